@@ -1,0 +1,69 @@
+# Build settings shared by every target of ours, and the helpers each folder uses.
+
+# Flags for our own code (not for third-party targets).
+add_library(korvane_flags INTERFACE)
+target_compile_options(korvane_flags INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra)
+if(KORVANE_WERROR)
+  target_compile_options(korvane_flags INTERFACE -Werror)
+endif()
+target_include_directories(korvane_flags INTERFACE "${CMAKE_SOURCE_DIR}")
+if(WIN32)
+  target_compile_definitions(korvane_flags INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
+                             _WIN32_WINNT=0x0A00 WINVER=0x0A00)
+  target_link_options(korvane_flags INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+if(KORVANE_SANITIZE AND NOT WIN32)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# Both builds must compute the same numbers: no contraction into fused multiply-adds anywhere.
+add_compile_options(-ffp-contract=off)
+
+# korvane_library(NAME <target> SOURCES ... [DEPS ...] [WIN32_SOURCES ...] [POSIX_SOURCES ...])
+# A static library whose headers are included as "folder/File.h" from the repository root.
+function(korvane_library)
+  cmake_parse_arguments(KL "" "NAME" "SOURCES;DEPS;WIN32_SOURCES;POSIX_SOURCES;WIN32_DEPS" ${ARGN})
+  set(sources ${KL_SOURCES})
+  if(WIN32)
+    list(APPEND sources ${KL_WIN32_SOURCES})
+  else()
+    list(APPEND sources ${KL_POSIX_SOURCES})
+  endif()
+  add_library(${KL_NAME} STATIC ${sources})
+  target_link_libraries(${KL_NAME} PUBLIC korvane_flags ${KL_DEPS})
+  if(WIN32 AND KL_WIN32_DEPS)
+    target_link_libraries(${KL_NAME} PUBLIC ${KL_WIN32_DEPS})
+  endif()
+endfunction()
+
+# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [TIMEOUT seconds])
+# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build.
+function(korvane_test)
+  cmake_parse_arguments(KT "NO_MAIN" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  add_executable(${KT_NAME} ${KT_SOURCES})
+  if(KT_NO_MAIN)
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest ${KT_DEPS})
+  else()
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main ${KT_DEPS})
+  endif()
+  target_compile_definitions(${KT_NAME} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  if(NOT KT_TIMEOUT)
+    set(KT_TIMEOUT 120)
+  endif()
+  gtest_discover_tests(${KT_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}")
+endfunction()
+
+# korvane_benchmark(NAME <target> SOURCES ... [DEPS ...]): a Google Benchmark program (native only).
+# Benchmarks print figures and assert nothing; tools/bench runs them in the optimised build.
+function(korvane_benchmark)
+  cmake_parse_arguments(KB "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(WIN32 OR NOT KORVANE_BENCHMARKS OR NOT TARGET benchmark::benchmark)
+    return()
+  endif()
+  add_executable(${KB_NAME} ${KB_SOURCES})
+  target_link_libraries(${KB_NAME} PRIVATE korvane_flags benchmark::benchmark ${KB_DEPS})
+endfunction()

@@ -1,0 +1,131 @@
+#include "platform/core/Files.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include "platform/core/Encoding.h"
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace platform {
+
+namespace {
+AtomicWriteStep gFailurePoint = AtomicWriteStep::None;
+
+class ETestInterruption : public EFileError {
+ public:
+  ETestInterruption() : EFileError("write interrupted for testing") {}
+};
+}  // namespace
+
+std::filesystem::path PathFromUtf8(std::string_view path) {
+#ifdef _WIN32
+  return std::filesystem::path(Utf8ToWide(path));
+#else
+  return std::filesystem::path(std::string(path));
+#endif
+}
+
+std::string PathToUtf8(const std::filesystem::path& path) {
+#ifdef _WIN32
+  return WideToUtf8(path.native());
+#else
+  return path.native();
+#endif
+}
+
+bool FileExists(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(PathFromUtf8(path), ec);
+}
+
+bool DirectoryExists(std::string_view path) {
+  std::error_code ec;
+  return std::filesystem::is_directory(PathFromUtf8(path), ec);
+}
+
+void CreateDirectories(std::string_view path) {
+  std::error_code ec;
+  std::filesystem::create_directories(PathFromUtf8(path), ec);
+  if (ec) throw EFileError("Cannot create folder \"" + std::string(path) + "\": " + ec.message());
+}
+
+std::string ReadFileBytes(std::string_view path) {
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
+  if (!in) throw EFileError("Cannot open file \"" + std::string(path) + "\"");
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw EFileError("Cannot read file \"" + std::string(path) + "\"");
+  return bytes;
+}
+
+void SetAtomicWriteFailurePointForTesting(AtomicWriteStep step) { gFailurePoint = step; }
+
+namespace {
+
+// Writes and flushes the bytes to disk; on failure removes the partial file and throws.
+void WriteAndSync(const std::filesystem::path& target, std::string_view bytes, std::string_view shownPath) {
+#ifdef _WIN32
+  HANDLE file = CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw EFileError("Cannot create file \"" + std::string(shownPath) + "\"");
+  auto write = [&](std::string_view part) {
+    DWORD written = 0;
+    return WriteFile(file, part.data(), static_cast<DWORD>(part.size()), &written, nullptr) && written == part.size();
+  };
+  auto close = [&] { CloseHandle(file); };
+  auto flush = [&] { return FlushFileBuffers(file) != 0; };
+#else
+  int file = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) throw EFileError("Cannot create file \"" + std::string(shownPath) + "\"");
+  auto write = [&](std::string_view part) {
+    while (!part.empty()) {
+      ssize_t n = ::write(file, part.data(), part.size());
+      if (n <= 0) return false;
+      part.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+  };
+  auto close = [&] { ::close(file); };
+  auto flush = [&] { return ::fsync(file) == 0; };
+#endif
+  if (gFailurePoint == AtomicWriteStep::AfterPartialWrite) {
+    write(bytes.substr(0, bytes.size() / 2));
+    close();
+    throw ETestInterruption();
+  }
+  bool ok = write(bytes) && flush();
+  close();
+  if (!ok) {
+    std::error_code ec;
+    std::filesystem::remove(target, ec);
+    throw EFileError("Cannot write file \"" + std::string(shownPath) + "\"");
+  }
+}
+
+}  // namespace
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  std::filesystem::path target = PathFromUtf8(path);
+  std::filesystem::path temporary = target;
+  temporary += ".tmp";
+  WriteAndSync(temporary, bytes, path);
+  if (gFailurePoint == AtomicWriteStep::BeforeRename) throw ETestInterruption();
+#ifdef _WIN32
+  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(temporary.c_str());
+    throw EFileError("Cannot replace file \"" + std::string(path) + "\"");
+  }
+#else
+  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    throw EFileError("Cannot replace file \"" + std::string(path) + "\"");
+  }
+#endif
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#pragma once
+// File services on UTF-8 path names, the same on Windows and POSIX.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+class EFileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// A filesystem path from UTF-8 text (on Windows std::string would be read in the ANSI code page).
+std::filesystem::path PathFromUtf8(std::string_view path);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+bool FileExists(std::string_view path);  // a regular file, links followed
+bool DirectoryExists(std::string_view path);
+void CreateDirectories(std::string_view path);  // throws EFileError
+
+// Reads the whole file; throws EFileError with the path in the message.
+std::string ReadFileBytes(std::string_view path);
+
+// Replaces the file's contents so that a crash at any moment leaves either the old or the new
+// file: the bytes go to a temporary file in the same folder, are flushed to disk, and the
+// temporary file is renamed over the target. Throws EFileError.
+void WriteFileAtomic(std::string_view path, std::string_view bytes);
+
+// Test seam: the step at which WriteFileAtomic stops as if the process had died there.
+enum class AtomicWriteStep { None, AfterPartialWrite, BeforeRename };
+void SetAtomicWriteFailurePointForTesting(AtomicWriteStep step);
+
+}  // namespace platform
