@@ -17,7 +17,7 @@ namespace platform {
 
 #ifdef _WIN32
 
-std::optional<std::string> GetEnvironmentVariable(std::string_view name) {
+std::optional<std::string> GetEnvironmentValue(std::string_view name) {
   std::wstring wideName = Utf8ToWide(name);
   DWORD size = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
   if (size == 0) return std::nullopt;
@@ -50,7 +50,7 @@ std::vector<std::string> CommandLineArguments() {
 
 #else
 
-std::optional<std::string> GetEnvironmentVariable(std::string_view name) {
+std::optional<std::string> GetEnvironmentValue(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (!value) return std::nullopt;
   return std::string(value);

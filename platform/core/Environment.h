@@ -7,7 +7,7 @@
 
 namespace platform {
 
-std::optional<std::string> GetEnvironmentVariable(std::string_view name);
+std::optional<std::string> GetEnvironmentValue(std::string_view name);
 
 // Full path of the running program file.
 std::string ProgramFilePath();

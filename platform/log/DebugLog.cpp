@@ -56,7 +56,7 @@ void SetDebugLogFile(std::string_view path) {
 
 void InitDebugLog() {
   SetDebugLogFile(DebugLogPathFrom(CommandLineArguments(), ProgramFilePath(),
-                                   [](std::string_view name) { return GetEnvironmentVariable(name); }));
+                                   [](std::string_view name) { return GetEnvironmentValue(name); }));
 }
 
 bool DebugLogEnabled() {
