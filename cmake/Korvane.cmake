@@ -37,10 +37,11 @@ function(korvane_library)
   endif()
 endfunction()
 
-# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [TIMEOUT seconds])
-# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build.
+# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [TIMEOUT seconds] [RESOURCE_LOCK name])
+# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. Tests that
+# share something exclusive (such as the program's single-instance mutex) name one RESOURCE_LOCK.
 function(korvane_test)
-  cmake_parse_arguments(KT "NO_MAIN" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KT "NO_MAIN" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${KT_NAME} ${KT_SOURCES})
   if(KT_NO_MAIN)
     target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest ${KT_DEPS})
@@ -51,10 +52,14 @@ function(korvane_test)
   if(NOT KT_TIMEOUT)
     set(KT_TIMEOUT 120)
   endif()
+  set(extra_properties)
+  if(KT_RESOURCE_LOCK)
+    set(extra_properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
+  endif()
   gtest_discover_tests(${KT_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}")
+    PROPERTIES TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}" ${extra_properties})
 endfunction()
 
 # korvane_benchmark(NAME <target> SOURCES ... [DEPS ...]): a Google Benchmark program (native only).

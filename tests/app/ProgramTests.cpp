@@ -1,0 +1,72 @@
+// Start-up of the real program under Wine: single instance, debug log, escaped start-up errors.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+
+#include "tests/app/support/ProgramRun.h"
+
+namespace korvane::testing {
+namespace {
+
+class ProgramStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    root_ = MakeTempFolder(L"korvane_program_" + std::wstring(name.begin(), name.end()));
+    appDir_ = root_ + L"\\app";
+    localAppData_ = root_ + L"\\local";
+    std::filesystem::create_directories(localAppData_);
+    exe_ = appDir_ + L"\\KorvanePackageUpdater.exe";
+    CopyFileTo(WindowsPathOf(KORVANE_PROGRAM_FILE), exe_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  TProgramRun Run(std::vector<std::wstring> args = {}) {
+    TProgramRun run;
+    run.Program = exe_;
+    run.Arguments = std::move(args);
+    run.Environment = {{L"LOCALAPPDATA", localAppData_}};
+    return run;
+  }
+
+  std::wstring root_, appDir_, localAppData_, exe_;
+};
+
+TEST_F(ProgramStart, SecondInstanceEndsSilentlyWithZero) {
+  HANDLE first = CreateMutexW(nullptr, FALSE, L"Local\\KorvanePackageUpdater");
+  ASSERT_NE(first, nullptr);
+  std::wstring log = root_ + L"\\debug.log";
+  TProgramResult result = RunProgramToEnd(Run({L"--debug-log=" + log}));
+  CloseHandle(first);
+  EXPECT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.ExitCode, 0u);
+  EXPECT_TRUE(result.DialogTexts.empty());
+  EXPECT_EQ(ReadTextFile(log), "");
+}
+
+TEST_F(ProgramStart, MissingHelperScriptEscapesStartupWith217) {
+  std::wstring log = root_ + L"\\debug.log";
+  TProgramResult result = RunProgramToEnd(Run({L"--debug-log=" + log}));
+  EXPECT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.ExitCode, 217u);
+  ASSERT_EQ(result.DialogTexts.size(), 1u);
+  EXPECT_NE(result.DialogTexts[0].find(L"Helper powershell script \"winget.ps1\" is missing"), std::wstring::npos);
+  std::string text = ReadTextFile(log);
+  EXPECT_NE(text.find("User config path: \""), std::string::npos) << text;
+  EXPECT_NE(text.find("\\Korvane\\PackageUpdater\\korvanepackageupdater.toml\""), std::string::npos) << text;
+  // The helper check comes before the settings are loaded: nothing was created for the user.
+  EXPECT_FALSE(std::filesystem::exists(localAppData_ + L"\\Korvane\\PackageUpdater\\korvanepackageupdater.toml"));
+}
+
+TEST_F(ProgramStart, DebugLogNamedByTheEnvironment) {
+  std::wstring log = root_ + L"\\env.log";
+  TProgramRun run = Run();
+  run.Environment.push_back({L"KorvanePackageUpdater_debuglog", log});
+  TProgramResult result = RunProgramToEnd(run);
+  EXPECT_EQ(result.ExitCode, 217u);
+  EXPECT_NE(ReadTextFile(log).find("User config path: "), std::string::npos);
+}
+
+}  // namespace
+}  // namespace korvane::testing

@@ -1,0 +1,39 @@
+#pragma once
+// Runs KorvanePackageUpdater.exe (or another program) as a child process from a Windows test,
+// and answers the message boxes it shows, so that start-up paths that end in a dialog can be
+// tested without a person.
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace korvane::testing {
+
+// A Windows path for a file named by a Linux path (the build runs on Linux, tests under Wine).
+std::wstring WindowsPathOf(const std::string& hostPath);
+
+struct TProgramResult {
+  DWORD ExitCode = 0;
+  bool TimedOut = false;
+  std::vector<std::wstring> DialogTexts;  // texts of the message boxes that were answered
+};
+
+struct TProgramRun {
+  std::wstring Program;
+  std::vector<std::wstring> Arguments;
+  std::wstring WorkingDirectory;                          // empty: the test's own
+  std::vector<std::pair<std::wstring, std::wstring>> Environment;  // set for the child only
+  std::chrono::milliseconds Timeout{20000};
+  bool AnswerDialogs = true;  // press the default button of every message box the child shows
+};
+
+TProgramResult RunProgramToEnd(const TProgramRun& run);
+
+// A fresh empty folder below the temporary folder.
+std::wstring MakeTempFolder(const std::wstring& name);
+void CopyFileTo(const std::wstring& from, const std::wstring& to);
+std::string ReadTextFile(const std::wstring& path);
+void WriteTextFile(const std::wstring& path, const std::string& text);
+
+}  // namespace korvane::testing
