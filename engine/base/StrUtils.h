@@ -1,0 +1,58 @@
+#pragma once
+// Orvel.StrUtils: byte-level helpers for the ASCII-only syntax of CSS and HTML.
+//
+// Texts are UTF-8 byte strings; positions are 1-based byte positions. Case folding touches the
+// bytes A-Z only, never the locale, so every byte of a multi-byte sequence is left alone.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+// HTML white space, the set most callers trim with.
+inline constexpr std::string_view kHtmlWhitespace = " \n\r\t\f";
+
+// s without the leading and trailing bytes that occur in chars.
+std::string TrimChars(std::string_view s, std::string_view chars);
+
+constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+std::string AsciiLowerCase(std::string_view s);
+
+// Equal length and equal bytes after folding both.
+bool AsciiSameText(std::string_view a, std::string_view b);
+// Equal length and s, folded, equals lowerText byte by byte (lowerText is not folded).
+bool LowerEquals(std::string_view s, std::string_view lowerText);
+
+// True when sub occurs in s at pos, compared exactly. A pos below 1 counts from the end
+// (pos + length + 1); false when pos is then still below 1 or sub would run past the end.
+bool HasSubstringAt(std::string_view s, int32_t pos, std::string_view sub);
+// True when len equals the length of other and the len bytes of s from start equal other.
+// A slice that leaves s answers false.
+bool SliceEquals(std::string_view s, int32_t start, int32_t len, std::string_view other);
+
+// The 0-based index of the first item of list (items separated by delimiter) that equals word
+// exactly. Empty items between delimiters count; a delimiter at the very end adds no item.
+// defaultIndex when word or list is empty or nothing matches.
+int32_t IndexInList(std::string_view word, std::string_view list, int32_t defaultIndex = -1, char delimiter = ';');
+bool InList(std::string_view word, std::string_view list, char delimiter = ';');
+
+// Scans from start with a depth counter from 0: open raises it; close answers its position when
+// the depth is 1, else lowers it (also below 0). 0 when nothing matches or start lies outside s.
+int32_t FindMatchingBracket(std::string_view s, int32_t start, char open, char close);
+
+// Cuts s at the bytes of dropDelims and keepDelims and appends the non-empty pieces to items in
+// order; a keepDelims byte is appended as a piece of its own, dropDelims bytes vanish. A byte of
+// quotes opens a region that is never cut: "(", "[" and "{" up to their matching bracket
+// (nesting counted), any other quote byte up to its next occurrence; an unclosed region runs to
+// the end. Quotes and brackets stay in the pieces. Nothing happens when s is empty or both
+// delimiter sets are.
+void SplitString(std::string_view s, std::vector<std::string>& items, std::string_view dropDelims,
+                 std::string_view keepDelims, std::string_view quotes);
+
+// The longest prefix of s made of the bytes 0-9.
+std::string LeadingDigits(std::string_view s);
+// The longest prefix of s made of the bytes 0-9 and "." (several points are accepted).
+std::string LeadingNumber(std::string_view s);
+
+}  // namespace orvel
