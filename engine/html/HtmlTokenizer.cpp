@@ -1,0 +1,1048 @@
+#include "engine/html/HtmlTokenizer.h"
+
+#include <limits>
+
+#include "engine/base/Utf8.h"
+#include "engine/html/HtmlEntities.h"
+
+namespace orvel {
+namespace {
+
+using S = TOrvelTokenizerState;
+
+constexpr int32_t kEof = -1;
+constexpr int32_t kReplacement = 0xFFFD;
+// Up to this many committed attributes a tag finds duplicates by a linear scan; beyond, by a set,
+// so that a tag with thousands of attributes costs no quadratic work.
+constexpr size_t kLinearAttributeScan = 8;
+
+bool IsWhiteSpace(int32_t c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
+bool IsUpper(int32_t c) { return c >= 'A' && c <= 'Z'; }
+bool IsLetter(int32_t c) { return IsUpper(c) || (c >= 'a' && c <= 'z'); }
+bool IsDigit(int32_t c) { return c >= '0' && c <= '9'; }
+bool IsAlphanumeric(int32_t c) { return IsLetter(c) || IsDigit(c); }
+int32_t ToLower(int32_t c) { return IsUpper(c) ? c + 32 : c; }
+char LowerByte(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
+
+// Appends a code point; the common ASCII case without a call.
+void Append(std::string& s, int32_t c) {
+  if (c >= 0 && c < 0x80)
+    s.push_back(static_cast<char>(c));
+  else if (c > 0)
+    AppendUtf8CodePoint(s, static_cast<uint32_t>(c));
+  else if (c == 0)
+    s.push_back('\0');
+}
+
+int32_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+void TOrvelToken::Reset() {
+  Kind = TOrvelTokenKind::tkEndOfFile;
+  Name.clear();
+  PublicId.clear();
+  SystemId.clear();
+  ForceQuirks = false;
+  SelfClosing = false;
+  Attributes.clear();
+  Data.clear();
+  CodePoint = 0;
+}
+
+TOrvelTokenizer::TOrvelTokenizer(std::string_view text)
+    : Input(text.substr(0, std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max() - 8))) {}
+
+void TOrvelTokenizer::ConsumeCodePoint() {
+  const auto size = static_cast<int32_t>(Input.size());
+  if (Position > size) {
+    Current = kEof;
+    return;
+  }
+  const auto byte = static_cast<unsigned char>(Input[Position - 1]);
+  if (byte < 0x80) {
+    ++Position;
+    if (byte == '\r') {
+      // CR and CR LF both read as one LF.
+      if (Position <= size && Input[Position - 1] == '\n') ++Position;
+      Current = '\n';
+    } else {
+      Current = byte;
+    }
+    return;
+  }
+  Current = static_cast<int32_t>(DecodeUtf8CodePoint(Input, Position));
+}
+
+int32_t TOrvelTokenizer::PeekCodePoint() const {
+  if (Position > static_cast<int32_t>(Input.size())) return kEof;
+  const auto byte = static_cast<unsigned char>(Input[Position - 1]);
+  if (byte == '\r') return '\n';
+  if (byte < 0x80) return byte;
+  int32_t pos = Position;
+  return static_cast<int32_t>(DecodeUtf8CodePoint(Input, pos));
+}
+
+bool TOrvelTokenizer::LookAhead(std::string_view text, bool ignoreCase) const {
+  const size_t start = static_cast<size_t>(Position - 1);
+  if (start + text.size() > Input.size()) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    char have = Input[start + i];
+    char want = text[i];
+    if (ignoreCase) {
+      have = LowerByte(have);
+      want = LowerByte(want);
+    }
+    if (have != want) return false;
+  }
+  return true;
+}
+
+void TOrvelTokenizer::BeginTag(bool isStart) {
+  TagName.clear();
+  IsStartTag = isStart;
+  SelfClosing = false;
+  Attributes.clear();
+  AttributeNames.clear();
+  AttrName.clear();
+  AttrValue.clear();
+  HasAttribute = false;
+}
+
+void TOrvelTokenizer::StartAttribute() {
+  FinishAttribute();
+  HasAttribute = true;
+}
+
+void TOrvelTokenizer::FinishAttribute() {
+  if (!HasAttribute) return;
+  HasAttribute = false;
+  if (!AttrName.empty()) {
+    bool duplicate = false;
+    if (Attributes.size() < kLinearAttributeScan) {
+      for (const TOrvelHtmlAttribute& attribute : Attributes) {
+        if (attribute.Name == AttrName) {
+          duplicate = true;
+          break;
+        }
+      }
+    } else {
+      if (AttributeNames.empty())
+        for (const TOrvelHtmlAttribute& attribute : Attributes) AttributeNames.insert(attribute.Name);
+      duplicate = AttributeNames.contains(AttrName);
+      if (!duplicate) AttributeNames.insert(AttrName);
+    }
+    if (!duplicate) Attributes.push_back({std::move(AttrName), std::move(AttrValue)});
+  }
+  AttrName.clear();
+  AttrValue.clear();
+}
+
+bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool inAttribute, int32_t& first,
+                                                int32_t& second) {
+  first = -1;
+  second = -1;
+  const int32_t next = PeekCodePoint();
+  if (next == kEof || IsWhiteSpace(next) || next == '>' || next == '&' || next == additionalAllowed) return false;
+  const auto size = static_cast<int32_t>(Input.size());
+  auto byteAt = [&](int32_t pos) -> char { return pos <= size ? Input[pos - 1] : '\0'; };
+
+  if (next == '#') {
+    int32_t pos = Position + 1;
+    int32_t base = 10;
+    if (byteAt(pos) == 'x' || byteAt(pos) == 'X') {
+      base = 16;
+      ++pos;
+    }
+    auto digitValue = [&](char c) -> int32_t {
+      const int32_t value = HexDigitValue(c);
+      return value >= 0 && value < base ? value : -1;
+    };
+    if (pos > size || digitValue(byteAt(pos)) < 0) return false;  // "&#" or "&#x" stays as written
+    uint32_t value = 0;
+    while (pos <= size) {
+      const int32_t digit = digitValue(byteAt(pos));
+      if (digit < 0) break;
+      value = value * static_cast<uint32_t>(base) + static_cast<uint32_t>(digit);
+      if (value > 0x10FFFF) value = 0x110000;  // saturates, so long digit runs cannot overflow
+      ++pos;
+    }
+    if (byteAt(pos) == ';') ++pos;
+    Position = pos;
+    first = static_cast<int32_t>(FixNumericCharRef(value));
+    return true;
+  }
+
+  if (!IsAlphanumeric(next)) return false;
+  // Named reference: the longest name of the table that the text spells, legacy names also
+  // without their ";". No name is longer than kMaxEntityNameLength, so the scan stops there.
+  const int32_t start = Position;
+  int32_t pos = start;
+  int32_t bestEnd = 0;
+  bool bestHasSemicolon = false;
+  TOrvelEntityData best;
+  TOrvelEntityData data;
+  while (pos <= size) {
+    const char c = Input[pos - 1];
+    const auto length = static_cast<size_t>(pos - start);
+    if (c == ';') {
+      if (LookupNamedEntity(Input.substr(start - 1, length), data)) {
+        best = data;
+        bestEnd = pos + 1;
+        bestHasSemicolon = true;
+      }
+      break;
+    }
+    if (!IsAlphanumeric(static_cast<unsigned char>(c)) || length >= kMaxEntityNameLength) break;
+    ++pos;
+    const std::string_view candidate = Input.substr(start - 1, length + 1);
+    if (IsLegacyEntityName(candidate) && LookupNamedEntity(candidate, data)) {
+      best = data;
+      bestEnd = pos;
+    }
+  }
+  if (bestEnd == 0) return false;
+  if (inAttribute && !bestHasSemicolon) {
+    const char after = byteAt(bestEnd);
+    if (after == '=' || IsAlphanumeric(static_cast<unsigned char>(after))) return false;
+  }
+  Position = bestEnd;
+  first = static_cast<int32_t>(best.First);
+  if (best.Second != 0) second = static_cast<int32_t>(best.Second);
+  return true;
+}
+
+void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowed) {
+  int32_t first;
+  int32_t second;
+  if (!ConsumeCharacterReference(additionalAllowed, true, first, second)) {
+    AttrValue.push_back('&');
+    return;
+  }
+  Append(AttrValue, first);
+  if (second >= 0) Append(AttrValue, second);
+}
+
+bool TOrvelTokenizer::EmitCharacter(int32_t codePoint) {
+  Out->Kind = TOrvelTokenKind::tkCharacter;
+  Out->CodePoint = codePoint;
+  if (codePoint != 0) Append(Out->Data, codePoint);
+  return true;
+}
+
+bool TOrvelTokenizer::EmitCharacters(std::string_view text) {
+  Out->Kind = TOrvelTokenKind::tkCharacter;
+  Out->CodePoint = static_cast<unsigned char>(text[0]);  // always an ASCII "<" here
+  Out->Data.assign(text);
+  return true;
+}
+
+bool TOrvelTokenizer::EmitTag() {
+  FinishAttribute();
+  Out->Kind = IsStartTag ? TOrvelTokenKind::tkStartTag : TOrvelTokenKind::tkEndTag;
+  Out->SelfClosing = SelfClosing;
+  Out->Attributes = std::move(Attributes);
+  Attributes.clear();
+  AttributeNames.clear();
+  if (IsStartTag) LastStartTag = TagName;
+  Out->Name = std::move(TagName);
+  TagName.clear();
+  State = S::tsData;
+  return true;
+}
+
+bool TOrvelTokenizer::EmitComment() {
+  Out->Kind = TOrvelTokenKind::tkComment;
+  Out->Data = std::move(CommentData);
+  CommentData.clear();
+  return true;
+}
+
+bool TOrvelTokenizer::EmitDoctype() {
+  Out->Kind = TOrvelTokenKind::tkDoctype;
+  Out->Name = std::move(DoctypeName);
+  Out->PublicId = std::move(PublicId);
+  Out->SystemId = std::move(SystemId);
+  Out->ForceQuirks = ForceQuirks;
+  DoctypeName.clear();
+  PublicId.clear();
+  SystemId.clear();
+  ForceQuirks = false;
+  return true;
+}
+
+bool TOrvelTokenizer::EmitEndOfFile() {
+  Out->Kind = TOrvelTokenKind::tkEndOfFile;
+  Out->CodePoint = kEof;
+  return true;
+}
+
+bool TOrvelTokenizer::RunEndTagName(TOrvelTokenizerState fallback) {
+  const int32_t c = Current;
+  if (IsWhiteSpace(c) && IsAppropriateEndTag()) {
+    State = S::tsBeforeAttributeName;
+    return false;
+  }
+  if (c == '/' && IsAppropriateEndTag()) {
+    State = S::tsSelfClosingStartTag;
+    return false;
+  }
+  if (c == '>' && IsAppropriateEndTag()) return EmitTag();
+  if (IsLetter(c)) {
+    TagName.push_back(static_cast<char>(ToLower(c)));
+    TempBuffer.push_back(static_cast<char>(c));
+    return false;
+  }
+  // Not the end tag after all: the text read so far is character data.
+  State = fallback;
+  Reconsume = true;
+  std::string text = "</";
+  text += TempBuffer;
+  return EmitCharacters(text);
+}
+
+bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
+  token.Reset();
+  Out = &token;
+  for (;;) {
+    if (Reconsume)
+      Reconsume = false;
+    else
+      ConsumeCodePoint();
+    const int32_t c = Current;
+
+    switch (State) {
+      case S::tsData:
+        if (c == '&') {
+          int32_t first;
+          int32_t second;
+          if (!ConsumeCharacterReference(-1, false, first, second)) return EmitCharacter('&');
+          EmitCharacter(first);
+          if (second >= 0) Append(token.Data, second);
+          return true;
+        }
+        if (c == '<') {
+          State = S::tsTagOpen;
+          break;
+        }
+        if (c == 0) return EmitCharacter(kReplacement);
+        if (c == kEof) return EmitEndOfFile();
+        return EmitCharacter(c);
+
+      case S::tsRcdata:
+        if (c == '&') {
+          int32_t first;
+          int32_t second;
+          if (!ConsumeCharacterReference(-1, false, first, second)) return EmitCharacter('&');
+          EmitCharacter(first);
+          if (second >= 0) Append(token.Data, second);
+          return true;
+        }
+        if (c == '<') {
+          State = S::tsRcdataLessThanSign;
+          break;
+        }
+        if (c == 0) return EmitCharacter(kReplacement);
+        if (c == kEof) return EmitEndOfFile();
+        return EmitCharacter(c);
+
+      case S::tsRawtext:
+      case S::tsScriptData:
+        if (c == '<') {
+          State = State == S::tsRawtext ? S::tsRawtextLessThanSign : S::tsScriptDataLessThanSign;
+          break;
+        }
+        if (c == 0) return EmitCharacter(kReplacement);
+        if (c == kEof) return EmitEndOfFile();
+        return EmitCharacter(c);
+
+      case S::tsPlaintext:
+        if (c == 0) return EmitCharacter(kReplacement);
+        if (c == kEof) return EmitEndOfFile();
+        return EmitCharacter(c);
+
+      case S::tsTagOpen:
+        if (c == '!') {
+          State = S::tsMarkupDeclarationOpen;
+          Reconsume = true;
+          break;
+        }
+        if (c == '/') {
+          State = S::tsEndTagOpen;
+          break;
+        }
+        if (IsLetter(c)) {
+          BeginTag(true);
+          State = S::tsTagName;
+          Reconsume = true;
+          break;
+        }
+        if (c == '?') {
+          CommentData.clear();
+          State = S::tsBogusComment;
+          Reconsume = true;
+          break;
+        }
+        State = S::tsData;
+        Reconsume = true;
+        return EmitCharacter('<');
+
+      case S::tsEndTagOpen:
+        if (IsLetter(c)) {
+          BeginTag(false);
+          State = S::tsTagName;
+          Reconsume = true;
+          break;
+        }
+        if (c == '>') {
+          State = S::tsData;
+          break;
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitCharacters("</");
+        }
+        CommentData.clear();
+        State = S::tsBogusComment;
+        Reconsume = true;
+        break;
+
+      case S::tsTagName:
+        if (IsWhiteSpace(c)) {
+          State = S::tsBeforeAttributeName;
+          break;
+        }
+        if (c == '/') {
+          State = S::tsSelfClosingStartTag;
+          break;
+        }
+        if (c == '>') return EmitTag();
+        if (c == kEof) return EmitEndOfFile();
+        Append(TagName, c == 0 ? kReplacement : ToLower(c));
+        break;
+
+      case S::tsRcdataLessThanSign:
+      case S::tsRawtextLessThanSign: {
+        const S text = State == S::tsRcdataLessThanSign ? S::tsRcdata : S::tsRawtext;
+        if (c == '/') {
+          TempBuffer.clear();
+          State = text == S::tsRcdata ? S::tsRcdataEndTagOpen : S::tsRawtextEndTagOpen;
+          break;
+        }
+        State = text;
+        Reconsume = true;
+        return EmitCharacter('<');
+      }
+
+      case S::tsRcdataEndTagOpen:
+      case S::tsRawtextEndTagOpen:
+      case S::tsScriptDataEndTagOpen:
+      case S::tsScriptDataEscapedEndTagOpen: {
+        S text = S::tsRcdata;
+        S name = S::tsRcdataEndTagName;
+        if (State == S::tsRawtextEndTagOpen) {
+          text = S::tsRawtext;
+          name = S::tsRawtextEndTagName;
+        } else if (State == S::tsScriptDataEndTagOpen) {
+          text = S::tsScriptData;
+          name = S::tsScriptDataEndTagName;
+        } else if (State == S::tsScriptDataEscapedEndTagOpen) {
+          text = S::tsScriptDataEscaped;
+          name = S::tsScriptDataEscapedEndTagName;
+        }
+        if (IsLetter(c)) {
+          BeginTag(false);
+          State = name;
+          Reconsume = true;
+          break;
+        }
+        State = text;
+        Reconsume = true;
+        return EmitCharacters("</");
+      }
+
+      case S::tsRcdataEndTagName:
+        if (RunEndTagName(S::tsRcdata)) return true;
+        break;
+      case S::tsRawtextEndTagName:
+        if (RunEndTagName(S::tsRawtext)) return true;
+        break;
+      case S::tsScriptDataEndTagName:
+        if (RunEndTagName(S::tsScriptData)) return true;
+        break;
+      case S::tsScriptDataEscapedEndTagName:
+        if (RunEndTagName(S::tsScriptDataEscaped)) return true;
+        break;
+
+      case S::tsScriptDataLessThanSign:
+        if (c == '/') {
+          TempBuffer.clear();
+          State = S::tsScriptDataEndTagOpen;
+          break;
+        }
+        if (c == '!') {
+          State = S::tsScriptDataEscapeStart;
+          return EmitCharacters("<!");
+        }
+        State = S::tsScriptData;
+        Reconsume = true;
+        return EmitCharacter('<');
+
+      case S::tsScriptDataEscapeStart:
+      case S::tsScriptDataEscapeStartDash:
+        if (c == '-') {
+          State = State == S::tsScriptDataEscapeStart ? S::tsScriptDataEscapeStartDash : S::tsScriptDataEscapedDashDash;
+          return EmitCharacter('-');
+        }
+        State = S::tsScriptData;
+        Reconsume = true;
+        break;
+
+      case S::tsScriptDataEscaped:
+      case S::tsScriptDataEscapedDash:
+      case S::tsScriptDataEscapedDashDash:
+        if (c == '-') {
+          if (State == S::tsScriptDataEscaped)
+            State = S::tsScriptDataEscapedDash;
+          else
+            State = S::tsScriptDataEscapedDashDash;
+          return EmitCharacter('-');
+        }
+        if (c == '<') {
+          State = S::tsScriptDataEscapedLessThanSign;
+          break;
+        }
+        if (c == '>' && State == S::tsScriptDataEscapedDashDash) {
+          State = S::tsScriptData;
+          return EmitCharacter('>');
+        }
+        if (c == kEof) return EmitEndOfFile();
+        State = S::tsScriptDataEscaped;
+        return EmitCharacter(c == 0 ? kReplacement : c);
+
+      case S::tsScriptDataEscapedLessThanSign:
+        if (c == '/') {
+          TempBuffer.clear();
+          State = S::tsScriptDataEscapedEndTagOpen;
+          break;
+        }
+        if (IsLetter(c)) {
+          TempBuffer.clear();
+          State = S::tsScriptDataDoubleEscapeStart;
+          Reconsume = true;
+          return EmitCharacter('<');
+        }
+        State = S::tsScriptDataEscaped;
+        Reconsume = true;
+        return EmitCharacter('<');
+
+      case S::tsScriptDataDoubleEscapeStart:
+      case S::tsScriptDataDoubleEscapeEnd: {
+        const bool start = State == S::tsScriptDataDoubleEscapeStart;
+        if (IsWhiteSpace(c) || c == '/' || c == '>') {
+          const bool script = TempBuffer == "script";
+          if (start)
+            State = script ? S::tsScriptDataDoubleEscaped : S::tsScriptDataEscaped;
+          else
+            State = script ? S::tsScriptDataEscaped : S::tsScriptDataDoubleEscaped;
+          return EmitCharacter(c);
+        }
+        if (IsLetter(c)) {
+          TempBuffer.push_back(static_cast<char>(ToLower(c)));
+          return EmitCharacter(c);
+        }
+        State = start ? S::tsScriptDataEscaped : S::tsScriptDataDoubleEscaped;
+        Reconsume = true;
+        break;
+      }
+
+      case S::tsScriptDataDoubleEscaped:
+      case S::tsScriptDataDoubleEscapedDash:
+      case S::tsScriptDataDoubleEscapedDashDash:
+        if (c == '-') {
+          if (State == S::tsScriptDataDoubleEscaped)
+            State = S::tsScriptDataDoubleEscapedDash;
+          else
+            State = S::tsScriptDataDoubleEscapedDashDash;
+          return EmitCharacter('-');
+        }
+        if (c == '<') {
+          State = S::tsScriptDataDoubleEscapedLessThanSign;
+          return EmitCharacter('<');
+        }
+        if (c == '>' && State == S::tsScriptDataDoubleEscapedDashDash) {
+          State = S::tsScriptData;
+          return EmitCharacter('>');
+        }
+        if (c == kEof) return EmitEndOfFile();
+        State = S::tsScriptDataDoubleEscaped;
+        return EmitCharacter(c == 0 ? kReplacement : c);
+
+      case S::tsScriptDataDoubleEscapedLessThanSign:
+        if (c == '/') {
+          TempBuffer.clear();
+          State = S::tsScriptDataDoubleEscapeEnd;
+          return EmitCharacter('/');
+        }
+        State = S::tsScriptDataDoubleEscaped;
+        Reconsume = true;
+        break;
+
+      case S::tsBeforeAttributeName:
+        if (IsWhiteSpace(c)) break;
+        if (c == '/' || c == '>' || c == kEof) {
+          State = S::tsAfterAttributeName;
+          Reconsume = true;
+          break;
+        }
+        StartAttribute();
+        if (c == '=') {
+          AttrName.push_back('=');
+          State = S::tsAttributeName;
+          break;
+        }
+        State = S::tsAttributeName;
+        Reconsume = true;
+        break;
+
+      case S::tsAttributeName:
+        if (IsWhiteSpace(c) || c == '/' || c == '>' || c == kEof) {
+          State = S::tsAfterAttributeName;
+          Reconsume = true;
+          break;
+        }
+        if (c == '=') {
+          State = S::tsBeforeAttributeValue;
+          break;
+        }
+        Append(AttrName, c == 0 ? kReplacement : ToLower(c));
+        break;
+
+      case S::tsAfterAttributeName:
+        if (IsWhiteSpace(c)) break;
+        if (c == '/') {
+          State = S::tsSelfClosingStartTag;
+          break;
+        }
+        if (c == '=') {
+          State = S::tsBeforeAttributeValue;
+          break;
+        }
+        if (c == '>') return EmitTag();
+        if (c == kEof) return EmitEndOfFile();
+        StartAttribute();
+        State = S::tsAttributeName;
+        Reconsume = true;
+        break;
+
+      case S::tsBeforeAttributeValue:
+        if (IsWhiteSpace(c)) break;
+        if (c == '"') {
+          State = S::tsAttributeValueDoubleQuoted;
+          break;
+        }
+        if (c == '\'') {
+          State = S::tsAttributeValueSingleQuoted;
+          break;
+        }
+        if (c == '>') return EmitTag();
+        State = S::tsAttributeValueUnquoted;
+        Reconsume = true;
+        break;
+
+      case S::tsAttributeValueDoubleQuoted:
+      case S::tsAttributeValueSingleQuoted: {
+        const int32_t quote = State == S::tsAttributeValueDoubleQuoted ? '"' : '\'';
+        if (c == quote) {
+          FinishAttribute();
+          State = S::tsAfterAttributeValueQuoted;
+          break;
+        }
+        if (c == '&') {
+          AppendAttributeCharacterReference(quote);
+          break;
+        }
+        if (c == kEof) return EmitEndOfFile();
+        Append(AttrValue, c == 0 ? kReplacement : c);
+        break;
+      }
+
+      case S::tsAttributeValueUnquoted:
+        if (IsWhiteSpace(c)) {
+          FinishAttribute();
+          State = S::tsBeforeAttributeName;
+          break;
+        }
+        if (c == '&') {
+          AppendAttributeCharacterReference('>');
+          break;
+        }
+        if (c == '>') return EmitTag();
+        if (c == kEof) return EmitEndOfFile();
+        Append(AttrValue, c == 0 ? kReplacement : c);
+        break;
+
+      case S::tsAfterAttributeValueQuoted:
+        if (IsWhiteSpace(c)) {
+          State = S::tsBeforeAttributeName;
+          break;
+        }
+        if (c == '/') {
+          State = S::tsSelfClosingStartTag;
+          break;
+        }
+        if (c == '>') return EmitTag();
+        if (c == kEof) return EmitEndOfFile();
+        State = S::tsBeforeAttributeName;
+        Reconsume = true;
+        break;
+
+      case S::tsSelfClosingStartTag:
+        if (c == '>') {
+          SelfClosing = true;
+          return EmitTag();
+        }
+        if (c == kEof) return EmitEndOfFile();
+        State = S::tsBeforeAttributeName;
+        Reconsume = true;
+        break;
+
+      case S::tsBogusComment:
+        if (c == '>') {
+          State = S::tsData;
+          return EmitComment();
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitComment();
+        }
+        Append(CommentData, c == 0 ? kReplacement : c);
+        break;
+
+      case S::tsMarkupDeclarationOpen:
+        // Reached with the "!" as current character; the look-ahead starts just after it.
+        if (LookAhead("--", false)) {
+          Advance(2);
+          CommentData.clear();
+          State = S::tsCommentStart;
+        } else if (LookAhead("DOCTYPE", true)) {
+          Advance(7);
+          State = S::tsDoctype;
+        } else if (CdataAllowed && LookAhead("[CDATA[", false)) {
+          Advance(7);
+          State = S::tsCdataSection;
+        } else {
+          CommentData.clear();
+          State = S::tsBogusComment;
+        }
+        break;
+
+      case S::tsCommentStart:
+        if (c == '-') {
+          State = S::tsCommentStartDash;
+          break;
+        }
+        if (c == '>') {
+          State = S::tsData;
+          return EmitComment();
+        }
+        State = S::tsComment;
+        Reconsume = true;
+        break;
+
+      case S::tsCommentStartDash:
+      case S::tsCommentEndDash:
+        if (c == '-') {
+          State = S::tsCommentEnd;
+          break;
+        }
+        if (c == '>' && State == S::tsCommentStartDash) {
+          State = S::tsData;
+          return EmitComment();
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitComment();
+        }
+        CommentData.push_back('-');
+        Append(CommentData, c);
+        State = S::tsComment;
+        break;
+
+      case S::tsComment:
+        if (c == '-') {
+          State = S::tsCommentEndDash;
+          break;
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitComment();
+        }
+        Append(CommentData, c == 0 ? kReplacement : c);
+        break;
+
+      case S::tsCommentEnd:
+        if (c == '>') {
+          State = S::tsData;
+          return EmitComment();
+        }
+        if (c == '!') {
+          State = S::tsCommentEndBang;
+          break;
+        }
+        if (c == '-') {
+          CommentData.push_back('-');
+          break;
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitComment();
+        }
+        CommentData += "--";
+        Append(CommentData, c);
+        State = S::tsComment;
+        break;
+
+      case S::tsCommentEndBang:
+        if (c == '-') {
+          CommentData += "--!";
+          State = S::tsCommentEndDash;
+          break;
+        }
+        if (c == '>') {
+          State = S::tsData;
+          return EmitComment();
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitComment();
+        }
+        CommentData += "--!";
+        Append(CommentData, c);
+        State = S::tsComment;
+        break;
+
+      case S::tsDoctype:
+        if (IsWhiteSpace(c)) {
+          State = S::tsBeforeDoctypeName;
+          break;
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        State = S::tsBeforeDoctypeName;
+        Reconsume = true;
+        break;
+
+      case S::tsBeforeDoctypeName:
+        if (IsWhiteSpace(c)) break;
+        if (c == '>') {
+          ForceQuirks = true;
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        Append(DoctypeName, c == 0 ? kReplacement : ToLower(c));
+        State = S::tsDoctypeName;
+        break;
+
+      case S::tsDoctypeName:
+        if (IsWhiteSpace(c)) {
+          State = S::tsAfterDoctypeName;
+          break;
+        }
+        if (c == '>') {
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        Append(DoctypeName, c == 0 ? kReplacement : ToLower(c));
+        break;
+
+      case S::tsAfterDoctypeName:
+        if (IsWhiteSpace(c)) break;
+        if (c == '>') {
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        if ((c == 'P' || c == 'p') && LookAhead("UBLIC", true)) {
+          Advance(5);
+          State = S::tsAfterDoctypePublicKeyword;
+          break;
+        }
+        if ((c == 'S' || c == 's') && LookAhead("YSTEM", true)) {
+          Advance(5);
+          State = S::tsAfterDoctypeSystemKeyword;
+          break;
+        }
+        ForceQuirks = true;
+        State = S::tsBogusDoctype;
+        Reconsume = true;
+        break;
+
+      case S::tsAfterDoctypePublicKeyword:
+      case S::tsBeforeDoctypePublicIdentifier:
+      case S::tsAfterDoctypeSystemKeyword:
+      case S::tsBeforeDoctypeSystemIdentifier: {
+        const bool isPublic = State == S::tsAfterDoctypePublicKeyword || State == S::tsBeforeDoctypePublicIdentifier;
+        const bool afterKeyword = State == S::tsAfterDoctypePublicKeyword || State == S::tsAfterDoctypeSystemKeyword;
+        if (IsWhiteSpace(c)) {
+          if (afterKeyword) State = isPublic ? S::tsBeforeDoctypePublicIdentifier : S::tsBeforeDoctypeSystemIdentifier;
+          break;
+        }
+        if (c == '"' || c == '\'') {
+          (isPublic ? PublicId : SystemId).clear();
+          if (isPublic)
+            State = c == '"' ? S::tsDoctypePublicIdentifierDoubleQuoted : S::tsDoctypePublicIdentifierSingleQuoted;
+          else
+            State = c == '"' ? S::tsDoctypeSystemIdentifierDoubleQuoted : S::tsDoctypeSystemIdentifierSingleQuoted;
+          break;
+        }
+        if (c == '>') {
+          ForceQuirks = true;
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        ForceQuirks = true;
+        State = S::tsBogusDoctype;
+        Reconsume = true;
+        break;
+      }
+
+      case S::tsDoctypePublicIdentifierDoubleQuoted:
+      case S::tsDoctypePublicIdentifierSingleQuoted:
+      case S::tsDoctypeSystemIdentifierDoubleQuoted:
+      case S::tsDoctypeSystemIdentifierSingleQuoted: {
+        const bool isPublic =
+            State == S::tsDoctypePublicIdentifierDoubleQuoted || State == S::tsDoctypePublicIdentifierSingleQuoted;
+        const int32_t quote =
+            (State == S::tsDoctypePublicIdentifierDoubleQuoted || State == S::tsDoctypeSystemIdentifierDoubleQuoted)
+                ? '"'
+                : '\'';
+        if (c == quote) {
+          State = isPublic ? S::tsAfterDoctypePublicIdentifier : S::tsAfterDoctypeSystemIdentifier;
+          break;
+        }
+        if (c == '>') {
+          ForceQuirks = true;
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        Append(isPublic ? PublicId : SystemId, c == 0 ? kReplacement : c);
+        break;
+      }
+
+      case S::tsAfterDoctypePublicIdentifier:
+      case S::tsBetweenDoctypePublicAndSystemIdentifiers:
+        if (IsWhiteSpace(c)) {
+          State = S::tsBetweenDoctypePublicAndSystemIdentifiers;
+          break;
+        }
+        if (c == '>') {
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == '"' || c == '\'') {
+          SystemId.clear();
+          State = c == '"' ? S::tsDoctypeSystemIdentifierDoubleQuoted : S::tsDoctypeSystemIdentifierSingleQuoted;
+          break;
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        ForceQuirks = true;
+        State = S::tsBogusDoctype;
+        Reconsume = true;
+        break;
+
+      case S::tsAfterDoctypeSystemIdentifier:
+        if (IsWhiteSpace(c)) break;
+        if (c == '>') {
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          ForceQuirks = true;
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        State = S::tsBogusDoctype;
+        Reconsume = true;
+        break;
+
+      case S::tsBogusDoctype:
+        if (c == '>') {
+          State = S::tsData;
+          return EmitDoctype();
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          Reconsume = true;
+          return EmitDoctype();
+        }
+        break;
+
+      case S::tsCdataSection:
+        if (c == ']' && LookAhead("]>", false)) {
+          Advance(2);
+          State = S::tsData;
+          break;
+        }
+        if (c == kEof) {
+          State = S::tsData;
+          return EmitEndOfFile();
+        }
+        EmitCharacter(c);
+        token.CodePoint = kCdataCodePoint;
+        return true;
+    }
+  }
+}
+
+}  // namespace orvel

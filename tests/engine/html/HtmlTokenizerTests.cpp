@@ -1,0 +1,156 @@
+#include "engine/html/HtmlTokenizer.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace orvel {
+namespace {
+
+// A compact text form of every token up to the end of file: characters coalesced into C"...",
+// start tags S<name a="v"/>, end tags E<name>, comments M"...", DOCTYPEs D(name,pub,sys,quirks).
+std::string Describe(std::string_view input, TOrvelTokenizerState state = TOrvelTokenizerState::tsData,
+                     bool cdataAllowed = false, std::string_view lastStartTag = {}) {
+  TOrvelTokenizer tokenizer(input);
+  tokenizer.SetState(state);
+  tokenizer.SetCdataAllowed(cdataAllowed);
+  if (!lastStartTag.empty()) tokenizer.SetLastStartTag(lastStartTag);
+  std::string out;
+  bool inText = false;
+  TOrvelToken token;
+  for (size_t guard = 0; guard < input.size() * 2 + 16; ++guard) {
+    tokenizer.NextToken(token);
+    if (token.Kind == TOrvelTokenKind::tkCharacter) {
+      if (!inText) out += "C\"";
+      inText = true;
+      out += token.CodePoint == kCdataCodePoint ? "[" + token.Data + "]" : token.Data;
+      continue;
+    }
+    if (inText) out += "\"";
+    inText = false;
+    switch (token.Kind) {
+      case TOrvelTokenKind::tkStartTag:
+        out += "S<" + token.Name;
+        for (const auto& attribute : token.Attributes) out += " " + attribute.Name + "=\"" + attribute.Value + "\"";
+        out += token.SelfClosing ? "/>" : ">";
+        break;
+      case TOrvelTokenKind::tkEndTag:
+        out += "E<" + token.Name + ">";
+        break;
+      case TOrvelTokenKind::tkComment:
+        out += "M\"" + token.Data + "\"";
+        break;
+      case TOrvelTokenKind::tkDoctype:
+        out += "D(" + token.Name + "," + token.PublicId + "," + token.SystemId + "," +
+               (token.ForceQuirks ? "quirks" : "ok") + ")";
+        break;
+      case TOrvelTokenKind::tkEndOfFile:
+        return out;
+      default:
+        break;
+    }
+  }
+  return out + "<no end of file>";
+}
+
+TEST(HtmlTokenizer, TextAndCharacterReferences) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {std::string_view("a\0b", 3),
+       "C\"a\xEF\xBF\xBD"
+       "b\""},
+      {"a&amp;b", "C\"a&b\""},
+      {"&ampx", "C\"&x\""},
+      {"<a title=\"&ampx\">", "S<a title=\"&ampx\">"},
+      {"<a title=\"&amp=\">", "S<a title=\"&amp=\">"},
+      {"<a title=\"&amp;=\">", "S<a title=\"&=\">"},
+      {"&notit;", "C\"\xC2\xACit;\""},
+      {"&notin;", "C\"\xE2\x88\x89\""},
+      {"&#x110000;&#0;", "C\"\xEF\xBF\xBD\xEF\xBF\xBD\""},
+      {"&#128;", "C\"\xE2\x82\xAC\""},
+      {"&#65", "C\"A\""},
+      {"&#x;", "C\"&#x;\""},
+      {"&NotEqualTilde;", "C\"\xE2\x89\x82\xCC\xB8\""},
+      {"a\r\nb\rc", "C\"a\nb\nc\""},
+      {"</", "C\"</\""},
+  };
+  for (auto [input, want] : cases) EXPECT_EQ(Describe(input), want) << "input: " << input;
+}
+
+TEST(HtmlTokenizer, OneTokenCarriesBothCodePointsOfAReference) {
+  TOrvelTokenizer tokenizer("&NotEqualTilde;");
+  TOrvelToken token;
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Kind, TOrvelTokenKind::tkCharacter);
+  EXPECT_EQ(token.CodePoint, 0x2242);
+  EXPECT_EQ(token.Data, "\xE2\x89\x82\xCC\xB8");
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Kind, TOrvelTokenKind::tkEndOfFile);
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Kind, TOrvelTokenKind::tkEndOfFile);
+}
+
+TEST(HtmlTokenizer, TagsAndAttributes) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"<a x=1 X=2 y>", "S<a x=\"1\" y=\"\">"},
+      {"<A HREF='u'>", "S<a href=\"u\">"},
+      {"<a =b>", "S<a =b=\"\">"},
+      {"<br/>", "S<br/>"},
+      {"</p x=1>", "E<p>"},
+      {"<a b", ""},
+      {"<a b='c", ""},
+  };
+  for (auto [input, want] : cases) EXPECT_EQ(Describe(input), want) << "input: " << input;
+}
+
+TEST(HtmlTokenizer, ManyDuplicateAttributesKeepTheFirst) {
+  std::string input = "<a";
+  for (int i = 0; i < 20000; ++i) input += " n" + std::to_string(i % 100) + "=" + std::to_string(i);
+  input += ">";
+  TOrvelTokenizer tokenizer(input);
+  TOrvelToken token;
+  tokenizer.NextToken(token);
+  ASSERT_EQ(token.Attributes.size(), 100u);
+  EXPECT_EQ(token.Attributes[42].Name, "n42");
+  EXPECT_EQ(token.Attributes[42].Value, "42");
+}
+
+TEST(HtmlTokenizer, CommentsDoctypesAndCdata) {
+  struct Case {
+    std::string_view input;
+    bool cdata;
+    std::string_view want;
+  };
+  const Case cases[] = {
+      {"<!DOCTYPE html>", false, "D(html,,,ok)"},
+      {"<!DOCTYPE>", false, "D(,,,quirks)"},
+      {"<!doctype HTML PUBLIC \"-//W3C//DTD HTML 4.01//EN\" 'x'>", false, "D(html,-//W3C//DTD HTML 4.01//EN,x,ok)"},
+      {"<!DOCTYPE html", false, "D(html,,,quirks)"},
+      {"<![CDATA[x]]>", false, "M\"[CDATA[x]]\""},
+      {"<![CDATA[x]]>", true, "C\"[x]\""},
+      {"<!--a--b-->", false, "M\"a--b\""},
+      {"<!---->", false, "M\"\""},
+      {"<!-->", false, "M\"\""},
+      {"<!--abc", false, "M\"abc\""},
+      {"<?php x ?>", false, "M\"?php x ?\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Describe(c.input, TOrvelTokenizerState::tsData, c.cdata), c.want) << c.input;
+}
+
+TEST(HtmlTokenizer, TextStatesEndOnlyAtTheAppropriateEndTag) {
+  EXPECT_EQ(Describe("a&amp;</titlex></title >b", TOrvelTokenizerState::tsRcdata, false, "title"),
+            "C\"a&</titlex>\"E<title>C\"b\"");
+  EXPECT_EQ(Describe("a&amp;</style>", TOrvelTokenizerState::tsRawtext, false, "style"), "C\"a&amp;\"E<style>");
+  EXPECT_EQ(Describe("<!--<script></script>-->x</script>", TOrvelTokenizerState::tsScriptData, false, "script"),
+            "C\"<!--<script></script>-->x\"E<script>");
+  EXPECT_EQ(Describe("</plaintext><b>", TOrvelTokenizerState::tsPlaintext), "C\"</plaintext><b>\"");
+}
+
+TEST(HtmlTokenizer, ALongRunOfLettersAfterAnAmpersandIsReadOnce) {
+  std::string input = "&";
+  input.append(1 << 20, 'a');
+  const std::string description = Describe(input);
+  EXPECT_EQ(description.size(), input.size() + 3);
+}
+
+}  // namespace
+}  // namespace orvel
