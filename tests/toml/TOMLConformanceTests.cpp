@@ -118,6 +118,42 @@ TEST(TOMLConformance, ValidDocumentsGiveTheirExpectedTrees) { RunSuitePart("vali
 
 TEST(TOMLConformance, InvalidDocumentsAreRefused) { RunSuitePart("invalid", CheckInvalid); }
 
+// Every valid document this reader accepts reads back the same after the writer wrote it.
+std::string CheckRoundTrip(const fs::path& file) {
+  std::unique_ptr<TTOMLTable> first;
+  try {
+    first = ParseTOML(platform::ReadFileBytes(platform::PathToUtf8(file)));
+  } catch (const ETOMLParserException&) {
+    return {};  // refused on reading: judged by the valid-documents test
+  }
+  std::string written = SerializeTOML(*first);
+  std::unique_ptr<TTOMLTable> second;
+  try {
+    second = ParseTOML(written);
+  } catch (const std::exception& e) {
+    return std::string("written text refused: ") + e.what() + "\n" + written;
+  }
+  std::string where;
+  if (!SameTaggedJson(ToTaggedJson(*first), ToTaggedJson(*second), where)) {
+    return "different tree after writing, at " + where + "\n" + written;
+  }
+  return {};
+}
+
+TEST(TOMLConformance, ValidDocumentsRoundTripThroughTheWriter) {
+  fs::path suite = SuiteFolder();
+  if (suite.empty() || !fs::is_directory(suite / "valid")) {
+    GTEST_SKIP() << "TOML conformance data not found: set KORVANE_TESTDATA or pass the toml-test folder";
+  }
+  int total = 0;
+  for (const fs::path& file : CasesUnder(suite / "valid")) {
+    ++total;
+    std::string problem = CheckRoundTrip(file);
+    EXPECT_TRUE(problem.empty()) << CaseName(suite, file) << ": " << problem;
+  }
+  std::printf("  %d valid documents written and read back\n", total);
+}
+
 }  // namespace
 }  // namespace tomllib
 
