@@ -1,6 +1,7 @@
 #include "engine/base/StringId.h"
 
 #include <deque>
+#include <iterator>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -53,7 +54,7 @@ class TNameTable {
     return id;
   }
 
-  std::deque<std::string> names_;                     // IdNames: the name of each id, in id order
+  std::deque<std::string> names_;                      // IdNames: the name of each id, in id order
   std::unordered_map<std::string_view, int32_t> ids_;  // NameIds: views into names_
 };
 

@@ -30,9 +30,8 @@ TEST(StrUtils, HasSubstringAt) {
     bool expected;
   };
   const Case cases[] = {
-      {1, "ab", true}, {2, "bc", true}, {3, "cd", false}, {4, "", true},  {5, "", false},
-      {0, "", true},   {0, "c", false}, {-1, "c", true},  {-3, "abc", true}, {-4, "", false},
-      {1, "abcd", false},
+      {1, "ab", true}, {2, "bc", true}, {3, "cd", false},  {4, "", true},   {5, "", false},     {0, "", true},
+      {0, "c", false}, {-1, "c", true}, {-3, "abc", true}, {-4, "", false}, {1, "abcd", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HasSubstringAt("abc", c.pos, c.sub), c.expected) << "pos " << c.pos << " sub '" << c.sub << "'";
@@ -53,8 +52,8 @@ TEST(StrUtils, IndexInList) {
     int32_t expected;
   };
   const Case cases[] = {
-      {"c", "a;;c", 2},  {"a", "a;;c", 0},     {"", "a;;c", 99},  {"a", "", 99},
-      {"A", "a;b", 99},  {"b", "a;b;", 1},     {"x", "a;b", 99},  {"none", "auto;none;normal", 1},
+      {"c", "a;;c", 2},  {"a", "a;;c", 0},   {"", "a;;c", 99}, {"a", "", 99},
+      {"A", "a;b", 99},  {"b", "a;b;", 1},   {"x", "a;b", 99}, {"none", "auto;none;normal", 1},
       {"ab", "a;b", 99}, {"b", "abc;b;", 1},
   };
   for (const Case& c : cases) {

@@ -88,7 +88,9 @@ TEST(Utf8Decode, OutsideTheTextGivesZeroAndStays) {
 }
 
 TEST(Utf8StepBack, LandsOnTheLeadByte) {
-  const std::string text = "\xF0\x9F\x98\x80" "a\xC3\xA9";  // U+1F600, a, U+00E9
+  const std::string text =
+      "\xF0\x9F\x98\x80"
+      "a\xC3\xA9";  // U+1F600, a, U+00E9
   struct Case {
     int32_t from;
     int32_t expected;

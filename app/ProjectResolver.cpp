@@ -1,0 +1,225 @@
+#include "app/ProjectResolver.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/core/Files.h"
+#include "platform/json/JsonText.h"
+#include "platform/log/DebugLog.h"
+
+namespace korvane {
+
+namespace {
+
+using platform::FormatText;
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
+bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
+    if (x != y) return false;
+  }
+  return true;
+}
+
+// Blanks and control characters, as trimming removes them.
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+
+std::filesystem::path FsPath(const std::string& path) { return platform::PathFromUtf8(path); }
+
+bool PathExists(const std::string& path) {
+  std::error_code ec;
+  return std::filesystem::exists(FsPath(path), ec);
+}
+
+bool RenamePath(const std::string& from, const std::string& to) {
+  std::error_code ec;
+  std::filesystem::rename(FsPath(from), FsPath(to), ec);
+  return !ec;
+}
+
+void RemovePathQuietly(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::remove(FsPath(path), ec);
+}
+
+}  // namespace
+
+bool HasValidPercentEscapes(std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') continue;
+    if (i + 2 >= text.size() || !IsHexDigit(text[i + 1]) || !IsHexDigit(text[i + 2])) return false;
+    i += 2;
+  }
+  return true;
+}
+
+uint16_t EffectivePort(const platform::Uri& address) { return address.PortNumber().value_or(443); }
+
+TProjectResolver::TProjectResolver(std::string projectsURL, std::string cachePath,
+                                   std::unique_ptr<platform::HttpClient> httpClient)
+    : projectsURL_(std::move(projectsURL)), cachePath_(std::move(cachePath)), httpClient_(std::move(httpClient)) {}
+
+bool TProjectResolver::IsAllowedURL(std::string_view address) const {
+  if (address.empty()) return false;
+  if (IsBlankOrControl(address.front()) || IsBlankOrControl(address.back())) return false;
+  if (!HasValidPercentEscapes(address) || !HasValidPercentEscapes(projectsURL_)) return false;
+  auto origin = platform::TryParseUriReference(projectsURL_);
+  auto target = platform::TryParseUriReference(address);
+  if (!origin || !target) return false;
+  if (!origin->hasAuthority || !target->hasAuthority) return false;
+  if (!EqualsAsciiNoCase(origin->scheme, "https") || !EqualsAsciiNoCase(target->scheme, "https")) return false;
+  if (origin->host.empty() || target->host.empty()) return false;
+  // Any user information, even an empty one: "https://trusted@other/" is a classic disguise.
+  if (origin->userInfo || target->userInfo) return false;
+  if (target->fragment) return false;
+  if (!EqualsAsciiNoCase(origin->host, target->host)) return false;
+  return EffectivePort(*origin) == EffectivePort(*target);
+}
+
+void TProjectResolver::HandleRedirect(const std::string& source, std::string& target) const {
+  if (!HasValidPercentEscapes(target))
+    throw EProjectError(FormatText("Invalid URL escape in redirect target \"%s\"", target));
+  auto parsed = platform::TryParseUriReference(target);
+  if (!parsed || !parsed->IsAbsolute()) {
+    try {
+      target = platform::ResolveUri(source, target);
+    } catch (const platform::EUriError&) {
+      throw EProjectError(FormatText("Invalid redirect target \"%s\"", target));
+    }
+  }
+  if (!IsAllowedURL(target)) throw EProjectError(FormatText("Redirect target \"%s\" is not allowed", target));
+}
+
+std::string TProjectResolver::Get(const std::string& address) {
+  platform::HttpRequest request(address, {{"Accept", "application/json"}});
+  request.connectTimeout = kConnectTimeout;
+  request.ioTimeout = kIoTimeout;
+  request.deadline = std::chrono::steady_clock::now() + kRequestDeadline;
+  for (int redirects = 0;; ++redirects) {
+    platform::HttpResponse response = httpClient_->Get(request);
+    if (response.status == 200) return std::move(response.body);
+    if (redirects == kMaxRedirects)
+      throw EProjectError(FormatText("More than %d redirects from \"%s\"", kMaxRedirects, address));
+    std::string target = std::move(response.location);
+    HandleRedirect(request.url, target);
+    request.url = std::move(target);
+  }
+}
+
+std::unique_ptr<TProjects> TProjectResolver::Resolve() {
+  std::string body = Get(projectsURL_);
+  platform::DebugLog("Get projects response: %s", body);
+  nlohmann::json list = platform::ParseJson(body);
+  if (!list.is_object()) throw EProjectError(FormatText("\"%s\" expected a JSON object response", projectsURL_));
+  // Without its list the document would count as a valid list of no projects and replace a good
+  // cache.
+  auto member = list.find("Projects");
+  if (member == list.end() || member->is_null())
+    throw EProjectError(FormatText("Projects list \"%s\" has no \"Projects\" member", projectsURL_));
+  TProjectURLs urls;
+  platform::ReadJsonRecord(list, urls);
+
+  auto projects = std::make_unique<TProjects>();
+  for (const auto& entry : urls.Projects.Items()) {
+    platform::DebugLog("Will resolve project URL: \"%s\"", entry->Url);
+    projects->Add(ResolveProject(entry->Url));
+  }
+  platform::DebugLog("Resolved %d project URLs", projects->Count());
+
+  try {
+    SaveCache(projects.get());
+  } catch (const std::exception& error) {
+    platform::DebugLog("Could not save project cache: %s", error.what());
+  }
+  return projects;
+}
+
+std::unique_ptr<TProject> TProjectResolver::ResolveProject(const std::string& address) {
+  if (!IsAllowedURL(address))
+    throw EProjectError(FormatText("Project URL \"%s\" does not match projects URL \"%s\", possible attack?", address,
+                                   projectsURL_));
+  std::string body = Get(address);
+  platform::DebugLog("Got JSON from \"%s\": %s", address, body);
+  nlohmann::json document = platform::ParseJson(body);
+  if (!document.is_object()) throw EProjectError(FormatText("\"%s\" expected a JSON object response", address));
+  auto project = std::make_unique<TProject>();
+  platform::ReadJsonRecord(document, *project);
+  platform::DebugLog("Project info: id: %s, name: %s, no of packages: %d", project->Id, project->Project,
+                     project->Packages().Count());
+  return project;
+}
+
+void TProjectResolver::SaveCache(const TProjects* projects) const {
+  if (cachePath_.empty() || !projects) return;
+  std::string folder = platform::PathToUtf8(FsPath(cachePath_).parent_path());
+  if (!folder.empty()) {
+    try {
+      platform::CreateDirectories(folder);
+    } catch (const platform::EFileError&) {
+      throw EProjectError(FormatText("Could not create project cache directory \"%s\"", folder));
+    }
+  }
+  const std::string tempPath = cachePath_ + "." + std::to_string(SystemTickCount()) + ".tmp";
+  const std::string backupPath = cachePath_ + ".bak";
+  struct RemoveTemp {
+    const std::string& path;
+    ~RemoveTemp() { RemovePathQuietly(path); }
+  } removeTemp{tempPath};
+
+  // The list URL comes first: a reader checks it before it looks at the projects.
+  std::string text = "{ \"ProjectsURL\" : " + platform::QuoteJsonString(projectsURL_) +
+                     ", \"Projects\" : " + platform::WriteJsonCollectionText(*projects) + " }";
+  platform::WriteFileAtomic(tempPath, text);
+
+  RemovePathQuietly(backupPath);
+  if (PathExists(cachePath_) && !RenamePath(cachePath_, backupPath))
+    throw EProjectError(FormatText("Could not back up project cache \"%s\"", cachePath_));
+  if (!RenamePath(tempPath, cachePath_)) {
+    if (PathExists(backupPath)) RenamePath(backupPath, cachePath_);
+    throw EProjectError(FormatText("Could not move project cache to \"%s\"", cachePath_));
+  }
+  RemovePathQuietly(backupPath);
+}
+
+std::unique_ptr<TProjects> TProjectResolver::ReadCacheFile(const std::string& path) const {
+  nlohmann::json cache = platform::ParseJson(platform::ReadFileBytes(path));
+  std::string url;
+  if (cache.is_object()) {
+    auto member = cache.find("ProjectsURL");
+    if (member != cache.end() && member->is_string()) url = member->get<std::string>();
+  }
+  if (!cache.is_object() || url != projectsURL_) throw EProjectError("Project cache belongs to a different URL");
+  auto member = cache.find("Projects");
+  if (member == cache.end()) throw EProjectError("Project cache does not contain project data");
+  auto projects = std::make_unique<TProjects>();
+  platform::ReadJsonCollection(*member, *projects);
+  return projects;
+}
+
+std::unique_ptr<TProjects> TProjectResolver::LoadCache() const {
+  if (cachePath_.empty()) return nullptr;
+  std::unique_ptr<TProjects> projects;
+  if (PathExists(cachePath_)) {
+    try {
+      projects = ReadCacheFile(cachePath_);
+    } catch (const std::exception& error) {
+      platform::DebugLog("Could not load project cache: %s", error.what());
+    }
+  }
+  const std::string backupPath = cachePath_ + ".bak";
+  if (!projects && PathExists(backupPath)) {
+    try {
+      projects = ReadCacheFile(backupPath);
+    } catch (const std::exception& error) {
+      platform::DebugLog("Could not load project cache backup: %s", error.what());
+    }
+  }
+  return projects;
+}
+
+}  // namespace korvane

@@ -1,0 +1,53 @@
+#pragma once
+// Orvel.CssLength: the record in which every declared and computed CSS length, percentage, plain
+// number and keyword-valued size travels through the engine.
+#include <cstdint>
+
+#include "engine/base/Types.h"
+
+namespace orvel {
+
+class TOrvelCssLength {
+ public:
+  // Keyword index that marks minmax() inside grid track lists.
+  static constexpr int32_t kMinMaxMarker = 32766;
+
+  TOrvelCssLength() = default;  // the plain number 0
+  static TOrvelCssLength Create(float value, TOrvelCssUnits units);
+  // A calc() sum: px alone is a pixel length, percent alone a percentage, both a calc record.
+  static TOrvelCssLength CreateCalc(float px, float percent);
+  static TOrvelCssLength CreateKeyword(int32_t keyword);
+
+  bool IsKeyword() const { return FIsKeyword; }
+  // The index of the keyword in the property's keyword list; 0 when this is no keyword.
+  int32_t Keyword() const { return FIsKeyword ? FKeyword : 0; }
+  float Value() const { return FIsKeyword ? 0 : FValue; }  // 0 for a keyword
+  float CalcPercent() const { return FCalcPercent; }
+  TOrvelCssUnits Units() const { return FUnits; }
+
+  // A keyword gives 0, a percentage its share of base, a calc() sum its pixel part plus its
+  // percent share; any other unit its number, unconverted.
+  float ResolvePercent(float base) const;
+
+  // In place; the keyword index keeps its old content.
+  void SetValue(float value, TOrvelCssUnits units);
+  // In place; the number and unit keep their old content.
+  void SetKeyword(int32_t keyword);
+
+ private:
+  float FValue = 0;        // the number in FUnits; for cssUnitsCalc the pixel part
+  float FCalcPercent = 0;  // the percent part of a calc() result, else 0
+  int32_t FKeyword = 0;    // the keyword index while FIsKeyword
+  TOrvelCssUnits FUnits = cssUnitsNone;
+  bool FIsKeyword = false;
+};
+
+// Two lengths, for background-size entries.
+struct TOrvelCssSize {
+  TOrvelCssLength Width;
+  TOrvelCssLength Height;
+
+  static TOrvelCssSize Create(const TOrvelCssLength& width, const TOrvelCssLength& height) { return {width, height}; }
+};
+
+}  // namespace orvel
