@@ -1,0 +1,133 @@
+#include "engine/css/CssTokenizer.h"
+
+#include "tests/engine/css/CssTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace orvel {
+namespace {
+
+struct TTokenCase {
+  std::string Css;
+  std::string Tokens;  // DumpTokens of the result
+};
+
+class TokenSequences : public ::testing::TestWithParam<TTokenCase> {};
+
+TEST_P(TokenSequences, Tokenize) {
+  EXPECT_EQ(DumpTokens(TokenizeCss(GetParam().Css)), GetParam().Tokens) << "css: " << GetParam().Css;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TokenSequences,
+    ::testing::Values(
+        // CR LF is one line feed, so a string broken by it is one bad string.
+        TTokenCase{"'a\r\nb", "bad-string ws ident(b)"}, TTokenCase{"a\fb", "ident(a) ws ident(b)"},
+        TTokenCase{std::string("a\0b", 3), "ident(a\xEF\xBF\xBD" "b)"},
+        // Comments leave no token; an unterminated one swallows the rest.
+        TTokenCase{"a/**//**/b", "ident(a) ident(b)"}, TTokenCase{"a /* b { c", "ident(a) ws"},
+        // A unicode range is one ident "u"; after a letter, u+a is the selector it looks like.
+        TTokenCase{"u+0025-00ff", "ident(u)"}, TTokenCase{"U+4??", "ident(U)"},
+        TTokenCase{"u+a", "ident(u) delim(+) ident(a)"}, TTokenCase{"u+abbr", "ident(u) delim(+) ident(abbr)"},
+        TTokenCase{"u + a", "ident(u) ws delim(+) ws ident(a)"},
+        // url( with a quoted string is a function; otherwise an url or bad-url token.
+        TTokenCase{"url( 'x')", "function(url) ws string(x) delim())"}, TTokenCase{"url(a.png)", "url(a.png)"},
+        TTokenCase{"URL(  a.png  )", "url(a.png)"}, TTokenCase{"url(a b)", "bad-url"},
+        TTokenCase{"url(a\\)b)", "url(a)b)"}, TTokenCase{"url(a\"b) c", "bad-url ws ident(c)"},
+        // Escapes: 0, surrogates and values beyond U+10FFFF give U+FFFD; one white space ends a hex escape.
+        TTokenCase{"\\0", "ident(\xEF\xBF\xBD)"}, TTokenCase{"\\D800", "ident(\xEF\xBF\xBD)"},
+        TTokenCase{"\\110000", "ident(\xEF\xBF\xBD)"}, TTokenCase{"\\41 b", "ident(Ab)"},
+        TTokenCase{"\\\nx", "delim(\\) ws ident(x)"}, TTokenCase{"<a <!--", "delim(<) ident(a) ws cdo"},
+        // Hashes: "#" before a space is a delimiter; the id type needs a name that starts an identifier.
+        TTokenCase{"# ", "delim(#) ws"}, TTokenCase{"#1a #a1 #-", "hash(1a) ws id-hash(a1) ws hash(-)"},
+        TTokenCase{"a-->", "ident(a--) delim(>)"}, TTokenCase{"a -->", "ident(a) ws cdc"},
+        TTokenCase{"@media @ 1", "at(media) ws delim(@) ws number(1.000000)"},
+        TTokenCase{"12px 50% 2e3px", "dimension(12.000000 px) ws percentage(50.000000) ws dimension(2000.000000 px)"},
+        TTokenCase{"1em 1e 1e+ 1e+2", "dimension(1.000000 em) ws dimension(1.000000 e) ws dimension(1.000000 e) "
+                                      "delim(+) ws number(100.000000)"},
+        TTokenCase{"f(x) ( [ {", "function(f) ident(x) delim()) ws delim(() ws delim([) ws delim({)"}));
+
+TEST(CssTokenizer, RepresentationIsTheExactSourceText) {
+  const std::string css = "a\\62 c /**/ 'x\\'y' #i\\64 +1.5e1px url( p ) u+0-7f -->";
+  const TOrvelCssTokenList tokens = TokenizeCss(css);
+  std::string joined;
+  for (const auto& token : tokens) joined += token->Representation;
+  EXPECT_EQ(joined, "a\\62 c  'x\\'y' #i\\64 +1.5e1px url( p ) u+0-7f -->") << DumpTokens(tokens);
+  EXPECT_EQ(tokens[0]->Value, "abc");
+  EXPECT_EQ(tokens[3]->Value, "x'y");
+}
+
+struct TNumberCase {
+  std::string Css;
+  float Number;
+  uint8_t NumberType;
+};
+
+class NumberConversion : public ::testing::TestWithParam<TNumberCase> {};
+
+TEST_P(NumberConversion, ValueAndType) {
+  const TOrvelCssTokenList tokens = TokenizeCss(GetParam().Css);
+  ASSERT_EQ(tokens.size(), 1u) << "css: " << GetParam().Css << " gave " << DumpTokens(tokens);
+  EXPECT_EQ(tokens[0]->Number, GetParam().Number) << "css: " << GetParam().Css;
+  EXPECT_FALSE(std::signbit(tokens[0]->Number) && GetParam().Number == 0) << "negative zero for " << GetParam().Css;
+  EXPECT_EQ(tokens[0]->NumberType, GetParam().NumberType) << "css: " << GetParam().Css;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NumberConversion,
+    ::testing::Values(TNumberCase{"10", 10, 0}, TNumberCase{"10.0", 10, 1}, TNumberCase{"-0", 0, 0},
+                      TNumberCase{"-0.0e5", 0, 1}, TNumberCase{"1e39", 3.4e38f, 1}, TNumberCase{"-1e39", -3.4e38f, 1},
+                      TNumberCase{"1e38", 1e38f, 1}, TNumberCase{"1e-39", 0, 1}, TNumberCase{"-1e-39", 0, 1},
+                      TNumberCase{"2.5%", 2.5f, 0}, TNumberCase{".5e1", 5, 1}, TNumberCase{"+.25", 0.25f, 1},
+                      // Huge texts saturate instead of overflowing the single-precision field.
+                      TNumberCase{"1" + std::string(400, '0'), 3.4e38f, 0},
+                      TNumberCase{"-" + std::string(400, '9') + "px", -3.4e38f, 0},
+                      TNumberCase{"9e38", 3.4e38f, 1}, TNumberCase{"1e99999999999999999999", 3.4e38f, 1},
+                      TNumberCase{"0." + std::string(400, '9'), 1, 1},
+                      TNumberCase{"-0." + std::string(60, '0') + "1", 0, 1}));
+
+TEST(CssTokenizer, KeywordTextFoldsIdentsOnly) {
+  const TOrvelCssTokenList tokens = TokenizeCss("COLOR --MyVar 'Text' Über");
+  EXPECT_EQ(tokens[0]->KeywordText(), "color");
+  EXPECT_EQ(tokens[2]->KeywordText(), "--MyVar");
+  EXPECT_EQ(tokens[4]->KeywordText(), "");
+  EXPECT_EQ(tokens[6]->KeywordText(), "\xC3\x9C" "ber");  // ASCII folding only
+}
+
+TEST(CssTokenizer, SerializesTokensAndComponentValues) {
+  auto function = TOrvelCssToken::CreateText(ctkFunctionValue, "rgb");
+  function->Children.push_back(TOrvelCssToken::CreateNumeric(ctkNumber, 1, 0, ""));
+  function->Children.back()->Representation = "1";
+  function->Children.push_back(TOrvelCssToken::Create(','));
+  function->Children.back()->Representation = ",";
+  TOrvelCssTokenList list;
+  list.push_back(std::move(function));
+  list.push_back(TOrvelCssToken::Create(ctkBracketBlock));
+  EXPECT_EQ(SerializeCssTokens(list, 0, -1, false), "rgb(1,)[]");
+  EXPECT_EQ(SerializeCssTokens(list, 0, -1, true), "rgb(1 ,) []");
+  EXPECT_EQ(SerializeCssTokens(list, 1, 5, false), "[]");
+  EXPECT_EQ(ClosingBracketOf('{'), '}');
+  EXPECT_EQ(ClosingBracketOf('x'), 'x');
+}
+
+TEST(CssTokenizer, PreprocessingLeavesCleanTextAlone) {
+  EXPECT_EQ(PreprocessCssInput("a { b: c }\n"), "a { b: c }\n");
+  EXPECT_EQ(PreprocessCssInput("a\r\n\rb\f"), "a\n\nb\n");
+}
+
+TEST(CssTokenizer, BrokenUtf8AndTruncatedInputEndCleanly) {
+  for (const std::string& css : {std::string("\xE2"), std::string("a\xF0\x9F"), std::string("'\\"), std::string("url(\\"),
+                                std::string("#\\"), std::string("u+"), std::string("1e"), std::string("@-"),
+                                std::string("\xC3\x28")}) {
+    const TOrvelCssTokenList tokens = TokenizeCss(css);
+    std::string joined;
+    for (const auto& token : tokens) joined += token->Representation;
+    EXPECT_EQ(joined, css) << "tokens: " << DumpTokens(tokens);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
