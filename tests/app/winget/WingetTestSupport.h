@@ -1,0 +1,110 @@
+#pragma once
+// What the winget tests share: a private fixture folder, the fake helper's path, waiting on the
+// GUI thread while workers deliver, and the captured debug log.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Files.h"
+#include "platform/log/DebugLog.h"
+#include "platform/thread/Thread.h"
+
+namespace korvane::testing {
+
+// The fake helper as the system under test has to name it (a Windows path under Wine).
+inline std::string FakeHelperPath() {
+  std::string path = KORVANE_FAKE_HELPER;
+#ifdef _WIN32
+  if (!path.empty() && path[0] == '/') {
+    for (char& c : path) c = c == '/' ? '\\' : c;
+    path = "Z:" + path;
+  }
+#endif
+  return path;
+}
+
+// Sets an environment variable for the life of the object (children inherit it).
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(std::string name, const std::string& value) : name_(std::move(name)) { Set(value); }
+  ~ScopedEnvironment() { Set(""); }
+
+ private:
+  void Set(const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name_.c_str(), value.c_str());
+#else
+    if (value.empty()) {
+      unsetenv(name_.c_str());
+    } else {
+      setenv(name_.c_str(), value.c_str(), 1);
+    }
+#endif
+  }
+  std::string name_;
+};
+
+// Services synchronised calls until the condition holds; fails the test after 30 s.
+inline bool ServiceUntil(const std::function<bool()>& condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "timed out waiting on the GUI thread";
+      return false;
+    }
+    platform::ServiceSynchronizedCalls(10);
+  }
+  return true;
+}
+
+// A fresh folder per test for fixtures, with the debug log in it.
+class WingetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              (std::string("korvane_winget_") + info->test_suite_name() + "_" + info->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_);
+    platform::SetDebugLogFile(Path("debug.log"));
+  }
+  void TearDown() override {
+    platform::SetDebugLogFile("");
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  std::string Path(const std::string& name) const { return platform::PathToUtf8(folder_ / name); }
+  std::string Folder() const { return platform::PathToUtf8(folder_); }
+  // The helper script path: the fake helper finds its fixtures beside it.
+  std::string HelperPath() const { return Path("winget.ps1"); }
+
+  void Fixture(const std::string& name, const std::string& text) { platform::WriteFileAtomic(Path(name), text); }
+
+  // The arguments the fake helper received after the script, for the fixture name.
+  std::vector<std::string> ReceivedArgs(const std::string& fixtureName) const {
+    std::string text = platform::ReadFileBytes(Path(fixtureName + ".args"));
+    std::vector<std::string> args;
+    size_t start = 0, end;
+    while ((end = text.find('\n', start)) != std::string::npos) {
+      args.push_back(text.substr(start, end - start));
+      start = end + 1;
+    }
+    return args;
+  }
+
+  std::string Log() const {
+    std::string text = platform::FileExists(Path("debug.log")) ? platform::ReadFileBytes(Path("debug.log")) : "";
+    std::erase(text, '\r');
+    return text;
+  }
+
+  std::filesystem::path folder_;
+};
+
+}  // namespace korvane::testing
