@@ -95,7 +95,7 @@ TEST(TOMLTable, FreesNestedArraysOfTables) {
   auto array = std::make_unique<TTOMLArray>();
   for (int i = 0; i < 3; ++i) {
     auto element = TOMLTable();
-    element->Add("name", TOMLString("x" + std::to_string(i)));
+    element->Add("name", TOMLString(std::to_string(i)));
     array->Add(std::move(element));
   }
   root->Add("fruit", std::move(array));

@@ -118,7 +118,10 @@ bool SameTaggedJson(const nlohmann::json& expected, const nlohmann::json& actual
     if (!actual.is_array() || expected.size() != actual.size()) return false;
     for (size_t i = 0; i < expected.size(); ++i) {
       if (!SameTaggedJson(expected[i], actual[i], where)) {
-        where = "[" + std::to_string(i) + "]" + where;
+        std::string step = std::to_string(i);
+        step.insert(step.begin(), '[');
+        step += ']';
+        where.insert(0, step);
         return false;
       }
     }
@@ -128,11 +131,14 @@ bool SameTaggedJson(const nlohmann::json& expected, const nlohmann::json& actual
     if (!actual.is_object() || expected.size() != actual.size()) return false;
     for (auto it = expected.begin(); it != expected.end(); ++it) {
       if (!actual.contains(it.key())) {
-        where = "." + it.key() + " (missing)";
+        where = it.key();
+        where.insert(0, 1, '.');
+        where += " (missing)";
         return false;
       }
       if (!SameTaggedJson(it.value(), actual[it.key()], where)) {
-        where = "." + it.key() + where;
+        where.insert(0, it.key());
+        where.insert(0, 1, '.');
         return false;
       }
     }
