@@ -40,9 +40,9 @@ class TPackages : public platform::JsonList<TPackage> {
 
 class TProject : public platform::JsonRecord {
  public:
-  std::string Id;       // kCommonProjectId for the packages every PC gets
-  std::string Project;  // display name
-  std::string Icon;     // icon reference for the project chooser
+  std::string Id;        // kCommonProjectId for the packages every PC gets
+  std::string Project;   // display name
+  std::string Icon;      // icon reference for the project chooser
   bool Visible = false;  // whether the project chooser offers it
 
   // Made with the project and owned by it; JSON fills it in place.

@@ -141,8 +141,8 @@ std::unique_ptr<TProjects> TProjectResolver::Resolve() {
 
 std::unique_ptr<TProject> TProjectResolver::ResolveProject(const std::string& address) {
   if (!IsAllowedURL(address))
-    throw EProjectError(FormatText("Project URL \"%s\" does not match projects URL \"%s\", possible attack?", address,
-                                   projectsURL_));
+    throw EProjectError(
+        FormatText("Project URL \"%s\" does not match projects URL \"%s\", possible attack?", address, projectsURL_));
   std::string body = Get(address);
   platform::DebugLog("Got JSON from \"%s\": %s", address, body);
   nlohmann::json document = platform::ParseJson(body);

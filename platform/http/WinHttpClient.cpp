@@ -22,10 +22,10 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 std::string ErrorText(DWORD code) {
   wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
-                                    FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
-                                nullptr);
+  DWORD length =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
+                         FORMAT_MESSAGE_IGNORE_INSERTS,
+                     GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
   std::string text;
   if (length && buffer) {
     text = WideToUtf8(std::wstring_view(buffer, length));
@@ -35,12 +35,32 @@ std::string ErrorText(DWORD code) {
   return text;
 }
 
+// Failures of certificate checks or of the TLS handshake (Wine reports some as 12157 where
+// Windows says 12175).
+bool IsSecureFailure(DWORD code) {
+  switch (code) {
+    case ERROR_WINHTTP_SECURE_FAILURE:
+    case ERROR_WINHTTP_SECURE_CHANNEL_ERROR:
+    case ERROR_WINHTTP_SECURE_INVALID_CA:
+    case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_DATE_INVALID:
+    case ERROR_WINHTTP_SECURE_CERT_REVOKED:
+    case ERROR_WINHTTP_SECURE_INVALID_CERT:
+    case ERROR_WINHTTP_SECURE_CERT_WRONG_USAGE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 [[noreturn]] void Fail(const HttpRequest& request, std::string_view step) {
   DWORD code = GetLastError();
   if (code == ERROR_WINHTTP_TIMEOUT)
     throw EHttpError(FormatText("Request to \"%s\" timed out (%s)", request.url, step));
-  throw EHttpError(FormatText("Request to \"%s\" failed (%s): error %d %s", request.url, step,
-                              static_cast<int64_t>(code), ErrorText(code)));
+  std::string text =
+      IsSecureFailure(code) ? "the server's certificate or the secure channel was refused" : ErrorText(code);
+  throw EHttpError(FormatText("Request to \"%s\" failed (%s): error %d%s%s", request.url, step,
+                              static_cast<int64_t>(code), text.empty() ? "" : ", ", text));
 }
 
 // Milliseconds for one operation: its own time-out, cut to what is left before the deadline.
@@ -69,8 +89,8 @@ class WinHttpClient final : public HttpClient {
  public:
   WinHttpClient() {
     // The system's proxy settings (automatic detection included where the system has it).
-    session_.reset(WinHttpOpen(L"KorvanePackageUpdater", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY,
-                               WINHTTP_NO_PROXY_NAME, WINHTTP_NO_PROXY_BYPASS, 0));
+    session_.reset(WinHttpOpen(L"KorvanePackageUpdater", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                               WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session_)
       session_.reset(WinHttpOpen(L"KorvanePackageUpdater", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, 0));

@@ -191,8 +191,7 @@ class Writer final : public JsonProperties {
 }  // namespace
 
 void ReadJsonRecord(const nlohmann::json& value, JsonRecord& record) {
-  if (!value.is_object())
-    throw EJsonError(FormatText("Expected a JSON object, found %s", JsonKindName(value)));
+  if (!value.is_object()) throw EJsonError(FormatText("Expected a JSON object, found %s", JsonKindName(value)));
   Reader reader(value);
   record.DefineProperties(reader);
 }

@@ -12,8 +12,17 @@ bool IsHexDigit(char c) { return IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= '
 bool IsUnreserved(char c) { return IsAlpha(c) || IsDigit(c) || c == '-' || c == '.' || c == '_' || c == '~'; }
 bool IsSubDelim(char c) {
   switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=':
       return true;
     default:
       return false;
@@ -25,11 +34,16 @@ enum class Part { UserInfo, RegName, IpLiteral, Path, QueryOrFragment };
 bool IsAllowed(char c, Part part) {
   if (IsUnreserved(c) || IsSubDelim(c)) return true;
   switch (part) {
-    case Part::UserInfo: return c == ':';
-    case Part::RegName: return false;
-    case Part::IpLiteral: return c == ':';
-    case Part::Path: return c == ':' || c == '@' || c == '/';
-    case Part::QueryOrFragment: return c == ':' || c == '@' || c == '/' || c == '?';
+    case Part::UserInfo:
+      return c == ':';
+    case Part::RegName:
+      return false;
+    case Part::IpLiteral:
+      return c == ':';
+    case Part::Path:
+      return c == ':' || c == '@' || c == '/';
+    case Part::QueryOrFragment:
+      return c == ':' || c == '@' || c == '/' || c == '?';
   }
   return false;
 }

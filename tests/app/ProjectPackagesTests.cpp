@@ -62,11 +62,8 @@ TEST(ProjectPackages, PackagesForProjectTakesTheProjectAndCommonInOrder) {
     const char* expected;
   };
   const Case cases[] = {
-      {"lab", "L1,Shared,C1,Shared,L2"},
-      {"office", "C1,Shared,O1"},
-      {"common", "C1,Shared"},
-      {"nowhere", "C1,Shared"},
-      {"LAB", "C1,Shared"},
+      {"lab", "L1,Shared,C1,Shared,L2"}, {"office", "C1,Shared,O1"}, {"common", "C1,Shared"},
+      {"nowhere", "C1,Shared"},          {"LAB", "C1,Shared"},
   };
   for (const Case& c : cases) EXPECT_EQ(Ids(projects.PackagesForProject(c.id)), c.expected) << "project " << c.id;
 }
@@ -74,12 +71,12 @@ TEST(ProjectPackages, PackagesForProjectTakesTheProjectAndCommonInOrder) {
 TEST(ProjectPackages, AssignCopiesEveryFieldAndThePackages) {
   TProjects projects;
   TProject& source = AddProject(projects, "lab", {"A", "B"});
-  source.Project = "Labor";
-  source.Icon = "i";
+  source.Project = std::string("Labor");
+  source.Icon = std::string("i");
   source.Visible = true;
-  source.Packages()[0].Pin = "3";
-  source.Packages()[0].Scope = "user";
-  source.Packages()[0].ExtraUninstallArgs = "/u";
+  source.Packages()[0].Pin = std::string("3");
+  source.Packages()[0].Scope = std::string("user");
+  source.Packages()[0].ExtraUninstallArgs = std::string("/u");
   TProject copy;
   copy.Packages().Add().Id = std::string("old");
   copy.Assign(source);
@@ -127,7 +124,7 @@ TEST(ProjectPackages, TempPackageListGoesToTheTemporaryFolder) {
   packages.Add().Id = std::string("X");
   std::string path = WriteTempPackageConfig(packages);
   std::filesystem::path written = platform::PathFromUtf8(path);
-  EXPECT_TRUE(std::filesystem::equivalent(written.parent_path(), std::filesystem::temp_directory_path())) << path;
+  EXPECT_EQ(written.parent_path(), (std::filesystem::temp_directory_path() / "x").parent_path()) << path;
   std::string name = platform::PathToUtf8(written.filename());
   EXPECT_EQ(name.rfind("korvane_package_updater_", 0), 0u) << name;
   EXPECT_EQ(name.substr(name.size() - 5), ".json") << name;

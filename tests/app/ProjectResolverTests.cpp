@@ -32,8 +32,8 @@ class ProjectResolverTest : public ::testing::Test {
   }
 
   void ServeTwoProjects() {
-    http->RespondBody(kListUrl, std::string(R"({"Projects":[{"Url":")") + kLabUrl + R"("},{"Url":")" + kCommonUrl +
-                                    R"("}]})");
+    http->RespondBody(kListUrl,
+                      std::string(R"({"Projects":[{"Url":")") + kLabUrl + R"("},{"Url":")" + kCommonUrl + R"("}]})");
     http->RespondBody(kLabUrl, kLabDocument);
     http->RespondBody(kCommonUrl, kCommonDocument);
   }
@@ -119,8 +119,8 @@ TEST_F(ProjectResolverTest, RefusedProjectAddressFailsTheDownloadWithoutARequest
     MakeResolver(kListUrl);
     http->RespondBody(kListUrl, std::string(R"({"Projects":[{"Url":")") + address + R"("}]})");
     http->RespondBody(address, kLabDocument);
-    EXPECT_EQ(ResolveError(), std::string("Project URL \"") + address + "\" does not match projects URL \"" +
-                                  kListUrl + "\", possible attack?");
+    EXPECT_EQ(ResolveError(), std::string("Project URL \"") + address + "\" does not match projects URL \"" + kListUrl +
+                                  "\", possible attack?");
     EXPECT_EQ(http->Requests().size(), 1u) << address;
   }
 }
@@ -288,7 +288,8 @@ TEST_F(ProjectResolverTest, SavingReportsAFolderThatCannotBeMade) {
     resolver->SaveCache(&projects);
     FAIL() << "no error";
   } catch (const EProjectError& error) {
-    EXPECT_EQ(std::string(error.what()), "Could not create project cache directory \"" + folder.File("settings") + "\"");
+    EXPECT_EQ(std::string(error.what()),
+              "Could not create project cache directory \"" + folder.File("settings") + "\"");
   }
   // A download still succeeds when its cache cannot be saved.
   ServeTwoProjects();
@@ -333,7 +334,8 @@ TEST_F(ProjectCacheLoadTest, FallsBackToTheBackupThenToNothing) {
   const Case cases[] = {
       {good.c_str(), goodBackup.c_str(), "main", ""},
       {"{ damaged", goodBackup.c_str(), "backup", "Could not load project cache: "},
-      {otherUrl.c_str(), goodBackup.c_str(), "backup", "Could not load project cache: Project cache belongs to a different URL"},
+      {otherUrl.c_str(), goodBackup.c_str(), "backup",
+       "Could not load project cache: Project cache belongs to a different URL"},
       {R"({"ProjectsURL":"https://files.example/projects/list.json"})", goodBackup.c_str(), "backup",
        "Could not load project cache: Project cache does not contain project data"},
       {R"({"Projects":[]})", nullptr, "null", "Project cache belongs to a different URL"},

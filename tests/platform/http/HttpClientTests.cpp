@@ -14,9 +14,8 @@ TEST(HttpClient, AcceptsOnlyStatus200AndRedirectsWithALocation) {
     bool accepted;
   };
   const Case cases[] = {
-      {200, "", true},   {301, "/x", true},  {302, "/x", true}, {303, "/x", true}, {307, "/x", true},
-      {308, "/x", true}, {301, "", false},   {304, "/x", false}, {204, "", false},  {404, "", false},
-      {500, "", false},  {201, "", false},
+      {200, "", true},  {301, "/x", true},  {302, "/x", true}, {303, "/x", true}, {307, "/x", true}, {308, "/x", true},
+      {301, "", false}, {304, "/x", false}, {204, "", false},  {404, "", false},  {500, "", false},  {201, "", false},
   };
   for (const Case& c : cases) {
     ScriptedHttpClient client;

@@ -78,11 +78,26 @@ TEST(JsonRecord, ConvertsValuesWhereTheirTextAllows) {
 
 TEST(JsonRecord, RefusesValuesThatCannotBeConverted) {
   const char* inputs[] = {
-      R"({"Text":{}})",           R"({"Text":[1]})",       R"({"Small":"x"})",     R"({"Small":" 1"})",
-      R"({"Small":2147483648})",  R"({"Small":1.5})",      R"({"Small":true})",    R"({"Big":18446744073709551615})",
-      R"({"Ratio":"abc"})",       R"({"Ratio":"inf"})",    R"({"Ratio":false})",   R"({"Flag":"yes"})",
-      R"({"Flag":[true]})",       R"({"Scalar":{}})",      R"({"Nested":"x"})",    R"({"List":{"items":[]}})",
-      R"({"List":[1]})",          R"({"List":"x"})",       R"([])",                R"("text")",
+      R"({"Text":{}})",
+      R"({"Text":[1]})",
+      R"({"Small":"x"})",
+      R"({"Small":" 1"})",
+      R"({"Small":2147483648})",
+      R"({"Small":1.5})",
+      R"({"Small":true})",
+      R"({"Big":18446744073709551615})",
+      R"({"Ratio":"abc"})",
+      R"({"Ratio":"inf"})",
+      R"({"Ratio":false})",
+      R"({"Flag":"yes"})",
+      R"({"Flag":[true]})",
+      R"({"Scalar":{}})",
+      R"({"Nested":"x"})",
+      R"({"List":{"items":[]}})",
+      R"({"List":[1]})",
+      R"({"List":"x"})",
+      R"([])",
+      R"("text")",
   };
   for (const char* input : inputs) {
     Sample s;

@@ -26,8 +26,7 @@ TEST(JsonText, WritesTheOneLineFormat) {
 
 TEST(JsonText, NamesSortInByteOrder) {
   // Upper case before lower case, shorter prefix first, UTF-8 after ASCII.
-  EXPECT_EQ(WriteJsonText(ParseJson(R"({"é":1,"z":2,"Z":3,"Zz":4})")),
-            R"({ "Z" : 3, "Zz" : 4, "z" : 2, "é" : 1 })");
+  EXPECT_EQ(WriteJsonText(ParseJson(R"({"é":1,"z":2,"Z":3,"Zz":4})")), R"({ "Z" : 3, "Zz" : 4, "z" : 2, "é" : 1 })");
 }
 
 TEST(JsonText, RefusesMalformedText) {
