@@ -272,6 +272,7 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   tray.balloonIcon = BalloonIcon::Info;
   tray.balloonTimeout = 10000;
   tray.ShowBalloon();
+  const ULONGLONG balloonShown = GetTickCount64();
   SendMessageW(tray.Handle(), TrayIcon::kCallbackMessage, 1, NIN_BALLOONUSERCLICK);
   EXPECT_EQ(balloonClicks, 1);
   SendMessageW(tray.Handle(), TrayIcon::kCallbackMessage, 1, NIN_BALLOONSHOW);
@@ -324,8 +325,8 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_EQ(ClipboardText(), "Gr\xC3\xBC\xC3\x9F" "e aus der Galerie");
 
   // The picture: the form, the balloon and the open tray menu on the virtual desktop.
-  tray.ShowBalloon();
-  PumpFor(500);
+  // Wine's notification area shows a balloon about two seconds after it was asked for.
+  PumpUntil([&] { return GetTickCount64() > balloonShown + 2600; }, 5000);
   static std::string shotPath;
   static bool shotSaved = false;
   shotPath = ArtifactPath("gui-gallery.png");
