@@ -162,6 +162,7 @@ void TOrvelCssParser::ConsumeListOfDeclarations(TOrvelCssRawDeclarationList& dec
       rules.push_back(ConsumeAtRule());
     } else if (kind == ctkIdent) {
       TOrvelCssTokenList tokens;
+      tokens.reserve(8);  // enough for most declarations in one allocation
       tokens.push_back(CopyOfCurrent());
       while (!atDeclarationEnd()) tokens.push_back(ConsumeComponentValue());
       TOrvelCssRawDeclaration declaration = ConsumeDeclaration(std::move(tokens));
@@ -186,7 +187,8 @@ TOrvelCssRawDeclaration TOrvelCssParser::ConsumeDeclaration(TOrvelCssTokenList t
   ++index;
   SkipWhitespaceTokens(tokens, index);
   declaration.Name = AsciiLowerCase(tokens.front()->Value);
-  declaration.Value.assign(std::make_move_iterator(tokens.begin() + index), std::make_move_iterator(tokens.end()));
+  tokens.erase(tokens.begin(), tokens.begin() + index);
+  declaration.Value = std::move(tokens);
 
   // "!" and "important" may have white space (and so comments) between them, as in "! important".
   TOrvelCssTokenList& value = declaration.Value;
@@ -209,11 +211,25 @@ TOrvelCssRawRuleList ParseCssRules(const TOrvelCssTokenList& tokens, bool topLev
   return TOrvelCssParser(tokens).ConsumeListOfRules(topLevel);
 }
 
+TOrvelCssRawRuleList ParseCssRules(TOrvelCssTokenList&& tokens, bool topLevel) {
+  TOrvelCssRawRuleList rules = TOrvelCssParser(std::move(tokens)).ConsumeListOfRules(topLevel);
+  tokens.clear();
+  return rules;
+}
+
 void ParseCssDeclarations(const TOrvelCssTokenList& tokens, TOrvelCssRawDeclarationList& declarations,
                           TOrvelCssRawRuleList& rules) {
   declarations.clear();
   rules.clear();
   TOrvelCssParser(tokens).ConsumeListOfDeclarations(declarations, rules);
+}
+
+void ParseCssDeclarations(TOrvelCssTokenList&& tokens, TOrvelCssRawDeclarationList& declarations,
+                          TOrvelCssRawRuleList& rules) {
+  declarations.clear();
+  rules.clear();
+  TOrvelCssParser(std::move(tokens)).ConsumeListOfDeclarations(declarations, rules);
+  tokens.clear();
 }
 
 TOrvelCssTokenList ParseCssComponentValues(std::string_view text, uint32_t flags,
@@ -231,8 +247,7 @@ TOrvelCssTokenList& NormalizeCssTokens(TOrvelCssTokenList& tokens, uint32_t flag
 }
 
 void BuildComponentValues(TOrvelCssTokenList& tokens) {
-  TOrvelCssParser parser(tokens);
-  parser.Consumable = &tokens;
+  TOrvelCssParser parser(std::move(tokens));
   TOrvelCssTokenList values;
   while (parser.NextKind() != ctkEof) values.push_back(parser.ConsumeComponentValue());
   tokens = std::move(values);

@@ -49,10 +49,16 @@ inline constexpr uint32_t kCssStripWhitespace = 2;
 // The rules of a flat token list or of a list of component values; the input stays unchanged.
 // At the top level CDO and CDC tokens between rules are skipped.
 TOrvelCssRawRuleList ParseCssRules(const TOrvelCssTokenList& tokens, bool topLevel);
+// The same for a caller that is done with the list: its tokens are moved into the rules instead of
+// copied, and the list is left empty.
+TOrvelCssRawRuleList ParseCssRules(TOrvelCssTokenList&& tokens, bool topLevel);
 
 // The declarations and the nested rules (those beginning with "&", and at-rules) of a block's
 // contents; invalid declarations are dropped.
 void ParseCssDeclarations(const TOrvelCssTokenList& tokens, TOrvelCssRawDeclarationList& declarations,
+                          TOrvelCssRawRuleList& rules);
+// The same, moving the tokens out of a list that the caller is done with.
+void ParseCssDeclarations(TOrvelCssTokenList&& tokens, TOrvelCssRawDeclarationList& declarations,
                           TOrvelCssRawRuleList& rules);
 
 // Tokenizes the text and applies NormalizeCssTokens.
@@ -97,6 +103,9 @@ class TOrvelCssParser {
  public:
   // Reads the list without changing it; component values are copied out of it.
   explicit TOrvelCssParser(const TOrvelCssTokenList& tokens) : Tokens(tokens) {}
+  // Reads a list that the caller gives up: tokens are moved out of it as they are consumed, and
+  // a consumed token is never read again.
+  explicit TOrvelCssParser(TOrvelCssTokenList&& tokens) : Tokens(tokens), Consumable(&tokens) {}
 
   // The token at Index, advancing; null at the end (whose kind counts as ctkEof).
   const TOrvelCssToken* Next();
@@ -120,10 +129,7 @@ class TOrvelCssParser {
   const TOrvelCssTokenList& Tokens;  // the list being read; owned by the caller
   size_t Index = 0;                  // 0-based position of the next token
   int32_t Depth = 0;                 // blocks and functions being built around the current token
-  // Set by BuildComponentValues, which consumes the list: tokens are moved out instead of copied.
-  TOrvelCssTokenList* Consumable = nullptr;
-
-  friend void BuildComponentValues(TOrvelCssTokenList& tokens);
+  TOrvelCssTokenList* Consumable = nullptr;  // the list when tokens may be moved out of it
 };
 
 }  // namespace orvel

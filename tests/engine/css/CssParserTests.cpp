@@ -74,6 +74,18 @@ TEST(CssRules, InputListIsLeftUnchangedAndBuiltValuesAreAccepted) {
     EXPECT_EQ(fromBuilt[i]->Block != nullptr, fromFlat[i]->Block != nullptr);
   }
   EXPECT_EQ(DumpTokens(fromBuilt[0]->Block->Children), "ws ident(b) delim(:) ws f(ident(c)) ws");
+
+  // A list handed over is taken apart instead of copied, with the same result.
+  TOrvelCssTokenList handedOver = TokenizeCss("a { b: f(c) } @x [y];");
+  const TOrvelCssRawRuleList fromMoved = ParseCssRules(std::move(handedOver), true);
+  EXPECT_TRUE(handedOver.empty());
+  ASSERT_EQ(fromMoved.size(), 2u);
+  EXPECT_EQ(DumpTokens(fromMoved[1]->Prelude), DumpTokens(fromFlat[1]->Prelude));
+  TOrvelCssRawDeclarationList declarations;
+  TOrvelCssRawRuleList nested;
+  ParseCssDeclarations(std::move(fromMoved[0]->Block->Children), declarations, nested);
+  ASSERT_EQ(declarations.size(), 1u);
+  EXPECT_EQ(DumpTokens(declarations[0].Value), "f(ident(c))");
 }
 
 struct TDeclarationCase {
