@@ -6,17 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "app/Config.h"  // the built-in source name, URL and tag
 #include "app/WingetExecuteThread.h"
 #include "app/WingetOperation.h"
 
 namespace korvane {
 
 class TPackages;
-
-inline constexpr const char* kDefaultWingetSource = "korvane";
-inline constexpr const char* kDefaultWingetTag = "korvane";
-// The company's winget REST source.
-inline constexpr const char* kDefaultWingetURL = "https://winget.korvane.com/api";
 
 // Where winget.exe is looked for; FindWinget fills it from the environment.
 struct TWingetSearchPlaces {

@@ -31,15 +31,6 @@ constexpr int kElevatedPollMs = 50;
 // still writes into the inherited pipe, which is not waited for.
 constexpr size_t kDrainLimit = 1 << 20;
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= ' '; }
-
-bool TrimsToEmpty(const std::string& text) {
-  for (char c : text) {
-    if (!IsBlankOrControl(c)) return false;
-  }
-  return true;
-}
-
 void RemoveOneTrailingCarriageReturn(std::string& line) {
   if (!line.empty() && line.back() == '\r') line.pop_back();
 }
@@ -82,6 +73,13 @@ int64_t FileLength(std::FILE* file) {
 }
 
 }  // namespace
+
+bool TrimsToEmpty(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) > ' ') return false;
+  }
+  return true;
+}
 
 std::string BuildElevatedParameters(const std::string& executable, const std::vector<std::string>& args,
                                     const std::string& logPath) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/thread/Thread.h"
@@ -25,6 +26,10 @@ inline constexpr size_t kWorkerStackSize = 4194304;
 
 // The system's error code a cancelled child is ended with (ERROR_CANCELLED).
 inline constexpr int kCancelledExitCode = 1223;
+
+// Whether the text is empty once blanks and control characters are trimmed from both ends: such
+// lines are never delivered, and such answers hold nothing to read.
+bool TrimsToEmpty(std::string_view text);
 
 // The cmd.exe parameters of an elevated run: /C ""program" "arg" ... > "log" 2>&1". cmd.exe knows
 // no escape for a double quote and expands %VAR% (and, with delayed expansion, !VAR!) even inside

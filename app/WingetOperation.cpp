@@ -9,13 +9,6 @@ namespace korvane {
 
 namespace {
 
-bool TrimsToEmpty(const std::string& text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) > ' ') return false;
-  }
-  return true;
-}
-
 std::string JoinWithBlanks(const std::vector<std::string>& parts) {
   std::string text;
   for (const std::string& part : parts) {

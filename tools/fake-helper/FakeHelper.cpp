@@ -17,6 +17,10 @@
 //   exit CODE     ends with that exit code (the end of the fixture ends with 0)
 // In TEXT, \r, \n, \t and \\ stand for carriage return, line feed, tab and backslash. Blank lines
 // and lines starting with # are skipped. A missing fixture ends with exit code 99 and a message.
+//
+// The folder "fixtures" beside this file answers every mode with a configured source and nothing
+// to install or update: a starting point for end-to-end runs (copy it to a scratch folder first,
+// since the received arguments are recorded beside the fixtures).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>

@@ -85,13 +85,13 @@ TEST_F(WingetWorker, StandardErrorIsPartOfTheOutput) {
 TEST_F(WingetWorker, NoByteIsLostWhenTheChildEndsRightAfterWriting) {
   // Far more than one pipe buffer, written as fast as possible just before the end.
   std::string big;
-  for (int i = 0; i < 20000; ++i) big += "line " + std::to_string(i) + "\n";
+  for (int i = 0; i < 2000; ++i) big += "line " + std::to_string(i) + std::string(100, '.') + "\n";
   big += "last";
   Fixture("big.txt", big);
   Deliveries got = RunFixture("file big.txt\n");
   EXPECT_EQ(got.output.size(), big.size());
   EXPECT_EQ(got.output, big);
-  ASSERT_EQ(got.lines.size(), 20001u);
+  ASSERT_EQ(got.lines.size(), 2001u);
   EXPECT_EQ(got.lines.back(), "last");
 }
 
