@@ -40,6 +40,8 @@ SynchronizeWakeHook gWakeHook;
 bool IsGuiThread() { return std::this_thread::get_id() == gGuiThread; }
 
 bool ServiceSynchronizedCalls(int timeoutMs) {
+  // Program state belongs to the GUI thread: no other thread may run the queued calls.
+  if (!IsGuiThread()) return false;
   std::deque<PendingCall*> calls;
   {
     std::unique_lock lock(gQueueMutex);

@@ -19,6 +19,7 @@ bool IsGuiThread();
 
 // Runs every queued synchronised call on the calling (GUI) thread. When none is queued yet, waits
 // up to timeoutMs for the first one; 0 only runs what is already queued. Answers whether any ran.
+// Called on any other thread it does nothing and answers false.
 bool ServiceSynchronizedCalls(int timeoutMs);
 
 // Called on the worker thread each time a call is queued, so that a message loop that sleeps in
