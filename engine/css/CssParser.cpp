@@ -315,14 +315,15 @@ void DeleteTokenRange(TOrvelCssTokenList& tokens, int32_t index, int32_t count) 
 
 void TrimWhitespaceTokens(TOrvelCssTokenList& tokens) {
   while (!tokens.empty() && tokens.back()->Kind == ctkWhitespace) tokens.pop_back();
-  const auto firstKept = std::find_if(tokens.begin(), tokens.end(),
-                                      [](const std::unique_ptr<TOrvelCssToken>& t) { return t->Kind != ctkWhitespace; });
+  const auto firstKept = std::find_if(
+      tokens.begin(), tokens.end(), [](const std::unique_ptr<TOrvelCssToken>& t) { return t->Kind != ctkWhitespace; });
   tokens.erase(tokens.begin(), firstKept);
 }
 
 bool SkipWhitespaceTokens(const TOrvelCssTokenList& tokens, int32_t& index) {
   const int32_t start = index;
-  while (index >= 0 && static_cast<size_t>(index) < tokens.size() && IsWhitespaceToken(tokens[static_cast<size_t>(index)].get())) {
+  while (index >= 0 && static_cast<size_t>(index) < tokens.size() &&
+         IsWhitespaceToken(tokens[static_cast<size_t>(index)].get())) {
     ++index;
   }
   return index != start;
@@ -359,9 +360,8 @@ std::vector<std::vector<TOrvelCssToken*>> SplitTokensAtCommas(const TOrvelCssTok
 }
 
 bool IsCssAnyValue(const TOrvelCssTokenList& tokens) {
-  return !tokens.empty() && std::all_of(tokens.begin(), tokens.end(), [](const std::unique_ptr<TOrvelCssToken>& t) {
-           return HoldsAnyValue(*t);
-         });
+  return !tokens.empty() && std::all_of(tokens.begin(), tokens.end(),
+                                        [](const std::unique_ptr<TOrvelCssToken>& t) { return HoldsAnyValue(*t); });
 }
 
 bool IsCssAnyValueFrom(const TOrvelCssTokenList& tokens, int32_t index) {

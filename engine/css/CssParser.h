@@ -126,9 +126,9 @@ class TOrvelCssParser {
   void ConsumeContents(TOrvelCssToken& value, char closer);
   bool ConsumeRuleBlockOrPrelude(TOrvelCssRawRule& rule);
 
-  const TOrvelCssTokenList& Tokens;  // the list being read; owned by the caller
-  size_t Index = 0;                  // 0-based position of the next token
-  int32_t Depth = 0;                 // blocks and functions being built around the current token
+  const TOrvelCssTokenList& Tokens;          // the list being read; owned by the caller
+  size_t Index = 0;                          // 0-based position of the next token
+  int32_t Depth = 0;                         // blocks and functions being built around the current token
   TOrvelCssTokenList* Consumable = nullptr;  // the list when tokens may be moved out of it
 };
 

@@ -17,12 +17,8 @@ constexpr size_t kMaxCssTextLength = static_cast<size_t>(std::numeric_limits<int
 constexpr double kCssNumberLimit = 3.4e38;
 
 constexpr bool IsDigit(uint32_t c) { return c >= '0' && c <= '9'; }
-constexpr bool IsHexDigit(uint32_t c) {
-  return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-constexpr uint32_t HexValue(uint32_t c) {
-  return IsDigit(c) ? c - '0' : (c >= 'a' ? c - 'a' + 10 : c - 'A' + 10);
-}
+constexpr bool IsHexDigit(uint32_t c) { return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+constexpr uint32_t HexValue(uint32_t c) { return IsDigit(c) ? c - '0' : (c >= 'a' ? c - 'a' + 10 : c - 'A' + 10); }
 constexpr bool IsWhitespace(uint32_t c) { return c == ' ' || c == '\t' || c == '\n'; }
 constexpr bool IsLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsNameStart(uint32_t c) { return IsLetter(c) || c == '_' || c >= 0x80; }
@@ -61,10 +57,10 @@ uint32_t DecodeAt(std::string_view text, int32_t& pos) {
 // is 0. A magnitude beyond the limit saturates too, and digits beyond what a double holds never
 // overflow into infinity or NaN, so no input reaches the float conversion out of range.
 float ConvertCssNumber(std::string_view text) {
-  static constexpr double kPowersOfTen[] = {
-      1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11, 1e12, 1e13,
-      1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27,
-      1e28, 1e29, 1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
+                                            1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
+                                            1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
   constexpr int kMaxFractionDigits = 18;  // 10^18 is exact in a double; later digits cannot matter
   constexpr int kMaxExponent = 39;        // anything above 38 gives the same result
 
@@ -288,8 +284,8 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeString(char ending) {
   for (;;) {
     // Plain ASCII runs go over in one piece.
     const int32_t runStart = Position;
-    for (char b = Byte(Position); b != ending && b != '\n' && b != '\\' && b != '\0' &&
-                                  static_cast<unsigned char>(b) < 0x80;
+    for (char b = Byte(Position);
+         b != ending && b != '\n' && b != '\\' && b != '\0' && static_cast<unsigned char>(b) < 0x80;
          b = Byte(Position)) {
       ++Position;
     }
@@ -341,8 +337,8 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeNumeric() {
       numberType = kCssRealNumber;
     }
   }
-  const float number =
-      ConvertCssNumber(std::string_view(Text).substr(static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start)));
+  const float number = ConvertCssNumber(
+      std::string_view(Text).substr(static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start)));
 
   if (WouldStartIdentifier(PeekAt(0), PeekAt(1), PeekAt(2))) {
     auto token = TOrvelCssToken::CreateNumeric(ctkDimension, number, numberType, {});

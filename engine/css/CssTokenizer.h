@@ -62,13 +62,13 @@ class TOrvelCssToken {
   // children.
   std::string SerializeCss(bool spaced) const;
 
-  int32_t Kind;                // a TOrvelCssTokenKind or a delimiter's character code
-  std::string Value;           // names, string and url contents, a hash's name, a unit; escapes resolved
-  float Number = 0;            // the value of a number, percentage or dimension
+  int32_t Kind;                            // a TOrvelCssTokenKind or a delimiter's character code
+  std::string Value;                       // names, string and url contents, a hash's name, a unit; escapes resolved
+  float Number = 0;                        // the value of a number, percentage or dimension
   uint8_t NumberType = kCssIntegerNumber;  // always integer for a percentage
-  bool IsIdHash = false;       // a hash whose name would start an identifier
-  std::string Representation;  // the exact source text; empty for built component values
-  TOrvelCssTokenList Children;  // a function's arguments or a block's contents; empty for other kinds
+  bool IsIdHash = false;                   // a hash whose name would start an identifier
+  std::string Representation;              // the exact source text; empty for built component values
+  TOrvelCssTokenList Children;             // a function's arguments or a block's contents; empty for other kinds
 };
 
 // The text with every NUL replaced by U+FFFD, every form feed by a line feed and every CR or CR LF

@@ -30,10 +30,11 @@ class TPicker {
 };
 
 const char* const kTags[] = {"div", "a", "p", "ul", "li", "span", "section", "header", "nav", "button", "input", "h2"};
-const char* const kClasses[] = {"btn", "card", "nav-item", "is-active", "container", "row", "col-md-6", "sr-only",
-                                "text-muted", "d-flex", "mt-3", "hero__title", "menu--open"};
-const char* const kPseudos[] = {":hover", ":focus", ":first-child", ":nth-child(2n+1)", "::before", ":not(.x)",
-                                ":last-of-type", "::after", ":checked"};
+const char* const kClasses[] = {"btn",  "card",        "nav-item",  "is-active",  "container",
+                                "row",  "col-md-6",    "sr-only",   "text-muted", "d-flex",
+                                "mt-3", "hero__title", "menu--open"};
+const char* const kPseudos[] = {":hover",   ":focus",        ":first-child", ":nth-child(2n+1)", "::before",
+                                ":not(.x)", ":last-of-type", "::after",      ":checked"};
 const char* const kDeclarations[] = {
     "color: #333",
     "background-color: rgba(0, 0, 0, .05)",
@@ -48,7 +49,9 @@ const char* const kDeclarations[] = {
     "justify-content: space-between",
     "width: calc(100% - 2 * var(--gutter, 15px))",
     "background: url(\"../img/sprite.png\") no-repeat -32px 0",
-    "background-image: url(data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==)",
+    "background-image: "
+    "url(data:image/"
+    "png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNkYPhfDwAChwGA60e6kgAAAABJRU5ErkJggg==)",
     "background-image: linear-gradient(to bottom, #fff 0%, #e0e0e0 100%)",
     "box-shadow: 0 0.5rem 1rem rgba(0, 0, 0, 0.15), inset 0 1px 0 rgba(255, 255, 255, .15)",
     "transition: color .15s ease-in-out, background-color .15s ease-in-out",
@@ -69,11 +72,21 @@ void AppendSelector(std::string& css, TPicker& pick) {
   for (uint32_t i = 0; i < parts; ++i) {
     if (i > 0) css += pick.Next(4) == 0 ? " > " : " ";
     switch (pick.Next(5)) {
-      case 0: css += pick.From(kTags); break;
-      case 1: css += std::string(".") + pick.From(kClasses); break;
-      case 2: css += std::string(pick.From(kTags)) + "." + pick.From(kClasses); break;
-      case 3: css += std::string("#main-") + std::to_string(pick.Next(100)); break;
-      default: css += std::string(pick.From(kTags)) + "[type=\"text\"]"; break;
+      case 0:
+        css += pick.From(kTags);
+        break;
+      case 1:
+        css += std::string(".") + pick.From(kClasses);
+        break;
+      case 2:
+        css += std::string(pick.From(kTags)) + "." + pick.From(kClasses);
+        break;
+      case 3:
+        css += std::string("#main-") + std::to_string(pick.Next(100));
+        break;
+      default:
+        css += std::string(pick.From(kTags)) + "[type=\"text\"]";
+        break;
     }
     if (pick.Next(4) == 0) css += pick.From(kPseudos);
   }
@@ -106,8 +119,9 @@ std::string GenerateStyleSheet(size_t size) {
         css += "}\n";
         break;
       case 1:
-        css += "@font-face {\n  font-family: \"Open Sans\";\n  src: url(fonts/open-sans.woff2) format(\"woff2\"), "
-               "url(fonts/open-sans.woff) format(\"woff\");\n  font-weight: 400;\n  unicode-range: U+0000-00FF;\n}\n";
+        css +=
+            "@font-face {\n  font-family: \"Open Sans\";\n  src: url(fonts/open-sans.woff2) format(\"woff2\"), "
+            "url(fonts/open-sans.woff) format(\"woff\");\n  font-weight: 400;\n  unicode-range: U+0000-00FF;\n}\n";
         break;
       case 2:
         css += "@keyframes spin {\n  from { transform: rotate(0deg); }\n  to { transform: rotate(360deg); }\n}\n";
@@ -130,8 +144,8 @@ const std::string& StyleSheet() {
 
 void CountRate(benchmark::State& state, size_t bytes) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6,
-                                              benchmark::Counter::kIsRate);
+  state.counters["MB/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Parses the rules and, like a style sheet does, every block's declarations, descending into

@@ -189,7 +189,8 @@ json ListJson(const TOrvelCssTokenList& tokens) {
 
 json RuleJson(const TOrvelCssRawRule& rule) {
   if (rule.Kind == rrkAtRule) {
-    return json::array({"at-rule", rule.Name, ListJson(rule.Prelude), rule.Block ? ListJson(rule.Block->Children) : json()});
+    return json::array(
+        {"at-rule", rule.Name, ListJson(rule.Prelude), rule.Block ? ListJson(rule.Block->Children) : json()});
   }
   return json::array({"qualified rule", ListJson(rule.Prelude), ListJson(rule.Block->Children)});
 }
@@ -330,7 +331,7 @@ const std::map<std::string, void (*)(json&)>& Rewrites() {
 }
 
 struct TDifferences {
-  std::map<std::string, std::vector<std::string>> RewritesByFile;  // rewrite names, in list order
+  std::map<std::string, std::vector<std::string>> RewritesByFile;    // rewrite names, in list order
   std::map<std::pair<std::string, std::string>, std::string> Cases;  // (file, input as JSON) -> reason
 };
 
@@ -371,9 +372,14 @@ bool Agrees(const json& expected, const json& actual) {
 
 // The files whose syntax belongs to the selector (An+B) and colour code, which is not built yet.
 const std::set<std::string> kLaterFiles = {"An+B.json", "color3.json", "color3_hsl.json", "color3_keywords.json"};
-const std::vector<std::string> kSyntaxFiles = {
-    "component_value_list.json", "one_component_value.json", "declaration_list.json", "one_declaration.json",
-    "one_rule.json",             "rule_list.json",           "stylesheet.json",       "stylesheet_bytes.json"};
+const std::vector<std::string> kSyntaxFiles = {"component_value_list.json",
+                                               "one_component_value.json",
+                                               "declaration_list.json",
+                                               "one_declaration.json",
+                                               "one_rule.json",
+                                               "rule_list.json",
+                                               "stylesheet.json",
+                                               "stylesheet_bytes.json"};
 
 json LoadVectors(const std::string& folder, const std::string& file) {
   json vectors = json::parse(platform::ReadFileBytes(folder + "/" + file));
@@ -427,12 +433,10 @@ TEST_P(CssParsingTests, AgreesExceptForListedDifferences) {
       ADD_FAILURE() << file << ": the listed case " << key.second << " is not among the vectors";
     }
   }
-  std::cout << file << ": " << agreed << " agree, " << listed << " listed differences, " << disagreed
-            << " disagree\n";
+  std::cout << file << ": " << agreed << " agree, " << listed << " listed differences, " << disagreed << " disagree\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CssParsingTests,
-                         ::testing::ValuesIn([] {
+INSTANTIATE_TEST_SUITE_P(Files, CssParsingTests, ::testing::ValuesIn([] {
                            std::vector<std::string> files = kSyntaxFiles;
                            files.insert(files.end(), kLaterFiles.begin(), kLaterFiles.end());
                            return files;
@@ -452,8 +456,8 @@ TEST(CssParsingFiles, EveryVectorFileIsRunOrSkipped) {
   for (const auto& entry : std::filesystem::directory_iterator(platform::PathFromUtf8(*folder))) {
     const std::string name = platform::PathToUtf8(entry.path().filename());
     if (entry.path().extension() != ".json") continue;
-    const bool known = kLaterFiles.count(name) != 0 ||
-                       std::find(kSyntaxFiles.begin(), kSyntaxFiles.end(), name) != kSyntaxFiles.end();
+    const bool known =
+        kLaterFiles.count(name) != 0 || std::find(kSyntaxFiles.begin(), kSyntaxFiles.end(), name) != kSyntaxFiles.end();
     EXPECT_TRUE(known) << name << " is neither run nor skipped";
   }
 }

@@ -102,20 +102,20 @@ TEST_P(Declarations, Parse) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Declarations,
-    ::testing::Values(
-        TDeclarationCase{"color: red!important", "color=ident(red) !"},
-        TDeclarationCase{"COLOR : Red !IMPORTANT ;", "color=ident(Red) !"},
-        // White space and comments may stand between "!" and "important".
-        TDeclarationCase{"color: red ! important", "color=ident(red) !"},
-        TDeclarationCase{"color: red !/* why */important", "color=ident(red) !"},
-        TDeclarationCase{"color: red !important x", "color=ident(red) ws delim(!) ident(important) ws ident(x)"},
-        TDeclarationCase{"color: important", "color=ident(important)"},
-        TDeclarationCase{"color: !important", "color= !"},
-        TDeclarationCase{"--Main-Color:  a b  ", "--main-color=ident(a) ws ident(b)"},
-        // A declaration without a colon is dropped up to the next ";".
-        TDeclarationCase{"color red; margin: 0", "margin=number(0.000000)"},
-        TDeclarationCase{"1px: x; .a { b: c } d: e; f: g", "f=ident(g)"},
-        TDeclarationCase{"a: (b; c); d: e", "a=(ident(b) delim(;) ws ident(c)); d=ident(e)"}));
+    ::testing::Values(TDeclarationCase{"color: red!important", "color=ident(red) !"},
+                      TDeclarationCase{"COLOR : Red !IMPORTANT ;", "color=ident(Red) !"},
+                      // White space and comments may stand between "!" and "important".
+                      TDeclarationCase{"color: red ! important", "color=ident(red) !"},
+                      TDeclarationCase{"color: red !/* why */important", "color=ident(red) !"},
+                      TDeclarationCase{"color: red !important x",
+                                       "color=ident(red) ws delim(!) ident(important) ws ident(x)"},
+                      TDeclarationCase{"color: important", "color=ident(important)"},
+                      TDeclarationCase{"color: !important", "color= !"},
+                      TDeclarationCase{"--Main-Color:  a b  ", "--main-color=ident(a) ws ident(b)"},
+                      // A declaration without a colon is dropped up to the next ";".
+                      TDeclarationCase{"color red; margin: 0", "margin=number(0.000000)"},
+                      TDeclarationCase{"1px: x; .a { b: c } d: e; f: g", "f=ident(g)"},
+                      TDeclarationCase{"a: (b; c); d: e", "a=(ident(b) delim(;) ws ident(c)); d=ident(e)"}));
 
 TEST(CssDeclarations, OnlyRulesBeginningWithAmpersandAreNested) {
   TParsedBlock block = ParseBlock("x: 1; & b { z: 3 } y: 2");
@@ -176,7 +176,8 @@ TEST(CssComponentValues, ParseWithStrippedWhitespaceKeepsWhatTheCallbackKeeps) {
   static std::vector<std::string> calls;
   calls.clear();
   const TOrvelCssKeepWhitespace betweenIdents = [](const TOrvelCssToken* before, const TOrvelCssToken* after) {
-    calls.push_back(std::string(before ? before->Representation : "null") + "|" + (after ? after->Representation : "null"));
+    calls.push_back(std::string(before ? before->Representation : "null") + "|" +
+                    (after ? after->Representation : "null"));
     return before != nullptr && after != nullptr && before->Kind == ctkIdent && after->Kind == ctkIdent;
   };
   tokens = ParseCssComponentValues(" a b , c", kCssBuildComponentValues | kCssStripWhitespace, betweenIdents);

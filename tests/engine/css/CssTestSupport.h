@@ -12,25 +12,63 @@ inline std::string DumpTokens(const TOrvelCssTokenList& tokens) {
   for (const auto& token : tokens) {
     if (!text.empty()) text += ' ';
     switch (token->Kind) {
-      case ctkIdent: text += "ident(" + token->Value + ")"; break;
-      case ctkFunction: text += "function(" + token->Value + ")"; break;
-      case ctkAtKeyword: text += "at(" + token->Value + ")"; break;
-      case ctkHash: text += std::string(token->IsIdHash ? "id-hash(" : "hash(") + token->Value + ")"; break;
-      case ctkString: text += "string(" + token->Value + ")"; break;
-      case ctkBadString: text += "bad-string"; break;
-      case ctkUrl: text += "url(" + token->Value + ")"; break;
-      case ctkBadUrl: text += "bad-url"; break;
-      case ctkNumber: text += "number(" + std::to_string(token->Number) + ")"; break;
-      case ctkPercentage: text += "percentage(" + std::to_string(token->Number) + ")"; break;
-      case ctkDimension: text += "dimension(" + std::to_string(token->Number) + " " + token->Value + ")"; break;
-      case ctkWhitespace: text += "ws"; break;
-      case ctkCdo: text += "cdo"; break;
-      case ctkCdc: text += "cdc"; break;
-      case ctkFunctionValue: text += token->Value + "(" + DumpTokens(token->Children) + ")"; break;
-      case ctkParenBlock: text += "(" + DumpTokens(token->Children) + ")"; break;
-      case ctkBracketBlock: text += "[" + DumpTokens(token->Children) + "]"; break;
-      case ctkBraceBlock: text += "{" + DumpTokens(token->Children) + "}"; break;
-      default: text += "delim(" + std::string(1, static_cast<char>(token->Kind)) + ")"; break;
+      case ctkIdent:
+        text += "ident(" + token->Value + ")";
+        break;
+      case ctkFunction:
+        text += "function(" + token->Value + ")";
+        break;
+      case ctkAtKeyword:
+        text += "at(" + token->Value + ")";
+        break;
+      case ctkHash:
+        text += std::string(token->IsIdHash ? "id-hash(" : "hash(") + token->Value + ")";
+        break;
+      case ctkString:
+        text += "string(" + token->Value + ")";
+        break;
+      case ctkBadString:
+        text += "bad-string";
+        break;
+      case ctkUrl:
+        text += "url(" + token->Value + ")";
+        break;
+      case ctkBadUrl:
+        text += "bad-url";
+        break;
+      case ctkNumber:
+        text += "number(" + std::to_string(token->Number) + ")";
+        break;
+      case ctkPercentage:
+        text += "percentage(" + std::to_string(token->Number) + ")";
+        break;
+      case ctkDimension:
+        text += "dimension(" + std::to_string(token->Number) + " " + token->Value + ")";
+        break;
+      case ctkWhitespace:
+        text += "ws";
+        break;
+      case ctkCdo:
+        text += "cdo";
+        break;
+      case ctkCdc:
+        text += "cdc";
+        break;
+      case ctkFunctionValue:
+        text += token->Value + "(" + DumpTokens(token->Children) + ")";
+        break;
+      case ctkParenBlock:
+        text += "(" + DumpTokens(token->Children) + ")";
+        break;
+      case ctkBracketBlock:
+        text += "[" + DumpTokens(token->Children) + "]";
+        break;
+      case ctkBraceBlock:
+        text += "{" + DumpTokens(token->Children) + "}";
+        break;
+      default:
+        text += "delim(" + std::string(1, static_cast<char>(token->Kind)) + ")";
+        break;
     }
   }
   return text;

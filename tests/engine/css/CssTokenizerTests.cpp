@@ -26,7 +26,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // CR LF is one line feed, so a string broken by it is one bad string.
         TTokenCase{"'a\r\nb", "bad-string ws ident(b)"}, TTokenCase{"a\fb", "ident(a) ws ident(b)"},
-        TTokenCase{std::string("a\0b", 3), "ident(a\xEF\xBF\xBD" "b)"},
+        TTokenCase{std::string("a\0b", 3),
+                   "ident(a\xEF\xBF\xBD"
+                   "b)"},
         // Comments leave no token; an unterminated one swallows the rest.
         TTokenCase{"a/**//**/b", "ident(a) ident(b)"}, TTokenCase{"a /* b { c", "ident(a) ws"},
         // A unicode range is one ident "u"; after a letter, u+a is the selector it looks like.
@@ -46,8 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         TTokenCase{"a-->", "ident(a--) delim(>)"}, TTokenCase{"a -->", "ident(a) ws cdc"},
         TTokenCase{"@media @ 1", "at(media) ws delim(@) ws number(1.000000)"},
         TTokenCase{"12px 50% 2e3px", "dimension(12.000000 px) ws percentage(50.000000) ws dimension(2000.000000 px)"},
-        TTokenCase{"1em 1e 1e+ 1e+2", "dimension(1.000000 em) ws dimension(1.000000 e) ws dimension(1.000000 e) "
-                                      "delim(+) ws number(100.000000)"},
+        TTokenCase{"1em 1e 1e+ 1e+2",
+                   "dimension(1.000000 em) ws dimension(1.000000 e) ws dimension(1.000000 e) "
+                   "delim(+) ws number(100.000000)"},
         TTokenCase{"f(x) ( [ {", "function(f) ident(x) delim()) ws delim(() ws delim([) ws delim({)"}));
 
 TEST(CssTokenizer, RepresentationIsTheExactSourceText) {
@@ -84,8 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TNumberCase{"2.5%", 2.5f, 0}, TNumberCase{".5e1", 5, 1}, TNumberCase{"+.25", 0.25f, 1},
                       // Huge texts saturate instead of overflowing the single-precision field.
                       TNumberCase{"1" + std::string(400, '0'), 3.4e38f, 0},
-                      TNumberCase{"-" + std::string(400, '9') + "px", -3.4e38f, 0},
-                      TNumberCase{"9e38", 3.4e38f, 1}, TNumberCase{"1e99999999999999999999", 3.4e38f, 1},
+                      TNumberCase{"-" + std::string(400, '9') + "px", -3.4e38f, 0}, TNumberCase{"9e38", 3.4e38f, 1},
+                      TNumberCase{"1e99999999999999999999", 3.4e38f, 1},
                       TNumberCase{"0." + std::string(400, '9'), 1, 1},
                       TNumberCase{"-0." + std::string(60, '0') + "1", 0, 1}));
 
@@ -94,7 +97,9 @@ TEST(CssTokenizer, KeywordTextFoldsIdentsOnly) {
   EXPECT_EQ(tokens[0]->KeywordText(), "color");
   EXPECT_EQ(tokens[2]->KeywordText(), "--MyVar");
   EXPECT_EQ(tokens[4]->KeywordText(), "");
-  EXPECT_EQ(tokens[6]->KeywordText(), "\xC3\x9C" "ber");  // ASCII folding only
+  EXPECT_EQ(tokens[6]->KeywordText(),
+            "\xC3\x9C"
+            "ber");  // ASCII folding only
 }
 
 TEST(CssTokenizer, SerializesTokensAndComponentValues) {
@@ -119,9 +124,9 @@ TEST(CssTokenizer, PreprocessingLeavesCleanTextAlone) {
 }
 
 TEST(CssTokenizer, BrokenUtf8AndTruncatedInputEndCleanly) {
-  for (const std::string& css : {std::string("\xE2"), std::string("a\xF0\x9F"), std::string("'\\"), std::string("url(\\"),
-                                std::string("#\\"), std::string("u+"), std::string("1e"), std::string("@-"),
-                                std::string("\xC3\x28")}) {
+  for (const std::string& css :
+       {std::string("\xE2"), std::string("a\xF0\x9F"), std::string("'\\"), std::string("url(\\"), std::string("#\\"),
+        std::string("u+"), std::string("1e"), std::string("@-"), std::string("\xC3\x28")}) {
     const TOrvelCssTokenList tokens = TokenizeCss(css);
     std::string joined;
     for (const auto& token : tokens) joined += token->Representation;
