@@ -1,6 +1,7 @@
 #include "platform/gui/Form.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Controls.h"
@@ -153,6 +154,12 @@ Rect Form::Bounds() const {
 }
 
 void Form::SetBounds(const Rect& bounds) {
+  // Placed by the program: no centring at the first show.
+  placed_ = true;
+  MoveTo(bounds);
+}
+
+void Form::MoveTo(const Rect& bounds) {
   if (IsIconic(handle_) || IsZoomed(handle_)) {
     WINDOWPLACEMENT placement{};
     placement.length = sizeof placement;
@@ -178,7 +185,7 @@ void Form::SetClientSize(const Size& size) {
   AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongW(handle_, GWL_STYLE)), FALSE,
                      static_cast<DWORD>(GetWindowLongW(handle_, GWL_EXSTYLE)));
   const Rect bounds = Bounds();
-  SetBounds({bounds.left, bounds.top, frame.right - frame.left, frame.bottom - frame.top});
+  MoveTo({bounds.left, bounds.top, frame.right - frame.left, frame.bottom - frame.top});
 }
 
 bool Form::Visible() const { return IsWindowVisible(handle_) != FALSE; }
@@ -186,7 +193,7 @@ bool Form::Visible() const { return IsWindowVisible(handle_) != FALSE; }
 void Form::Show() {
   if (!placed_ && position_ == FormPosition::ScreenCenter) {
     const Rect bounds = Bounds();
-    SetBounds(CentredIn(PrimaryWorkArea(), {bounds.width, bounds.height}));
+    MoveTo(CentredIn(PrimaryWorkArea(), {bounds.width, bounds.height}));
   }
   placed_ = true;
   if (Visible()) {
@@ -244,6 +251,31 @@ void Form::SetWindowState(WindowState state) {
     case WindowState::Minimized: ShowWindow(handle_, SW_SHOWMINIMIZED); break;
     case WindowState::Maximized: ShowWindow(handle_, SW_SHOWMAXIMIZED); break;
   }
+}
+
+void Form::ChangeResolution(int pixelsPerInch, const RECT& suggested) {
+  if (pixelsPerInch <= 0) return;
+  const int old = pixelsPerInch_;
+  pixelsPerInch_ = pixelsPerInch;
+  LOGFONTW font = MessageFont(pixelsPerInch_);
+  HFONT newFont = CreateFontIndirectW(&font);
+  font.lfUnderline = TRUE;
+  HFONT newUnderlinedFont = CreateFontIndirectW(&font);
+  std::swap(font_, newFont);
+  std::swap(underlinedFont_, newUnderlinedFont);
+  for (const auto& control : controls_) {
+    control->anchorBounds_ = ScaleForDpi(control->anchorBounds_, pixelsPerInch_, old);
+    control->anchorClient_ = ScaleForDpi(control->anchorClient_, pixelsPerInch_, old);
+    SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(control->Font()), FALSE);
+  }
+  DeleteObject(newFont);
+  DeleteObject(newUnderlinedFont);
+  // The frame goes where the system suggests; the resize lays the controls out from their
+  // rescaled anchor bases.
+  const Rect bounds = detail::FromRECT(suggested);
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
+  LayoutControls();
+  InvalidateRect(handle_, nullptr, TRUE);
 }
 
 void Form::LayoutControls() {
@@ -316,6 +348,9 @@ LRESULT Form::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_CLOSE:
       return HandleClose();
+    case WM_DPICHANGED:
+      ChangeResolution(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     default:
       break;
   }

@@ -40,7 +40,8 @@ class Form : private detail::WindowTarget {
 
   HWND Handle() const { return handle_; }
   const std::string& Name() const { return name_; }
-  // Resolution the form's layout was scaled to.
+  // Resolution the form's layout is scaled to: the screen's when it was made, the monitor's after
+  // it moved to one of another resolution.
   int PixelsPerInch() const { return pixelsPerInch_; }
   int Scale(int designPixels) const { return ScaleForDpi(designPixels, pixelsPerInch_); }
   HFONT Font() const { return font_; }
@@ -73,6 +74,7 @@ class Form : private detail::WindowTarget {
 
   // Outer bounds in screen coordinates; while minimized or maximized, the normal bounds.
   Rect Bounds() const;
+  // Places the form; a form placed before its first show is not centred then.
   void SetBounds(const Rect& bounds);
   int Left() const { return Bounds().left; }
   int Top() const { return Bounds().top; }
@@ -126,6 +128,10 @@ class Form : private detail::WindowTarget {
   void CreateControls(const std::vector<ControlLayout>& layouts);
   Control* ControlOf(HWND window) const;
   void LayoutControls();
+  void MoveTo(const Rect& bounds);
+  // The form moved to a monitor of another resolution (WM_DPICHANGED): fonts, controls and frame
+  // are scaled to it.
+  void ChangeResolution(int pixelsPerInch, const RECT& suggested);
   LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   LRESULT HandleClose();
 

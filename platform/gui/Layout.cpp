@@ -5,19 +5,22 @@
 
 namespace platform::gui {
 
-int ScaleForDpi(int value, int pixelsPerInch) {
-  if (pixelsPerInch == kDesignPixelsPerInch) return value;
-  // The product of two ints is exact in a double, and so is every half.
-  return static_cast<int>(std::nearbyint(static_cast<double>(value) * pixelsPerInch / kDesignPixelsPerInch));
+int ScaleForDpi(int value, int pixelsPerInch, int fromPixelsPerInch) {
+  if (pixelsPerInch == fromPixelsPerInch || fromPixelsPerInch <= 0) return value;
+  // The product of two ints is exact in a double, and a quotient that is exactly a half is
+  // computed exactly, so halves round to even.
+  return static_cast<int>(std::nearbyint(static_cast<double>(value) * pixelsPerInch / fromPixelsPerInch));
 }
 
-Rect ScaleForDpi(const Rect& rect, int pixelsPerInch) {
-  return {ScaleForDpi(rect.left, pixelsPerInch), ScaleForDpi(rect.top, pixelsPerInch),
-          ScaleForDpi(rect.width, pixelsPerInch), ScaleForDpi(rect.height, pixelsPerInch)};
+Rect ScaleForDpi(const Rect& rect, int pixelsPerInch, int fromPixelsPerInch) {
+  return {ScaleForDpi(rect.left, pixelsPerInch, fromPixelsPerInch), ScaleForDpi(rect.top, pixelsPerInch, fromPixelsPerInch),
+          ScaleForDpi(rect.width, pixelsPerInch, fromPixelsPerInch),
+          ScaleForDpi(rect.height, pixelsPerInch, fromPixelsPerInch)};
 }
 
-Size ScaleForDpi(const Size& size, int pixelsPerInch) {
-  return {ScaleForDpi(size.width, pixelsPerInch), ScaleForDpi(size.height, pixelsPerInch)};
+Size ScaleForDpi(const Size& size, int pixelsPerInch, int fromPixelsPerInch) {
+  return {ScaleForDpi(size.width, pixelsPerInch, fromPixelsPerInch),
+          ScaleForDpi(size.height, pixelsPerInch, fromPixelsPerInch)};
 }
 
 namespace {

@@ -39,10 +39,11 @@ constexpr Anchors operator|(Anchor a, Anchor b) { return static_cast<Anchors>(st
 constexpr Anchors operator|(Anchors a, Anchor b) { return static_cast<Anchors>(a | static_cast<int>(b)); }
 constexpr bool HasAnchor(Anchors anchors, Anchor a) { return (anchors & static_cast<Anchors>(a)) != 0; }
 
-// value × pixelsPerInch / 96, rounded to the nearest pixel with halves to even.
-int ScaleForDpi(int value, int pixelsPerInch);
-Rect ScaleForDpi(const Rect& rect, int pixelsPerInch);
-Size ScaleForDpi(const Size& size, int pixelsPerInch);
+// value × pixelsPerInch / fromPixelsPerInch (96 unless given), rounded to the nearest pixel with
+// halves to even.
+int ScaleForDpi(int value, int pixelsPerInch, int fromPixelsPerInch = kDesignPixelsPerInch);
+Rect ScaleForDpi(const Rect& rect, int pixelsPerInch, int fromPixelsPerInch = kDesignPixelsPerInch);
+Size ScaleForDpi(const Size& size, int pixelsPerInch, int fromPixelsPerInch = kDesignPixelsPerInch);
 
 // Where a control that had `original` bounds in a parent client area of `originalParent` goes when
 // the parent's client area becomes `parent`. Sizes never go below zero.

@@ -78,6 +78,37 @@ TEST_P(FormDpiTest, LayoutIsScaledFromDesignPixels) {
   application.DestroyForm(form);
 }
 
+// Moving to a monitor of another resolution rescales the form from its current layout.
+TEST(FormDpiChangeTest, FollowsTheNewResolutionOfItsMonitor) {
+  Application& application = Application::Instance();
+  application.SetPixelsPerInchOverride(96);
+  Form* form = application.CreateForm<Form>(AboutLayout());
+  application.SetPixelsPerInchOverride(0);
+  const Rect before = form->Bounds();
+  RECT suggested = {before.left, before.top, before.left + ScaleForDpi(before.width, 144),
+                    before.top + ScaleForDpi(before.height, 144)};
+  SendMessageW(form->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+  EXPECT_EQ(form->PixelsPerInch(), 144);
+  EXPECT_EQ(form->Bounds(), detail::FromRECT(suggested));
+  // The right- and bottom-anchored button keeps its scaled size and its distance to the scaled
+  // client edges (each figure rounded on its own: 472 of 645 across, 408 of 464 down).
+  const Size client = form->ClientSize();
+  const auto& close = form->Get<Button>("CloseBtn");
+  EXPECT_EQ(close.Bounds(), (Rect{client.width - (645 - 472), client.height - (464 - 408), 160, 44}));
+  LOGFONTW at96{}, at144{};
+  NONCLIENTMETRICSW metrics{};
+  metrics.cbSize = sizeof metrics;
+  SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+  at96 = metrics.lfMessageFont;
+  GetObjectW(form->Font(), sizeof at144, &at144);
+  HDC screen = GetDC(nullptr);
+  const int systemDpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  EXPECT_EQ(at144.lfHeight, MulDiv(at96.lfHeight, 144, systemDpi));
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageW(close.Handle(), WM_GETFONT, 0, 0)), form->Font());
+  application.DestroyForm(form);
+}
+
 INSTANTIATE_TEST_SUITE_P(At96And144, FormDpiTest, ::testing::Values(96, 144));
 
 }  // namespace

@@ -6,6 +6,8 @@
 
 namespace platform::gui {
 
+void PrintTo(const Size& size, std::ostream* out) { *out << size.width << " x " << size.height; }
+
 void PrintTo(const Rect& rect, std::ostream* out) {
   *out << "{" << rect.left << ", " << rect.top << ", " << rect.width << " x " << rect.height << "}";
 }
@@ -26,6 +28,13 @@ TEST(ScaleForDpiTest, RoundsToNearestWithHalvesToEven) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScaleForDpi(c.value, c.pixelsPerInch), c.expected) << c.value << " at " << c.pixelsPerInch << " dpi";
+}
+
+TEST(ScaleForDpiTest, ScalesBetweenAnyTwoResolutions) {
+  EXPECT_EQ(ScaleForDpi(472, 96, 144), 315);   // 314.67
+  EXPECT_EQ(ScaleForDpi(3, 144, 96), 4);       // 4.5 -> 4
+  EXPECT_EQ(ScaleForDpi(100, 120, 120), 100);
+  EXPECT_EQ(ScaleForDpi(Size{645, 464}, 96, 144), (Size{430, 309}));  // 309.33
 }
 
 TEST(ScaleForDpiTest, ScalesEveryFieldOfARect) {
