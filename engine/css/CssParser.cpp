@@ -49,7 +49,7 @@ void TOrvelCssParser::SkipWhitespace() {
   while (NextKind() == ctkWhitespace) ++Index;
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssParser::CopyOfCurrent() const {
+std::unique_ptr<TOrvelCssToken> TOrvelCssParser::TakeCurrent() {
   if (Consumable != nullptr) return std::move((*Consumable)[Index - 1]);
   return CloneCssToken(Tokens[Index - 1].get());
 }
@@ -63,13 +63,13 @@ void TOrvelCssParser::ConsumeContents(TOrvelCssToken& value, char closer) {
       if (token->Kind == closer) break;
     } else if (token->Kind == flatClosers.back()) {
       flatClosers.pop_back();
-      value.Children.push_back(CopyOfCurrent());
+      value.Children.push_back(TakeCurrent());
       continue;
     }
     if (Depth >= kMaxCssNestingDepth) {
       if (const char flatCloser = CloserOpenedBy(token->Kind); flatCloser != 0) {
         flatClosers.push_back(flatCloser);
-        value.Children.push_back(CopyOfCurrent());
+        value.Children.push_back(TakeCurrent());
         continue;
       }
     }
@@ -93,7 +93,7 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssParser::ConsumeComponentValue() {
     ConsumeContents(*function, ')');
     return function;
   }
-  return CopyOfCurrent();
+  return TakeCurrent();
 }
 
 TOrvelCssRawRuleList TOrvelCssParser::ConsumeListOfRules(bool topLevel) {
@@ -121,7 +121,7 @@ bool TOrvelCssParser::ConsumeRuleBlockOrPrelude(TOrvelCssRawRule& rule) {
     return true;
   }
   if (kind == ctkBraceBlock) {
-    rule.Block = CopyOfCurrent();
+    rule.Block = TakeCurrent();
     return true;
   }
   Reconsume();
@@ -163,7 +163,7 @@ void TOrvelCssParser::ConsumeListOfDeclarations(TOrvelCssRawDeclarationList& dec
     } else if (kind == ctkIdent) {
       TOrvelCssTokenList tokens;
       tokens.reserve(8);  // enough for most declarations in one allocation
-      tokens.push_back(CopyOfCurrent());
+      tokens.push_back(TakeCurrent());
       while (!atDeclarationEnd()) tokens.push_back(ConsumeComponentValue());
       TOrvelCssRawDeclaration declaration = ConsumeDeclaration(std::move(tokens));
       if (!declaration.Name.empty()) declarations.push_back(std::move(declaration));

@@ -104,7 +104,7 @@ class TOrvelCssParser {
   // Reads the list without changing it; component values are copied out of it.
   explicit TOrvelCssParser(const TOrvelCssTokenList& tokens) : Tokens(tokens) {}
   // Reads a list that the caller gives up: tokens are moved out of it as they are consumed, and
-  // a consumed token is never read again.
+  // a consumed token is never read again. The list must outlive the parser.
   explicit TOrvelCssParser(TOrvelCssTokenList&& tokens) : Tokens(tokens), Consumable(&tokens) {}
 
   // The token at Index, advancing; null at the end (whose kind counts as ctkEof).
@@ -122,7 +122,8 @@ class TOrvelCssParser {
   static TOrvelCssRawDeclaration ConsumeDeclaration(TOrvelCssTokenList tokens);
 
  private:
-  std::unique_ptr<TOrvelCssToken> CopyOfCurrent() const;
+  // The token just read: the token itself when the list may be consumed, else a deep copy.
+  std::unique_ptr<TOrvelCssToken> TakeCurrent();
   void ConsumeContents(TOrvelCssToken& value, char closer);
   bool ConsumeRuleBlockOrPrelude(TOrvelCssRawRule& rule);
 
