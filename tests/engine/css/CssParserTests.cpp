@@ -262,5 +262,36 @@ TEST(CssTokenLists, CloneIsDeep) {
   EXPECT_EQ(CloneCssToken(nullptr), nullptr);
 }
 
+// Random texts over the characters that steer the tokenizer: the tokens always cover the text
+// exactly (no comments, since those leave no token), and parsing them at every level ends.
+TEST(CssRobustness, RandomTextsTokenizeCompletelyAndParse) {
+  const std::string alphabet = "aeu09+-.#@\\\n \t'\"()[]{}:;,!%<>&?Ee\r\f\x01\x80\xC3\xA9\xF0";
+  uint32_t state = 2024;
+  for (int round = 0; round < 3000; ++round) {
+    std::string css;
+    state = state * 1664525u + 1013904223u;
+    const uint32_t length = (state >> 16) % 40;
+    for (uint32_t i = 0; i < length; ++i) {
+      state = state * 1664525u + 1013904223u;
+      css += alphabet[(state >> 16) % alphabet.size()];
+    }
+    TOrvelCssTokenList tokens = TokenizeCss(css);
+    std::string joined;
+    for (const auto& token : tokens) joined += token->Representation;
+    ASSERT_EQ(joined, PreprocessCssInput(css)) << "css: " << css << "\ntokens: " << DumpTokens(tokens);
+
+    const TOrvelCssRawRuleList rules = ParseCssRules(tokens, true);
+    TOrvelCssRawDeclarationList declarations;
+    TOrvelCssRawRuleList nested;
+    ParseCssDeclarations(tokens, declarations, nested);
+    for (const auto& declaration : declarations) {
+      EXPECT_FALSE(declaration.Name.empty()) << "css: " << css;
+      EXPECT_TRUE(declaration.Value.empty() || declaration.Value.front()->Kind != ctkWhitespace) << "css: " << css;
+    }
+    BuildComponentValues(tokens);
+    StripWhitespaceTokens(tokens, nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace orvel
