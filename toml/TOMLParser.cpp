@@ -1,7 +1,6 @@
 #include "toml/TOMLParser.h"
 
 #include <charconv>
-#include <cmath>
 #include <limits>
 #include <new>
 
@@ -180,18 +179,18 @@ bool TTOMLParser::Match(TTokenType type) {
 
 void TTOMLParser::Expect(TTokenType type) {
   if (Current.TokenType != type) {
-    FailAtCurrent(platform::FormatText("Expected token type %s but got %s at line %d, column %d", TokenTypeName(type),
-                                       TokenTypeName(Current.TokenType), Current.Line, Current.Column));
+    Fail(platform::FormatText("Expected token type %s but got %s at line %d, column %d", TokenTypeName(type),
+                              TokenTypeName(Current.TokenType), Current.Line, Current.Column));
   }
   Advance();
 }
 
-void TTOMLParser::FailAtCurrent(const std::string& message) const { throw ETOMLParserException(message); }
+void TTOMLParser::Fail(const std::string& message) const { throw ETOMLParserException(message); }
 
 void TTOMLParser::CheckDepth(int depth) const {
   if (depth > kMaxTOMLNestingDepth) {
-    FailAtCurrent(platform::FormatText("Nesting deeper than %d levels at line %d, column %d", kMaxTOMLNestingDepth,
-                                       Current.Line, Current.Column));
+    Fail(platform::FormatText("Nesting deeper than %d levels at line %d, column %d", kMaxTOMLNestingDepth, Current.Line,
+                              Current.Column));
   }
 }
 
@@ -215,13 +214,12 @@ std::unique_ptr<TTOMLTable> TTOMLParser::Parse() {
       case ttDateTime:
         ReadKeyValue(*currentTable_, currentDepth_);
         if (Current.TokenType != ttEOF && Current.TokenType != ttNewLine) {
-          FailAtCurrent(
-              platform::FormatText("Key-value pair must end at line %d, column %d", Current.Line, Current.Column));
+          Fail(platform::FormatText("Key-value pair must end at line %d, column %d", Current.Line, Current.Column));
         }
         break;
       default:
-        FailAtCurrent(platform::FormatText("Unexpected token type: %s at line %d, column %d",
-                                           TokenTypeName(Current.TokenType), Current.Line, Current.Column));
+        Fail(platform::FormatText("Unexpected token type: %s at line %d, column %d", TokenTypeName(Current.TokenType),
+                                  Current.Line, Current.Column));
     }
   }
   currentTable_ = nullptr;
@@ -230,8 +228,8 @@ std::unique_ptr<TTOMLTable> TTOMLParser::Parse() {
 
 std::string TTOMLParser::ReadKeyPart() {
   if (Current.TokenType != ttString && Current.TokenType != ttIdentifier) {
-    FailAtCurrent(platform::FormatText("Expected string or identifier but got %s at line %d, column %d",
-                                       TokenTypeName(Current.TokenType), Current.Line, Current.Column));
+    Fail(platform::FormatText("Expected string or identifier but got %s at line %d, column %d",
+                              TokenTypeName(Current.TokenType), Current.Line, Current.Column));
   }
   std::string part = std::move(Current.Value);
   Advance();
@@ -289,7 +287,7 @@ void TTOMLParser::ReadHeader() {
   Expect(ttRBracket);
   if (arrayOfTables) Expect(ttRBracket);
   if (Current.TokenType != ttEOF && Current.TokenType != ttNewLine) {
-    FailAtCurrent(platform::FormatText("Table header must end at line %d, column %d", Current.Line, Current.Column));
+    Fail(platform::FormatText("Table header must end at line %d, column %d", Current.Line, Current.Column));
   }
 
   // Steps into an existing array: its last element, which must exist.
@@ -297,8 +295,7 @@ void TTOMLParser::ReadHeader() {
     if (value->Kind != vkArray) return value;
     TTOMLArray& array = value->AsArray();
     if (array.Count() == 0) {
-      FailAtCurrent(
-          platform::FormatText("Array %s is empty at line %d, column %d", part, Current.Line, Current.Column));
+      Fail(platform::FormatText("Array %s is empty at line %d, column %d", part, Current.Line, Current.Column));
     }
     ++depth;
     return array.Items.back().get();
@@ -318,8 +315,8 @@ void TTOMLParser::ReadHeader() {
   for (size_t i = 0; i + 1 < parts.size(); ++i) {
     TTOMLValue* value = lastOfArray(findOrCreateTable(*table, parts[i]), parts[i], depth);
     if (value->Kind != vkTable) {
-      FailAtCurrent(platform::FormatText("Key %s is not a table or array of tables at line %d, column %d", parts[i],
-                                         Current.Line, Current.Column));
+      Fail(platform::FormatText("Key %s is not a table or array of tables at line %d, column %d", parts[i],
+                                Current.Line, Current.Column));
     }
     table = &value->AsTable();
     CheckDepth(++depth);
@@ -328,8 +325,7 @@ void TTOMLParser::ReadHeader() {
   if (!arrayOfTables) {
     TTOMLValue* value = lastOfArray(findOrCreateTable(*table, last), last, depth);
     if (value->Kind != vkTable) {
-      FailAtCurrent(
-          platform::FormatText("Key %s is not a table at line %d, column %d", last, Current.Line, Current.Column));
+      Fail(platform::FormatText("Key %s is not a table at line %d, column %d", last, Current.Line, Current.Column));
     }
     currentTable_ = &value->AsTable();
     currentDepth_ = depth + 1;
@@ -341,8 +337,7 @@ void TTOMLParser::ReadHeader() {
       table->Add(last, std::move(created));
     }
     if (value->Kind != vkArray) {
-      FailAtCurrent(
-          platform::FormatText("Key %s is not an array at line %d, column %d", last, Current.Line, Current.Column));
+      Fail(platform::FormatText("Key %s is not an array at line %d, column %d", last, Current.Line, Current.Column));
     }
     auto element = std::make_unique<TTOMLTable>();
     currentTable_ = element.get();
@@ -377,15 +372,15 @@ TTOMLValuePtr TTOMLParser::ReadValue(int depth) {
       } else if (Current.Value == "false") {
         value = std::make_unique<TTOMLBoolean>(false);
       } else {
-        FailAtCurrent(platform::FormatText("Unexpected identifier: %s at line %d, column %d", Current.Value,
-                                           Current.Line, Current.Column));
+        Fail(platform::FormatText("Unexpected identifier: %s at line %d, column %d", Current.Value, Current.Line,
+                                  Current.Column));
       }
       Advance();
       return value;
     }
     default:
-      FailAtCurrent(platform::FormatText("Unexpected token type: %s at line %d, column %d",
-                                         TokenTypeName(Current.TokenType), Current.Line, Current.Column));
+      Fail(platform::FormatText("Unexpected token type: %s at line %d, column %d", TokenTypeName(Current.TokenType),
+                                Current.Line, Current.Column));
   }
 }
 
@@ -412,8 +407,7 @@ TTOMLValuePtr TTOMLParser::ReadNumber() {
         error = std::errc();
       }
       if (error != std::errc() || end != digits.data() + digits.size()) {
-        FailAtCurrent(
-            platform::FormatText("Invalid float value: %s at line %d, column %d", text, Current.Line, Current.Column));
+        Fail(platform::FormatText("Invalid float value: %s at line %d, column %d", text, Current.Line, Current.Column));
       }
       value = std::make_unique<TTOMLFloat>(parsed);
     }
@@ -436,8 +430,7 @@ TTOMLValuePtr TTOMLParser::ReadNumber() {
     const uint64_t limit =
         static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + (negative && base == 10 ? 1 : 0);
     if (error != std::errc() || end != digits.data() + digits.size() || digits.empty() || magnitude > limit) {
-      FailAtCurrent(
-          platform::FormatText("Invalid integer value: %s at line %d, column %d", rest, Current.Line, Current.Column));
+      Fail(platform::FormatText("Invalid integer value: %s at line %d, column %d", rest, Current.Line, Current.Column));
     }
     int64_t result = negative ? static_cast<int64_t>(0 - magnitude) : static_cast<int64_t>(magnitude);
     value = std::make_unique<TTOMLInteger>(result);
@@ -453,8 +446,8 @@ TTOMLValuePtr TTOMLParser::ReadDateTime() {
   } catch (const std::bad_alloc&) {
     throw;
   } catch (const std::exception& e) {
-    FailAtCurrent(platform::FormatText("Error parsing datetime: %s at line %d, column %d", e.what(), Current.Line,
-                                       Current.Column));
+    Fail(platform::FormatText("Error parsing datetime: %s at line %d, column %d", e.what(), Current.Line,
+                              Current.Column));
   }
   auto value = std::make_unique<TTOMLDateTime>(result.value, result.kind, std::move(Current.Value));
   Advance();

@@ -26,7 +26,7 @@ class TTOMLParser {
   void Advance() { Lexer.NextToken(Current); }
   bool Match(TTokenType type);
   void Expect(TTokenType type);
-  [[noreturn]] void FailAtCurrent(const std::string& message) const;
+  [[noreturn]] void Fail(const std::string& message) const;
   void CheckDepth(int depth) const;
 
   std::vector<std::string> ReadKeyParts();

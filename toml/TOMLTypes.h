@@ -110,6 +110,7 @@ class TTOMLDateTime final : public TTOMLValue {
 class TTOMLArray final : public TTOMLValue {
  public:
   TTOMLArray() : TTOMLValue(vkArray) {}
+  using TTOMLValue::AsArray;
   TTOMLArray& AsArray() override { return *this; }
 
   void Add(TTOMLValuePtr value) { Items.push_back(std::move(value)); }
@@ -127,6 +128,7 @@ class TTOMLTable final : public TTOMLValue {
   using TPair = std::pair<std::string, TTOMLValuePtr>;
 
   TTOMLTable() : TTOMLValue(vkTable) {}
+  using TTOMLValue::AsTable;
   TTOMLTable& AsTable() override { return *this; }
 
   // Takes ownership of the value. When the key is present already, raises ETOMLParserException
