@@ -15,17 +15,6 @@ using platform::FormatText;
 
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
-bool EqualsAsciiNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 // Blanks and control characters, as trimming removes them.
 bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 
@@ -72,12 +61,14 @@ bool TProjectResolver::IsAllowedURL(std::string_view address) const {
   auto target = platform::TryParseUriReference(address);
   if (!origin || !target) return false;
   if (!origin->hasAuthority || !target->hasAuthority) return false;
-  if (!EqualsAsciiNoCase(origin->scheme, "https") || !EqualsAsciiNoCase(target->scheme, "https")) return false;
+  if (!platform::EqualsIgnoringAsciiCase(origin->scheme, "https") ||
+      !platform::EqualsIgnoringAsciiCase(target->scheme, "https"))
+    return false;
   if (origin->host.empty() || target->host.empty()) return false;
   // Any user information, even an empty one: "https://trusted@other/" is a classic disguise.
   if (origin->userInfo || target->userInfo) return false;
   if (target->fragment) return false;
-  if (!EqualsAsciiNoCase(origin->host, target->host)) return false;
+  if (!platform::EqualsIgnoringAsciiCase(origin->host, target->host)) return false;
   return EffectivePort(*origin) == EffectivePort(*target);
 }
 

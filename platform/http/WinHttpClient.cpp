@@ -106,7 +106,7 @@ class WinHttpClient final : public HttpClient {
       throw EHttpError(error.what());
     }
     // The documents decide what gets installed: never fetch them without TLS.
-    if (!EqualsHttps(uri.scheme) || !uri.hasAuthority || uri.host.empty() || uri.userInfo)
+    if (!EqualsIgnoringAsciiCase(uri.scheme, "https") || !uri.hasAuthority || uri.host.empty() || uri.userInfo)
       throw EHttpError(FormatText("Not an HTTPS address: \"%s\"", request.url));
 
     int connectMs = TimeoutMs(request.connectTimeout, request);
@@ -170,13 +170,6 @@ class WinHttpClient final : public HttpClient {
   }
 
  private:
-  static bool EqualsHttps(const std::string& scheme) {
-    std::string lower = scheme;
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower == "https";
-  }
-
   static void SetReceiveTimeout(HINTERNET handle, int ms, const HttpRequest& request) {
     DWORD value = static_cast<DWORD>(ms);
     if (!WinHttpSetOption(handle, WINHTTP_OPTION_RECEIVE_TIMEOUT, &value, sizeof value))

@@ -13,8 +13,6 @@ namespace {
 
 using Json = nlohmann::json;
 
-bool IsNumber(const Json& value) { return value.is_number(); }
-
 // The value as it is written in JSON, shortened for messages.
 std::string Excerpt(const Json& value) {
   if (value.is_structured()) return std::string(JsonKindName(value));
@@ -98,7 +96,7 @@ class Reader final : public JsonProperties {
 
   void Number(std::string_view name, double& field) override {
     if (const Json* value = Find(name)) {
-      if (IsNumber(*value)) {
+      if (value->is_number()) {
         field = value->get<double>();
         return;
       }
@@ -141,14 +139,6 @@ class Reader final : public JsonProperties {
     }
   }
 
-  void ScalarText(std::string_view name, std::string& field) override {
-    if (const Json* value = Find(name)) {
-      auto text = ScalarTextOf(*value);
-      if (!text) ThrowConversion(name, *value, "text");
-      field = std::move(*text);
-    }
-  }
-
   void Record(std::string_view name, JsonRecord& field) override {
     if (const Json* value = Find(name)) {
       if (!value->is_object()) ThrowConversion(name, *value, "an object");
@@ -180,7 +170,6 @@ class Writer final : public JsonProperties {
   void Integer(std::string_view name, int64_t& field) override { Set(name, field); }
   void Number(std::string_view name, double& field) override { Set(name, field); }
   void Boolean(std::string_view name, bool& field) override { Set(name, field); }
-  void ScalarText(std::string_view name, std::string& field) override { Set(name, field); }
   void Record(std::string_view name, JsonRecord& field) override { Set(name, JsonRecordValue(field)); }
   void Collection(std::string_view name, JsonCollection& field) override { Set(name, JsonCollectionValue(field)); }
 

@@ -49,9 +49,9 @@ class JsonProperties {
   virtual void Integer(std::string_view name, int64_t& field) = 0;
   virtual void Number(std::string_view name, double& field) = 0;
   virtual void Boolean(std::string_view name, bool& field) = 0;
-  // Any JSON scalar kept as its text form (a string as it is, a number or boolean as written in
-  // JSON); written back as a JSON string.
-  virtual void ScalarText(std::string_view name, std::string& field) = 0;
+  // A field that keeps any JSON scalar as its text form (a string as it is, a number or boolean as
+  // written in JSON), written back as a JSON string: exactly what a text field does.
+  void ScalarText(std::string_view name, std::string& field) { Text(name, field); }
   // A nested object, filled in place.
   virtual void Record(std::string_view name, JsonRecord& field) = 0;
   // A nested collection, filled in place.

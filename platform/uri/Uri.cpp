@@ -257,6 +257,14 @@ std::string ResolveUri(std::string_view base, std::string_view reference) {
   return ResolveUriReference(ParseUriReference(base), ParseUriReference(reference)).ToString();
 }
 
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lower(a[i]) != lower(b[i])) return false;
+  return true;
+}
+
 std::string Uri::ToString() const {
   std::string out;
   if (!scheme.empty()) out += scheme + ":";

@@ -47,4 +47,7 @@ std::string ResolveUri(std::string_view base, std::string_view reference);
 // RFC 3986 section 5.2.4.
 std::string RemoveDotSegments(std::string_view path);
 
+// Schemes and host names compare ignoring ASCII case (never by the locale).
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+
 }  // namespace platform

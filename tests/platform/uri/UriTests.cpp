@@ -122,6 +122,14 @@ TEST(Uri, RefusesTextOutsideTheGrammar) {
   EXPECT_TRUE(TryParseUriReference("https://host:65535/").has_value());
 }
 
+TEST(Uri, ComparesIgnoringAsciiCaseOnly) {
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("HTTPS", "https"));
+  EXPECT_TRUE(EqualsIgnoringAsciiCase("Files.Example", "fILES.eXAMPLE"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("\xc3\x89", "\xc3\xa9"));  // É and é stay apart
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("https", "http"));
+  EXPECT_FALSE(EqualsIgnoringAsciiCase("[", "{"));  // no folding outside the letters
+}
+
 TEST(Uri, ResolutionNeedsAnAbsoluteBase) {
   EXPECT_THROW(ResolveUri("/relative", "x"), EUriError);
   EXPECT_THROW(ResolveUri("https://host/", "a b"), EUriError);
