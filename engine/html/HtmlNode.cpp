@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "engine/base/StrUtils.h"
+
 namespace orvel {
 
 namespace {
@@ -97,28 +99,12 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CloneShallow() const {
   return clone;
 }
 
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x + ('a' - 'A'));
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y + ('a' - 'A'));
-    if (x != y) return false;
-  }
-  return true;
-}
+bool SameTextAscii(std::string_view a, std::string_view b) { return AsciiSameText(a, b); }
 
 bool StringInList(std::string_view s, std::initializer_list<std::string_view> list) {
   return std::find(list.begin(), list.end(), s) != list.end();
 }
 
-std::string LowerCaseAscii(std::string_view s) {
-  std::string result(s);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
-  }
-  return result;
-}
+std::string LowerCaseAscii(std::string_view s) { return AsciiLowerCase(s); }
 
 }  // namespace orvel
