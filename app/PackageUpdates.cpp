@@ -11,13 +11,10 @@ char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A'
 
 // A fixed comparison, the same on every machine and locale: bytes with ASCII letters folded.
 bool LessIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) {
-                                        return static_cast<unsigned char>(FoldAscii(x)) <
-                                               static_cast<unsigned char>(FoldAscii(y));
-                                      });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(FoldAscii(x)) < static_cast<unsigned char>(FoldAscii(y));
+  });
 }
-
 
 // Sorted, and a text equal to one already taken (ignoring case) is dropped; the first one stays.
 std::vector<std::string> SortedDistinct(std::vector<std::string> texts) {

@@ -17,8 +17,8 @@ bool SameTextIgnoringAsciiCase(std::string_view a, std::string_view b);
 // One row of the update list; every field is fixed at creation.
 class TPackageUpdate {
  public:
-  TPackageUpdate(std::string id, std::string name, std::string installed, std::string update,
-                 std::string description, bool isInstalled, bool isDependency);
+  TPackageUpdate(std::string id, std::string name, std::string installed, std::string update, std::string description,
+                 bool isInstalled, bool isDependency);
 
   const std::string& Id() const { return id_; }
   const std::string& Name() const { return name_; }

@@ -44,12 +44,12 @@ bool WingetExists(const std::string& path) {
 }
 
 bool StartsWithIgnoringAsciiCase(const std::string& text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameTextIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
+  return text.size() >= prefix.size() &&
+         SameTextIgnoringAsciiCase(std::string_view(text).substr(0, prefix.size()), prefix);
 }
 
 bool IsSourceNameCharacter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-         c == '-';
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
 }
 
 }  // namespace
@@ -111,7 +111,8 @@ std::string CheckElevatedSource(const std::string& source, const std::string& ur
   bool urlValid = url.size() > kScheme.size() && StartsWithIgnoringAsciiCase(url, kScheme);
   for (char c : url) {
     unsigned char byte = static_cast<unsigned char>(c);
-    urlValid = urlValid && byte > ' ' && byte != 0x7f && std::string_view("\"'%^&|<>!").find(c) == std::string_view::npos;
+    urlValid =
+        urlValid && byte > ' ' && byte != 0x7f && std::string_view("\"'%^&|<>!").find(c) == std::string_view::npos;
   }
   if (!urlValid) {
     return platform::FormatText(
@@ -200,7 +201,9 @@ TWingetExecuteThread* TWinget::CheckSource(TWingetSourceEvent onSource) {
   return NewOperation().SetOnSource(std::move(onSource)).StartSourceCheck();
 }
 
-void TWinget::AddSource(TWingetSourceEvent onSource) { NewOperation().SetOnSource(std::move(onSource)).StartSourceAdd(); }
+void TWinget::AddSource(TWingetSourceEvent onSource) {
+  NewOperation().SetOnSource(std::move(onSource)).StartSourceAdd();
+}
 
 TWingetExecuteThread* TWinget::CheckSelfUpdate(TSelfUpdateEvent onSelfUpdate) {
   return NewOperation().SetOnSelfUpdate(std::move(onSelfUpdate)).StartSelfUpdateCheck();

@@ -86,8 +86,7 @@ std::string BuildElevatedParameters(const std::string& executable, const std::ve
   auto check = [](const std::string& part) {
     for (char c : part) {
       if (c == '"' || c == '%' || c == '!' || static_cast<unsigned char>(c) < ' ' || c == '\x7f') {
-        throw std::invalid_argument("Refusing elevated run: \"" + part +
-                                    "\" cannot be passed safely through cmd.exe");
+        throw std::invalid_argument("Refusing elevated run: \"" + part + "\" cannot be passed safely through cmd.exe");
       }
     }
   };

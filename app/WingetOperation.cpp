@@ -67,14 +67,15 @@ void TWingetOperation::End() {
 }
 
 TWingetExecuteThread* TWingetOperation::StartSourceCheck() {
-  return winget_.RunHelper({"-ModeSourceGet", "-Source", winget_.Source()},
-                           [this](int32_t code, const std::string& output) { SourceAnswer(code, output); }, nullptr);
+  return winget_.RunHelper(
+      {"-ModeSourceGet", "-Source", winget_.Source()},
+      [this](int32_t code, const std::string& output) { SourceAnswer(code, output); }, nullptr);
 }
 
 void TWingetOperation::StartSourceAdd() {
-  winget_.RunHelperElevated({"-ModeSourceAdd", "-Source", winget_.Source(), "-SourceURL", winget_.URL()},
-                            [this](int32_t code, const std::string& output) { SourceAnswer(code, output); },
-                            nullptr);
+  winget_.RunHelperElevated(
+      {"-ModeSourceAdd", "-Source", winget_.Source(), "-SourceURL", winget_.URL()},
+      [this](int32_t code, const std::string& output) { SourceAnswer(code, output); }, nullptr);
 }
 
 TWingetExecuteThread* TWingetOperation::StartSelfUpdateCheck() {
@@ -109,8 +110,9 @@ void TWingetOperation::SelfUpdateAnswer(int32_t exitCode, const std::string& out
 
 void TWingetOperation::StartUpdateCheck() {
   updates_ = std::make_unique<TPackageUpdates>(kSelfPackageId, true);
-  winget_.RunHelper({"-ModeGetInstallers", "-Source", winget_.Source(), "-Tag", winget_.Tag()},
-                    [this](int32_t code, const std::string& output) { InstallerAnswer(code, output); }, nullptr);
+  winget_.RunHelper(
+      {"-ModeGetInstallers", "-Source", winget_.Source(), "-Tag", winget_.Tag()},
+      [this](int32_t code, const std::string& output) { InstallerAnswer(code, output); }, nullptr);
 }
 
 void TWingetOperation::ReportUpdates(int32_t exitCode, std::unique_ptr<TPackageUpdates> updates) {
@@ -139,8 +141,9 @@ void TWingetOperation::InstallerAnswer(int32_t exitCode, const std::string& outp
                                                      std::string(), false, !installer->IsRoot));
     }
   }
-  winget_.RunHelper({"-ModeGetUpdates", "-Source", winget_.Source(), "-Tag", winget_.Tag()},
-                    [this](int32_t code, const std::string& text) { UpdateAnswer(code, text); }, nullptr);
+  winget_.RunHelper(
+      {"-ModeGetUpdates", "-Source", winget_.Source(), "-Tag", winget_.Tag()},
+      [this](int32_t code, const std::string& text) { UpdateAnswer(code, text); }, nullptr);
 }
 
 void TWingetOperation::UpdateAnswer(int32_t exitCode, const std::string& output) {

@@ -17,8 +17,8 @@ namespace platform {
 
 struct ChildProcess::Native {
   pid_t pid = -1;
-  int pipe = -1;  // read end, non-blocking; -1 for a child without pipe
-  std::optional<int> status;  // the raw wait status once the child has been reaped
+  int pipe = -1;                      // read end, non-blocking; -1 for a child without pipe
+  std::optional<int> status;          // the raw wait status once the child has been reaped
   std::optional<int> terminatedWith;  // the code given to Terminate
 };
 

@@ -99,8 +99,9 @@ TEST_F(WingetWorker, AMissingProgramGivesMinusOneAndTheLaunchersMessage) {
   Deliveries got;
   std::string missing = Path("no-such-program.exe");
   TWingetExecuteThreads threads;
-  threads.Add(std::make_unique<TWingetExecuteThread>(missing, std::vector<std::string>{}, false, got.DoneEvent(),
-                                                     got.LineEvent()))
+  threads
+      .Add(std::make_unique<TWingetExecuteThread>(missing, std::vector<std::string>{}, false, got.DoneEvent(),
+                                                  got.LineEvent()))
       ->Start();
   threads.WaitAll();
   EXPECT_EQ(got.doneCalls, 1);
@@ -149,8 +150,8 @@ TEST_F(WingetWorker, WaitAllServicesEveryWorkersDeliveries) {
   for (Deliveries& each : got) {
     threads
         .Add(std::make_unique<TWingetExecuteThread>(FakeHelperPath(),
-                                                    std::vector<std::string>{"-File", HelperPath(), "-ModeTest"},
-                                                    false, each.DoneEvent(), each.LineEvent()))
+                                                    std::vector<std::string>{"-File", HelperPath(), "-ModeTest"}, false,
+                                                    each.DoneEvent(), each.LineEvent()))
         ->Start();
   }
   threads.WaitAll();  // must not dead-lock against workers blocked in their deliveries
@@ -170,9 +171,9 @@ TEST_F(WingetWorker, ShellChildrenRunAsWell) {
   Deliveries got;
   TWingetExecuteThreads threads;
   threads
-      .Add(std::make_unique<TWingetExecuteThread>(
-          "/bin/sh", std::vector<std::string>{"-c", "printf 'one\\ntwo'; exit 5"}, false, got.DoneEvent(),
-          got.LineEvent()))
+      .Add(std::make_unique<TWingetExecuteThread>("/bin/sh",
+                                                  std::vector<std::string>{"-c", "printf 'one\\ntwo'; exit 5"}, false,
+                                                  got.DoneEvent(), got.LineEvent()))
       ->Start();
   threads.WaitAll();
   EXPECT_EQ(got.lines, (std::vector<std::string>{"one", "two"}));
@@ -190,10 +191,10 @@ TEST_F(WingetDriver, EmptySettingsTakeTheDefaults) {
   EXPECT_EQ(winget.Tag(), "korvane");
   EXPECT_EQ(winget.URL(), kDefaultWingetURL);
   EXPECT_EQ(winget.URL().rfind("https://", 0), 0u);
-  EXPECT_EQ(winget.BuildArgs({"-ModeX", "y"}),
-            (std::vector<std::string>{"-NoProfile", "-ExecutionPolicy", "Bypass", "-File", HelperPath(), "-ModeX", "y"}));
-  EXPECT_NE(Log().find("Winget options: path: , helper: " + HelperPath() + ", source: korvane, URL: " +
-                       std::string(kDefaultWingetURL)),
+  EXPECT_EQ(winget.BuildArgs({"-ModeX", "y"}), (std::vector<std::string>{"-NoProfile", "-ExecutionPolicy", "Bypass",
+                                                                         "-File", HelperPath(), "-ModeX", "y"}));
+  EXPECT_NE(Log().find("Winget options: path: , helper: " + HelperPath() +
+                       ", source: korvane, URL: " + std::string(kDefaultWingetURL)),
             std::string::npos)
       << Log();
 }
@@ -261,7 +262,8 @@ TEST(ElevatedRun, TheCommandLineQuotesEveryPartForCmd) {
 }
 
 TEST(ElevatedRun, PartsCmdCannotQuoteAreRefused) {
-  for (const std::string& bad : std::vector<std::string>{"a\"b", "%PATH%", "a!b!", "line\nbreak", std::string("nul\0x", 5)}) {
+  for (const std::string& bad :
+       std::vector<std::string>{"a\"b", "%PATH%", "a!b!", "line\nbreak", std::string("nul\0x", 5)}) {
     EXPECT_THROW(BuildElevatedParameters("C:\\cmd.exe", {"ok", bad}, "C:\\log.txt"), std::invalid_argument)
         << "argument: " << bad;
     EXPECT_THROW(BuildElevatedParameters("C:\\cmd.exe", {}, "C:\\" + bad), std::invalid_argument) << "log: " << bad;

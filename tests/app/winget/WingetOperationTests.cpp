@@ -20,8 +20,8 @@ class WingetOperations : public testing::WingetTest {
   void SetUp() override {
     WingetTest::SetUp();
     for (const char* id : {"Vendor.App", "Vendor.Tool", "Korvane.PackageUpdater"}) packages_.Add().Id = std::string(id);
-    winget_ = std::make_unique<TWinget>("", HelperPath(), "", "", "", &packages_,
-                                        TWingetSystemPaths{FakeHelperPath(), ""});
+    winget_ =
+        std::make_unique<TWinget>("", HelperPath(), "", "", "", &packages_, TWingetSystemPaths{FakeHelperPath(), ""});
   }
   void TearDown() override {
     winget_.reset();
@@ -160,9 +160,9 @@ TEST_F(WingetOperations, SelfUpdateCheckAndRun) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(got->IsUpdateAvailable);
   EXPECT_EQ(got->Version, "2.0");
-  EXPECT_EQ(ModeArgs("ModeSelfUpdateAvailable"), (std::vector<std::string>{"-ModeSelfUpdateAvailable", "-Source",
-                                                                           "korvane", "-SelfId",
-                                                                           "Korvane.PackageUpdater"}));
+  EXPECT_EQ(ModeArgs("ModeSelfUpdateAvailable"),
+            (std::vector<std::string>{"-ModeSelfUpdateAvailable", "-Source", "korvane", "-SelfId",
+                                      "Korvane.PackageUpdater"}));
   EXPECT_NE(Log().find("Check update available output: {\"Id\""), std::string::npos);
 
   Fixture("ModeSelfUpdate.txt", "out updating\n");
@@ -229,8 +229,8 @@ TEST_F(InstallRun, PassesTheIdsAsOneArgumentEachAndReportsEveryPackage) {
   ASSERT_TRUE(result.exitCode.has_value());
   EXPECT_EQ(*result.exitCode, 0);
   EXPECT_EQ(result.list, &list_);
-  EXPECT_EQ(result.packages, (std::vector<std::pair<int32_t, std::string>>{{0, "Vendor.App"},
-                                                                          {-2147024891, "Vendor.Tool"}}));
+  EXPECT_EQ(result.packages,
+            (std::vector<std::pair<int32_t, std::string>>{{0, "Vendor.App"}, {-2147024891, "Vendor.Tool"}}));
   std::vector<std::string> args = ModeArgs("ModeInstallAndUpdatePackages");
   ASSERT_EQ(args.size(), 9u);
   EXPECT_EQ(args[0], "-ModeInstallAndUpdatePackages");
@@ -246,14 +246,14 @@ TEST_F(InstallRun, PassesTheIdsAsOneArgumentEachAndReportsEveryPackage) {
   std::string log = Log();
   for (const std::string& line : std::vector<std::string>{
            "Installer list: Vendor.App=2.0, Vendor.Tool=3.1", "Updates list: Vendor.Lib=1.1",
-        "Install/Update Parameters: -ModeInstallAndUpdatePackages -Config " + args[2] +
-            " -Source korvane -InstallPackageIds Vendor.App=2.0, Vendor.Tool=3.1 -UpdatePackageIds Vendor.Lib=1.1",
-        std::string("RAW JSON: [{\"Id\":\"vendor.app\""),
-        std::string("Update result: id: vendor.app, name: App, code: 0, extended error: none"),
-        std::string("Failed to parse install result JSON: "), std::string(" - Line: not json"),
-        std::string("Update result: id: Vendor.Tool, name: , code: 0, extended error: (Message: \"Denied\", "
-                    "HResult: -2147024891)"),
-        std::string("Received update ID from installer script which was not found: \"Unknown.Pkg\"")}) {
+           "Install/Update Parameters: -ModeInstallAndUpdatePackages -Config " + args[2] +
+               " -Source korvane -InstallPackageIds Vendor.App=2.0, Vendor.Tool=3.1 -UpdatePackageIds Vendor.Lib=1.1",
+           std::string("RAW JSON: [{\"Id\":\"vendor.app\""),
+           std::string("Update result: id: vendor.app, name: App, code: 0, extended error: none"),
+           std::string("Failed to parse install result JSON: "), std::string(" - Line: not json"),
+           std::string("Update result: id: Vendor.Tool, name: , code: 0, extended error: (Message: \"Denied\", "
+                       "HResult: -2147024891)"),
+           std::string("Received update ID from installer script which was not found: \"Unknown.Pkg\"")}) {
     EXPECT_NE(log.find(line), std::string::npos) << "expected log line: " << line << "\nlog:\n" << log;
   }
 }

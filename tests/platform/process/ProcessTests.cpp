@@ -9,6 +9,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+// after windows.h, which it needs
 #include <shellapi.h>
 
 #include "platform/core/Encoding.h"
@@ -170,13 +171,8 @@ TEST(CommandLine, QuotesOnlyWhatNeedsIt) {
   struct Case {
     std::string argument, quoted;
   } cases[] = {
-      {"", "\"\""},
-      {"-File", "-File"},
-      {"C:\\dir\\x.ps1", "C:\\dir\\x.ps1"},
-      {"a b", "\"a b\""},
-      {"a\"b", "\"a\\\"b\""},
-      {"a b\\", "\"a b\\\\\""},
-      {"a\\\"b", "\"a\\\\\\\"b\""},
+      {"", "\"\""},           {"-File", "-File"},       {"C:\\dir\\x.ps1", "C:\\dir\\x.ps1"}, {"a b", "\"a b\""},
+      {"a\"b", "\"a\\\"b\""}, {"a b\\", "\"a b\\\\\""}, {"a\\\"b", "\"a\\\\\\\"b\""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(QuoteWindowsArgument(c.argument), c.quoted) << "argument: " << c.argument;

@@ -7,8 +7,8 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <vector>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Environment.h"
 
