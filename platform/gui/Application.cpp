@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/core/Environment.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Form.h"
 #include "platform/gui/Screen.h"
+#include "platform/gui/Translations.h"
 #include "platform/log/DebugLog.h"
 #include "platform/thread/Thread.h"
 
@@ -66,6 +68,12 @@ void Application::Initialize() {
   initialized_ = true;
 }
 
+bool Application::LoadTranslation(std::string_view language) {
+  std::string folder = ProgramFilePath();
+  folder.erase(folder.find_last_of("\\/") + 1);
+  return LoadGuiTranslation(folder + "languages", kGuiCatalogueName, language);
+}
+
 void Application::AdoptForm(std::unique_ptr<Form> form) {
   Form* raw = form.get();
   forms_.push_back(std::move(form));
@@ -87,6 +95,13 @@ std::vector<Form*> Application::Forms() const {
   return forms;
 }
 
+void Application::Dispatch(MSG& message) {
+  for (const auto& form : forms_)
+    if (form->PreTranslateMessage(message)) return;
+  TranslateMessage(&message);
+  DispatchMessageW(&message);
+}
+
 void Application::Run() {
   MSG message;
   while (!terminated_) {
@@ -95,21 +110,13 @@ void Application::Run() {
       terminated_ = true;
       break;
     }
-    bool used = false;
-    for (const auto& form : forms_) {
-      if (form->PreTranslateMessage(message)) {
-        used = true;
-        break;
-      }
-    }
-    if (used) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    Dispatch(message);
   }
 }
 
 void Application::Terminate() {
   terminated_ = true;
+  // Wakes a GetMessage that waits, so Run sees the flag.
   if (utilityWindow_ != nullptr) PostMessageW(utilityWindow_, WM_NULL, 0, 0);
 }
 
@@ -120,16 +127,7 @@ void Application::ProcessMessages() {
       terminated_ = true;
       break;
     }
-    bool used = false;
-    for (const auto& form : forms_) {
-      if (form->PreTranslateMessage(message)) {
-        used = true;
-        break;
-      }
-    }
-    if (used) continue;
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+    Dispatch(message);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,10 @@ class Application : private detail::WindowTarget {
   // Per-system DPI awareness, common controls 6, COM for the imaging component, the window
   // classes, the hidden utility window and the wake-up of the synchronised-call queue.
   void Initialize();
+
+  // Loads the translation of the layer's own texts (dialog buttons and titles) from the folder
+  // "languages" beside the program; false, with English texts kept, when it cannot be read.
+  bool LoadTranslation(std::string_view language);
 
   // Constructs a form owned by the application (the first becomes the main form), then runs its
   // OnCreate handler; an error in the handler goes to the error dialog and the form stays.
@@ -83,6 +88,8 @@ class Application : private detail::WindowTarget {
 
  private:
   void AdoptForm(std::unique_ptr<Form> form);
+  // Offers the message to the forms (key preview, dialog keys), else dispatches it.
+  void Dispatch(MSG& message);
   // The utility window's messages: timers, menu commands, wake-ups.
   LRESULT WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) override;
   void ShowErrorDialog(const std::string& text);

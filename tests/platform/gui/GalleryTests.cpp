@@ -159,6 +159,16 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(projects.ItemIndex(), 1);
   EXPECT_EQ(projects.ItemData(projects.ItemIndex()), &pears);
+  // The dropped list shows every item (its height is not the selection field's).
+  SendMessageW(projects.Handle(), CB_SHOWDROPDOWN, TRUE, 0);
+  COMBOBOXINFO comboInfo{};
+  comboInfo.cbSize = sizeof comboInfo;
+  ASSERT_TRUE(GetComboBoxInfo(projects.Handle(), &comboInfo));
+  RECT listRect{};
+  GetClientRect(comboInfo.hwndList, &listRect);
+  const auto itemHeight = SendMessageW(projects.Handle(), CB_GETITEMHEIGHT, 0, 0);
+  EXPECT_GE(listRect.bottom, 3 * itemHeight) << "list height " << listRect.bottom << ", item height " << itemHeight;
+  SendMessageW(projects.Handle(), CB_SHOWDROPDOWN, FALSE, 0);
   projects.SetItemIndex(7);
   EXPECT_EQ(projects.ItemIndex(), -1);
   projects.SetItemIndex(0);

@@ -1,15 +1,13 @@
 // One application object serves every test of the program, as in the real program.
 #include <gtest/gtest.h>
 
-#include "GuiTestSupport.h"
 #include "platform/gui/Application.h"
-#include "platform/gui/Translations.h"
 
 int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   platform::gui::Application application;
   application.Initialize();
-  platform::gui::LoadGuiTranslation(platform::gui::testing::HostPath(std::string(KORVANE_SOURCE_DIR) + "/dist/languages"),
-                                    platform::gui::kGuiCatalogueName, "de");
+  // The build copies the catalogue beside the test program, as it ships beside the program.
+  if (!application.LoadTranslation("de")) return 1;
   return RUN_ALL_TESTS();
 }
