@@ -36,14 +36,19 @@ std::int32_t FindFrom(std::string_view text, std::string_view needle, std::int32
   return found == std::string_view::npos ? 0 : static_cast<std::int32_t>(found) + 1;
 }
 
-// The well-formed UTF-8 sequence at the 1-based pos: its length, or 0 when the byte there
-// starts none (the decoder then gives U+FFFD for that byte alone).
-std::int32_t ValidSequenceLength(std::string_view bytes, std::int32_t pos) {
-  std::int32_t next = pos;
-  const std::uint32_t codePoint = DecodeUtf8CodePoint(bytes, next);
-  const std::int32_t length = next - pos;
-  // A replacement character that took one byte is a decoding failure; a real U+FFFD takes three.
-  return codePoint == kReplacementCharacter && length == 1 ? 0 : length;
+// Decodes the code point at the 0-based offset at (inside bytes) through the engine's strict
+// decoder; length gets the bytes it takes. Only the four bytes a sequence can span are handed
+// over, so texts of any size work with the decoder's 32-bit positions.
+std::uint32_t DecodeAt(std::string_view bytes, std::size_t at, std::size_t& length) {
+  std::int32_t pos = 1;
+  const std::uint32_t codePoint = DecodeUtf8CodePoint(bytes.substr(at, 4), pos);
+  length = static_cast<std::size_t>(pos - 1);
+  return codePoint;
+}
+
+// A replacement character that took one byte is a decoding failure; a real U+FFFD takes three.
+bool IsDecodingFailure(std::uint32_t codePoint, std::size_t length) {
+  return codePoint == kReplacementCharacter && length == 1;
 }
 
 std::string Utf16ToUtf8(std::string_view bytes, std::size_t start, std::size_t count, bool bigEndian) {
@@ -109,27 +114,26 @@ std::string DecodeHtmlBytes(std::string_view bytes) {
 }
 
 bool IsSvgDocument(std::string_view text) {
-  const std::int32_t n = Length(text);
-  if (n < 4) return false;
-  std::int32_t p = 1;
-  // Every pass moves p past at least two bytes, so the walk ends.
-  while (p <= n) {
-    while (p <= n && static_cast<unsigned char>(At(text, p)) <= 0x20) ++p;
-    if (p + 3 <= n && At(text, p) == '<' && AsciiLowerChar(At(text, p + 1)) == 's' &&
-        AsciiLowerChar(At(text, p + 2)) == 'v' && AsciiLowerChar(At(text, p + 3)) == 'g') {
+  if (text.size() < 4) return false;
+  // p is 0-based here; each pass moves it past at least two bytes, so the walk ends.
+  std::size_t p = 0;
+  auto pastNext = [&](std::string_view needle, std::size_t from) {
+    const std::size_t found = text.find(needle, from);
+    return found == std::string_view::npos ? text.size() : found + needle.size();
+  };
+  while (p < text.size()) {
+    while (p < text.size() && static_cast<unsigned char>(text[p]) <= 0x20) ++p;
+    if (p + 4 <= text.size() && text[p] == '<' && AsciiLowerChar(text[p + 1]) == 's' &&
+        AsciiLowerChar(text[p + 2]) == 'v' && AsciiLowerChar(text[p + 3]) == 'g') {
       return true;
     }
-    if (p + 1 > n || At(text, p) != '<') return false;
-    std::int32_t end = 0;
-    if (At(text, p + 1) == '?') {
-      end = FindFrom(text, "?>", p + 2);
-      p = end == 0 ? n + 1 : end + 2;
-    } else if (p + 3 <= n && text.substr(static_cast<std::size_t>(p) - 1, 4) == "<!--") {
-      end = FindFrom(text, "-->", p + 4);
-      p = end == 0 ? n + 1 : end + 3;
-    } else if (At(text, p + 1) == '!') {
-      end = FindFrom(text, ">", p + 2);
-      p = end == 0 ? n + 1 : end + 1;
+    if (p + 2 > text.size() || text[p] != '<') return false;
+    if (text[p + 1] == '?') {
+      p = pastNext("?>", p + 2);
+    } else if (text.substr(p, 4) == "<!--") {
+      p = pastNext("-->", p + 4);
+    } else if (text[p + 1] == '!') {
+      p = pastNext(">", p + 2);
     } else {
       return false;
     }
@@ -281,17 +285,17 @@ std::uint16_t CharsetToCodePage(std::string_view label) {
 
 bool IsValidUtf8(std::string_view bytes, bool& hasMultibyte) {
   hasMultibyte = false;
-  const std::int32_t length = Length(bytes);
-  std::int32_t pos = 1;
-  while (pos <= length) {
-    if (static_cast<unsigned char>(At(bytes, pos)) < 0x80) {
-      ++pos;
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[at]) < 0x80) {
+      ++at;
       continue;
     }
-    const std::int32_t sequence = ValidSequenceLength(bytes, pos);
-    if (sequence == 0) return false;
+    std::size_t length = 0;
+    const std::uint32_t codePoint = DecodeAt(bytes, at, length);
+    if (IsDecodingFailure(codePoint, length)) return false;
     hasMultibyte = true;
-    pos += sequence;
+    at += length;
   }
   return true;
 }
@@ -365,8 +369,12 @@ std::string CopyBytesToString(std::string_view bytes, std::size_t start, std::si
   if (IsValidUtf8(part, hasMultibyte)) return std::string(part);
   std::string text;
   text.reserve(part.size() + 16);
-  std::int32_t pos = 1;
-  while (pos <= Length(part)) AppendUtf8CodePoint(text, DecodeUtf8CodePoint(part, pos));
+  std::size_t at = 0;
+  while (at < part.size()) {
+    std::size_t length = 0;
+    AppendUtf8CodePoint(text, DecodeAt(part, at, length));
+    at += length;
+  }
   return text;
 }
 
