@@ -3,17 +3,22 @@
 #include <windows.h>
 
 #include <cstring>
+#include <cwchar>
 
 #include "platform/core/Encoding.h"
+#include "platform/gui/Application.h"
 
 namespace platform::gui {
 
 namespace {
 
-// Opening fails while another program holds the clipboard; it is tried a few times.
+// Opening fails while another program holds the clipboard; it is tried a few times. The
+// clipboard is opened for the application's utility window: opened for no window, emptying it
+// would leave it without owner and make the system refuse new data.
 bool OpenClipboardRetrying() {
+  HWND owner = Application::Exists() ? Application::Instance().UtilityWindow() : nullptr;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    if (OpenClipboard(nullptr)) return true;
+    if (OpenClipboard(owner)) return true;
     Sleep(10);
   }
   return false;

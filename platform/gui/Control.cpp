@@ -19,8 +19,10 @@ Control::Control(Form& form, const ControlLayout& layout)
 
 Control::~Control() {
   if (handle_ != nullptr) {
-    if (ownClass_) SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
-    else RemoveWindowSubclass(handle_, SubclassProc, 0);
+    if (ownClass_)
+      SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);
+    else
+      RemoveWindowSubclass(handle_, SubclassProc, 0);
     HWND window = handle_;
     handle_ = nullptr;
     DestroyWindow(window);
@@ -33,12 +35,12 @@ void Control::CreateHandle(const wchar_t* className, DWORD style, DWORD exStyle,
   if (initialVisible_) style |= WS_VISIBLE;
   if (!initialEnabled_) style |= WS_DISABLED;
   if (ownClass) {
-    handle_ = detail::CreateTargetWindow(className, this, exStyle, style, initialCaption_, initialBounds_,
-                                         form_->Handle());
+    handle_ =
+        detail::CreateTargetWindow(className, this, exStyle, style, initialCaption_, initialBounds_, form_->Handle());
   } else {
     handle_ = CreateWindowExW(exStyle, className, Utf8ToWide(initialCaption_).c_str(), style, initialBounds_.left,
-                              initialBounds_.top, initialBounds_.width, initialBounds_.height, form_->Handle(),
-                              nullptr, GetModuleHandleW(nullptr), nullptr);
+                              initialBounds_.top, initialBounds_.width, initialBounds_.height, form_->Handle(), nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
     if (handle_ == nullptr) throw std::runtime_error("Could not create a control");
     SetWindowSubclass(handle_, SubclassProc, 0, reinterpret_cast<DWORD_PTR>(this));
   }
@@ -58,8 +60,7 @@ Rect Control::Bounds() const {
 }
 
 void Control::SetBounds(const Rect& bounds) {
-  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
   RememberAnchorBase();
 }
 
@@ -88,8 +89,7 @@ void Control::FollowParent(const Size& client) {
   Rect bounds = align_ == Align::Client ? Rect{0, 0, client.width, client.height}
                                         : AnchoredBounds(anchorBounds_, anchorClient_, client, anchors_);
   if (bounds == Bounds()) return;
-  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool Control::Visible() const { return (GetWindowLongW(handle_, GWL_STYLE) & WS_VISIBLE) != 0; }

@@ -71,9 +71,15 @@ class Control : private detail::WindowTarget {
   virtual bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
   // Notifications that the form receives on the control's behalf.
   virtual void HandleCommand(WORD notification) { (void)notification; }
-  virtual bool HandleNotify(NMHDR* header, LRESULT& result) { (void)header, (void)result; return false; }
+  virtual bool HandleNotify(NMHDR* header, LRESULT& result) {
+    (void)header, (void)result;
+    return false;
+  }
   // WM_CTLCOLOR*: colours for drawing the control; nullptr leaves the default.
-  virtual HBRUSH ControlColors(HDC dc) { (void)dc; return nullptr; }
+  virtual HBRUSH ControlColors(HDC dc) {
+    (void)dc;
+    return nullptr;
+  }
   // The cursor over the control; nullptr leaves the class cursor.
   virtual HCURSOR Cursor() const { return nullptr; }
   // The font the control draws with (the form's by default).

@@ -15,9 +15,12 @@ namespace {
 
 DWORD AlignmentStyle(TextAlignment alignment) {
   switch (alignment) {
-    case TextAlignment::Center: return SS_CENTER;
-    case TextAlignment::Right: return SS_RIGHT;
-    case TextAlignment::Left: break;
+    case TextAlignment::Center:
+      return SS_CENTER;
+    case TextAlignment::Right:
+      return SS_RIGHT;
+    case TextAlignment::Left:
+      break;
   }
   return SS_LEFT;
 }

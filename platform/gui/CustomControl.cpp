@@ -54,11 +54,16 @@ void CustomControl::SetCursorKind(CursorKind kind) {
 
 HCURSOR CustomControl::Cursor() const {
   switch (cursor_) {
-    case CursorKind::Hand: return LoadCursorW(nullptr, IDC_HAND);
-    case CursorKind::IBeam: return LoadCursorW(nullptr, IDC_IBEAM);
-    case CursorKind::Cross: return LoadCursorW(nullptr, IDC_CROSS);
-    case CursorKind::SizeAll: return LoadCursorW(nullptr, IDC_SIZEALL);
-    case CursorKind::Default: break;
+    case CursorKind::Hand:
+      return LoadCursorW(nullptr, IDC_HAND);
+    case CursorKind::IBeam:
+      return LoadCursorW(nullptr, IDC_IBEAM);
+    case CursorKind::Cross:
+      return LoadCursorW(nullptr, IDC_CROSS);
+    case CursorKind::SizeAll:
+      return LoadCursorW(nullptr, IDC_SIZEALL);
+    case CursorKind::Default:
+      break;
   }
   return LoadCursorW(nullptr, IDC_ARROW);
 }
@@ -123,9 +128,9 @@ bool CustomControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK: {
       const bool isDouble = message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK || message == WM_MBUTTONDBLCLK;
-      const MouseButton button = (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) ? MouseButton::Left
+      const MouseButton button = (message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK)   ? MouseButton::Left
                                  : (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) ? MouseButton::Right
-                                                                                                : MouseButton::Middle;
+                                                                                              : MouseButton::Middle;
       if (TabStop() && GetFocus() != Handle()) ::SetFocus(Handle());
       SetCapture(Handle());
       MouseDown(button, static_cast<ShiftState>(MouseShiftState(wParam) | (isDouble ? doubleClick : 0)), x, y);

@@ -37,9 +37,13 @@ class CustomControl : public Control {
   // One character as UTF-8; empty it to swallow it.
   virtual void KeyPress(std::string& character) { (void)character; }
   // Positions in device pixels of the client area; a double click has Shift::Double.
-  virtual void MouseDown(MouseButton button, ShiftState shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
+  virtual void MouseDown(MouseButton button, ShiftState shift, int x, int y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
   virtual void MouseMove(ShiftState shift, int x, int y) { (void)shift, (void)x, (void)y; }
-  virtual void MouseUp(MouseButton button, ShiftState shift, int x, int y) { (void)button, (void)shift, (void)x, (void)y; }
+  virtual void MouseUp(MouseButton button, ShiftState shift, int x, int y) {
+    (void)button, (void)shift, (void)x, (void)y;
+  }
   // Delta in wheel units (120 a notch, positive away from the user); answer true when handled.
   virtual bool MouseWheel(ShiftState shift, int delta, int x, int y) {
     (void)shift, (void)delta, (void)x, (void)y;
@@ -53,7 +57,7 @@ class CustomControl : public Control {
  private:
   COLORREF color_ = RGB(255, 255, 255);
   CursorKind cursor_ = CursorKind::Default;
-  bool tracking_ = false;     // asked for the mouse-leave notification
+  bool tracking_ = false;      // asked for the mouse-leave notification
   wchar_t highSurrogate_ = 0;  // first half of a character that comes in two WM_CHAR messages
 };
 

@@ -35,20 +35,28 @@ LRESULT CALLBACK RenameButtons(int code, WPARAM wParam, LPARAM lParam) {
 
 GuiText CaptionOf(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Error: return GuiText::ErrorCaption;
-    case DialogKind::Warning: return GuiText::WarningCaption;
-    case DialogKind::Information: return GuiText::InformationCaption;
-    case DialogKind::Confirmation: break;
+    case DialogKind::Error:
+      return GuiText::ErrorCaption;
+    case DialogKind::Warning:
+      return GuiText::WarningCaption;
+    case DialogKind::Information:
+      return GuiText::InformationCaption;
+    case DialogKind::Confirmation:
+      break;
   }
   return GuiText::ConfirmationCaption;
 }
 
 UINT IconOf(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Error: return MB_ICONERROR;
-    case DialogKind::Warning: return MB_ICONWARNING;
-    case DialogKind::Information: return MB_ICONINFORMATION;
-    case DialogKind::Confirmation: break;
+    case DialogKind::Error:
+      return MB_ICONERROR;
+    case DialogKind::Warning:
+      return MB_ICONWARNING;
+    case DialogKind::Information:
+      return MB_ICONINFORMATION;
+    case DialogKind::Confirmation:
+      break;
   }
   return MB_ICONQUESTION;
 }
@@ -63,16 +71,21 @@ DialogResult MessageDialog(std::string_view text, DialogKind kind, DialogButtons
   if (owner == nullptr) style |= MB_TASKMODAL;
   if (buttonHook != nullptr) UnhookWindowsHookEx(buttonHook);
   buttonHook = SetWindowsHookExW(WH_CBT, RenameButtons, nullptr, GetCurrentThreadId());
-  const int answer = MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(GuiTextOf(CaptionOf(kind))).c_str(), style);
+  const int answer =
+      MessageBoxW(owner, Utf8ToWide(text).c_str(), Utf8ToWide(GuiTextOf(CaptionOf(kind))).c_str(), style);
   if (buttonHook != nullptr) {
     UnhookWindowsHookEx(buttonHook);
     buttonHook = nullptr;
   }
   switch (answer) {
-    case IDYES: return DialogResult::Yes;
-    case IDNO: return DialogResult::No;
-    case IDOK: return DialogResult::Ok;
-    default: return buttons == DialogButtons::Ok ? DialogResult::Ok : DialogResult::Cancel;
+    case IDYES:
+      return DialogResult::Yes;
+    case IDNO:
+      return DialogResult::No;
+    case IDOK:
+      return DialogResult::Ok;
+    default:
+      return buttons == DialogButtons::Ok ? DialogResult::Ok : DialogResult::Cancel;
   }
 }
 

@@ -17,10 +17,17 @@ namespace {
 DWORD FrameStyle(BorderStyle border, BorderIcons icons) {
   DWORD style = WS_CLIPCHILDREN;
   switch (border) {
-    case BorderStyle::Sizeable: style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME; break;
-    case BorderStyle::Single: style |= WS_OVERLAPPED | WS_CAPTION; break;
-    case BorderStyle::Dialog: style |= WS_POPUP | WS_CAPTION; break;
-    case BorderStyle::None: return style | WS_POPUP;
+    case BorderStyle::Sizeable:
+      style |= WS_OVERLAPPED | WS_CAPTION | WS_THICKFRAME;
+      break;
+    case BorderStyle::Single:
+      style |= WS_OVERLAPPED | WS_CAPTION;
+      break;
+    case BorderStyle::Dialog:
+      style |= WS_POPUP | WS_CAPTION;
+      break;
+    case BorderStyle::None:
+      return style | WS_POPUP;
   }
   if (icons & static_cast<BorderIcons>(BorderIcon::SystemMenu)) {
     style |= WS_SYSMENU;
@@ -109,14 +116,30 @@ Form::~Form() {
 void Form::CreateControls(const std::vector<ControlLayout>& layouts) {
   for (const ControlLayout& layout : layouts) {
     switch (layout.kind) {
-      case ControlKind::Label: Add<Label>(layout); break;
-      case ControlKind::LinkLabel: Add<LinkLabel>(layout); break;
-      case ControlKind::Button: Add<Button>(layout); break;
-      case ControlKind::ComboBox: Add<ComboBox>(layout); break;
-      case ControlKind::StringGrid: Add<StringGrid>(layout); break;
-      case ControlKind::ProgressBar: Add<ProgressBar>(layout); break;
-      case ControlKind::StatusBar: Add<StatusBar>(layout); break;
-      case ControlKind::Image: Add<Image>(layout); break;
+      case ControlKind::Label:
+        Add<Label>(layout);
+        break;
+      case ControlKind::LinkLabel:
+        Add<LinkLabel>(layout);
+        break;
+      case ControlKind::Button:
+        Add<Button>(layout);
+        break;
+      case ControlKind::ComboBox:
+        Add<ComboBox>(layout);
+        break;
+      case ControlKind::StringGrid:
+        Add<StringGrid>(layout);
+        break;
+      case ControlKind::ProgressBar:
+        Add<ProgressBar>(layout);
+        break;
+      case ControlKind::StatusBar:
+        Add<StatusBar>(layout);
+        break;
+      case ControlKind::Image:
+        Add<Image>(layout);
+        break;
     }
   }
 }
@@ -165,13 +188,12 @@ void Form::MoveTo(const Rect& bounds) {
     placement.length = sizeof placement;
     GetWindowPlacement(handle_, &placement);
     const POINT offset = WorkspaceOffset(handle_);
-    placement.rcNormalPosition = detail::ToRECT({bounds.left - offset.x, bounds.top - offset.y, bounds.width,
-                                                 bounds.height});
+    placement.rcNormalPosition =
+        detail::ToRECT({bounds.left - offset.x, bounds.top - offset.y, bounds.width, bounds.height});
     SetWindowPlacement(handle_, &placement);
     return;
   }
-  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
-               SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(handle_, nullptr, bounds.left, bounds.top, bounds.width, bounds.height, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 Size Form::ClientSize() const {
@@ -201,9 +223,15 @@ void Form::Show() {
     return;
   }
   switch (pendingState_) {
-    case WindowState::Normal: ShowWindow(handle_, IsIconic(handle_) || IsZoomed(handle_) ? SW_RESTORE : SW_SHOW); break;
-    case WindowState::Minimized: ShowWindow(handle_, SW_SHOWMINIMIZED); break;
-    case WindowState::Maximized: ShowWindow(handle_, SW_SHOWMAXIMIZED); break;
+    case WindowState::Normal:
+      ShowWindow(handle_, IsIconic(handle_) || IsZoomed(handle_) ? SW_RESTORE : SW_SHOW);
+      break;
+    case WindowState::Minimized:
+      ShowWindow(handle_, SW_SHOWMINIMIZED);
+      break;
+    case WindowState::Maximized:
+      ShowWindow(handle_, SW_SHOWMAXIMIZED);
+      break;
   }
 }
 
@@ -247,9 +275,15 @@ void Form::SetWindowState(WindowState state) {
     return;
   }
   switch (state) {
-    case WindowState::Normal: ShowWindow(handle_, SW_RESTORE); break;
-    case WindowState::Minimized: ShowWindow(handle_, SW_SHOWMINIMIZED); break;
-    case WindowState::Maximized: ShowWindow(handle_, SW_SHOWMAXIMIZED); break;
+    case WindowState::Normal:
+      ShowWindow(handle_, SW_RESTORE);
+      break;
+    case WindowState::Minimized:
+      ShowWindow(handle_, SW_SHOWMINIMIZED);
+      break;
+    case WindowState::Maximized:
+      ShowWindow(handle_, SW_SHOWMAXIMIZED);
+      break;
   }
 }
 
@@ -321,7 +355,8 @@ LRESULT Form::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN:
       if (Control* control = ControlOf(reinterpret_cast<HWND>(lParam))) {
-        if (HBRUSH brush = control->ControlColors(reinterpret_cast<HDC>(wParam))) return reinterpret_cast<LRESULT>(brush);
+        if (HBRUSH brush = control->ControlColors(reinterpret_cast<HDC>(wParam)))
+          return reinterpret_cast<LRESULT>(brush);
       }
       break;
     case WM_SIZE: {

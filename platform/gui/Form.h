@@ -104,12 +104,12 @@ class Form : private detail::WindowTarget {
   bool keyPreview = false;
 
   // Events; each runs inside the application's error guard.
-  std::function<void()> OnCreate;   // run once by Application::CreateForm
-  std::function<void()> OnShow;     // the form became visible
-  std::function<void()> OnHide;     // the form became hidden
+  std::function<void()> OnCreate;  // run once by Application::CreateForm
+  std::function<void()> OnShow;    // the form became visible
+  std::function<void()> OnHide;    // the form became hidden
   std::function<void(CloseAction&)> OnClose;
-  std::function<void()> OnDestroy;  // the window is about to go
-  std::function<void()> OnResize;   // the client size changed
+  std::function<void()> OnDestroy;            // the window is about to go
+  std::function<void()> OnResize;             // the client size changed
   std::function<void()> OnChangeBounds;       // moved or resized
   std::function<void()> OnWindowStateChange;  // normal, minimized or maximized changed
   // A key went down (with keyPreview, before the focused control sees it); set key to 0 to

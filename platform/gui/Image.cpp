@@ -50,7 +50,8 @@ ComRef<IWICImagingFactory>& Factory(ComRef<IWICImagingFactory>& factory) {
 Bitmap CopyFromSource(IWICBitmapSource* source, std::string_view path) {
   UINT width = 0, height = 0;
   Check(source->GetSize(&width, &height), "Reading the size of", path);
-  if (static_cast<uint64_t>(width) * height > kMaxPixels) throw EImageError(FormatText("Picture \"%s\" is too large", path));
+  if (static_cast<uint64_t>(width) * height > kMaxPixels)
+    throw EImageError(FormatText("Picture \"%s\" is too large", path));
   Bitmap bitmap;
   bitmap.width = static_cast<int>(width);
   bitmap.height = static_cast<int>(height);
@@ -174,7 +175,8 @@ bool Image::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& r
 void Image::Paint(HDC dc) {
   RECT client;
   GetClientRect(Handle(), &client);
-  FillRect(dc, &client, transparent ? GetSysColorBrush(COLOR_BTNFACE) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  FillRect(dc, &client,
+           transparent ? GetSysColorBrush(COLOR_BTNFACE) : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   if (picture_.Empty()) return;
   const int width = stretch ? client.right : std::min<int>(client.right, picture_.width);
   const int height = stretch ? client.bottom : std::min<int>(client.bottom, picture_.height);

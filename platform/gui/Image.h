@@ -45,9 +45,9 @@ class Image : public Control {
   bool Empty() const { return picture_.Empty(); }
   const Bitmap& Picture() const { return picture_; }
 
-  bool stretch = true;       // fill the control; else drawn at its size, centred
-  bool transparent = true;   // transparent pixels show the form; else white
-  bool smooth = true;        // smooth scaling; else nearest pixel
+  bool stretch = true;      // fill the control; else drawn at its size, centred
+  bool transparent = true;  // transparent pixels show the form; else white
+  bool smooth = true;       // smooth scaling; else nearest pixel
 
  protected:
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;

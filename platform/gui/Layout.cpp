@@ -13,7 +13,8 @@ int ScaleForDpi(int value, int pixelsPerInch, int fromPixelsPerInch) {
 }
 
 Rect ScaleForDpi(const Rect& rect, int pixelsPerInch, int fromPixelsPerInch) {
-  return {ScaleForDpi(rect.left, pixelsPerInch, fromPixelsPerInch), ScaleForDpi(rect.top, pixelsPerInch, fromPixelsPerInch),
+  return {ScaleForDpi(rect.left, pixelsPerInch, fromPixelsPerInch),
+          ScaleForDpi(rect.top, pixelsPerInch, fromPixelsPerInch),
           ScaleForDpi(rect.width, pixelsPerInch, fromPixelsPerInch),
           ScaleForDpi(rect.height, pixelsPerInch, fromPixelsPerInch)};
 }

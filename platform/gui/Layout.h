@@ -35,7 +35,9 @@ enum class Anchor : uint8_t { Left = 1, Top = 2, Right = 4, Bottom = 8 };
 using Anchors = uint8_t;
 inline constexpr Anchors kAnchorsTopLeft = static_cast<Anchors>(Anchor::Left) | static_cast<Anchors>(Anchor::Top);
 inline constexpr Anchors kAnchorsAll = 15;
-constexpr Anchors operator|(Anchor a, Anchor b) { return static_cast<Anchors>(static_cast<int>(a) | static_cast<int>(b)); }
+constexpr Anchors operator|(Anchor a, Anchor b) {
+  return static_cast<Anchors>(static_cast<int>(a) | static_cast<int>(b));
+}
 constexpr Anchors operator|(Anchors a, Anchor b) { return static_cast<Anchors>(a | static_cast<int>(b)); }
 constexpr bool HasAnchor(Anchors anchors, Anchor a) { return (anchors & static_cast<Anchors>(a)) != 0; }
 
@@ -75,14 +77,14 @@ enum class FormPosition : uint8_t {
 };
 
 enum class ControlKind : uint8_t {
-  Label,          // static text
-  LinkLabel,      // blue underlined text with a hand cursor that reports clicks
-  Button,         // push button, optionally with a glyph
-  ComboBox,       // sorted drop-down list
-  StringGrid,     // report list with one header row
-  ProgressBar,    // normal or marquee progress bar
-  StatusBar,      // bar along the bottom edge with one simple text
-  Image,          // a picture drawn stretched or centred
+  Label,        // static text
+  LinkLabel,    // blue underlined text with a hand cursor that reports clicks
+  Button,       // push button, optionally with a glyph
+  ComboBox,     // sorted drop-down list
+  StringGrid,   // report list with one header row
+  ProgressBar,  // normal or marquee progress bar
+  StatusBar,    // bar along the bottom edge with one simple text
+  Image,        // a picture drawn stretched or centred
 };
 
 enum class TextAlignment : uint8_t { Left, Center, Right };
@@ -94,20 +96,32 @@ enum class TextAlignment : uint8_t { Left, Center, Right };
 struct ControlLayout {
   ControlLayout(ControlKind kind, std::string name, Rect bounds = {}, std::string caption = {})
       : kind(kind), name(std::move(name)), bounds(bounds), caption(std::move(caption)) {}
-  ControlLayout& WithAnchors(Anchors value) { anchors = value; return *this; }
-  ControlLayout& WithAlignment(TextAlignment value) { alignment = value; return *this; }
+  ControlLayout& WithAnchors(Anchors value) {
+    anchors = value;
+    return *this;
+  }
+  ControlLayout& WithAlignment(TextAlignment value) {
+    alignment = value;
+    return *this;
+  }
   ControlLayout& WithColumns(std::vector<std::string> titles, int width = 64) {
     columns = std::move(titles);
     columnWidth = width;
     return *this;
   }
-  ControlLayout& Hidden() { visible = false; return *this; }
-  ControlLayout& Disabled() { enabled = false; return *this; }
+  ControlLayout& Hidden() {
+    visible = false;
+    return *this;
+  }
+  ControlLayout& Disabled() {
+    enabled = false;
+    return *this;
+  }
 
   ControlKind kind;
-  std::string name;        // component name, unique within the form
-  Rect bounds;             // position in the form's client area (a status bar ignores it)
-  std::string caption;     // label, button or link text (UTF-8; lines separated by CR LF)
+  std::string name;     // component name, unique within the form
+  Rect bounds;          // position in the form's client area (a status bar ignores it)
+  std::string caption;  // label, button or link text (UTF-8; lines separated by CR LF)
   Anchors anchors = kAnchorsTopLeft;
   bool visible = true;
   bool enabled = true;
@@ -120,20 +134,32 @@ struct ControlLayout {
 struct FormLayout {
   FormLayout(std::string name, std::string caption, Size clientSize = {})
       : name(std::move(name)), caption(std::move(caption)), clientSize(clientSize) {}
-  FormLayout& At(int left, int top) { bounds.left = left, bounds.top = top; return *this; }
+  FormLayout& At(int left, int top) {
+    bounds.left = left, bounds.top = top;
+    return *this;
+  }
   FormLayout& WithBorder(BorderStyle style, BorderIcons icons = kAllBorderIcons) {
     borderStyle = style;
     borderIcons = icons;
     return *this;
   }
-  FormLayout& WithPosition(FormPosition value) { position = value; return *this; }
-  FormLayout& NotInTaskBar() { showInTaskBar = false; return *this; }
-  FormLayout& With(ControlLayout control) { controls.push_back(std::move(control)); return *this; }
+  FormLayout& WithPosition(FormPosition value) {
+    position = value;
+    return *this;
+  }
+  FormLayout& NotInTaskBar() {
+    showInTaskBar = false;
+    return *this;
+  }
+  FormLayout& With(ControlLayout control) {
+    controls.push_back(std::move(control));
+    return *this;
+  }
 
-  std::string name;      // component name of the form
-  std::string caption;   // title bar text
-  Size clientSize;       // client area; zero means take bounds' width and height as the window's size
-  Rect bounds;           // left and top of the window (width and height used only without client size)
+  std::string name;     // component name of the form
+  std::string caption;  // title bar text
+  Size clientSize;      // client area; zero means take bounds' width and height as the window's size
+  Rect bounds;          // left and top of the window (width and height used only without client size)
   BorderStyle borderStyle = BorderStyle::Sizeable;
   BorderIcons borderIcons = kAllBorderIcons;
   FormPosition position = FormPosition::Designed;

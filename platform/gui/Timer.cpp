@@ -49,8 +49,10 @@ void Timer::SetInterval(uint32_t milliseconds) {
 void Timer::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (enabled) Arm();
-  else Disarm();
+  if (enabled)
+    Arm();
+  else
+    Disarm();
 }
 
 void Timer::Restart() {

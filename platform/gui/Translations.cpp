@@ -19,7 +19,8 @@ std::string LineError(const char* what, size_t line) {
 std::string ReadQuoted(std::string_view rest, size_t line) {
   while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
   while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t' || rest.back() == '\r')) rest.remove_suffix(1);
-  if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"') throw ETranslationError(LineError("expected a quoted string", line));
+  if (rest.size() < 2 || rest.front() != '"' || rest.back() != '"')
+    throw ETranslationError(LineError("expected a quoted string", line));
   rest = rest.substr(1, rest.size() - 2);
   std::string out;
   out.reserve(rest.size());
@@ -32,12 +33,23 @@ std::string ReadQuoted(std::string_view rest, size_t line) {
     }
     if (++i == rest.size()) throw ETranslationError(LineError("escape at end of string", line));
     switch (rest[i]) {
-      case 'n': out += '\n'; break;
-      case 't': out += '\t'; break;
-      case 'r': out += '\r'; break;
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      default: throw ETranslationError(LineError("unknown escape", line));
+      case 'n':
+        out += '\n';
+        break;
+      case 't':
+        out += '\t';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      default:
+        throw ETranslationError(LineError("unknown escape", line));
     }
   }
   return out;
@@ -59,12 +71,14 @@ TranslationCatalogue TranslationCatalogue::Parse(std::string_view text) {
   Entry entry;
   std::string* field = nullptr;  // the field that continuation lines extend
   bool nextFuzzy = false;
-  std::string ignored;           // plural forms, which no text of ours uses
+  std::string ignored;  // plural forms, which no text of ours uses
 
   auto finish = [&] {
     if (entry.source && entry.translation && !entry.fuzzy && !entry.translation->empty() && !entry.source->empty()) {
-      if (entry.context) catalogue.byKey_[*entry.context] = *entry.translation;
-      else catalogue.bySource_[*entry.source] = *entry.translation;
+      if (entry.context)
+        catalogue.byKey_[*entry.context] = *entry.translation;
+      else
+        catalogue.bySource_[*entry.source] = *entry.translation;
     }
     entry = Entry{};
     field = nullptr;

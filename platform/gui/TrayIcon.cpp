@@ -24,10 +24,14 @@ void CopyText(wchar_t (&field)[N], std::string_view text) {
 
 DWORD InfoFlags(BalloonIcon icon) {
   switch (icon) {
-    case BalloonIcon::Info: return NIIF_INFO;
-    case BalloonIcon::Warning: return NIIF_WARNING;
-    case BalloonIcon::Error: return NIIF_ERROR;
-    case BalloonIcon::None: break;
+    case BalloonIcon::Info:
+      return NIIF_INFO;
+    case BalloonIcon::Warning:
+      return NIIF_WARNING;
+    case BalloonIcon::Error:
+      return NIIF_ERROR;
+    case BalloonIcon::None:
+      break;
   }
   return NIIF_NONE;
 }

@@ -61,9 +61,7 @@ HWND CreateTargetWindow(const wchar_t* className, WindowTarget* target, DWORD ex
 
 RECT ToRECT(const Rect& rect) { return RECT{rect.left, rect.top, rect.Right(), rect.Bottom()}; }
 
-Rect FromRECT(const RECT& rect) {
-  return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
+Rect FromRECT(const RECT& rect) { return Rect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top}; }
 
 std::string WindowText(HWND window) {
   const int length = GetWindowTextLengthW(window);

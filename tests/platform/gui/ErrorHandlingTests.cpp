@@ -34,7 +34,10 @@ TEST(ErrorHandlingTest, ErrorInAHandlerShowsTheDialogAndTheLoopGoesOn) {
   timer.SetInterval(20);
   timer.OnTimer = [&] {
     ++ticks;
-    if (ticks == 1) throw std::runtime_error("Fehler im Handler: Gr\xC3\xB6\xC3\x9F" "e");
+    if (ticks == 1)
+      throw std::runtime_error(
+          "Fehler im Handler: Gr\xC3\xB6\xC3\x9F"
+          "e");
     // The loop ran on after the dialog: end it.
     timer.SetEnabled(false);
     application.Terminate();
@@ -45,7 +48,9 @@ TEST(ErrorHandlingTest, ErrorInAHandlerShowsTheDialogAndTheLoopGoesOn) {
   ASSERT_EQ(answerer.Seen().size(), 1u) << Describe(answerer.Seen());
   const SeenDialog& dialog = answerer.Seen()[0];
   EXPECT_EQ(dialog.caption, "Fehler");
-  EXPECT_EQ(dialog.text, "Fehler im Handler: Gr\xC3\xB6\xC3\x9F" "e");
+  EXPECT_EQ(dialog.text,
+            "Fehler im Handler: Gr\xC3\xB6\xC3\x9F"
+            "e");
   EXPECT_EQ(dialog.buttons, std::vector<std::string>{"OK"});
 }
 

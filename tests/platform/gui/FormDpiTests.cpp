@@ -18,7 +18,10 @@ namespace {
 
 // The About window's layout: small enough for the test desktop at 144 dpi as well.
 FormLayout AboutLayout() {
-  return FormLayout("AboutForm", "\xC3\x9C" "ber", {430, 309})
+  return FormLayout("AboutForm",
+                    "\xC3\x9C"
+                    "ber",
+                    {430, 309})
       .WithBorder(BorderStyle::Single, static_cast<BorderIcons>(BorderIcon::SystemMenu))
       .WithPosition(FormPosition::ScreenCenter)
       .With(ControlLayout(ControlKind::Image, "KorvaneLogo", {55, 8, 320, 76}))
@@ -26,7 +29,9 @@ FormLayout AboutLayout() {
                           "Bereitgestellt von deiner Korvane IT.\r\n\r\nVersion 0.2.5")
                 .WithAnchors(kAnchorsAll)
                 .WithAlignment(TextAlignment::Center))
-      .With(ControlLayout(ControlKind::Button, "CloseBtn", {315, 272, 107, 29}, "schlie\xC3\x9F" "en")
+      .With(ControlLayout(ControlKind::Button, "CloseBtn", {315, 272, 107, 29},
+                          "schlie\xC3\x9F"
+                          "en")
                 .WithAnchors(Anchor::Right | Anchor::Bottom)
                 .Disabled());
 }

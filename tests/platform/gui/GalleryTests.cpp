@@ -37,7 +37,8 @@ FormLayout GalleryLayout() {
   return FormLayout("GalleryForm", "Galerie - Steuerelemente mit \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F", {640, 400})
       .At(20, 20)
       .With(ControlLayout(ControlKind::Label, "Heading", {8, 10, 400, 17},
-                          "Es sind folgende Software-Aktualisierungen verf\xC3\xBC" "gbar:"))
+                          "Es sind folgende Software-Aktualisierungen verf\xC3\xBC"
+                          "gbar:"))
       .With(ControlLayout(ControlKind::StringGrid, "Grid", {8, 32, 624, 150})
                 .WithAnchors(kAnchorsAll)
                 .WithColumns({"Name", "ID", "Installiert", "Aktuell"}))
@@ -50,7 +51,9 @@ FormLayout GalleryLayout() {
                 .WithAnchors(bottomLeft)
                 .WithAlignment(TextAlignment::Center))
       .With(ControlLayout(ControlKind::Button, "Start", {512, 192, 120, 25}, "Update starten").WithAnchors(bottomRight))
-      .With(ControlLayout(ControlKind::Button, "Close", {512, 224, 120, 25}, "schlie\xC3\x9F" "en")
+      .With(ControlLayout(ControlKind::Button, "Close", {512, 224, 120, 25},
+                          "schlie\xC3\x9F"
+                          "en")
                 .WithAnchors(bottomRight))
       .With(ControlLayout(ControlKind::ProgressBar, "Marquee", {8, 300, 488, 20})
                 .WithAnchors(Anchor::Left | Anchor::Right | Anchor::Bottom))
@@ -64,7 +67,8 @@ std::string WriteSolidPng(const std::string& name, uint8_t blue, uint8_t green, 
   Bitmap bitmap;
   bitmap.width = 32;
   bitmap.height = 8;
-  for (int i = 0; i < bitmap.width * bitmap.height; ++i) bitmap.pixels.insert(bitmap.pixels.end(), {blue, green, red, 255});
+  for (int i = 0; i < bitmap.width * bitmap.height; ++i)
+    bitmap.pixels.insert(bitmap.pixels.end(), {blue, green, red, 255});
   const std::string path = ArtifactPath(name);
   SaveBitmapPng(bitmap, path);
   return path;
@@ -102,7 +106,9 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_EQ(form.Caption(), "Galerie - Steuerelemente mit \xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F");
 
   // Label: the caption with umlauts survives the round trip through the window.
-  EXPECT_EQ(form.Get<Label>("Heading").Caption(), "Es sind folgende Software-Aktualisierungen verf\xC3\xBC" "gbar:");
+  EXPECT_EQ(form.Get<Label>("Heading").Caption(),
+            "Es sind folgende Software-Aktualisierungen verf\xC3\xBC"
+            "gbar:");
 
   // String grid.
   auto& grid = form.Get<StringGrid>("Grid");
@@ -115,7 +121,9 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   grid.SetRowCount(4);
   for (int row = 1; row <= 3; ++row)
     for (int col = 0; col < 4; ++col) grid.SetCell(col, row, rows[row - 1][col]);
-  grid.SetCell(0, 2, "7-Zip Gr\xC3\xB6\xC3\x9F" "e");
+  grid.SetCell(0, 2,
+               "7-Zip Gr\xC3\xB6\xC3\x9F"
+               "e");
   EXPECT_EQ(ListView_GetItemCount(grid.Handle()), 3);
   wchar_t cell[64] = {};
   ListView_GetItemText(grid.Handle(), 1, 0, cell, 64);
@@ -215,8 +223,12 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
 
   // Status bar along the bottom edge.
   auto& status = form.Get<StatusBar>("Status");
-  status.SetSimpleText("Pr\xC3\xBC" "fe auf Aktualisierungen...");
-  EXPECT_EQ(status.SimpleText(), "Pr\xC3\xBC" "fe auf Aktualisierungen...");
+  status.SetSimpleText(
+      "Pr\xC3\xBC"
+      "fe auf Aktualisierungen...");
+  EXPECT_EQ(status.SimpleText(),
+            "Pr\xC3\xBC"
+            "fe auf Aktualisierungen...");
   EXPECT_EQ(status.Bounds().Bottom(), form.ClientSize().height);
 
   // Image: the decoded picture is drawn stretched over the control.
@@ -260,7 +272,9 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   menu.Add("UpperSeparator", "-");
   MenuItem* uninstall = menu.Add("TrayMenuUninstall", "Deinstallieren", [&] { ++uninstalls; });
   menu.Add("TrayMenuProject", "Projekt wechseln");
-  menu.Add("About", "\xC3\x9C" "ber");
+  menu.Add("About",
+           "\xC3\x9C"
+           "ber");
   menu.Add("TrayMenuQuit", "Beenden", [&] { ++quits; });
   uninstall->SetEnabled(false);
   EXPECT_TRUE(menu.Find("UpperSeparator")->IsSeparator());
@@ -277,8 +291,12 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_EQ(uninstalls, 0);
   int balloonClicks = 0;
   tray.OnBalloonClick = [&] { ++balloonClicks; };
-  tray.balloonTitle = "Updates verf\xC3\xBC" "gbar";
-  tray.balloonText = "3 Software-Aktualisierung sind verf\xC3\xBC" "gbar.";
+  tray.balloonTitle =
+      "Updates verf\xC3\xBC"
+      "gbar";
+  tray.balloonText =
+      "3 Software-Aktualisierung sind verf\xC3\xBC"
+      "gbar.";
   tray.balloonIcon = BalloonIcon::Info;
   tray.balloonTimeout = 10000;
   tray.ShowBalloon();
@@ -293,7 +311,8 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   const Size client = form.ClientSize();
   form.SetClientSize({client.width + 100, client.height + 60});
   EXPECT_EQ(grid.Bounds(), (Rect{gridBefore.left, gridBefore.top, gridBefore.width + 100, gridBefore.height + 60}));
-  EXPECT_EQ(start.Bounds(), (Rect{startBefore.left + 100, startBefore.top + 60, startBefore.width, startBefore.height}));
+  EXPECT_EQ(start.Bounds(),
+            (Rect{startBefore.left + 100, startBefore.top + 60, startBefore.width, startBefore.height}));
   EXPECT_EQ(progress.Bounds(),
             (Rect{progressBefore.left, progressBefore.top + 60, progressBefore.width + 100, progressBefore.height}));
   EXPECT_EQ(status.Bounds().Bottom(), form.ClientSize().height);
@@ -331,8 +350,12 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_LE(monitor.workArea.Bottom(), monitor.bounds.Bottom());
   EXPECT_GT(monitor.pixelsPerInch, 0);
   EXPECT_EQ(MonitorIndexNearestPoint(form.Left() + 10, form.Top() + 10), index);
-  ASSERT_TRUE(SetClipboardText("Gr\xC3\xBC\xC3\x9F" "e aus der Galerie"));
-  EXPECT_EQ(ClipboardText(), "Gr\xC3\xBC\xC3\x9F" "e aus der Galerie");
+  ASSERT_TRUE(
+      SetClipboardText("Gr\xC3\xBC\xC3\x9F"
+                       "e aus der Galerie"));
+  EXPECT_EQ(ClipboardText(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e aus der Galerie");
 
   // The picture: the form, the balloon and the open tray menu on the virtual desktop.
   // Wine's notification area shows a balloon about two seconds after it was asked for.

@@ -10,7 +10,9 @@ namespace platform::gui::testing {
 
 std::string HostPath(const std::string& path) { return path.starts_with("/") ? "Z:" + path : path; }
 
-std::string ArtifactPath(const std::string& name) { return HostPath(std::string(KORVANE_GUI_ARTIFACT_DIR) + "/" + name); }
+std::string ArtifactPath(const std::string& name) {
+  return HostPath(std::string(KORVANE_GUI_ARTIFACT_DIR) + "/" + name);
+}
 
 bool PumpUntil(const std::function<bool()>& condition, int timeoutMs) {
   const ULONGLONG end = GetTickCount64() + static_cast<ULONGLONG>(timeoutMs);
@@ -57,8 +59,10 @@ void CALLBACK DialogAnswerer::Poll(HWND, UINT, UINT_PTR, DWORD) {
         for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
           GetClassNameW(child, className, 16);
           const std::string text = detail::WindowText(child);
-          if (_wcsicmp(className, L"Button") == 0) seen.buttons.push_back(text);
-          else if (_wcsicmp(className, L"Static") == 0 && !text.empty()) seen.text = text;
+          if (_wcsicmp(className, L"Button") == 0)
+            seen.buttons.push_back(text);
+          else if (_wcsicmp(className, L"Static") == 0 && !text.empty())
+            seen.text = text;
         }
         answerer->seen_.push_back(seen);
         answerer->answered_.push_back(window);

@@ -19,20 +19,20 @@ TEST(ScaleForDpiTest, RoundsToNearestWithHalvesToEven) {
     int value, pixelsPerInch, expected;
   };
   const Case cases[] = {
-      {790, 96, 790},  {790, 144, 1185}, {355, 144, 532},  // 532.5 -> 532
-      {769, 144, 1154},                                    // 1153.5 -> 1154
-      {1, 144, 2},                                         // 1.5 -> 2
-      {5, 120, 6},                                         // 6.25
-      {-7, 144, -10},                                      // -10.5 -> -10
-      {25, 192, 50},   {0, 144, 0},
+      {790, 96, 790},   {790, 144, 1185}, {355, 144, 532},  // 532.5 -> 532
+      {769, 144, 1154},                                     // 1153.5 -> 1154
+      {1, 144, 2},                                          // 1.5 -> 2
+      {5, 120, 6},                                          // 6.25
+      {-7, 144, -10},                                       // -10.5 -> -10
+      {25, 192, 50},    {0, 144, 0},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ScaleForDpi(c.value, c.pixelsPerInch), c.expected) << c.value << " at " << c.pixelsPerInch << " dpi";
 }
 
 TEST(ScaleForDpiTest, ScalesBetweenAnyTwoResolutions) {
-  EXPECT_EQ(ScaleForDpi(472, 96, 144), 315);   // 314.67
-  EXPECT_EQ(ScaleForDpi(3, 144, 96), 4);       // 4.5 -> 4
+  EXPECT_EQ(ScaleForDpi(472, 96, 144), 315);  // 314.67
+  EXPECT_EQ(ScaleForDpi(3, 144, 96), 4);      // 4.5 -> 4
   EXPECT_EQ(ScaleForDpi(100, 120, 120), 100);
   EXPECT_EQ(ScaleForDpi(Size{645, 464}, 96, 144), (Size{430, 309}));  // 309.33
 }

@@ -106,8 +106,8 @@ TEST(CustomControlTest, ReceivesPaintKeysCharactersMouseAndWheel) {
   SendMessageW(view->Handle(), WM_KEYDOWN, VK_NEXT, 0);
   SendMessageW(view->Handle(), WM_MOUSELEAVE, 0, 0);
   const std::vector<std::string> expected = {
-      "down 0 15,25", "up 0 16,26", "down 0 15,25 double", "wheel -120 40,30",
-      "char \xF0\x9F\x98\x80", "char \xC3\xA4", "key 34", "leave"};
+      "down 0 15,25", "up 0 16,26", "down 0 15,25 double", "wheel -120 40,30", "char \xF0\x9F\x98\x80", "char \xC3\xA4",
+      "key 34",       "leave"};
   EXPECT_EQ(view->events, expected);
 
   // With key preview the form sees a key first and may swallow it.

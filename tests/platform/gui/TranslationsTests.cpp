@@ -37,7 +37,9 @@ TEST(TranslationCatalogueTest, FindsEntriesByContextThenBySource) {
       "\"Zeile 1\\n\"\n"
       "\"Zeile \\\"2\\\"\"\n");
   EXPECT_EQ(catalogue.Translate("guitexts.yes", "&Yes"), "&Ja");
-  EXPECT_EQ(catalogue.Translate("other.key", "Close"), "Schlie\xC3\x9F" "en");
+  EXPECT_EQ(catalogue.Translate("other.key", "Close"),
+            "Schlie\xC3\x9F"
+            "en");
   EXPECT_EQ(catalogue.Translate("", "Split"), "Zeile 1\nZeile \"2\"");
   EXPECT_EQ(catalogue.Translate("missing", "Untranslated"), "Untranslated");
   // The header entry (empty msgid) is not a translation of the empty text.
