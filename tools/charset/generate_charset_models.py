@@ -27,6 +27,8 @@ import sys
 import unicodedata
 import zlib
 
+from generated_file import write_or_check
+
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 SOURCES = pathlib.Path(__file__).resolve().parent / "charset-model-sources.txt"
 OUTPUT = ROOT / "engine" / "html" / "CharsetModelData.cpp"
@@ -260,13 +262,7 @@ def main(argv):
     for line in report:
         print(line)
     print(f"{len(blob)} bytes inflated, {len(compressed)} compressed")
-    if "--check" in argv:
-        same = OUTPUT.exists() and OUTPUT.read_text() == text
-        print(f"{OUTPUT}: {'up to date' if same else 'DIFFERS'}")
-        return 0 if same else 1
-    OUTPUT.write_text(text)
-    print(f"wrote {OUTPUT}")
-    return 0
+    return write_or_check(OUTPUT, text, "--check" in argv)
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ import codecs
 import pathlib
 import sys
 
+from generated_file import write_or_check
+
 # Windows code page -> Python codec.
 CODE_PAGES = [
     (874, "cp874"), (1250, "cp1250"), (1251, "cp1251"), (1252, "cp1252"), (1253, "cp1253"),
@@ -89,14 +91,7 @@ def main(argv):
     args = [a for a in argv if a != "--check"]
     root = pathlib.Path(__file__).resolve().parents[2]
     output = pathlib.Path(args[0]) if args else root / "engine" / "html" / "CodePageTables.cpp"
-    text = render()
-    if check:
-        same = output.exists() and output.read_text() == text
-        print(f"{output}: {'up to date' if same else 'DIFFERS'}")
-        return 0 if same else 1
-    output.write_text(text)
-    print(f"wrote {output}")
-    return 0
+    return write_or_check(output, render(), check)
 
 
 if __name__ == "__main__":
