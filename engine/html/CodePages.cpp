@@ -31,9 +31,7 @@ std::string SingleByteToUtf8(std::string_view bytes, const TSingleByteCodePage& 
   return text;
 }
 
-std::uint16_t GetAnsiCodePage() {
-  return ansiCodePageForTesting != 0 ? ansiCodePageForTesting : SystemAnsiCodePage();
-}
+std::uint16_t GetAnsiCodePage() { return ansiCodePageForTesting != 0 ? ansiCodePageForTesting : SystemAnsiCodePage(); }
 
 void SetAnsiCodePageForTesting(std::uint16_t codePage) { ansiCodePageForTesting = codePage; }
 

@@ -12,12 +12,18 @@ namespace {
 // iconv's names for the multi-byte Windows code pages a page may declare.
 const char* IconvName(std::uint16_t codePage) {
   switch (codePage) {
-    case 932: return "CP932";
-    case 936: return "GBK";
-    case 949: return "UHC";
-    case 950: return "BIG5";
-    case 20932: return "EUC-JP";
-    default: return nullptr;
+    case 932:
+      return "CP932";
+    case 936:
+      return "GBK";
+    case 949:
+      return "UHC";
+    case 950:
+      return "BIG5";
+    case 20932:
+      return "EUC-JP";
+    default:
+      return nullptr;
   }
 }
 

@@ -104,8 +104,9 @@ std::string DecodeHtmlBytes(std::string_view bytes) {
     if (IsValidUtf8(bytes, hasMultibyte) && hasMultibyte) return std::string(bytes);
     codePage = DetectCodePage(bytes);
     if (codePage == 0) {
+      // The system's code page serves when it is one the guess could have given.
       const std::uint16_t ansi = GetAnsiCodePage();
-      const bool usable = ansi == 874 || (ansi >= 1250 && ansi <= 1258) || ansi == 20866 || ansi == 21866;
+      const bool usable = std::find(ModelCodePages.begin(), ModelCodePages.end(), ansi) != ModelCodePages.end();
       codePage = usable ? ansi : 1252;
     }
   }
@@ -200,7 +201,8 @@ bool ReadMetaAttribute(std::string_view text, std::int32_t& pos, std::string& na
   const std::int32_t nameStart = pos;
   while (pos <= length && At(text, pos) != '=' && At(text, pos) != '>' && !IsPrescanSpace(At(text, pos))) ++pos;
   if (pos == nameStart) return false;
-  name = AsciiLowerCase(text.substr(static_cast<std::size_t>(nameStart) - 1, static_cast<std::size_t>(pos - nameStart)));
+  name =
+      AsciiLowerCase(text.substr(static_cast<std::size_t>(nameStart) - 1, static_cast<std::size_t>(pos - nameStart)));
 
   while (pos <= length && IsPrescanSpace(At(text, pos))) ++pos;
   if (pos > length || At(text, pos) != '=') return true;
@@ -212,12 +214,14 @@ bool ReadMetaAttribute(std::string_view text, std::int32_t& pos, std::string& na
   if (quote == '"' || quote == '\'') {
     valueStart = ++pos;
     while (pos <= length && At(text, pos) != quote) ++pos;
-    value = std::string(text.substr(static_cast<std::size_t>(valueStart) - 1, static_cast<std::size_t>(pos - valueStart)));
+    value =
+        std::string(text.substr(static_cast<std::size_t>(valueStart) - 1, static_cast<std::size_t>(pos - valueStart)));
     if (pos <= length) ++pos;  // the closing quote
     return true;
   }
   while (pos <= length && !IsPrescanSpace(At(text, pos)) && At(text, pos) != '>') ++pos;
-  value = std::string(text.substr(static_cast<std::size_t>(valueStart) - 1, static_cast<std::size_t>(pos - valueStart)));
+  value =
+      std::string(text.substr(static_cast<std::size_t>(valueStart) - 1, static_cast<std::size_t>(pos - valueStart)));
   return true;
 }
 
@@ -263,18 +267,30 @@ std::uint16_t CharsetToCodePage(std::string_view label) {
     std::uint16_t CodePage;
   };
   static constexpr TCharsetLabel kLabels[] = {
-      {"utf-8", 0},          {"utf8", 0},           {"windows-1250", 1250}, {"cp1250", 1250},
-      {"windows-1251", 1251}, {"cp1251", 1251},     {"windows-1252", 1252}, {"cp1252", 1252},
-      {"windows-1253", 1253}, {"cp1253", 1253},     {"windows-1254", 1254}, {"cp1254", 1254},
-      {"windows-1255", 1255}, {"cp1255", 1255},     {"windows-1256", 1256}, {"cp1256", 1256},
-      {"windows-1257", 1257}, {"cp1257", 1257},     {"windows-1258", 1258}, {"cp1258", 1258},
-      {"iso-8859-1", 28591},  {"latin1", 28591},    {"iso-8859-2", 28592},  {"iso-8859-3", 28593},
-      {"iso-8859-4", 28594},  {"iso-8859-5", 28595}, {"iso-8859-6", 28596}, {"iso-8859-7", 28597},
-      {"iso-8859-8", 28598},  {"iso-8859-9", 28599}, {"iso-8859-10", 28600}, {"iso-8859-13", 28603},
-      {"iso-8859-14", 28604}, {"iso-8859-15", 28605}, {"koi8-r", 20866},    {"koi8-u", 21866},
-      {"us-ascii", 20127},    {"ascii", 20127},     {"shift_jis", 932},     {"shift-jis", 932},
-      {"euc-jp", 20932},      {"gb2312", 936},      {"gbk", 936},           {"gb18030", 936},
-      {"euc-kr", 949},        {"big5", 950},        {"tis-620", 874},
+      {"utf-8", 0},           {"utf8", 0},
+      {"windows-1250", 1250}, {"cp1250", 1250},
+      {"windows-1251", 1251}, {"cp1251", 1251},
+      {"windows-1252", 1252}, {"cp1252", 1252},
+      {"windows-1253", 1253}, {"cp1253", 1253},
+      {"windows-1254", 1254}, {"cp1254", 1254},
+      {"windows-1255", 1255}, {"cp1255", 1255},
+      {"windows-1256", 1256}, {"cp1256", 1256},
+      {"windows-1257", 1257}, {"cp1257", 1257},
+      {"windows-1258", 1258}, {"cp1258", 1258},
+      {"iso-8859-1", 28591},  {"latin1", 28591},
+      {"iso-8859-2", 28592},  {"iso-8859-3", 28593},
+      {"iso-8859-4", 28594},  {"iso-8859-5", 28595},
+      {"iso-8859-6", 28596},  {"iso-8859-7", 28597},
+      {"iso-8859-8", 28598},  {"iso-8859-9", 28599},
+      {"iso-8859-10", 28600}, {"iso-8859-13", 28603},
+      {"iso-8859-14", 28604}, {"iso-8859-15", 28605},
+      {"koi8-r", 20866},      {"koi8-u", 21866},
+      {"us-ascii", 20127},    {"ascii", 20127},
+      {"shift_jis", 932},     {"shift-jis", 932},
+      {"euc-jp", 20932},      {"gb2312", 936},
+      {"gbk", 936},           {"gb18030", 936},
+      {"euc-kr", 949},        {"big5", 950},
+      {"tis-620", 874},
   };
   const std::string lower = AsciiLowerCase(label);
   for (const TCharsetLabel& row : kLabels) {

@@ -68,9 +68,9 @@ class TOrvelHtmlNode {
   std::string Name;  // tag name of an element, lower-case ASCII (also in SVG and MathML); else empty
   std::string Data;  // text of a text, white-space, comment or CDATA node; else empty
   TOrvelHtmlNamespace Namespace = TOrvelHtmlNamespace::nsHtml;
-  std::vector<TOrvelHtmlAttribute> Attributes;             // source order, no duplicates
+  std::vector<TOrvelHtmlAttribute> Attributes;            // source order, no duplicates
   std::vector<std::unique_ptr<TOrvelHtmlNode>> Children;  // document order, owned
-  TOrvelHtmlNode* Parent = nullptr;                        // not owned; null for a root or detached node
+  TOrvelHtmlNode* Parent = nullptr;                       // not owned; null for a root or detached node
   std::uint8_t QuirksMode = 0;  // document node: 0 no-quirks, 1 quirks, 2 limited-quirks; else 0
 
  private:

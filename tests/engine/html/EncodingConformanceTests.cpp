@@ -60,7 +60,7 @@ std::vector<EncodingCase> ReadCases(const std::string& text) {
 // The Windows code page of each encoding the cases expect, by its standard name.
 std::uint32_t ExpectedCodePage(const std::string& encoding) {
   static const std::map<std::string, std::uint32_t> kCodePages = {
-      {"windows-1252", 1252}, {"iso-8859-2", 28592}, {"utf-8", kUtf8}, {"euc-jp", 20932},
+      {"windows-1252", 1252}, {"iso-8859-2", 28592},  {"utf-8", kUtf8},  {"euc-jp", 20932},
       {"windows-1250", 1250}, {"windows-1251", 1251}, {"koi8-r", 20866}, {"shift_jis", 932},
   };
   auto found = kCodePages.find(AsciiLowerCase(encoding));
@@ -83,9 +83,9 @@ std::uint32_t DecoderCodePage(const std::string& data, const std::string& label)
 // encoding ignored (which leaves the suite's default when no later declaration follows).
 std::uint32_t StandardCodePage(const std::string& label) {
   static const std::map<std::string, std::uint32_t> kLabels = {
-      {"iso-8859-2", 28592}, {"iso8859-2", 28592}, {"latin2", 28592},  {"iso-8859-1", 1252},
+      {"iso-8859-2", 28592}, {"iso8859-2", 28592}, {"latin2", 28592},      {"iso-8859-1", 1252},
       {"iso8859-1", 1252},   {"latin1", 1252},     {"windows-1252", 1252}, {"utf-8", kUtf8},
-      {"utf8", kUtf8},       {"euc-jp", 20932},    {"utf-16", kUtf8},    {"utf-16le", kUtf8},
+      {"utf8", kUtf8},       {"euc-jp", 20932},    {"utf-16", kUtf8},      {"utf-16le", kUtf8},
   };
   auto found = kLabels.find(TrimChars(AsciiLowerCase(label), kHtmlWhitespace));
   return found == kLabels.end() ? 1252 : found->second;

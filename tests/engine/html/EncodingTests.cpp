@@ -37,7 +37,8 @@ std::string EncodeInCodePage(std::string_view text, std::uint16_t codePage) {
   if (table == nullptr) throw std::logic_error("no table");
   std::map<std::uint32_t, char> inverse;
   for (int byte = 0x80; byte < 0x100; ++byte) {
-    if (table->UpperHalf[byte - 0x80] != 0xFFFD) inverse.emplace(table->UpperHalf[byte - 0x80], static_cast<char>(byte));
+    if (table->UpperHalf[byte - 0x80] != 0xFFFD)
+      inverse.emplace(table->UpperHalf[byte - 0x80], static_cast<char>(byte));
   }
   std::string bytes;
   std::int32_t pos = 1;
@@ -73,28 +74,37 @@ TEST(DecodeHtmlBytes, DecisionOrder) {
   const std::vector<DecodeCase> cases = {
       {"empty input", "", ""},
       {"UTF-8 byte-order mark alone", "\xEF\xBB\xBF", ""},
-      {"UTF-16 LE drops the odd last byte", std::string("\xFF\xFE" "A\0B", 5), "A"},
+      {"UTF-16 LE drops the odd last byte",
+       std::string("\xFF\xFE"
+                   "A\0B",
+                   5),
+       "A"},
       {"UTF-16 BE", std::string("\xFE\xFF\0A\x04\x16", 6), "A\xD0\x96"},
       {"UTF-16 LE surrogate pair", std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6), "\xF0\x9F\x98\x80"},
-      {"UTF-16 LE unpaired surrogates", std::string("\xFF\xFE\x3D\xD8" "A\0\x00\xDE", 8),
-       "\xEF\xBF\xBD" "A\xEF\xBF\xBD"},
-      {"byte-order mark beats meta", "\xEF\xBB\xBF<meta charset=windows-1251>\xD0\x96", "<meta charset=windows-1251>\xD0\x96"},
+      {"UTF-16 LE unpaired surrogates",
+       std::string("\xFF\xFE\x3D\xD8"
+                   "A\0\x00\xDE",
+                   8),
+       "\xEF\xBF\xBD"
+       "A\xEF\xBF\xBD"},
+      {"byte-order mark beats meta", "\xEF\xBB\xBF<meta charset=windows-1251>\xD0\x96",
+       "<meta charset=windows-1251>\xD0\x96"},
       {"charset KOI8-R on valid UTF-8", "<META CHARSET=KOI8-R>\xD0\x96", "<META CHARSET=KOI8-R>\xD0\xBF\xE2\x88\x9A"},
       {"http-equiv before content", metaWin1250 + "\xB9", metaWin1250 + "\xC4\x85"},
-      {"content before http-equiv",
-       "<meta content=\"text/html; charset=windows-1250\" http-equiv=content-type>\xB9",
+      {"content before http-equiv", "<meta content=\"text/html; charset=windows-1250\" http-equiv=content-type>\xB9",
        "<meta content=\"text/html; charset=windows-1250\" http-equiv=content-type>\xC4\x85"},
       {"content without http-equiv falls through to UTF-8",
        "<meta content=\"text/html; charset=windows-1250\">\xC4\x85",
        "<meta content=\"text/html; charset=windows-1250\">\xC4\x85"},
       {"unknown label leaves the bytes", "<meta charset=utf-16>\xC4\x85", "<meta charset=utf-16>\xC4\x85"},
-      {"meta inside a comment is ignored", "<!-- <meta charset=koi8-r> -->\xC4\x85", "<!-- <meta charset=koi8-r> -->\xC4\x85"},
+      {"meta inside a comment is ignored", "<!-- <meta charset=koi8-r> -->\xC4\x85",
+       "<!-- <meta charset=koi8-r> -->\xC4\x85"},
       {"meta past byte 1024 is ignored", comment1024 + "<meta charset=koi8-r>\xC4\x85",
        comment1024 + "<meta charset=koi8-r>\xC4\x85"},
       {"pure ASCII comes out unchanged", "<p>plain text</p>", "<p>plain text</p>"},
       {"seven bytes of Latin-1 take the fallback", "caf\xE9 ok", "caf\xC3\xA9 ok"},
-      {"a byte-order mark does not let a broken sequence swallow a tag",
-       "\xEF\xBB\xBF<p>\xE2<b>x</b>", "<p>\xEF\xBF\xBD<b>x</b>"},
+      {"a byte-order mark does not let a broken sequence swallow a tag", "\xEF\xBB\xBF<p>\xE2<b>x</b>",
+       "<p>\xEF\xBF\xBD<b>x</b>"},
       {"declared utf-8 on broken bytes", "<meta charset=utf-8><p>\xC3<b>\xF0\x9F\x98</b>",
        "<meta charset=utf-8><p>\xEF\xBF\xBD<b>\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</b>"},
       {"undefined byte of the declared code page", "<meta charset=windows-1252>\x80\x81",
@@ -119,8 +129,8 @@ TEST(DecodeHtmlBytes, AnsiFallbackOnlyForTheGuessableCodePages) {
 
 TEST(DecodeHtmlBytes, NoGuessOrALowScoreFallsBack) {
   EXPECT_EQ(DetectCodePage("\x8F\x8F\x8F\x8F\x8F\x8F\x8F\x8F"), 0);  // pairs no model weighs
-  EXPECT_EQ(DetectCodePage("plain ASCII text only"), 0);                // no pair counted
-  EXPECT_EQ(DetectCodePage("\xE9\xE9\xE9\xE9\xE9\xE9\xE9"), 0);         // seven bytes
+  EXPECT_EQ(DetectCodePage("plain ASCII text only"), 0);             // no pair counted
+  EXPECT_EQ(DetectCodePage("\xE9\xE9\xE9\xE9\xE9\xE9\xE9"), 0);      // seven bytes
   // One weighed pair among thousands that no model knows scores far below 0.01.
   const std::string lowScore = "\xFF " + std::string(8000, '\x8F');
   EXPECT_EQ(DetectCodePage(lowScore), 0);
@@ -158,7 +168,9 @@ TEST(IsValidUtf8, Boundaries) {
       {"a\xC3", false, false},  // cut by the end
       {"\xE2\x82", false, false},
       {"\xE2\x41\x42", false, false},
-      {"\xC3\xA9" "\xFF", false, true},
+      {"\xC3\xA9"
+       "\xFF",
+       false, true},
   };
   for (const Case& c : cases) {
     bool multibyte = !c.multibyte;

@@ -153,9 +153,13 @@ TEST(HtmlStrings, SameTextAscii) {
     bool expected;
   };
   const Case cases[] = {
-      {"DOCTYPE", "doctype", true}, {"a-b", "a_b", false},  {"abc", "abcd", false},
-      {"", "", true},               {"\xC3\x80", "\xC3\xA0", false},  // À and à are not folded
-      {"[", "{", false},            {"@", "`", false},  // bytes next to the letters do not fold
+      {"DOCTYPE", "doctype", true},
+      {"a-b", "a_b", false},
+      {"abc", "abcd", false},
+      {"", "", true},
+      {"\xC3\x80", "\xC3\xA0", false},  // À and à are not folded
+      {"[", "{", false},
+      {"@", "`", false},  // bytes next to the letters do not fold
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SameTextAscii(c.a, c.b), c.expected) << "a=\"" << c.a << "\" b=\"" << c.b << "\"";
@@ -169,9 +173,7 @@ TEST(HtmlStrings, StringInListIsCaseSensitive) {
   EXPECT_FALSE(StringInList("td", {}));
 }
 
-TEST(HtmlStrings, LowerCaseAsciiLeavesOtherBytes) {
-  EXPECT_EQ(LowerCaseAscii("DIV-Z@[\xC3\x80]"), "div-z@[\xC3\x80]");
-}
+TEST(HtmlStrings, LowerCaseAsciiLeavesOtherBytes) { EXPECT_EQ(LowerCaseAscii("DIV-Z@[\xC3\x80]"), "div-z@[\xC3\x80]"); }
 
 }  // namespace
 }  // namespace orvel
