@@ -79,10 +79,7 @@ Form::Form(const FormLayout& layout)
       pixelsPerInch_(Application::Instance().PixelsPerInch()),
       position_(layout.position),
       showInTaskBar_(layout.showInTaskBar) {
-  LOGFONTW font = MessageFont(pixelsPerInch_);
-  font_ = CreateFontIndirectW(&font);
-  font.lfUnderline = TRUE;
-  underlinedFont_ = CreateFontIndirectW(&font);
+  CreateFonts();
 
   const DWORD style = FrameStyle(layout.borderStyle, layout.borderIcons);
   DWORD exStyle = layout.showInTaskBar ? WS_EX_APPWINDOW : 0;
@@ -111,6 +108,15 @@ Form::~Form() {
   }
   DeleteObject(font_);
   DeleteObject(underlinedFont_);
+}
+
+void Form::CreateFonts() {
+  if (font_ != nullptr) DeleteObject(font_);
+  if (underlinedFont_ != nullptr) DeleteObject(underlinedFont_);
+  LOGFONTW font = MessageFont(pixelsPerInch_);
+  font_ = CreateFontIndirectW(&font);
+  font.lfUnderline = TRUE;
+  underlinedFont_ = CreateFontIndirectW(&font);
 }
 
 void Form::CreateControls(const std::vector<ControlLayout>& layouts) {
@@ -291,19 +297,17 @@ void Form::ChangeResolution(int pixelsPerInch, const RECT& suggested) {
   if (pixelsPerInch <= 0) return;
   const int old = pixelsPerInch_;
   pixelsPerInch_ = pixelsPerInch;
-  LOGFONTW font = MessageFont(pixelsPerInch_);
-  HFONT newFont = CreateFontIndirectW(&font);
-  font.lfUnderline = TRUE;
-  HFONT newUnderlinedFont = CreateFontIndirectW(&font);
-  std::swap(font_, newFont);
-  std::swap(underlinedFont_, newUnderlinedFont);
+  // The controls let go of the old fonts only when given the new ones.
+  HFONT oldFont = std::exchange(font_, nullptr);
+  HFONT oldUnderlinedFont = std::exchange(underlinedFont_, nullptr);
+  CreateFonts();
   for (const auto& control : controls_) {
     control->anchorBounds_ = ScaleForDpi(control->anchorBounds_, pixelsPerInch_, old);
     control->anchorClient_ = ScaleForDpi(control->anchorClient_, pixelsPerInch_, old);
     SendMessageW(control->Handle(), WM_SETFONT, reinterpret_cast<WPARAM>(control->Font()), FALSE);
   }
-  DeleteObject(newFont);
-  DeleteObject(newUnderlinedFont);
+  DeleteObject(oldFont);
+  DeleteObject(oldUnderlinedFont);
   // The frame goes where the system suggests; the resize lays the controls out from their
   // rescaled anchor bases.
   const Rect bounds = detail::FromRECT(suggested);

@@ -126,6 +126,8 @@ class Form : private detail::WindowTarget {
   [[noreturn]] void ThrowMissingControl(std::string_view name) const;
   void AdoptControl(std::unique_ptr<Control> control);
   void CreateControls(const std::vector<ControlLayout>& layouts);
+  // The form's fonts at its resolution (replacing and deleting any it had).
+  void CreateFonts();
   Control* ControlOf(HWND window) const;
   void LayoutControls();
   void MoveTo(const Rect& bounds);

@@ -134,9 +134,7 @@ void SaveBitmapPng(const Bitmap& bitmap, std::string_view path) {
   Check(encoder->Commit(), "Writing", path);
 }
 
-Image::Image(Form& form, const ControlLayout& layout) : Control(form, layout) {
-  CreateHandle(detail::kCustomControlClass, 0, 0, true);
-}
+Image::Image(Form& form, const ControlLayout& layout) : CustomControl(form, layout) {}
 
 void Image::LoadFromFile(std::string_view path) {
   Clear();
@@ -150,29 +148,8 @@ void Image::Clear() {
   Invalidate();
 }
 
-bool Image::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
-  switch (message) {
-    case WM_ERASEBKGND:
-      result = 1;
-      return true;
-    case WM_PAINT: {
-      PAINTSTRUCT paint;
-      HDC dc = BeginPaint(Handle(), &paint);
-      Paint(dc);
-      EndPaint(Handle(), &paint);
-      result = 0;
-      return true;
-    }
-    case WM_SIZE:
-      scaled_ = {};
-      break;
-    default:
-      break;
-  }
-  return Control::HandleMessage(message, wParam, lParam, result);
-}
-
-void Image::Paint(HDC dc) {
+void Image::Paint(HDC dc, const RECT& clip) {
+  (void)clip;  // drawn whole: the picture is small
   RECT client;
   GetClientRect(Handle(), &client);
   FillRect(dc, &client,

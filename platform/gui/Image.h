@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/gui/Control.h"
+#include "platform/gui/CustomControl.h"
 
 namespace platform::gui {
 
@@ -35,7 +35,7 @@ HBITMAP CreateBitmapHandle(const Bitmap& bitmap);
 // Encodes the pixels as a PNG file; throws EImageError.
 void SaveBitmapPng(const Bitmap& bitmap, std::string_view path);
 
-class Image : public Control {
+class Image : public CustomControl {
  public:
   Image(Form& form, const ControlLayout& layout);
 
@@ -50,10 +50,10 @@ class Image : public Control {
   bool smooth = true;       // smooth scaling; else nearest pixel
 
  protected:
-  bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+  void Paint(HDC dc, const RECT& clip) override;
+  void Resize() override { scaled_ = {}; }
 
  private:
-  void Paint(HDC dc);
   Bitmap picture_;
   Bitmap scaled_;  // picture_ at the size last drawn
 };
