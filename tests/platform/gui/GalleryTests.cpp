@@ -305,6 +305,22 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
   EXPECT_EQ(balloonClicks, 1);
   SendMessageW(tray.Handle(), TrayIcon::kCallbackMessage, 1, NIN_BALLOONSHOW);
   EXPECT_EQ(balloonClicks, 1);
+  // A window-procedure hook on the icon's window (as the tray window installs one) sees the
+  // callback message first and passes it on to the icon.
+  static WNDPROC previous = nullptr;
+  static int hooked = 0;
+  hooked = 0;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+      tray.Handle(), GWLP_WNDPROC,
+      reinterpret_cast<LONG_PTR>(+[](HWND window, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        if (message == TrayIcon::kCallbackMessage && lParam == NIN_BALLOONUSERCLICK) ++hooked;
+        return CallWindowProcW(previous, window, message, wParam, lParam);
+      })));
+  ASSERT_NE(previous, nullptr);
+  SendMessageW(tray.Handle(), WM_USER + 25, 1, NIN_BALLOONUSERCLICK);
+  EXPECT_EQ(hooked, 1);
+  EXPECT_EQ(balloonClicks, 2);
+  SetWindowLongPtrW(tray.Handle(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
 
   // Anchors follow a resize of the form.
   const Rect gridBefore = grid.Bounds(), startBefore = start.Bounds(), progressBefore = progress.Bounds();
