@@ -107,6 +107,8 @@ TEST(DecodeHtmlBytes, DecisionOrder) {
        "<p>\xEF\xBF\xBD<b>x</b>"},
       {"declared utf-8 on broken bytes", "<meta charset=utf-8><p>\xC3<b>\xF0\x9F\x98</b>",
        "<meta charset=utf-8><p>\xEF\xBF\xBD<b>\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD</b>"},
+      {"declared multi-byte code page", "<meta charset=shift_jis>\x82\xA0\x93\xFA",
+       "<meta charset=shift_jis>\xE3\x81\x82\xE6\x97\xA5"},
       {"undefined byte of the declared code page", "<meta charset=windows-1252>\x80\x81",
        "<meta charset=windows-1252>\xE2\x82\xAC\xEF\xBF\xBD"},
   };
@@ -358,6 +360,16 @@ TEST(CodePages, TablesReadAsWindowsDoes) {
   }
   EXPECT_EQ(CodePageToUtf8("a\xC3", 12345), "a\xEF\xBF\xBD");  // a code page nobody reads
 }
+
+#ifndef _WIN32
+// Windows replaces broken multi-byte sequences in its own way; the native reading gives one
+// U+FFFD for each byte that starts no sequence and goes on after it.
+TEST(CodePages, BrokenMultiByteSequencesNatively) {
+  std::string text;
+  ASSERT_TRUE(ConvertCodePageToUtf8("a\x82 b\x82", 932, text));
+  EXPECT_EQ(Show(text), Show("a\xEF\xBF\xBD b\xEF\xBF\xBD"));
+}
+#endif
 
 }  // namespace
 }  // namespace orvel
