@@ -33,7 +33,8 @@ int32_t ReadAnswer(int32_t exitCode, const std::string& output, Record& record, 
 
 }  // namespace
 
-TWingetOperation::TWingetOperation(TWinget& winget, TPackages* packages) : winget_(winget), packages_(packages) {}
+TWingetOperation::TWingetOperation(TWinget& winget, std::shared_ptr<const TPackages> packages)
+    : winget_(winget), packages_(std::move(packages)) {}
 
 TWingetOperation& TWingetOperation::SetOnSource(TWingetSourceEvent callback) {
   onSource_ = std::move(callback);

@@ -30,9 +30,9 @@ using TInstallDoneEvent = std::function<void(int32_t exitCode, TPackageUpdates* 
 
 class TWingetOperation {
  public:
-  // The driver runs the job (not owned); packages is its package list at the job's creation
-  // (not owned, may be null).
-  TWingetOperation(TWinget& winget, TPackages* packages);
+  // The driver runs the job (not owned); packages is its package list at the job's creation (may
+  // be null), which the job keeps alive until it is freed.
+  TWingetOperation(TWinget& winget, std::shared_ptr<const TPackages> packages);
 
   TWingetOperation& SetOnSource(TWingetSourceEvent callback);
   TWingetOperation& SetOnUpdates(TPackageUpdatesEvent callback);
@@ -68,7 +68,7 @@ class TWingetOperation {
   TSelfUpdateEvent onSelfUpdate_;
   TInstallDoneEvent onInstallDone_;
   std::unique_ptr<TPackageUpdates> updates_;  // the list the update check builds
-  TPackages* packages_;
+  std::shared_ptr<const TPackages> packages_;
   TPackageUpdates* installUpdates_ = nullptr;  // the list being installed; null once the run ended
   bool ended_ = false;
 };

@@ -387,6 +387,10 @@ LRESULT Form::WindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       break;
     case WM_CLOSE:
       return HandleClose();
+    case WM_NCDESTROY:
+      // Destroyed by the system with its owner window: the object must not destroy it again.
+      handle_ = nullptr;
+      break;
     case WM_DPICHANGED:
       ChangeResolution(HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;

@@ -403,3 +403,26 @@ TEST_F(GalleryTest, EveryControlWorksAndThePictureIsSaved) {
 
 }  // namespace
 }  // namespace platform::gui
+
+namespace platform::gui {
+namespace {
+
+// A form without its own task-bar button is owned by the main form; when the main form goes
+// first, the system destroys the owned window with it and the object must cope.
+TEST(FormOwnershipTest, FormWithoutTaskBarButtonOutlivesItsOwnersWindow) {
+  Application& application = Application::Instance();
+  Form* main = application.CreateForm<Form>(FormLayout("TrayForm", "Korvane Package Updater"));
+  ASSERT_EQ(application.MainForm(), main);
+  Form* owned = application.CreateForm<Form>(FormLayout("Owned", "Ohne Taskleiste", {200, 100})
+                                                 .NotInTaskBar()
+                                                 .With(ControlLayout(ControlKind::Button, "Ok", {8, 8, 80, 25}, "OK")));
+  EXPECT_EQ(GetWindow(owned->Handle(), GW_OWNER), main->Handle());
+  EXPECT_EQ(GetWindowLongW(owned->Handle(), GWL_EXSTYLE) & WS_EX_APPWINDOW, 0);
+  application.DestroyForm(main);
+  EXPECT_EQ(owned->Handle(), nullptr);
+  EXPECT_EQ(owned->Get<Button>("Ok").Handle(), nullptr);
+  application.DestroyForm(owned);
+}
+
+}  // namespace
+}  // namespace platform::gui
