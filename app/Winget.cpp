@@ -124,14 +124,15 @@ std::string CheckElevatedSource(const std::string& source, const std::string& ur
 }
 
 TWinget::TWinget(std::string wingetPath, std::string helperPath, std::string source, std::string url, std::string tag,
-                 TPackages* packages, TWingetSystemPaths systemPaths)
+                 const TPackages* packages, TWingetSystemPaths systemPaths)
     : threads_(std::make_unique<TWingetExecuteThreads>()),
       wingetPath_(std::move(wingetPath)),
       helperPath_(std::move(helperPath)),
       source_(source.empty() ? kDefaultWingetSource : std::move(source)),
       url_(url.empty() ? kDefaultWingetURL : std::move(url)),
       tag_(tag.empty() ? kDefaultWingetTag : std::move(tag)),
-      packages_(packages),
+      // The start-up list is the main program's; the driver only shares it out to its jobs.
+      packages_(packages, [](const TPackages*) {}),
       powerShellArgs_{"-NoProfile", "-ExecutionPolicy", "Bypass", "-File", helperPath_},
       systemPaths_(std::move(systemPaths)) {
   platform::DebugLog("Winget options: path: %s, helper: %s, source: %s, URL: %s", wingetPath_, helperPath_, source_,

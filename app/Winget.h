@@ -43,8 +43,10 @@ std::string CheckElevatedSource(const std::string& source, const std::string& ur
 
 class TWinget {
  public:
+  // `packages` is the start-up package list: not owned, it must outlive the driver (null for the
+  // repair driver).
   TWinget(std::string wingetPath, std::string helperPath, std::string source, std::string url, std::string tag,
-          TPackages* packages, TWingetSystemPaths systemPaths = TWingetSystemPaths::FromSystemFolder());
+          const TPackages* packages, TWingetSystemPaths systemPaths = TWingetSystemPaths::FromSystemFolder());
   ~TWinget();
 
   TWinget(const TWinget&) = delete;
@@ -55,9 +57,11 @@ class TWinget {
   const std::string& Source() const { return source_; }
   const std::string& URL() const { return url_; }
   const std::string& Tag() const { return tag_; }
-  // The package list of the selected project; not owned; null for the repair driver.
-  TPackages* Packages() const { return packages_; }
-  void SetPackages(TPackages* packages) { packages_ = packages; }
+  // The package list of the selected project; null for the repair driver.
+  const TPackages* Packages() const { return packages_.get(); }
+  // A project switch hands over a new list. Jobs that already run keep the list they started
+  // with: each holds a share of it until it ends, so the list outlives every job that reads it.
+  void SetPackages(std::shared_ptr<const TPackages> packages) { packages_ = std::move(packages); }
   const std::vector<std::string>& PowerShellArgs() const { return powerShellArgs_; }
   const TWingetSystemPaths& SystemPaths() const { return systemPaths_; }
   // Null after StopAll.
@@ -102,7 +106,7 @@ class TWinget {
   std::string source_;
   std::string url_;
   std::string tag_;
-  TPackages* packages_;
+  std::shared_ptr<const TPackages> packages_;
   std::vector<std::string> powerShellArgs_;
   TWingetSystemPaths systemPaths_;
   // Jobs live here until they have ended (freed when the next job starts and with the driver),
