@@ -277,15 +277,6 @@ TOrvelHtmlNode* TOrvelTreeBuilder::InsertNode(std::unique_ptr<TOrvelHtmlNode> no
   return place.Parent->InsertBefore(std::move(node), place.Before);
 }
 
-std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::CreateElementForToken(const TOrvelToken& token,
-                                                                         TOrvelHtmlNamespace ns) const {
-  auto node = std::make_unique<TOrvelHtmlNode>(N::nkElement);
-  node->Name = token.Name;
-  node->Namespace = ns;
-  node->Attributes = token.Attributes;
-  return node;
-}
-
 void TOrvelTreeBuilder::MakeRoomOnStack() {
   // At the depth limit the deepest open element is closed first (see kMaxOpenElements); this
   // happens before the insertion place is chosen, so the new element never nests deeper.
@@ -340,8 +331,13 @@ void TOrvelTreeBuilder::FlushPendingText() {
   if (place.Before == nullptr) {
     if (!siblings.empty()) previous = siblings.back().get();
   } else {
-    for (size_t i = 1; i < siblings.size(); ++i)
-      if (siblings[i].get() == place.Before) previous = siblings[i - 1].get();
+    // The table is nearly always at the end, so look from there.
+    for (size_t i = siblings.size(); i-- > 1;) {
+      if (siblings[i].get() == place.Before) {
+        previous = siblings[i - 1].get();
+        break;
+      }
+    }
   }
   if (previous != nullptr && IsTextKind(*previous)) {
     previous->Data += PendingText;

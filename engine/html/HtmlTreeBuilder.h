@@ -191,7 +191,6 @@ class TOrvelTreeBuilder {
   // table when foster parenting is on and target is a table, tbody, tfoot, thead or tr.
   TInsertionPlace AppropriatePlace(TOrvelHtmlNode* target = nullptr, int32_t targetTag = -1) const;
   TOrvelHtmlNode* InsertNode(std::unique_ptr<TOrvelHtmlNode> node, TInsertionPlace place);
-  std::unique_ptr<TOrvelHtmlNode> CreateElementForToken(const TOrvelToken& token, TOrvelHtmlNamespace ns) const;
   TOrvelHtmlNode* InsertElement(TOrvelToken& token, TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
   TOrvelHtmlNode* InsertSyntheticElement(int32_t tag);
   TOrvelHtmlNode* InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag);
