@@ -121,6 +121,28 @@ void TWingetOperation::ReportUpdates(int32_t exitCode, std::unique_ptr<TPackageU
   End();
 }
 
+bool TWingetOperation::TakeInstallers(const std::string& output, bool installed) {
+  TWingetInstallers installers;
+  try {
+    platform::ReadJsonCollectionText(output, installers);
+  } catch (const std::exception& error) {
+    if (installed) {
+      platform::DebugLog("Failed to parse updates JSON: %s", error.what());
+    } else {
+      platform::DebugLog("Failed to parse installers JSON: %s", error.what());
+    }
+    ReportUpdates(-1, nullptr);
+    return false;
+  }
+  for (const auto& installer : installers.Items()) {
+    if (!packages_ || !packages_->Contains(installer->Id)) continue;
+    updates_->Add(std::make_unique<TPackageUpdate>(installer->Id, installer->Name,
+                                                   installed ? installer->InstalledVersion : std::string("-"),
+                                                   installer->Version, std::string(), installed, !installer->IsRoot));
+  }
+  return true;
+}
+
 void TWingetOperation::InstallerAnswer(int32_t exitCode, const std::string& output) {
   if (exitCode != 0) {
     platform::DebugLog("Get installers failed with exit code %d: %s", exitCode, output);
@@ -128,20 +150,7 @@ void TWingetOperation::InstallerAnswer(int32_t exitCode, const std::string& outp
     return;
   }
   platform::DebugLog("Get installers callback: %s", output);
-  TWingetInstallers installers;
-  try {
-    platform::ReadJsonCollectionText(output, installers);
-  } catch (const std::exception& error) {
-    platform::DebugLog("Failed to parse installers JSON: %s", error.what());
-    ReportUpdates(-1, nullptr);
-    return;
-  }
-  for (const auto& installer : installers.Items()) {
-    if (packages_ && packages_->Contains(installer->Id)) {
-      updates_->Add(std::make_unique<TPackageUpdate>(installer->Id, installer->Name, "-", installer->Version,
-                                                     std::string(), false, !installer->IsRoot));
-    }
-  }
+  if (!TakeInstallers(output, false)) return;
   winget_.RunHelper(
       {"-ModeGetUpdates", "-Source", winget_.Source(), "-Tag", winget_.Tag()},
       [this](int32_t code, const std::string& text) { UpdateAnswer(code, text); }, nullptr);
@@ -154,20 +163,7 @@ void TWingetOperation::UpdateAnswer(int32_t exitCode, const std::string& output)
     return;
   }
   platform::DebugLog("Get updates callback: %s", output);
-  TWingetInstallers installers;
-  try {
-    platform::ReadJsonCollectionText(output, installers);
-  } catch (const std::exception& error) {
-    platform::DebugLog("Failed to parse updates JSON: %s", error.what());
-    ReportUpdates(-1, nullptr);
-    return;
-  }
-  for (const auto& installer : installers.Items()) {
-    if (packages_ && packages_->Contains(installer->Id)) {
-      updates_->Add(std::make_unique<TPackageUpdate>(installer->Id, installer->Name, installer->InstalledVersion,
-                                                     installer->Version, std::string(), true, !installer->IsRoot));
-    }
-  }
+  if (!TakeInstallers(output, true)) return;
   ReportUpdates(0, std::move(updates_));
 }
 

@@ -56,6 +56,9 @@ class TWingetOperation {
   void SelfUpdateAnswer(int32_t exitCode, const std::string& output);
   void InstallerAnswer(int32_t exitCode, const std::string& output);
   void UpdateAnswer(int32_t exitCode, const std::string& output);
+  // Adds the project's packages of an installer or update answer to the list being built;
+  // answers false after reporting a failure when the answer cannot be read.
+  bool TakeInstallers(const std::string& output, bool installed);
   void InstallResult(const std::string& line);
   void InstallEnd(int32_t exitCode);
   void ReportUpdates(int32_t exitCode, std::unique_ptr<TPackageUpdates> updates);

@@ -18,6 +18,12 @@
 // In TEXT, \r, \n, \t and \\ stand for carriage return, line feed, tab and backslash. Blank lines
 // and lines starting with # are skipped. A missing fixture ends with exit code 99 and a message.
 //
+// Called as   fake-helper --run COMMAND VALUE COMMAND VALUE ...
+// it works through the same commands given as arguments (no fixture, no record), and
+//             fake-helper --print-args ARGS...
+// prints each further argument as one line of hexadecimal UTF-8 bytes: the arguments exactly as
+// the program received them, for tests of argument quoting.
+//
 // The folder "fixtures" beside this file answers every mode with a configured source and nothing
 // to install or update: a starting point for end-to-end runs (copy it to a scratch folder first,
 // since the received arguments are recorded beside the fixtures).
@@ -26,6 +32,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -66,6 +73,51 @@ std::string FolderOf(const std::string& path) {
   return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
 }
 
+// Runs one command; answers the exit code when the program is to end now.
+std::optional<int> RunCommand(const std::string& command, const std::string& value, const std::string& folder) {
+  if (command == "out") {
+    Write(stdout, Unescape(value) + "\n");
+  } else if (command == "write") {
+    Write(stdout, Unescape(value));
+  } else if (command == "err") {
+    Write(stderr, Unescape(value) + "\n");
+  } else if (command == "file") {
+    try {
+      Write(stdout, platform::ReadFileBytes(folder + "/" + value));
+    } catch (const std::exception&) {
+      Write(stderr, "fake-helper: no file " + value + "\n");
+      return kMissingFixture;
+    }
+  } else if (command == "sleep") {
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
+  } else if (command == "exit") {
+    return std::atoi(value.c_str());
+  } else {
+    Write(stderr, "fake-helper: unknown command " + command + "\n");
+    return kMissingFixture;
+  }
+  return std::nullopt;
+}
+
+int RunArguments(const std::vector<std::string>& args) {
+  if (args[0] == "--print-args") {
+    for (size_t i = 1; i < args.size(); ++i) {
+      std::string hex;
+      for (unsigned char c : args[i]) {
+        static const char digits[] = "0123456789abcdef";
+        hex.push_back(digits[c >> 4]);
+        hex.push_back(digits[c & 15]);
+      }
+      Write(stdout, hex + "\n");
+    }
+    return 0;
+  }
+  for (size_t i = 1; i + 1 < args.size(); i += 2) {
+    if (std::optional<int> exitCode = RunCommand(args[i], args[i + 1], ".")) return *exitCode;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main() {
@@ -74,6 +126,7 @@ int main() {
   _setmode(_fileno(stderr), _O_BINARY);
 #endif
   std::vector<std::string> args = platform::CommandLineArguments();
+  if (!args.empty() && (args[0] == "--run" || args[0] == "--print-args")) return RunArguments(args);
 
   // The script and the mode: after "-File <script>" the first argument starting with "-Mode".
   std::string script, fixtureName;
@@ -123,29 +176,9 @@ int main() {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') continue;
     size_t blank = line.find(' ');
-    std::string command = line.substr(0, blank);
-    std::string value = blank == std::string::npos ? std::string() : line.substr(blank + 1);
-    if (command == "out") {
-      Write(stdout, Unescape(value) + "\n");
-    } else if (command == "write") {
-      Write(stdout, Unescape(value));
-    } else if (command == "err") {
-      Write(stderr, Unescape(value) + "\n");
-    } else if (command == "file") {
-      try {
-        Write(stdout, platform::ReadFileBytes(folder + "/" + value));
-      } catch (const std::exception&) {
-        Write(stderr, "fake-helper: no file " + value + "\n");
-        return kMissingFixture;
-      }
-    } else if (command == "sleep") {
-      std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(value.c_str())));
-    } else if (command == "exit") {
-      return std::atoi(value.c_str());
-    } else {
-      Write(stderr, "fake-helper: unknown fixture command " + command + "\n");
-      return kMissingFixture;
-    }
+    std::optional<int> exitCode =
+        RunCommand(line.substr(0, blank), blank == std::string::npos ? std::string() : line.substr(blank + 1), folder);
+    if (exitCode) return *exitCode;
   }
   return 0;
 }

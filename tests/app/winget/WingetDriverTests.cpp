@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <set>
 #include <thread>
 
 #include "app/Winget.h"
@@ -315,6 +316,14 @@ TEST_F(ElevatedDriver, RefusedSettingsReachTheDoneCallbackWithoutRunningAnything
 
 #ifdef _WIN32
 TEST_F(ElevatedDriver, LinesComeFromTheLogFileInOrderAndTheFileGoes) {
+  auto captureFolders = [] {
+    std::set<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+      if (entry.path().filename().string().rfind("Korvane-winget-", 0) == 0) found.insert(entry.path());
+    }
+    return found;
+  };
+  std::set<std::filesystem::path> before = captureFolders();
   Fixture("ModeSourceAdd.txt", "out one\nsleep 200\nout two\nerr three\nexit 6\n");
   TWinget winget("", HelperPath(), "korvane", "https://host/api", "", nullptr,
                  {FakeHelperPath(), TWingetSystemPaths::FromSystemFolder().CommandInterpreter});
@@ -324,11 +333,7 @@ TEST_F(ElevatedDriver, LinesComeFromTheLogFileInOrderAndTheFileGoes) {
   if (got.exitCode == 1223 || got.exitCode == 5) GTEST_SKIP() << "no elevation here: " << got.output;
   EXPECT_EQ(got.lines, (std::vector<std::string>{"one", "two", "three"})) << got.output;
   EXPECT_EQ(got.exitCode, 6);
-  // The private folder and its log are gone.
-  std::filesystem::path temp = std::filesystem::temp_directory_path();
-  for (const auto& entry : std::filesystem::directory_iterator(temp)) {
-    EXPECT_EQ(entry.path().filename().string().rfind("Korvane-winget-", 0), std::string::npos) << entry.path();
-  }
+  EXPECT_EQ(captureFolders(), before) << "the private capture folder and its log are gone";
 }
 #endif
 

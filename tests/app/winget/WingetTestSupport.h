@@ -10,23 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "app/WingetExecuteThread.h"
 #include "platform/core/Files.h"
 #include "platform/log/DebugLog.h"
 #include "platform/thread/Thread.h"
+#include "tools/fake-helper/FakeHelperPath.h"
 
 namespace korvane::testing {
 
-// The fake helper as the system under test has to name it (a Windows path under Wine).
-inline std::string FakeHelperPath() {
-  std::string path = KORVANE_FAKE_HELPER;
-#ifdef _WIN32
-  if (!path.empty() && path[0] == '/') {
-    for (char& c : path) c = c == '/' ? '\\' : c;
-    path = "Z:" + path;
-  }
-#endif
-  return path;
-}
+using tools::FakeHelperPath;
 
 // Sets an environment variable for the life of the object (children inherit it).
 class ScopedEnvironment {
@@ -66,11 +58,8 @@ inline bool ServiceUntil(const std::function<bool()>& condition) {
 class WingetTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              (std::string("korvane_winget_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
+    // A folder of its own: other builds may run the same tests at the same time.
+    folder_ = platform::PathFromUtf8(CreatePrivateFolder("korvane_winget_test_"));
     platform::SetDebugLogFile(Path("debug.log"));
   }
   void TearDown() override {

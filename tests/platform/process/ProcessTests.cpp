@@ -3,9 +3,9 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/core/Environment.h"
 #include "platform/process/ChildProcess.h"
 #include "platform/process/CommandLine.h"
+#include "tools/fake-helper/FakeHelperPath.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -18,15 +18,8 @@
 namespace platform {
 namespace {
 
-std::string TestChildPath() {
-  std::string self = ProgramFilePath();
-  std::string folder = self.substr(0, self.find_last_of("/\\") + 1);
-#ifdef _WIN32
-  return folder + "process_test_child.exe";
-#else
-  return folder + "process_test_child";
-#endif
-}
+// The project's stand-in child program.
+std::string TestChildPath() { return korvane::tools::FakeHelperPath(); }
 
 // Reads until the child has ended and its pipe is empty.
 std::string ReadAll(ChildProcess& child) {
@@ -57,14 +50,15 @@ std::string Hex(const std::string& text) {
 }
 
 TEST(ChildProcess, MergesBothStreamsAndReportsTheExitStatus) {
-  auto child = ChildProcess::Start(TestChildPath(), {"out", "one\\n", "err", "two\\n", "out", "three", "exit", "3"});
+  auto child =
+      ChildProcess::Start(TestChildPath(), {"--run", "out", "one", "err", "two", "write", "three", "exit", "3"});
   EXPECT_EQ(ReadAll(*child), "one\ntwo\nthree");
   EXPECT_TRUE(child->WaitForExit(-1));
   EXPECT_EQ(child->ExitStatus(), 3);
 }
 
 TEST(ChildProcess, ReadsDoNotBlockWhileTheChildIsQuiet) {
-  auto child = ChildProcess::Start(TestChildPath(), {"sleep", "3000"});
+  auto child = ChildProcess::Start(TestChildPath(), {"--run", "sleep", "3000"});
   char buffer[16];
   EXPECT_EQ(child->ReadAvailable(buffer, sizeof buffer), 0u);
   EXPECT_TRUE(child->Running());
@@ -180,7 +174,7 @@ TEST(CommandLine, QuotesOnlyWhatNeedsIt) {
 }
 
 TEST(CommandLine, TheChildReceivesEveryArgumentUnchanged) {
-  std::vector<std::string> arguments = {"args"};
+  std::vector<std::string> arguments = {"--print-args"};
   arguments.insert(arguments.end(), kAwkwardArguments.begin(), kAwkwardArguments.end());
   auto child = ChildProcess::Start(TestChildPath(), arguments);
   std::string output = ReadAll(*child);
