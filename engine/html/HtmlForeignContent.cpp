@@ -119,6 +119,14 @@ void AdjustMathMLAttributes(std::vector<TOrvelHtmlAttribute>& attributes) {
 // qualified names as they are.
 void AdjustForeignAttributes(std::vector<TOrvelHtmlAttribute>&) {}
 
+void AdjustAttributesFor(TOrvelHtmlNamespace ns, std::vector<TOrvelHtmlAttribute>& attributes) {
+  if (ns == NS::nsMathML)
+    AdjustMathMLAttributes(attributes);
+  else
+    AdjustSvgAttributes(attributes);
+  AdjustForeignAttributes(attributes);
+}
+
 }  // namespace
 
 bool TOrvelTreeBuilder::IsForeignContentToken(const TOrvelToken& t) const {
@@ -144,11 +152,7 @@ void TOrvelTreeBuilder::UpdateCdataAllowed() {
 
 void TOrvelTreeBuilder::InsertForeignElement(TOrvelToken& t, TOrvelHtmlNamespace ns) {
   ReconstructActiveFormatting();
-  if (ns == NS::nsMathML)
-    AdjustMathMLAttributes(t.Attributes);
-  else
-    AdjustSvgAttributes(t.Attributes);
-  AdjustForeignAttributes(t.Attributes);
+  AdjustAttributesFor(ns, t.Attributes);
   InsertElement(t, ns);
   if (t.SelfClosing) PopCurrent();
   UpdateCdataAllowed();
@@ -183,11 +187,7 @@ void TOrvelTreeBuilder::ProcessForeignContent(TOrvelToken& t) {
         return;
       }
       const NS ns = CurrentNode()->Namespace;
-      if (ns == NS::nsMathML)
-        AdjustMathMLAttributes(t.Attributes);
-      else
-        AdjustSvgAttributes(t.Attributes);
-      AdjustForeignAttributes(t.Attributes);
+      AdjustAttributesFor(ns, t.Attributes);
       InsertElement(t, ns);
       if (t.SelfClosing) PopCurrent();
       break;

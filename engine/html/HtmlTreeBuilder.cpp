@@ -32,8 +32,19 @@ TOrvelTreeBuilder::~TOrvelTreeBuilder() = default;
 
 std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
   TOrvelToken token;
+  // The rules hand one token on a few times at most (a table part that closes a cell, then the
+  // row, then the body); a token still bouncing after this many passes is dropped.
+  constexpr int kMaxPassesPerToken = 64;
+  int passes = 0;
   for (;;) {
-    if (!Reprocess) Tokenizer.NextToken(token);
+    if (Reprocess && ++passes > kMaxPassesPerToken) {
+      Reprocess = false;
+      if (token.Kind == TOrvelTokenKind::tkEndOfFile) break;
+    }
+    if (!Reprocess) {
+      Tokenizer.NextToken(token);
+      passes = 0;
+    }
     Reprocess = false;
 
     if (token.Kind == TOrvelTokenKind::tkCharacter && token.CodePoint == kCdataCodePoint) {
