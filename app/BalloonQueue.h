@@ -25,8 +25,7 @@ class TBalloonTray {
   virtual ~TBalloonTray() = default;
   // Copies the four values into the icon's balloon fields and shows the balloon. Flags are the
   // balloon icon: 0 none, 1 information, 2 warning, 3 error.
-  virtual void ShowBalloon(const std::string& title, const std::string& text, int32_t flags,
-                           int32_t timeoutMs) = 0;
+  virtual void ShowBalloon(const std::string& title, const std::string& text, int32_t flags, int32_t timeoutMs) = 0;
 };
 
 // What the queue needs of a timer whose ticks arrive through the message loop.

@@ -16,8 +16,8 @@ class TTrayIconBalloons : public TBalloonTray {
   void ShowBalloon(const std::string& title, const std::string& text, int32_t flags, int32_t timeoutMs) override {
     tray_.balloonTitle = title;
     tray_.balloonText = text;
-    tray_.balloonIcon = flags >= 0 && flags <= 3 ? static_cast<platform::gui::BalloonIcon>(flags)
-                                                 : platform::gui::BalloonIcon::None;
+    tray_.balloonIcon =
+        flags >= 0 && flags <= 3 ? static_cast<platform::gui::BalloonIcon>(flags) : platform::gui::BalloonIcon::None;
     tray_.balloonTimeout = static_cast<uint32_t>(timeoutMs);
     tray_.ShowBalloon();
   }

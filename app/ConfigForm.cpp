@@ -90,8 +90,7 @@ void CaptureFormConfigs() {
   for (platform::gui::Form* form : platform::gui::Application::Instance().Forms()) {
     auto* configForm = dynamic_cast<TConfigForm*>(form);
     if (configForm == nullptr) continue;
-    if (TFormConfig* record = configForm->GetFormConfig())
-      platform::DebugLog("Captured form config: %s", record->Name);
+    if (TFormConfig* record = configForm->GetFormConfig()) platform::DebugLog("Captured form config: %s", record->Name);
   }
 }
 

@@ -32,8 +32,8 @@ std::optional<TFormPlacement> PlaceByFormConfig(TFormConfig& config, const TForm
   return placement;
 }
 
-void CaptureIntoFormConfig(TFormConfig& config, const std::string& name, const TFormBounds& window,
-                           int32_t windowState, int32_t monitorIndex, const std::vector<TMonitorOrigin>& monitors) {
+void CaptureIntoFormConfig(TFormConfig& config, const std::string& name, const TFormBounds& window, int32_t windowState,
+                           int32_t monitorIndex, const std::vector<TMonitorOrigin>& monitors) {
   config.Name = name;
   config.Width = window.Width;
   config.Height = window.Height;

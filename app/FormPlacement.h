@@ -44,7 +44,7 @@ std::optional<TFormPlacement> PlaceByFormConfig(TFormConfig& config, const TForm
 // Writes the window's name, size, state and position into the record; `monitorIndex` is the
 // index of the window's monitor in `monitors`, -1 when it has none or it is not listed (the
 // position is then stored absolute). Initialized is left as it is.
-void CaptureIntoFormConfig(TFormConfig& config, const std::string& name, const TFormBounds& window,
-                           int32_t windowState, int32_t monitorIndex, const std::vector<TMonitorOrigin>& monitors);
+void CaptureIntoFormConfig(TFormConfig& config, const std::string& name, const TFormBounds& window, int32_t windowState,
+                           int32_t monitorIndex, const std::vector<TMonitorOrigin>& monitors);
 
 }  // namespace korvane

@@ -98,10 +98,20 @@ TPackagesUpdateForm::TPackagesUpdateForm(TWinget& winget, TBalloonQueueSource ba
 
 TPackagesUpdateForm::~TPackagesUpdateForm() {
   UpdateTimer.SetEnabled(false);
+  // The window and its controls go with the base class, after this object's members: their last
+  // messages must not reach the handlers of a window that is half gone.
+  OnClose = nullptr;
+  OnShow = nullptr;
+  OnResize = nullptr;
+  OnChangeBounds = nullptr;
+  OnWindowStateChange = nullptr;
+  UpdateList.OnResize = nullptr;
   if (PackagesUpdateForm == this) PackagesUpdateForm = nullptr;
 }
 
 void TPackagesUpdateForm::SetStatus(const std::string& text) { StatusBar.SetSimpleText(text); }
+
+TBalloonQueue* TPackagesUpdateForm::BalloonQueue() const { return balloonQueue_ ? balloonQueue_() : nullptr; }
 
 void TPackagesUpdateForm::FormCreate() {
   DoneCount = 0;
@@ -122,7 +132,7 @@ void TPackagesUpdateForm::FormClose(platform::gui::CloseAction& action) {
   (void)action;  // hidden, as every window but the main one
   UpdateFormConfig();
   if (!CloseBalloonShown) {
-    if (TBalloonQueue* queue = balloonQueue_ ? balloonQueue_() : nullptr) {
+    if (TBalloonQueue* queue = BalloonQueue()) {
       queue->Show(packageupdates::SUpdateBallonNotClosedTitle, packageupdates::SUpdateBallonNotClosedText,
                   kInformationBalloon, nullptr, kBalloonTimeout);
     }
@@ -185,9 +195,10 @@ void TPackagesUpdateForm::UpdatesChecked(int32_t code, std::unique_ptr<TPackageU
     // Focus on one of the window's controls still shows the balloon; only the window itself
     // holding the focus means the user is looking at the list already.
     if (!Focused()) {
-      if (TBalloonQueue* queue = balloonQueue_ ? balloonQueue_() : nullptr) {
-        queue->Show(packageupdates::SUpdateBallonTitle, platform::FormatText(packageupdates::SUpdateBallonText, count),
-                    kInformationBalloon, [this] { ShowUpdates(); }, kBalloonTimeout);
+      if (TBalloonQueue* queue = BalloonQueue()) {
+        queue->Show(
+            packageupdates::SUpdateBallonTitle, platform::FormatText(packageupdates::SUpdateBallonText, count),
+            kInformationBalloon, [this] { ShowUpdates(); }, kBalloonTimeout);
       }
     }
   }

@@ -87,6 +87,8 @@ class TPackagesUpdateForm : public TConfigForm {
 
  private:
   void SetStatus(const std::string& text);
+  // The tray window's balloon queue, null while there is none.
+  TBalloonQueue* BalloonQueue() const;
   bool HasUpdates() const { return Updates && Updates->Count() > 0; }
 
   TWinget& winget_;  // not owned

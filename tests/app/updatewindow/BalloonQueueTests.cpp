@@ -78,10 +78,13 @@ TEST_F(BalloonQueue, ShowsOneBalloonAtATimeInPostingOrderEachForItsTimeout) {
 TEST_F(BalloonQueue, AClickRunsTheActionOnceAfterTheBalloonEndedAndShowsTheNextAtOnce) {
   int clicks = 0;
   const TBalloonQueueEntry* currentDuringAction = reinterpret_cast<const TBalloonQueueEntry*>(1);
-  queue_->Show("A", "with action", 1, [&] {
-    ++clicks;
-    currentDuringAction = queue_->Current();
-  }, 10000);
+  queue_->Show(
+      "A", "with action", 1,
+      [&] {
+        ++clicks;
+        currentDuringAction = queue_->Current();
+      },
+      10000);
   queue_->Show("B", "without action", 1, nullptr, 10000);
   queue_->Show("C", "last", 1, nullptr, 10000);
 
@@ -100,7 +103,8 @@ TEST_F(BalloonQueue, AClickRunsTheActionOnceAfterTheBalloonEndedAndShowsTheNextA
 
 TEST_F(BalloonQueue, ATimedOutBalloonNeverRunsItsAction) {
   int clicks = 0;
-  queue_->Show("A", "x", 1, [&] { ++clicks; }, 10000);
+  queue_->Show(
+      "A", "x", 1, [&] { ++clicks; }, 10000);
   Tick();
   queue_->HandleClick();
   EXPECT_EQ(clicks, 0);
@@ -108,10 +112,13 @@ TEST_F(BalloonQueue, ATimedOutBalloonNeverRunsItsAction) {
 
 TEST_F(BalloonQueue, ABalloonPostedFromAClickActionIsShownAfterTheActionReturns) {
   size_t shownWhenPosted = 0;
-  queue_->Show("A", "x", 1, [&] {
-    queue_->Show("Nested", "posted by the action", 1, nullptr, 10000);
-    shownWhenPosted = log_.shown.size();
-  }, 10000);
+  queue_->Show(
+      "A", "x", 1,
+      [&] {
+        queue_->Show("Nested", "posted by the action", 1, nullptr, 10000);
+        shownWhenPosted = log_.shown.size();
+      },
+      10000);
   queue_->HandleClick();
   EXPECT_EQ(shownWhenPosted, 1u) << "nothing is shown while the action runs";
   EXPECT_EQ(log_.shown.back(), "Nested|posted by the action|1|10000");
@@ -119,7 +126,8 @@ TEST_F(BalloonQueue, ABalloonPostedFromAClickActionIsShownAfterTheActionReturns)
 }
 
 TEST_F(BalloonQueue, AClickActionThatRaisesPassesTheErrorOnAndTheNextBalloonIsStillShown) {
-  queue_->Show("A", "x", 1, [] { throw std::runtime_error("action failed"); }, 10000);
+  queue_->Show(
+      "A", "x", 1, [] { throw std::runtime_error("action failed"); }, 10000);
   queue_->Show("B", "waiting", 1, nullptr, 10000);
   EXPECT_THROW(queue_->HandleClick(), std::runtime_error);
   ASSERT_NE(queue_->Current(), nullptr);
@@ -141,8 +149,10 @@ TEST_F(BalloonQueue, ClearDropsTheWaitingBalloonsButNotTheCurrentOne) {
 
 TEST_F(BalloonQueue, DestructionShowsNothingMoreAndRunsNoAction) {
   int clicks = 0;
-  queue_->Show("A", "x", 1, [&] { ++clicks; }, 10000);
-  queue_->Show("B", "x", 1, [&] { ++clicks; }, 10000);
+  queue_->Show(
+      "A", "x", 1, [&] { ++clicks; }, 10000);
+  queue_->Show(
+      "B", "x", 1, [&] { ++clicks; }, 10000);
   queue_.reset();
   EXPECT_EQ(log_.shown.size(), 1u);
   EXPECT_EQ(clicks, 0);

@@ -36,8 +36,7 @@ const char kFourUpdates[] =
 
 // One install-result line of the helper.
 std::string Result(const std::string& id, int code) {
-  return "out {\"Id\":\"" + id + "\",\"Name\":\"" + id + "\",\"InstallerErrorCode\":" + std::to_string(code) +
-         "}\n";
+  return "out {\"Id\":\"" + id + "\",\"Name\":\"" + id + "\",\"InstallerErrorCode\":" + std::to_string(code) + "}\n";
 }
 
 size_t CountOf(const std::string& text, const std::string& part) {
@@ -273,8 +272,9 @@ TEST_F(UpdateWindow, AnInstallRunRemovesTheRowsThatSucceedAndEndsWithTheRightSta
        Result("Vendor.App", 0) + Result("Vendor.Tool", 0) + Result("Vendor.Lib", 0) + Result("Vendor.Viewer", 0) +
            "exit 2\n",
        "Fehler bei der Aktualisierung", 100, ""},
-      {"one package gets no result line", Result("Vendor.App", 0) + Result("Vendor.Lib", 0) + Result("Vendor.Viewer", 0),
-       "Fehler bei der Aktualisierung", 75, "Vendor.Tool"},
+      {"one package gets no result line",
+       Result("Vendor.App", 0) + Result("Vendor.Lib", 0) + Result("Vendor.Viewer", 0), "Fehler bei der Aktualisierung",
+       75, "Vendor.Tool"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
