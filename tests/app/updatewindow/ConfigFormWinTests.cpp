@@ -34,6 +34,19 @@ class TCapturingForm : public TConfigForm {
   }
 };
 
+// A record on the first monitor, as the settings file would hold it.
+void AddRecord(TMainConfig& config, const char* name, const Rect& bounds, bool initialized) {
+  auto record = std::make_unique<TFormConfig>();
+  record->Name = name;
+  record->Left = bounds.left;
+  record->Top = bounds.top;
+  record->Width = bounds.width;
+  record->Height = bounds.height;
+  record->MonitorIndex = 0;
+  record->Initialized = initialized;
+  config.Forms[name] = std::move(record);
+}
+
 class PositionMemory : public ::testing::Test {
  protected:
   void TearDown() override { DestroyWindows(); }
@@ -98,15 +111,7 @@ TEST_F(PositionMemory, PositionsSurviveARestartThroughTheSettingsFile) {
 
 TEST_F(PositionMemory, ApplyingIsNotUndoneByTheCapturesOfItsOwnMoves) {
   TMainConfig config;
-  auto record = std::make_unique<TFormConfig>();
-  record->Name = kPackagesUpdateFormName;
-  record->Left = 210;
-  record->Top = 120;
-  record->Width = 450;
-  record->Height = 280;
-  record->MonitorIndex = 0;
-  record->Initialized = true;
-  config.Forms[kPackagesUpdateFormName] = std::move(record);
+  AddRecord(config, kPackagesUpdateFormName, {210, 120, 450, 280}, true);
 
   CreateWindows();
   ApplyFormConfigs(config);
@@ -119,12 +124,7 @@ TEST_F(PositionMemory, ApplyingIsNotUndoneByTheCapturesOfItsOwnMoves) {
 
 TEST_F(PositionMemory, ARecordMarkedNotInitializedIsNotAppliedButCapturedAtTheEnd) {
   TMainConfig config;
-  auto record = std::make_unique<TFormConfig>();
-  record->Name = kAboutFormName;
-  record->Left = 500;
-  record->Top = 400;
-  record->Initialized = false;
-  config.Forms[kAboutFormName] = std::move(record);
+  AddRecord(config, kAboutFormName, {500, 400, 0, 0}, false);
 
   CreateWindows();
   const Rect layoutBounds = windows_[1]->Bounds();
