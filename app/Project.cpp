@@ -59,15 +59,19 @@ bool ReloadProjectData(TProjectState& state) {
   return true;
 }
 
-std::shared_ptr<const TPackages> PrepareSelectedPackages(TProjectState& state) {
-  const std::string selected = state.Config ? state.Config->ProjectSelected : std::string();
-  auto packages = std::make_shared<TPackages>(state.Projects ? state.Projects->PackagesForProject(selected)
-                                                             : TPackages());
+void WriteUninstallPackages(const TProjectState& state, const TPackages& packages) {
   try {
-    WritePackageConfig(*packages, state.UninstallPackagesPath);
+    WritePackageConfig(packages, state.UninstallPackagesPath);
   } catch (const std::exception& error) {
     platform::DebugLog("Could not save uninstall package config: %s", error.what());
   }
+}
+
+std::shared_ptr<const TPackages> PrepareSelectedPackages(const TProjectState& state) {
+  const std::string selected = state.Config ? state.Config->ProjectSelected : std::string();
+  auto packages = std::make_shared<TPackages>(state.Projects ? state.Projects->PackagesForProject(selected)
+                                                             : TPackages());
+  WriteUninstallPackages(state, *packages);
   return packages;
 }
 

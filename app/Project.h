@@ -53,9 +53,13 @@ void LoadProjectData(TProjectState& state);
 // selected project's package list. On failure only ProjectLoadError changes.
 bool ReloadProjectData(TProjectState& state);
 
-// The packages of Config->ProjectSelected and of the project "common", written to
-// UninstallPackagesPath (a failure to write is logged and otherwise ignored).
-std::shared_ptr<const TPackages> PrepareSelectedPackages(TProjectState& state);
+// Writes the package list to UninstallPackagesPath for the uninstaller; a failure is logged and
+// otherwise ignored.
+void WriteUninstallPackages(const TProjectState& state, const TPackages& packages);
+
+// The packages of Config->ProjectSelected and of the project "common", written with
+// WriteUninstallPackages.
+std::shared_ptr<const TPackages> PrepareSelectedPackages(const TProjectState& state);
 
 // PrepareSelectedPackages, handed to the driver as its package list (when there is a driver).
 // Jobs that are running keep the list they started with.
