@@ -30,4 +30,8 @@ endif()
 add_library(korvane_json_lib INTERFACE)
 target_include_directories(korvane_json_lib SYSTEM INTERFACE "${KORVANE_DEPS_INCLUDE}")
 
+# The Windows program is linked fully static, so it takes zlib's static library, not the DLL's.
+if(WIN32)
+  set(ZLIB_USE_STATIC_LIBS ON)
+endif()
 find_package(ZLIB REQUIRED)
