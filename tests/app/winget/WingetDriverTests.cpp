@@ -249,6 +249,26 @@ TEST_F(WingetDriver, StopAllCancelsEveryRunAndNothingCallsBackAfterwards) {
   EXPECT_EQ(winget.RunHelper({"-ModeSlow"}, got.DoneEvent(), nullptr), nullptr);  // stopped for good
 }
 
+TEST_F(WingetDriver, DeliveriesAlreadyQueuedAreDroppedOnceStopAllBegins) {
+  std::string lines;
+  for (int i = 0; i < 200; ++i) lines += "out line " + std::to_string(i) + "\n";
+  Fixture("ModeBusy.txt", lines + "sleep 20000\n");
+  TWinget winget("", HelperPath(), "", "", "", nullptr, {FakeHelperPath(), ""});
+  bool stopping = false;
+  int calls = 0, callsAfterStop = 0;
+  winget.RunHelper(
+      {"-ModeBusy"}, [&](int32_t, const std::string&) { callsAfterStop += stopping; },
+      [&](const std::string&) {
+        ++calls;
+        callsAfterStop += stopping;
+      });
+  // The worker now waits in its next delivery.
+  ASSERT_TRUE(ServiceUntil([&] { return calls > 0; }));
+  stopping = true;
+  winget.StopAll();
+  EXPECT_EQ(callsAfterStop, 0);
+}
+
 // Elevated runs.
 
 TEST(ElevatedRun, TheCommandLineQuotesEveryPartForCmd) {
