@@ -151,8 +151,9 @@ void TPackagesUpdateForm::SetProjectDataState(bool available, bool cached) {
   HasProjectData = available;
   // Switching the timer on runs its start handler, a check attempt.
   UpdateTimer.SetEnabled(available);
-  RefreshUpdate.SetEnabled(available && !SourceUpdateRunning);
-  StartUpdate.SetEnabled(available && HasUpdates());
+  // An install run keeps both buttons off until its end, whatever the project data does meanwhile.
+  RefreshUpdate.SetEnabled(available && !SourceUpdateRunning && !ChecksSuspended);
+  StartUpdate.SetEnabled(available && HasUpdates() && !ChecksSuspended);
   if (!available) {
     SetStatus(packageupdates::SStatusBarProjectDataUnavailable);
     return;
@@ -265,7 +266,9 @@ void TPackagesUpdateForm::ShowUpdateFields(bool show) {
 }
 
 void TPackagesUpdateForm::StartUpdateClick() {
-  if (!HasProjectData || !HasUpdates()) return;
+  // One install run at a time: a second one would install the same list again and end the
+  // first one's state when it ends.
+  if (!HasProjectData || !HasUpdates() || ChecksSuspended) return;
   DoneCount = 0;
   InstallFailed = false;
   platform::DebugLog("Start updating %d packages", Updates->Count());

@@ -281,6 +281,7 @@ TEST_F(UpdateWindow, AnInstallRunRemovesTheRowsThatSucceedAndEndsWithTheRightSta
     CheckWith(kFourInstallers, kFourUpdates);
     Fixture("ModeInstallAndUpdatePackages.txt", c.run);
     const size_t checksBefore = CountOf(Log(), "Get installers callback");
+    const size_t runsBefore = CountOf(Log(), "Start updating 4 packages");
 
     form_->StartUpdateClick();
     EXPECT_EQ(Status(), "Wird aktualisiert...");
@@ -291,6 +292,11 @@ TEST_F(UpdateWindow, AnInstallRunRemovesTheRowsThatSucceedAndEndsWithTheRightSta
     EXPECT_FALSE(form_->RefreshUpdate.Enabled());
     form_->OnUpdateTimer();  // a tick during the run starts no check
     EXPECT_FALSE(form_->ScanRunning);
+    form_->SetProjectDataState(true, false);  // the tray's retry succeeds meanwhile
+    EXPECT_FALSE(form_->StartUpdate.Enabled()) << "no second run can be started";
+    EXPECT_FALSE(form_->RefreshUpdate.Enabled());
+    form_->StartUpdateClick();
+    EXPECT_EQ(CountOf(Log(), "Start updating 4 packages"), runsBefore + 1) << "one run at a time";
     ASSERT_TRUE(PumpUntil([&] { return !form_->ChecksSuspended; })) << "the run did not end";
 
     EXPECT_EQ(Status(), c.finalStatus);
