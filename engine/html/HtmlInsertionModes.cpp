@@ -612,7 +612,7 @@ void TOrvelTreeBuilder::ProcessInBodyEndTag(TOrvelToken& t) {
       if (!HasTemplateOnStack()) {
         TOrvelHtmlNode* form = FormElement;
         FormElement = nullptr;
-        if (form == nullptr || !HasNodeInScope(form)) return;
+        if (form == nullptr || !HasInScope(osid_form)) return;
         GenerateImpliedEndTags();
         RemoveFromStack(form);
       } else if (HasInScope(osid_form)) {
