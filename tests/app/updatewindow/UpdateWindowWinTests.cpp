@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "app/BalloonQueueTray.h"
+#include "app/Config.h"
 #include "app/PackagesUpdateForm.h"
 #include "app/ProjectPackages.h"
 #include "app/Winget.h"
 #include "platform/gui/Controls.h"
+#include "platform/gui/Screen.h"
 #include "platform/gui/StringGrid.h"
 #include "platform/gui/TrayIcon.h"
 #include "tests/app/updatewindow/WinTestSupport.h"
@@ -355,6 +357,26 @@ TEST_F(UpdateWindow, ClosingHidesTheWindowAndShowsTheHintBalloonOncePerRun) {
   EXPECT_FALSE(form_->Visible());
   EXPECT_EQ(queue_->Current(), nullptr) << "the hint comes once per run";
   EXPECT_TRUE(form_->CloseBalloonShown);
+}
+
+TEST_F(UpdateWindow, TheWindowCapturesItsOwnPositionWhenMovedMaximizedAndClosed) {
+  TMainConfig config;
+  ApplyFormConfigs(config);
+  const TFormConfig& record = *config.Forms.at("PackagesUpdateForm");
+  const platform::gui::Rect monitor = platform::gui::Monitors().at(0).bounds;
+
+  form_->Show();
+  form_->SetBounds({monitor.left + 150, monitor.top + 90, 700, 380});
+  EXPECT_EQ(record.Left, 150) << "captured on the move";
+  EXPECT_EQ(record.Width, 700);
+  form_->SetWindowState(platform::gui::WindowState::Maximized);
+  ASSERT_TRUE(PumpUntil([&] { return record.WindowState == 2; })) << "captured on the state change";
+  form_->Close();
+  EXPECT_EQ(record.WindowState, 2) << "closed while maximized";
+  EXPECT_EQ(record.Left, 150) << "with its normal place";
+  EXPECT_EQ(record.Top, 90);
+  EXPECT_EQ(record.MonitorIndex, 0);
+  EXPECT_TRUE(record.Initialized);
 }
 
 TEST_F(UpdateWindow, WithoutABalloonQueueNothingIsQueuedAndTheWindowWorksOn) {
