@@ -69,8 +69,8 @@ void WriteUninstallPackages(const TProjectState& state, const TPackages& package
 
 std::shared_ptr<const TPackages> PrepareSelectedPackages(const TProjectState& state) {
   const std::string selected = state.Config ? state.Config->ProjectSelected : std::string();
-  auto packages = std::make_shared<TPackages>(state.Projects ? state.Projects->PackagesForProject(selected)
-                                                             : TPackages());
+  auto packages =
+      std::make_shared<TPackages>(state.Projects ? state.Projects->PackagesForProject(selected) : TPackages());
   WriteUninstallPackages(state, *packages);
   return packages;
 }

@@ -29,14 +29,14 @@ std::string DefaultUninstallPackagesPath();
 
 class TProjectState {
  public:
-  TMainConfig* Config = nullptr;  // the settings; ProjectSelected is read and written here; not owned
-  TWinget* Winget = nullptr;      // the shared driver; its package list is replaced here; not owned
-  std::unique_ptr<TProjects> Projects;                  // the current projects; never null once loaded
-  std::unique_ptr<TProjectResolver> ProjectResolver;    // downloads the project data
-  bool ProjectDataAvailable = false;                    // project data are present (downloaded or cached)
-  bool ProjectDataCached = false;                       // they came from the cache
-  std::string ProjectLoadError;                         // message of the last failed download; empty when none
-  platform::gui::Form* TutorialForm = nullptr;          // the one tutorial window; owned by the application
+  TMainConfig* Config = nullptr;        // the settings; ProjectSelected is read and written here; not owned
+  TWinget* Winget = nullptr;            // the shared driver; its package list is replaced here; not owned
+  std::unique_ptr<TProjects> Projects;  // the current projects; never null once loaded
+  std::unique_ptr<TProjectResolver> ProjectResolver;  // downloads the project data
+  bool ProjectDataAvailable = false;                  // project data are present (downloaded or cached)
+  bool ProjectDataCached = false;                     // they came from the cache
+  std::string ProjectLoadError;                       // message of the last failed download; empty when none
+  platform::gui::Form* TutorialForm = nullptr;        // the one tutorial window; owned by the application
   std::string UninstallPackagesPath = DefaultUninstallPackagesPath();  // where the package list is written
 
   // Refills the project chooser's list from Projects (set while the chooser exists); it may

@@ -33,9 +33,7 @@ constexpr char kUninstallerName[] = "Uninstall.exe";
 constexpr int32_t kSelfUpdateBalloonTimeout = 10000;
 constexpr uint32_t kProjectRetryInterval = 300000;
 
-platform::gui::FormLayout TrayFormLayout() {
-  return platform::gui::FormLayout("TrayForm", kTrayHint).NotInTaskBar();
-}
+platform::gui::FormLayout TrayFormLayout() { return platform::gui::FormLayout("TrayForm", kTrayHint).NotInTaskBar(); }
 
 // A menu entry of the tray menu by its component name; the menu is built just before.
 platform::gui::MenuItem& Entry(platform::gui::PopupMenu& menu, std::string_view name, std::string_view caption) {
@@ -196,8 +194,9 @@ void TTrayForm::SelfUpdateAvailableCallback(int32_t exitCode, const TSelfUpdate&
   platform::DebugLog("Self update available, exit code: %d, update available: %s", exitCode,
                      selfUpdate.IsUpdateAvailable);
   if (exitCode != 0 || !selfUpdate.IsUpdateAvailable || !BalloonQueue) return;
-  BalloonQueue->Show(tray::SSelfUpdateTitle, platform::FormatText(tray::SSelfUpdateText, selfUpdate.Version),
-                     kBalloonInformation, [this] { StartSelfUpdate(); }, kSelfUpdateBalloonTimeout);
+  BalloonQueue->Show(
+      tray::SSelfUpdateTitle, platform::FormatText(tray::SSelfUpdateText, selfUpdate.Version), kBalloonInformation,
+      [this] { StartSelfUpdate(); }, kSelfUpdateBalloonTimeout);
 }
 
 void TTrayForm::StartSelfUpdate() { winget_.SelfUpdate(); }

@@ -76,8 +76,8 @@ class TTrayForm : public platform::gui::Form {
   std::function<platform::gui::Form*()> CreateTutorialForm;
 
  private:
-  TWinget& winget_;        // not owned
-  std::string appDir_;     // with a trailing delimiter
+  TWinget& winget_;         // not owned
+  std::string appDir_;      // with a trailing delimiter
   TProjectState& project_;  // not owned
 };
 

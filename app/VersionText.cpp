@@ -12,8 +12,7 @@ std::string VersionText(const std::optional<TFileVersion>& version) {
 
 std::string WithVersion(std::string text, const std::string& version) {
   static constexpr std::string_view kPlaceholder = "[VERSION]";
-  for (size_t at = text.find(kPlaceholder); at != std::string::npos;
-       at = text.find(kPlaceholder, at + version.size()))
+  for (size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at + version.size()))
     text.replace(at, kPlaceholder.size(), version);
   return text;
 }

@@ -19,11 +19,9 @@ namespace {
 constexpr const char* kListUrl = "https://files.example/projects/list.json";
 constexpr const char* kLabUrl = "https://files.example/projects/lab.json";
 constexpr const char* kCommonUrl = "https://files.example/projects/common.json";
-constexpr const char* kList =
-    R"({"Projects":[{"Url":"https://files.example/projects/lab.json"},)"
-    R"({"Url":"https://files.example/projects/common.json"}]})";
-constexpr const char* kLab =
-    R"({"Id":"lab","Project":"Labor","Visible":true,"Packages":[{"Id":"Lab.Tool"}]})";
+constexpr const char* kList = R"({"Projects":[{"Url":"https://files.example/projects/lab.json"},)"
+                              R"({"Url":"https://files.example/projects/common.json"}]})";
+constexpr const char* kLab = R"({"Id":"lab","Project":"Labor","Visible":true,"Packages":[{"Id":"Lab.Tool"}]})";
 constexpr const char* kCommon = R"({"Id":"common","Project":"Alle","Visible":false,"Packages":[{"Id":"Common.App"}]})";
 
 std::string Ids(const TPackages& packages) {
@@ -37,7 +35,8 @@ class ProjectStateTest : public ::testing::Test {
   void SetUp() override {
     auto client = std::make_unique<platform::ScriptedHttpClient>();
     http = client.get();
-    state.ProjectResolver = std::make_unique<TProjectResolver>(kListUrl, folder.File("projects.json"), std::move(client));
+    state.ProjectResolver =
+        std::make_unique<TProjectResolver>(kListUrl, folder.File("projects.json"), std::move(client));
     state.Config = &config;
     state.UninstallPackagesPath = folder.File("uninstall-packages.json");
     config.ProjectSelected = "lab";
@@ -164,16 +163,17 @@ TEST(ChooseProjectIndex, TheRememberedProjectElseTheFirstElseNone) {
     int expected;
   } cases[] = {
       {{"alpha", "lab", "zeta"}, "lab", 1},
-      {{"alpha", "lab", "lab"}, "lab", 1},   // the first match
-      {{"alpha", "lab"}, "Lab", 0},          // ids compare exactly
-      {{"alpha", "lab"}, "gone", 0},         // the remembered project is gone
+      {{"alpha", "lab", "lab"}, "lab", 1},  // the first match
+      {{"alpha", "lab"}, "Lab", 0},         // ids compare exactly
+      {{"alpha", "lab"}, "gone", 0},        // the remembered project is gone
       {{"alpha", "lab"}, "", 0},
       {{}, "lab", -1},
   };
   for (const Case& c : cases) {
     std::string items;
     for (const std::string& id : c.items) items += id + " ";
-    EXPECT_EQ(ChooseProjectIndex(c.items, c.remembered), c.expected) << "items: " << items << "remembered: " << c.remembered;
+    EXPECT_EQ(ChooseProjectIndex(c.items, c.remembered), c.expected)
+        << "items: " << items << "remembered: " << c.remembered;
   }
 }
 

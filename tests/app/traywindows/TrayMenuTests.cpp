@@ -24,9 +24,9 @@ TEST(TrayMenuState, FollowsTheProjectData) {
     std::string error;
     TTrayMenuState expected;  // updates, project, retry entry, retry timer
   } cases[] = {
-      {true, false, "", {true, true, false, false}},             // downloaded
-      {true, true, "timed out", {true, true, true, true}},       // cache stands in
-      {false, false, "timed out", {false, false, true, true}},   // nothing at all
+      {true, false, "", {true, true, false, false}},            // downloaded
+      {true, true, "timed out", {true, true, true, true}},      // cache stands in
+      {false, false, "timed out", {false, false, true, true}},  // nothing at all
   };
   for (const Case& c : cases) {
     const TTrayMenuState got = TrayMenuStateFor(StateOf(c.available, c.cached, c.error));
@@ -50,8 +50,9 @@ TEST(TrayBalloons, StartUpTellsWhetherTheCacheStandsIn) {
 }
 
 TEST(TrayBalloons, AManualRetryReportsItsOutcome) {
-  EXPECT_EQ(RetryProjectsBalloon(true, StateOf(true, false, "")),
-            (TBalloonRequest{"Projektdaten nicht erreichbar", "Projektdaten wurden erfolgreich aktualisiert.", 1, 8000}));
+  EXPECT_EQ(
+      RetryProjectsBalloon(true, StateOf(true, false, "")),
+      (TBalloonRequest{"Projektdaten nicht erreichbar", "Projektdaten wurden erfolgreich aktualisiert.", 1, 8000}));
   EXPECT_EQ(RetryProjectsBalloon(false, StateOf(true, true, "timed out")).Flags, 2);
   EXPECT_EQ(RetryProjectsBalloon(false, StateOf(true, true, "timed out")).Text,
             "Der Projektserver ist nicht erreichbar. Es werden zwischengespeicherte Projektdaten verwendet.");
