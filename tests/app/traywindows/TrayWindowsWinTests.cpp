@@ -277,6 +277,21 @@ TEST_F(TrayWindows, AMissingSourceAnsweredYesIsReAddedAsAdministrator) {
   EXPECT_EQ(answerer.Seen().size(), 1u);
 }
 
+TEST_F(TrayWindows, UninstallAnsweredNoDoesNothing) {
+  ServeDefault();
+  LoadProjectData(state_);
+  platform::WriteFileAtomic(Path("Uninstall.exe"), "");
+  TTrayForm* tray = CreateTray();
+  ASSERT_TRUE(WaitForStartChecks());
+  ASSERT_TRUE(tray->TrayMenuUninstall.Enabled());
+  DialogAnswerer answerer(IDNO);
+  tray->TrayMenuUninstall.Click();
+  ASSERT_EQ(answerer.Seen().size(), 1u);
+  EXPECT_EQ(answerer.Seen()[0].text, "Sind Sie sicher, dass Sie diese Anwendung deinstallieren wollen?");
+  EXPECT_FALSE(Application::Instance().Terminated());
+  EXPECT_EQ(Log().find("Start uninstaller"), std::string::npos) << Log();
+}
+
 TEST_F(TrayWindows, TheSelfUpdateBalloonsClickStartsTheSelfUpdate) {
   Fixture("ModeSelfUpdateAvailable.txt",
           "out {\"Id\":\"Korvane.PackageUpdater\",\"IsUpdateAvailable\":true,\"Version\":\"0.2.0\"}\n");
@@ -424,6 +439,24 @@ TEST(AboutWindow, ShowsTheProgramVersionAndItsLogo) {
   about->CloseBtn.Click();
   EXPECT_FALSE(about->Visible());
   EXPECT_TRUE(about->KorvaneLogo.Empty()) << "the logo is kept only while visible";
+  Application::Instance().DestroyForm(about);
+}
+
+TEST(AboutWindow, EveryShowPutsItBackAtItsRememberedPlace) {
+  TAboutForm* about =
+      Application::Instance().CreateForm<TAboutForm>(platform::gui::testing::HostPath(KORVANE_UPDATER_PATH));
+  TFormConfig record;
+  record.Name = kAboutFormName;
+  about->SetFormConfig(&record);  // a record never taken from the window: it only becomes Initialized
+  about->Show();
+  const platform::gui::Rect moved{200, 150, about->Width(), about->Height()};
+  about->SetBounds(moved);  // captured as the user's move
+  about->CloseBtn.Click();
+  EXPECT_TRUE(record.Initialized);
+  about->Show();
+  EXPECT_EQ(about->Bounds(), moved);
+  EXPECT_EQ(record.Width, moved.width);
+  about->Hide();
   Application::Instance().DestroyForm(about);
 }
 
