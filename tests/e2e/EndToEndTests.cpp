@@ -1,0 +1,277 @@
+// The whole program on demo data, driven through its windows as a person would: run_e2e_tests.sh
+// serves the projects over HTTPS on localhost, puts the fake helper where powershell.exe and
+// winget.exe are looked for, writes the user's settings, and runs the first case with the server
+// up and the second after stopping it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Encoding.h"
+#include "tests/app/support/ProgramRun.h"
+#include "tests/e2e/RemoteWindows.h"
+
+namespace korvane::e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using korvane::testing::ReadTextFile;
+using korvane::testing::WindowsPathOf;
+using korvane::testing::WriteTextFile;
+
+constexpr wchar_t kUpdateWindowCaption[] = L"Software-Aktualisierungen - Korvane Package Updater";
+// The tray menu's entries that are not separators, in order: "Updates anzeigen",
+// "Projektdaten erneut laden", "Deinstallieren", "Projekt wechseln", "Hilfe", "Über", "Beenden".
+constexpr int kMenuUpdates = 0;
+constexpr int kMenuQuit = 6;
+
+std::string Narrow(const std::wstring& text) { return platform::WideToUtf8(text); }
+
+std::string HostEnvironment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+struct TRow {
+  std::string Name, Id, Installed, Update;
+  bool operator==(const TRow&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const TRow& row) {
+  return out << "{" << row.Name << " | " << row.Id << " | " << row.Installed << " | " << row.Update << "}";
+}
+
+const std::vector<TRow> kOfferedRows = {
+    {"Korvane Lab Tools", "Korvane.LabTools", "-", "2.1.0"},
+    {"Mozilla Firefox", "Mozilla.Firefox", "120.0.1", "121.0"},
+    {"Notepad++", "Notepad++.Notepad++", "8.5.8", "8.6.0"},
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work_ = HostEnvironment("KORVANE_E2E_WORK");
+    if (work_.empty()) GTEST_SKIP() << "KORVANE_E2E_WORK is not set: run this through run_e2e_tests.sh";
+    local_ = WindowsPathOf(work_ + "/local");
+    userFolder_ = local_ + L"\\Korvane\\PackageUpdater";
+    helperFolder_ = WindowsPathOf(work_ + "/helper");
+  }
+
+  std::wstring WorkPath(const std::string& name) const { return WindowsPathOf(work_ + "/" + name); }
+
+  void StartProgram(const std::string& logName) {
+    log_ = WorkPath(logName);
+    program_ = std::make_unique<TRunningProgram>(WindowsPathOf(KORVANE_PROGRAM_FILE),
+                                                 std::vector<std::wstring>{L"--debug-log=" + log_},
+                                                 std::vector<std::pair<std::wstring, std::wstring>>{
+                                                     {L"LOCALAPPDATA", local_}});
+  }
+
+  std::string Log() const { return ReadTextFile(log_); }
+
+  // Fails the test on a message box (answered, so the program can go on) or an early end of
+  // the program; answers whether the program is still fine.
+  bool ProgramFine() {
+    bool fine = true;
+    for (const auto& [dialog, text] : MessageBoxes(program_->ProcessId())) {
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+      ADD_FAILURE() << "unexpected message box: " << Narrow(text) << "\nlog:\n" << Log();
+      fine = false;
+    }
+    if (!program_->Running()) {
+      ADD_FAILURE() << "the program ended early with exit code " << program_->ExitCode() << "\nlog:\n" << Log();
+      fine = false;
+    }
+    return fine;
+  }
+
+  // Waits for `condition`; false (with the test failed) when the program failed or time ran out.
+  bool Await(const std::function<bool()>& condition, std::chrono::milliseconds timeout, const std::string& what) {
+    bool fine = true;
+    bool met = WaitUntil(condition, timeout, [&] { return fine = ProgramFine(); });
+    if (!met && fine) ADD_FAILURE() << "timed out waiting for " << what << "\nlog:\n" << Log();
+    return met;
+  }
+
+  bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
+
+  HWND UpdateWindow() const {
+    auto windows = TopWindows(program_->ProcessId(), L"KorvaneForm", kUpdateWindowCaption);
+    return windows.empty() ? nullptr : windows.front();
+  }
+
+  HWND TrayWindow() const {
+    auto windows = TopWindows(program_->ProcessId(), L"KorvaneTrayWindow", {});
+    return windows.empty() ? nullptr : windows.front();
+  }
+
+  std::vector<TRow> Rows(HWND list) const {
+    std::vector<TRow> rows;
+    for (const auto& cells : ListRows(program_->Process(), list, 4))
+      rows.push_back({Narrow(cells[0]), Narrow(cells[1]), Narrow(cells[2]), Narrow(cells[3])});
+    return rows;
+  }
+
+  // Waits for the update window with its grid filled by the first check.
+  HWND AwaitOfferedUpdates() {
+    HWND window = nullptr;
+    if (!Await([&] { return (window = UpdateWindow()) != nullptr; }, 60s, "the update window")) return nullptr;
+    HWND list = FindChild(window, L"SysListView32");
+    if (list == nullptr) {
+      ADD_FAILURE() << "the update window has no list";
+      return nullptr;
+    }
+    if (!Await([&] { return ListRowCount(list) == 3; }, 60s, "three rows in the update list"))
+      return nullptr;
+    EXPECT_EQ(Rows(list), kOfferedRows);
+    return window;
+  }
+
+  void ChooseFromTray(const std::wstring& caption, int position) {
+    HWND tray = TrayWindow();
+    ASSERT_NE(tray, nullptr) << "no tray window";
+    std::wstring problem = ChooseTrayMenuEntry(program_->ProcessId(), tray, caption, position);
+    ASSERT_EQ(problem, L"") << Narrow(problem);
+  }
+
+  // Quits through the tray menu and expects a normal end.
+  void QuitThroughTray() {
+    ChooseFromTray(L"Beenden", kMenuQuit);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(program_->WaitForExit(30s)) << "the program did not end after \"Beenden\"\nlog:\n" << Log();
+    EXPECT_EQ(program_->ExitCode(), 0u) << Log();
+  }
+
+  // Asks run_e2e_tests.sh for a picture of the display and waits for it.
+  void TakeScreenshot() {
+    std::filesystem::path done(WorkPath("screenshot.done"));
+    std::filesystem::remove(done);
+    WriteTextFile(WorkPath("screenshot.request"), "update window\n");
+    if (!WaitUntil([&] { return std::filesystem::exists(done); }, 15s))
+      std::printf("note: no screenshot was taken\n");
+  }
+
+  std::string work_;
+  std::wstring local_, userFolder_, helperFolder_, log_;
+  std::unique_ptr<TRunningProgram> program_;
+};
+
+TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
+  StartProgram("first-run.log");
+  HWND window = AwaitOfferedUpdates();
+  ASSERT_NE(window, nullptr);
+  HWND list = FindChild(window, L"SysListView32");
+  HWND start = FindChild(window, L"Button", L"Update starten");
+  HWND statusBar = FindChild(window, L"msctls_statusbar32");
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(statusBar, nullptr);
+  EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Es sind 3 Aktualisierungen verfügbar");
+
+  ChooseFromTray(L"Updates anzeigen", kMenuUpdates);
+  ASSERT_TRUE(Await([&] { return IsWindowVisible(window) != FALSE; }, 10s, "the update window to show"));
+  ASSERT_TRUE(Await([&] { return IsWindowEnabled(start) != FALSE; }, 10s, "\"Update starten\" to be enabled"));
+  TakeScreenshot();
+
+  PostMessageW(start, BM_CLICK, 0, 0);
+  ASSERT_TRUE(Await([&] { return LogHas("Done updating all packages"); }, 60s, "the end of the install run"));
+  // The two packages reported done leave the list; the failed one stays.
+  ASSERT_TRUE(Await([&] { return ListRowCount(list) == 1; }, 10s, "one row left"));
+  EXPECT_EQ(Rows(list), std::vector<TRow>{kOfferedRows[2]});
+  EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Fehler bei der Aktualisierung");
+
+  QuitThroughTray();
+  if (HasFatalFailure()) return;
+
+  const std::string log = Log();
+  for (const std::string& line : {
+           std::string("User config path: \"") + Narrow(userFolder_) + "\\korvanepackageupdater.toml\"",
+           std::string("Found Winget at \"") + Narrow(local_) + "\\Microsoft\\WindowsApps\\winget.exe\"",
+           std::string("Loaded configuration: "),
+           std::string("Get projects response: "),
+           std::string("Resolved 2 project URLs"),
+           std::string("4 project packages found for project \"lab\""),
+           std::string("Starting WinGet source update for \"korvane\""),
+           std::string("WinGet source update completed: "),
+           std::string("Callback source installed, exit code: 0 -> korvane"),
+           std::string("Self update available, exit code: 0, update available: 0"),
+           std::string("Found 3 updates"),
+           std::string("Start updating 3 packages"),
+           std::string("Done updating \"Korvane.LabTools\""),
+           std::string("Done updating \"Mozilla.Firefox\""),
+           std::string("Error when updating Notepad++.Notepad++"),
+           std::string("Done updating all packages"),
+           std::string("Config to save: \""),
+       })
+    EXPECT_NE(log.find(line), std::string::npos) << "missing log line: " << line << "\nlog:\n" << log;
+  for (const char* line : {"Repairing package manager", "Could not download project data",
+                                  "Could not save uninstall package config", "Could not save project cache"})
+    EXPECT_EQ(log.find(line), std::string::npos) << "unexpected log line: " << line << "\nlog:\n" << log;
+
+  // Settings saved at shutdown, with the first run's tutorial marked as shown.
+  const std::string settings = ReadTextFile(userFolder_ + L"\\korvanepackageupdater.toml");
+  EXPECT_NE(settings.find("tutorial_shown = true"), std::string::npos) << settings;
+  EXPECT_NE(settings.find("project_selected = \"lab\""), std::string::npos) << settings;
+
+  // The project cache: this server's projects list and both documents.
+  const std::string cache = ReadTextFile(userFolder_ + L"\\projects.json");
+  const std::string projectsUrl = HostEnvironment("KORVANE_E2E_PROJECTS_URL");
+  EXPECT_EQ(cache.rfind("{ \"ProjectsURL\" : \"" + projectsUrl + "\", \"Projects\" : { \"Items\" : [", 0), 0u) << cache;
+  EXPECT_NE(cache.find("\"Id\" : \"Korvane.LabTools\""), std::string::npos) << cache;
+  EXPECT_FALSE(std::filesystem::exists(userFolder_ + L"\\projects.json.bak"));
+
+  // The package list of "lab" and "common", in the projects list's order.
+  auto package = [](const std::string& extraInstall, const std::string& id, const std::string& pin,
+                    const std::string& scope) {
+    return "{ \"ExtraInstallArgs\" : \"" + extraInstall + "\", \"ExtraUninstallArgs\" : \"\", \"Id\" : \"" + id +
+           "\", \"Pin\" : \"" + pin + "\", \"Scope\" : \"" + scope + "\" }";
+  };
+  EXPECT_EQ(ReadTextFile(userFolder_ + L"\\uninstall-packages.json"),
+            "{ \"Items\" : [" + package("", "Mozilla.Firefox", "", "machine") + ", " +
+                package("", "Korvane.PackageUpdater", "", "machine") + ", " +
+                package("/quiet LABSITE=Nord", "Korvane.LabTools", "", "machine") + ", " +
+                package("", "Notepad++.Notepad++", "8.*", "user") + "] }");
+
+  // What the stand-ins were asked.
+  EXPECT_EQ(ReadTextFile(helperFolder_ + L"\\winget-source-update.args"),
+            "source\nupdate\n--name\nkorvane\n--disable-interactivity\n");
+  const std::string install = ReadTextFile(helperFolder_ + L"\\ModeInstallAndUpdatePackages.args");
+  EXPECT_NE(install.find("-InstallPackageIds\nKorvane.LabTools=2.1.0\n"), std::string::npos) << install;
+  EXPECT_NE(install.find("-UpdatePackageIds\nMozilla.Firefox=121.0, Notepad++.Notepad++=8.6.0\n"), std::string::npos)
+      << install;
+
+  // Every request asked for JSON.
+  const std::string requests = ReadTextFile(WorkPath("requests.log"));
+  EXPECT_NE(requests.find("/windows/project-packages/projects.json\tapplication/json"), std::string::npos) << requests;
+  EXPECT_NE(requests.find("/windows/project-packages/projects/lab.json\tapplication/json"), std::string::npos)
+      << requests;
+}
+
+TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
+  const std::wstring cachePath = userFolder_ + L"\\projects.json";
+  ASSERT_TRUE(std::filesystem::exists(cachePath)) << "the first run left no cache";
+  const std::string cacheBefore = ReadTextFile(cachePath);
+
+  StartProgram("second-run.log");
+  HWND window = AwaitOfferedUpdates();
+  ASSERT_NE(window, nullptr);
+  QuitThroughTray();
+  if (HasFatalFailure()) return;
+
+  const std::string log = Log();
+  EXPECT_NE(log.find("Could not download project data: "), std::string::npos) << log;
+  EXPECT_NE(log.find("4 project packages found for project \"lab\""), std::string::npos) << log;
+  EXPECT_EQ(log.find("Resolved "), std::string::npos) << log;
+  EXPECT_EQ(ReadTextFile(cachePath), cacheBefore);
+  const std::string settings = ReadTextFile(userFolder_ + L"\\korvanepackageupdater.toml");
+  EXPECT_NE(settings.find("tutorial_shown = true"), std::string::npos) << settings;
+}
+
+}  // namespace
+}  // namespace korvane::e2e
