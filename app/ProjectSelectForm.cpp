@@ -49,6 +49,9 @@ TProjectSelectForm::TProjectSelectForm(TProjectState& project)
 }
 
 TProjectSelectForm::~TProjectSelectForm() {
+  // The base class would run OnDestroy only after this part of the window is gone.
+  OnDestroy = nullptr;
+  FormDestroy();
   project_.ReloadProjects = nullptr;
   if (ProjectSelectForm == this) ProjectSelectForm = nullptr;
 }

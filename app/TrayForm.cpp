@@ -80,10 +80,12 @@ TTrayForm::TTrayForm(TWinget& winget, std::string appDir, TProjectState& project
 }
 
 TTrayForm::~TTrayForm() {
+  // The base class would run OnDestroy only after this part of the window is gone.
+  OnDestroy = nullptr;
+  FormDestroy();
   ProjectRetryTimer.SetEnabled(false);
   TrayIcon.OnBalloonClick = nullptr;
   BalloonQueue.reset();  // before the icon it shows its balloons on
-  if (TrayForm == this) TrayForm = nullptr;
 }
 
 void TTrayForm::FormCreate() {
