@@ -3,6 +3,9 @@
 # Flags for our own code (not for third-party targets).
 add_library(korvane_flags INTERFACE)
 target_compile_options(korvane_flags INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra)
+# GCC 12 reports -Wrestrict for ordinary `"literal" + std::string` at -O3 (a known false positive of
+# its inlined char_traits copy); it is no help in our code and would fail the optimised builds.
+target_compile_options(korvane_flags INTERFACE -Wno-restrict)
 if(KORVANE_WERROR)
   target_compile_options(korvane_flags INTERFACE -Werror)
 endif()
