@@ -1,6 +1,7 @@
 #include "engine/html/HtmlNode.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/base/StrUtils.h"
@@ -9,9 +10,13 @@ namespace orvel {
 
 namespace {
 
+// Searched from the back: the tree builder inserts before and removes nodes it has just made (a
+// table that gets fostered content, a formatting element the adoption agency moves), so a
+// search from the front would make long pages quadratic.
 auto FindChild(std::vector<std::unique_ptr<TOrvelHtmlNode>>& children, const TOrvelHtmlNode* node) {
-  return std::find_if(children.begin(), children.end(),
-                      [node](const std::unique_ptr<TOrvelHtmlNode>& child) { return child.get() == node; });
+  auto found = std::find_if(children.rbegin(), children.rend(),
+                            [node](const std::unique_ptr<TOrvelHtmlNode>& child) { return child.get() == node; });
+  return found == children.rend() ? children.end() : std::prev(found.base());
 }
 
 }  // namespace
