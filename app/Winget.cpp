@@ -1,5 +1,7 @@
 #include "app/Winget.h"
 
+#include <chrono>
+
 #include <filesystem>
 #include <system_error>
 
@@ -172,11 +174,22 @@ TWingetExecuteThread* TWinget::RunHelperElevated(const std::vector<std::string>&
                                                             systemPaths_.CommandInterpreter, refusal));
 }
 
-void TWinget::Repair() {
+bool TWinget::Repair(std::chrono::milliseconds limit) {
   TWingetExecuteThread* worker = RunHelper({"-ModeRepair", "-Source", source_}, nullptr, nullptr);
-  if (!worker) return;
-  while (!worker->Finished()) platform::ServiceSynchronizedCalls(10);
+  if (!worker) return false;
+  auto deadline = std::chrono::steady_clock::now() + limit;
+  bool inTime = true;
+  while (!worker->Finished()) {
+    if (inTime && std::chrono::steady_clock::now() >= deadline) {
+      inTime = false;
+      platform::DebugLog("Repair did not finish within %d seconds; stopping it",
+                         std::chrono::duration_cast<std::chrono::seconds>(limit).count());
+      worker->Cancel();
+    }
+    platform::ServiceSynchronizedCalls(10);
+  }
   worker->WaitFor();
+  return inTime;
 }
 
 void TWinget::SourceUpdate(TWingetDoneEvent onDone) {

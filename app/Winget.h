@@ -1,6 +1,7 @@
 #pragma once
 // The winget driver: the search for winget.exe, the PowerShell prefix of every helper run, the
 // driver's workers, and the thin methods that start the jobs of WingetOperation.h.
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -79,8 +80,11 @@ class TWinget {
   TWingetExecuteThread* RunHelperElevated(const std::vector<std::string>& modeArgs, TWingetDoneEvent onDone,
                                           TWingetLineEvent onLine);
 
-  // Runs the helper's repair mode and waits for its end, servicing synchronised calls.
-  void Repair();
+  // Runs the helper's repair mode and waits for its end, servicing synchronised calls. A helper
+  // that hangs (on a prompt nobody can see, say) is ended after `limit`; answers whether the
+  // repair finished by itself.
+  bool Repair(std::chrono::milliseconds limit = kRepairTimeLimit);
+  static constexpr std::chrono::milliseconds kRepairTimeLimit{std::chrono::minutes(10)};
   // "winget source update --name <Source> --disable-interactivity".
   void SourceUpdate(TWingetDoneEvent onDone);
   // Cancels every worker, waits for all of them and frees the list; no callback runs afterwards.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -214,9 +216,18 @@ TEST_F(WingetDriver, TheSystemProgramsAreNamedByFullPath) {
 TEST_F(WingetDriver, RepairWaitsForTheHelperAndServicesMeanwhile) {
   Fixture("ModeRepair.txt", "sleep 200\nout repaired\n");
   TWinget winget("", HelperPath(), "src", "", "", nullptr, {FakeHelperPath(), ""});
-  winget.Repair();
+  EXPECT_TRUE(winget.Repair());
   EXPECT_EQ(ReceivedArgs("ModeRepair"), (std::vector<std::string>{"-ModeRepair", "-Source", "src"}));
   ASSERT_EQ(winget.Threads()->Items().size(), 1u);
+  EXPECT_TRUE(winget.Threads()->Items()[0]->Finished());
+}
+
+TEST_F(WingetDriver, RepairThatHangsIsEndedAfterItsTimeLimit) {
+  Fixture("ModeRepair.txt", "sleep 20000\nout never\n");
+  TWinget winget("", HelperPath(), "src", "", "", nullptr, {FakeHelperPath(), ""});
+  auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(winget.Repair(std::chrono::milliseconds(300)));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(winget.Threads()->Items()[0]->Finished());
 }
 
