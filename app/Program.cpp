@@ -2,12 +2,25 @@
 
 #include <windows.h>
 
+#include <exception>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "platform/core/Encoding.h"
+#include "app/AboutForm.h"
+#include "app/Config.h"
+#include "app/ConfigForm.h"
+#include "app/PackagesUpdateForm.h"
+#include "app/Project.h"
+#include "app/ProjectPackages.h"
+#include "app/ProjectResolver.h"
+#include "app/ProjectSelectForm.h"
+#include "app/TrayForm.h"
+#include "app/Winget.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Dialogs.h"
 #include "platform/log/DebugLog.h"
 
 namespace korvane {
@@ -15,19 +28,15 @@ namespace korvane {
 namespace {
 
 constexpr wchar_t kInstanceMutexName[] = L"Local\\KorvanePackageUpdater";
-constexpr char kApplicationTitle[] = "Korvane Package Updater";
 constexpr char kConfigFileName[] = "korvanepackageupdater.toml";
+constexpr char kProjectCacheFileName[] = "projects.json";
 constexpr char kHelperRelativePath[] = "pwsh/winget.ps1";
+constexpr char kGuiLanguage[] = "de";
 
-// The main program's own state, filled in start-up order.
-struct TProgramState {
-  HANDLE InstanceMutex = nullptr;
-  std::string AppDir;  // with a trailing path delimiter
-  std::string DefaultConfigPath;
-  std::string UserConfigPath;
-  std::string WingetPath;
-  std::string HelperPath;
-};
+// Resource string korvanepackageupdater.swingetnotinstalled.
+constexpr char SWingetNotInstalled[] =
+    "Winget ist nicht installiert. Starten Sie die Anwendung noch neu.Ansonsten wenden Sie sich bitte per "
+    "Ticket an die Korvane IT.";
 
 std::string FolderOf(const std::string& path) {
   size_t slash = path.find_last_of("\\/");
@@ -39,24 +48,146 @@ std::string JoinPath(std::string base, const std::string& piece) {
   return base + piece;
 }
 
-void ShowStartupError(const std::string& message) {
-  MessageBoxW(nullptr, platform::Utf8ToWide(message).c_str(), platform::Utf8ToWide(kApplicationTitle).c_str(),
-              MB_OK | MB_ICONERROR | MB_TASKMODAL);
+// The main program's state, filled in start-up order and freed in shutdown order.
+class TProgram {
+ public:
+  explicit TProgram(platform::gui::Application& app) : app_(app) {}
+
+  // Steps up to the message loop. Errors escape to the caller. Answers false when the program
+  // must end without a message loop (winget.exe is still missing after the repair).
+  bool Startup();
+  void Shutdown();
+
+ private:
+  void LocateWinget();
+  void RepairWinget();
+  void LoadProjects();
+  void CreateWindows();
+
+  platform::gui::Application& app_;
+
+  std::string AppDir;  // with a trailing path delimiter
+  std::string DefaultConfigPath;
+  std::string UserConfigPath;
+  std::string WingetPath;
+  std::string HelperPath;
+  std::string ProjectCachePath;
+  std::unique_ptr<TMainConfig> MainConfig;
+  // The project state the windows share; it outlives every window and the driver.
+  TProjectState Project;
+  // The package list built at start-up; a project switch hands the driver a new one.
+  std::unique_ptr<TPackages> PackageList;
+  std::unique_ptr<TWinget> WingetDriver;
+
+  // The four windows, owned by the application object.
+  TTrayForm* TrayWindow = nullptr;
+  TPackagesUpdateForm* UpdateWindow = nullptr;
+  TAboutForm* AboutWindow = nullptr;
+  TProjectSelectForm* ProjectSelectWindow = nullptr;
+};
+
+void TProgram::LocateWinget() {
+  WingetPath = FindWinget();
+  platform::DebugLog("Found Winget at \"%s\"", WingetPath);
 }
 
-// Start-up up to the message loop. Errors escape to RunProgram.
-void Startup(TProgramState& state) {
-  state.AppDir = FolderOf(platform::ProgramFilePath());
-  state.DefaultConfigPath = JoinPath(state.AppDir, kConfigFileName);
+void TProgram::RepairWinget() {
+  {
+    TWinget repairDriver("", HelperPath, MainConfig->Winget.Source, MainConfig->Winget.URL, MainConfig->Winget.Tag,
+                         nullptr);
+    platform::DebugLog("Repairing package manager");
+    repairDriver.Repair();
+  }
+  LocateWinget();
+}
+
+void TProgram::LoadProjects() {
+  Project.Config = MainConfig.get();
+  Project.ProjectResolver = std::make_unique<TProjectResolver>(MainConfig->ProjectsURL, ProjectCachePath);
+  Project.UninstallPackagesPath = JoinPath(FolderOf(UserConfigPath), kUninstallPackagesFileName);
+  LoadProjectData(Project);
+
+  PackageList = std::make_unique<TPackages>(Project.Projects->PackagesForProject(MainConfig->ProjectSelected));
+  platform::DebugLog("%d project packages found for project \"%s\"", PackageList->Count(),
+                     MainConfig->ProjectSelected);
+  WriteUninstallPackages(Project, *PackageList);
+}
+
+void TProgram::CreateWindows() {
+  TrayWindow = app_.CreateForm<TTrayForm>(*WingetDriver, AppDir, Project);
+  UpdateWindow = app_.CreateForm<TPackagesUpdateForm>(*WingetDriver, [] { return TrayBalloonQueue(); });
+  AboutWindow = app_.CreateForm<TAboutForm>(platform::ProgramFilePath());
+  ProjectSelectWindow = app_.CreateForm<TProjectSelectForm>(Project);
+
+  UpdateWindow->SetInterval(static_cast<uint32_t>(MainConfig->Interval));
+  UpdateWindow->StartSourceUpdate();
+  UpdateWindow->SetProjectDataState(Project.ProjectDataAvailable, Project.ProjectDataCached);
+  ApplyFormConfigs(*MainConfig);
+}
+
+bool TProgram::Startup() {
+  AppDir = FolderOf(platform::ProgramFilePath());
+  DefaultConfigPath = AppDir + kConfigFileName;
   std::string localAppData = platform::GetEnvironmentValue("LOCALAPPDATA").value_or("");
-  state.UserConfigPath = JoinPath(JoinPath(JoinPath(localAppData, "Korvane"), "PackageUpdater"), kConfigFileName);
-  platform::DebugLog("User config path: \"%s\"", state.UserConfigPath);
+  std::string settingsFolder = JoinPath(JoinPath(localAppData, "Korvane"), "PackageUpdater");
+  UserConfigPath = JoinPath(settingsFolder, kConfigFileName);
+  platform::DebugLog("User config path: \"%s\"", UserConfigPath);
 
-  platform::DebugLog("Found Winget at \"%s\"", state.WingetPath);
+  LocateWinget();
 
-  state.HelperPath = state.AppDir + kHelperRelativePath;
-  if (!platform::FileExists(state.HelperPath))
+  app_.Initialize();
+  app_.LoadTranslation(kGuiLanguage);
+  platform::DebugLog("Initialized application");
+
+  HelperPath = AppDir + kHelperRelativePath;
+  if (!platform::FileExists(HelperPath))
     throw std::runtime_error("Helper powershell script \"winget.ps1\" is missing");
+
+  MainConfig = LoadOrCreateUserConfig(UserConfigPath, DefaultConfigPath);
+  platform::DebugLog("Loaded configuration: %s", ConfigToString(*MainConfig));
+
+  if (WingetPath.empty()) RepairWinget();
+  if (WingetPath.empty()) {
+    platform::gui::MessageDialog(SWingetNotInstalled, platform::gui::DialogKind::Error,
+                                 platform::gui::DialogButtons::Ok);
+    app_.Terminate();
+    return false;
+  }
+
+  ProjectCachePath = JoinPath(settingsFolder, kProjectCacheFileName);
+  LoadProjects();
+
+  WingetDriver = std::make_unique<TWinget>(WingetPath, HelperPath, MainConfig->Winget.Source,
+                                           MainConfig->Winget.URL, MainConfig->Winget.Tag, PackageList.get());
+  Project.Winget = WingetDriver.get();
+
+  CreateWindows();
+
+  // The tutorial window comes with the help page's engine; until then the first run only
+  // remembers that the tour was offered.
+  if (!MainConfig->TutorialShown) MainConfig->TutorialShown = true;
+  return true;
+}
+
+void TProgram::Shutdown() {
+  // No worker may call back into a window that is about to go.
+  if (WingetDriver) WingetDriver->StopAll();
+  CaptureFormConfigs();
+  platform::DebugLog("Config to save: \"%s\"", ConfigToString(*MainConfig));
+  SaveConfig(*MainConfig, UserConfigPath);
+
+  // The windows refer to position records owned by the settings, so they go first.
+  app_.DestroyForm(AboutWindow);
+  app_.DestroyForm(UpdateWindow);
+  app_.DestroyForm(ProjectSelectWindow);
+  app_.DestroyForm(TrayWindow);
+  MainConfig.reset();
+  Project.Config = nullptr;
+  WingetDriver.reset();
+  Project.Winget = nullptr;
+  PackageList.reset();
+  Project.Projects.reset();
+  Project.ProjectResolver.reset();
 }
 
 }  // namespace
@@ -64,25 +195,36 @@ void Startup(TProgramState& state) {
 int RunProgram() {
   platform::InitDebugLog();
 
-  TProgramState state;
-  state.InstanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
-  if (!state.InstanceMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
-    if (state.InstanceMutex) CloseHandle(state.InstanceMutex);
+  HANDLE instanceMutex = CreateMutexW(nullptr, FALSE, kInstanceMutexName);
+  if (!instanceMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+    if (instanceMutex) CloseHandle(instanceMutex);
     return kExitNormal;
   }
 
-  try {
-    Startup(state);
-  } catch (const std::exception& error) {
-    // Neither positions nor settings are saved: the shutdown sequence does not run.
-    platform::DebugLog("Start-up failed: %s", error.what());
-    ShowStartupError(error.what());
-    CloseHandle(state.InstanceMutex);
-    return kExitStartupError;
+  int exitCode = kExitNormal;
+  {
+    platform::gui::Application app;
+    TProgram program(app);
+    bool started = false;
+    try {
+      started = program.Startup();
+    } catch (...) {
+      // Neither positions nor settings are saved: the shutdown sequence does not run.
+      exitCode = app.HandleStartupFailure(std::current_exception());
+      CloseHandle(instanceMutex);
+      return exitCode;
+    }
+    if (started) {
+      try {
+        app.Run();
+      } catch (...) {
+        app.HandleException(std::current_exception());
+      }
+      program.Shutdown();
+    }
   }
-
-  CloseHandle(state.InstanceMutex);
-  return kExitNormal;
+  CloseHandle(instanceMutex);
+  return exitCode;
 }
 
 }  // namespace korvane

@@ -3,9 +3,9 @@
 
 namespace korvane {
 
-// Exit codes of the process.
+// Exit code of a normal end, of a second instance and of the end without winget.exe. An error
+// that escapes start-up ends the program with 217 (platform::gui::kExitCodeUncaughtError).
 constexpr int kExitNormal = 0;
-constexpr int kExitStartupError = 217;  // an error escaped start-up before the message loop
 
 int RunProgram();
 

@@ -49,9 +49,7 @@ TProjectSelectForm::TProjectSelectForm(TProjectState& project)
 }
 
 TProjectSelectForm::~TProjectSelectForm() {
-  // The base class would run OnDestroy only after this part of the window is gone.
-  OnDestroy = nullptr;
-  FormDestroy();
+  RunDestroyHandler();  // while this window's members still exist
   project_.ReloadProjects = nullptr;
   if (ProjectSelectForm == this) ProjectSelectForm = nullptr;
 }

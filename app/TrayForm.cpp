@@ -80,9 +80,7 @@ TTrayForm::TTrayForm(TWinget& winget, std::string appDir, TProjectState& project
 }
 
 TTrayForm::~TTrayForm() {
-  // The base class would run OnDestroy only after this part of the window is gone.
-  OnDestroy = nullptr;
-  FormDestroy();
+  RunDestroyHandler();  // while this window's members still exist
   ProjectRetryTimer.SetEnabled(false);
   TrayIcon.OnBalloonClick = nullptr;
   BalloonQueue.reset();  // before the icon it shows its balloons on

@@ -40,7 +40,10 @@ Application::Application() {
 Application::~Application() {
   SetSynchronizeWakeHook({});
   // The forms go in reverse order of creation, so later ones may refer to earlier ones.
-  while (!forms_.empty()) forms_.pop_back();
+  while (!forms_.empty()) {
+    forms_.back()->RunDestroyHandler();
+    forms_.pop_back();
+  }
   if (utilityWindow_ != nullptr) DestroyWindow(utilityWindow_);
   if (comInitialized_) CoUninitialize();
   theApplication = nullptr;
@@ -87,6 +90,7 @@ void Application::DestroyForm(Form* form) {
   if (mainForm_ == form) mainForm_ = nullptr;
   std::unique_ptr<Form> doomed = std::move(*it);
   forms_.erase(it);
+  doomed->RunDestroyHandler();
 }
 
 std::vector<Form*> Application::Forms() const {

@@ -98,9 +98,15 @@ Form::Form(const FormLayout& layout)
   CreateControls(layout.controls);
 }
 
+void Form::RunDestroyHandler() {
+  if (destroyHandlerRan_) return;
+  destroyHandlerRan_ = true;
+  if (OnDestroy) Application::Instance().Guard([&] { OnDestroy(); });
+}
+
 Form::~Form() {
   destroying_ = true;
-  if (OnDestroy) Application::Instance().Guard([&] { OnDestroy(); });
+  RunDestroyHandler();
   controls_.clear();
   if (handle_ != nullptr) {
     SetWindowLongPtrW(handle_, GWLP_USERDATA, 0);

@@ -120,6 +120,12 @@ class Form : private detail::WindowTarget {
   // keys (Tab between controls). True when the message was used up.
   bool PreTranslateMessage(MSG& message);
 
+ protected:
+  // Runs OnDestroy once, while the whole form still exists. The application calls it before it
+  // deletes a form; a derived window whose handler needs its own members calls it first thing in
+  // its destructor, for forms deleted some other way. The base destructor calls it last.
+  void RunDestroyHandler();
+
  private:
   friend class Control;
   friend class Application;
@@ -148,6 +154,8 @@ class Form : private detail::WindowTarget {
   WindowState pendingState_ = WindowState::Normal;  // applied at the next Show while hidden
   WindowState lastState_ = WindowState::Normal;     // for OnWindowStateChange
   bool destroying_ = false;
+  bool destroyHandlerRan_ = false;  // OnDestroy has run (it runs once, while the whole form still exists)
+
   std::vector<std::unique_ptr<Control>> controls_;  // owned, in creation order
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "tests/app/support/ProgramRun.h"
@@ -57,6 +58,28 @@ TEST_F(ProgramStart, MissingHelperScriptEscapesStartupWith217) {
   EXPECT_NE(text.find("\\Korvane\\PackageUpdater\\korvanepackageupdater.toml\""), std::string::npos) << text;
   // The helper check comes before the settings are loaded: nothing was created for the user.
   EXPECT_FALSE(std::filesystem::exists(localAppData_ + L"\\Korvane\\PackageUpdater\\korvanepackageupdater.toml"));
+}
+
+TEST_F(ProgramStart, WingetMissingAfterTheRepairEndsWithTheGermanMessage) {
+  // The files that ship beside the program; Wine's powershell.exe is a stub that repairs nothing.
+  for (const char* file : {"pwsh\\winget.ps1", "korvanepackageupdater.toml"}) {
+    std::wstring name(file, file + strlen(file));
+    CopyFileTo(WindowsPathOf(KORVANE_PROGRAM_FOLDER) + L"\\" + name, appDir_ + L"\\" + name);
+  }
+  std::wstring log = root_ + L"\\debug.log";
+  TProgramRun run = Run({L"--debug-log=" + log});
+  run.Environment.push_back({L"PATH", L"C:\\windows\\system32"});
+  TProgramResult result = RunProgramToEnd(run);
+  EXPECT_FALSE(result.TimedOut);
+  EXPECT_EQ(result.ExitCode, 0u);
+  ASSERT_EQ(result.DialogTexts.size(), 1u);
+  EXPECT_NE(result.DialogTexts[0].find(L"Winget ist nicht installiert. Starten Sie die Anwendung noch neu.Ansonsten"),
+            std::wstring::npos);
+  std::string text = ReadTextFile(log);
+  size_t repair = text.find("Repairing package manager");
+  ASSERT_NE(repair, std::string::npos) << text;
+  EXPECT_NE(text.find("Found Winget at \"\"", repair), std::string::npos) << text;
+  EXPECT_EQ(text.find("Config to save"), std::string::npos) << text;
 }
 
 TEST_F(ProgramStart, DebugLogNamedByTheEnvironment) {

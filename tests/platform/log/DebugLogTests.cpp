@@ -45,11 +45,16 @@ TEST(DebugLog, WritesWholeLinesOnlyWhenAFileIsNamed) {
   std::filesystem::remove(path);
   SetDebugLogFile("");
   DebugLog("not written %s", "anywhere");
-  SetDebugLogFile(path.string());
+  SetDebugLogFile(PathToUtf8(path));
   DebugLog("User config path: \"%s\"", "C:\\x\\korvanepackageupdater.toml");
   DebugLog("flag %s", true);
   SetDebugLogFile("");
-  EXPECT_EQ(ReadFileBytes(path.string()), "User config path: \"C:\\x\\korvanepackageupdater.toml\"\nflag -1\n");
+#ifdef _WIN32
+  const std::string eol = "\r\n";
+#else
+  const std::string eol = "\n";
+#endif
+  EXPECT_EQ(ReadFileBytes(PathToUtf8(path)), "User config path: \"C:\\x\\korvanepackageupdater.toml\"" + eol + "flag -1" + eol);
   std::filesystem::remove(path);
 }
 
