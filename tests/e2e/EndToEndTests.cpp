@@ -213,6 +213,11 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   for (const char* line : {"Repairing package manager", "Could not download project data",
                                   "Could not save uninstall package config", "Could not save project cache"})
     EXPECT_EQ(log.find(line), std::string::npos) << "unexpected log line: " << line << "\nlog:\n" << log;
+  // Exactly one update check ran, and only after the source refresh had ended.
+  const size_t refreshed = log.find("WinGet source update completed: ");
+  const size_t checked = log.find("Get installers callback: ");
+  EXPECT_LT(refreshed, checked) << log;
+  EXPECT_EQ(log.find("Get installers callback: ", checked + 1), std::string::npos) << log;
 
   // Settings saved at shutdown, with the first run's tutorial marked as shown.
   const std::string settings = ReadTextFile(userFolder_ + L"\\korvanepackageupdater.toml");
