@@ -134,18 +134,26 @@ class EndToEnd : public ::testing::Test {
     return window;
   }
 
-  void ChooseFromTray(const std::wstring& caption, int position) {
+  // Chooses a tray menu entry until `done` holds. A popup menu closes when another program's
+  // window takes the foreground (other tests run beside this one), so a choice that left no
+  // trace is made again, a few times.
+  void ChooseFromTray(const std::wstring& caption, int position, const std::function<bool()>& done,
+                      std::chrono::milliseconds patience) {
     HWND tray = TrayWindow();
     ASSERT_NE(tray, nullptr) << "no tray window";
-    std::wstring problem = ChooseTrayMenuEntry(program_->ProcessId(), tray, caption, position);
-    ASSERT_EQ(problem, L"") << Narrow(problem);
+    std::wstring problem;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      problem = ChooseTrayMenuEntry(program_->ProcessId(), tray, caption, position);
+      if (problem.empty() && WaitUntil(done, patience)) return;
+    }
+    FAIL() << "choosing \"" << Narrow(caption) << "\" from the tray menu had no effect. " << Narrow(problem)
+           << "\nlog:\n" << Log();
   }
 
   // Quits through the tray menu and expects a normal end.
   void QuitThroughTray() {
-    ChooseFromTray(L"Beenden", kMenuQuit);
+    ChooseFromTray(L"Beenden", kMenuQuit, [this] { return !program_->Running(); }, 20s);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(program_->WaitForExit(30s)) << "the program did not end after \"Beenden\"\nlog:\n" << Log();
     EXPECT_EQ(program_->ExitCode(), 0u) << Log();
   }
 
@@ -174,8 +182,8 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   ASSERT_NE(statusBar, nullptr);
   EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Es sind 3 Aktualisierungen verfügbar");
 
-  ChooseFromTray(L"Updates anzeigen", kMenuUpdates);
-  ASSERT_TRUE(Await([&] { return IsWindowVisible(window) != FALSE; }, 10s, "the update window to show"));
+  ChooseFromTray(L"Updates anzeigen", kMenuUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(Await([&] { return IsWindowEnabled(start) != FALSE; }, 10s, "\"Update starten\" to be enabled"));
   TakeScreenshot();
 
