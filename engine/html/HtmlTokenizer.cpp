@@ -257,6 +257,7 @@ bool TOrvelTokenizer::EmitTag() {
 }
 
 bool TOrvelTokenizer::EmitComment() {
+  State = S::tsData;
   Out->Kind = TOrvelTokenKind::tkComment;
   Out->Data = std::move(CommentData);
   CommentData.clear();
@@ -264,6 +265,7 @@ bool TOrvelTokenizer::EmitComment() {
 }
 
 bool TOrvelTokenizer::EmitDoctype() {
+  State = S::tsData;
   Out->Kind = TOrvelTokenKind::tkDoctype;
   Out->Name = std::move(DoctypeName);
   Out->PublicId = std::move(PublicId);
@@ -273,6 +275,26 @@ bool TOrvelTokenizer::EmitDoctype() {
   PublicId.clear();
   SystemId.clear();
   ForceQuirks = false;
+  return true;
+}
+
+bool TOrvelTokenizer::EmitCommentAtEndOfFile() {
+  Reconsume = true;  // the end of input, read again in the data state, becomes the end-of-file token
+  return EmitComment();
+}
+
+bool TOrvelTokenizer::EmitDoctypeAtEndOfFile() {
+  ForceQuirks = true;
+  Reconsume = true;  // as for a comment: the end-of-file token follows
+  return EmitDoctype();
+}
+
+bool TOrvelTokenizer::EmitCharacterReference() {
+  int32_t first;
+  int32_t second;
+  if (!ConsumeCharacterReference(-1, false, first, second)) return EmitCharacter('&');
+  EmitCharacter(first);
+  if (second >= 0) Append(Out->Data, second);
   return true;
 }
 
@@ -318,14 +340,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
 
     switch (State) {
       case S::tsData:
-        if (c == '&') {
-          int32_t first;
-          int32_t second;
-          if (!ConsumeCharacterReference(-1, false, first, second)) return EmitCharacter('&');
-          EmitCharacter(first);
-          if (second >= 0) Append(token.Data, second);
-          return true;
-        }
+        if (c == '&') return EmitCharacterReference();
         if (c == '<') {
           State = S::tsTagOpen;
           break;
@@ -335,14 +350,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         return EmitCharacter(c);
 
       case S::tsRcdata:
-        if (c == '&') {
-          int32_t first;
-          int32_t second;
-          if (!ConsumeCharacterReference(-1, false, first, second)) return EmitCharacter('&');
-          EmitCharacter(first);
-          if (second >= 0) Append(token.Data, second);
-          return true;
-        }
+        if (c == '&') return EmitCharacterReference();
         if (c == '<') {
           State = S::tsRcdataLessThanSign;
           break;
@@ -714,15 +722,8 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         break;
 
       case S::tsBogusComment:
-        if (c == '>') {
-          State = S::tsData;
-          return EmitComment();
-        }
-        if (c == kEof) {
-          State = S::tsData;
-          Reconsume = true;
-          return EmitComment();
-        }
+        if (c == '>') return EmitComment();
+        if (c == kEof) return EmitCommentAtEndOfFile();
         Append(CommentData, c == 0 ? kReplacement : c);
         break;
 
@@ -749,10 +750,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsCommentStartDash;
           break;
         }
-        if (c == '>') {
-          State = S::tsData;
-          return EmitComment();
-        }
+        if (c == '>') return EmitComment();
         State = S::tsComment;
         Reconsume = true;
         break;
@@ -763,15 +761,8 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsCommentEnd;
           break;
         }
-        if (c == '>' && State == S::tsCommentStartDash) {
-          State = S::tsData;
-          return EmitComment();
-        }
-        if (c == kEof) {
-          State = S::tsData;
-          Reconsume = true;
-          return EmitComment();
-        }
+        if (c == '>' && State == S::tsCommentStartDash) return EmitComment();
+        if (c == kEof) return EmitCommentAtEndOfFile();
         CommentData.push_back('-');
         Append(CommentData, c);
         State = S::tsComment;
@@ -782,19 +773,12 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsCommentEndDash;
           break;
         }
-        if (c == kEof) {
-          State = S::tsData;
-          Reconsume = true;
-          return EmitComment();
-        }
+        if (c == kEof) return EmitCommentAtEndOfFile();
         Append(CommentData, c == 0 ? kReplacement : c);
         break;
 
       case S::tsCommentEnd:
-        if (c == '>') {
-          State = S::tsData;
-          return EmitComment();
-        }
+        if (c == '>') return EmitComment();
         if (c == '!') {
           State = S::tsCommentEndBang;
           break;
@@ -803,11 +787,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           CommentData.push_back('-');
           break;
         }
-        if (c == kEof) {
-          State = S::tsData;
-          Reconsume = true;
-          return EmitComment();
-        }
+        if (c == kEof) return EmitCommentAtEndOfFile();
         CommentData += "--";
         Append(CommentData, c);
         State = S::tsComment;
@@ -819,15 +799,8 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsCommentEndDash;
           break;
         }
-        if (c == '>') {
-          State = S::tsData;
-          return EmitComment();
-        }
-        if (c == kEof) {
-          State = S::tsData;
-          Reconsume = true;
-          return EmitComment();
-        }
+        if (c == '>') return EmitComment();
+        if (c == kEof) return EmitCommentAtEndOfFile();
         CommentData += "--!";
         Append(CommentData, c);
         State = S::tsComment;
@@ -838,12 +811,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsBeforeDoctypeName;
           break;
         }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         State = S::tsBeforeDoctypeName;
         Reconsume = true;
         break;
@@ -852,15 +820,9 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         if (IsWhiteSpace(c)) break;
         if (c == '>') {
           ForceQuirks = true;
-          State = S::tsData;
           return EmitDoctype();
         }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         Append(DoctypeName, c == 0 ? kReplacement : ToLower(c));
         State = S::tsDoctypeName;
         break;
@@ -870,31 +832,15 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsAfterDoctypeName;
           break;
         }
-        if (c == '>') {
-          State = S::tsData;
-          return EmitDoctype();
-        }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == '>') return EmitDoctype();
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         Append(DoctypeName, c == 0 ? kReplacement : ToLower(c));
         break;
 
       case S::tsAfterDoctypeName:
         if (IsWhiteSpace(c)) break;
-        if (c == '>') {
-          State = S::tsData;
-          return EmitDoctype();
-        }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == '>') return EmitDoctype();
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         if ((c == 'P' || c == 'p') && LookAhead("UBLIC", true)) {
           Advance(5);
           State = S::tsAfterDoctypePublicKeyword;
@@ -930,15 +876,9 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (c == '>') {
           ForceQuirks = true;
-          State = S::tsData;
           return EmitDoctype();
         }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         ForceQuirks = true;
         State = S::tsBogusDoctype;
         Reconsume = true;
@@ -961,15 +901,9 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (c == '>') {
           ForceQuirks = true;
-          State = S::tsData;
           return EmitDoctype();
         }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         Append(isPublic ? PublicId : SystemId, c == 0 ? kReplacement : c);
         break;
       }
@@ -980,21 +914,13 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsBetweenDoctypePublicAndSystemIdentifiers;
           break;
         }
-        if (c == '>') {
-          State = S::tsData;
-          return EmitDoctype();
-        }
+        if (c == '>') return EmitDoctype();
         if (c == '"' || c == '\'') {
           SystemId.clear();
           State = c == '"' ? S::tsDoctypeSystemIdentifierDoubleQuoted : S::tsDoctypeSystemIdentifierSingleQuoted;
           break;
         }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         ForceQuirks = true;
         State = S::tsBogusDoctype;
         Reconsume = true;
@@ -1002,27 +928,15 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
 
       case S::tsAfterDoctypeSystemIdentifier:
         if (IsWhiteSpace(c)) break;
-        if (c == '>') {
-          State = S::tsData;
-          return EmitDoctype();
-        }
-        if (c == kEof) {
-          ForceQuirks = true;
-          State = S::tsData;
-          Reconsume = true;
-          return EmitDoctype();
-        }
+        if (c == '>') return EmitDoctype();
+        if (c == kEof) return EmitDoctypeAtEndOfFile();
         State = S::tsBogusDoctype;
         Reconsume = true;
         break;
 
       case S::tsBogusDoctype:
-        if (c == '>') {
-          State = S::tsData;
-          return EmitDoctype();
-        }
+        if (c == '>') return EmitDoctype();
         if (c == kEof) {
-          State = S::tsData;
           Reconsume = true;
           return EmitDoctype();
         }

@@ -140,12 +140,19 @@ class TOrvelTokenizer {
   // Reads a reference after "&" in an attribute value and appends what it stands for (or "&").
   void AppendAttributeCharacterReference(int32_t additionalAllowed);
 
-  // Emitters: fill the token and answer True so that a state can "return Emit...".
+  // Emitters: fill the token and answer True so that a state can "return Emit...". The tag, comment
+  // and DOCTYPE emitters also return the tokenizer to the data state.
   bool EmitCharacter(int32_t codePoint);
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();
   bool EmitComment();
   bool EmitDoctype();
+  // The end of input inside a comment or DOCTYPE: that token now (a DOCTYPE forced into quirks
+  // mode), the end-of-file token on the next call.
+  bool EmitCommentAtEndOfFile();
+  bool EmitDoctypeAtEndOfFile();
+  // A character reference after "&" in data or RCDATA: the character(s) it stands for, or "&".
+  bool EmitCharacterReference();
   bool EmitEndOfFile();
   // The three states that emit text until an end tag named like the last start tag.
   bool RunEndTagName(TOrvelTokenizerState fallback);
