@@ -68,10 +68,9 @@ class EndToEnd : public ::testing::Test {
 
   void StartProgram(const std::string& logName) {
     log_ = WorkPath(logName);
-    program_ = std::make_unique<TRunningProgram>(WindowsPathOf(KORVANE_PROGRAM_FILE),
-                                                 std::vector<std::wstring>{L"--debug-log=" + log_},
-                                                 std::vector<std::pair<std::wstring, std::wstring>>{
-                                                     {L"LOCALAPPDATA", local_}});
+    program_ = std::make_unique<TRunningProgram>(
+        WindowsPathOf(KORVANE_PROGRAM_FILE), std::vector<std::wstring>{L"--debug-log=" + log_},
+        std::vector<std::pair<std::wstring, std::wstring>>{{L"LOCALAPPDATA", local_}});
   }
 
   std::string Log() const { return ReadTextFile(log_); }
@@ -128,8 +127,7 @@ class EndToEnd : public ::testing::Test {
       ADD_FAILURE() << "the update window has no list";
       return nullptr;
     }
-    if (!Await([&] { return ListRowCount(list) == 3; }, 60s, "three rows in the update list"))
-      return nullptr;
+    if (!Await([&] { return ListRowCount(list) == 3; }, 60s, "three rows in the update list")) return nullptr;
     EXPECT_EQ(Rows(list), kOfferedRows);
     return window;
   }
@@ -147,12 +145,14 @@ class EndToEnd : public ::testing::Test {
       if (problem.empty() && WaitUntil(done, patience)) return;
     }
     FAIL() << "choosing \"" << Narrow(caption) << "\" from the tray menu had no effect. " << Narrow(problem)
-           << "\nlog:\n" << Log();
+           << "\nlog:\n"
+           << Log();
   }
 
   // Quits through the tray menu and expects a normal end.
   void QuitThroughTray() {
-    ChooseFromTray(L"Beenden", kMenuQuit, [this] { return !program_->Running(); }, 20s);
+    ChooseFromTray(
+        L"Beenden", kMenuQuit, [this] { return !program_->Running(); }, 20s);
     if (HasFatalFailure()) return;
     EXPECT_EQ(program_->ExitCode(), 0u) << Log();
   }
@@ -162,8 +162,7 @@ class EndToEnd : public ::testing::Test {
     std::filesystem::path done(WorkPath("screenshot.done"));
     std::filesystem::remove(done);
     WriteTextFile(WorkPath("screenshot.request"), "update window\n");
-    if (!WaitUntil([&] { return std::filesystem::exists(done); }, 15s))
-      std::printf("note: no screenshot was taken\n");
+    if (!WaitUntil([&] { return std::filesystem::exists(done); }, 15s)) std::printf("note: no screenshot was taken\n");
   }
 
   std::string work_;
@@ -182,7 +181,8 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   ASSERT_NE(statusBar, nullptr);
   EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Es sind 3 Aktualisierungen verfügbar");
 
-  ChooseFromTray(L"Updates anzeigen", kMenuUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
+  ChooseFromTray(
+      L"Updates anzeigen", kMenuUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Await([&] { return IsWindowEnabled(start) != FALSE; }, 10s, "\"Update starten\" to be enabled"));
   TakeScreenshot();
@@ -219,7 +219,7 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
        })
     EXPECT_NE(log.find(line), std::string::npos) << "missing log line: " << line << "\nlog:\n" << log;
   for (const char* line : {"Repairing package manager", "Could not download project data",
-                                  "Could not save uninstall package config", "Could not save project cache"})
+                           "Could not save uninstall package config", "Could not save project cache"})
     EXPECT_EQ(log.find(line), std::string::npos) << "unexpected log line: " << line << "\nlog:\n" << log;
   // Exactly one update check ran, and only after the source refresh had ended.
   const size_t refreshed = log.find("WinGet source update completed: ");

@@ -2,30 +2,16 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <stdexcept>
 #include <thread>
 
+#include "tests/app/support/ProgramRun.h"
+
 namespace korvane::e2e {
 
 namespace {
-
-std::wstring QuoteArgument(const std::wstring& arg) {
-  if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
-  std::wstring out = L"\"";
-  size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
 
 std::wstring ClassOf(HWND window) {
   wchar_t name[128] = {};
@@ -78,8 +64,8 @@ LRESULT SendWithin(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 TRunningProgram::TRunningProgram(const std::wstring& program, const std::vector<std::wstring>& arguments,
                                  const std::vector<std::pair<std::wstring, std::wstring>>& environment) {
-  std::wstring commandLine = QuoteArgument(program);
-  for (const auto& arg : arguments) commandLine += L" " + QuoteArgument(arg);
+  std::wstring commandLine = testing::QuoteArgument(program);
+  for (const auto& arg : arguments) commandLine += L" " + testing::QuoteArgument(arg);
   for (const auto& [name, value] : environment) SetEnvironmentVariableW(name.c_str(), value.c_str());
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
@@ -174,8 +160,8 @@ std::wstring WindowText(HWND window) {
   DWORD_PTR copied = 0;
   // WM_GETTEXT is copied between processes by the system; a time-out keeps a hung program from
   // hanging the test.
-  if (!SendMessageTimeoutW(window, WM_GETTEXT, kTextCapacity, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                           5000, &copied))
+  if (!SendMessageTimeoutW(window, WM_GETTEXT, kTextCapacity, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 5000,
+                           &copied))
     return {};
   return std::wstring(text, copied);
 }

@@ -29,6 +29,10 @@ cleanup() {
   demo_stop
   mkdir -p "$artifacts"
   cp "$work"/*.log "$artifacts/" 2>/dev/null
+  # What the stand-ins were asked: a helper run that never started leaves no record.
+  rm -rf "$artifacts/helper-calls"
+  mkdir -p "$artifacts/helper-calls"
+  cp "$work"/helper/*.args "$artifacts/helper-calls/" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT

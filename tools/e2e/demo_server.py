@@ -51,11 +51,7 @@ def main():
     server.root = args.root
     server.request_log = args.request_log
     server.log_lock = threading.Lock()
-    threading.Timer(args.lifetime, server.shutdown).start()
-    with open(args.port_file + ".tmp", "w") as f:
-        f.write(str(server.server_address[1]))
-    os.replace(args.port_file + ".tmp", args.port_file)
-    server.serve_forever()
+    loopback_https_server.serve(server, args.port_file, args.lifetime)
 
 
 if __name__ == "__main__":

@@ -17,8 +17,6 @@ std::wstring WindowsPathOf(const std::string& hostPath) {
   return path;
 }
 
-namespace {
-
 std::wstring QuoteArgument(const std::wstring& arg) {
   if (!arg.empty() && arg.find_first_of(L" \t\"") == std::wstring::npos) return arg;
   std::wstring out = L"\"";
@@ -36,6 +34,8 @@ std::wstring QuoteArgument(const std::wstring& arg) {
   out.append(backslashes * 2, L'\\');
   return out + L"\"";
 }
+
+namespace {
 
 struct TDialogSearch {
   DWORD ProcessId;

@@ -13,6 +13,9 @@ namespace korvane::testing {
 // A Windows path for a file named by a Linux path (the build runs on Linux, tests under Wine).
 std::wstring WindowsPathOf(const std::string& hostPath);
 
+// One argument of a command line, quoted so that the C runtime reads it back unchanged.
+std::wstring QuoteArgument(const std::wstring& arg);
+
 struct TProgramResult {
   DWORD ExitCode = 0;
   bool TimedOut = false;

@@ -98,11 +98,15 @@ def main():
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
-    server = Server(context, args.slow_seconds)
-    threading.Timer(args.lifetime, server.shutdown).start()
-    with open(args.port_file + ".tmp", "w") as f:
+    serve(Server(context, args.slow_seconds), args.port_file, args.lifetime)
+
+
+def serve(server, port_file, lifetime):
+    """Publishes the server's port in port_file and serves until lifetime seconds have passed."""
+    threading.Timer(lifetime, server.shutdown).start()
+    with open(port_file + ".tmp", "w") as f:
         f.write(str(server.server_address[1]))
-    os.replace(args.port_file + ".tmp", args.port_file)
+    os.replace(port_file + ".tmp", port_file)
     server.serve_forever()
 
 
