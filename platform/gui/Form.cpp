@@ -56,6 +56,20 @@ LOGFONTW MessageFont(int pixelsPerInch) {
   return font;
 }
 
+// The ShowWindow command that puts a window into `state`; `normalCommand` is the one for the normal
+// state, which depends on where the window comes from.
+int ShowCommand(WindowState state, int normalCommand) {
+  switch (state) {
+    case WindowState::Minimized:
+      return SW_SHOWMINIMIZED;
+    case WindowState::Maximized:
+      return SW_SHOWMAXIMIZED;
+    case WindowState::Normal:
+      break;
+  }
+  return normalCommand;
+}
+
 // The offset of workspace coordinates (used by window placements) from screen coordinates.
 POINT WorkspaceOffset(HWND window) {
   MONITORINFO info{};
@@ -234,17 +248,8 @@ void Form::Show() {
     ShowWindow(handle_, SW_SHOW);
     return;
   }
-  switch (pendingState_) {
-    case WindowState::Normal:
-      ShowWindow(handle_, IsIconic(handle_) || IsZoomed(handle_) ? SW_RESTORE : SW_SHOW);
-      break;
-    case WindowState::Minimized:
-      ShowWindow(handle_, SW_SHOWMINIMIZED);
-      break;
-    case WindowState::Maximized:
-      ShowWindow(handle_, SW_SHOWMAXIMIZED);
-      break;
-  }
+  // A hidden window keeps its minimized or maximized state: to show it normal it is restored.
+  ShowWindow(handle_, ShowCommand(pendingState_, IsIconic(handle_) || IsZoomed(handle_) ? SW_RESTORE : SW_SHOW));
 }
 
 void Form::Hide() {
@@ -286,17 +291,7 @@ void Form::SetWindowState(WindowState state) {
     pendingState_ = state;
     return;
   }
-  switch (state) {
-    case WindowState::Normal:
-      ShowWindow(handle_, SW_RESTORE);
-      break;
-    case WindowState::Minimized:
-      ShowWindow(handle_, SW_SHOWMINIMIZED);
-      break;
-    case WindowState::Maximized:
-      ShowWindow(handle_, SW_SHOWMAXIMIZED);
-      break;
-  }
+  ShowWindow(handle_, ShowCommand(state, SW_RESTORE));
 }
 
 void Form::ChangeResolution(int pixelsPerInch, const RECT& suggested) {
