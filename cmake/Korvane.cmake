@@ -42,7 +42,10 @@ endfunction()
 
 # korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [TIMEOUT seconds] [RESOURCE_LOCK name])
 # A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. Tests that
-# share something exclusive (such as the program's single-instance mutex) name one RESOURCE_LOCK.
+# share something exclusive name one RESOURCE_LOCK. Every test that shows windows takes "desktop":
+# all Wine processes share one desktop, where keyboard focus and activation are one global state
+# that parallel window tests would take from each other (it also covers the program's
+# single-instance mutex).
 function(korvane_test)
   cmake_parse_arguments(KT "NO_MAIN" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
   add_executable(${KT_NAME} ${KT_SOURCES})
