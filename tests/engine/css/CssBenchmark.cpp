@@ -4,6 +4,7 @@
 // rules, @font-face, @keyframes and "&" nesting. Prints MB/s of CSS text.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
+#include "tests/engine/BenchmarkSupport.h"
 
 #include <benchmark/benchmark.h>
 
@@ -12,22 +13,6 @@
 
 namespace orvel {
 namespace {
-
-// A small fixed generator, so every run measures the same text.
-class TPicker {
- public:
-  uint32_t Next(uint32_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % bound;
-  }
-  template <size_t N>
-  const char* From(const char* const (&items)[N]) {
-    return items[Next(N)];
-  }
-
- private:
-  uint32_t state_ = 12345;
-};
 
 const char* const kTags[] = {"div", "a", "p", "ul", "li", "span", "section", "header", "nav", "button", "input", "h2"};
 const char* const kClasses[] = {"btn",  "card",        "nav-item",  "is-active",  "container",
@@ -107,7 +92,7 @@ void AppendStyleRule(std::string& css, TPicker& pick, const std::string& indent)
 }
 
 std::string GenerateStyleSheet(size_t size) {
-  TPicker pick;
+  TPicker pick(12345);
   std::string css;
   css.reserve(size + 4096);
   css += "@charset \"UTF-8\";\n/*! generated sheet */\n";
@@ -142,12 +127,6 @@ const std::string& StyleSheet() {
   return css;
 }
 
-void CountRate(benchmark::State& state, size_t bytes) {
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bytes));
-  state.counters["MB/s"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-}
-
 // Parses the rules and, like a style sheet does, every block's declarations, descending into
 // @media blocks. The token lists are handed over, as a sheet that frees them afterwards does.
 size_t ParseRulesAndBlocks(TOrvelCssTokenList&& tokens, bool topLevel) {
@@ -176,7 +155,7 @@ void BM_TokenizeCss(benchmark::State& state) {
     TOrvelCssTokenList tokens = TokenizeCss(css);
     benchmark::DoNotOptimize(tokens.data());
   }
-  CountRate(state, css.size());
+  SetThroughput(state, css.size());
 }
 
 void BM_TokenizeAndParseCss(benchmark::State& state) {
@@ -185,7 +164,7 @@ void BM_TokenizeAndParseCss(benchmark::State& state) {
   for (auto _ : state) {
     benchmark::DoNotOptimize(ParseRulesAndBlocks(TokenizeCss(css), true));
   }
-  CountRate(state, css.size());
+  SetThroughput(state, css.size());
 }
 
 BENCHMARK(BM_TokenizeCss)->Unit(benchmark::kMillisecond)->MinTime(2);

@@ -13,6 +13,7 @@
 
 #include "engine/html/HtmlTokenizer.h"
 #include "engine/html/HtmlTreeBuilder.h"
+#include "tests/engine/BenchmarkSupport.h"
 
 #ifdef KORVANE_HAVE_GUMBO
 #include <gumbo.h>
@@ -20,22 +21,6 @@
 
 namespace orvel {
 namespace {
-
-// A small fixed generator, so every run measures the same text.
-class TPicker {
- public:
-  uint32_t Next(uint32_t bound) {
-    state_ = state_ * 1664525u + 1013904223u;
-    return (state_ >> 8) % bound;
-  }
-  template <size_t N>
-  const char* From(const char* const (&items)[N]) {
-    return items[Next(N)];
-  }
-
- private:
-  uint32_t state_ = 4242;
-};
 
 const char* const kWords[] = {"package", "update", "the",      "install", "winget", "source",  "version",
                               "and",     "of",     "settings", "a",       "window", "project", "Größe",
@@ -139,7 +124,7 @@ void Block(TPicker& pick, std::string& page, int depth) {
 }
 
 std::string GeneratePage(size_t size) {
-  TPicker pick;
+  TPicker pick(4242);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"de\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>Korvane &ndash; Hilfe</title>\n"
@@ -163,12 +148,6 @@ const std::string& Page() {
   return page;
 }
 
-void SetThroughput(benchmark::State& state) {
-  const auto bytes = static_cast<int64_t>(Page().size()) * static_cast<int64_t>(state.iterations());
-  state.SetBytesProcessed(bytes);
-  state.counters["MB/s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
-}
-
 void BM_OrvelTokenize(benchmark::State& state) {
   const std::string& page = Page();
   for (auto _ : state) {
@@ -181,7 +160,7 @@ void BM_OrvelTokenize(benchmark::State& state) {
     } while (token.Kind != TOrvelTokenKind::tkEndOfFile);
     benchmark::DoNotOptimize(tokens);
   }
-  SetThroughput(state);
+  SetThroughput(state, page.size());
 }
 BENCHMARK(BM_OrvelTokenize)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -191,7 +170,7 @@ void BM_OrvelParse(benchmark::State& state) {
     auto document = ParseHtml(page);
     benchmark::DoNotOptimize(document.get());
   }
-  SetThroughput(state);
+  SetThroughput(state, page.size());
 }
 BENCHMARK(BM_OrvelParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -203,7 +182,7 @@ void BM_GumboParse(benchmark::State& state) {
     benchmark::DoNotOptimize(output);
     gumbo_destroy_output(&kGumboDefaultOptions, output);
   }
-  SetThroughput(state);
+  SetThroughput(state, page.size());
 }
 BENCHMARK(BM_GumboParse)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 #endif
