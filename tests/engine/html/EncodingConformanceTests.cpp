@@ -14,6 +14,7 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/html/Encoding.h"
+#include "tests/engine/html/DifferenceList.h"
 
 namespace orvel {
 namespace {
@@ -96,17 +97,8 @@ std::uint32_t StandardCodePage(const std::string& label) {
 // otherwise; kind "prescan" means the prescan itself finds another label or none.
 std::map<std::string, std::string> ReadKnownDifferences() {
   std::map<std::string, std::string> known;
-  std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/html/encoding-differences.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::istringstream cells(line);
-    std::string file, index, kind;
-    std::getline(cells, file, '\t');
-    std::getline(cells, index, '\t');
-    std::getline(cells, kind, '\t');
-    known[file + '\t' + index] = kind;
-  }
+  for (const auto& fields : ReadDifferenceRows("encoding-differences.txt"))
+    if (fields.size() >= 3) known[fields[0] + '\t' + fields[1]] = fields[2];
   return known;
 }
 

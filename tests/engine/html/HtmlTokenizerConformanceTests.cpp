@@ -15,6 +15,7 @@
 
 #include "engine/base/Utf8.h"
 #include "engine/html/HtmlTokenizer.h"
+#include "tests/engine/html/DifferenceList.h"
 
 namespace orvel {
 namespace {
@@ -32,16 +33,8 @@ std::string ReadText(const fs::path& path) {
 // Cases of the suite that differ on purpose: "file<TAB>description<TAB>initial state<TAB>reason".
 std::set<std::string> ReadKnownDifferences() {
   std::set<std::string> known;
-  std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/html/tokenizer-differences.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream cells(line);
-    while (std::getline(cells, field, '\t')) fields.push_back(field);
+  for (const auto& fields : ReadDifferenceRows("tokenizer-differences.txt"))
     if (fields.size() >= 4) known.insert(fields[0] + '\t' + fields[1] + '\t' + fields[2]);
-  }
   return known;
 }
 

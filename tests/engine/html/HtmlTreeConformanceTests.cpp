@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/html/HtmlTreeBuilder.h"
+#include "tests/engine/html/DifferenceList.h"
 #include "tests/engine/html/HtmlTreeDump.h"
 
 namespace orvel {
@@ -169,16 +170,8 @@ std::string DumpTree(const TOrvelHtmlNode& document) {
 
 std::map<std::string, std::string> ReadKnownDifferences() {
   std::map<std::string, std::string> known;
-  std::ifstream in(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/html/tree-construction-differences.txt");
-  std::string line;
-  while (std::getline(in, line)) {
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> fields;
-    std::string field;
-    std::istringstream cells(line);
-    while (std::getline(cells, field, '\t')) fields.push_back(field);
+  for (const auto& fields : ReadDifferenceRows("tree-construction-differences.txt"))
     if (fields.size() >= 3) known[fields[0] + '\t' + fields[1]] = fields[2];
-  }
   return known;
 }
 
