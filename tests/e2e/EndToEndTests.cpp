@@ -190,7 +190,7 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   PostMessageW(start, BM_CLICK, 0, 0);
   ASSERT_TRUE(Await([&] { return LogHas("Done updating all packages"); }, 60s, "the end of the install run"));
   // The two packages reported done leave the list; the failed one stays.
-  ASSERT_TRUE(Await([&] { return ListRowCount(list) == 1; }, 10s, "one row left"));
+  WaitUntil([&] { return ListRowCount(list) == 1; }, 10s);
   EXPECT_EQ(Rows(list), std::vector<TRow>{kOfferedRows[2]});
   EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Fehler bei der Aktualisierung");
 
