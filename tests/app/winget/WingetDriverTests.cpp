@@ -226,7 +226,8 @@ TEST_F(WingetDriver, RepairThatHangsIsEndedAfterItsTimeLimit) {
   Fixture("ModeRepair.txt", "sleep 20000\nout never\n");
   TWinget winget("", HelperPath(), "src", "", "", nullptr, {FakeHelperPath(), ""});
   auto start = std::chrono::steady_clock::now();
-  EXPECT_FALSE(winget.Repair(std::chrono::milliseconds(300)));
+  // Long enough for the child to be up: Wine can hang a process ended while it still starts.
+  EXPECT_FALSE(winget.Repair(std::chrono::milliseconds(3000)));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(15));
   EXPECT_TRUE(winget.Threads()->Items()[0]->Finished());
 }
