@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Encoding.h"
+#include "platform/core/Files.h"
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 
@@ -34,11 +35,6 @@ FormLayout AboutFormLayout() {
       .With(ControlLayout(ControlKind::LinkLabel, "MailLink", {15, 212, 400, 20}, kSupportMailAddress)
                 .WithAlignment(TextAlignment::Center))
       .With(ControlLayout(ControlKind::Button, "CloseBtn", {165, 260, 100, 30}, "schließen"));
-}
-
-std::string FolderOf(const std::string& path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace
@@ -91,7 +87,7 @@ void TAboutForm::FormCreate() {
 void TAboutForm::FormShow() {
   ApplyFormConfig();
   KorvaneLogo.Clear();
-  KorvaneLogo.LoadFromFile(FolderOf(programFile_) + kAboutLogoPath);
+  KorvaneLogo.LoadFromFile(platform::FolderOfPath(programFile_) + kAboutLogoPath);
 }
 
 void TAboutForm::FormHide() { KorvaneLogo.Clear(); }

@@ -38,16 +38,6 @@ constexpr char SWingetNotInstalled[] =
     "Winget ist nicht installiert. Starten Sie die Anwendung noch neu.Ansonsten wenden Sie sich bitte per "
     "Ticket an die Korvane IT.";
 
-std::string FolderOf(const std::string& path) {
-  size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-std::string JoinPath(std::string base, const std::string& piece) {
-  if (!base.empty() && base.back() != '\\' && base.back() != '/') base += '\\';
-  return base + piece;
-}
-
 // The main program's state, filled in start-up order and freed in shutdown order.
 class TProgram {
  public:
@@ -104,12 +94,12 @@ void TProgram::RepairWinget() {
 void TProgram::LoadProjects() {
   Project.Config = MainConfig.get();
   Project.ProjectResolver = std::make_unique<TProjectResolver>(MainConfig->ProjectsURL, ProjectCachePath);
-  Project.UninstallPackagesPath = JoinPath(FolderOf(UserConfigPath), kUninstallPackagesFileName);
+  Project.UninstallPackagesPath =
+      platform::JoinPath(platform::FolderOfPath(UserConfigPath), kUninstallPackagesFileName);
   LoadProjectData(Project);
 
   PackageList = std::make_unique<TPackages>(Project.Projects->PackagesForProject(MainConfig->ProjectSelected));
-  platform::DebugLog("%d project packages found for project \"%s\"", PackageList->Count(),
-                     MainConfig->ProjectSelected);
+  platform::DebugLog("%d project packages found for project \"%s\"", PackageList->Count(), MainConfig->ProjectSelected);
   WriteUninstallPackages(Project, *PackageList);
 }
 
@@ -126,11 +116,11 @@ void TProgram::CreateWindows() {
 }
 
 bool TProgram::Startup() {
-  AppDir = FolderOf(platform::ProgramFilePath());
+  AppDir = platform::FolderOfPath(platform::ProgramFilePath());
   DefaultConfigPath = AppDir + kConfigFileName;
   std::string localAppData = platform::GetEnvironmentValue("LOCALAPPDATA").value_or("");
-  std::string settingsFolder = JoinPath(JoinPath(localAppData, "Korvane"), "PackageUpdater");
-  UserConfigPath = JoinPath(settingsFolder, kConfigFileName);
+  std::string settingsFolder = platform::JoinPath(platform::JoinPath(localAppData, "Korvane"), "PackageUpdater");
+  UserConfigPath = platform::JoinPath(settingsFolder, kConfigFileName);
   platform::DebugLog("User config path: \"%s\"", UserConfigPath);
 
   LocateWinget();
@@ -140,8 +130,7 @@ bool TProgram::Startup() {
   platform::DebugLog("Initialized application");
 
   HelperPath = AppDir + kHelperRelativePath;
-  if (!platform::FileExists(HelperPath))
-    throw std::runtime_error("Helper powershell script \"winget.ps1\" is missing");
+  if (!platform::FileExists(HelperPath)) throw std::runtime_error("Helper powershell script \"winget.ps1\" is missing");
 
   MainConfig = LoadOrCreateUserConfig(UserConfigPath, DefaultConfigPath);
   platform::DebugLog("Loaded configuration: %s", ConfigToString(*MainConfig));
@@ -154,11 +143,11 @@ bool TProgram::Startup() {
     return false;
   }
 
-  ProjectCachePath = JoinPath(settingsFolder, kProjectCacheFileName);
+  ProjectCachePath = platform::JoinPath(settingsFolder, kProjectCacheFileName);
   LoadProjects();
 
-  WingetDriver = std::make_unique<TWinget>(WingetPath, HelperPath, MainConfig->Winget.Source,
-                                           MainConfig->Winget.URL, MainConfig->Winget.Tag, PackageList.get());
+  WingetDriver = std::make_unique<TWinget>(WingetPath, HelperPath, MainConfig->Winget.Source, MainConfig->Winget.URL,
+                                           MainConfig->Winget.Tag, PackageList.get());
   Project.Winget = WingetDriver.get();
 
   CreateWindows();

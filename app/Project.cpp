@@ -6,16 +6,14 @@
 #include "app/Config.h"
 #include "app/Winget.h"
 #include "platform/core/Environment.h"
+#include "platform/core/Files.h"
 #include "platform/log/DebugLog.h"
 
 namespace korvane {
 
 std::string DefaultUninstallPackagesPath() {
   std::string path = platform::GetEnvironmentValue("LOCALAPPDATA").value_or("");
-  for (const char* piece : {"Korvane", "PackageUpdater", kUninstallPackagesFileName}) {
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-    path += piece;
-  }
+  for (const char* piece : {"Korvane", "PackageUpdater", kUninstallPackagesFileName}) path = platform::JoinPath(path, piece);
   return path;
 }
 

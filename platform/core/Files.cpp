@@ -40,6 +40,23 @@ std::string PathToUtf8(const std::filesystem::path& path) {
 #endif
 }
 
+std::string FolderOfPath(std::string_view path) {
+  size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
+}
+
+std::string JoinPath(std::string_view base, std::string_view piece) {
+#ifdef _WIN32
+  constexpr char kDelimiter = '\\';
+#else
+  constexpr char kDelimiter = '/';
+#endif
+  std::string joined(base);
+  if (!joined.empty() && joined.back() != '\\' && joined.back() != '/') joined += kDelimiter;
+  joined += piece;
+  return joined;
+}
+
 bool FileExists(std::string_view path) {
   std::error_code ec;
   return std::filesystem::is_regular_file(PathFromUtf8(path), ec);

@@ -16,6 +16,12 @@ class EFileError : public std::runtime_error {
 std::filesystem::path PathFromUtf8(std::string_view path);
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// The folder part of a path with its trailing delimiter ("C:\\a\\b.exe" gives "C:\\a\\"); empty when
+// the path names no folder.
+std::string FolderOfPath(std::string_view path);
+// base + the platform's path delimiter (unless base ends in one or is empty) + piece.
+std::string JoinPath(std::string_view base, std::string_view piece);
+
 bool FileExists(std::string_view path);  // a regular file, links followed
 bool DirectoryExists(std::string_view path);
 void CreateDirectories(std::string_view path);  // throws EFileError

@@ -48,3 +48,23 @@ TEST_F(AtomicWrite, UnwritableTargetThrows) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST(PathPieces, FolderAndJoin) {
+  EXPECT_EQ(FolderOfPath("C:\\Program Files\\Korvane\\KorvanePackageUpdater.exe"), "C:\\Program Files\\Korvane\\");
+  EXPECT_EQ(FolderOfPath("/opt/korvane/run"), "/opt/korvane/");
+  EXPECT_EQ(FolderOfPath("plain.exe"), "");
+#ifdef _WIN32
+  EXPECT_EQ(JoinPath("C:\\Users\\a\\AppData\\Local", "Korvane"), "C:\\Users\\a\\AppData\\Local\\Korvane");
+#else
+  EXPECT_EQ(JoinPath("/home/a", "Korvane"), "/home/a/Korvane");
+#endif
+  EXPECT_EQ(JoinPath("C:\\x\\", "y"), "C:\\x\\y");
+  EXPECT_EQ(JoinPath("/x/", "y"), "/x/y");
+  EXPECT_EQ(JoinPath("", "y"), "y");
+}
+
+}  // namespace
+}  // namespace platform
