@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "platform/core/Files.h"
+#include "tests/support/ShowLineEnds.h"
 #include "toml/TOMLTypes.h"
 
 namespace korvane {
@@ -13,18 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Shown(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r')
-      out += "<CR>";
-    else if (c == '\n')
-      out += "<LF>\n";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string Shown(std::string_view text) { return korvane::testing::ShowLineEnds(text); }
 
 class Config : public ::testing::Test {
  protected:

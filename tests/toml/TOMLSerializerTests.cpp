@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/core/Files.h"
+#include "tests/support/ShowLineEnds.h"
 #include "toml/TOML.h"
 #include "toml/TOMLParser.h"
 #include "tools/toml-decoder/TaggedJson.h"
@@ -14,18 +15,7 @@
 namespace tomllib {
 namespace {
 
-std::string Shown(std::string text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\r')
-      out += "<CR>";
-    else if (c == '\n')
-      out += "<LF>\n";
-    else
-      out += c;
-  }
-  return out;
-}
+std::string Shown(std::string_view text) { return korvane::testing::ShowLineEnds(text); }
 
 // Parses, writes, parses again: the two trees must be the same.
 void ExpectRoundTrip(std::string_view text) {
