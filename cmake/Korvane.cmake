@@ -40,14 +40,20 @@ function(korvane_library)
   endif()
 endfunction()
 
-# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [TIMEOUT seconds] [RESOURCE_LOCK name])
-# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. Tests that
+# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [TIMEOUT seconds]
+#              [RESOURCE_LOCK name])
+# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. NATIVE_ONLY
+# leaves it out of the Windows build: platform-neutral code is tested natively, and Wine runs only
+# what needs Windows or shows that the cross build computes the same. Tests that
 # share something exclusive name one RESOURCE_LOCK. Every test that shows windows takes "desktop":
 # all Wine processes share one desktop, where keyboard focus and activation are one global state
 # that parallel window tests would take from each other (it also covers the program's
 # single-instance mutex).
 function(korvane_test)
-  cmake_parse_arguments(KT "NO_MAIN" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  if(WIN32 AND KT_NATIVE_ONLY)
+    return()
+  endif()
   add_executable(${KT_NAME} ${KT_SOURCES})
   if(KT_NO_MAIN)
     target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest ${KT_DEPS})
