@@ -1,0 +1,73 @@
+#pragma once
+// Orvel.SvgPathData: SVG path data and the outlines of the basic shapes as move, line, cubic
+// curve and close operations. Elliptical arcs and quadratic curves become cubic Beziers here;
+// there are no other curve types below the renderer.
+#include <string_view>
+#include <vector>
+
+#include "engine/svg/SvgMatrix.h"
+#include "engine/svg/SvgState.h"
+
+namespace orvel {
+
+// Receives a path one operation at a time. The renderer is one; a transforming sink in front of
+// it puts a matrix on every point.
+class TOrvelSvgPathSink {
+ public:
+  virtual ~TOrvelSvgPathSink() = default;
+  // Begins a new subpath.
+  virtual void MoveTo(float X, float Y) = 0;
+  virtual void LineTo(float X, float Y) = 0;
+  // A cubic Bezier segment with control points (X1, Y1) and (X2, Y2) ending at (X, Y).
+  virtual void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) = 0;
+  virtual void ClosePath() = 0;
+};
+
+// Passes every operation to Target with each point mapped by M (32-bit arithmetic).
+class TOrvelSvgTransformingSink final : public TOrvelSvgPathSink {
+ public:
+  TOrvelSvgTransformingSink(TOrvelSvgPathSink& target, const TOrvelSvgMatrix& m) : Target(target), M(m) {}
+  void MoveTo(float X, float Y) override;
+  void LineTo(float X, float Y) override;
+  void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) override;
+  void ClosePath() override { Target.ClosePath(); }
+
+ private:
+  TOrvelSvgPathSink& Target;  // not owned; outlives the sink
+  TOrvelSvgMatrix M;
+};
+
+// One command of path data: the letter as written (one of MmLlHhVvCcSsQqTtAaZz) and every number
+// that followed it, in order, not grouped.
+struct TOrvelSvgPathCmd {
+  char Command = 'M';
+  TOrvelSingleArray Numbers;
+};
+using TOrvelSvgPathCmdList = std::vector<TOrvelSvgPathCmd>;
+
+// Never fails: characters before the first command letter and stray characters between commands
+// are skipped; a command ends at the first byte that begins no number, keeping what it read.
+// "10-5" reads as 10 and -5, "0.5.5" as 0.5 and 0.5, "1e2" as 100.
+TOrvelSvgPathCmdList ParsePathData(std::string_view Text);
+
+// Plays the commands into the sink, every coordinate made absolute: each command repeats for
+// every complete group of numbers it holds (surplus numbers are ignored), S and T reflect the
+// previous control point after a curve of their kind, Q and T become cubics and arcs go through
+// ArcToCubics.
+void EmitPathData(const TOrvelSvgPathCmdList& Commands, TOrvelSvgPathSink& Sink);
+
+// One elliptical arc from (X0, Y0) to (X, Y) as one cubic per started quarter turn: nothing when
+// the end points coincide (within 0.001), a line when a radius is below 0.001, and radii too
+// small for the end points are scaled up.
+void ArcToCubics(TOrvelSvgPathSink& Sink, float X0, float Y0, float Rx, float Ry, float Angle, bool LargeArc,
+                 bool Sweep, float X, float Y);
+
+// The outline of an ellipse from its top through the right, bottom and left points as four
+// cubics; not closed (the caller closes).
+void EmitEllipse(TOrvelSvgPathSink& Sink, float CX, float CY, float RX, float RY);
+
+// A closed rectangle outline, with elliptical corners when Rx or Ry is above 0. The radii are
+// fitted first: a negative one counts as 0, and none exceeds half the width or height.
+void EmitRectOutline(TOrvelSvgPathSink& Sink, float X, float Y, float Width, float Height, float Rx, float Ry);
+
+}  // namespace orvel

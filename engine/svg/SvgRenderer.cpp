@@ -1,0 +1,336 @@
+#include "engine/svg/SvgRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/StrUtils.h"
+#include "engine/svg/SvgValues.h"
+
+namespace orvel {
+namespace {
+
+using TDeclarationTable = std::unordered_map<std::string, std::string>;
+
+// Calls visit(name, value) for every declaration of a declarations text, in order: pieces between
+// semicolons (quotes and parentheses do not protect them) with a ":", name trimmed and lower-cased,
+// value trimmed. "!important" stays part of the value.
+template <typename Visit>
+void ForEachDeclaration(std::string_view text, Visit&& visit) {
+  size_t start = 0;
+  while (start <= text.size()) {
+    const size_t end = std::min(text.find(';', start), text.size());
+    const std::string_view piece = TrimSvgBlanks(text.substr(start, end - start));
+    const size_t colon = piece.find(':');
+    if (colon != std::string_view::npos) {
+      visit(AsciiLowerCase(TrimSvgBlanks(piece.substr(0, colon))), TrimSvgBlanks(piece.substr(colon + 1)));
+    }
+    start = end + 1;
+  }
+}
+
+void ParseStyleDeclarations(TDeclarationTable& table, std::string_view text) {
+  ForEachDeclaration(text, [&](std::string&& name, std::string_view value) { table[std::move(name)] = value; });
+}
+
+std::string_view LookupDeclaration(const TDeclarationTable& table, const std::string& name) {
+  const auto found = table.find(name);
+  return found == table.end() ? std::string_view() : std::string_view(found->second);
+}
+
+// The first family of a font-family list, quotes removed.
+std::string FirstFontFamily(std::string_view text) {
+  std::string unquoted;
+  for (char c : text) {
+    if (c != '\'' && c != '"') unquoted += c;
+  }
+  const size_t comma = unquoted.find(',');
+  if (comma == std::string::npos) return unquoted;
+  return std::string(TrimSvgBlanks(std::string_view(unquoted).substr(0, comma)));
+}
+
+// A number taken to the nearest integer (halves to even), kept within the range of int32_t.
+int32_t RoundToInt32(float value) {
+  const double rounded = std::nearbyint(static_cast<double>(value));
+  return static_cast<int32_t>(std::clamp(rounded, static_cast<double>(std::numeric_limits<int32_t>::min()),
+                                         static_cast<double>(std::numeric_limits<int32_t>::max())));
+}
+
+bool Contains(std::string_view text, std::string_view part) { return text.find(part) != std::string_view::npos; }
+
+// The font shorthand: style and weight words up to the size, then the family list.
+void ParseFontShorthand(std::string_view text, TOrvelSvgState& state) {
+  size_t i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i] == ' ') ++i;
+    if (i >= text.size()) break;
+    const size_t start = i;
+    while (i < text.size() && text[i] != ' ') ++i;
+    std::string_view word = text.substr(start, i - start);
+
+    const bool startsWithDigit = word[0] >= '0' && word[0] <= '9';
+    const bool hasUnit = Contains(word, "px") || Contains(word, "pt") || Contains(word, "em");
+    if (word == "italic" || word == "oblique") {
+      state.Italic = true;
+    } else if (word == "bold" || word == "bolder") {
+      state.FontWeight = 700;
+    } else if (word == "lighter") {
+      state.FontWeight = 300;
+    } else if (word == "normal") {
+      state.Italic = false;
+      state.FontWeight = 400;
+    } else if (startsWithDigit && !hasUnit && !Contains(word, "/")) {
+      float weight = 0;
+      if (TryParseNumber(word, weight)) state.FontWeight = RoundToInt32(weight);
+    } else if (hasUnit || (startsWithDigit && Contains(word, "/"))) {
+      if (startsWithDigit) word = word.substr(0, word.find('/'));  // the line height goes
+      state.FontSize = ParseFontSize(word, state.FontSize);
+      std::string family = FirstFontFamily(TrimSvgBlanks(text.substr(i)));
+      if (!family.empty()) state.FontFamily = std::move(family);
+      return;
+    }
+  }
+}
+
+// A keyword's index in a table; fallback when the value is none of them.
+template <size_t N>
+uint8_t KeywordValue(std::string_view value, const std::string_view (&keywords)[N], uint8_t fallback) {
+  for (size_t i = 0; i < N; ++i) {
+    if (value == keywords[i]) return static_cast<uint8_t>(i);
+  }
+  return fallback;
+}
+
+}  // namespace
+
+std::string FindStyleDeclaration(std::string_view StyleText, std::string_view Name) {
+  const std::string name = AsciiLowerCase(Name);
+  std::string result;
+  ForEachDeclaration(StyleText, [&](const std::string& declared, std::string_view value) {
+    if (declared == name) result = value;
+  });
+  return result;
+}
+
+TOrvelSvgRendererBase::~TOrvelSvgRendererBase() { TOrvelSvgRendererBase::Reset(); }
+
+void TOrvelSvgRendererBase::DrawTextRun(const std::string&, float, float, const TOrvelSvgState&) {}
+
+void TOrvelSvgRendererBase::DrawText(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {
+  DrawTextRun(Text, X, Y, State);
+}
+
+void TOrvelSvgRendererBase::DrawImage(const std::string&, float, float, float, float) {}
+
+void TOrvelSvgRendererBase::ReleaseImages() {}
+
+void TOrvelSvgRendererBase::Reset() {
+  ReleaseImages();
+  ElementsById.clear();
+  StyleRules.clear();
+  Document.reset();
+  Root = nullptr;
+}
+
+void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
+  auto addRule = [this](const std::string& key, std::string_view block) {
+    auto [entry, added] = StyleRules.try_emplace(key, block);
+    if (!added) entry->second.append(";").append(block);
+  };
+  size_t i = 0;
+  while (i < Text.size()) {
+    while (i < Text.size() && static_cast<unsigned char>(Text[i]) <= 0x20) ++i;
+    if (Text.substr(i).starts_with("/*")) {
+      const size_t end = Text.find("*/", i + 2);
+      if (end == std::string_view::npos) return;
+      i = end + 2;
+      continue;
+    }
+    const size_t open = Text.find('{', i);
+    if (open == std::string_view::npos) return;
+    const size_t close = Text.find('}', open + 1);
+    if (close == std::string_view::npos) return;
+    const std::string_view prelude = TrimSvgBlanks(Text.substr(i, open - i));
+    const std::string_view block = TrimSvgBlanks(Text.substr(open + 1, close - open - 1));
+    i = close + 1;
+    if (block.empty()) continue;
+
+    std::vector<std::string> selectors;
+    SplitString(prelude, selectors, ",", "", "\"([{");
+    for (const std::string& rawSelector : selectors) {
+      const std::string_view selector = TrimSvgBlanks(rawSelector);
+      if (selector.empty()) continue;
+      // Only the last compound counts: "g rect" applies to every rect.
+      const size_t space = selector.rfind(' ');
+      const std::string_view part = space == std::string_view::npos ? selector : selector.substr(space + 1);
+      if (part.starts_with('.')) {
+        if (part.size() >= 2) addRule(AsciiLowerCase(part.substr(1)), block);
+      } else if (Contains(part, ".") || (AsciiLowerChar(part[0]) >= 'a' && AsciiLowerChar(part[0]) <= 'z')) {
+        addRule("@" + AsciiLowerCase(part), block);  // "#id", "*" and "[attr]" register nothing
+      }
+    }
+  }
+}
+
+std::string TOrvelSvgRendererBase::GatherElementStyle(const TDOMElement* Element) const {
+  std::string result;
+  auto append = [&result](std::string_view text) {
+    if (text.empty()) return;
+    if (!result.empty()) result += ';';
+    result.append(text);
+  };
+  auto appendRule = [&](const std::string& key) {
+    const auto found = StyleRules.find(key);
+    if (found != StyleRules.end()) append(found->second);
+  };
+  if (!Element) return result;
+  if (!StyleRules.empty()) {
+    const std::string name = AsciiLowerCase(Element->NodeName);
+    if (!name.empty()) appendRule("@" + name);
+    const std::string& classes = Element->GetAttributeText("class");
+    size_t start = 0;
+    while (start <= classes.size()) {
+      const size_t end = std::min(classes.find(' ', start), classes.size());
+      std::string_view part = std::string_view(classes).substr(start, end - start);
+      while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
+      if (!part.empty()) {
+        const std::string lowerClass = AsciiLowerCase(part);
+        appendRule(lowerClass);
+        if (!name.empty()) appendRule("@" + name + "." + lowerClass);
+      }
+      start = end + 1;
+    }
+  }
+  append(Element->GetAttributeText("style"));
+  return result;
+}
+
+TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
+  TOrvelSvgState s = ParentState;
+  Declarations.clear();
+  ParseStyleDeclarations(Declarations, GatherElementStyle(Element));
+
+  // A style declaration beats the presentation attribute of the same name.
+  std::string attributeValue;
+  auto value = [&](const std::string& name) -> std::string_view {
+    const std::string_view declared = LookupDeclaration(Declarations, name);
+    if (!declared.empty()) return declared;
+    attributeValue = GetAttribute(Element, name, "");
+    return attributeValue;
+  };
+  auto number = [](std::string_view text, float& field) {
+    float parsed = 0;
+    if (TryParseNumber(text, parsed)) field = parsed;
+  };
+  auto paint = [&](std::string_view text, TOrvelWebColor& color, bool& hasPaint, std::string& server) {
+    if (text.empty() || text == "inherit") return;
+    if (text == "none") {
+      hasPaint = false;
+      server.clear();
+      return;
+    }
+    if (Contains(AsciiLowerCase(text), "url(")) {
+      server = ExtractUrlId(text);  // a fallback colour after the url is not used
+      hasPaint = true;
+      return;
+    }
+    TOrvelWebColor parsed;
+    if (LowerEquals(text, "currentcolor")) {
+      parsed = s.Color;
+    } else if (HasContextStroke && LowerEquals(text, "context-stroke")) {
+      parsed = ContextStroke;
+    } else if (HasContextFill && LowerEquals(text, "context-fill")) {
+      parsed = ContextFill;
+    } else if (!ParseColor(text, parsed)) {
+      return;
+    }
+    color = parsed;
+    hasPaint = true;
+    server.clear();
+  };
+
+  if (const std::string_view v = value("color"); !v.empty() && v != "inherit") {
+    TOrvelWebColor parsed;
+    if (ParseColor(v, parsed)) s.Color = parsed;
+  }
+  paint(value("fill"), s.FillColor, s.HasFill, s.FillServer);
+  paint(value("stroke"), s.StrokeColor, s.HasStroke, s.StrokeServer);
+  number(value("stroke-width"), s.StrokeWidth);
+  static constexpr std::string_view kLineCaps[] = {"butt", "round", "square"};
+  s.LineCap = KeywordValue(value("stroke-linecap"), kLineCaps, s.LineCap);
+  static constexpr std::string_view kLineJoins[] = {"miter", "round", "bevel"};
+  s.LineJoin = KeywordValue(value("stroke-linejoin"), kLineJoins, s.LineJoin);
+  if (const std::string_view v = TrimSvgBlanks(value("stroke-dasharray")); !v.empty()) {
+    s.DashArray = v == "none" || v == "inherit" ? TOrvelSingleArray() : ParseDashArray(v);
+  }
+  number(value("stroke-dashoffset"), s.DashOffset);
+  s.Opacity = 1;  // the group layer fades the descendants; the value is not inherited
+  number(value("opacity"), s.Opacity);
+  number(value("fill-opacity"), s.FillOpacity);
+  number(value("stroke-opacity"), s.StrokeOpacity);
+  if (const std::string_view v = LookupDeclaration(Declarations, "font"); !v.empty()) ParseFontShorthand(v, s);
+  if (const std::string_view v = value("font-family"); !v.empty()) s.FontFamily = FirstFontFamily(v);
+  if (const std::string_view v = value("font-size"); !v.empty()) s.FontSize = ParseFontSize(v, s.FontSize);
+  if (const std::string_view v = value("font-weight"); v == "bold") {
+    s.FontWeight = 700;
+  } else if (v == "normal") {
+    s.FontWeight = 400;
+  } else if (float weight = 0; TryParseNumber(v, weight)) {
+    s.FontWeight = RoundToInt32(weight);
+  }
+  if (const std::string_view v = value("font-style"); !v.empty()) s.Italic = v == "italic" || v == "oblique";
+  if (const std::string_view v = value("letter-spacing"); v == "normal") {
+    s.LetterSpacing = 0;
+  } else {
+    number(v, s.LetterSpacing);
+  }
+  if (const std::string v = AsciiLowerCase(value("baseline-shift")); !v.empty() && v != "baseline") {
+    if (v == "super") {
+      s.BaselineShift = s.FontSize * -0.4f;
+    } else if (v == "sub") {
+      s.BaselineShift = s.FontSize * 0.2f;
+    } else if (v.size() >= 2 && v.back() == '%') {
+      s.BaselineShift = -ParseLength(std::string_view(v).substr(0, v.size() - 1)) / 100 * s.FontSize;
+    } else {
+      s.BaselineShift = -ParseLength(v);
+    }
+  }
+  if (const std::string v = AsciiLowerCase(value("dominant-baseline")); !v.empty()) {
+    static constexpr std::string_view kBaselines[] = {
+        "auto", "hanging", "middle", "central", "mathematical", "ideographic", "text-before-edge", "text-after-edge"};
+    s.DominantBaseline = v == "text-top" ? 6 : v == "text-bottom" ? 7 : KeywordValue(v, kBaselines, 0);
+  }
+  static constexpr std::string_view kTextAnchors[] = {"start", "end", "middle"};
+  s.TextAnchor = KeywordValue(value("text-anchor"), kTextAnchors, s.TextAnchor);
+  if (const std::string v = AsciiLowerCase(value("text-decoration")); !v.empty()) {
+    s.TextDecoration =
+        (Contains(v, "underline") ? 1 : 0) | (Contains(v, "overline") ? 2 : 0) | (Contains(v, "line-through") ? 4 : 0);
+  }
+  static constexpr std::string_view kFillRules[] = {"nonzero", "evenodd"};
+  s.FillRule = KeywordValue(value("fill-rule"), kFillRules, s.FillRule);
+  if (const std::string v = AsciiLowerCase(TrimSvgBlanks(value("paint-order"))); !v.empty()) {
+    const size_t stroke = v.find("stroke");
+    s.StrokeFirst = v != "normal" && stroke != std::string::npos && v.find("fill") >= stroke;
+  }
+  if (const std::string_view v = value("marker"); !v.empty()) {
+    const std::string marker = v == "none" ? std::string() : std::string(v);
+    s.MarkerStart = s.MarkerMid = s.MarkerEnd = marker;
+  }
+  for (auto [name, field] : {std::pair{"marker-start", &s.MarkerStart}, std::pair{"marker-mid", &s.MarkerMid},
+                             std::pair{"marker-end", &s.MarkerEnd}}) {
+    if (const std::string_view v = value(name); !v.empty()) *field = v == "none" ? std::string() : std::string(v);
+  }
+  // xml:space is only ever an attribute; the reader drops its prefix.
+  if (const std::string v = GetAttribute(Element, "space", ""); v == "preserve") {
+    s.PreserveSpace = true;
+  } else if (v == "default") {
+    s.PreserveSpace = false;
+  }
+  static constexpr std::string_view kBlendModes[] = {
+      "normal",     "multiply",   "screen",     "overlay",   "darken", "lighten",    "color-dodge", "color-burn",
+      "hard-light", "soft-light", "difference", "exclusion", "hue",    "saturation", "color",       "luminosity"};
+  s.BlendMode = KeywordValue(value("mix-blend-mode"), kBlendModes, 0);  // not inherited
+  return s;
+}
+
+}  // namespace orvel

@@ -1,0 +1,85 @@
+#include "engine/svg/SvgRenderer.h"
+#include "engine/svg/SvgValues.h"
+
+namespace orvel {
+namespace {
+
+float LengthAttribute(const TDOMElement* element, std::string_view name) {
+  return ParseLength(GetAttribute(element, name, "0"));
+}
+
+}  // namespace
+
+template <typename EmitPath>
+void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath) {
+  SaveState();
+  ApplyTransform(Element);
+  ApplyClipPath(Element);
+  const bool opacityLayer = BeginGroupOpacity(State);
+  emitPath();
+  DrawPath(State);
+  if (opacityLayer) EndOpacityLayer();
+  RestoreState();
+}
+
+void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelSvgState& State) {
+  const float x = LengthAttribute(Element, "x");
+  const float y = LengthAttribute(Element, "y");
+  const float width = LengthAttribute(Element, "width");
+  const float height = LengthAttribute(Element, "height");
+  float rx = LengthAttribute(Element, "rx");
+  float ry = LengthAttribute(Element, "ry");
+  if (!(width > 0 && height > 0)) return;
+  // A missing radius takes the other one; an explicit 0 stays 0.
+  if (rx > 0 && ry == 0 && GetAttribute(Element, "ry", "").empty()) ry = rx;
+  if (ry > 0 && rx == 0 && GetAttribute(Element, "rx", "").empty()) rx = ry;
+  DrawShape(Element, State, [&] { EmitRectOutline(*this, x, y, width, height, rx, ry); });
+}
+
+void TOrvelSvgRendererBase::RenderCircle(const TDOMElement* Element, const TOrvelSvgState& State) {
+  const float r = LengthAttribute(Element, "r");
+  if (!(r > 0)) return;
+  DrawShape(Element, State, [&] {
+    EmitEllipse(*this, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), r, r);
+    ClosePath();
+  });
+}
+
+void TOrvelSvgRendererBase::RenderEllipse(const TDOMElement* Element, const TOrvelSvgState& State) {
+  const float rx = LengthAttribute(Element, "rx");
+  const float ry = LengthAttribute(Element, "ry");
+  if (!(rx > 0 && ry > 0)) return;
+  DrawShape(Element, State, [&] {
+    EmitEllipse(*this, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), rx, ry);
+    ClosePath();
+  });
+}
+
+void TOrvelSvgRendererBase::RenderLine(const TDOMElement* Element, const TOrvelSvgState& State) {
+  if (!State.HasStroke) return;
+  DrawShape(Element, State, [&] {
+    MoveTo(LengthAttribute(Element, "x1"), LengthAttribute(Element, "y1"));
+    LineTo(LengthAttribute(Element, "x2"), LengthAttribute(Element, "y2"));
+  });
+}
+
+void TOrvelSvgRendererBase::RenderPolyline(const TDOMElement* Element, const TOrvelSvgState& State, bool IsPolygon) {
+  const std::string points = GetAttribute(Element, "points", "");
+  if (points.empty()) return;
+  const TOrvelSingleArray numbers = ParseNumberList(points);
+  const size_t pairs = numbers.size() / 2;  // a last number without its partner is ignored
+  if (pairs < 2) return;
+  DrawShape(Element, State, [&] {
+    MoveTo(numbers[0], numbers[1]);
+    for (size_t i = 1; i < pairs; ++i) LineTo(numbers[2 * i], numbers[2 * i + 1]);
+    if (IsPolygon) ClosePath();
+  });
+}
+
+void TOrvelSvgRendererBase::RenderPath(const TDOMElement* Element, const TOrvelSvgState& State) {
+  const std::string d = GetAttribute(Element, "d", "");
+  if (d.empty()) return;
+  DrawShape(Element, State, [&] { EmitPathData(ParsePathData(d), *this); });
+}
+
+}  // namespace orvel
