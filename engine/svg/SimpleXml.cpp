@@ -156,6 +156,24 @@ std::string ReadAttributeValue(TXmlParser& p) {
   return value;
 }
 
+// Passes over a processing instruction, comment or declaration at Pos; False when none starts
+// there. CDATA sections are the caller's to test first.
+bool SkipMarkup(TXmlParser& p) {
+  if (p.StartsWith("<?")) {
+    p.Pos += 2;
+    SkipPast(p, "?>");
+  } else if (p.StartsWith("<!--")) {
+    p.Pos += 4;
+    SkipPast(p, "-->");
+  } else if (p.StartsWith("<!")) {
+    p.Pos += 2;
+    SkipDeclaration(p);
+  } else {
+    return false;
+  }
+  return true;
+}
+
 // A start tag at "<": the element with its attributes, or null (with the "<" consumed when there
 // was one) when no name follows. isEmpty tells whether the tag closed itself.
 std::unique_ptr<TDOMElement> ParseStartTag(TXmlParser& p, bool& isEmpty) {
@@ -216,21 +234,14 @@ void ParseContent(TXmlParser& p, TDOMElement& root) {
       } else {
         open.pop_back();
       }
-    } else if (p.StartsWith("<!--")) {
-      p.Pos += 4;
-      SkipPast(p, "-->");
     } else if (p.StartsWith("<![CDATA[")) {
       p.Pos += 9;
       const size_t end = std::min(p.Text.find("]]>", p.Pos), p.Text.size());
       const std::string_view data = p.Text.substr(p.Pos, end - p.Pos);
       p.Pos = std::min(end + 3, p.Text.size());
       if (!data.empty() && innermost()) innermost()->AppendChild(MakeText(std::string(data)));
-    } else if (p.StartsWith("<?")) {
-      p.Pos += 2;
-      SkipPast(p, "?>");
-    } else if (p.StartsWith("<!")) {
-      p.Pos += 2;
-      SkipDeclaration(p);
+    } else if (SkipMarkup(p)) {
+      // comments, processing instructions and declarations leave no node
     } else if (p.Peek() == '<') {
       bool isEmpty = false;
       std::unique_ptr<TDOMElement> child = ParseStartTag(p, isEmpty);
@@ -271,22 +282,9 @@ std::unique_ptr<TXMLDocument> ParseXml(std::string_view bytes) {
 
   // Prolog: white space, processing instructions (the XML declaration too), comments and
   // declarations (a DOCTYPE with its internal subset) are passed over.
-  for (;;) {
+  do {
     SkipSpace(p);
-    if (p.AtEnd()) break;
-    if (p.StartsWith("<?")) {
-      p.Pos += 2;
-      SkipPast(p, "?>");
-    } else if (p.StartsWith("<!--")) {
-      p.Pos += 4;
-      SkipPast(p, "-->");
-    } else if (p.StartsWith("<!")) {
-      p.Pos += 2;
-      SkipDeclaration(p);
-    } else {
-      break;
-    }
-  }
+  } while (SkipMarkup(p));
 
   bool isEmpty = false;
   std::unique_ptr<TDOMElement> root = ParseStartTag(p, isEmpty);

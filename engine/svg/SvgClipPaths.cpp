@@ -7,10 +7,6 @@
 namespace orvel {
 namespace {
 
-float LengthAttribute(const TDOMElement* element, std::string_view name) {
-  return ParseLength(GetAttribute(element, name, "0"));
-}
-
 using TElementIndex = std::unordered_map<std::string, const TDOMElement*>;
 
 const TDOMElement* FindById(const TElementIndex& elementsById, const std::string& id) {
@@ -62,26 +58,26 @@ void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSv
     const std::string d = GetAttribute(Element, "d", "");
     if (!d.empty()) EmitPathData(ParsePathData(d), Sink);
   } else if (name == "rect") {
-    const float x = LengthAttribute(Element, "x");
-    const float y = LengthAttribute(Element, "y");
-    const float width = LengthAttribute(Element, "width");
-    const float height = LengthAttribute(Element, "height");
-    float rx = LengthAttribute(Element, "rx");
-    float ry = LengthAttribute(Element, "ry");
+    const float x = ParseLengthAttribute(Element, "x");
+    const float y = ParseLengthAttribute(Element, "y");
+    const float width = ParseLengthAttribute(Element, "width");
+    const float height = ParseLengthAttribute(Element, "height");
+    float rx = ParseLengthAttribute(Element, "rx");
+    float ry = ParseLengthAttribute(Element, "ry");
     if (rx > 0 && ry == 0) ry = rx;
     if (ry > 0 && rx == 0) rx = ry;
     if (!(width > 0 && height > 0)) return;
     EmitRectOutline(Sink, x, y, width, height, rx, ry);
   } else if (name == "circle") {
-    const float r = LengthAttribute(Element, "r");
+    const float r = ParseLengthAttribute(Element, "r");
     if (!(r > 0)) return;
-    EmitEllipse(Sink, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), r, r);
+    EmitEllipse(Sink, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
     Sink.ClosePath();
   } else if (name == "ellipse") {
-    const float rx = LengthAttribute(Element, "rx");
-    const float ry = LengthAttribute(Element, "ry");
+    const float rx = ParseLengthAttribute(Element, "rx");
+    const float ry = ParseLengthAttribute(Element, "ry");
     if (!(rx > 0 && ry > 0)) return;
-    EmitEllipse(Sink, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), rx, ry);
+    EmitEllipse(Sink, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
     Sink.ClosePath();
   } else if (name == "polygon") {
     const std::string points = GetAttribute(Element, "points", "");
@@ -134,10 +130,10 @@ bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
   });
   const std::string href = GetHref(image);
   if (!href.empty()) {
-    const float width = LengthAttribute(image, "width");
-    const float height = LengthAttribute(image, "height");
+    const float width = ParseLengthAttribute(image, "width");
+    const float height = ParseLengthAttribute(image, "height");
     if (!(width > 0 && height > 0)) return false;
-    BeginImageMask(href, LengthAttribute(image, "x"), LengthAttribute(image, "y"), width, height);
+    BeginImageMask(href, ParseLengthAttribute(image, "x"), ParseLengthAttribute(image, "y"), width, height);
     return true;
   }
   // Without an image the mask's shapes clip; their colours and opacities play no role.

@@ -2,13 +2,6 @@
 #include "engine/svg/SvgValues.h"
 
 namespace orvel {
-namespace {
-
-float LengthAttribute(const TDOMElement* element, std::string_view name) {
-  return ParseLength(GetAttribute(element, name, "0"));
-}
-
-}  // namespace
 
 template <typename EmitPath>
 void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath) {
@@ -23,12 +16,12 @@ void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSv
 }
 
 void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float x = LengthAttribute(Element, "x");
-  const float y = LengthAttribute(Element, "y");
-  const float width = LengthAttribute(Element, "width");
-  const float height = LengthAttribute(Element, "height");
-  float rx = LengthAttribute(Element, "rx");
-  float ry = LengthAttribute(Element, "ry");
+  const float x = ParseLengthAttribute(Element, "x");
+  const float y = ParseLengthAttribute(Element, "y");
+  const float width = ParseLengthAttribute(Element, "width");
+  const float height = ParseLengthAttribute(Element, "height");
+  float rx = ParseLengthAttribute(Element, "rx");
+  float ry = ParseLengthAttribute(Element, "ry");
   if (!(width > 0 && height > 0)) return;
   // A missing radius takes the other one; an explicit 0 stays 0.
   if (rx > 0 && ry == 0 && GetAttribute(Element, "ry", "").empty()) ry = rx;
@@ -37,20 +30,20 @@ void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelS
 }
 
 void TOrvelSvgRendererBase::RenderCircle(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float r = LengthAttribute(Element, "r");
+  const float r = ParseLengthAttribute(Element, "r");
   if (!(r > 0)) return;
   DrawShape(Element, State, [&] {
-    EmitEllipse(*this, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), r, r);
+    EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
     ClosePath();
   });
 }
 
 void TOrvelSvgRendererBase::RenderEllipse(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float rx = LengthAttribute(Element, "rx");
-  const float ry = LengthAttribute(Element, "ry");
+  const float rx = ParseLengthAttribute(Element, "rx");
+  const float ry = ParseLengthAttribute(Element, "ry");
   if (!(rx > 0 && ry > 0)) return;
   DrawShape(Element, State, [&] {
-    EmitEllipse(*this, LengthAttribute(Element, "cx"), LengthAttribute(Element, "cy"), rx, ry);
+    EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
     ClosePath();
   });
 }
@@ -58,8 +51,8 @@ void TOrvelSvgRendererBase::RenderEllipse(const TDOMElement* Element, const TOrv
 void TOrvelSvgRendererBase::RenderLine(const TDOMElement* Element, const TOrvelSvgState& State) {
   if (!State.HasStroke) return;
   DrawShape(Element, State, [&] {
-    MoveTo(LengthAttribute(Element, "x1"), LengthAttribute(Element, "y1"));
-    LineTo(LengthAttribute(Element, "x2"), LengthAttribute(Element, "y2"));
+    MoveTo(ParseLengthAttribute(Element, "x1"), ParseLengthAttribute(Element, "y1"));
+    LineTo(ParseLengthAttribute(Element, "x2"), ParseLengthAttribute(Element, "y2"));
   });
 }
 

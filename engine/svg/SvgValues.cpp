@@ -317,6 +317,10 @@ std::string GetAttribute(const TDOMElement* Element, std::string_view Name, std:
   return std::string(Default);
 }
 
+float ParseLengthAttribute(const TDOMElement* Element, std::string_view Name) {
+  return ParseLength(GetAttribute(Element, Name, "0"));
+}
+
 std::string GetHref(const TDOMElement* Element) { return GetAttribute(Element, "href", ""); }
 
 namespace {

@@ -63,6 +63,8 @@ std::string ExtractUrlId(std::string_view Text);
 
 // The element's attribute as UTF-8; Default when the element is null or the value is empty.
 std::string GetAttribute(const TDOMElement* Element, std::string_view Name, std::string_view Default);
+// ParseLength of the element's attribute; 0 when it is absent or empty.
+float ParseLengthAttribute(const TDOMElement* Element, std::string_view Name);
 // The href attribute (an xlink:href lands there too: the reader drops prefixes).
 std::string GetHref(const TDOMElement* Element);
 
