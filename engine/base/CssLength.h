@@ -50,4 +50,21 @@ struct TOrvelCssSize {
   static TOrvelCssSize Create(const TOrvelCssLength& width, const TOrvelCssLength& height) { return {width, height}; }
 };
 
+// What relative lengths are measured against: the element's font and the viewport, in pixels.
+// Deferred calc() values and the lengths inside gradients (stop positions, radii, centres) are
+// resolved with it once the element's font is known.
+struct TOrvelCalcMetrics {
+  float FontSize = 0;        // 1em
+  float RootFontSize = 0;    // 1rem
+  float XHeight = 0;         // 1ex
+  float ChWidth = 0;         // 1ch
+  float ViewportWidth = 0;   // 100vw (container-query widths use it too)
+  float ViewportHeight = 0;  // 100vh
+
+  // The length in pixels: font and viewport units from the fields, the absolute units at 96 px to
+  // the inch. A keyword gives 0; a plain number, a percentage, fr and the pixel part of a calc()
+  // sum come back unchanged, so percentages stay the caller's to resolve.
+  float ToPixels(const TOrvelCssLength& length) const;
+};
+
 }  // namespace orvel

@@ -45,6 +45,30 @@ TEST(OrvelCssLength, RecordOperations) {
   EXPECT_EQ(length.Value(), 5);
 }
 
+TEST(OrvelCalcMetrics, LengthsToPixels) {
+  const TOrvelCalcMetrics metrics{10, 16, 8, 12, 800, 600};
+  const std::pair<TOrvelCssLength, float> cases[] = {
+      {TOrvelCssLength::Create(2, cssUnitsEm), 20},
+      {TOrvelCssLength::Create(2, cssUnitsEx), 16},
+      {TOrvelCssLength::Create(2, cssUnitsCh), 24},
+      {TOrvelCssLength::Create(2, cssUnitsRem), 32},
+      {TOrvelCssLength::Create(10, cssUnitsVw), 80},
+      {TOrvelCssLength::Create(10, cssUnitsVh), 60},
+      {TOrvelCssLength::Create(10, cssUnitsVmin), 60},
+      {TOrvelCssLength::Create(10, cssUnitsCqmax), 80},
+      {TOrvelCssLength::Create(1, cssUnitsIn), 96},
+      {TOrvelCssLength::Create(3, cssUnitsPt), 4},
+      {TOrvelCssLength::Create(1, cssUnitsPc), 16},
+      {TOrvelCssLength::Create(7, cssUnitsPx), 7},
+      {TOrvelCssLength::Create(50, cssUnitsPercentage), 50},
+      {TOrvelCssLength::CreateCalc(5, 50), 5},
+      {TOrvelCssLength::CreateKeyword(1), 0},
+  };
+  for (const auto& [length, expected] : cases) {
+    EXPECT_FLOAT_EQ(metrics.ToPixels(length), expected) << length.Value() << " in unit " << int(length.Units());
+  }
+}
+
 TEST(OrvelWebColor, EqualityIgnoresTheCurrentColorMarker) {
   EXPECT_TRUE(TOrvelWebColor::CurrentColor() == TOrvelWebColor::Black());
   EXPECT_TRUE(TOrvelWebColor::Transparent() != TOrvelWebColor::Black());
