@@ -1,0 +1,154 @@
+#include "engine/paint/Canvas.h"
+
+#include <cmath>
+#include <type_traits>
+
+#include "platform/core/Files.h"
+
+namespace orvel {
+
+float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
+  TTextWidths& widths = FTextWidthCache[font];
+  if (auto found = widths.find(text); found != widths.end()) return found->second;
+  const float width = MeasureText(text, font);
+  if (FTextWidthCount >= kTextWidthCacheLimit) {
+    // Full: start afresh rather than grow without end; the next layout refills what it needs.
+    ClearTextWidthCache();
+    FTextWidthCache[font].emplace(text, width);
+  } else {
+    widths.emplace(text, width);
+  }
+  ++FTextWidthCount;
+  return width;
+}
+
+void TOrvelCanvas::ReleaseFontCached(TOrvelFontHandle font) {
+  if (auto found = FTextWidthCache.find(font); found != FTextWidthCache.end()) {
+    FTextWidthCount -= found->second.size();
+    FTextWidthCache.erase(found);
+  }
+  ReleaseFont(font);
+}
+
+void TOrvelCanvas::ClearTextWidthCache() {
+  FTextWidthCache.clear();
+  FTextWidthCount = 0;
+}
+
+void TOrvelCanvas::SetLineStyle(uint8_t cap, uint8_t join) {
+  FLineCap = cap;
+  FLineJoin = join;
+}
+
+void TOrvelCanvas::SetLineDash(std::span<const float> dashes, float offset) {
+  FDashArray.assign(dashes.begin(), dashes.end());
+  FDashOffset = offset;
+}
+
+void TOrvelCanvas::ClearLineDash() {
+  FDashArray.clear();
+  FDashOffset = 0;
+}
+
+bool TOrvelCanvas::AddFontData(const void* /*data*/, size_t /*size*/, TOrvelFontDataHandle& handle) {
+  handle = 0;
+  return false;
+}
+
+void TOrvelCanvas::DrawTextAtBaseline(std::string_view text, TOrvelFontHandle font, const TOrvelFontMetrics& metrics,
+                                      const TOrvelWebColor& color, float x, float baseline) {
+  DrawText(text, font, color, x, baseline - metrics.Ascent, 1000000, metrics.Height);
+}
+
+bool TOrvelCanvas::GetImageAspectRatio(TOrvelImageHandle /*image*/, float& ratio) {
+  ratio = 0;
+  return false;
+}
+
+void TOrvelCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX,
+                                  float areaY, float areaW, float areaH) {
+  if (image == 0 || !(tileW > 0) || !(tileH > 0)) return;
+  const double firstColumn = std::floor((static_cast<double>(areaX) - x) / tileW);
+  const double endColumn = std::ceil((static_cast<double>(areaX) + areaW - x) / tileW);
+  const double firstRow = std::floor((static_cast<double>(areaY) - y) / tileH);
+  const double endRow = std::ceil((static_cast<double>(areaY) + areaH - y) / tileH);
+  const double columns = endColumn - firstColumn;
+  const double rows = endRow - firstRow;
+  if (!(columns > 0) || !(rows > 0)) return;  // also NaN from an infinite area
+
+  // Counted in integers: a far-away area cannot turn the loop into a float that no longer grows.
+  int64_t drawn = 0;
+  for (int64_t row = 0; row < rows && drawn < kMaxTilesPerDraw; ++row) {
+    const auto tileY = static_cast<float>(y + (firstRow + static_cast<double>(row)) * tileH);
+    for (int64_t column = 0; column < columns && drawn < kMaxTilesPerDraw; ++column, ++drawn) {
+      const auto tileX = static_cast<float>(x + (firstColumn + static_cast<double>(column)) * tileW);
+      DrawImage(image, tileX, tileY, tileW, tileH);
+    }
+  }
+}
+
+TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {
+  std::string bytes;
+  try {
+    bytes = platform::ReadFileBytes(fileName);
+  } catch (const platform::EFileError&) {
+    return 0;
+  }
+  if (bytes.empty() || !FWebPDecoder.Decode) return 0;
+  int32_t width = 0;
+  int32_t height = 0;
+  uint8_t* pixels = nullptr;
+  if (!FWebPDecoder.Decode(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), width, height, pixels)) {
+    return 0;
+  }
+  const TOrvelImageHandle image = pixels ? CreateImage(width, height, pixels, 4 * width) : 0;
+  if (FWebPDecoder.Free) FWebPDecoder.Free(pixels);
+  return image;
+}
+
+void TOrvelCanvas::GetScale(float& sx, float& sy) {
+  sx = 1;
+  sy = 1;
+}
+
+void TOrvelCanvas::DiscardPath() { BeginPath(); }
+
+template <class TLayer>
+void TOrvelCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRule) {
+  SaveState();
+  ClipToPath(fillRule);
+  const TOrvelBorderRadii noRadii;
+  auto fill = [&](float x, float y, float w, float h) {
+    if constexpr (std::is_same_v<TLayer, TOrvelLinearGradientLayer>) {
+      FillLinearGradient(x, y, w, h, noRadii, gradient);
+    } else {
+      FillRadialGradient(x, y, w, h, noRadii, gradient);
+    }
+  };
+  if (gradient.UsesBoundingBox) {
+    const float* m = gradient.BoundingBoxTransform;
+    Transform(m[0], m[1], m[2], m[3], m[4], m[5]);
+    fill(-1, -1, 3, 3);
+  } else {
+    fill(-1000000, -1000000, 2000000, 2000000);
+  }
+  RestoreState();
+}
+
+void TOrvelCanvas::FillPathLinearGradient(const TOrvelLinearGradientLayer& gradient, uint8_t fillRule) {
+  FillPathGradient(gradient, fillRule);
+}
+
+void TOrvelCanvas::FillPathRadialGradient(const TOrvelRadialGradientLayer& gradient, uint8_t fillRule) {
+  FillPathGradient(gradient, fillRule);
+}
+
+void TOrvelCanvas::StrokePathLinearGradient(const TOrvelLinearGradientLayer& /*gradient*/, float /*width*/) {
+  DiscardPath();
+}
+
+void TOrvelCanvas::StrokePathRadialGradient(const TOrvelRadialGradientLayer& /*gradient*/, float /*width*/) {
+  DiscardPath();
+}
+
+}  // namespace orvel

@@ -1,0 +1,255 @@
+#include "engine/testing/TestContainer.h"
+
+#include <algorithm>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/Url.h"
+
+namespace orvel {
+namespace {
+
+constexpr uint8_t kMediaTypeScreen = 3;
+
+bool IsWordSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
+
+char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+TOrvelTestContainer::TOrvelTestContainer() {
+  MediaFeatures.MediaType = kMediaTypeScreen;
+  MediaFeatures.Color = 8;
+  MediaFeatures.Resolution = 96;
+  SetViewport(800, 600);
+}
+
+void TOrvelTestContainer::AddImage(std::string_view url, TOrvelTestImage image) {
+  FCanvas.AddImageFile(url, std::move(image));
+}
+
+void TOrvelTestContainer::AddCss(std::string_view url, std::string_view cssText) {
+  FStyleSheets[std::string(url)] = cssText;
+}
+
+void TOrvelTestContainer::SetViewport(float width, float height) {
+  FViewport = TOrvelPosition::Create(0, 0, width, height);
+  MediaFeatures.Width = MediaFeatures.DeviceWidth = width;
+  MediaFeatures.Height = MediaFeatures.DeviceHeight = height;
+}
+
+std::string TOrvelTestContainer::ResolveReference(std::string_view url, std::string_view baseUrl) {
+  if (baseUrl.empty()) return std::string(url);
+  return ResolveUrl(TOrvelUrl::Create(baseUrl), TOrvelUrl::Create(url)).Href;
+}
+
+TOrvelImageHandle TOrvelTestContainer::GetImage(std::string_view url, std::string_view baseUrl) {
+  // As the product's host does with files: loaded through the canvas once, failures included.
+  const std::string resolved = ResolveReference(url, baseUrl);
+  if (const auto loaded = FImages.find(resolved); loaded != FImages.end()) return loaded->second;
+  const TOrvelImageHandle image = FCanvas.LoadImageFile(resolved);
+  FImages.emplace(resolved, image);
+  return image;
+}
+
+TOrvelFontHandle TOrvelTestContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* /*document*/,
+                                                 TOrvelFontMetrics& metrics) {
+  return FCanvas.CreateFont(desc, metrics);
+}
+
+void TOrvelTestContainer::ReleaseFont(TOrvelFontHandle font) { FCanvas.ReleaseFontCached(font); }
+
+void TOrvelTestContainer::RemoveFontData(TOrvelFontDataHandle handle) { FCanvas.RemoveFontData(handle); }
+
+float TOrvelTestContainer::TextWidth(std::string_view text, TOrvelFontHandle font) {
+  return FCanvas.MeasureTextCached(text, font);
+}
+
+void TOrvelTestContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,
+                                   const TOrvelWebColor& color, const TOrvelPosition& rect) {
+  FCanvas.DrawText(text, font, color, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+float TOrvelTestContainer::PointsToPixels(float points) { return FCanvas.PointsToPixels(points); }
+
+void TOrvelTestContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
+  const TOrvelPosition& pos = marker.Pos;
+  const float side = std::min(pos.Width, pos.Height);
+  switch (marker.MarkerType) {
+    case kListMarkerCircle:
+      FCanvas.StrokeEllipse(pos.X, pos.Y, side, side, marker.Color, 1);
+      break;
+    case kListMarkerDisc:
+      FCanvas.FillEllipse(pos.X, pos.Y, side, side, marker.Color);
+      break;
+    case kListMarkerSquare:
+      FCanvas.FillRect(pos.X, pos.Y, side, side, marker.Color);
+      break;
+    default:
+      if (marker.Font != 0) {
+        FCanvas.DrawText(std::to_string(marker.Index) + ".", marker.Font, marker.Color, pos.X, pos.Y, pos.Width,
+                         pos.Height);
+      }
+      break;
+  }
+}
+
+void TOrvelTestContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {
+  ImageRequests.push_back(ResolveReference(url, baseUrl));
+  GetImage(url, baseUrl);
+}
+
+TOrvelSize TOrvelTestContainer::GetImageSize(std::string_view url, std::string_view baseUrl) {
+  TOrvelSize size;
+  FCanvas.GetImageSize(GetImage(url, baseUrl), size.Width, size.Height);
+  return size;
+}
+
+void TOrvelTestContainer::GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size,
+                                         bool& hasRatio, float& ratio) {
+  const TOrvelImageHandle image = GetImage(url, baseUrl);
+  size = TOrvelSize();
+  FCanvas.GetImageSize(image, size.Width, size.Height);
+  hasRatio = FCanvas.GetImageAspectRatio(image, ratio);
+}
+
+template <class TDraw>
+void TOrvelTestContainer::DrawClipped(const TOrvelBackgroundLayer& layer, TDraw draw) {
+  FCanvas.SaveState();
+  FCanvas.ClipRect(layer.ClipBox, layer.Radii);
+  draw();
+  FCanvas.RestoreState();
+}
+
+void TOrvelTestContainer::DrawBackgroundImage(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer, std::string_view url,
+                                              std::string_view baseUrl) {
+  const TOrvelImageHandle image = GetImage(url, baseUrl);
+  const TOrvelPosition& rect = layer.ImageRect;
+  if (image == 0 || !(rect.Width > 0) || !(rect.Height > 0)) return;
+  const bool repeatX = layer.Repeat == brRepeat || layer.Repeat == brRepeatX;
+  const bool repeatY = layer.Repeat == brRepeat || layer.Repeat == brRepeatY;
+  DrawClipped(layer, [&] {
+    if (!repeatX && !repeatY) {
+      FCanvas.DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
+      return;
+    }
+    // Tiles over the clip box in the repeated directions, over the image itself in the others.
+    TOrvelPosition area = layer.ClipBox;
+    if (!repeatX) {
+      area.X = rect.X;
+      area.Width = rect.Width;
+    }
+    if (!repeatY) {
+      area.Y = rect.Y;
+      area.Height = rect.Height;
+    }
+    FCanvas.DrawImageTiled(image, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width, area.Height);
+  });
+}
+
+void TOrvelTestContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                              const TOrvelWebColor& color) {
+  if (color.A == 0) return;
+  const TOrvelPosition& box = layer.BorderBox;
+  DrawClipped(layer, [&] { FCanvas.FillRoundRect(box.X, box.Y, box.Width, box.Height, layer.Radii, color); });
+}
+
+void TOrvelTestContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                             const TOrvelLinearGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(layer, [&] { FCanvas.FillLinearGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void TOrvelTestContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                             const TOrvelRadialGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(layer, [&] { FCanvas.FillRadialGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void TOrvelTestContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                            const TOrvelConicGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(layer, [&] { FCanvas.FillConicGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void TOrvelTestContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,
+                                      bool isRoot) {
+  FCanvas.DrawBorders(borders, rect, isRoot);
+}
+
+void TOrvelTestContainer::HandleLink(TOrvelDocument* /*document*/, TOrvelElement* element) {
+  HandledLinks.push_back(element);
+}
+
+void TOrvelTestContainer::AnchorClick(std::string_view url, TOrvelElement* /*element*/) {
+  AnchorClicks.emplace_back(url);
+}
+
+bool TOrvelTestContainer::ElementClick(TOrvelElement* element) {
+  ElementClicks.push_back(element);
+  return OnElementClick && OnElementClick(element);
+}
+
+void TOrvelTestContainer::MouseEvent(TOrvelElement* element, TOrvelMouseEventKind kind) {
+  MouseEvents.emplace_back(element, kind);
+}
+
+void TOrvelTestContainer::TransformText(std::string& text, uint8_t transform) {
+  switch (transform) {
+    case 1: {  // capitalize: the first character and every one after white space
+      bool wordStart = true;
+      for (char& c : text) {
+        if (wordStart && static_cast<unsigned char>(c) > ' ') c = AsciiUpperChar(c);
+        wordStart = IsWordSpace(c);
+      }
+      break;
+    }
+    case 2:
+      for (char& c : text) c = AsciiUpperChar(c);
+      break;
+    case 3:
+      text = AsciiLowerCase(text);
+      break;
+    default:
+      break;
+  }
+}
+
+void TOrvelTestContainer::ImportCss(std::string& cssText, std::string_view url, std::string& baseUrl) {
+  const std::string resolved = ResolveReference(url, baseUrl);
+  CssRequests.push_back(resolved);
+  const auto found = FStyleSheets.find(resolved);
+  if (found == FStyleSheets.end()) {
+    cssText.clear();
+    return;
+  }
+  cssText = found->second;
+  const TOrvelUrl sheet = TOrvelUrl::Create(resolved);
+  baseUrl = TOrvelUrl::CreateFromParts(sheet.Scheme, sheet.Authority, PathDirectory(sheet.Path), "", "").Href;
+}
+
+void TOrvelTestContainer::PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) {
+  FCanvas.SaveState();
+  FCanvas.ClipRect(rect, radii);
+}
+
+void TOrvelTestContainer::GetLanguage(std::string& language, std::string& culture) {
+  language = "en";
+  culture.clear();
+}
+
+TOrvelElement* TOrvelTestContainer::CreateElement(std::string_view /*tagName*/,
+                                                  const TOrvelAttributeMap& /*attributes*/,
+                                                  TOrvelDocument* /*document*/) {
+  return nullptr;
+}
+
+void TOrvelTestContainer::FillSelection(TOrvelDC /*dc*/, const TOrvelPosition& rect, const TOrvelWebColor& color) {
+  FCanvas.FillRect(rect.X, rect.Y, rect.Width, rect.Height, color);
+}
+
+void TOrvelTestContainer::DrawDecorationLine(TOrvelDC /*dc*/, float x1, float y1, float x2, float y2,
+                                             const TOrvelWebColor& color, float width, uint8_t style) {
+  FCanvas.DrawLine(x1, y1, x2, y2, color, width, style);
+}
+
+}  // namespace orvel

@@ -1,0 +1,224 @@
+// The base bodies of the canvas, seen through the calls they make on the recording canvas.
+#include "engine/paint/Canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include "PaintTestSupport.h"
+#include "engine/testing/RecordingCanvas.h"
+
+namespace orvel {
+namespace {
+
+using namespace paint_test;
+
+TOrvelFontHandle MakeFont(TOrvelCanvas& canvas, float size) {
+  TOrvelFontDescription desc;
+  desc.Family = "serif";
+  desc.Size = size;
+  TOrvelFontMetrics metrics;
+  return canvas.CreateFont(desc, metrics);
+}
+
+TOrvelImageHandle MakeImage(TOrvelCanvas& canvas) {
+  const TOrvelTestImage image = TOrvelTestImage::Solid(2, 2, kRed);
+  return canvas.CreateImage(2, 2, image.Pixels.data(), 8);
+}
+
+TEST(OrvelCanvas, TextWidthsAreMeasuredOncePerFontAndText) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelFontHandle font = MakeFont(canvas, 10);
+  EXPECT_EQ(canvas.MeasureTextCached("ab", font), 20);
+  EXPECT_EQ(canvas.MeasureTextCached("ab", font), 20);
+  EXPECT_EQ(canvas.MeasureTextCalls(), 1);
+  EXPECT_EQ(canvas.MeasureTextCached("AB", font), 20);  // case-sensitive
+  EXPECT_EQ(canvas.MeasureTextCalls(), 2);
+
+  // A font released through the cache leaves no widths behind for a later font with its handle.
+  canvas.ReleaseFontCached(font);
+  EXPECT_EQ(canvas.LiveFontCount(), 0u);
+  EXPECT_EQ(canvas.MeasureTextCached("ab", font), 0);
+  EXPECT_EQ(canvas.MeasureTextCalls(), 3);
+}
+
+TEST(OrvelCanvas, TextWidthCacheIsBounded) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelFontHandle font = MakeFont(canvas, 1);
+  for (size_t i = 0; i < TOrvelCanvas::kTextWidthCacheLimit; ++i) canvas.MeasureTextCached(std::to_string(i), font);
+  const int32_t filled = canvas.MeasureTextCalls();
+  canvas.MeasureTextCached("0", font);
+  EXPECT_EQ(canvas.MeasureTextCalls(), filled) << "still cached while the cache is at its limit";
+
+  canvas.MeasureTextCached("one more", font);  // past the limit: the cache starts afresh
+  canvas.MeasureTextCached("one more", font);
+  EXPECT_EQ(canvas.MeasureTextCalls(), filled + 1);
+  canvas.MeasureTextCached("0", font);
+  EXPECT_EQ(canvas.MeasureTextCalls(), filled + 2);
+}
+
+TEST(OrvelCanvas, DrawTextAtBaselinePlacesTheLineBoxAscentAbove) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelFontHandle font = MakeFont(canvas, 20);
+  canvas.ClearLog();
+  canvas.DrawTextAtBaseline("Hi", font, TOrvelRecordingCanvas::FixedMetrics(20), TOrvelWebColor::Black(), 5, 30);
+  EXPECT_EQ(canvas.LogText(), "DrawText \"Hi\" font 1 #000000FF 5 14 1000000 20");
+}
+
+TEST(OrvelCanvas, TilesCoverTheAreaFromTheAnchorBothWays) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelImageHandle image = MakeImage(canvas);
+  canvas.ClearLog();
+  // Anchor inside the area: columns -2 to 1 and rows -2 to 0 around it.
+  canvas.DrawImageTiled(image, 15, 15, 10, 10, 0, 0, 30, 20);
+  const std::vector<std::string> expected = {
+      "DrawImage image 1 -5 -5 10 10", "DrawImage image 1 5 -5 10 10",  "DrawImage image 1 15 -5 10 10",
+      "DrawImage image 1 25 -5 10 10", "DrawImage image 1 -5 5 10 10",  "DrawImage image 1 5 5 10 10",
+      "DrawImage image 1 15 5 10 10",  "DrawImage image 1 25 5 10 10",  "DrawImage image 1 -5 15 10 10",
+      "DrawImage image 1 5 15 10 10",  "DrawImage image 1 15 15 10 10", "DrawImage image 1 25 15 10 10",
+  };
+  EXPECT_EQ(canvas.TakeLog(), expected);
+
+  canvas.DrawImageTiled(image, 0, 0, 0, 10, 0, 0, 30, 20);
+  canvas.DrawImageTiled(0, 0, 0, 10, 10, 0, 0, 30, 20);
+  canvas.DrawImageTiled(image, 0, 0, 10, 10, std::numeric_limits<float>::quiet_NaN(), 0, 30, 20);
+  EXPECT_EQ(canvas.LogText(), "");
+}
+
+TEST(OrvelCanvas, TilingStopsAtItsLimit) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelImageHandle image = MakeImage(canvas);
+  canvas.ClearLog();
+  canvas.DrawImageTiled(image, 0, 0, 1, 1, 0, 0, 1000, 1000);
+  ASSERT_EQ(canvas.Log().size(), static_cast<size_t>(TOrvelCanvas::kMaxTilesPerDraw));
+  EXPECT_EQ(canvas.Log().back(), "DrawImage image 1 535 65 1 1");  // row by row from the top
+
+  canvas.ClearLog();
+  canvas.DrawImageTiled(image, 0, 0, 1, 1, -1e30f, 0, 2e30f, 1);  // too far to step through in floats
+  EXPECT_EQ(canvas.Log().size(), static_cast<size_t>(TOrvelCanvas::kMaxTilesPerDraw));
+}
+
+TEST(OrvelCanvas, PathGradientsClipAndFill) {
+  TOrvelRecordingCanvas canvas;
+  TOrvelLinearGradientLayer linear;
+  linear.EndPoint = TOrvelPoint::Create(10, 0);
+  linear.Points = {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(1, kBlue)};
+  canvas.FillPathLinearGradient(linear, kFillRuleEvenOdd);
+  EXPECT_EQ(canvas.LogText(),
+            "SaveState\n"
+            "ClipToPath rule 1\n"
+            "FillLinearGradient -1000000 -1000000 2000000 2000000 radii 0 line 0 0 10 0 points [0 #FF0000FF, 1 "
+            "#0000FFFF]\n"
+            "RestoreState");
+
+  canvas.ClearLog();
+  TOrvelRadialGradientLayer radial;
+  radial.Center = TOrvelPoint::Create(0.5f, 0.5f);
+  radial.RadiusX = radial.RadiusY = 0.5f;
+  radial.UsesBoundingBox = true;
+  const float box[6] = {100, 0, 0, 50, 10, 20};
+  std::copy(box, box + 6, radial.BoundingBoxTransform);
+  radial.Points = linear.Points;
+  canvas.FillPathRadialGradient(radial, kFillRuleNonZero);
+  EXPECT_EQ(canvas.LogText(),
+            "SaveState\n"
+            "ClipToPath rule 0\n"
+            "Transform 100 0 0 50 10 20\n"
+            "FillRadialGradient -1 -1 3 3 radii 0 center 0.5 0.5 radius 0.5 0.5 bbox 100 0 0 50 10 20 points [0 "
+            "#FF0000FF, 1 #0000FFFF]\n"
+            "RestoreState");
+
+  canvas.ClearLog();
+  canvas.StrokePathLinearGradient(linear, 2);
+  canvas.StrokePathRadialGradient(radial, 2);
+  EXPECT_EQ(canvas.LogText(), "BeginPath\nBeginPath");
+}
+
+TEST(OrvelCanvas, StrokeSettingsAndOptionalAnswers) {
+  TOrvelRecordingCanvas canvas;
+  const float dashes[] = {4, 2};
+  canvas.SetLineDash(dashes, 1);
+  canvas.SetLineStyle(1, 2);
+  canvas.SaveState();
+  canvas.RestoreState();  // the stroke settings are not part of the saved state
+  EXPECT_EQ(canvas.DashArray(), std::vector<float>({4, 2}));
+  EXPECT_EQ(canvas.DashOffset(), 1);
+  EXPECT_EQ(canvas.LineCap(), 1);
+  EXPECT_EQ(canvas.LineJoin(), 2);
+  canvas.ClearLineDash();
+  EXPECT_TRUE(canvas.DashArray().empty());
+  EXPECT_EQ(canvas.DashOffset(), 0);
+  EXPECT_EQ(canvas.Scale(), 1);
+
+  float ratio = 7;
+  EXPECT_FALSE(canvas.TOrvelCanvas::GetImageAspectRatio(MakeImage(canvas), ratio));
+  EXPECT_EQ(ratio, 0);
+  TOrvelFontDataHandle data = 7;
+  EXPECT_FALSE(canvas.AddFontData("x", 1, data));
+  EXPECT_EQ(data, 0u);
+  float sx = 0, sy = 0;
+  canvas.GetScale(sx, sy);
+  EXPECT_EQ(sx, 1);
+  EXPECT_EQ(sy, 1);
+}
+
+class OrvelWebPFile : public testing::Test {
+ protected:
+  void SetUp() override {
+    FFolder = std::filesystem::temp_directory_path() /
+              ("orvel-webp-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(FFolder);
+    FCanvas.SetWebPDecoder(
+        {[this](const uint8_t* data, size_t size, int32_t& width, int32_t& height, uint8_t*& pixels) {
+           ++FDecodeCalls;
+           width = height = 0;
+           pixels = nullptr;
+           if (std::string_view(reinterpret_cast<const char*>(data), size) != "RIFFgood") return false;
+           width = 2;
+           height = 1;
+           pixels = FPixels;
+           return true;
+         },
+         [this](uint8_t* pixels) { FFreed.push_back(pixels); }});
+  }
+  void TearDown() override { std::filesystem::remove_all(FFolder); }
+  std::string File(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = FFolder / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+  }
+
+  std::filesystem::path FFolder;
+  TOrvelRecordingCanvas FCanvas;
+  int FDecodeCalls = 0;
+  uint8_t FPixels[8] = {1, 2, 3, 255, 4, 5, 6, 255};
+  std::vector<uint8_t*> FFreed;
+};
+
+TEST_F(OrvelWebPFile, DecodesThroughTheInjectedDecoder) {
+  EXPECT_EQ(FCanvas.LoadWebPFile(File("empty.webp", "")), 0u);
+  EXPECT_EQ(FCanvas.LoadWebPFile((FFolder / "missing.webp").string()), 0u);
+  EXPECT_EQ(FDecodeCalls, 0) << "an empty or missing file never reaches the decoder";
+
+  EXPECT_EQ(FCanvas.LoadWebPFile(File("bad.webp", "RIFFbad")), 0u);
+  EXPECT_EQ(FDecodeCalls, 1);
+
+  const TOrvelImageHandle image = FCanvas.LoadWebPFile(File("good.webp", "RIFFgood"));
+  ASSERT_NE(image, 0u);
+  EXPECT_EQ(FCanvas.LogText(), "CreateImage 2 1 -> image 1");
+  EXPECT_EQ(FCanvas.Image(image)->Pixels, std::vector<uint8_t>(FPixels, FPixels + 8));
+  EXPECT_EQ(FFreed, std::vector<uint8_t*>{FPixels});
+}
+
+TEST(OrvelCanvas, NoWebPDecoderNoImage) {
+  TOrvelRecordingCanvas canvas;
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "orvel-webp-undecoded.webp";
+  std::ofstream(path, std::ios::binary) << "RIFFgood";
+  EXPECT_EQ(canvas.LoadWebPFile(path.string()), 0u);
+  std::filesystem::remove(path);
+}
+
+}  // namespace
+}  // namespace orvel

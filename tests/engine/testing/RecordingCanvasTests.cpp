@@ -1,0 +1,128 @@
+#include "engine/testing/RecordingCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace orvel {
+namespace {
+
+TEST(OrvelRecordingCanvas, NumbersColoursAndTexts) {
+  const std::pair<float, const char*> numbers[] = {
+      {12.8f, "12.8"},    {-100, "-100"}, {1.0f / 3, "0.333"}, {-0.0001f, "0"},     {1000000, "1000000"},
+      {0.0005f, "0.001"}, {2.5f, "2.5"},  {NAN, "nan"},        {-INFINITY, "-inf"},
+  };
+  for (const auto& [value, expected] : numbers) EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(value), expected);
+  EXPECT_EQ(TOrvelRecordingCanvas::FormatColor(TOrvelWebColor::Create(255, 0, 10, 128)), "#FF000A80");
+  EXPECT_EQ(TOrvelRecordingCanvas::FormatText("a\"b\\c\nd\te"), "\"a\\\"b\\\\c\\nd\\te\"");
+}
+
+TEST(OrvelRecordingCanvas, FontsHaveTheLayoutTestFontsMetrics) {
+  TOrvelRecordingCanvas canvas;
+  TOrvelFontDescription desc;
+  desc.Family = "serif";
+  desc.Size = 20;
+  TOrvelFontMetrics metrics;
+  const TOrvelFontHandle font = canvas.CreateFont(desc, metrics);
+  EXPECT_EQ(canvas.LogText(), "CreateFont \"serif\" 20 weight 400 style 0 variant 0 -> font 1");
+  EXPECT_TRUE(metrics.IsFilled);
+  EXPECT_EQ(metrics.Height, 20);
+  EXPECT_EQ(metrics.Ascent, 16);
+  EXPECT_EQ(metrics.Descent, 4);
+  EXPECT_EQ(metrics.XHeight, 16);
+  EXPECT_EQ(metrics.AvgCharWidth, 20);
+  EXPECT_EQ(metrics.SubShift, 4);
+  EXPECT_EQ(canvas.MeasureText("ab \xC3\xA9", font), 80);  // code points, not bytes
+  EXPECT_EQ(canvas.MeasureText("ab", 0), 0);
+  EXPECT_EQ(canvas.FontDescription(font)->Family, "serif");
+
+  canvas.SetLogMeasurements(true);
+  canvas.ClearLog();
+  canvas.MeasureText("ab", font);
+  EXPECT_EQ(canvas.LogText(), "MeasureText \"ab\" font 1 -> 40");
+}
+
+TEST(OrvelRecordingCanvas, ImagesLiveInMemory) {
+  TOrvelRecordingCanvas canvas;
+  canvas.AddImageFile("a.png", TOrvelTestImage::Solid(2, 1, TOrvelWebColor::Create(255, 0, 0, 128)));
+  const TOrvelImageHandle image = canvas.LoadImageFile("a.png");
+  EXPECT_EQ(canvas.LoadImageFile("b.png"), 0u);
+  ASSERT_NE(canvas.Image(image), nullptr);
+  EXPECT_EQ(canvas.Image(image)->Pixels, std::vector<uint8_t>({0, 0, 128, 128, 0, 0, 128, 128}));  // premultiplied BGRA
+
+  // Rows are copied without their padding.
+  const uint8_t padded[] = {1, 2, 3, 4, 9, 9, 5, 6, 7, 8, 9, 9};
+  const TOrvelImageHandle copy = canvas.CreateImage(1, 2, padded, 6);
+  EXPECT_EQ(canvas.Image(copy)->Pixels, std::vector<uint8_t>({1, 2, 3, 4, 5, 6, 7, 8}));
+  float w = 0, h = 0;
+  canvas.GetImageSize(copy, w, h);
+  EXPECT_EQ(w, 1);
+  EXPECT_EQ(h, 2);
+
+  EXPECT_TRUE(canvas.BeginOffscreen(3, 4));
+  EXPECT_FALSE(canvas.BeginOffscreen(3, 4));  // offscreen targets do not nest
+  const TOrvelImageHandle drawn = canvas.EndOffscreen();
+  EXPECT_EQ(canvas.Image(drawn)->Width, 3);
+
+  canvas.ReleaseImage(image);
+  canvas.ReleaseImage(copy);
+  canvas.ReleaseImage(drawn);
+  EXPECT_EQ(canvas.LiveImageCount(), 0u);
+  EXPECT_EQ(canvas.LogText(),
+            "LoadImageFile \"a.png\" -> image 1\n"
+            "LoadImageFile \"b.png\" -> image 0\n"
+            "CreateImage 1 2 -> image 2\n"
+            "BeginOffscreen 3 4 -> true\n"
+            "BeginOffscreen 3 4 -> false\n"
+            "EndOffscreen -> image 3\n"
+            "ReleaseImage image 1\n"
+            "ReleaseImage image 2\n"
+            "ReleaseImage image 3");
+}
+
+TEST(OrvelRecordingCanvas, EveryDrawingCallIsOneLine) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelWebColor black = TOrvelWebColor::Black();
+  TOrvelBorderRadii radii;
+  radii.TopLeftX = 2;
+  TOrvelBorders borders;
+  borders.SetAll(1, bsSolid, black);
+  borders.Top.Style = bsDashed;
+  const TOrvelPoint points[] = {{0, 0}, {10, 10}};
+  canvas.SetSize(800, 600, 1);
+  canvas.BeginDraw(0);
+  canvas.SaveState();
+  canvas.ClipRect(TOrvelPosition::Create(0, 0, 100, 50), radii);
+  canvas.FillRoundRect(0, 0, 10, 10, radii, black);
+  canvas.DrawBorders(borders, TOrvelPosition::Create(0, 0, 100, 50), true);
+  canvas.DrawLine(0, 0, 10, 0, black, 1, kLineStyleDashed);
+  canvas.DrawPolyline(points, black, 1.5f);
+  canvas.BeginPath();
+  canvas.MoveTo(1, 2);
+  canvas.BezierTo(1, 2, 3, 4, 5, 6);
+  canvas.ClosePath();
+  canvas.FillAndStrokePath(black, black, 2, kFillRuleEvenOdd);
+  canvas.RestoreState();
+  canvas.EndDraw();
+  EXPECT_EQ(canvas.StateDepth(), 0);
+  EXPECT_EQ(canvas.LogText(),
+            "SetSize 800 600 1\n"
+            "BeginDraw 0\n"
+            "SaveState\n"
+            "ClipRect 0 0 100 50 radii 2 0 0 0 0 0 0 0\n"
+            "FillRoundRect 0 0 10 10 radii 2 0 0 0 0 0 0 0 #000000FF\n"
+            "DrawBorders 0 0 100 50 left 1 solid #000000FF top 1 dashed #000000FF right 1 solid #000000FF bottom 1 "
+            "solid #000000FF radii 0 root 1\n"
+            "DrawLine 0 0 10 0 #000000FF width 1 style 3\n"
+            "DrawPolyline [0 0, 10 10] #000000FF width 1.5\n"
+            "BeginPath\n"
+            "MoveTo 1 2\n"
+            "BezierTo 1 2 3 4 5 6\n"
+            "ClosePath\n"
+            "FillAndStrokePath #000000FF #000000FF width 2 rule 1\n"
+            "RestoreState\n"
+            "EndDraw");
+}
+
+}  // namespace
+}  // namespace orvel

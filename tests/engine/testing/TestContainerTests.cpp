@@ -1,0 +1,135 @@
+#include "engine/testing/TestContainer.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+const TOrvelWebColor kRed = TOrvelWebColor::Create(255, 0, 0, 255);
+
+TEST(OrvelTestContainer, FontsMeasureOneEmPerCodePoint) {
+  TOrvelTestContainer host;
+  TOrvelFontDescription desc;
+  desc.Family = host.GetDefaultFontName();
+  desc.Size = host.GetDefaultFontSize();
+  TOrvelFontMetrics metrics;
+  const TOrvelFontHandle font = host.CreateFont(desc, nullptr, metrics);
+  EXPECT_EQ(host.TextWidth("Hello", font), 80);
+  EXPECT_EQ(metrics.Ascent, 12.8f);
+  EXPECT_EQ(host.PointsToPixels(10), 13);
+  host.ReleaseFont(font);
+  EXPECT_EQ(host.Canvas().LiveFontCount(), 0u);
+}
+
+TEST(OrvelTestContainer, ImagesAndStyleSheetsFromMemory) {
+  TOrvelTestContainer host;
+  host.AddImage("http://example.com/img/a.png", TOrvelTestImage::Solid(10, 5, kRed));
+  host.AddCss("http://example.com/css/site.css", "p { color: red }");
+
+  host.LoadImage("../img/a.png", "http://example.com/img/", true);
+  host.LoadImage("a.png", "http://example.com/img/", true);
+  const TOrvelSize size = host.GetImageSize("a.png", "http://example.com/img/");
+  EXPECT_EQ(size.Width, 10);
+  EXPECT_EQ(size.Height, 5);
+  EXPECT_EQ(host.GetImageSize("b.png", "").Width, 0);
+  EXPECT_EQ(host.ImageRequests,
+            (std::vector<std::string>{"http://example.com/img/../img/a.png", "http://example.com/img/a.png"}));
+  EXPECT_EQ(host.Canvas().LiveImageCount(), 1u) << "decoded once";
+
+  std::string css;
+  std::string base = "http://example.com/index.html";
+  host.ImportCss(css, "css/site.css", base);
+  EXPECT_EQ(css, "p { color: red }");
+  EXPECT_EQ(base, "http://example.com/css/");
+  base = "http://example.com/";
+  host.ImportCss(css, "missing.css", base);
+  EXPECT_EQ(css, "");
+  EXPECT_EQ(base, "http://example.com/");
+}
+
+TEST(OrvelTestContainer, ViewportAndMediaFeatures) {
+  TOrvelTestContainer host;
+  EXPECT_EQ(host.GetViewport().Width, 800);
+  host.SetViewport(1024, 768);
+  const TOrvelMediaFeatures media = host.GetMediaFeatures();
+  EXPECT_EQ(media.MediaType, 3);
+  EXPECT_EQ(media.Width, 1024);
+  EXPECT_EQ(media.DeviceHeight, 768);
+  EXPECT_EQ(media.Resolution, 96);
+  EXPECT_EQ(host.GetViewport().Height, 768);
+}
+
+TEST(OrvelTestContainer, RecordsWhatTheEngineReports) {
+  TOrvelTestContainer host;
+  auto* first = reinterpret_cast<TOrvelElement*>(0x10);
+  auto* second = reinterpret_cast<TOrvelElement*>(0x20);
+  host.OnElementClick = [&](TOrvelElement* element) { return element == second; };
+  EXPECT_FALSE(host.ElementClick(first));
+  EXPECT_TRUE(host.ElementClick(second));
+  host.AnchorClick("#top", first);
+  host.SetCursor("pointer");
+  host.SetCursor("auto");
+  host.SetCaption("Tutorial");
+  host.MouseEvent(first, mekEnter);
+  EXPECT_EQ(host.ElementClicks, (std::vector<TOrvelElement*>{first, second}));
+  EXPECT_EQ(host.AnchorClicks, std::vector<std::string>{"#top"});
+  EXPECT_EQ(host.Cursors, (std::vector<std::string>{"pointer", "auto"}));
+  EXPECT_EQ(host.Caption, "Tutorial");
+  ASSERT_EQ(host.MouseEvents.size(), 1u);
+  EXPECT_EQ(host.MouseEvents[0].second, mekEnter);
+}
+
+TEST(OrvelTestContainer, DrawsLikeTheProductsHost) {
+  TOrvelTestContainer host;
+  host.AddImage("tile.png", TOrvelTestImage::Solid(20, 10, kRed));
+  TOrvelBackgroundLayer layer;
+  layer.ClipBox = layer.BorderBox = TOrvelPosition::Create(0, 0, 50, 30);
+  layer.ImageRect = TOrvelPosition::Create(5, 5, 20, 10);
+  layer.Repeat = brRepeatX;
+  host.DrawBackgroundImage(0, layer, "tile.png", "");
+  host.DrawBackgroundColor(0, layer, TOrvelWebColor::Transparent());
+
+  TOrvelListMarker marker;
+  marker.Pos = TOrvelPosition::Create(0, 0, 8, 10);
+  marker.MarkerType = kListMarkerDisc;
+  host.DrawListMarker(0, marker);
+  marker.MarkerType = 6;  // decimal
+  marker.Index = 4;
+  host.DrawListMarker(0, marker);  // no font: nothing
+  marker.Font = 9;
+  host.DrawListMarker(0, marker);
+  host.PushClip(layer.ClipBox, layer.Radii);
+  host.DrawDecorationLine(0, 0, 10, 20, 10, kRed, 1, 0);
+  host.PopClip();
+  EXPECT_EQ(host.Canvas().LogText(),
+            "LoadImageFile \"tile.png\" -> image 1\n"
+            "SaveState\n"
+            "ClipRect 0 0 50 30 radii 0\n"
+            "DrawImage image 1 -15 5 20 10\n"
+            "DrawImage image 1 5 5 20 10\n"
+            "DrawImage image 1 25 5 20 10\n"
+            "DrawImage image 1 45 5 20 10\n"
+            "RestoreState\n"
+            "FillEllipse 0 0 8 8 #00000000\n"
+            "DrawText \"4.\" font 9 #00000000 0 0 8 10\n"
+            "SaveState\n"
+            "ClipRect 0 0 50 30 radii 0\n"
+            "DrawLine 0 10 20 10 #FF0000FF width 1 style 0\n"
+            "RestoreState");
+}
+
+TEST(OrvelTestContainer, TransformsAsciiText) {
+  TOrvelTestContainer host;
+  const std::tuple<std::string, uint8_t, std::string> cases[] = {
+      {"hello (world", 1, "Hello (world"}, {"x-y z", 1, "X-y Z"}, {"Mixed Case", 2, "MIXED CASE"},
+      {"Mixed Case", 3, "mixed case"},     {"keep", 0, "keep"},
+  };
+  for (const auto& [text, transform, expected] : cases) {
+    std::string changed = text;
+    host.TransformText(changed, transform);
+    EXPECT_EQ(changed, expected) << "text [" << text << "] transform " << int(transform);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
