@@ -3,8 +3,11 @@
 #include "engine/base/StrUtils.h"
 #include "engine/base/Utf8.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <limits>
+#include <system_error>
 
 namespace orvel {
 namespace {
@@ -52,61 +55,49 @@ uint32_t DecodeAt(std::string_view text, int32_t& pos) {
   return DecodeUtf8CodePoint(text, pos);
 }
 
-// The value of a number's source text (sign, digits, fraction, exponent), computed in double
-// precision. The exponent saturates: above 38 the result is the limit with its sign, below -38 it
-// is 0. A magnitude beyond the limit saturates too, and digits beyond what a double holds never
-// overflow into infinity or NaN, so no input reaches the float conversion out of range.
-float ConvertCssNumber(std::string_view text) {
-  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                            1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19,
-                                            1e20, 1e21, 1e22, 1e23, 1e24, 1e25, 1e26, 1e27, 1e28, 1e29,
-                                            1e30, 1e31, 1e32, 1e33, 1e34, 1e35, 1e36, 1e37, 1e38};
-  constexpr int kMaxFractionDigits = 18;  // 10^18 is exact in a double; later digits cannot matter
-  constexpr int kMaxExponent = 39;        // anything above 38 gives the same result
+// The value of a number's text without its sign, correctly rounded. A text beyond what a double
+// holds gives a value past the limit when its integer part is not zero (it overflowed), else 0
+// (it underflowed).
+double ConvertUnsignedCssNumber(std::string_view text) {
+  double value = 0;
+  const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec == std::errc::result_out_of_range) {
+    const std::string_view integerPart = text.substr(0, text.find('.'));
+    return integerPart.find_first_not_of('0') == std::string_view::npos ? 0 : kCssNumberLimit * 10;
+  }
+  return value;
+}
 
-  size_t i = 0;
+// The value of a number's source text (sign, digits, fraction, exponent), stored in single
+// precision. A zero magnitude gives 0 whatever the sign or exponent. The written exponent
+// saturates: above 38 the result is the limit with its sign, below -38 it is 0. Otherwise the
+// whole text is converted at once and a magnitude beyond the limit saturates too, so no input
+// reaches the float conversion out of range.
+float ConvertCssNumber(std::string_view text) {
+  constexpr int kMaxExponent = 39;  // anything above 38 gives the same result
   double sign = 1;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    if (text[i] == '-') sign = -1;
-    ++i;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    if (text[0] == '-') sign = -1;
+    text.remove_prefix(1);  // the conversion takes no "+"; the sign is applied last
   }
-  double integerPart = 0;
-  for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
-    integerPart = integerPart * 10 + (text[i] - '0');
-    if (integerPart > kCssNumberLimit) integerPart = kCssNumberLimit * 10;  // stays finite
-  }
-  uint64_t fraction = 0;
-  int fractionDigits = 0;
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
-      if (fractionDigits < kMaxFractionDigits) {
-        fraction = fraction * 10 + static_cast<uint64_t>(text[i] - '0');
-        ++fractionDigits;
+  const size_t exponentAt = text.find_first_of("eE");
+  double magnitude = ConvertUnsignedCssNumber(text.substr(0, exponentAt));
+  if (magnitude == 0) return 0;  // also for "-0"
+  if (exponentAt != std::string_view::npos) {
+    int exponent = 0, exponentSign = 1;
+    for (const char c : text.substr(exponentAt + 1)) {
+      if (c == '-') {
+        exponentSign = -1;
+      } else if (IsDigit(static_cast<unsigned char>(c))) {
+        exponent = std::min(exponent * 10 + (c - '0'), kMaxExponent);
       }
     }
-  }
-  int exponent = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-    ++i;
-    int exponentSign = 1;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-      if (text[i] == '-') exponentSign = -1;
-      ++i;
-    }
-    for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i) {
-      exponent = exponent * 10 + (text[i] - '0');
-      if (exponent > kMaxExponent) exponent = kMaxExponent;
-    }
     exponent *= exponentSign;
+    if (exponent > 38) return static_cast<float>(sign * kCssNumberLimit);
+    if (exponent < -38) return 0;
+    magnitude = ConvertUnsignedCssNumber(text);
   }
-
-  const double magnitude = integerPart + static_cast<double>(fraction) / kPowersOfTen[fractionDigits];
-  if (magnitude == 0) return 0;  // also for "-0"
-  if (exponent > 38) return static_cast<float>(sign * kCssNumberLimit);
-  if (exponent < -38) return 0;
-  double result = exponent >= 0 ? magnitude * kPowersOfTen[exponent] : magnitude / kPowersOfTen[-exponent];
-  if (result > kCssNumberLimit) result = kCssNumberLimit;
-  const auto stored = static_cast<float>(sign * result);
+  const auto stored = static_cast<float>(sign * std::min(magnitude, kCssNumberLimit));
   return stored == 0 ? 0.0f : stored;  // no negative zero from an underflow
 }
 
@@ -357,14 +348,20 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeIdentLike() {
 
   // A unicode range such as u+0025-00ff stays one ident "u"; the range lives on in the
   // Representation only. It is recognised only when a digit or "?" follows the "+": after a
-  // letter, u+a is the selector "an a after a u" and must keep its three tokens.
+  // letter, u+a is the selector "an a after a u" and must keep its three tokens. The start takes
+  // up to six hex digits, then question marks up to six characters in all; an end follows only a
+  // start without question marks, as "-" and up to six hex digits.
   if (name.size() == 1 && (name[0] == 'u' || name[0] == 'U') && Byte(Position) == '+' &&
       (IsDigit(static_cast<unsigned char>(Byte(Position + 1))) || Byte(Position + 1) == '?')) {
-    ++Position;
-    while (IsHexDigit(static_cast<unsigned char>(Byte(Position))) || Byte(Position) == '?') ++Position;
-    if (Byte(Position) == '-' && IsHexDigit(static_cast<unsigned char>(Byte(Position + 1)))) {
-      ++Position;
-      while (IsHexDigit(static_cast<unsigned char>(Byte(Position)))) ++Position;
+    constexpr int32_t kMaxRangeDigits = 6;
+    const auto isHexAt = [this](int32_t position) { return IsHexDigit(static_cast<unsigned char>(Byte(position))); };
+    const int32_t start = ++Position;
+    while (Position - start < kMaxRangeDigits && isHexAt(Position)) ++Position;
+    const int32_t digitsEnd = Position;
+    while (Position - start < kMaxRangeDigits && Byte(Position) == '?') ++Position;
+    if (Position == digitsEnd && Byte(Position) == '-' && isHexAt(Position + 1)) {
+      const int32_t endStart = ++Position;
+      while (Position - endStart < kMaxRangeDigits && isHexAt(Position)) ++Position;
     }
     return TOrvelCssToken::CreateText(ctkIdent, name);
   }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -90,7 +91,30 @@ INSTANTIATE_TEST_SUITE_P(
                       TNumberCase{"-" + std::string(400, '9') + "px", -3.4e38f, 0}, TNumberCase{"9e38", 3.4e38f, 1},
                       TNumberCase{"1e99999999999999999999", 3.4e38f, 1},
                       TNumberCase{"0." + std::string(400, '9'), 1, 1},
-                      TNumberCase{"-0." + std::string(60, '0') + "1", 0, 1}));
+                      TNumberCase{"-0." + std::string(60, '0') + "1", 0, 1},
+                      // The whole text is converted at once: a long integer part meets its exponent
+                      // before anything saturates, and fraction digits count after leading zeros.
+                      TNumberCase{"1" + std::string(50, '0') + "e-20", 1e30f, 1},
+                      TNumberCase{"0.0000000000000000005", 5e-19f, 1},
+                      TNumberCase{"-0.000000000000000000123456789e10px", -1.23456789e-9f, 1}));
+
+// A unicode range takes at most six hex digits and question marks, and a range end only after
+// digits; whatever follows is tokenized on its own.
+TEST(CssTokenizer, UnicodeRangeReadsAtMostSixDigits) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"u+0025-00ff", "u+0025-00ff"}, {"U+1000000-2", "U+100000|0|-2"}, {"u+0-7fffffff", "u+0-7fffff|ff"},
+      {"U+100000?", "U+100000|?"},    {"u+???????", "u+??????|?"},      {"U+1?2", "U+1?|2"},
+      {"U+1?-50", "U+1?|-50"},        {"u+12?? x", "u+12??| |x"},       {"U+10-", "U+10|-"},
+  };
+  for (const auto& [css, expected] : cases) {
+    std::string representations;
+    for (const auto& token : TokenizeCss(css)) {
+      if (!representations.empty()) representations += '|';
+      representations += token->Representation;
+    }
+    EXPECT_EQ(representations, expected) << "css: " << css;
+  }
+}
 
 TEST(CssTokenizer, KeywordTextFoldsIdentsOnly) {
   const TOrvelCssTokenList tokens = TokenizeCss("COLOR --MyVar 'Text' Über");
