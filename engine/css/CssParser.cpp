@@ -7,17 +7,8 @@
 namespace orvel {
 namespace {
 
-bool IsWhitespaceToken(const TOrvelCssToken* token) { return token != nullptr && token->Kind == ctkWhitespace; }
-
-// The closer a flat token opens a block or function with, or 0 when it opens nothing.
-char CloserOpenedBy(int32_t kind) {
-  if (kind == '(' || kind == '[' || kind == '{') return ClosingBracketOf(static_cast<char>(kind));
-  if (kind == ctkFunction) return ')';
-  return 0;
-}
-
-bool HoldsAnyValue(const TOrvelCssToken& token) {
-  switch (token.Kind) {
+bool HoldsAnyValue(TOrvelCssToken token) {
+  switch (token.Kind()) {
     case ')':
     case ']':
     case '}':
@@ -28,78 +19,74 @@ bool HoldsAnyValue(const TOrvelCssToken& token) {
       break;
   }
   if (!token.IsComponentValue()) return true;
-  if (token.Children.empty()) return false;
-  return std::all_of(token.Children.begin(), token.Children.end(),
-                     [](const std::unique_ptr<TOrvelCssToken>& child) { return HoldsAnyValue(*child); });
+  const TOrvelCssTokenSpan children = token.Children();
+  return !children.empty() && std::all_of(children.begin(), children.end(), HoldsAnyValue);
+}
+
+// Appends the tokens without the whitespace tokens that the callback does not keep, at every depth.
+void AppendStripped(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan tokens,
+                    TOrvelCssKeepWhitespace keepWhitespace) {
+  // In a short list the left neighbour is the token kept last (whitespace removed before it is
+  // gone), in a long one the token before it in the input.
+  constexpr size_t kRemoveInPlaceLimit = 50;
+  const bool seesRemovals = tokens.size() <= kRemoveInPlaceLimit;
+  TOrvelCssToken keptLast;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    const TOrvelCssToken token = tokens[i];
+    if (token.Kind() == ctkWhitespace) {
+      const TOrvelCssToken before = seesRemovals ? keptLast : (i > 0 ? tokens[i - 1] : TOrvelCssToken());
+      const TOrvelCssToken after = i + 1 < tokens.size() ? tokens[i + 1] : TOrvelCssToken();
+      if (keepWhitespace == nullptr || !keepWhitespace(before ? &before : nullptr, after ? &after : nullptr)) {
+        continue;
+      }
+      builder.AppendCopy(token);
+    } else if (token.IsComponentValue()) {
+      builder.Open(token.Kind(), token.Value());
+      AppendStripped(builder, token.Children(), keepWhitespace);
+      builder.Close();
+    } else {
+      builder.AppendCopy(token);
+    }
+    keptLast = token;
+  }
 }
 
 }  // namespace
 
 // --- TOrvelCssParser ---
 
-const TOrvelCssToken* TOrvelCssParser::Next() {
-  const TOrvelCssToken* token = Index < Tokens.size() ? Tokens[Index].get() : nullptr;
+TOrvelCssParser::TOrvelCssParser(TOrvelCssTokenSpan tokens) : Tokens(tokens) {
+  const bool flat = std::any_of(tokens.begin(), tokens.end(),
+                                [](TOrvelCssToken token) { return CloserOpenedByCssToken(token.Kind()) != 0; });
+  if (flat) {
+    TOrvelCssTokenListBuilder builder(kCssBuildComponentValues);
+    builder.AppendBuilding(tokens);
+    Built = builder.Finish();
+    Tokens = Built;
+  }
+  Owner = OwnerOfCssTokens(Tokens);
+}
+
+TOrvelCssToken TOrvelCssParser::Next() {
+  const TOrvelCssToken token = Index < Tokens.size() ? Tokens[Index] : TOrvelCssToken();
   ++Index;
   return token;
 }
 
-int32_t TOrvelCssParser::NextKind() const { return Index < Tokens.size() ? Tokens[Index]->Kind : ctkEof; }
+int32_t TOrvelCssParser::NextKind() const { return Index < Tokens.size() ? Tokens[Index].Kind() : ctkEof; }
 
 void TOrvelCssParser::SkipWhitespace() {
   while (NextKind() == ctkWhitespace) ++Index;
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssParser::TakeCurrent() {
-  if (Consumable != nullptr) return std::move((*Consumable)[Index - 1]);
-  return CloneCssToken(Tokens[Index - 1].get());
-}
+TOrvelCssTokenSpan TOrvelCssParser::Remaining() const { return Tokens.subspan(Index); }
 
-void TOrvelCssParser::ConsumeContents(TOrvelCssToken& value, char closer) {
-  ++Depth;
-  // Closers of the openers kept flat beyond the nesting limit, innermost last.
-  std::vector<char> flatClosers;
-  for (const TOrvelCssToken* token = Next(); token != nullptr; token = Next()) {
-    if (flatClosers.empty()) {
-      if (token->Kind == closer) break;
-    } else if (token->Kind == flatClosers.back()) {
-      flatClosers.pop_back();
-      value.Children.push_back(TakeCurrent());
-      continue;
-    }
-    if (Depth >= kMaxCssNestingDepth) {
-      if (const char flatCloser = CloserOpenedBy(token->Kind); flatCloser != 0) {
-        flatClosers.push_back(flatCloser);
-        value.Children.push_back(TakeCurrent());
-        continue;
-      }
-    }
-    Reconsume();
-    value.Children.push_back(ConsumeComponentValue());
-  }
-  --Depth;
-}
-
-std::unique_ptr<TOrvelCssToken> TOrvelCssParser::ConsumeComponentValue() {
-  const TOrvelCssToken* token = Next();
-  if (token == nullptr) return nullptr;
-  const int32_t kind = token->Kind;
-  if (kind == '(' || kind == '[' || kind == '{') {
-    auto block = TOrvelCssToken::Create(-100 - kind);
-    ConsumeContents(*block, ClosingBracketOf(static_cast<char>(kind)));
-    return block;
-  }
-  if (kind == ctkFunction) {
-    auto function = TOrvelCssToken::CreateText(ctkFunctionValue, token->Value);
-    ConsumeContents(*function, ')');
-    return function;
-  }
-  return TakeCurrent();
-}
+TOrvelCssToken TOrvelCssParser::ConsumeComponentValue() { return Next(); }
 
 TOrvelCssRawRuleList TOrvelCssParser::ConsumeListOfRules(bool topLevel) {
   TOrvelCssRawRuleList rules;
-  for (const TOrvelCssToken* token = Next(); token != nullptr; token = Next()) {
-    const int32_t kind = token->Kind;
+  for (TOrvelCssToken token = Next(); token; token = Next()) {
+    const int32_t kind = token.Kind();
     if (kind == ctkWhitespace) continue;
     if ((kind == ctkCdo || kind == ctkCdc) && topLevel) continue;
     Reconsume();
@@ -112,46 +99,43 @@ TOrvelCssRawRuleList TOrvelCssParser::ConsumeListOfRules(bool topLevel) {
   return rules;
 }
 
-// Takes the token just read as the rule's block when it is "{" or a built { } block.
-bool TOrvelCssParser::ConsumeRuleBlockOrPrelude(TOrvelCssRawRule& rule) {
-  const int32_t kind = Tokens[Index - 1]->Kind;
-  if (kind == '{') {
-    rule.Block = TOrvelCssToken::Create(ctkBraceBlock);
-    ConsumeContents(*rule.Block, '}');
-    return true;
+void TOrvelCssParser::FinishRule(TOrvelCssRawRule& rule, size_t preludeStart, TOrvelCssToken last) {
+  size_t preludeEnd = std::min(Index, Tokens.size());
+  if (last.Kind() == ctkBraceBlock || last.Kind() == ';') {
+    --preludeEnd;
+    if (last.Kind() == ctkBraceBlock) rule.Block = last;
   }
-  if (kind == ctkBraceBlock) {
-    rule.Block = TakeCurrent();
-    return true;
-  }
-  Reconsume();
-  rule.Prelude.push_back(ConsumeComponentValue());
-  return false;
+  rule.Prelude = Tokens.subspan(preludeStart, preludeEnd - preludeStart);
+  rule.Tokens = Owner;
 }
 
 std::unique_ptr<TOrvelCssRawRule> TOrvelCssParser::ConsumeAtRule() {
   auto rule = std::make_unique<TOrvelCssRawRule>();
   rule->Kind = rrkAtRule;
-  if (const TOrvelCssToken* keyword = Next()) rule->Name = keyword->Value;
-  for (const TOrvelCssToken* token = Next(); token != nullptr && token->Kind != ';'; token = Next()) {
-    if (ConsumeRuleBlockOrPrelude(*rule)) break;
-  }
+  rule->Name = Next().Value();
+  const size_t preludeStart = Index;
+  TOrvelCssToken token = Next();
+  while (token && token.Kind() != ';' && token.Kind() != ctkBraceBlock) token = Next();
+  FinishRule(*rule, preludeStart, token);
   return rule;
 }
 
 std::unique_ptr<TOrvelCssRawRule> TOrvelCssParser::ConsumeQualifiedRule() {
-  auto rule = std::make_unique<TOrvelCssRawRule>();
-  for (const TOrvelCssToken* token = Next(); token != nullptr; token = Next()) {
-    if (ConsumeRuleBlockOrPrelude(*rule)) return rule;
+  const size_t preludeStart = Index;
+  for (TOrvelCssToken token = Next(); token; token = Next()) {
+    if (token.Kind() == ctkBraceBlock) {
+      auto rule = std::make_unique<TOrvelCssRawRule>();
+      FinishRule(*rule, preludeStart, token);
+      return rule;
+    }
   }
   return nullptr;  // the input ended before a block
 }
 
 void TOrvelCssParser::ConsumeListOfDeclarations(TOrvelCssRawDeclarationList& declarations,
                                                 TOrvelCssRawRuleList& rules) {
-  const auto atDeclarationEnd = [this]() { return NextKind() == ';' || NextKind() == ctkEof; };
-  for (const TOrvelCssToken* token = Next(); token != nullptr; token = Next()) {
-    const int32_t kind = token->Kind;
+  for (TOrvelCssToken token = Next(); token; token = Next()) {
+    const int32_t kind = token.Kind();
     if (kind == ctkWhitespace || kind == ';') continue;
     if (kind == '&') {
       // Only a rule that begins with "&" is read as a nested style rule.
@@ -161,63 +145,62 @@ void TOrvelCssParser::ConsumeListOfDeclarations(TOrvelCssRawDeclarationList& dec
       Reconsume();
       rules.push_back(ConsumeAtRule());
     } else if (kind == ctkIdent) {
-      TOrvelCssTokenList tokens;
-      tokens.reserve(8);  // enough for most declarations in one allocation
-      tokens.push_back(TakeCurrent());
-      while (!atDeclarationEnd()) tokens.push_back(ConsumeComponentValue());
-      TOrvelCssRawDeclaration declaration = ConsumeDeclaration(std::move(tokens));
+      const size_t start = Index - 1;
+      while (!AtDeclarationEnd()) ++Index;
+      TOrvelCssRawDeclaration declaration = ConsumeDeclaration(Tokens.subspan(start, Index - start), Owner);
       if (!declaration.Name.empty()) declarations.push_back(std::move(declaration));
     } else {
       // Whatever begins neither a declaration nor a rule is skipped up to the next ";", a { }
       // block being one component value.
-      Reconsume();
-      while (!atDeclarationEnd()) ConsumeComponentValue();
+      while (!AtDeclarationEnd()) ++Index;
     }
   }
 }
 
-TOrvelCssRawDeclaration TOrvelCssParser::ConsumeDeclaration(TOrvelCssTokenList tokens) {
+TOrvelCssRawDeclaration TOrvelCssParser::ConsumeDeclaration(TOrvelCssTokenSpan tokens) {
+  return ConsumeDeclaration(tokens, OwnerOfCssTokens(tokens));
+}
+
+TOrvelCssRawDeclaration TOrvelCssParser::ConsumeDeclaration(TOrvelCssTokenSpan tokens,
+                                                            const TOrvelCssTokenOwner& owner) {
   TOrvelCssRawDeclaration declaration;
   if (tokens.empty()) return declaration;
   int32_t index = 1;
   SkipWhitespaceTokens(tokens, index);
-  if (static_cast<size_t>(index) >= tokens.size() || tokens[static_cast<size_t>(index)]->Kind != ':') {
+  if (static_cast<size_t>(index) >= tokens.size() || tokens[static_cast<size_t>(index)].Kind() != ':') {
     return declaration;  // invalid: no name, no value
   }
   ++index;
   SkipWhitespaceTokens(tokens, index);
-  declaration.Name = AsciiLowerCase(tokens.front()->Value);
-  tokens.erase(tokens.begin(), tokens.begin() + index);
-  declaration.Value = std::move(tokens);
 
   // "!" and "important" may have white space (and so comments) between them, as in "! important".
-  TOrvelCssTokenList& value = declaration.Value;
-  TrimWhitespaceTokens(value);
-  if (value.size() >= 2 && value.back()->Kind == ctkIdent && AsciiSameText(value.back()->Value, "important")) {
-    int32_t bang = static_cast<int32_t>(value.size()) - 2;
-    while (bang >= 0 && value[static_cast<size_t>(bang)]->Kind == ctkWhitespace) --bang;
-    if (bang >= 0 && value[static_cast<size_t>(bang)]->Kind == '!') {
-      value.erase(value.begin() + bang, value.end());
+  TOrvelCssTokenSpan value = TrimWhitespaceTokens(tokens.subspan(static_cast<size_t>(index)));
+  if (value.size() >= 2 && value.back().Kind() == ctkIdent && AsciiSameText(value.back().Value(), "important")) {
+    size_t bang = value.size() - 1;
+    while (bang > 0 && value[bang - 1].Kind() == ctkWhitespace) --bang;
+    if (bang > 0 && value[bang - 1].Kind() == '!') {
+      value = TrimWhitespaceTokens(value.subspan(0, bang - 1));
       declaration.Important = true;
-      TrimWhitespaceTokens(value);
     }
   }
+  declaration.Name = AsciiLowerCase(tokens.front().Value());
+  declaration.Value = value;
+  declaration.Tokens = owner;
   return declaration;
 }
 
 // --- Entry points ---
 
-TOrvelCssRawRuleList ParseCssRules(const TOrvelCssTokenList& tokens, bool topLevel) {
+TOrvelCssRawRuleList ParseCssRules(TOrvelCssTokenSpan tokens, bool topLevel) {
   return TOrvelCssParser(tokens).ConsumeListOfRules(topLevel);
 }
 
 TOrvelCssRawRuleList ParseCssRules(TOrvelCssTokenList&& tokens, bool topLevel) {
-  TOrvelCssRawRuleList rules = TOrvelCssParser(std::move(tokens)).ConsumeListOfRules(topLevel);
-  tokens.clear();
-  return rules;
+  const TOrvelCssTokenList list = std::move(tokens);
+  return ParseCssRules(list.Tokens(), topLevel);
 }
 
-void ParseCssDeclarations(const TOrvelCssTokenList& tokens, TOrvelCssRawDeclarationList& declarations,
+void ParseCssDeclarations(TOrvelCssTokenSpan tokens, TOrvelCssRawDeclarationList& declarations,
                           TOrvelCssRawRuleList& rules) {
   declarations.clear();
   rules.clear();
@@ -226,16 +209,16 @@ void ParseCssDeclarations(const TOrvelCssTokenList& tokens, TOrvelCssRawDeclarat
 
 void ParseCssDeclarations(TOrvelCssTokenList&& tokens, TOrvelCssRawDeclarationList& declarations,
                           TOrvelCssRawRuleList& rules) {
-  declarations.clear();
-  rules.clear();
-  TOrvelCssParser(std::move(tokens)).ConsumeListOfDeclarations(declarations, rules);
-  tokens.clear();
+  const TOrvelCssTokenList list = std::move(tokens);
+  ParseCssDeclarations(list.Tokens(), declarations, rules);
 }
 
 TOrvelCssTokenList ParseCssComponentValues(std::string_view text, uint32_t flags,
                                            TOrvelCssKeepWhitespace keepWhitespace) {
-  TOrvelCssTokenList tokens = TokenizeCss(text);
-  NormalizeCssTokens(tokens, flags, keepWhitespace);
+  // Without a callback stripping needs no neighbours, and the tokenizer leaves the white space out.
+  if (keepWhitespace == nullptr || (flags & kCssStripWhitespace) == 0) return TokenizeCss(text, flags);
+  TOrvelCssTokenList tokens = TokenizeCss(text, flags & kCssBuildComponentValues);
+  StripWhitespaceTokens(tokens, keepWhitespace);
   return tokens;
 }
 
@@ -247,128 +230,109 @@ TOrvelCssTokenList& NormalizeCssTokens(TOrvelCssTokenList& tokens, uint32_t flag
 }
 
 void BuildComponentValues(TOrvelCssTokenList& tokens) {
-  TOrvelCssParser parser(std::move(tokens));
-  TOrvelCssTokenList values;
-  while (parser.NextKind() != ctkEof) values.push_back(parser.ConsumeComponentValue());
-  tokens = std::move(values);
+  TOrvelCssTokenListBuilder builder(kCssBuildComponentValues);
+  builder.AppendBuilding(tokens);
+  tokens = builder.Finish();
 }
 
 void StripWhitespaceTokens(TOrvelCssTokenList& tokens, TOrvelCssKeepWhitespace keepWhitespace) {
-  const auto keep = [keepWhitespace](const TOrvelCssToken* before, const TOrvelCssToken* after) {
-    return keepWhitespace != nullptr && keepWhitespace(before, after);
-  };
-  const auto stripChildren = [keepWhitespace](TOrvelCssToken& token) {
-    if (token.IsComponentValue() && !token.Children.empty()) StripWhitespaceTokens(token.Children, keepWhitespace);
-  };
+  tokens = StripWhitespaceTokens(tokens.Tokens(), keepWhitespace);
+}
 
-  constexpr size_t kRemoveInPlaceLimit = 50;
-  if (tokens.size() <= kRemoveInPlaceLimit) {
-    for (size_t i = 0; i < tokens.size();) {
-      if (tokens[i]->Kind == ctkWhitespace) {
-        const TOrvelCssToken* before = i > 0 ? tokens[i - 1].get() : nullptr;
-        const TOrvelCssToken* after = i + 1 < tokens.size() ? tokens[i + 1].get() : nullptr;
-        if (!keep(before, after)) {
-          tokens.erase(tokens.begin() + static_cast<ptrdiff_t>(i));
-          continue;
-        }
-      } else {
-        stripChildren(*tokens[i]);
-      }
-      ++i;
-    }
-    return;
-  }
-
-  // A long list is rebuilt in one pass. The neighbours are those of the original list, so the
-  // removed tokens stay alive (in the old list) until the pass is over.
-  TOrvelCssTokenList kept;
-  kept.reserve(tokens.size());
-  const TOrvelCssToken* before = nullptr;
-  for (size_t i = 0; i < tokens.size(); ++i) {
-    TOrvelCssToken* token = tokens[i].get();
-    const TOrvelCssToken* after = i + 1 < tokens.size() ? tokens[i + 1].get() : nullptr;
-    if (token->Kind != ctkWhitespace) {
-      stripChildren(*token);
-      kept.push_back(std::move(tokens[i]));
-    } else if (keep(before, after)) {
-      kept.push_back(std::move(tokens[i]));
-    }
-    before = token;
-  }
-  tokens = std::move(kept);
+TOrvelCssTokenList StripWhitespaceTokens(TOrvelCssTokenSpan tokens, TOrvelCssKeepWhitespace keepWhitespace) {
+  TOrvelCssTokenListBuilder builder;
+  AppendStripped(builder, tokens, keepWhitespace);
+  return builder.Finish();
 }
 
 // --- Utilities ---
 
-TOrvelCssToken* TokenAtIndex(const TOrvelCssTokenList& tokens, int32_t index) {
+TOrvelCssToken TokenAtIndex(TOrvelCssTokenSpan tokens, int32_t index) {
   const int64_t at = index < 0 ? static_cast<int64_t>(tokens.size()) + index : index;
-  if (at < 0 || at >= static_cast<int64_t>(tokens.size())) return nullptr;
-  return tokens[static_cast<size_t>(at)].get();
+  if (at < 0 || at >= static_cast<int64_t>(tokens.size())) return {};
+  return tokens[static_cast<size_t>(at)];
 }
 
 void DeleteTokenRange(TOrvelCssTokenList& tokens, int32_t index, int32_t count) {
-  const int64_t at = index < 0 ? static_cast<int64_t>(tokens.size()) + index : index;
-  if (at < 0 || at >= static_cast<int64_t>(tokens.size()) || count <= 0) return;
-  const int64_t end = std::min<int64_t>(static_cast<int64_t>(tokens.size()), at + count);
-  tokens.erase(tokens.begin() + at, tokens.begin() + end);
+  const int64_t size = static_cast<int64_t>(tokens.size());
+  const int64_t at = index < 0 ? size + index : index;
+  if (at < 0 || at >= size || count <= 0) return;
+  const int64_t end = std::min<int64_t>(size, at + count);
+  if (at == 0 || end == size) {
+    // At either end the list only narrows.
+    tokens.Narrow(static_cast<size_t>(at == 0 ? end : 0), static_cast<size_t>(size - (end - at)));
+    return;
+  }
+  TOrvelCssTokenListBuilder builder;
+  builder.AppendCopies(tokens.Tokens().subspan(0, static_cast<size_t>(at)));
+  builder.AppendCopies(tokens.Tokens().subspan(static_cast<size_t>(end)));
+  tokens = builder.Finish();
+}
+
+TOrvelCssTokenSpan TrimWhitespaceTokens(TOrvelCssTokenSpan tokens) {
+  size_t first = 0, last = tokens.size();
+  while (last > 0 && tokens[last - 1].Kind() == ctkWhitespace) --last;
+  while (first < last && tokens[first].Kind() == ctkWhitespace) ++first;
+  return tokens.subspan(first, last - first);
 }
 
 void TrimWhitespaceTokens(TOrvelCssTokenList& tokens) {
-  while (!tokens.empty() && tokens.back()->Kind == ctkWhitespace) tokens.pop_back();
-  const auto firstKept = std::find_if(
-      tokens.begin(), tokens.end(), [](const std::unique_ptr<TOrvelCssToken>& t) { return t->Kind != ctkWhitespace; });
-  tokens.erase(tokens.begin(), firstKept);
+  const TOrvelCssTokenSpan all = tokens.Tokens();
+  const TOrvelCssTokenSpan trimmed = TrimWhitespaceTokens(all);
+  tokens.Narrow(trimmed.empty() ? 0 : static_cast<size_t>(trimmed.begin() - all.begin()), trimmed.size());
 }
 
-bool SkipWhitespaceTokens(const TOrvelCssTokenList& tokens, int32_t& index) {
+bool SkipWhitespaceTokens(TOrvelCssTokenSpan tokens, int32_t& index) {
   const int32_t start = index;
   while (index >= 0 && static_cast<size_t>(index) < tokens.size() &&
-         IsWhitespaceToken(tokens[static_cast<size_t>(index)].get())) {
+         tokens[static_cast<size_t>(index)].Kind() == ctkWhitespace) {
     ++index;
   }
   return index != start;
 }
 
-std::unique_ptr<TOrvelCssToken> CloneCssToken(const TOrvelCssToken* token) {
-  if (token == nullptr) return nullptr;
-  auto copy = std::make_unique<TOrvelCssToken>(token->Kind);
-  copy->Value = token->Value;
-  copy->Number = token->Number;
-  copy->NumberType = token->NumberType;
-  copy->IsIdHash = token->IsIdHash;
-  copy->Representation = token->Representation;
-  CloneCssTokens(&token->Children, copy->Children);
-  return copy;
+TOrvelCssTokenList CloneCssToken(TOrvelCssToken token) {
+  TOrvelCssTokenListBuilder builder;
+  builder.AppendCopy(token);
+  return builder.Finish();
 }
 
-void CloneCssTokens(const TOrvelCssTokenList* source, TOrvelCssTokenList& target) {
-  if (source == nullptr) return;
-  target.reserve(target.size() + source->size());
-  for (const auto& token : *source) target.push_back(CloneCssToken(token.get()));
+void CloneCssTokens(TOrvelCssTokenSpan source, TOrvelCssTokenList& target) {
+  if (source.empty()) return;
+  TOrvelCssTokenListBuilder builder;
+  builder.AppendCopies(target);
+  builder.AppendCopies(source);
+  target = builder.Finish();
 }
 
-std::vector<std::vector<TOrvelCssToken*>> SplitTokensAtCommas(const TOrvelCssTokenList& tokens) {
-  std::vector<std::vector<TOrvelCssToken*>> parts(1);
-  for (const auto& token : tokens) {
-    if (token->Kind == ',') {
-      parts.emplace_back();
-    } else {
-      parts.back().push_back(token.get());
+TOrvelCssTokenList CloneCssTokens(TOrvelCssTokenSpan source) {
+  TOrvelCssTokenListBuilder builder;
+  builder.AppendCopies(source);
+  return builder.Finish();
+}
+
+std::vector<TOrvelCssTokenSpan> SplitTokensAtCommas(TOrvelCssTokenSpan tokens) {
+  std::vector<TOrvelCssTokenSpan> parts;
+  size_t partStart = 0;
+  for (size_t i = 0; i < tokens.size(); ++i) {
+    if (tokens[i].Kind() == ',') {
+      parts.push_back(tokens.subspan(partStart, i - partStart));
+      partStart = i + 1;
     }
   }
+  parts.push_back(tokens.subspan(partStart));
   return parts;
 }
 
-bool IsCssAnyValue(const TOrvelCssTokenList& tokens) {
-  return !tokens.empty() && std::all_of(tokens.begin(), tokens.end(),
-                                        [](const std::unique_ptr<TOrvelCssToken>& t) { return HoldsAnyValue(*t); });
+bool IsCssAnyValue(TOrvelCssTokenSpan tokens) {
+  return !tokens.empty() && std::all_of(tokens.begin(), tokens.end(), HoldsAnyValue);
 }
 
-bool IsCssAnyValueFrom(const TOrvelCssTokenList& tokens, int32_t index) {
+bool IsCssAnyValueFrom(TOrvelCssTokenSpan tokens, int32_t index) {
   if (index < 0 || static_cast<size_t>(index) >= tokens.size()) return false;
-  return std::all_of(tokens.begin() + index, tokens.end(), [](const std::unique_ptr<TOrvelCssToken>& t) {
-    return t->Kind != '!' && t->Kind != ';' && HoldsAnyValue(*t);
-  });
+  const TOrvelCssTokenSpan rest = tokens.subspan(static_cast<size_t>(index));
+  return std::all_of(rest.begin(), rest.end(),
+                     [](TOrvelCssToken t) { return t.Kind() != '!' && t.Kind() != ';' && HoldsAnyValue(t); });
 }
 
 }  // namespace orvel

@@ -4,10 +4,13 @@
 #include "engine/base/Utf8.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -26,12 +29,21 @@ constexpr bool IsWhitespace(uint32_t c) { return c == ' ' || c == '\t' || c == '
 constexpr bool IsLetter(uint32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 constexpr bool IsNameStart(uint32_t c) { return IsLetter(c) || c == '_' || c >= 0x80; }
 constexpr bool IsNameCodePoint(uint32_t c) { return IsNameStart(c) || IsDigit(c) || c == '-'; }
-constexpr bool IsAsciiNameByte(char b) {
-  const auto c = static_cast<unsigned char>(b);
-  return c < 0x80 && IsNameCodePoint(c);
-}
+// Which bytes are ASCII name code points, looked up once per byte of a name.
+constexpr auto kAsciiNameBytes = [] {
+  std::array<bool, 256> table{};
+  for (uint32_t c = 0; c < 0x80; ++c) table[c] = IsNameCodePoint(c);
+  return table;
+}();
+constexpr bool IsAsciiNameByte(char b) { return kAsciiNameBytes[static_cast<unsigned char>(b)]; }
 constexpr bool IsNonPrintable(uint32_t c) { return c <= 8 || c == 11 || (c >= 14 && c <= 31) || c == 127; }
 constexpr bool IsValidEscape(uint32_t first, uint32_t second) { return first == '\\' && second != '\n'; }
+// Bytes that an unquoted url takes as they are: printable ASCII other than white space, quotes,
+// brackets and "\\".
+constexpr bool IsPlainUrlByte(char b) {
+  const auto c = static_cast<unsigned char>(b);
+  return c > ' ' && c < 0x7F && c != '"' && c != '\'' && c != '(' && c != ')' && c != '\\';
+}
 
 constexpr bool WouldStartIdentifier(uint32_t first, uint32_t second, uint32_t third) {
   if (first == '-') return IsNameStart(second) || second == '-' || IsValidEscape(second, third);
@@ -55,10 +67,30 @@ uint32_t DecodeAt(std::string_view text, int32_t& pos) {
   return DecodeUtf8CodePoint(text, pos);
 }
 
-// The value of a number's text without its sign, correctly rounded. A text beyond what a double
-// holds gives a value past the limit when its integer part is not zero (it overflowed), else 0
-// (it underflowed).
+// The value of a number's text without its sign (digits, fraction, exponent), correctly rounded.
+// A text beyond what a double holds gives a value past the limit when its integer part is not
+// zero (it overflowed), else 0 (it underflowed).
 double ConvertUnsignedCssNumber(std::string_view text) {
+  // Most numbers have a few digits and perhaps a fraction: the digits as an integer below 2^53
+  // and ten to the fraction's length are both exact, so their quotient is the correctly rounded
+  // value, the one from_chars gives too.
+  constexpr size_t kExactDigits = 15;
+  static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  uint64_t digits = 0;
+  size_t digitCount = 0, fractionDigits = 0, i = 0;
+  for (; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i, ++digitCount) {
+    digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
+  }
+  if (i < text.size() && text[i] == '.') {
+    for (++i; i < text.size() && IsDigit(static_cast<unsigned char>(text[i])); ++i, ++digitCount, ++fractionDigits) {
+      digits = digits * 10 + static_cast<uint64_t>(text[i] - '0');
+    }
+  }
+  if (i == text.size() && digitCount <= kExactDigits) {
+    return static_cast<double>(digits) / kPowersOfTen[fractionDigits];
+  }
+
   double value = 0;
   const std::from_chars_result result = std::from_chars(text.data(), text.data() + text.size(), value);
   if (result.ec == std::errc::result_out_of_range) {
@@ -80,10 +112,11 @@ float ConvertCssNumber(std::string_view text) {
     if (text[0] == '-') sign = -1;
     text.remove_prefix(1);  // the conversion takes no "+"; the sign is applied last
   }
-  const size_t exponentAt = text.find_first_of("eE");
+  size_t exponentAt = 0;
+  while (exponentAt < text.size() && text[exponentAt] != 'e' && text[exponentAt] != 'E') ++exponentAt;
   double magnitude = ConvertUnsignedCssNumber(text.substr(0, exponentAt));
   if (magnitude == 0) return 0;  // also for "-0"
-  if (exponentAt != std::string_view::npos) {
+  if (exponentAt < text.size()) {
     int exponent = 0, exponentSign = 1;
     for (const char c : text.substr(exponentAt + 1)) {
       if (c == '-') {
@@ -101,102 +134,121 @@ float ConvertCssNumber(std::string_view text) {
   return stored == 0 ? 0.0f : stored;  // no negative zero from an underflow
 }
 
+// The Value of the token being read. It stays a part of the source text while it equals the
+// source byte for byte, so most values are never copied; from the first escape, skipped or
+// replaced byte on it is built in the store's own text.
+class TValueText {
+ public:
+  TValueText(std::string_view source, std::string& own, int32_t position)
+      : Source(source), Own(own), Start(static_cast<size_t>(position) - 1), End(Start) {}
+
+  // The source bytes from the 1-based position from up to, not including, to.
+  void AppendSource(int32_t from, int32_t to) {
+    const auto first = static_cast<size_t>(from) - 1, last = static_cast<size_t>(to) - 1;
+    if (!IsOwn && first == End) {
+      End = last;
+      return;
+    }
+    MoveToOwn();
+    Own.append(Source.substr(first, last - first));
+  }
+  void AppendCodePoint(uint32_t c) {
+    MoveToOwn();
+    AppendUtf8CodePoint(Own, c);
+  }
+  // Forgets what was collected: the value is empty.
+  void Clear() {
+    if (IsOwn) Own.resize(OwnStart);
+    IsOwn = false;
+    End = Start;
+  }
+  TOrvelCssTokenizer::TValue Finish() const {
+    if (IsOwn) return {static_cast<uint32_t>(OwnStart), static_cast<uint32_t>(Own.size() - OwnStart), true};
+    return {static_cast<uint32_t>(Start), static_cast<uint32_t>(End - Start), false};
+  }
+
+ private:
+  void MoveToOwn() {
+    if (IsOwn) return;
+    IsOwn = true;
+    OwnStart = Own.size();
+    Own.append(Source.substr(Start, End - Start));
+  }
+
+  std::string_view Source;
+  std::string& Own;
+  size_t Start;  // the source part: [Start, End)
+  size_t End;
+  bool IsOwn = false;
+  size_t OwnStart = 0;  // where the value begins in the own text once it is there
+};
+
+// True when one of the eight bytes of the word is NUL, form feed or CR. A byte b of the word is
+// zero when (b - 1) & ~b has its high bit set, and it equals c when b ^ c is zero.
+bool HasByteToPreprocess(uint64_t word) {
+  constexpr uint64_t kOnes = 0x0101010101010101u, kHighBits = 0x8080808080808080u;
+  const auto hasZeroByte = [](uint64_t v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+  return hasZeroByte(word) || hasZeroByte(word ^ (kOnes * '\f')) || hasZeroByte(word ^ (kOnes * '\r'));
+}
+
+// Appends the preprocessed text: NUL becomes U+FFFD, form feed a line feed, CR and CR LF one line
+// feed. One pass that looks at eight bytes at a time; runs without such bytes go over whole.
+void AppendPreprocessedCss(std::string& out, std::string_view text) {
+  size_t runStart = 0, i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      uint64_t word;
+      std::memcpy(&word, text.data() + i, sizeof word);
+      if (!HasByteToPreprocess(word)) {
+        i += 8;
+        continue;
+      }
+    }
+    const char c = text[i];
+    if (c != '\0' && c != '\f' && c != '\r') {
+      ++i;
+      continue;
+    }
+    out.append(text.substr(runStart, i - runStart));
+    if (c == '\0') {
+      out += "\xEF\xBF\xBD";
+    } else {
+      out += '\n';
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+    runStart = ++i;
+  }
+  out.append(text.substr(runStart));
+}
+
 }  // namespace
 
-// --- TOrvelCssToken ---
-
-std::unique_ptr<TOrvelCssToken> TOrvelCssToken::Create(int32_t kind) { return std::make_unique<TOrvelCssToken>(kind); }
-
-std::unique_ptr<TOrvelCssToken> TOrvelCssToken::CreateNumeric(int32_t kind, float number, uint8_t numberType,
-                                                              std::string_view text) {
-  auto token = Create(kind);
-  token->Number = number;
-  token->NumberType = numberType;
-  token->Value = text;
-  return token;
-}
-
-std::unique_ptr<TOrvelCssToken> TOrvelCssToken::CreateText(int32_t kind, std::string_view text) {
-  auto token = Create(kind);
-  token->Value = text;
-  return token;
-}
-
-std::string TOrvelCssToken::KeywordText() const {
-  if (Kind != ctkIdent) return {};
-  if (Value.size() >= 2 && Value[0] == '-' && Value[1] == '-') return Value;
-  return AsciiLowerCase(Value);
-}
-
-std::string TOrvelCssToken::SerializeCss(bool spaced) const {
-  if (Kind == ctkFunctionValue) return Value + "(" + SerializeCssTokens(Children, 0, -1, spaced) + ")";
-  if (IsComponentValue()) {
-    const char open = static_cast<char>(-100 - Kind);
-    return open + SerializeCssTokens(Children, 0, -1, spaced) + ClosingBracketOf(open);
-  }
-  return Representation;
-}
-
-std::string SerializeCssTokens(const TOrvelCssTokenList& tokens, int32_t start, int32_t count, bool spaced) {
-  std::string text;
-  if (start < 0) return text;
-  const size_t first = static_cast<size_t>(start);
-  const size_t end = count < 0 ? tokens.size() : std::min(tokens.size(), first + static_cast<size_t>(count));
-  for (size_t i = first; i < end; ++i) {
-    if (spaced && i > first) text += ' ';
-    text += tokens[i]->SerializeCss(spaced);
-  }
-  return text;
-}
-
-char ClosingBracketOf(char c) {
-  switch (c) {
-    case '(':
-      return ')';
-    case '[':
-      return ']';
-    case '{':
-      return '}';
-    default:
-      return c;
-  }
-}
-
 std::string PreprocessCssInput(std::string_view text) {
-  if (text.find_first_of(std::string_view("\0\f\r", 3)) == std::string_view::npos) return std::string(text);
   std::string result;
-  result.reserve(text.size() + 16);
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\0') {
-      result += "\xEF\xBF\xBD";
-    } else if (c == '\f') {
-      result += '\n';
-    } else if (c == '\r') {
-      result += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      result += c;
-    }
-  }
+  result.reserve(text.size());
+  AppendPreprocessedCss(result, text);
   return result;
 }
 
-TOrvelCssTokenList TokenizeCss(std::string_view text) {
-  TOrvelCssTokenizer tokenizer(text);
-  TOrvelCssTokenList tokens;
-  for (auto token = tokenizer.NextToken(); token->Kind != ctkEof; token = tokenizer.NextToken()) {
-    tokens.push_back(std::move(token));
+TOrvelCssTokenList TokenizeCss(std::string_view text, uint32_t flags) {
+  TOrvelCssTokenListBuilder builder(flags);
+  TOrvelCssTokenizer tokenizer(text, builder);
+  while (tokenizer.NextToken()) {
   }
-  return tokens;
+  return builder.Finish();
 }
 
 // --- TOrvelCssTokenizer ---
 
-TOrvelCssTokenizer::TOrvelCssTokenizer(std::string_view text) : Text(PreprocessCssInput(text)) {
-  if (Text.size() > kMaxCssTextLength) Text.resize(kMaxCssTextLength);
-  Length = static_cast<int32_t>(Text.size());
-  Text.append(3, '\0');
+TOrvelCssTokenizer::TOrvelCssTokenizer(std::string_view text, TOrvelCssTokenListBuilder& builder)
+    : Builder(builder), Own(builder.Target().OwnText) {
+  std::string& source = builder.Target().Source;
+  source.reserve(std::min(text.size(), kMaxCssTextLength) + 3);
+  AppendPreprocessedCss(source, text.substr(0, kMaxCssTextLength));
+  if (source.size() > kMaxCssTextLength) source.resize(kMaxCssTextLength);
+  Length = static_cast<int32_t>(source.size());
+  source.append(3, '\0');
+  Text = source;
 }
 
 uint32_t TOrvelCssTokenizer::Consume() {
@@ -219,8 +271,30 @@ uint32_t TOrvelCssTokenizer::PeekAt(int32_t offset) const {
   return c;
 }
 
+bool TOrvelCssTokenizer::WouldStartIdentifierHere() const {
+  // An ASCII byte other than "-" and "\\" decides alone.
+  const auto first = static_cast<unsigned char>(Byte(Position));
+  if (first < 0x80 && first != '-' && first != '\\') return IsNameStart(first);
+  return WouldStartIdentifier(PeekAt(0), PeekAt(1), PeekAt(2));
+}
+
+bool TOrvelCssTokenizer::ConsumedAsWritten() const {
+  // A byte that cannot be decoded reads as U+FFFD and takes one byte; U+FFFD written takes three.
+  return Current != kReplacementCharacter || Position - LastPosition == 3;
+}
+
+std::string_view TOrvelCssTokenizer::TextOf(const TValue& value) const {
+  return std::string_view(value.Own ? std::string_view(Own) : Text).substr(value.Start, value.Length);
+}
+
+void TOrvelCssTokenizer::SetValue(TOrvelCssTokenRecord& token, const TValue& value) {
+  token.ValueStart = value.Start;
+  token.ValueLength = value.Length;
+  if (value.Own) token.Flags |= TOrvelCssTokenRecord::kValueIsOwn;
+}
+
 void TOrvelCssTokenizer::SkipComments() {
-  const std::string_view text(Text.data(), static_cast<size_t>(Length));
+  const std::string_view text = Text.substr(0, static_cast<size_t>(Length));
   while (Byte(Position) == '/' && Byte(Position + 1) == '*') {
     const size_t close = text.find("*/", static_cast<size_t>(Position) + 1);
     if (close == std::string_view::npos) {
@@ -249,29 +323,37 @@ uint32_t TOrvelCssTokenizer::ConsumeEscapedCodePoint() {
   return value;
 }
 
-std::string TOrvelCssTokenizer::ConsumeName() {
-  // Most names are plain ASCII and are cut out of the text in one piece.
+TOrvelCssTokenizer::TValue TOrvelCssTokenizer::ConsumeName() {
+  // Most names are plain ASCII and are taken as one run of the text.
   const int32_t start = Position;
   while (IsAsciiNameByte(Byte(Position))) ++Position;
-  std::string name(Text, static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start));
   const auto stop = static_cast<unsigned char>(Byte(Position));
-  if (Position > Length || (stop < 0x80 && stop != '\\')) return name;
+  if (Position > Length || (stop < 0x80 && stop != '\\')) {
+    return TValue{static_cast<uint32_t>(start - 1), static_cast<uint32_t>(Position - start), false};
+  }
+  TValueText name(Text, Own, start);
+  name.AppendSource(start, Position);
 
   for (;;) {
     const uint32_t c = Consume();
     if (IsNameCodePoint(c)) {
-      AppendUtf8CodePoint(name, c);
+      if (ConsumedAsWritten()) {
+        name.AppendSource(LastPosition, Position);
+      } else {
+        name.AppendCodePoint(c);
+      }
     } else if (IsValidEscape(c, PeekAt(0))) {
-      AppendUtf8CodePoint(name, ConsumeEscapedCodePoint());
+      name.AppendCodePoint(ConsumeEscapedCodePoint());
     } else {
       Reconsume();
-      return name;
+      return name.Finish();
     }
   }
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeString(char ending) {
-  auto token = TOrvelCssToken::Create(ctkString);
+void TOrvelCssTokenizer::ConsumeString(char ending, TOrvelCssTokenRecord& token) {
+  token.Kind = ctkString;
+  TValueText value(Text, Own, Position);
   for (;;) {
     // Plain ASCII runs go over in one piece.
     const int32_t runStart = Position;
@@ -280,30 +362,35 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeString(char ending) {
          b = Byte(Position)) {
       ++Position;
     }
-    token->Value.append(Text, static_cast<size_t>(runStart) - 1, static_cast<size_t>(Position - runStart));
+    value.AppendSource(runStart, Position);
 
     const uint32_t c = Consume();
-    if (c == static_cast<unsigned char>(ending) || c == 0) return token;
+    if (c == static_cast<unsigned char>(ending) || c == 0) break;
     if (c == '\n') {
       Reconsume();
-      token->Kind = ctkBadString;
-      token->Value.clear();
-      return token;
+      token.Kind = ctkBadString;
+      value.Clear();
+      break;
     }
     if (c == '\\') {
       if (Position > Length) continue;  // ends the string at the next round
       if (Byte(Position) == '\n') {
         ++Position;
       } else {
-        AppendUtf8CodePoint(token->Value, ConsumeEscapedCodePoint());
+        value.AppendCodePoint(ConsumeEscapedCodePoint());
       }
       continue;
     }
-    AppendUtf8CodePoint(token->Value, c);
+    if (ConsumedAsWritten()) {
+      value.AppendSource(LastPosition, Position);
+    } else {
+      value.AppendCodePoint(c);
+    }
   }
+  SetValue(token, value.Finish());
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeNumeric() {
+void TOrvelCssTokenizer::ConsumeNumeric(TOrvelCssTokenRecord& token) {
   const int32_t start = Position;
   uint8_t numberType = kCssIntegerNumber;
   const auto isDigitAt = [this](int32_t position) { return IsDigit(static_cast<unsigned char>(Byte(position))); };
@@ -328,23 +415,26 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeNumeric() {
       numberType = kCssRealNumber;
     }
   }
-  const float number = ConvertCssNumber(
-      std::string_view(Text).substr(static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start)));
+  token.Number = ConvertCssNumber(Text.substr(static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start)));
 
-  if (WouldStartIdentifier(PeekAt(0), PeekAt(1), PeekAt(2))) {
-    auto token = TOrvelCssToken::CreateNumeric(ctkDimension, number, numberType, {});
-    token->Value = ConsumeName();
-    return token;
-  }
-  if (Byte(Position) == '%') {
+  if (WouldStartIdentifierHere()) {
+    token.Kind = ctkDimension;
+    token.NumberType = numberType;
+    SetValue(token, ConsumeName());
+  } else if (Byte(Position) == '%') {
     ++Position;
-    return TOrvelCssToken::CreateNumeric(ctkPercentage, number, kCssIntegerNumber, {});
+    token.Kind = ctkPercentage;
+  } else {
+    token.Kind = ctkNumber;
+    token.NumberType = numberType;
   }
-  return TOrvelCssToken::CreateNumeric(ctkNumber, number, numberType, {});
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeIdentLike() {
-  std::string name = ConsumeName();
+void TOrvelCssTokenizer::ConsumeIdentLike(TOrvelCssTokenRecord& token) {
+  const TValue nameValue = ConsumeName();
+  const std::string_view name = TextOf(nameValue);  // read before the own text grows again
+  token.Kind = ctkIdent;
+  SetValue(token, nameValue);
 
   // A unicode range such as u+0025-00ff stays one ident "u"; the range lives on in the
   // Representation only. It is recognised only when a digit or "?" follows the "+": after a
@@ -363,7 +453,7 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeIdentLike() {
       const int32_t endStart = ++Position;
       while (Position - endStart < kMaxRangeDigits && isHexAt(Position)) ++Position;
     }
-    return TOrvelCssToken::CreateText(ctkIdent, name);
+    return;
   }
 
   if (LowerEquals(name, "url") && Byte(Position) == '(') {
@@ -373,46 +463,58 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeIdentLike() {
       // A quoted url is a function; one white space byte stays for the whitespace token before
       // the string.
       if (IsWhitespace(static_cast<unsigned char>(Byte(Position - 1)))) --Position;
-      return TOrvelCssToken::CreateText(ctkFunction, name);
+      token.Kind = ctkFunction;
+      return;
     }
-    return ConsumeUrl();
+    token = TOrvelCssTokenRecord{};
+    ConsumeUrl(token);
+    return;
   }
   if (Byte(Position) == '(') {
     ++Position;
-    return TOrvelCssToken::CreateText(ctkFunction, name);
+    token.Kind = ctkFunction;
   }
-  return TOrvelCssToken::CreateText(ctkIdent, name);
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::ConsumeUrl() {
-  auto token = TOrvelCssToken::Create(ctkUrl);
+void TOrvelCssTokenizer::ConsumeUrl(TOrvelCssTokenRecord& token) {
+  token.Kind = ctkUrl;
   SkipWhitespace();
-  const auto badUrl = [this, &token]() {
-    ConsumeBadUrlRemnants();
-    token->Kind = ctkBadUrl;
-    token->Value.clear();
-    return std::move(token);
-  };
+  TValueText value(Text, Own, Position);
   for (;;) {
+    // Runs of plain printable ASCII go over in one piece.
+    const int32_t runStart = Position;
+    while (IsPlainUrlByte(Byte(Position))) ++Position;
+    value.AppendSource(runStart, Position);
+
     const uint32_t c = Consume();
-    if (c == ')' || c == 0) return token;
+    if (c == ')' || c == 0) break;
     if (IsWhitespace(c)) {
       SkipWhitespace();
       if (Byte(Position) == ')') {
         ++Position;
-        return token;
+        break;
       }
-      if (Position > Length) return token;
-      return badUrl();
+      if (Position > Length) break;
+      ConsumeBadUrlRemnants();
+      token.Kind = ctkBadUrl;
+      value.Clear();
+      return;
     }
-    if (c == '"' || c == '\'' || c == '(' || IsNonPrintable(c)) return badUrl();
+    if (c == '"' || c == '\'' || c == '(' || IsNonPrintable(c) || (c == '\\' && !IsValidEscape(c, PeekAt(0)))) {
+      ConsumeBadUrlRemnants();
+      token.Kind = ctkBadUrl;
+      value.Clear();
+      return;
+    }
     if (c == '\\') {
-      if (!IsValidEscape(c, PeekAt(0))) return badUrl();
-      AppendUtf8CodePoint(token->Value, ConsumeEscapedCodePoint());
-      continue;
+      value.AppendCodePoint(ConsumeEscapedCodePoint());
+    } else if (ConsumedAsWritten()) {
+      value.AppendSource(LastPosition, Position);
+    } else {
+      value.AppendCodePoint(c);
     }
-    AppendUtf8CodePoint(token->Value, c);
   }
+  SetValue(token, value.Finish());
 }
 
 void TOrvelCssTokenizer::ConsumeBadUrlRemnants() {
@@ -423,32 +525,31 @@ void TOrvelCssTokenizer::ConsumeBadUrlRemnants() {
   }
 }
 
-std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::NextToken() {
-  SkipComments();
+bool TOrvelCssTokenizer::NextToken() {
+  if (Byte(Position) == '/' && Byte(Position + 1) == '*') SkipComments();
   const int32_t start = Position;
   const uint32_t c = Consume();
-  std::unique_ptr<TOrvelCssToken> token;
+  if (c == 0) return false;
+  TOrvelCssTokenRecord token{};
   switch (c) {
-    case 0:
-      return TOrvelCssToken::Create(ctkEof);
     case '\t':
     case '\n':
     case ' ':
       SkipWhitespace();
-      token = TOrvelCssToken::Create(ctkWhitespace);
+      token.Kind = ctkWhitespace;
       break;
     case '"':
     case '\'':
-      token = ConsumeString(static_cast<char>(c));
+      ConsumeString(static_cast<char>(c), token);
       break;
     case '#': {
       const uint32_t next = PeekAt(0), second = PeekAt(1);
       if (IsNameCodePoint(next) || IsValidEscape(next, second)) {
-        token = TOrvelCssToken::Create(ctkHash);
-        token->IsIdHash = WouldStartIdentifier(next, second, PeekAt(2));
-        token->Value = ConsumeName();
+        token.Kind = ctkHash;
+        if (WouldStartIdentifier(next, second, PeekAt(2))) token.Flags |= TOrvelCssTokenRecord::kIsIdHash;
+        SetValue(token, ConsumeName());
       } else {
-        token = TOrvelCssToken::Create('#');
+        token.Kind = '#';
       }
       break;
     }
@@ -456,63 +557,65 @@ std::unique_ptr<TOrvelCssToken> TOrvelCssTokenizer::NextToken() {
     case '.':
       if (WouldStartNumber(c, PeekAt(0), PeekAt(1))) {
         Reconsume();
-        token = ConsumeNumeric();
+        ConsumeNumeric(token);
       } else {
-        token = TOrvelCssToken::Create(static_cast<int32_t>(c));
+        token.Kind = static_cast<int16_t>(c);
       }
       break;
     case '-':
       if (WouldStartNumber(c, PeekAt(0), PeekAt(1))) {
         Reconsume();
-        token = ConsumeNumeric();
+        ConsumeNumeric(token);
       } else if (Byte(Position) == '-' && Byte(Position + 1) == '>') {
         Position += 2;
-        token = TOrvelCssToken::Create(ctkCdc);
+        token.Kind = ctkCdc;
       } else if (WouldStartIdentifier(c, PeekAt(0), PeekAt(1))) {
         Reconsume();
-        token = ConsumeIdentLike();
+        ConsumeIdentLike(token);
       } else {
-        token = TOrvelCssToken::Create('-');
+        token.Kind = '-';
       }
       break;
     case '<':
       if (Byte(Position) == '!' && Byte(Position + 1) == '-' && Byte(Position + 2) == '-') {
         Position += 3;
-        token = TOrvelCssToken::Create(ctkCdo);
+        token.Kind = ctkCdo;
       } else {
-        token = TOrvelCssToken::Create('<');
+        token.Kind = '<';
       }
       break;
     case '@':
-      if (WouldStartIdentifier(PeekAt(0), PeekAt(1), PeekAt(2))) {
-        token = TOrvelCssToken::Create(ctkAtKeyword);
-        token->Value = ConsumeName();
+      if (WouldStartIdentifierHere()) {
+        token.Kind = ctkAtKeyword;
+        SetValue(token, ConsumeName());
       } else {
-        token = TOrvelCssToken::Create('@');
+        token.Kind = '@';
       }
       break;
     case '\\':
       if (Byte(Position) == '\n') {
-        token = TOrvelCssToken::Create('\\');
+        token.Kind = '\\';
       } else {
         Reconsume();
-        token = ConsumeIdentLike();
+        ConsumeIdentLike(token);
       }
       break;
     default:
       if (IsDigit(c)) {
         Reconsume();
-        token = ConsumeNumeric();
+        ConsumeNumeric(token);
       } else if (IsNameStart(c)) {
         Reconsume();
-        token = ConsumeIdentLike();
+        ConsumeIdentLike(token);
       } else {
-        token = TOrvelCssToken::Create(static_cast<int32_t>(c));
+        token.Kind = static_cast<int16_t>(c);  // below 128: every code point above starts a name
       }
       break;
   }
-  token->Representation.assign(Text, static_cast<size_t>(start) - 1, static_cast<size_t>(Position - start));
-  return token;
+  token.TextStart = static_cast<uint32_t>(start - 1);
+  token.TextLength = static_cast<uint32_t>(Position - start);
+  Builder.AddFlat(token);
+  return true;
 }
 
 }  // namespace orvel

@@ -30,8 +30,7 @@ struct TParserEntry {
 };
 
 const TParserEntry kParsers[] = {
-    {"css", orvel::GenerateStyleSheet,
-     [](std::string_view text) { return orvel::ParseRulesAndBlocks(orvel::TokenizeCss(text), true); }},
+    {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
     {"html", orvel::GeneratePage,
      [](std::string_view text) { return orvel::ParseHtml(text) != nullptr ? text.size() : 0; }},
     {"toml", tomllib::GenerateTomlDocument,

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace orvel {
 namespace css_bench_input {
@@ -129,21 +130,27 @@ inline std::string GenerateStyleSheet(size_t size) {
 }
 
 // Parses the rules and, like a style sheet does, every block's declarations, descending into
-// @media blocks. The token lists are handed over, as a sheet that frees them afterwards does.
-inline size_t ParseRulesAndBlocks(TOrvelCssTokenList&& tokens, bool topLevel) {
+// @media blocks.
+inline size_t ParseRulesAndBlocks(TOrvelCssTokenSpan tokens, bool topLevel) {
   size_t declarationCount = 0;
-  for (const auto& rule : ParseCssRules(std::move(tokens), topLevel)) {
+  for (const auto& rule : ParseCssRules(tokens, topLevel)) {
     if (!rule->Block) continue;
     if (rule->Kind == rrkAtRule && rule->Name == "media") {
-      declarationCount += ParseRulesAndBlocks(std::move(rule->Block->Children), false);
+      declarationCount += ParseRulesAndBlocks(rule->Block.Children(), false);
       continue;
     }
     TOrvelCssRawDeclarationList declarations;
     TOrvelCssRawRuleList nested;
-    ParseCssDeclarations(std::move(rule->Block->Children), declarations, nested);
+    ParseCssDeclarations(rule->Block.Children(), declarations, nested);
     declarationCount += declarations.size();
   }
   return declarationCount;
+}
+
+// What a style sheet does with its text: tokenized straight into component values, then parsed as
+// above. Returns the number of declarations.
+inline size_t ParseStyleSheetText(std::string_view text) {
+  return ParseRulesAndBlocks(TokenizeCss(text, kCssBuildComponentValues), true);
 }
 
 }  // namespace orvel

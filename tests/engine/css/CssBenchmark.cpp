@@ -19,14 +19,14 @@ const std::string& StyleSheet() {
 }
 
 // One untimed pass first: fresh memory pages cost far more than the work on the first touch.
-void WarmUp(const std::string& css) { benchmark::DoNotOptimize(ParseRulesAndBlocks(TokenizeCss(css), true)); }
+void WarmUp(const std::string& css) { benchmark::DoNotOptimize(ParseStyleSheetText(css)); }
 
 void BM_TokenizeCss(benchmark::State& state) {
   const std::string& css = StyleSheet();
   WarmUp(css);
   for (auto _ : state) {
-    TOrvelCssTokenList tokens = TokenizeCss(css);
-    benchmark::DoNotOptimize(tokens.data());
+    const TOrvelCssTokenList tokens = TokenizeCss(css);
+    benchmark::DoNotOptimize(tokens.size());
   }
   SetThroughput(state, css.size());
 }
@@ -35,7 +35,7 @@ void BM_TokenizeAndParseCss(benchmark::State& state) {
   const std::string& css = StyleSheet();
   WarmUp(css);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(ParseRulesAndBlocks(TokenizeCss(css), true));
+    benchmark::DoNotOptimize(ParseStyleSheetText(css));
   }
   SetThroughput(state, css.size());
 }

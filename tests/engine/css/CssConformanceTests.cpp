@@ -70,11 +70,11 @@ size_t NumberTextLength(std::string_view text) {
 // True when a string or url token's source text lacks its closing character, because the input
 // ended first (the vectors mark that with an "eof-in-..." error; our tokenizer reports no errors,
 // but the source text tells).
-bool EndedByEndOfInput(const TOrvelCssToken& token) {
-  const std::string& text = token.Representation;
+bool EndedByEndOfInput(TOrvelCssToken token) {
+  const std::string_view text = token.Representation();
   char closer = ')';
   size_t i = text.find('(') + 1;
-  if (token.Kind == ctkString) {
+  if (token.Kind() == ctkString) {
     closer = text[0];
     i = 1;
   }
@@ -89,9 +89,9 @@ bool EndedByEndOfInput(const TOrvelCssToken& token) {
 }
 
 // An ident "u" that carries a unicode range in its source text.
-std::optional<json> UnicodeRangeJson(const TOrvelCssToken& token) {
-  const std::string& text = token.Representation;
-  if (token.Kind != ctkIdent || text.size() < 3 || (text[0] != 'u' && text[0] != 'U') || text[1] != '+') {
+std::optional<json> UnicodeRangeJson(TOrvelCssToken token) {
+  const std::string_view text = token.Representation();
+  if (token.Kind() != ctkIdent || text.size() < 3 || (text[0] != 'u' && text[0] != 'U') || text[1] != '+') {
     return std::nullopt;
   }
   const auto hexValue = [](char c) -> int64_t {
@@ -115,30 +115,31 @@ std::optional<json> UnicodeRangeJson(const TOrvelCssToken& token) {
   return json::array({"unicode-range", start, end});
 }
 
-json ListJson(const TOrvelCssTokenList& tokens);
+json ListJson(TOrvelCssTokenSpan tokens);
 
-json TokenJson(const TOrvelCssToken& token) {
+json TokenJson(TOrvelCssToken token) {
   const auto numeric = [&token](const char* kind, std::string_view numberText) {
     const bool real = numberText.find_first_of(".eE") != std::string_view::npos;
-    json result = json::array({kind, std::string(numberText), token.Number, real ? "number" : "integer"});
-    if (token.Kind == ctkDimension) result.push_back(token.Value);
+    json result = json::array({kind, std::string(numberText), token.Number(), real ? "number" : "integer"});
+    if (token.Kind() == ctkDimension) result.push_back(token.Value());
     return result;
   };
-  const std::string_view text = token.Representation;
-  switch (token.Kind) {
+  const std::string_view text = token.Representation();
+  const std::string value(token.Value());
+  switch (token.Kind()) {
     case ctkIdent:
       if (auto range = UnicodeRangeJson(token)) return *range;
-      return json::array({"ident", token.Value});
+      return json::array({"ident", value});
     case ctkAtKeyword:
-      return json::array({"at-keyword", token.Value});
+      return json::array({"at-keyword", value});
     case ctkHash:
-      return json::array({"hash", token.Value, token.IsIdHash ? "id" : "unrestricted"});
+      return json::array({"hash", value, token.IsIdHash() ? "id" : "unrestricted"});
     case ctkString:
-      return json::array({"string", token.Value});
+      return json::array({"string", value});
     case ctkBadString:
       return json::array({"error", "bad-string"});
     case ctkUrl:
-      return json::array({"url", token.Value});
+      return json::array({"url", value});
     case ctkBadUrl:
       return json::array({"error", "bad-url"});
     case ctkNumber:
@@ -156,32 +157,32 @@ json TokenJson(const TOrvelCssToken& token) {
     case ')':
     case ']':
     case '}':
-      return json::array({"error", std::string(1, static_cast<char>(token.Kind))});
+      return json::array({"error", std::string(1, static_cast<char>(token.Kind()))});
     case ctkFunctionValue: {
-      json result = json::array({"function", token.Value});
-      for (auto& child : ListJson(token.Children)) result.push_back(child);
+      json result = json::array({"function", value});
+      for (auto& child : ListJson(token.Children())) result.push_back(child);
       return result;
     }
     case ctkParenBlock:
     case ctkBracketBlock:
     case ctkBraceBlock: {
-      const char open = static_cast<char>(-100 - token.Kind);
+      const char open = static_cast<char>(-100 - token.Kind());
       json result = json::array({std::string{open, ClosingBracketOf(open)}});
-      for (auto& child : ListJson(token.Children)) result.push_back(child);
+      for (auto& child : ListJson(token.Children())) result.push_back(child);
       return result;
     }
     default:
-      if (token.Kind > 0 && token.Kind < 128) return std::string(1, static_cast<char>(token.Kind));
-      return json::array({"unexpected token kind", token.Kind});
+      if (token.Kind() > 0 && token.Kind() < 128) return std::string(1, static_cast<char>(token.Kind()));
+      return json::array({"unexpected token kind", token.Kind()});
   }
 }
 
-json ListJson(const TOrvelCssTokenList& tokens) {
+json ListJson(TOrvelCssTokenSpan tokens) {
   json result = json::array();
-  for (const auto& token : tokens) {
-    result.push_back(TokenJson(*token));
-    if ((token->Kind == ctkString || token->Kind == ctkUrl) && EndedByEndOfInput(*token)) {
-      result.push_back(json::array({"error", token->Kind == ctkString ? "eof-in-string" : "eof-in-url"}));
+  for (const TOrvelCssToken token : tokens) {
+    result.push_back(TokenJson(token));
+    if ((token.Kind() == ctkString || token.Kind() == ctkUrl) && EndedByEndOfInput(token)) {
+      result.push_back(json::array({"error", token.Kind() == ctkString ? "eof-in-string" : "eof-in-url"}));
     }
   }
   return result;
@@ -189,10 +190,10 @@ json ListJson(const TOrvelCssTokenList& tokens) {
 
 json RuleJson(const TOrvelCssRawRule& rule) {
   if (rule.Kind == rrkAtRule) {
-    return json::array(
-        {"at-rule", rule.Name, ListJson(rule.Prelude), rule.Block ? ListJson(rule.Block->Children) : json()});
+    return json::array({"at-rule", std::string(rule.Name), ListJson(rule.Prelude),
+                        rule.Block ? ListJson(rule.Block.Children()) : json()});
   }
-  return json::array({"qualified rule", ListJson(rule.Prelude), ListJson(rule.Block->Children)});
+  return json::array({"qualified rule", ListJson(rule.Prelude), ListJson(rule.Block.Children())});
 }
 
 json RulesJson(const TOrvelCssRawRuleList& rules) {
@@ -209,31 +210,27 @@ json Error(const char* what) { return json::array({"error", what}); }
 
 // --- The functions the vectors test, made of our parser's steps ---
 
-json ParseOneComponentValue(const TOrvelCssTokenList& tokens) {
+json ParseOneComponentValue(TOrvelCssTokenSpan tokens) {
   TOrvelCssParser parser(tokens);
   parser.SkipWhitespace();
   if (parser.NextKind() == ctkEof) return Error("empty");
-  auto value = parser.ConsumeComponentValue();
+  const TOrvelCssToken value = parser.ConsumeComponentValue();
   parser.SkipWhitespace();
   if (parser.NextKind() != ctkEof) return Error("extra-input");
-  TOrvelCssTokenList list;
-  list.push_back(std::move(value));
-  return ListJson(list)[0];
+  return ListJson(TOrvelCssTokenSpan(value))[0];
 }
 
-json ParseOneDeclaration(const TOrvelCssTokenList& tokens) {
+json ParseOneDeclaration(TOrvelCssTokenSpan tokens) {
   TOrvelCssParser parser(tokens);
   parser.SkipWhitespace();
   if (parser.NextKind() == ctkEof) return Error("empty");
   if (parser.NextKind() != ctkIdent) return Error("invalid");
-  TOrvelCssTokenList declarationTokens;
-  while (parser.NextKind() != ctkEof) declarationTokens.push_back(parser.ConsumeComponentValue());
-  TOrvelCssRawDeclaration declaration = TOrvelCssParser::ConsumeDeclaration(std::move(declarationTokens));
+  TOrvelCssRawDeclaration declaration = TOrvelCssParser::ConsumeDeclaration(parser.Remaining());
   if (declaration.Name.empty()) return Error("invalid");
   return DeclarationJson(declaration);
 }
 
-json ParseOneRule(const TOrvelCssTokenList& tokens) {
+json ParseOneRule(TOrvelCssTokenSpan tokens) {
   TOrvelCssParser parser(tokens);
   parser.SkipWhitespace();
   if (parser.NextKind() == ctkEof) return Error("empty");
@@ -244,7 +241,7 @@ json ParseOneRule(const TOrvelCssTokenList& tokens) {
   return RuleJson(*rule);
 }
 
-json ParseDeclarationList(const TOrvelCssTokenList& tokens) {
+json ParseDeclarationList(TOrvelCssTokenSpan tokens) {
   TOrvelCssRawDeclarationList declarations;
   TOrvelCssRawRuleList rules;
   ParseCssDeclarations(tokens, declarations, rules);

@@ -43,7 +43,7 @@ TEST(CssRules, UnclosedBlockStillMakesARuleButAPreludeAloneDoesNot) {
   const TOrvelCssRawRuleList rules = ParseCssRules(TokenizeCss("a { color: red"), true);
   ASSERT_EQ(rules.size(), 1u);
   EXPECT_EQ(rules[0]->Kind, rrkQualified);
-  EXPECT_EQ(DumpTokens(rules[0]->Block->Children), "ws ident(color) delim(:) ws ident(red)");
+  EXPECT_EQ(DumpTokens(rules[0]->Block.Children()), "ws ident(color) delim(:) ws ident(red)");
   EXPECT_TRUE(ParseCssRules(TokenizeCss("b {} a"), true).size() == 1);
 }
 
@@ -55,7 +55,7 @@ TEST(CssRules, AtRulesKeepTheirNameAsWritten) {
   EXPECT_EQ(DumpTokens(rules[0]->Prelude), "ws url(x.css)");
   EXPECT_EQ(rules[0]->Block, nullptr);
   EXPECT_EQ(rules[1]->Name, "MEDIA");
-  EXPECT_EQ(DumpTokens(rules[1]->Block->Children), "ws ident(a) ws {ws} ws");
+  EXPECT_EQ(DumpTokens(rules[1]->Block.Children()), "ws ident(a) ws {ws} ws");
 }
 
 TEST(CssRules, InputListIsLeftUnchangedAndBuiltValuesAreAccepted) {
@@ -73,7 +73,7 @@ TEST(CssRules, InputListIsLeftUnchangedAndBuiltValuesAreAccepted) {
     EXPECT_EQ(DumpTokens(fromBuilt[i]->Prelude), DumpTokens(fromFlat[i]->Prelude));
     EXPECT_EQ(fromBuilt[i]->Block != nullptr, fromFlat[i]->Block != nullptr);
   }
-  EXPECT_EQ(DumpTokens(fromBuilt[0]->Block->Children), "ws ident(b) delim(:) ws f(ident(c)) ws");
+  EXPECT_EQ(DumpTokens(fromBuilt[0]->Block.Children()), "ws ident(b) delim(:) ws f(ident(c)) ws");
 
   // A list handed over is taken apart instead of copied, with the same result.
   TOrvelCssTokenList handedOver = TokenizeCss("a { b: f(c) } @x [y];");
@@ -83,7 +83,7 @@ TEST(CssRules, InputListIsLeftUnchangedAndBuiltValuesAreAccepted) {
   EXPECT_EQ(DumpTokens(fromMoved[1]->Prelude), DumpTokens(fromFlat[1]->Prelude));
   TOrvelCssRawDeclarationList declarations;
   TOrvelCssRawRuleList nested;
-  ParseCssDeclarations(std::move(fromMoved[0]->Block->Children), declarations, nested);
+  ParseCssDeclarations(fromMoved[0]->Block.Children(), declarations, nested);
   ASSERT_EQ(declarations.size(), 1u);
   EXPECT_EQ(DumpTokens(declarations[0].Value), "f(ident(c))");
 }
@@ -137,31 +137,34 @@ TEST(CssDeclarations, OnlyRulesBeginningWithAmpersandAreNested) {
 }
 
 TEST(CssComponentValues, NestingIsBoundedAndDeeperOpenersStayFlat) {
-  const auto depthOf = [](const TOrvelCssTokenList& tokens) {
-    std::function<int(const TOrvelCssTokenList&)> depth = [&depth](const TOrvelCssTokenList& list) {
+  const auto depthOf = [](TOrvelCssTokenSpan tokens) {
+    std::function<int(TOrvelCssTokenSpan)> depth = [&depth](TOrvelCssTokenSpan list) {
       int deepest = 0;
       for (const auto& token : list) {
-        if (token->IsComponentValue()) deepest = std::max(deepest, 1 + depth(token->Children));
+        if (token.IsComponentValue()) deepest = std::max(deepest, 1 + depth(token.Children()));
       }
       return deepest;
     };
     return depth(tokens);
   };
 
-  // Far deeper than the limit, unclosed: built to the limit, the rest kept as flat tokens.
-  TOrvelCssTokenList tokens = TokenizeCss(std::string(20000, '(') + std::string(20000, '['));
+  // Far deeper than the limit, unclosed: built to the limit, the rest kept as flat tokens, also
+  // when the tokenizer builds them in the same pass.
+  const std::string deepCss = std::string(20000, '(') + std::string(20000, '[');
+  TOrvelCssTokenList tokens = TokenizeCss(deepCss);
   BuildComponentValues(tokens);
   EXPECT_EQ(depthOf(tokens), kMaxCssNestingDepth);
+  EXPECT_EQ(DumpTokens(TokenizeCss(deepCss, kCssBuildComponentValues)), DumpTokens(tokens));
 
   // Balanced deep nesting inside a declaration: the flat closers pair up with their openers, so
   // the block still ends where it should and the declarations after it survive.
   const std::string deep = std::string(300, '(') + "f(x)" + std::string(300, ')');
   const TOrvelCssRawRuleList rules = ParseCssRules(TokenizeCss("a { b: " + deep + "; c: d } e { f: g }"), true);
   ASSERT_EQ(rules.size(), 2u);
-  EXPECT_LE(depthOf(rules[0]->Block->Children), kMaxCssNestingDepth);
+  EXPECT_LE(depthOf(rules[0]->Block.Children()), kMaxCssNestingDepth);
   TOrvelCssRawDeclarationList declarations;
   TOrvelCssRawRuleList nested;
-  ParseCssDeclarations(rules[0]->Block->Children, declarations, nested);
+  ParseCssDeclarations(rules[0]->Block.Children(), declarations, nested);
   EXPECT_EQ(DumpDeclarations(declarations).substr(DumpDeclarations(declarations).rfind(';')), "; c=ident(d)");
   EXPECT_EQ(DumpTokens(rules[1]->Prelude), "ident(e) ws");
   EXPECT_EQ(SerializeCssTokens(declarations[0].Value, 0, -1, false), deep);
@@ -176,9 +179,9 @@ TEST(CssComponentValues, ParseWithStrippedWhitespaceKeepsWhatTheCallbackKeeps) {
   static std::vector<std::string> calls;
   calls.clear();
   const TOrvelCssKeepWhitespace betweenIdents = [](const TOrvelCssToken* before, const TOrvelCssToken* after) {
-    calls.push_back(std::string(before ? before->Representation : "null") + "|" +
-                    (after ? after->Representation : "null"));
-    return before != nullptr && after != nullptr && before->Kind == ctkIdent && after->Kind == ctkIdent;
+    calls.push_back(std::string(before ? before->Representation() : "null") + "|" +
+                    std::string(after ? after->Representation() : "null"));
+    return before != nullptr && after != nullptr && before->Kind() == ctkIdent && after->Kind() == ctkIdent;
   };
   tokens = ParseCssComponentValues(" a b , c", kCssBuildComponentValues | kCssStripWhitespace, betweenIdents);
   EXPECT_EQ(DumpTokens(tokens), "ident(a) ws ident(b) delim(,) ident(c)");
@@ -190,7 +193,7 @@ TEST(CssComponentValues, LongListsSeeTheOriginalNeighbours) {
   // Two whitespace tokens side by side (a comment between two runs of white space): in a short
   // list the second sees the first already gone, in a long one its original neighbour.
   const TOrvelCssKeepWhitespace keepAfterWhitespace = [](const TOrvelCssToken* before, const TOrvelCssToken*) {
-    return before != nullptr && before->Kind == ctkWhitespace;
+    return before != nullptr && before->Kind() == ctkWhitespace;
   };
   TOrvelCssTokenList shortList = TokenizeCss("a /**/ b");
   StripWhitespaceTokens(shortList, keepAfterWhitespace);
@@ -206,8 +209,8 @@ TEST(CssComponentValues, LongListsSeeTheOriginalNeighbours) {
 
 TEST(CssTokenLists, IndexingDeletingTrimmingAndSkipping) {
   TOrvelCssTokenList tokens = TokenizeCss("  a b c  ");
-  EXPECT_EQ(TokenAtIndex(tokens, -1)->Kind, ctkWhitespace);
-  EXPECT_EQ(TokenAtIndex(tokens, 1)->Value, "a");
+  EXPECT_EQ(TokenAtIndex(tokens, -1).Kind(), ctkWhitespace);
+  EXPECT_EQ(TokenAtIndex(tokens, 1).Value(), "a");
   EXPECT_EQ(TokenAtIndex(tokens, 99), nullptr);
   EXPECT_EQ(TokenAtIndex(tokens, -99), nullptr);
   int32_t index = 0;
@@ -229,7 +232,7 @@ TEST(CssTokenLists, SplitAtTopLevelCommasOnly) {
   ASSERT_EQ(parts.size(), 3u);
   EXPECT_EQ(parts[0].size(), 1u);
   EXPECT_EQ(parts[1].size(), 2u);  // white space and the function
-  EXPECT_EQ(parts[1][1]->Children.size(), 4u);
+  EXPECT_EQ(parts[1][1].Children().size(), 4u);
   EXPECT_TRUE(parts[2].empty());
 }
 
@@ -254,12 +257,12 @@ TEST(CssTokenLists, AnyValue) {
 TEST(CssTokenLists, CloneIsDeep) {
   TOrvelCssTokenList tokens = ParseCssComponentValues("f(a [b] 1.5px) #x", kCssBuildComponentValues, nullptr);
   TOrvelCssTokenList copy;
-  CloneCssTokens(&tokens, copy);
-  CloneCssTokens(nullptr, copy);
-  tokens.front()->Children.clear();
+  CloneCssTokens(tokens, copy);
+  CloneCssTokens({}, copy);
+  tokens = TOrvelCssTokenList();  // the copy has its own store: the original can go
   EXPECT_EQ(DumpTokens(copy), "f(ident(a) ws [ident(b)] ws dimension(1.500000 px)) ws id-hash(x)");
-  EXPECT_EQ(copy.back()->Representation, "#x");
-  EXPECT_EQ(CloneCssToken(nullptr), nullptr);
+  EXPECT_EQ(copy.back().Representation(), "#x");
+  EXPECT_TRUE(CloneCssToken(nullptr).empty());
 }
 
 // Random texts over the characters that steer the tokenizer: the tokens always cover the text
@@ -277,7 +280,7 @@ TEST(CssRobustness, RandomTextsTokenizeCompletelyAndParse) {
     }
     TOrvelCssTokenList tokens = TokenizeCss(css);
     std::string joined;
-    for (const auto& token : tokens) joined += token->Representation;
+    for (const auto& token : tokens) joined += token.Representation();
     ASSERT_EQ(joined, PreprocessCssInput(css)) << "css: " << css << "\ntokens: " << DumpTokens(tokens);
 
     const TOrvelCssRawRuleList rules = ParseCssRules(tokens, true);
@@ -286,10 +289,14 @@ TEST(CssRobustness, RandomTextsTokenizeCompletelyAndParse) {
     ParseCssDeclarations(tokens, declarations, nested);
     for (const auto& declaration : declarations) {
       EXPECT_FALSE(declaration.Name.empty()) << "css: " << css;
-      EXPECT_TRUE(declaration.Value.empty() || declaration.Value.front()->Kind != ctkWhitespace) << "css: " << css;
+      EXPECT_TRUE(declaration.Value.empty() || declaration.Value.front().Kind() != ctkWhitespace) << "css: " << css;
     }
     BuildComponentValues(tokens);
+    // Tokenizing into component values in one pass gives the same list as the two steps.
+    ASSERT_EQ(DumpTokens(TokenizeCss(css, kCssBuildComponentValues)), DumpTokens(tokens)) << "css: " << css;
     StripWhitespaceTokens(tokens, nullptr);
+    ASSERT_EQ(DumpTokens(TokenizeCss(css, kCssBuildComponentValues | kCssStripWhitespace)), DumpTokens(tokens))
+        << "css: " << css;
   }
 }
 

@@ -7,43 +7,44 @@
 namespace orvel {
 
 // One entry per token: "ident(a)", "ws", "delim(+)", "dim(12 px)", "fn(url)[...]", "{}[...]".
-inline std::string DumpTokens(const TOrvelCssTokenList& tokens) {
+inline std::string DumpTokens(TOrvelCssTokenSpan tokens) {
   std::string text;
-  for (const auto& token : tokens) {
+  for (const TOrvelCssToken token : tokens) {
     if (!text.empty()) text += ' ';
-    switch (token->Kind) {
+    const std::string value(token.Value());
+    switch (token.Kind()) {
       case ctkIdent:
-        text += "ident(" + token->Value + ")";
+        text += "ident(" + value + ")";
         break;
       case ctkFunction:
-        text += "function(" + token->Value + ")";
+        text += "function(" + value + ")";
         break;
       case ctkAtKeyword:
-        text += "at(" + token->Value + ")";
+        text += "at(" + value + ")";
         break;
       case ctkHash:
-        text += std::string(token->IsIdHash ? "id-hash(" : "hash(") + token->Value + ")";
+        text += std::string(token.IsIdHash() ? "id-hash(" : "hash(") + value + ")";
         break;
       case ctkString:
-        text += "string(" + token->Value + ")";
+        text += "string(" + value + ")";
         break;
       case ctkBadString:
         text += "bad-string";
         break;
       case ctkUrl:
-        text += "url(" + token->Value + ")";
+        text += "url(" + value + ")";
         break;
       case ctkBadUrl:
         text += "bad-url";
         break;
       case ctkNumber:
-        text += "number(" + std::to_string(token->Number) + ")";
+        text += "number(" + std::to_string(token.Number()) + ")";
         break;
       case ctkPercentage:
-        text += "percentage(" + std::to_string(token->Number) + ")";
+        text += "percentage(" + std::to_string(token.Number()) + ")";
         break;
       case ctkDimension:
-        text += "dimension(" + std::to_string(token->Number) + " " + token->Value + ")";
+        text += "dimension(" + std::to_string(token.Number()) + " " + value + ")";
         break;
       case ctkWhitespace:
         text += "ws";
@@ -55,19 +56,19 @@ inline std::string DumpTokens(const TOrvelCssTokenList& tokens) {
         text += "cdc";
         break;
       case ctkFunctionValue:
-        text += token->Value + "(" + DumpTokens(token->Children) + ")";
+        text += value + "(" + DumpTokens(token.Children()) + ")";
         break;
       case ctkParenBlock:
-        text += "(" + DumpTokens(token->Children) + ")";
+        text += "(" + DumpTokens(token.Children()) + ")";
         break;
       case ctkBracketBlock:
-        text += "[" + DumpTokens(token->Children) + "]";
+        text += "[" + DumpTokens(token.Children()) + "]";
         break;
       case ctkBraceBlock:
-        text += "{" + DumpTokens(token->Children) + "}";
+        text += "{" + DumpTokens(token.Children()) + "}";
         break;
       default:
-        text += "delim(" + std::string(1, static_cast<char>(token->Kind)) + ")";
+        text += "delim(" + std::string(1, static_cast<char>(token.Kind())) + ")";
         break;
     }
   }

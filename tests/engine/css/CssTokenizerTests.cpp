@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -58,10 +59,10 @@ TEST(CssTokenizer, RepresentationIsTheExactSourceText) {
   const std::string css = "a\\62 c /**/ 'x\\'y' #i\\64 +1.5e1px url( p ) u+0-7f -->";
   const TOrvelCssTokenList tokens = TokenizeCss(css);
   std::string joined;
-  for (const auto& token : tokens) joined += token->Representation;
+  for (const auto& token : tokens) joined += token.Representation();
   EXPECT_EQ(joined, "a\\62 c  'x\\'y' #i\\64 +1.5e1px url( p ) u+0-7f -->") << DumpTokens(tokens);
-  EXPECT_EQ(tokens[0]->Value, "abc");
-  EXPECT_EQ(tokens[3]->Value, "x'y");
+  EXPECT_EQ(tokens[0].Value(), "abc");
+  EXPECT_EQ(tokens[3].Value(), "x'y");
 }
 
 struct TNumberCase {
@@ -75,9 +76,9 @@ class NumberConversion : public ::testing::TestWithParam<TNumberCase> {};
 TEST_P(NumberConversion, ValueAndType) {
   const TOrvelCssTokenList tokens = TokenizeCss(GetParam().Css);
   ASSERT_EQ(tokens.size(), 1u) << "css: " << GetParam().Css << " gave " << DumpTokens(tokens);
-  EXPECT_EQ(tokens[0]->Number, GetParam().Number) << "css: " << GetParam().Css;
-  EXPECT_FALSE(std::signbit(tokens[0]->Number) && GetParam().Number == 0) << "negative zero for " << GetParam().Css;
-  EXPECT_EQ(tokens[0]->NumberType, GetParam().NumberType) << "css: " << GetParam().Css;
+  EXPECT_EQ(tokens[0].Number(), GetParam().Number) << "css: " << GetParam().Css;
+  EXPECT_FALSE(std::signbit(tokens[0].Number()) && GetParam().Number == 0) << "negative zero for " << GetParam().Css;
+  EXPECT_EQ(tokens[0].NumberType(), GetParam().NumberType) << "css: " << GetParam().Css;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,31 +111,50 @@ TEST(CssTokenizer, UnicodeRangeReadsAtMostSixDigits) {
     std::string representations;
     for (const auto& token : TokenizeCss(css)) {
       if (!representations.empty()) representations += '|';
-      representations += token->Representation;
+      representations += token.Representation();
     }
     EXPECT_EQ(representations, expected) << "css: " << css;
   }
 }
 
+// A value that reads as it is written is a part of the token's source text; only one that
+// differs from it (escapes, a byte that is not UTF-8) is kept apart.
+TEST(CssTokenizer, ValuesAreViewsOfTheSourceUnlessTheyDiffer) {
+  const std::pair<std::string, bool> cases[] = {
+      {"name", true},      {"'text'", true},   {"url( a.png )", true}, {"12px", true},
+      {"#id", true},       {"@media", true},   {"f(", true},           {"\xC3\xA9t\xC3\xA9", true},
+      {"n\\61 me", false}, {"'a\\62'", false}, {"'a\\\nb'", false},    {"a\xC3", false},
+  };
+  for (const auto& [css, inSource] : cases) {
+    const TOrvelCssTokenList tokens = TokenizeCss(css);
+    ASSERT_FALSE(tokens.empty()) << "css: " << css;
+    const std::string_view text = tokens[0].Representation(), value = tokens[0].Value();
+    ASSERT_FALSE(value.empty()) << "css: " << css;
+    const std::less_equal<const char*> notAfter;
+    const bool isPartOfText =
+        notAfter(text.data(), value.data()) && notAfter(value.data() + value.size(), text.data() + text.size());
+    EXPECT_EQ(isPartOfText, inSource) << "css: " << css << ", value: " << value;
+  }
+}
+
 TEST(CssTokenizer, KeywordTextFoldsIdentsOnly) {
   const TOrvelCssTokenList tokens = TokenizeCss("COLOR --MyVar 'Text' Über");
-  EXPECT_EQ(tokens[0]->KeywordText(), "color");
-  EXPECT_EQ(tokens[2]->KeywordText(), "--MyVar");
-  EXPECT_EQ(tokens[4]->KeywordText(), "");
-  EXPECT_EQ(tokens[6]->KeywordText(),
+  EXPECT_EQ(tokens[0].KeywordText(), "color");
+  EXPECT_EQ(tokens[2].KeywordText(), "--MyVar");
+  EXPECT_EQ(tokens[4].KeywordText(), "");
+  EXPECT_EQ(tokens[6].KeywordText(),
             "\xC3\x9C"
             "ber");  // ASCII folding only
 }
 
 TEST(CssTokenizer, SerializesTokensAndComponentValues) {
-  auto function = TOrvelCssToken::CreateText(ctkFunctionValue, "rgb");
-  function->Children.push_back(TOrvelCssToken::CreateNumeric(ctkNumber, 1, 0, ""));
-  function->Children.back()->Representation = "1";
-  function->Children.push_back(TOrvelCssToken::Create(','));
-  function->Children.back()->Representation = ",";
-  TOrvelCssTokenList list;
-  list.push_back(std::move(function));
-  list.push_back(TOrvelCssToken::Create(ctkBracketBlock));
+  TOrvelCssTokenListBuilder builder;
+  builder.Open(ctkFunctionValue, "rgb");
+  builder.AppendNumeric(ctkNumber, 1, 0, "", "1");
+  builder.Append(',', "", ",");
+  builder.Close();
+  builder.Append(ctkBracketBlock);
+  const TOrvelCssTokenList list = builder.Finish();
   EXPECT_EQ(SerializeCssTokens(list, 0, -1, false), "rgb(1,)[]");
   EXPECT_EQ(SerializeCssTokens(list, 0, -1, true), "rgb(1 ,) []");
   EXPECT_EQ(SerializeCssTokens(list, 1, 5, false), "[]");
@@ -153,7 +173,7 @@ TEST(CssTokenizer, BrokenUtf8AndTruncatedInputEndCleanly) {
         std::string("u+"), std::string("1e"), std::string("@-"), std::string("\xC3\x28")}) {
     const TOrvelCssTokenList tokens = TokenizeCss(css);
     std::string joined;
-    for (const auto& token : tokens) joined += token->Representation;
+    for (const auto& token : tokens) joined += token.Representation();
     EXPECT_EQ(joined, css) << "tokens: " << DumpTokens(tokens);
   }
 }
