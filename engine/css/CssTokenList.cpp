@@ -23,19 +23,6 @@ uint32_t ToOffset(size_t value) {
 
 }  // namespace
 
-char ClosingBracketOf(char c) {
-  switch (c) {
-    case '(':
-      return ')';
-    case '[':
-      return ']';
-    case '{':
-      return '}';
-    default:
-      return c;
-  }
-}
-
 // --- TOrvelCssToken ---
 
 std::string TOrvelCssToken::KeywordText() const {
@@ -76,11 +63,6 @@ TOrvelCssTokenSpan TOrvelCssTokenSpan::subspan(size_t offset, size_t count) cons
   count = std::min(count, Count - offset);
   if (count == 0) return {};
   return TOrvelCssTokenSpan(Store, Records + offset, count);
-}
-
-TOrvelCssTokenSpan TOrvelCssTokenSpan::Between(Iterator first, Iterator last) const {
-  if (first >= last) return {};
-  return TOrvelCssTokenSpan(Store, first.Record, static_cast<size_t>(last - first));
 }
 
 // --- TOrvelCssTokenList ---

@@ -34,6 +34,7 @@
 // parse alive. A caller that keeps a few tokens for long (a raw var() value in a style) copies
 // them with CloneCssTokens: the copy has a small store of its own with just those tokens and
 // their texts, and the parse can go.
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -86,21 +87,13 @@ inline constexpr uint32_t kCssStripWhitespace = 2;
 inline constexpr int32_t kMaxCssNestingDepth = 128;
 
 // ")" for "(", "]" for "[", "}" for "{"; any other character unchanged.
-char ClosingBracketOf(char c);
+constexpr char ClosingBracketOf(char c) { return c == '(' ? ')' : c == '[' ? ']' : c == '{' ? '}' : c; }
 // The closer that a flat token of the kind opens a function or block with ("(" and a function
 // token: ")"), or 0 when it opens nothing.
 constexpr char CloserOpenedByCssToken(int32_t kind) {
-  switch (kind) {
-    case '(':
-    case ctkFunction:
-      return ')';
-    case '[':
-      return ']';
-    case '{':
-      return '}';
-    default:
-      return 0;
-  }
+  if (kind == ctkFunction) return ')';
+  if (kind == '(' || kind == '[' || kind == '{') return ClosingBracketOf(static_cast<char>(kind));
+  return 0;
 }
 
 class TOrvelCssTokenStore;
@@ -215,8 +208,6 @@ class TOrvelCssTokenSpan {
   Iterator end() const { return Iterator(Store, Records + Count); }
   // The tokens from offset on, at most count of them; both are cut to the span.
   TOrvelCssTokenSpan subspan(size_t offset, size_t count = static_cast<size_t>(-1)) const;
-  // The tokens from the one at first up to, not including, the one at last.
-  TOrvelCssTokenSpan Between(Iterator first, Iterator last) const;
 
  private:
   friend class TOrvelCssToken;
@@ -306,7 +297,6 @@ class TOrvelCssTokenListBuilder {
   uint32_t AddOwnText(std::string_view text);
   // A copy of a record of another store, its texts copied into this one's own text.
   TOrvelCssTokenRecord CopyRecord(TOrvelCssToken token);
-  void AppendRecord(const TOrvelCssTokenRecord& record) { Pending.push_back(record); }
   void OpenRecord(const TOrvelCssTokenRecord& record);
   // A flat token whose texts lie in this store, taken by the builder's flags. Most tokens neither
   // open nor close anything and only go to Pending.
@@ -336,6 +326,9 @@ std::string SerializeCssTokens(TOrvelCssTokenSpan tokens, int32_t start, int32_t
 
 // --- The store; read through the types above ---
 
+// The texts and records of one tokenization or one built list. Only TOrvelCssTokenListBuilder
+// makes stores (through make_shared), so a store always has an owner that OwnerOfCssTokens can
+// share; once its list is finished nothing changes it.
 class TOrvelCssTokenStore : public std::enable_shared_from_this<TOrvelCssTokenStore> {
  public:
   // The text of a record at start, of length, in the source or the own text.
