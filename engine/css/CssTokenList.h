@@ -160,7 +160,8 @@ class TOrvelCssToken {
 };
 
 // A run of consecutive tokens of one list (see the file comment). Indexing outside it is a
-// programming error, as for std::span; TokenAtIndex is the checked form.
+// programming error, as for std::span; TokenAtIndex is the checked form. Iterating gives the
+// tokens by value: for (const TOrvelCssToken token : tokens), or const auto&.
 class TOrvelCssTokenSpan {
  public:
   class Iterator {
