@@ -188,8 +188,7 @@ void TOrvelTreeBuilder::ProcessForeignContent(TOrvelToken& t) {
       }
       const NS ns = CurrentNode()->Namespace;
       AdjustAttributesFor(ns, t.Attributes);
-      InsertElement(t, ns);
-      if (t.SelfClosing) PopCurrent();
+      if (InsertElement(t, ns) != nullptr && t.SelfClosing) PopCurrent();
       break;
     }
     case K::tkEndTag: {

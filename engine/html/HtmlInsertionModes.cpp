@@ -166,7 +166,7 @@ void TOrvelTreeBuilder::ProcessInHead(TOrvelToken& t) {
       case osid_script:
         return InsertRawText(t, TOrvelTokenizerState::tsScriptData);
       case osid_template:
-        InsertElement(t);
+        if (!InsertElement(t)) return;
         PushMarker();
         FramesetOk = false;
         Mode = M::imInTemplate;
@@ -452,13 +452,13 @@ void TOrvelTreeBuilder::ProcessInBodyStartTag(TOrvelToken& t) {
     case osid_marquee:
     case osid_object:
       ReconstructActiveFormatting();
-      InsertElement(t);
+      if (!InsertElement(t)) return;
       PushMarker();
       FramesetOk = false;
       return;
     case osid_table:
       if (Document->QuirksMode != 1) ClosePIfInButtonScope();
-      InsertElement(t);
+      if (!InsertElement(t)) return;
       FramesetOk = false;
       Mode = M::imInTable;
       return;
@@ -517,7 +517,7 @@ void TOrvelTreeBuilder::ProcessInBodyStartTag(TOrvelToken& t) {
       return InsertRawText(t, TOrvelTokenizerState::tsRawtext);
     case osid_select:
       ReconstructActiveFormatting();
-      InsertElement(t);
+      if (!InsertElement(t)) return;
       FramesetOk = false;
       if (OneOf(Mode, M::imInTable, M::imInCaption, M::imInTableBody, M::imInRow, M::imInCell))
         Mode = M::imInSelectInTable;
@@ -722,18 +722,18 @@ void TOrvelTreeBuilder::ProcessInTable(TOrvelToken& t) {
     switch (TokenTag) {
       case osid_caption:
         ClearStackBackTo({osid_table, osid_html});
+        if (!InsertElement(t)) return;
         PushMarker();
-        InsertElement(t);
         Mode = M::imInCaption;
         return;
       case osid_colgroup:
         ClearStackBackTo({osid_table, osid_html});
-        InsertElement(t);
+        if (!InsertElement(t)) return;
         Mode = M::imInColumnGroup;
         return;
       case osid_col:
         ClearStackBackTo({osid_table, osid_html});
-        InsertSyntheticElement(osid_colgroup);
+        if (!InsertSyntheticElement(osid_colgroup)) return;
         Mode = M::imInColumnGroup;
         Reprocess = true;
         return;
@@ -741,14 +741,14 @@ void TOrvelTreeBuilder::ProcessInTable(TOrvelToken& t) {
       case osid_tfoot:
       case osid_thead:
         ClearStackBackTo({osid_table, osid_html});
-        InsertElement(t);
+        if (!InsertElement(t)) return;
         Mode = M::imInTableBody;
         return;
       case osid_td:
       case osid_th:
       case osid_tr:
         ClearStackBackTo({osid_table, osid_html});
-        InsertSyntheticElement(osid_tbody);
+        if (!InsertSyntheticElement(osid_tbody)) return;
         Mode = M::imInTableBody;
         Reprocess = true;
         return;
@@ -877,13 +877,13 @@ void TOrvelTreeBuilder::ProcessInTableBody(TOrvelToken& t) {
   auto clearToBody = [&] { ClearStackBackTo({osid_tbody, osid_tfoot, osid_thead, osid_html}); };
   if (t.Kind == K::tkStartTag && TokenTag == osid_tr) {
     clearToBody();
-    InsertElement(t);
+    if (!InsertElement(t)) return;
     Mode = M::imInRow;
     return;
   }
   if (t.Kind == K::tkStartTag && OneOf(TokenTag, osid_th, osid_td)) {
     clearToBody();
-    InsertSyntheticElement(osid_tr);
+    if (!InsertSyntheticElement(osid_tr)) return;
     Mode = M::imInRow;
     Reprocess = true;
     return;
@@ -915,7 +915,7 @@ void TOrvelTreeBuilder::ProcessInRow(TOrvelToken& t) {
   auto clearToRow = [&] { ClearStackBackTo({osid_tr, osid_html}); };
   if (t.Kind == K::tkStartTag && OneOf(TokenTag, osid_th, osid_td)) {
     clearToRow();
-    InsertElement(t);
+    if (!InsertElement(t)) return;
     Mode = M::imInCell;
     PushMarker();
     return;

@@ -1,6 +1,7 @@
 #include "engine/html/HtmlTreeBuilder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/base/StringId.h"
 #include "engine/html/HtmlTreeBuilderNames.h"
@@ -33,11 +34,15 @@ TOrvelTreeBuilder::~TOrvelTreeBuilder() = default;
 std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
   TOrvelToken token;
   // The rules hand one token on a few times at most (a table part that closes a cell, then the
-  // row, then the body); a token still bouncing after this many passes is dropped.
+  // row, then the body); a token still bouncing after this many passes is dropped. The end of
+  // file is never dropped: it takes one pass per open template it closes, so the open elements
+  // bound it, and it must finish the document (html, head and body).
   constexpr int kMaxPassesPerToken = 64;
+  constexpr int kMaxPassesAtEndOfFile = kMaxPassesPerToken + 2 * static_cast<int>(kMaxOpenElements);
   int passes = 0;
   for (;;) {
-    if (Reprocess && ++passes > kMaxPassesPerToken) {
+    if (Reprocess &&
+        ++passes > (token.Kind == TOrvelTokenKind::tkEndOfFile ? kMaxPassesAtEndOfFile : kMaxPassesPerToken)) {
       Reprocess = false;
       if (token.Kind == TOrvelTokenKind::tkEndOfFile) break;
     }
@@ -89,10 +94,13 @@ void TOrvelTreeBuilder::PopCurrent() {
 }
 
 void TOrvelTreeBuilder::PopUntil(int32_t tag) {
-  while (!OpenElements.empty()) {
-    const int32_t popped = OpenElements.back().Tag;
-    OpenElements.pop_back();
-    if (popped == tag) return;
+  // Only what is open is popped: a name that is not on the stack leaves it as it is.
+  if (!OpenElements.MayHold(tag)) return;
+  for (size_t i = OpenElements.size(); i-- > 0;) {
+    if (OpenElements[i].Tag == tag) {
+      OpenElements.resize(i);
+      return;
+    }
   }
 }
 
@@ -281,22 +289,36 @@ TOrvelTreeBuilder::TInsertionPlace TOrvelTreeBuilder::AppropriatePlace(TOrvelHtm
   if (lastTable < 0) return {OpenElements.front().Node, nullptr};
   TOrvelHtmlNode* table = OpenElements[static_cast<size_t>(lastTable)].Node;
   if (table->Parent != nullptr) return {table->Parent, table};
-  return {OpenElements[static_cast<size_t>(lastTable - 1)].Node, nullptr};
+  return {lastTable > 0 ? OpenElements[static_cast<size_t>(lastTable - 1)].Node : Document.get(), nullptr};
 }
 
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertNode(std::unique_ptr<TOrvelHtmlNode> node, TInsertionPlace place) {
   return place.Parent->InsertBefore(std::move(node), place.Before);
 }
 
-void TOrvelTreeBuilder::MakeRoomOnStack() {
-  // At the depth limit the deepest open element is closed first (see kMaxOpenElements); this
-  // happens before the insertion place is chosen, so the new element never nests deeper.
-  if (OpenElements.size() >= kMaxOpenElements) PopCurrent();
+std::optional<size_t> TOrvelTreeBuilder::OpenElementsWithRoomFor(int32_t tag) const {
+  // An element the modes keep track of needs room for itself and one element inside it, so that
+  // the ordinary elements it holds never have to close it.
+  const size_t limit = kHeldOpen.Has(tag) ? kMaxOpenElements - 1 : kMaxOpenElements;
+  size_t size = OpenElements.size();
+  while (size >= limit && !kHeldOpen.Has(OpenElements[size - 1].Tag)) --size;
+  if (size >= limit) return std::nullopt;
+  return size;
 }
 
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag) {
+  const std::optional<size_t> keep = OpenElementsWithRoomFor(tag);
+  if (!keep) return nullptr;
   FlushPendingText();
-  MakeRoomOnStack();
+  // At the depth limit the deepest open elements are closed first (see kMaxOpenElements), before
+  // the insertion place is chosen, so the new element becomes their sibling. What the limit
+  // closes also leaves the list of active formatting elements, which would otherwise reopen it
+  // with every run of text.
+  while (OpenElements.size() > *keep) {
+    const int32_t index = IndexOfActiveFormatting(CurrentNode());
+    if (index >= 0) ActiveFormatting.erase(ActiveFormatting.begin() + index);
+    PopCurrent();
+  }
   TOrvelHtmlNode* inserted = InsertNode(std::move(node), AppropriatePlace());
   PushOpen(inserted, tag);
   return inserted;
@@ -376,18 +398,25 @@ void TOrvelTreeBuilder::InsertCdata(const TOrvelToken& token) {
 // Active formatting elements
 
 void TOrvelTreeBuilder::PushActiveFormatting(TOrvelHtmlNode* node, int32_t tag) {
-  // At most three equal entries after the last marker: a fourth pushes out the earliest.
+  // At most three equal entries after the last marker: a fourth pushes out the earliest. And at
+  // most kMaxActiveFormatting entries after it at all: the oldest falls out, so that reconstruction
+  // clones a bounded number of elements and this scan stays short.
   int32_t equal = 0;
   int32_t earliest = -1;
+  int32_t oldest = -1;
   for (auto i = static_cast<int32_t>(ActiveFormatting.size()) - 1; i >= 0; --i) {
     const TFormattingEntry& entry = ActiveFormatting[static_cast<size_t>(i)];
     if (entry.Node == nullptr) break;
+    oldest = i;
     if (entry.Tag == tag && entry.Node->Namespace == node->Namespace && AttributesEqual(*entry.Node, *node)) {
       ++equal;
       earliest = i;
     }
   }
-  if (equal >= 3) ActiveFormatting.erase(ActiveFormatting.begin() + earliest);
+  if (equal >= 3)
+    ActiveFormatting.erase(ActiveFormatting.begin() + earliest);
+  else if (oldest >= 0 && ActiveFormatting.size() - static_cast<size_t>(oldest) >= kMaxActiveFormatting)
+    ActiveFormatting.erase(ActiveFormatting.begin() + oldest);
   ActiveFormatting.push_back({node, tag});
 }
 
@@ -417,9 +446,14 @@ void TOrvelTreeBuilder::ReconstructActiveFormatting() {
   size_t index = ActiveFormatting.size() - 1;
   while (index > 0 && !isOpenOrMarker(ActiveFormatting[index - 1])) --index;
   for (; index < ActiveFormatting.size(); ++index) {
-    TFormattingEntry& entry = ActiveFormatting[index];
+    const size_t entries = ActiveFormatting.size();
     // Inserted at the appropriate place, so inside a table the clone is fostered like any element.
-    entry.Node = InsertCreatedElement(entry.Node->CloneShallow(), entry.Tag);
+    // At the depth limit the insertion closes the clone made just before, whose entry leaves the
+    // list.
+    TOrvelHtmlNode* clone =
+        InsertCreatedElement(ActiveFormatting[index].Node->CloneShallow(), ActiveFormatting[index].Tag);
+    index -= entries - ActiveFormatting.size();
+    ActiveFormatting[index].Node = clone;
   }
 }
 
@@ -470,6 +504,8 @@ bool TOrvelTreeBuilder::RunAdoptionAgency(int32_t subject) {
       ActiveFormatting.erase(ActiveFormatting.begin() + formattingIndex);
       return true;
     }
+    // The html element lies below every formatting element, so the common ancestor is an element.
+    if (formattingStack == 0) return true;
     TOrvelHtmlNode* furthestBlock = OpenElements[static_cast<size_t>(furthestStack)].Node;
     TOrvelHtmlNode* commonAncestor = OpenElements[static_cast<size_t>(formattingStack) - 1].Node;
     int32_t bookmark = formattingIndex;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,14 @@ class TOrvelTreeBuilder {
   // At most this many elements are open at once. A start tag that would open one more first
   // closes the deepest open element, so its element becomes that element's next sibling: the tree
   // stays shallow enough for recursive walks, and scope tests stay cheap on deeply nested markup.
+  // An element that the insertion modes keep track of (html, head, body, frameset, the table
+  // parts, select, template, and the elements that push a marker) is never closed that way: it is
+  // opened only with room for itself and one element inside it, and a start tag that would open
+  // another such element where there is no such room is ignored.
   static constexpr size_t kMaxOpenElements = 512;
+  // At most this many entries follow the last marker in the list of active formatting elements;
+  // the oldest falls out, so reconstructing them clones a bounded number of elements per step.
+  static constexpr size_t kMaxActiveFormatting = 16;
 
   explicit TOrvelTreeBuilder(std::string_view text);  // the text must outlive the builder
   ~TOrvelTreeBuilder();
@@ -191,10 +199,14 @@ class TOrvelTreeBuilder {
   // table when foster parenting is on and target is a table, tbody, tfoot, thead or tr.
   TInsertionPlace AppropriatePlace(TOrvelHtmlNode* target = nullptr, int32_t targetTag = -1) const;
   TOrvelHtmlNode* InsertNode(std::unique_ptr<TOrvelHtmlNode> node, TInsertionPlace place);
+  // These three return null, and insert nothing, when the depth limit leaves no room for an
+  // element that the modes keep track of; the caller then ignores the token.
   TOrvelHtmlNode* InsertElement(TOrvelToken& token, TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
   TOrvelHtmlNode* InsertSyntheticElement(int32_t tag);
   TOrvelHtmlNode* InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag);
-  void MakeRoomOnStack();
+  // How many elements stay open when the depth limit has closed what it must for a new element
+  // of this name; none when it leaves no room.
+  std::optional<size_t> OpenElementsWithRoomFor(int32_t tag) const;
   void InsertComment(const std::string& data, TOrvelHtmlNode* parent = nullptr);
   // Collects character data for the place it belongs to now; text for another place first
   // flushes what is pending.

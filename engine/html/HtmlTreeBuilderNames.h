@@ -130,6 +130,12 @@ inline constexpr TTagSet kSpecial{osid_address,
                                   osid_foreignobject,
                                   osid_desc};
 
+// Elements that an insertion mode, a marker of the active formatting list or the template modes
+// rely on being open until their own end: the depth limit never closes them.
+inline constexpr TTagSet kHeldOpen{osid_html,     osid_head,   osid_body,     osid_frameset, osid_table,   osid_caption,
+                                   osid_colgroup, osid_tbody,  osid_thead,    osid_tfoot,    osid_tr,      osid_td,
+                                   osid_th,       osid_select, osid_template, osid_applet,   osid_marquee, osid_object};
+
 inline constexpr TTagSet kFormatting{osid_a,    osid_b, osid_big,   osid_code,   osid_em,     osid_font, osid_i,
                                      osid_nobr, osid_s, osid_small, osid_strike, osid_strong, osid_tt,   osid_u};
 inline constexpr TTagSet kHeadings{osid_h1, osid_h2, osid_h3, osid_h4, osid_h5, osid_h6};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "tests/engine/html/HtmlTreeDump.h"
 
@@ -18,6 +19,52 @@ struct TCase {
 
 void ExpectTrees(std::initializer_list<TCase> cases) {
   for (const TCase& c : cases) EXPECT_EQ(Tree(c.Input), c.Expected) << "input: " << c.Input;
+}
+
+std::string Repeat(std::string_view unit, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+// Every node below the document, parents first.
+std::vector<const TOrvelHtmlNode*> AllNodes(const TOrvelHtmlNode& document) {
+  std::vector<const TOrvelHtmlNode*> nodes;
+  std::vector<const TOrvelHtmlNode*> pending{&document};
+  while (!pending.empty()) {
+    const TOrvelHtmlNode* node = pending.back();
+    pending.pop_back();
+    if (node != &document) nodes.push_back(node);
+    for (const auto& child : node->Children) pending.push_back(&*child);
+  }
+  return nodes;
+}
+
+const TOrvelHtmlNode* FindElement(const TOrvelHtmlNode& document, std::string_view name) {
+  for (const TOrvelHtmlNode* node : AllNodes(document))
+    if (node->Kind == TOrvelHtmlNodeKind::nkElement && node->Name == name) return node;
+  return nullptr;
+}
+
+// The names of the html element's children, or "(no html)".
+std::string RootChildren(const TOrvelHtmlNode& document) {
+  for (const auto& top : document.Children) {
+    if (top->Kind != TOrvelHtmlNodeKind::nkElement || top->Name != "html") continue;
+    std::string names;
+    for (const auto& child : top->Children)
+      if (child->Kind == TOrvelHtmlNodeKind::nkElement) names += (names.empty() ? "" : ",") + std::string(child->Name);
+    return names;
+  }
+  return "(no html)";
+}
+
+// The tree is one whole: html holds head and body, every child names its parent, and no node is
+// deeper than the open-element limit allows.
+void ExpectSoundTree(const TOrvelHtmlNode& document, const std::string& label) {
+  EXPECT_EQ(RootChildren(document), "head,body") << label;
+  for (const TOrvelHtmlNode* node : AllNodes(document))
+    for (const auto& child : node->Children) ASSERT_EQ(child->Parent, node) << label;
+  EXPECT_LE(HtmlTreeDepth(document), static_cast<int>(TOrvelTreeBuilder::kMaxOpenElements) + 2) << label;
 }
 
 TEST(HtmlTreeBuilder, DocumentShapeAndQuirksMode) {
@@ -127,6 +174,32 @@ TEST(HtmlTreeBuilder, ReconstructedFormattingInsideATableIsFostered) {
   });
 }
 
+TEST(HtmlTreeBuilder, DeliberateDifferencesAroundNoscriptAndFosteredText) {
+  ExpectTrees({
+      // A comment in a noscript of the head goes into the noscript, as in the HTML standard.
+      {"<head><noscript> <!--a--></noscript>",
+       "| <html>\n|   <head>\n|     <noscript>\n|       \" \"\n|       <!-- a -->\n|   <body>\n"},
+      // The noscript of the head has no rule of its own for an html start tag: the tag closes the
+      // noscript before its attributes go to the html element, so the comment after it lands in the
+      // head. The standard keeps the noscript open and puts the comment inside it.
+      {"<head><noscript><!--a--><html lang=de><!--b--></noscript>",
+       "| <html>\n|   lang=\"de\"\n|   <head>\n|     <noscript>\n|       <!-- a -->\n|     <!-- b -->\n"
+       "|   <body>\n"},
+      // Text placed in front of a table is not wrapped in the formatting elements that the
+      // adoption agency closed: "4" follows the i directly, where the standard reopens the nobr
+      // that the i end tag closed and puts "4" into a copy of it.
+      {"<!DOCTYPE html><nobr>1<table><i>2<nobr>3</i>4</table>",
+       "| <html>\n|   <head>\n|   <body>\n|     <nobr>\n|       \"1\"\n|       <i>\n|         \"2\"\n"
+       "|         <nobr>\n|           \"3\"\n|       \"4\"\n|       <table>\n"},
+      // Outside a table the text after the same steps is wrapped in the reopened nobr, as in the
+      // standard (the nobr start tag's adoption agency also reopens the i around the inner nobr).
+      {"<!DOCTYPE html><nobr>1<div><i>2<nobr>3</i>4",
+       "| <html>\n|   <head>\n|   <body>\n|     <nobr>\n|       \"1\"\n|     <div>\n|       <nobr>\n"
+       "|         <i>\n|           \"2\"\n|       <i>\n|         <nobr>\n|           \"3\"\n|       <nobr>\n"
+       "|         \"4\"\n"},
+  });
+}
+
 TEST(HtmlTreeBuilder, ForeignContent) {
   ExpectTrees({
       {"<svg viewbox=\"0 0 1 1\" zoomandpan=x xlink:href=u>",
@@ -173,6 +246,87 @@ TEST(HtmlTreeBuilder, DeepNestingStaysBounded) {
     input += "x";
     auto document = ParseHtml(input);
     EXPECT_LE(HtmlTreeDepth(*document), static_cast<int>(TOrvelTreeBuilder::kMaxOpenElements) + 2) << name;
+  }
+}
+
+TEST(HtmlTreeBuilder, TheDepthLimitNeverClosesAnElementTheModesWaitFor) {
+  // The limit once closed the select for the option, so the td emptied the whole stack looking
+  // for it, and the b end tag read below the stack.
+  const std::string tail = "<table><select><option><td><b><div></b>";
+  ExpectSoundTree(*ParseHtml("<body>" + Repeat("<div>", 508) + tail), "508 divs, then " + tail);
+  // One level higher the option meets the limit inside the select, which stays open around it.
+  auto document = ParseHtml("<body>" + Repeat("<div>", 507) + tail);
+  ExpectSoundTree(*document, "507 divs, then " + tail);
+  const TOrvelHtmlNode* select = FindElement(*document, "select");
+  ASSERT_NE(select, nullptr);
+  ASSERT_EQ(select->Children.size(), 1u);
+  EXPECT_EQ(select->Children[0]->Name, "option");
+
+  // Every element that a mode, a marker or the template modes keep track of, met at the limit.
+  const std::string_view tails[] = {
+      "<table><select><option><td><b><div></b>x",
+      "<table><td><table><td><b><div></b>x</table>y",
+      "<table><tr><td><select><td><b><div></b>x",
+      "<table><caption><b><div></b></caption>x",
+      "<table><colgroup><col><template><b><div></b></template>x",
+      "<select><template><option><div></template></select>x",
+      "<template><template><object><b><div></b></template>x",
+      "<object><applet><marquee><b><div></b></object>x",
+      "<svg><foreignObject><table><td>x</svg>y",
+      "<math><mi><select><option><b></math>x",
+      "<a><table><a><td><a><div></a>x",
+  };
+  for (std::string_view tail : tails) {
+    for (int divs = 500; divs <= 512; ++divs) {
+      auto tree = ParseHtml("<body>" + Repeat("<div>", divs) + std::string(tail));
+      ExpectSoundTree(*tree, std::to_string(divs) + " divs, then " + std::string(tail));
+    }
+  }
+}
+
+TEST(HtmlTreeBuilder, TheEndOfFileAlwaysFinishesTheDocument) {
+  // Each open template takes the end of file one more pass; however many there are, the head is
+  // closed and the body made.
+  for (int templates : {1, 70, 600}) {
+    auto document = ParseHtml("<head>" + Repeat("<template>", templates));
+    EXPECT_EQ(RootChildren(*document), "head,body") << templates << " templates";
+  }
+}
+
+TEST(HtmlTreeBuilder, FormattingElementsCostLinearWork) {
+  // Pages that make every paragraph clone the open formatting elements again, that leave elements
+  // closed by the depth limit in the list of active formatting elements, or that push very many
+  // of them: four times the page gives at most about four times the nodes.
+  struct TShape {
+    std::string_view Name;
+    std::string (*Make)(int units);
+  };
+  const TShape shapes[] = {
+      {"<b a=i><p> repeated",
+       [](int units) {
+         std::string text;
+         for (int i = 0; i < units; ++i) text += "<b a=" + std::to_string(i) + "><p>";
+         return text;
+       }},
+      {"<b a=i> repeated, then x</b> repeated",
+       [](int units) {
+         std::string text;
+         for (int i = 0; i < units; ++i) text += "<b a=" + std::to_string(i) + ">";
+         return text + Repeat("x</b>", units);
+       }},
+      {"<b a=i> repeated",
+       [](int units) {
+         std::string text;
+         for (int i = 0; i < units; ++i) text += "<b a=" + std::to_string(i) + ">";
+         return text + "x";
+       }},
+  };
+  const int units = 600;  // beyond the open-element limit
+  for (const TShape& shape : shapes) {
+    const size_t once = AllNodes(*ParseHtml(shape.Make(units))).size();
+    const size_t fourTimes = AllNodes(*ParseHtml(shape.Make(4 * units))).size();
+    EXPECT_LE(fourTimes, 4 * once + once / 10)
+        << shape.Name << ": " << once << " nodes for " << units << " units, " << fourTimes << " for four times as many";
   }
 }
 
