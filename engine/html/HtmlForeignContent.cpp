@@ -75,8 +75,6 @@ constexpr std::pair<std::string_view, std::string_view> kSvgAttributeCase[] = {
 };
 static_assert(std::size(kSvgAttributeCase) == 54);
 
-bool IsWhiteSpaceByte(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
 bool IsMathMLTextIntegrationPoint(const TOrvelHtmlNode& node, int32_t tag) {
   return node.Namespace == NS::nsMathML &&
          (tag == osid_mi || tag == osid_mo || tag == osid_mn || tag == osid_ms || tag == osid_mtext);
@@ -161,12 +159,9 @@ void TOrvelTreeBuilder::InsertForeignElement(TOrvelToken& t, TOrvelHtmlNamespace
 void TOrvelTreeBuilder::ProcessForeignContent(TOrvelToken& t) {
   switch (t.Kind) {
     case K::tkCharacter:
-      if (t.CodePoint == 0) {
-        AppendText("\xEF\xBF\xBD");
-      } else {
-        AppendText(t.Data);
-        if (!t.Data.empty() && !IsWhiteSpaceByte(t.Data[0])) FramesetOk = false;
-      }
+      // The tokenizer reads U+0000 as U+FFFD already, so no NUL arrives here to be replaced.
+      AppendText(Text);
+      if (FramesetOk && !IsAllWhiteSpace(Text)) FramesetOk = false;
       break;
     case K::tkComment:
       InsertComment(t.Data);

@@ -11,9 +11,6 @@ using K = TOrvelTokenKind;
 
 namespace {
 
-bool IsWhiteSpaceCodePoint(int32_t c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-bool IsWhiteSpaceToken(const TOrvelToken& t) { return t.Kind == K::tkCharacter && IsWhiteSpaceCodePoint(t.CodePoint); }
-
 // The value of the first attribute of that name, or null.
 const std::string* FindAttribute(const TOrvelToken& t, std::string_view name) {
   for (const TOrvelHtmlAttribute& attribute : t.Attributes)
@@ -98,7 +95,7 @@ void TOrvelTreeBuilder::InsertRawText(TOrvelToken& token, TOrvelTokenizerState s
 }
 
 void TOrvelTreeBuilder::ProcessInitial(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return;
+  if (t.Kind == K::tkCharacter && DropLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkDoctype) {
     Document->QuirksMode = GetDoctypeQuirksMode(t);
@@ -111,7 +108,8 @@ void TOrvelTreeBuilder::ProcessInitial(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessBeforeHtml(TOrvelToken& t) {
-  if (t.Kind == K::tkDoctype || IsWhiteSpaceToken(t)) return;
+  if (t.Kind == K::tkDoctype) return;
+  if (t.Kind == K::tkCharacter && DropLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkEndTag && !OneOf(TokenTag, osid_head, osid_body, osid_html, osid_br)) return;
   auto html = std::make_unique<TOrvelHtmlNode>(TOrvelHtmlNodeKind::nkElement);
@@ -124,7 +122,8 @@ void TOrvelTreeBuilder::ProcessBeforeHtml(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessBeforeHead(TOrvelToken& t) {
-  if (t.Kind == K::tkDoctype || IsWhiteSpaceToken(t)) return;
+  if (t.Kind == K::tkDoctype) return;
+  if (t.Kind == K::tkCharacter && DropLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkStartTag && TokenTag == osid_html) return ProcessInBody(t);
   if (t.Kind == K::tkStartTag && TokenTag == osid_head) {
@@ -139,7 +138,7 @@ void TOrvelTreeBuilder::ProcessBeforeHead(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessInHead(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return AppendText(t.Data);
+  if (t.Kind == K::tkCharacter && InsertLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkDoctype) return;
   if (t.Kind == K::tkStartTag) {
@@ -206,9 +205,9 @@ void TOrvelTreeBuilder::ProcessInHeadNoscript(TOrvelToken& t) {
     Mode = M::imInHead;
     return;
   }
-  if (IsWhiteSpaceToken(t) || t.Kind == K::tkComment ||
-      (t.Kind == K::tkStartTag &&
-       OneOf(TokenTag, osid_basefont, osid_bgsound, osid_link, osid_meta, osid_noframes, osid_style)))
+  if (t.Kind == K::tkCharacter && InsertLeadingWhiteSpace()) return;
+  if (t.Kind == K::tkComment || (t.Kind == K::tkStartTag && OneOf(TokenTag, osid_basefont, osid_bgsound, osid_link,
+                                                                  osid_meta, osid_noframes, osid_style)))
     return ProcessInHead(t);
   if (t.Kind == K::tkStartTag && OneOf(TokenTag, osid_head, osid_noscript)) return;
   if (t.Kind == K::tkEndTag && TokenTag != osid_br) return;
@@ -218,7 +217,7 @@ void TOrvelTreeBuilder::ProcessInHeadNoscript(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessAfterHead(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return AppendText(t.Data);
+  if (t.Kind == K::tkCharacter && InsertLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkDoctype) return;
   if (t.Kind == K::tkStartTag) {
@@ -267,22 +266,24 @@ void TOrvelTreeBuilder::ProcessAfterHead(TOrvelToken& t) {
 void TOrvelTreeBuilder::ProcessInBody(TOrvelToken& t) {
   switch (t.Kind) {
     case K::tkCharacter:
-      if (t.CodePoint == 0) return;
-      ReconstructActiveFormatting();
-      AppendText(t.Data);
-      if (!IsWhiteSpaceCodePoint(t.CodePoint)) FramesetOk = false;
-      return;
+      return InsertCharacters(Text);
     case K::tkComment:
       return InsertComment(t.Data);
     case K::tkDoctype:
-      return;
     case K::tkEndOfFile:
-      return FlushPendingText();
+      return;
     case K::tkStartTag:
       return ProcessInBodyStartTag(t);
     case K::tkEndTag:
       return ProcessInBodyEndTag(t);
   }
+}
+
+void TOrvelTreeBuilder::InsertCharacters(std::string_view text) {
+  // The tokenizer reads U+0000 as U+FFFD, so no NUL arrives here for these rules to drop.
+  ReconstructActiveFormatting();
+  AppendText(text);
+  if (FramesetOk && !IsAllWhiteSpace(text)) FramesetOk = false;
 }
 
 void TOrvelTreeBuilder::ProcessInBodyStartTag(TOrvelToken& t) {
@@ -697,9 +698,8 @@ void TOrvelTreeBuilder::ProcessInBodyAnyOtherEndTag(int32_t tag) {
 }
 
 void TOrvelTreeBuilder::ProcessText(TOrvelToken& t) {
-  if (t.Kind == K::tkCharacter) return AppendText(t.Data);
+  if (t.Kind == K::tkCharacter) return AppendText(Text);
   if (t.Kind == K::tkEndOfFile || t.Kind == K::tkEndTag) {
-    FlushPendingText();
     PopCurrent();
     Mode = OriginalMode;
     if (t.Kind == K::tkEndOfFile) Reprocess = true;
@@ -807,9 +807,8 @@ void TOrvelTreeBuilder::ProcessInTable(TOrvelToken& t) {
 
 void TOrvelTreeBuilder::ProcessInTableText(TOrvelToken& t) {
   if (t.Kind == K::tkCharacter) {
-    if (t.CodePoint == 0) return;
-    PendingTableText += t.Data;
-    if (!IsWhiteSpaceCodePoint(t.CodePoint)) PendingTableTextHasContent = true;
+    PendingTableText += Text;
+    if (!PendingTableTextHasContent && !IsAllWhiteSpace(Text)) PendingTableTextHasContent = true;
     return;
   }
   if (!PendingTableText.empty()) {
@@ -817,7 +816,6 @@ void TOrvelTreeBuilder::ProcessInTableText(TOrvelToken& t) {
       // Text that is more than white space goes in front of the table.
       FosterParenting = true;
       AppendText(PendingTableText);
-      FlushPendingText();
       FosterParenting = false;
     } else {
       AppendText(PendingTableText);
@@ -849,7 +847,7 @@ void TOrvelTreeBuilder::ProcessInCaption(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessInColumnGroup(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return AppendText(t.Data);
+  if (t.Kind == K::tkCharacter && InsertLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkDoctype) return;
   if (t.Kind == K::tkStartTag && TokenTag == osid_html) return ProcessInBody(t);
@@ -867,7 +865,11 @@ void TOrvelTreeBuilder::ProcessInColumnGroup(TOrvelToken& t) {
   }
   if (t.Kind == K::tkEndTag && TokenTag == osid_col) return;
   if (t.Kind == K::tkEndOfFile) return ProcessInBody(t);
-  if (CurrentTag() != osid_colgroup) return;
+  if (CurrentTag() != osid_colgroup) {
+    // Ignored one by one, while the white space between them is still inserted.
+    if (t.Kind == K::tkCharacter) ForEachWhiteSpaceRun(Text, [this](std::string_view blank) { AppendText(blank); });
+    return;
+  }
   PopCurrent();
   Mode = M::imInTable;
   Reprocess = true;
@@ -974,8 +976,7 @@ void TOrvelTreeBuilder::ProcessInCell(TOrvelToken& t) {
 void TOrvelTreeBuilder::ProcessInSelect(TOrvelToken& t) {
   switch (t.Kind) {
     case K::tkCharacter:
-      if (t.CodePoint != 0) AppendText(t.Data);
-      return;
+      return AppendText(Text);
     case K::tkComment:
       return InsertComment(t.Data);
     case K::tkDoctype:
@@ -1117,7 +1118,11 @@ void TOrvelTreeBuilder::ProcessInTemplate(TOrvelToken& t) {
 }
 
 void TOrvelTreeBuilder::ProcessAfterBody(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return ProcessInBody(t);
+  if (t.Kind == K::tkCharacter) {
+    const std::string_view blank = TakeLeadingWhiteSpace();
+    if (!blank.empty()) InsertCharacters(blank);  // by the rules of "in body"
+    if (Text.empty()) return;
+  }
   if (t.Kind == K::tkComment)
     return InsertComment(t.Data, OpenElements.empty() ? Document.get() : OpenElements.front().Node);
   if (t.Kind == K::tkDoctype) return;
@@ -1126,16 +1131,14 @@ void TOrvelTreeBuilder::ProcessAfterBody(TOrvelToken& t) {
     Mode = M::imAfterAfterBody;
     return;
   }
-  if (t.Kind == K::tkEndOfFile) return FlushPendingText();
+  if (t.Kind == K::tkEndOfFile) return;
   Mode = M::imInBody;
   Reprocess = true;
 }
 
 void TOrvelTreeBuilder::ProcessInFrameset(TOrvelToken& t) {
-  if (t.Kind == K::tkCharacter) {
-    if (IsWhiteSpaceCodePoint(t.CodePoint)) AppendText(t.Data);
-    return;
-  }
+  if (t.Kind == K::tkCharacter)
+    return ForEachWhiteSpaceRun(Text, [this](std::string_view blank) { AppendText(blank); });
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkStartTag) {
     switch (TokenTag) {
@@ -1160,11 +1163,11 @@ void TOrvelTreeBuilder::ProcessInFrameset(TOrvelToken& t) {
     if (CurrentTag() != osid_frameset) Mode = M::imAfterFrameset;
     return;
   }
-  if (t.Kind == K::tkEndOfFile) FlushPendingText();
 }
 
 void TOrvelTreeBuilder::ProcessAfterFrameset(TOrvelToken& t) {
-  if (IsWhiteSpaceToken(t)) return AppendText(t.Data);
+  if (t.Kind == K::tkCharacter)
+    return ForEachWhiteSpaceRun(Text, [this](std::string_view blank) { AppendText(blank); });
   if (t.Kind == K::tkComment) return InsertComment(t.Data);
   if (t.Kind == K::tkStartTag && TokenTag == osid_html) return ProcessInBody(t);
   if (t.Kind == K::tkStartTag && TokenTag == osid_noframes) return ProcessInHead(t);
@@ -1172,14 +1175,17 @@ void TOrvelTreeBuilder::ProcessAfterFrameset(TOrvelToken& t) {
     Mode = M::imAfterAfterFrameset;
     return;
   }
-  if (t.Kind == K::tkEndOfFile) FlushPendingText();
 }
 
 void TOrvelTreeBuilder::ProcessAfterAfterBody(TOrvelToken& t) {
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
-  if (t.Kind == K::tkDoctype) return;
-  if (IsWhiteSpaceToken(t) || (t.Kind == K::tkStartTag && TokenTag == osid_html)) return ProcessInBody(t);
-  if (t.Kind == K::tkEndOfFile) return FlushPendingText();
+  if (t.Kind == K::tkDoctype || t.Kind == K::tkEndOfFile) return;
+  if (t.Kind == K::tkCharacter) {
+    const std::string_view blank = TakeLeadingWhiteSpace();
+    if (!blank.empty()) InsertCharacters(blank);  // by the rules of "in body"
+    if (Text.empty()) return;
+  }
+  if (t.Kind == K::tkStartTag && TokenTag == osid_html) return ProcessInBody(t);
   Mode = M::imInBody;
   Reprocess = true;
 }
@@ -1187,9 +1193,11 @@ void TOrvelTreeBuilder::ProcessAfterAfterBody(TOrvelToken& t) {
 void TOrvelTreeBuilder::ProcessAfterAfterFrameset(TOrvelToken& t) {
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkDoctype) return;
-  if (IsWhiteSpaceToken(t) || (t.Kind == K::tkStartTag && TokenTag == osid_html)) return ProcessInBody(t);
+  // White space by the rules of "in body", every other character ignored.
+  if (t.Kind == K::tkCharacter)
+    return ForEachWhiteSpaceRun(Text, [this](std::string_view blank) { InsertCharacters(blank); });
+  if (t.Kind == K::tkStartTag && TokenTag == osid_html) return ProcessInBody(t);
   if (t.Kind == K::tkStartTag && TokenTag == osid_noframes) return ProcessInHead(t);
-  if (t.Kind == K::tkEndOfFile) FlushPendingText();
 }
 
 }  // namespace orvel

@@ -1,5 +1,6 @@
 #include "engine/html/HtmlTokenizer.h"
 
+#include <array>
 #include <limits>
 
 #include "engine/base/Utf8.h"
@@ -32,6 +33,21 @@ void Append(std::string& s, int32_t c) {
     AppendUtf8CodePoint(s, static_cast<uint32_t>(c));
   else if (c == 0)
     s.push_back('\0');
+}
+
+// The states whose characters EmitTextRun reads in runs.
+bool IsTextState(TOrvelTokenizerState state) {
+  switch (state) {
+    case S::tsData:
+    case S::tsRcdata:
+    case S::tsRawtext:
+    case S::tsScriptData:
+    case S::tsPlaintext:
+    case S::tsCdataSection:
+      return true;
+    default:
+      return false;
+  }
 }
 
 int32_t HexDigitValue(char c) {
@@ -228,6 +244,108 @@ void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowe
   if (second >= 0) Append(AttrValue, second);
 }
 
+namespace {
+
+// Bytes that a run of text copies as they are in every text state: ASCII other than NUL, CR, "&",
+// "<" and "]" (which end or change a run in some state).
+constexpr auto kPlainTextBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 1; byte < 0x80; ++byte) plain[static_cast<size_t>(byte)] = true;
+  for (char special : {'\r', '&', '<', ']'}) plain[static_cast<unsigned char>(special)] = false;
+  return plain;
+}();
+
+}  // namespace
+
+bool TOrvelTokenizer::EmitTextRun() {
+  // Reads the characters of a text state up to the next construct that the state machine must
+  // see (a tag, an end tag, a comment, a state change or the end of the input) and emits them as
+  // one character token. Each character comes out as the state machine would make it: CR and CR
+  // LF as LF, NUL as U+FFFD (dropped in CDATA), malformed UTF-8 as U+FFFD, and character
+  // references resolved in data and RCDATA.
+  const bool references = State == S::tsData || State == S::tsRcdata;
+  const bool cdata = State == S::tsCdataSection;
+  const char* const begin = Input.data();
+  const char* const end = begin + Input.size();
+  const char* p = begin + (Position - 1);
+  const char* const first = p;
+  std::string& out = Out->Data;
+  for (;;) {
+    const char* plain = p;
+    while (p < end && kPlainTextBytes[static_cast<unsigned char>(*p)]) ++p;
+    out.append(plain, p);
+    if (p == end) break;
+    const char c = *p;
+    if (c == '<') {
+      // A "<" that the less-than-sign state would hand back as a character stays in the run.
+      const char next = p + 1 < end ? p[1] : '\0';
+      bool opens = false;
+      switch (State) {
+        case S::tsData:
+          opens = IsLetter(static_cast<unsigned char>(next)) || next == '/' || next == '!' || next == '?';
+          break;
+        case S::tsRcdata:
+        case S::tsRawtext:
+          opens = next == '/';
+          break;
+        case S::tsScriptData:
+          opens = next == '/' || next == '!';
+          break;
+        default:
+          break;
+      }
+      if (opens) break;
+      out.push_back('<');
+      ++p;
+    } else if (c == ']') {
+      if (cdata && end - p >= 3 && p[1] == ']' && p[2] == '>') break;
+      out.push_back(']');
+      ++p;
+    } else if (c == '&') {
+      ++p;
+      int32_t firstCodePoint;
+      int32_t second;
+      Position = static_cast<int32_t>(p - begin) + 1;
+      if (references && ConsumeCharacterReference(-1, false, firstCodePoint, second)) {
+        Append(out, firstCodePoint);
+        if (second >= 0) Append(out, second);
+        p = begin + (Position - 1);
+      } else {
+        out.push_back('&');
+      }
+    } else if (c == '\r') {
+      out.push_back('\n');
+      ++p;
+      if (p < end && *p == '\n') ++p;
+    } else if (c == '\0') {
+      if (!cdata) AppendUtf8CodePoint(out, kReplacement);
+      ++p;
+    } else {
+      // A byte of a multi-byte sequence: well-formed sequences are copied, any other byte reads
+      // as U+FFFD.
+      auto pos = static_cast<int32_t>(p - begin) + 1;
+      const int32_t start = pos;
+      DecodeUtf8CodePoint(Input, pos);
+      if (pos - start > 1)
+        out.append(p, static_cast<size_t>(pos - start));
+      else
+        AppendUtf8CodePoint(out, kReplacement);
+      p = begin + (pos - 1);
+    }
+  }
+  Position = static_cast<int32_t>(p - begin) + 1;
+  if (p == first) return false;
+  Out->Kind = TOrvelTokenKind::tkCharacter;
+  if (cdata) {
+    Out->CodePoint = kCdataCodePoint;
+  } else {
+    int32_t pos = 1;
+    Out->CodePoint = static_cast<unsigned char>(out[0]) < 0x80 ? static_cast<unsigned char>(out[0])
+                                                               : static_cast<int32_t>(DecodeUtf8CodePoint(out, pos));
+  }
+  return true;
+}
+
 bool TOrvelTokenizer::EmitCharacter(int32_t codePoint) {
   Out->Kind = TOrvelTokenKind::tkCharacter;
   Out->CodePoint = codePoint;
@@ -331,6 +449,7 @@ bool TOrvelTokenizer::RunEndTagName(TOrvelTokenizerState fallback) {
 bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
   token.Reset();
   Out = &token;
+  if (!Reconsume && IsTextState(State) && EmitTextRun()) return true;
   for (;;) {
     if (Reconsume)
       Reconsume = false;

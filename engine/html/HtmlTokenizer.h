@@ -1,8 +1,9 @@
 #pragma once
 // Orvel HTML tokenizer: turns the UTF-8 text of a page into HTML tokens for the tree builder, one
 // token per call. It follows the HTML standard's tokenization state for state, with character
-// references read by one routine, no parse-error reporting, one character token per code point
-// and DOCTYPE identifiers that do not tell "missing" from "empty".
+// references read by one routine, no parse-error reporting, the characters of the text states
+// in runs (one token for all characters up to the next tag) and DOCTYPE identifiers that do not
+// tell "missing" from "empty".
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -34,7 +35,7 @@ struct TOrvelToken {
   bool ForceQuirks = false;                     // DOCTYPE force-quirks flag
   bool SelfClosing = false;                     // tag's self-closing flag (end tags carry it too)
   std::vector<TOrvelHtmlAttribute> Attributes;  // tags only; whoever consumes the token may take them
-  std::string Data;       // character: UTF-8 of its code point(s), empty for U+0000; comment: its text
+  std::string Data;       // character: UTF-8 of its characters (a NUL in CDATA adds nothing); comment: its text
   int32_t CodePoint = 0;  // character: its first code point; kCdataCodePoint inside CDATA
 
   void Reset();
@@ -143,6 +144,10 @@ class TOrvelTokenizer {
   // Emitters: fill the token and answer True so that a state can "return Emit...". The tag, comment
   // and DOCTYPE emitters also return the tokenizer to the data state.
   bool EmitCharacter(int32_t codePoint);
+  // The characters from Position on in a text state (data, RCDATA, RAWTEXT, script data,
+  // PLAINTEXT, CDATA section) up to what the state machine must read itself, as one token; False
+  // and nothing read when there is no such character.
+  bool EmitTextRun();
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();
   bool EmitComment();

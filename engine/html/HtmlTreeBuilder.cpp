@@ -13,10 +13,6 @@ using N = TOrvelHtmlNodeKind;
 
 namespace {
 
-bool IsHtmlWhiteSpace(char c) { return c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == ' '; }
-
-bool IsAllWhiteSpace(std::string_view text) { return std::all_of(text.begin(), text.end(), IsHtmlWhiteSpace); }
-
 bool IsTextKind(const TOrvelHtmlNode& node) { return node.Kind == N::nkText || node.Kind == N::nkWhitespace; }
 
 }  // namespace
@@ -48,6 +44,7 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
     }
     if (!Reprocess) {
       Tokenizer.NextToken(token);
+      Text = token.Data;
       passes = 0;
     }
     Reprocess = false;
@@ -61,7 +58,10 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
       // Only the line feed right after the start tag is dropped: any other token, a character
       // included, ends the chance.
       SkipNextLineFeed = false;
-      if (token.Kind == TOrvelTokenKind::tkCharacter && token.CodePoint == '\n') continue;
+      if (token.Kind == TOrvelTokenKind::tkCharacter && Text.starts_with('\n')) {
+        Text.remove_prefix(1);
+        if (Text.empty()) continue;
+      }
     }
     ProcessToken(token);
     if (!Reprocess) {
@@ -69,7 +69,6 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
       if (token.Kind == TOrvelTokenKind::tkEndOfFile) break;
     }
   }
-  FlushPendingText();
   OpenElements.clear();
   ActiveFormatting.clear();
   Orphans.clear();
@@ -78,7 +77,6 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
 
 void TOrvelTreeBuilder::ProcessToken(TOrvelToken& token) {
   const TOrvelTokenKind kind = token.Kind;
-  if (kind != TOrvelTokenKind::tkCharacter && kind != TOrvelTokenKind::tkComment) FlushPendingText();
   if (kind == TOrvelTokenKind::tkStartTag || kind == TOrvelTokenKind::tkEndTag) TokenTag = InternName(token.Name);
   if (IsForeignContentToken(token))
     ProcessForeignContent(token);
@@ -309,7 +307,6 @@ std::optional<size_t> TOrvelTreeBuilder::OpenElementsWithRoomFor(int32_t tag) co
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag) {
   const std::optional<size_t> keep = OpenElementsWithRoomFor(tag);
   if (!keep) return nullptr;
-  FlushPendingText();
   // At the depth limit the deepest open elements are closed first (see kMaxOpenElements), before
   // the insertion place is chosen, so the new element becomes their sibling. What the limit
   // closes also leaves the list of active formatting elements, which would otherwise reopen it
@@ -340,24 +337,32 @@ TOrvelHtmlNode* TOrvelTreeBuilder::InsertSyntheticElement(int32_t tag) {
 }
 
 void TOrvelTreeBuilder::InsertComment(const std::string& data, TOrvelHtmlNode* parent) {
-  FlushPendingText();
   auto node = std::make_unique<TOrvelHtmlNode>(N::nkComment);
   node->Data = data;
   if (parent == nullptr) parent = OpenElements.empty() ? Document.get() : CurrentNode();
   parent->AppendChild(std::move(node));
 }
 
-void TOrvelTreeBuilder::AppendText(std::string_view text) {
-  const TInsertionPlace place = AppropriatePlace();
-  if (!PendingText.empty() && (place.Parent != PendingPlace.Parent || place.Before != PendingPlace.Before))
-    FlushPendingText();
-  if (PendingText.empty()) PendingPlace = place;
-  PendingText.append(text);
+std::string_view TOrvelTreeBuilder::TakeLeadingWhiteSpace() {
+  const size_t length = std::min(Text.find_first_not_of(kHtmlWhiteSpace), Text.size());
+  const std::string_view blank = Text.substr(0, length);
+  Text.remove_prefix(length);
+  return blank;
 }
 
-void TOrvelTreeBuilder::FlushPendingText() {
-  if (PendingText.empty()) return;
-  const TInsertionPlace place = PendingPlace;
+bool TOrvelTreeBuilder::DropLeadingWhiteSpace() {
+  TakeLeadingWhiteSpace();
+  return Text.empty();
+}
+
+bool TOrvelTreeBuilder::InsertLeadingWhiteSpace() {
+  AppendText(TakeLeadingWhiteSpace());
+  return Text.empty();
+}
+
+void TOrvelTreeBuilder::AppendText(std::string_view text) {
+  if (text.empty()) return;
+  const TInsertionPlace place = AppropriatePlace();
   // Text right after text joins it, also when it is fostered in front of a table.
   TOrvelHtmlNode* previous = nullptr;
   auto& siblings = place.Parent->Children;
@@ -373,20 +378,18 @@ void TOrvelTreeBuilder::FlushPendingText() {
     }
   }
   if (previous != nullptr && IsTextKind(*previous)) {
-    previous->Data += PendingText;
-    if (previous->Kind == N::nkWhitespace && !IsAllWhiteSpace(PendingText)) previous->Kind = N::nkText;
+    previous->Data.append(text);
+    if (previous->Kind == N::nkWhitespace && !IsAllWhiteSpace(text)) previous->Kind = N::nkText;
   } else {
-    auto node = std::make_unique<TOrvelHtmlNode>(IsAllWhiteSpace(PendingText) ? N::nkWhitespace : N::nkText);
-    node->Data = std::move(PendingText);
+    auto node = std::make_unique<TOrvelHtmlNode>(IsAllWhiteSpace(text) ? N::nkWhitespace : N::nkText);
+    node->Data.assign(text);
     InsertNode(std::move(node), place);
   }
-  PendingText.clear();
 }
 
 void TOrvelTreeBuilder::InsertCdata(const TOrvelToken& token) {
   // One node per CDATA section: the characters of one section arrive as consecutive tokens.
   if (CdataNode == nullptr) {
-    FlushPendingText();
     auto node = std::make_unique<TOrvelHtmlNode>(N::nkCData);
     TOrvelHtmlNode* parent = OpenElements.empty() ? Document.get() : CurrentNode();
     CdataNode = parent->AppendChild(std::move(node));

@@ -208,10 +208,15 @@ class TOrvelTreeBuilder {
   // of this name; none when it leaves no room.
   std::optional<size_t> OpenElementsWithRoomFor(int32_t tag) const;
   void InsertComment(const std::string& data, TOrvelHtmlNode* parent = nullptr);
-  // Collects character data for the place it belongs to now; text for another place first
-  // flushes what is pending.
+  // Inserts character data where it belongs now, joined to a text node right before that place.
   void AppendText(std::string_view text);
-  void FlushPendingText();
+  // Removes the white space at the start of Text and returns it.
+  std::string_view TakeLeadingWhiteSpace();
+  // Drop or insert the white space at the start of Text; True when nothing else is left.
+  bool DropLeadingWhiteSpace();
+  bool InsertLeadingWhiteSpace();
+  // The rule of "in body" for characters.
+  void InsertCharacters(std::string_view text);
   void InsertCdata(const TOrvelToken& token);
 
   // Active formatting elements.
@@ -243,10 +248,11 @@ class TOrvelTreeBuilder {
   bool FosterParenting = false;
   std::string PendingTableText;
   bool PendingTableTextHasContent = false;
-  std::string PendingText;
-  TInsertionPlace PendingPlace{nullptr, nullptr};  // where PendingText goes
-  TOrvelHtmlNode* CdataNode = nullptr;             // the CDATA node that the section being read goes into
-  int32_t TokenTag = -1;                           // interned id of the current tag token's name
+  // The characters of the current character token that no rule has handled yet. A rule that
+  // treats leading white space apart handles that part and reprocesses the rest.
+  std::string_view Text;
+  TOrvelHtmlNode* CdataNode = nullptr;  // the CDATA node that the section being read goes into
+  int32_t TokenTag = -1;                // interned id of the current tag token's name
   // Nodes taken out of the tree (the body a frameset replaces) while the list of active formatting
   // elements may still name nodes inside them.
   std::vector<std::unique_ptr<TOrvelHtmlNode>> Orphans;

@@ -1,8 +1,11 @@
 #pragma once
 // Name sets of the tree builder, as bit sets over the interned ids of the predefined names, so a
-// name test is one bit lookup. Names that are not predefined are in none of the sets.
+// name test is one bit lookup. Names that are not predefined are in none of the sets. And the
+// white space of HTML text.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <string_view>
 
 #include "engine/base/StringId.h"
 
@@ -148,5 +151,21 @@ inline constexpr TTagSet kForeignBreakout{
     osid_h6,     osid_head, osid_hr,         osid_i,     osid_img,  osid_li,     osid_listing, osid_menu, osid_meta,
     osid_nobr,   osid_ol,   osid_p,          osid_pre,   osid_ruby, osid_s,      osid_small,   osid_span, osid_strong,
     osid_strike, osid_sub,  osid_sup,        osid_table, osid_tt,   osid_u,      osid_ul,      osid_var};
+
+// TAB, LF, FF, CR and blank.
+inline constexpr std::string_view kHtmlWhiteSpace = " \n\t\f\r";
+inline bool IsHtmlWhiteSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
+inline bool IsAllWhiteSpace(std::string_view text) { return std::all_of(text.begin(), text.end(), IsHtmlWhiteSpace); }
+
+// Calls insert with each run of white space in text, in order (for modes that ignore the other
+// characters one by one).
+template <typename Insert>
+void ForEachWhiteSpaceRun(std::string_view text, Insert&& insert) {
+  for (size_t at = text.find_first_of(kHtmlWhiteSpace); at != std::string_view::npos;) {
+    const size_t end = std::min(text.find_first_not_of(kHtmlWhiteSpace, at), text.size());
+    insert(text.substr(at, end - at));
+    at = text.find_first_of(kHtmlWhiteSpace, end);
+  }
+}
 
 }  // namespace orvel::html_names
