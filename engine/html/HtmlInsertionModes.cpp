@@ -112,11 +112,11 @@ void TOrvelTreeBuilder::ProcessBeforeHtml(TOrvelToken& t) {
   if (t.Kind == K::tkCharacter && DropLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkEndTag && !OneOf(TokenTag, osid_head, osid_body, osid_html, osid_br)) return;
-  auto html = std::make_unique<TOrvelHtmlNode>(TOrvelHtmlNodeKind::nkElement);
-  html->Name = "html";
+  TOrvelHtmlNode* html = Document->NewNode(TOrvelHtmlNodeKind::nkElement);
+  html->Name = NameOfId(osid_html);
   const bool isHtmlTag = t.Kind == K::tkStartTag && TokenTag == osid_html;
   if (isHtmlTag) html->Attributes = std::move(t.Attributes);
-  PushOpen(Document->AppendChild(std::move(html)), osid_html);
+  PushOpen(Document->AppendChild(html), osid_html);
   Mode = M::imBeforeHead;
   if (!isHtmlTag) Reprocess = true;
 }
@@ -311,9 +311,9 @@ void TOrvelTreeBuilder::ProcessInBodyStartTag(TOrvelToken& t) {
     case osid_frameset: {
       if (!FramesetOk || OpenElements.size() < 2 || OpenElements[1].Tag != osid_body) return;
       TOrvelHtmlNode* body = OpenElements[1].Node;
-      // The body leaves the tree; it is kept until the end because the list of active formatting
-      // elements may still name elements inside it.
-      if (body->Parent != nullptr) Orphans.push_back(body->Parent->RemoveChild(*body));
+      // The body leaves the tree (its nodes stay in the tree's keeping, as the list of active
+      // formatting elements may still name elements inside it).
+      if (body->Parent != nullptr) body->Parent->RemoveChild(body);
       OpenElements.resize(1);
       InsertElement(t);
       Mode = M::imInFrameset;

@@ -2,84 +2,111 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 #include <stdexcept>
 
 #include "engine/base/StrUtils.h"
 
 namespace orvel {
 
+// The storage of one tree's nodes: blocks of slots, filled in order and never moved, so node
+// addresses stay valid until the root frees the whole tree.
+class TOrvelHtmlNodeArena {
+ public:
+  TOrvelHtmlNodeArena() = default;
+  TOrvelHtmlNodeArena(const TOrvelHtmlNodeArena&) = delete;
+  TOrvelHtmlNodeArena& operator=(const TOrvelHtmlNodeArena&) = delete;
+  ~TOrvelHtmlNodeArena() {
+    // No node frees another, so each is destroyed on its own, in a flat loop.
+    for (size_t block = 0; block < Blocks.size(); ++block) {
+      const size_t used = block + 1 == Blocks.size() ? UsedInLastBlock : kBlockNodes;
+      for (size_t i = 0; i < used; ++i) Blocks[block][i].Node.~TOrvelHtmlNode();
+    }
+  }
+
+  TOrvelHtmlNode* New(TOrvelHtmlNodeKind kind) {
+    if (UsedInLastBlock == kBlockNodes) {
+      Blocks.push_back(std::make_unique<TSlot[]>(kBlockNodes));
+      UsedInLastBlock = 0;
+    }
+    TSlot& slot = Blocks.back()[UsedInLastBlock];
+    TOrvelHtmlNode* node = new (&slot.Node) TOrvelHtmlNode(kind, this);
+    ++UsedInLastBlock;
+    return node;
+  }
+
+ private:
+  static constexpr size_t kBlockNodes = 128;
+  // Raw room for one node; the arena constructs and destroys the node in it.
+  union TSlot {
+    TSlot() {}
+    ~TSlot() {}
+    TOrvelHtmlNode Node;
+  };
+  std::vector<std::unique_ptr<TSlot[]>> Blocks;
+  size_t UsedInLastBlock = kBlockNodes;
+};
+
 namespace {
 
 // Searched from the back: the tree builder inserts before and removes nodes it has just made (a
 // table that gets fostered content, a formatting element the adoption agency moves), so a
 // search from the front would make long pages quadratic.
-auto FindChild(std::vector<std::unique_ptr<TOrvelHtmlNode>>& children, const TOrvelHtmlNode* node) {
-  auto found = std::find_if(children.rbegin(), children.rend(),
-                            [node](const std::unique_ptr<TOrvelHtmlNode>& child) { return child.get() == node; });
+auto FindChild(std::vector<TOrvelHtmlNode*>& children, const TOrvelHtmlNode* node) {
+  auto found = std::find(children.rbegin(), children.rend(), node);
   return found == children.rend() ? children.end() : std::prev(found.base());
 }
 
 }  // namespace
 
-TOrvelHtmlNode::~TOrvelHtmlNode() {
-  // Take the grandchildren out of each child before the child dies, so no destructor ever
-  // has more than one level below it.
-  std::vector<std::unique_ptr<TOrvelHtmlNode>> pending = std::move(Children);
-  while (!pending.empty()) {
-    std::unique_ptr<TOrvelHtmlNode> node = std::move(pending.back());
-    pending.pop_back();
-    for (std::unique_ptr<TOrvelHtmlNode>& child : node->Children) pending.push_back(std::move(child));
-    node->Children.clear();
-  }
+std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CreateRoot(TOrvelHtmlNodeKind kind) {
+  auto arena = std::make_unique<TOrvelHtmlNodeArena>();
+  std::unique_ptr<TOrvelHtmlNode> root(new TOrvelHtmlNode(kind, arena.get()));
+  root->OwnedArena = std::move(arena);
+  return root;
 }
 
-std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::Detach(TOrvelHtmlNode& child) {
-  TOrvelHtmlNode* parent = child.Parent;
-  if (parent == nullptr) throw std::logic_error("a detached HTML node has no owner to take it from");
-  std::unique_ptr<TOrvelHtmlNode> owned = parent->RemoveChild(child);
-  if (!owned) throw std::logic_error("an HTML node is missing from its parent's children");
-  return owned;
+TOrvelHtmlNode::TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena) : Kind(kind), Arena(arena) {}
+
+TOrvelHtmlNode::~TOrvelHtmlNode() = default;
+
+TOrvelHtmlNode* TOrvelHtmlNode::NewNode(TOrvelHtmlNodeKind kind) const { return Arena->New(kind); }
+
+void TOrvelHtmlNode::Adopt(TOrvelHtmlNode* child) const {
+  if (child->Arena != Arena) throw std::logic_error("an HTML node cannot move to another tree");
+  if (child->Parent != nullptr) child->Parent->RemoveChild(child);
 }
 
-TOrvelHtmlNode* TOrvelHtmlNode::AppendChild(std::unique_ptr<TOrvelHtmlNode> child) {
-  return InsertBefore(std::move(child), nullptr);
+TOrvelHtmlNode* TOrvelHtmlNode::AppendChild(TOrvelHtmlNode* child) {
+  Adopt(child);
+  child->Parent = this;
+  Children.push_back(child);
+  return child;
 }
 
-TOrvelHtmlNode* TOrvelHtmlNode::AppendChild(TOrvelHtmlNode& child) { return InsertBefore(Detach(child), nullptr); }
-
-TOrvelHtmlNode* TOrvelHtmlNode::InsertBefore(std::unique_ptr<TOrvelHtmlNode> child, const TOrvelHtmlNode* reference) {
-  if (!child) return nullptr;
-  // A unique_ptr holder owns the node, so it cannot also sit in a parent's list.
-  if (child->Parent != nullptr) throw std::logic_error("an HTML node handed over as owned still has a parent");
-  TOrvelHtmlNode* node = child.get();
-  node->Parent = this;
-  auto at = reference != nullptr ? FindChild(Children, reference) : Children.end();
-  Children.insert(at, std::move(child));
-  return node;
-}
-
-TOrvelHtmlNode* TOrvelHtmlNode::InsertBefore(TOrvelHtmlNode& child, const TOrvelHtmlNode* reference) {
+TOrvelHtmlNode* TOrvelHtmlNode::InsertBefore(TOrvelHtmlNode* child, const TOrvelHtmlNode* reference) {
   // Inserting a node before itself leaves it where it is, as removing it first would lose the place.
-  if (&child == reference && child.Parent == this) return &child;
-  return InsertBefore(Detach(child), reference);
+  if (child == reference && child->Parent == this) return child;
+  if (reference == nullptr) return AppendChild(child);
+  Adopt(child);
+  child->Parent = this;
+  Children.insert(FindChild(Children, reference), child);
+  return child;
 }
 
-std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::RemoveChild(TOrvelHtmlNode& child) {
-  auto at = FindChild(Children, &child);
+TOrvelHtmlNode* TOrvelHtmlNode::RemoveChild(TOrvelHtmlNode* child) {
+  auto at = FindChild(Children, child);
   if (at == Children.end()) return nullptr;
-  std::unique_ptr<TOrvelHtmlNode> owned = std::move(*at);
   Children.erase(at);
-  owned->Parent = nullptr;
-  return owned;
+  child->Parent = nullptr;
+  return child;
 }
 
 void TOrvelHtmlNode::TakeChildren(TOrvelHtmlNode* other) {
   if (other == nullptr || other == this) return;
-  Children.reserve(Children.size() + other->Children.size());
-  for (std::unique_ptr<TOrvelHtmlNode>& child : other->Children) {
-    child->Parent = this;
-    Children.push_back(std::move(child));
-  }
+  if (other->Arena != Arena) throw std::logic_error("an HTML node cannot move to another tree");
+  for (TOrvelHtmlNode* child : other->Children) child->Parent = this;
+  Children.insert(Children.end(), other->Children.begin(), other->Children.end());
   other->Children.clear();
 }
 
@@ -95,8 +122,8 @@ bool TOrvelHtmlNode::HasAttribute(std::string_view name) const {
                      [name](const TOrvelHtmlAttribute& attribute) { return attribute.Name == name; });
 }
 
-std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CloneShallow() const {
-  auto clone = std::make_unique<TOrvelHtmlNode>(Kind);
+TOrvelHtmlNode* TOrvelHtmlNode::CloneShallow() const {
+  TOrvelHtmlNode* clone = NewNode(Kind);
   clone->Name = Name;
   clone->Data = Data;
   clone->Namespace = Namespace;

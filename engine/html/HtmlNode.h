@@ -28,30 +28,31 @@ enum class TOrvelHtmlNodeKind : std::uint8_t {
 
 enum class TOrvelHtmlNamespace : std::uint8_t { nsHtml = 0, nsSvg = 1, nsMathML = 2 };
 
-// A node owns its children. A node held by a parent is owned by that parent; a detached node
-// (no parent) is owned by whoever holds its std::unique_ptr. The operations that move a node keep
-// that rule: they take a detached node as a unique_ptr, an attached one by reference, and hand a
-// removed node back as a unique_ptr.
+class TOrvelHtmlNodeArena;
+
+// The nodes of one tree are made by its root (CreateRoot, then NewNode or CloneShallow on any node
+// of the tree) and belong to that root, attached or not: freeing the root frees them all at once,
+// without recursion however deep the tree is. Children and Parent only link nodes of one tree.
 class TOrvelHtmlNode {
  public:
-  explicit TOrvelHtmlNode(TOrvelHtmlNodeKind kind) : Kind(kind) {}
-  // Frees the whole subtree without recursion, so a deeply nested page cannot exhaust the stack.
+  // A detached node that owns the tree of nodes made from it.
+  static std::unique_ptr<TOrvelHtmlNode> CreateRoot(TOrvelHtmlNodeKind kind);
   ~TOrvelHtmlNode();
   TOrvelHtmlNode(const TOrvelHtmlNode&) = delete;
   TOrvelHtmlNode& operator=(const TOrvelHtmlNode&) = delete;
 
-  // Appends a detached node at the end; returns it.
-  TOrvelHtmlNode* AppendChild(std::unique_ptr<TOrvelHtmlNode> child);
-  // Moves an attached node (one with a parent, this node included) to the end of this node's
-  // children; returns it. Throws std::logic_error for a detached node, whose owner is unknown here.
-  TOrvelHtmlNode* AppendChild(TOrvelHtmlNode& child);
+  // A new detached node of this node's tree: empty name and data, namespace 0.
+  TOrvelHtmlNode* NewNode(TOrvelHtmlNodeKind kind) const;
 
-  // Inserts before reference when reference is one of this node's children, else appends.
-  TOrvelHtmlNode* InsertBefore(std::unique_ptr<TOrvelHtmlNode> child, const TOrvelHtmlNode* reference);
-  TOrvelHtmlNode* InsertBefore(TOrvelHtmlNode& child, const TOrvelHtmlNode* reference);
-
-  // Detaches child and hands it over; null (and nothing changes) when it is not a child of this node.
-  std::unique_ptr<TOrvelHtmlNode> RemoveChild(TOrvelHtmlNode& child);
+  // Appends child at the end, removing it from its old parent first (also when that is this
+  // node); returns it. Throws std::logic_error for a node of another tree.
+  TOrvelHtmlNode* AppendChild(TOrvelHtmlNode* child);
+  // Inserts child before reference when reference is one of this node's children, else appends,
+  // removing it from its old parent first; returns it. Throws as AppendChild does.
+  TOrvelHtmlNode* InsertBefore(TOrvelHtmlNode* child, const TOrvelHtmlNode* reference);
+  // Detaches child (it stays in the tree's keeping) and returns it; null, and nothing changes,
+  // when it is not a child of this node.
+  TOrvelHtmlNode* RemoveChild(TOrvelHtmlNode* child);
 
   // Moves every child of other, in order, to the end of this node's children. Nothing happens
   // when other is null or this node.
@@ -61,21 +62,29 @@ class TOrvelHtmlNode {
   std::string GetAttribute(std::string_view name) const;
   bool HasAttribute(std::string_view name) const;
 
-  // Same kind, name, data, namespace and attributes; no children, no parent, QuirksMode 0.
-  std::unique_ptr<TOrvelHtmlNode> CloneShallow() const;
+  // A new detached node of this tree with the same kind, name, data, namespace and attributes;
+  // no children, QuirksMode 0.
+  TOrvelHtmlNode* CloneShallow() const;
 
   TOrvelHtmlNodeKind Kind;
-  std::string Name;  // tag name of an element, lower-case ASCII (also in SVG and MathML); else empty
-  std::string Data;  // text of a text, white-space, comment or CDATA node; else empty
   TOrvelHtmlNamespace Namespace = TOrvelHtmlNamespace::nsHtml;
-  std::vector<TOrvelHtmlAttribute> Attributes;            // source order, no duplicates
-  std::vector<std::unique_ptr<TOrvelHtmlNode>> Children;  // document order, owned
-  TOrvelHtmlNode* Parent = nullptr;                       // not owned; null for a root or detached node
   std::uint8_t QuirksMode = 0;  // document node: 0 no-quirks, 1 quirks, 2 limited-quirks; else 0
+  // Tag name of an element, lower-case ASCII (also in SVG and MathML); else empty. It views text
+  // that outlives the tree: the parser's names are interned and stay until the process ends.
+  std::string_view Name;
+  std::string Data;                             // text of a text, white-space, comment or CDATA node; else empty
+  std::vector<TOrvelHtmlAttribute> Attributes;  // source order, no duplicates
+  std::vector<TOrvelHtmlNode*> Children;        // document order; nodes of the same tree
+  TOrvelHtmlNode* Parent = nullptr;             // null for a root or detached node
 
  private:
-  // Detaches child from its parent and returns the owning pointer; child must have a parent.
-  static std::unique_ptr<TOrvelHtmlNode> Detach(TOrvelHtmlNode& child);
+  friend class TOrvelHtmlNodeArena;
+  TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena);
+  // Removes child from its parent, if any; throws for a node of another tree.
+  void Adopt(TOrvelHtmlNode* child) const;
+
+  TOrvelHtmlNodeArena* Arena;                       // the storage of this node's tree; owned by the root
+  std::unique_ptr<TOrvelHtmlNodeArena> OwnedArena;  // set on the root only
 };
 
 // True when a and b have the same length and agree byte by byte, ASCII letters compared without case.

@@ -23,7 +23,7 @@ std::unique_ptr<TOrvelHtmlNode> ParseHtml(std::string_view text) {
 }
 
 TOrvelTreeBuilder::TOrvelTreeBuilder(std::string_view text)
-    : Tokenizer(text), Document(std::make_unique<TOrvelHtmlNode>(N::nkDocument)) {}
+    : Tokenizer(text), Document(TOrvelHtmlNode::CreateRoot(N::nkDocument)) {}
 
 TOrvelTreeBuilder::~TOrvelTreeBuilder() = default;
 
@@ -71,7 +71,6 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
   }
   OpenElements.clear();
   ActiveFormatting.clear();
-  Orphans.clear();
   return std::move(Document);
 }
 
@@ -290,8 +289,8 @@ TOrvelTreeBuilder::TInsertionPlace TOrvelTreeBuilder::AppropriatePlace(TOrvelHtm
   return {lastTable > 0 ? OpenElements[static_cast<size_t>(lastTable - 1)].Node : Document.get(), nullptr};
 }
 
-TOrvelHtmlNode* TOrvelTreeBuilder::InsertNode(std::unique_ptr<TOrvelHtmlNode> node, TInsertionPlace place) {
-  return place.Parent->InsertBefore(std::move(node), place.Before);
+TOrvelHtmlNode* TOrvelTreeBuilder::InsertNode(TOrvelHtmlNode* node, TInsertionPlace place) {
+  return place.Parent->InsertBefore(node, place.Before);
 }
 
 std::optional<size_t> TOrvelTreeBuilder::OpenElementsWithRoomFor(int32_t tag) const {
@@ -304,7 +303,7 @@ std::optional<size_t> TOrvelTreeBuilder::OpenElementsWithRoomFor(int32_t tag) co
   return size;
 }
 
-TOrvelHtmlNode* TOrvelTreeBuilder::InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag) {
+TOrvelHtmlNode* TOrvelTreeBuilder::InsertSyntheticElement(int32_t tag, TOrvelHtmlNamespace ns) {
   const std::optional<size_t> keep = OpenElementsWithRoomFor(tag);
   if (!keep) return nullptr;
   // At the depth limit the deepest open elements are closed first (see kMaxOpenElements), before
@@ -316,31 +315,26 @@ TOrvelHtmlNode* TOrvelTreeBuilder::InsertCreatedElement(std::unique_ptr<TOrvelHt
     if (index >= 0) ActiveFormatting.erase(ActiveFormatting.begin() + index);
     PopCurrent();
   }
-  TOrvelHtmlNode* inserted = InsertNode(std::move(node), AppropriatePlace());
-  PushOpen(inserted, tag);
-  return inserted;
+  TOrvelHtmlNode* node = Document->NewNode(N::nkElement);
+  node->Name = NameOfId(tag);
+  node->Namespace = ns;
+  InsertNode(node, AppropriatePlace());
+  PushOpen(node, tag);
+  return node;
 }
 
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertElement(TOrvelToken& token, TOrvelHtmlNamespace ns) {
-  auto node = std::make_unique<TOrvelHtmlNode>(N::nkElement);
-  node->Name = token.Name;
-  node->Namespace = ns;
-  node->Attributes = std::move(token.Attributes);
+  TOrvelHtmlNode* node = InsertSyntheticElement(TokenTag, ns);
+  if (node != nullptr) node->Attributes = std::move(token.Attributes);
   token.Attributes.clear();
-  return InsertCreatedElement(std::move(node), TokenTag);
-}
-
-TOrvelHtmlNode* TOrvelTreeBuilder::InsertSyntheticElement(int32_t tag) {
-  auto node = std::make_unique<TOrvelHtmlNode>(N::nkElement);
-  node->Name = NameOfId(tag);
-  return InsertCreatedElement(std::move(node), tag);
+  return node;
 }
 
 void TOrvelTreeBuilder::InsertComment(const std::string& data, TOrvelHtmlNode* parent) {
-  auto node = std::make_unique<TOrvelHtmlNode>(N::nkComment);
+  TOrvelHtmlNode* node = Document->NewNode(N::nkComment);
   node->Data = data;
   if (parent == nullptr) parent = OpenElements.empty() ? Document.get() : CurrentNode();
-  parent->AppendChild(std::move(node));
+  parent->AppendChild(node);
 }
 
 std::string_view TOrvelTreeBuilder::TakeLeadingWhiteSpace() {
@@ -367,12 +361,12 @@ void TOrvelTreeBuilder::AppendText(std::string_view text) {
   TOrvelHtmlNode* previous = nullptr;
   auto& siblings = place.Parent->Children;
   if (place.Before == nullptr) {
-    if (!siblings.empty()) previous = siblings.back().get();
+    if (!siblings.empty()) previous = siblings.back();
   } else {
     // The table is nearly always at the end, so look from there.
     for (size_t i = siblings.size(); i-- > 1;) {
-      if (siblings[i].get() == place.Before) {
-        previous = siblings[i - 1].get();
+      if (siblings[i] == place.Before) {
+        previous = siblings[i - 1];
         break;
       }
     }
@@ -381,18 +375,17 @@ void TOrvelTreeBuilder::AppendText(std::string_view text) {
     previous->Data.append(text);
     if (previous->Kind == N::nkWhitespace && !IsAllWhiteSpace(text)) previous->Kind = N::nkText;
   } else {
-    auto node = std::make_unique<TOrvelHtmlNode>(IsAllWhiteSpace(text) ? N::nkWhitespace : N::nkText);
+    TOrvelHtmlNode* node = Document->NewNode(IsAllWhiteSpace(text) ? N::nkWhitespace : N::nkText);
     node->Data.assign(text);
-    InsertNode(std::move(node), place);
+    InsertNode(node, place);
   }
 }
 
 void TOrvelTreeBuilder::InsertCdata(const TOrvelToken& token) {
   // One node per CDATA section: the characters of one section arrive as consecutive tokens.
   if (CdataNode == nullptr) {
-    auto node = std::make_unique<TOrvelHtmlNode>(N::nkCData);
     TOrvelHtmlNode* parent = OpenElements.empty() ? Document.get() : CurrentNode();
-    CdataNode = parent->AppendChild(std::move(node));
+    CdataNode = parent->AppendChild(Document->NewNode(N::nkCData));
   }
   CdataNode->Data += token.Data;
 }
@@ -453,8 +446,9 @@ void TOrvelTreeBuilder::ReconstructActiveFormatting() {
     // Inserted at the appropriate place, so inside a table the clone is fostered like any element.
     // At the depth limit the insertion closes the clone made just before, whose entry leaves the
     // list.
-    TOrvelHtmlNode* clone =
-        InsertCreatedElement(ActiveFormatting[index].Node->CloneShallow(), ActiveFormatting[index].Tag);
+    const TFormattingEntry entry = ActiveFormatting[index];
+    TOrvelHtmlNode* clone = InsertSyntheticElement(entry.Tag, entry.Node->Namespace);
+    clone->Attributes = entry.Node->Attributes;
     index -= entries - ActiveFormatting.size();
     ActiveFormatting[index].Node = clone;
   }
@@ -513,11 +507,6 @@ bool TOrvelTreeBuilder::RunAdoptionAgency(int32_t subject) {
     TOrvelHtmlNode* commonAncestor = OpenElements[static_cast<size_t>(formattingStack) - 1].Node;
     int32_t bookmark = formattingIndex;
     TOrvelHtmlNode* lastNode = furthestBlock;
-    std::unique_ptr<TOrvelHtmlNode> lastOwned;  // holds last node while it is a clone not yet in the tree
-    auto takeLastNode = [&]() -> std::unique_ptr<TOrvelHtmlNode> {
-      if (lastOwned) return std::move(lastOwned);
-      return lastNode->Parent != nullptr ? lastNode->Parent->RemoveChild(*lastNode) : nullptr;
-    };
     int32_t nodeStack = furthestStack;
     for (int inner = 1;; ++inner) {
       --nodeStack;
@@ -536,24 +525,20 @@ bool TOrvelTreeBuilder::RunAdoptionAgency(int32_t subject) {
       }
       // A fresh copy stands in for the node in the list and on the stack; the original stays in
       // the tree with what it holds.
-      std::unique_ptr<TOrvelHtmlNode> clone = node->CloneShallow();
-      ActiveFormatting[static_cast<size_t>(nodeIndex)].Node = clone.get();
-      OpenElements.ReplaceNode(static_cast<size_t>(nodeStack), clone.get());
+      TOrvelHtmlNode* clone = node->CloneShallow();
+      ActiveFormatting[static_cast<size_t>(nodeIndex)].Node = clone;
+      OpenElements.ReplaceNode(static_cast<size_t>(nodeStack), clone);
       if (lastNode == furthestBlock) bookmark = nodeIndex + 1;
-      if (auto moved = takeLastNode()) clone->AppendChild(std::move(moved));
-      lastNode = clone.get();
-      lastOwned = std::move(clone);
+      clone->AppendChild(lastNode);
+      lastNode = clone;
     }
     // Last node goes to the common ancestor, or in front of the table when that is a table part
     // and the end tag came through the table rules.
-    if (auto moved = takeLastNode())
-      InsertNode(std::move(moved),
-                 AppropriatePlace(commonAncestor, OpenElements[static_cast<size_t>(formattingStack) - 1].Tag));
+    InsertNode(lastNode, AppropriatePlace(commonAncestor, OpenElements[static_cast<size_t>(formattingStack) - 1].Tag));
     // A new copy of the formatting element takes the furthest block's children and goes inside it.
-    auto newFormattingOwned = formatting->CloneShallow();
-    TOrvelHtmlNode* newFormatting = newFormattingOwned.get();
+    TOrvelHtmlNode* newFormatting = formatting->CloneShallow();
     newFormatting->TakeChildren(furthestBlock);
-    furthestBlock->AppendChild(std::move(newFormattingOwned));
+    furthestBlock->AppendChild(newFormatting);
     const int32_t oldIndex = IndexOfActiveFormatting(formatting);
     if (oldIndex >= 0) {
       ActiveFormatting.erase(ActiveFormatting.begin() + oldIndex);

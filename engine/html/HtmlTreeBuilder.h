@@ -123,7 +123,7 @@ class TOrvelTreeBuilder {
   };
   // An entry of the list of active formatting elements; a null Node is a marker.
   struct TFormattingEntry {
-    TOrvelHtmlNode* Node;  // owned by the tree (or detached and owned by Orphans)
+    TOrvelHtmlNode* Node;  // owned by the tree
     int32_t Tag;
   };
   // Where a new node goes: appended to Parent, or inserted before Before when that is set.
@@ -198,12 +198,12 @@ class TOrvelTreeBuilder {
   // Where a node goes: the end of target (the current node when null), or in front of the last
   // table when foster parenting is on and target is a table, tbody, tfoot, thead or tr.
   TInsertionPlace AppropriatePlace(TOrvelHtmlNode* target = nullptr, int32_t targetTag = -1) const;
-  TOrvelHtmlNode* InsertNode(std::unique_ptr<TOrvelHtmlNode> node, TInsertionPlace place);
-  // These three return null, and insert nothing, when the depth limit leaves no room for an
-  // element that the modes keep track of; the caller then ignores the token.
+  TOrvelHtmlNode* InsertNode(TOrvelHtmlNode* node, TInsertionPlace place);
+  // Both return null, and insert nothing, when the depth limit leaves no room for an element that
+  // the modes keep track of; the caller then ignores the token. InsertElement takes the token's
+  // attributes.
   TOrvelHtmlNode* InsertElement(TOrvelToken& token, TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
-  TOrvelHtmlNode* InsertSyntheticElement(int32_t tag);
-  TOrvelHtmlNode* InsertCreatedElement(std::unique_ptr<TOrvelHtmlNode> node, int32_t tag);
+  TOrvelHtmlNode* InsertSyntheticElement(int32_t tag, TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
   // How many elements stay open when the depth limit has closed what it must for a new element
   // of this name; none when it leaves no room.
   std::optional<size_t> OpenElementsWithRoomFor(int32_t tag) const;
@@ -253,9 +253,6 @@ class TOrvelTreeBuilder {
   std::string_view Text;
   TOrvelHtmlNode* CdataNode = nullptr;  // the CDATA node that the section being read goes into
   int32_t TokenTag = -1;                // interned id of the current tag token's name
-  // Nodes taken out of the tree (the body a frameset replaces) while the list of active formatting
-  // elements may still name nodes inside them.
-  std::vector<std::unique_ptr<TOrvelHtmlNode>> Orphans;
 };
 
 }  // namespace orvel

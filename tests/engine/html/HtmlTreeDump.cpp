@@ -42,7 +42,7 @@ std::string DumpHtmlTree(const TOrvelHtmlNode& document) {
       std::string prefix;
       if (child.Namespace == TOrvelHtmlNamespace::nsSvg) prefix = "svg ";
       if (child.Namespace == TOrvelHtmlNamespace::nsMathML) prefix = "math ";
-      AppendLine(out, depth, "<" + prefix + child.Name + ">");
+      AppendLine(out, depth, "<" + prefix + std::string(child.Name) + ">");
       std::vector<std::string> attributes;
       for (const TOrvelHtmlAttribute& attribute : child.Attributes)
         attributes.push_back(attribute.Name + "=\"" + attribute.Value + "\"");
@@ -68,7 +68,7 @@ int HtmlTreeDepth(const TOrvelHtmlNode& document) {
     auto [node, depth] = pending.back();
     pending.pop_back();
     deepest = std::max(deepest, depth);
-    for (const auto& child : node->Children) pending.push_back({child.get(), depth + 1});
+    for (const TOrvelHtmlNode* child : node->Children) pending.push_back({child, depth + 1});
   }
   return deepest;
 }
