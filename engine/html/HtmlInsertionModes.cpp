@@ -113,7 +113,7 @@ void TOrvelTreeBuilder::ProcessBeforeHtml(TOrvelToken& t) {
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkEndTag && !OneOf(TokenTag, osid_head, osid_body, osid_html, osid_br)) return;
   TOrvelHtmlNode* html = Document->NewNode(TOrvelHtmlNodeKind::nkElement);
-  html->Name = NameOfId(osid_html);
+  html->Name = TagName(osid_html);
   const bool isHtmlTag = t.Kind == K::tkStartTag && TokenTag == osid_html;
   if (isHtmlTag) html->Attributes = std::move(t.Attributes);
   PushOpen(Document->AppendChild(html), osid_html);

@@ -255,7 +255,41 @@ constexpr auto kPlainTextBytes = [] {
   return plain;
 }();
 
+// The bytes at which AppendPlainRun stops in a state that otherwise appends what it reads: those
+// the state treats apart, and always NUL, CR and every byte of a multi-byte sequence.
+using TByteSet = std::array<bool, 256>;
+constexpr TByteSet StopBytes(std::string_view specials) {
+  TByteSet stops{};
+  for (int byte = 0x80; byte < 0x100; ++byte) stops[static_cast<size_t>(byte)] = true;
+  stops[0] = true;
+  stops['\r'] = true;
+  for (char special : specials) stops[static_cast<unsigned char>(special)] = true;
+  return stops;
+}
+constexpr TByteSet kTagNameStops = StopBytes("\t\n\f />");
+constexpr TByteSet kAttributeNameStops = StopBytes("\t\n\f />=");
+constexpr TByteSet kDoubleQuotedValueStops = StopBytes("\"&");
+constexpr TByteSet kSingleQuotedValueStops = StopBytes("'&");
+constexpr TByteSet kUnquotedValueStops = StopBytes("\t\n\f &>");
+constexpr TByteSet kCommentStops = StopBytes("-");
+constexpr TByteSet kBogusCommentStops = StopBytes(">");
+
 }  // namespace
+
+void TOrvelTokenizer::AppendPlainRun(std::string& out, const std::array<bool, 256>& stops, bool lowerCase) {
+  // What the state would do byte by byte, in one go: the bytes up to the next one it treats
+  // apart are appended (letters lowered in names).
+  const char* const begin = Input.data() + (Position - 1);
+  const char* const end = Input.data() + Input.size();
+  const char* p = begin;
+  while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+  if (lowerCase) {
+    for (const char* q = begin; q < p; ++q) out.push_back(LowerByte(*q));
+  } else {
+    out.append(begin, p);
+  }
+  Position += static_cast<int32_t>(p - begin);
+}
 
 bool TOrvelTokenizer::EmitTextRun() {
   // Reads the characters of a text state up to the next construct that the state machine must
@@ -552,6 +586,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         if (c == '>') return EmitTag();
         if (c == kEof) return EmitEndOfFile();
         Append(TagName, c == 0 ? kReplacement : ToLower(c));
+        AppendPlainRun(TagName, kTagNameStops, true);
         break;
 
       case S::tsRcdataLessThanSign:
@@ -749,6 +784,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         Append(AttrName, c == 0 ? kReplacement : ToLower(c));
+        AppendPlainRun(AttrName, kAttributeNameStops, true);
         break;
 
       case S::tsAfterAttributeName:
@@ -797,6 +833,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (c == kEof) return EmitEndOfFile();
         Append(AttrValue, c == 0 ? kReplacement : c);
+        AppendPlainRun(AttrValue, quote == '"' ? kDoubleQuotedValueStops : kSingleQuotedValueStops, false);
         break;
       }
 
@@ -813,6 +850,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         if (c == '>') return EmitTag();
         if (c == kEof) return EmitEndOfFile();
         Append(AttrValue, c == 0 ? kReplacement : c);
+        AppendPlainRun(AttrValue, kUnquotedValueStops, false);
         break;
 
       case S::tsAfterAttributeValueQuoted:
@@ -844,6 +882,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         if (c == '>') return EmitComment();
         if (c == kEof) return EmitCommentAtEndOfFile();
         Append(CommentData, c == 0 ? kReplacement : c);
+        AppendPlainRun(CommentData, kBogusCommentStops, false);
         break;
 
       case S::tsMarkupDeclarationOpen:
@@ -894,6 +933,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (c == kEof) return EmitCommentAtEndOfFile();
         Append(CommentData, c == 0 ? kReplacement : c);
+        AppendPlainRun(CommentData, kCommentStops, false);
         break;
 
       case S::tsCommentEnd:

@@ -4,6 +4,7 @@
 // references read by one routine, no parse-error reporting, the characters of the text states
 // in runs (one token for all characters up to the next tag) and DOCTYPE identifiers that do not
 // tell "missing" from "empty".
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -148,6 +149,9 @@ class TOrvelTokenizer {
   // PLAINTEXT, CDATA section) up to what the state machine must read itself, as one token; False
   // and nothing read when there is no such character.
   bool EmitTextRun();
+  // Appends the bytes from Position on up to the first one in stops (all ASCII), lower-cased when
+  // asked, and moves past them.
+  void AppendPlainRun(std::string& out, const std::array<bool, 256>& stops, bool lowerCase);
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();
   bool EmitComment();

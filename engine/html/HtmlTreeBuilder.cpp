@@ -76,7 +76,7 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelTreeBuilder::Parse() {
 
 void TOrvelTreeBuilder::ProcessToken(TOrvelToken& token) {
   const TOrvelTokenKind kind = token.Kind;
-  if (kind == TOrvelTokenKind::tkStartTag || kind == TOrvelTokenKind::tkEndTag) TokenTag = InternName(token.Name);
+  if (kind == TOrvelTokenKind::tkStartTag || kind == TOrvelTokenKind::tkEndTag) TokenTag = TagNameId(token.Name);
   if (IsForeignContentToken(token))
     ProcessForeignContent(token);
   else
@@ -316,7 +316,7 @@ TOrvelHtmlNode* TOrvelTreeBuilder::InsertSyntheticElement(int32_t tag, TOrvelHtm
     PopCurrent();
   }
   TOrvelHtmlNode* node = Document->NewNode(N::nkElement);
-  node->Name = NameOfId(tag);
+  node->Name = TagName(tag);
   node->Namespace = ns;
   InsertNode(node, AppropriatePlace());
   PushOpen(node, tag);

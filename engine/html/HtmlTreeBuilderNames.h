@@ -152,6 +152,14 @@ inline constexpr TTagSet kForeignBreakout{
     osid_nobr,   osid_ol,   osid_p,          osid_pre,   osid_ruby, osid_s,      osid_small,   osid_span, osid_strong,
     osid_strike, osid_sub,  osid_sup,        osid_table, osid_tt,   osid_u,      osid_ul,      osid_var};
 
+// The interned id of a tag name as the tokenizer gives it (ASCII letters in lower case). The
+// predefined names are found in a table of their own; only other names go to the interned-name
+// table, which gives them ids past the predefined ones.
+int32_t TagNameId(std::string_view name);
+// The name of an id: views the predefined names or the interned-name table, both kept until the
+// process ends.
+std::string_view TagName(int32_t id);
+
 // TAB, LF, FF, CR and blank.
 inline constexpr std::string_view kHtmlWhiteSpace = " \n\t\f\r";
 inline bool IsHtmlWhiteSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\f' || c == '\r'; }
