@@ -10,9 +10,12 @@
 namespace orvel {
 
 // The storage of one tree's nodes: blocks of slots, filled in order and never moved, so node
-// addresses stay valid until the root frees the whole tree.
+// addresses stay valid until the root frees the whole tree; and the memory of their child lists,
+// handed out in order and given back all at once with the tree.
 class TOrvelHtmlNodeArena {
  public:
+  std::pmr::monotonic_buffer_resource ListMemory;
+
   TOrvelHtmlNodeArena() = default;
   TOrvelHtmlNodeArena(const TOrvelHtmlNodeArena&) = delete;
   TOrvelHtmlNodeArena& operator=(const TOrvelHtmlNodeArena&) = delete;
@@ -52,7 +55,7 @@ namespace {
 // Searched from the back: the tree builder inserts before and removes nodes it has just made (a
 // table that gets fostered content, a formatting element the adoption agency moves), so a
 // search from the front would make long pages quadratic.
-auto FindChild(std::vector<TOrvelHtmlNode*>& children, const TOrvelHtmlNode* node) {
+auto FindChild(std::pmr::vector<TOrvelHtmlNode*>& children, const TOrvelHtmlNode* node) {
   auto found = std::find(children.rbegin(), children.rend(), node);
   return found == children.rend() ? children.end() : std::prev(found.base());
 }
@@ -66,7 +69,8 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CreateRoot(TOrvelHtmlNodeKind ki
   return root;
 }
 
-TOrvelHtmlNode::TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena) : Kind(kind), Arena(arena) {}
+TOrvelHtmlNode::TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena)
+    : Kind(kind), Children(&arena->ListMemory), Arena(arena) {}
 
 TOrvelHtmlNode::~TOrvelHtmlNode() = default;
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ class TOrvelHtmlNodeArena;
 // of the tree) and belong to that root, attached or not: freeing the root frees them all at once,
 // without recursion however deep the tree is. Children and Parent only link nodes of one tree.
 class TOrvelHtmlNode {
+  // Set on the root only. Declared first so that it goes last, after the root's own child list
+  // has given its memory back.
+  std::unique_ptr<TOrvelHtmlNodeArena> OwnedArena;
+
  public:
   // A detached node that owns the tree of nodes made from it.
   static std::unique_ptr<TOrvelHtmlNode> CreateRoot(TOrvelHtmlNodeKind kind);
@@ -74,7 +79,8 @@ class TOrvelHtmlNode {
   std::string_view Name;
   std::string Data;                             // text of a text, white-space, comment or CDATA node; else empty
   std::vector<TOrvelHtmlAttribute> Attributes;  // source order, no duplicates
-  std::vector<TOrvelHtmlNode*> Children;        // document order; nodes of the same tree
+  // Document order; nodes of the same tree. The list's memory comes from the tree's storage too.
+  std::pmr::vector<TOrvelHtmlNode*> Children;
   TOrvelHtmlNode* Parent = nullptr;             // null for a root or detached node
 
  private:
@@ -83,8 +89,7 @@ class TOrvelHtmlNode {
   // Removes child from its parent, if any; throws for a node of another tree.
   void Adopt(TOrvelHtmlNode* child) const;
 
-  TOrvelHtmlNodeArena* Arena;                       // the storage of this node's tree; owned by the root
-  std::unique_ptr<TOrvelHtmlNodeArena> OwnedArena;  // set on the root only
+  TOrvelHtmlNodeArena* Arena;  // the storage of this node's tree; owned by the root
 };
 
 // True when a and b have the same length and agree byte by byte, ASCII letters compared without case.

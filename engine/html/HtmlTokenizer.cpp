@@ -1,6 +1,7 @@
 #include "engine/html/HtmlTokenizer.h"
 
 #include <array>
+#include <iterator>
 #include <limits>
 
 #include "engine/base/Utf8.h"
@@ -124,7 +125,7 @@ void TOrvelTokenizer::BeginTag(bool isStart) {
   IsStartTag = isStart;
   SelfClosing = false;
   Attributes.clear();
-  AttributeNames.clear();
+  if (!AttributeNames.empty()) AttributeNames.clear();  // clearing an empty set still wipes its buckets
   AttrName.clear();
   AttrValue.clear();
   HasAttribute = false;
@@ -198,6 +199,21 @@ bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool 
   // Named reference: the longest name of the table that the text spells, legacy names also
   // without their ";". No name is longer than kMaxEntityNameLength, so the scan stops there.
   const int32_t start = Position;
+  // Mostly the letters and digits up to a ";" are a name of the table, the longest match there can
+  // be; found with one look-up.
+  {
+    int32_t end = start;
+    while (end <= size && end - start < static_cast<int32_t>(kMaxEntityNameLength) &&
+           IsAlphanumeric(static_cast<unsigned char>(Input[end - 1])))
+      ++end;
+    TOrvelEntityData whole;
+    if (byteAt(end) == ';' && LookupNamedEntity(Input.substr(start - 1, static_cast<size_t>(end - start)), whole)) {
+      Position = end + 1;
+      first = static_cast<int32_t>(whole.First);
+      if (whole.Second != 0) second = static_cast<int32_t>(whole.Second);
+      return true;
+    }
+  }
   int32_t pos = start;
   int32_t bestEnd = 0;
   bool bestHasSemicolon = false;
@@ -398,9 +414,8 @@ bool TOrvelTokenizer::EmitTag() {
   FinishAttribute();
   Out->Kind = IsStartTag ? TOrvelTokenKind::tkStartTag : TOrvelTokenKind::tkEndTag;
   Out->SelfClosing = SelfClosing;
-  Out->Attributes = std::move(Attributes);
-  Attributes.clear();
-  AttributeNames.clear();
+  // The token gets a list of just the right size; the tokenizer keeps its own for the next tag.
+  Out->Attributes.assign(std::make_move_iterator(Attributes.begin()), std::make_move_iterator(Attributes.end()));
   if (IsStartTag) LastStartTag = TagName;
   Out->Name = std::move(TagName);
   TagName.clear();
@@ -483,7 +498,10 @@ bool TOrvelTokenizer::RunEndTagName(TOrvelTokenizerState fallback) {
 bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
   token.Reset();
   Out = &token;
-  if (!Reconsume && IsTextState(State) && EmitTextRun()) return true;
+  // A run of text, unless the input goes on with the "<" of a tag.
+  if (!Reconsume && IsTextState(State) &&
+      (Position > static_cast<int32_t>(Input.size()) || Input[Position - 1] != '<') && EmitTextRun())
+    return true;
   for (;;) {
     if (Reconsume)
       Reconsume = false;

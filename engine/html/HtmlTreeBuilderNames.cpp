@@ -1,5 +1,6 @@
 #include "engine/html/HtmlTreeBuilderNames.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace orvel::html_names {
@@ -12,37 +13,131 @@ constexpr std::string_view kPredefinedNames[] = {
 };
 static_assert(std::size(kPredefinedNames) == kPredefinedNameCount);
 
-constexpr uint32_t HashName(std::string_view name) {
+// Element names of SVG and MathML that are not predefined; their ids are interned once, when the
+// table is built.
+constexpr std::string_view kMoreTagNames[] = {
+    "animate",
+    "animatemotion",
+    "animatetransform",
+    "circle",
+    "clippath",
+    "defs",
+    "ellipse",
+    "feblend",
+    "fecolormatrix",
+    "fecomponenttransfer",
+    "fecomposite",
+    "feconvolvematrix",
+    "fediffuselighting",
+    "fedisplacementmap",
+    "fedistantlight",
+    "fedropshadow",
+    "feflood",
+    "fefunca",
+    "fefuncb",
+    "fefuncg",
+    "fefuncr",
+    "fegaussianblur",
+    "feimage",
+    "femerge",
+    "femergenode",
+    "femorphology",
+    "feoffset",
+    "fepointlight",
+    "fespecularlighting",
+    "fespotlight",
+    "fetile",
+    "feturbulence",
+    "filter",
+    "g",
+    "line",
+    "lineargradient",
+    "marker",
+    "mask",
+    "metadata",
+    "mpath",
+    "path",
+    "pattern",
+    "polygon",
+    "polyline",
+    "radialgradient",
+    "rect",
+    "set",
+    "stop",
+    "switch",
+    "symbol",
+    "text",
+    "textpath",
+    "tspan",
+    "use",
+    "view",
+    "slot",
+    "semantics",
+    "mrow",
+    "mfrac",
+    "msqrt",
+    "mroot",
+    "msub",
+    "msup",
+    "msubsup",
+    "munder",
+    "mover",
+    "munderover",
+    "mtable",
+    "mtr",
+    "mtd",
+    "mspace",
+    "mstyle",
+    "merror",
+    "mpadded",
+    "mphantom",
+    "menclose",
+    "mmultiscripts",
+    "mprescripts",
+};
+
+uint32_t HashName(std::string_view name) {
   uint32_t hash = 2166136261u;  // FNV-1a
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
   return hash;
 }
 
-// Open addressing over the predefined names, built by the compiler: under half the slots are
-// used, so a lookup mostly probes one slot and compares one name.
-constexpr size_t kSlots = 1024;
-struct TSlots {
-  int16_t Ids[kSlots];
-};
-constexpr TSlots kSlotsOfNames = [] {
-  TSlots slots{};
-  for (int16_t& id : slots.Ids) id = -1;
-  for (int16_t id = 0; id < kPredefinedNameCount; ++id) {
-    size_t slot = HashName(kPredefinedNames[id]) & (kSlots - 1);
-    while (slots.Ids[slot] >= 0) slot = (slot + 1) & (kSlots - 1);
-    slots.Ids[slot] = id;
+// Open addressing over the known names, under a quarter full, so a lookup mostly probes one slot
+// and compares one name.
+class TKnownTagNames {
+ public:
+  TKnownTagNames() {
+    std::fill(std::begin(Ids), std::end(Ids), -1);
+    for (int32_t id = 0; id < kPredefinedNameCount; ++id) Add(kPredefinedNames[id], id);
+    for (std::string_view name : kMoreTagNames) Add(name, InternName(name));
   }
-  return slots;
-}();
+
+  // The id of name, or -1 when it is not a known name.
+  int32_t Find(std::string_view name) const {
+    for (size_t slot = HashName(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
+      if (Ids[slot] < 0 || Names[slot] == name) return Ids[slot];
+    }
+  }
+
+ private:
+  static constexpr size_t kSlots = 2048;
+  void Add(std::string_view name, int32_t id) {
+    size_t slot = HashName(name) & (kSlots - 1);
+    while (Ids[slot] >= 0) slot = (slot + 1) & (kSlots - 1);
+    Names[slot] = name;
+    Ids[slot] = id;
+  }
+
+  std::string_view Names[kSlots];
+  int32_t Ids[kSlots];
+};
 
 }  // namespace
 
 int32_t TagNameId(std::string_view name) {
-  for (size_t slot = HashName(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
-    const int16_t id = kSlotsOfNames.Ids[slot];
-    if (id < 0) return InternName(name);
-    if (kPredefinedNames[id] == name) return id;
-  }
+  static const TKnownTagNames known;
+  const int32_t id = known.Find(name);
+  return id >= 0 ? id : InternName(name);
 }
 
 std::string_view TagName(int32_t id) {
