@@ -10,11 +10,11 @@
 namespace orvel {
 
 // The storage of one tree's nodes: blocks of slots, filled in order and never moved, so node
-// addresses stay valid until the root frees the whole tree; and the memory of their child lists,
-// handed out in order and given back all at once with the tree.
+// addresses stay valid until the root frees the whole tree; and the memory of their texts and
+// child lists, handed out in order and given back all at once with the tree.
 class TOrvelHtmlNodeArena {
  public:
-  std::pmr::monotonic_buffer_resource ListMemory;
+  std::pmr::monotonic_buffer_resource Memory;
 
   TOrvelHtmlNodeArena() = default;
   TOrvelHtmlNodeArena(const TOrvelHtmlNodeArena&) = delete;
@@ -70,7 +70,7 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CreateRoot(TOrvelHtmlNodeKind ki
 }
 
 TOrvelHtmlNode::TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena)
-    : Kind(kind), Children(&arena->ListMemory), Arena(arena) {}
+    : Kind(kind), Data(&arena->Memory), Children(&arena->Memory), Arena(arena) {}
 
 TOrvelHtmlNode::~TOrvelHtmlNode() = default;
 

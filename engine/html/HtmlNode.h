@@ -77,11 +77,13 @@ class TOrvelHtmlNode {
   // Tag name of an element, lower-case ASCII (also in SVG and MathML); else empty. It views text
   // that outlives the tree: the parser's names are interned and stay until the process ends.
   std::string_view Name;
-  std::string Data;                             // text of a text, white-space, comment or CDATA node; else empty
+  // Text of a text, white-space, comment or CDATA node; else empty. Its memory comes from the
+  // tree's storage.
+  std::pmr::string Data;
   std::vector<TOrvelHtmlAttribute> Attributes;  // source order, no duplicates
-  // Document order; nodes of the same tree. The list's memory comes from the tree's storage too.
+  // Document order; nodes of the same tree. The list's memory comes from the tree's storage.
   std::pmr::vector<TOrvelHtmlNode*> Children;
-  TOrvelHtmlNode* Parent = nullptr;             // null for a root or detached node
+  TOrvelHtmlNode* Parent = nullptr;  // null for a root or detached node
 
  private:
   friend class TOrvelHtmlNodeArena;

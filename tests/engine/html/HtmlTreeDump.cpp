@@ -50,12 +50,12 @@ std::string DumpHtmlTree(const TOrvelHtmlNode& document) {
       for (const std::string& attribute : attributes) AppendLine(out, depth + 1, attribute);
       stack.push_back({&child, 0, depth + 1});
     } else if (IsTextLike(child)) {
-      std::string text = child.Data;
+      std::string text(child.Data);
       const auto& siblings = frame.Parent->Children;
       while (frame.Next < siblings.size() && IsTextLike(*siblings[frame.Next])) text += siblings[frame.Next++]->Data;
       AppendLine(out, depth, "\"" + text + "\"");
     } else if (child.Kind == TOrvelHtmlNodeKind::nkComment) {
-      AppendLine(out, depth, "<!-- " + child.Data + " -->");
+      AppendLine(out, depth, "<!-- " + std::string(child.Data) + " -->");
     }
   }
   return out;
