@@ -112,13 +112,14 @@ void TOrvelTreeBuilder::ProcessBeforeHtml(TOrvelToken& t) {
   if (t.Kind == K::tkCharacter && DropLeadingWhiteSpace()) return;
   if (t.Kind == K::tkComment) return InsertComment(t.Data, Document.get());
   if (t.Kind == K::tkEndTag && !OneOf(TokenTag, osid_head, osid_body, osid_html, osid_br)) return;
-  TOrvelHtmlNode* html = Document->NewNode(TOrvelHtmlNodeKind::nkElement);
-  html->Name = TagName(osid_html);
-  const bool isHtmlTag = t.Kind == K::tkStartTag && TokenTag == osid_html;
-  if (isHtmlTag) html->Attributes = std::move(t.Attributes);
-  PushOpen(Document->AppendChild(html), osid_html);
+  // Nothing is open yet, so the html element goes to the document node.
   Mode = M::imBeforeHead;
-  if (!isHtmlTag) Reprocess = true;
+  if (t.Kind == K::tkStartTag && TokenTag == osid_html) {
+    InsertElement(t);
+  } else {
+    InsertSyntheticElement(osid_html);
+    Reprocess = true;
+  }
 }
 
 void TOrvelTreeBuilder::ProcessBeforeHead(TOrvelToken& t) {

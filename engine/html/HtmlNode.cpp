@@ -70,7 +70,7 @@ std::unique_ptr<TOrvelHtmlNode> TOrvelHtmlNode::CreateRoot(TOrvelHtmlNodeKind ki
 }
 
 TOrvelHtmlNode::TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena)
-    : Kind(kind), Data(&arena->Memory), Children(&arena->Memory), Arena(arena) {}
+    : Kind(kind), Data(&arena->Memory), Attributes(&arena->Memory), Children(&arena->Memory), Arena(arena) {}
 
 TOrvelHtmlNode::~TOrvelHtmlNode() = default;
 

@@ -414,8 +414,8 @@ bool TOrvelTokenizer::EmitTag() {
   FinishAttribute();
   Out->Kind = IsStartTag ? TOrvelTokenKind::tkStartTag : TOrvelTokenKind::tkEndTag;
   Out->SelfClosing = SelfClosing;
-  // The token gets a list of just the right size; the tokenizer keeps its own for the next tag.
-  Out->Attributes.assign(std::make_move_iterator(Attributes.begin()), std::make_move_iterator(Attributes.end()));
+  // The token's list (emptied by Reset) comes back for the next tag, so neither list is made anew.
+  Out->Attributes.swap(Attributes);
   if (IsStartTag) LastStartTag = TagName;
   Out->Name = std::move(TagName);
   TagName.clear();

@@ -1,6 +1,7 @@
 #include "engine/html/HtmlTreeBuilder.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 #include "engine/base/StringId.h"
@@ -325,7 +326,9 @@ TOrvelHtmlNode* TOrvelTreeBuilder::InsertSyntheticElement(int32_t tag, TOrvelHtm
 
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertElement(TOrvelToken& token, TOrvelHtmlNamespace ns) {
   TOrvelHtmlNode* node = InsertSyntheticElement(TokenTag, ns);
-  if (node != nullptr) node->Attributes = std::move(token.Attributes);
+  if (node != nullptr)
+    node->Attributes.assign(std::make_move_iterator(token.Attributes.begin()),
+                            std::make_move_iterator(token.Attributes.end()));
   token.Attributes.clear();
   return node;
 }
