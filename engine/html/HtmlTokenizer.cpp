@@ -307,6 +307,18 @@ void TOrvelTokenizer::AppendPlainRun(std::string& out, const std::array<bool, 25
   Position += static_cast<int32_t>(p - begin);
 }
 
+void TOrvelTokenizer::ReadTagName(int32_t c) {
+  Append(TagName, c == 0 ? kReplacement : ToLower(c));
+  AppendPlainRun(TagName, kTagNameStops, true);
+  State = S::tsTagName;
+}
+
+void TOrvelTokenizer::ReadAttributeName(int32_t c) {
+  Append(AttrName, c == 0 ? kReplacement : ToLower(c));
+  AppendPlainRun(AttrName, kAttributeNameStops, true);
+  State = S::tsAttributeName;
+}
+
 bool TOrvelTokenizer::EmitTextRun() {
   // Reads the characters of a text state up to the next construct that the state machine must
   // see (a tag, an end tag, a comment, a state change or the end of the input) and emits them as
@@ -557,8 +569,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (IsLetter(c)) {
           BeginTag(true);
-          State = S::tsTagName;
-          Reconsume = true;
+          ReadTagName(c);
           break;
         }
         if (c == '?') {
@@ -574,8 +585,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
       case S::tsEndTagOpen:
         if (IsLetter(c)) {
           BeginTag(false);
-          State = S::tsTagName;
-          Reconsume = true;
+          ReadTagName(c);
           break;
         }
         if (c == '>') {
@@ -603,8 +613,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         }
         if (c == '>') return EmitTag();
         if (c == kEof) return EmitEndOfFile();
-        Append(TagName, c == 0 ? kReplacement : ToLower(c));
-        AppendPlainRun(TagName, kTagNameStops, true);
+        ReadTagName(c);
         break;
 
       case S::tsRcdataLessThanSign:
@@ -782,13 +791,9 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         StartAttribute();
-        if (c == '=') {
-          AttrName.push_back('=');
-          State = S::tsAttributeName;
-          break;
-        }
-        State = S::tsAttributeName;
-        Reconsume = true;
+        // The attribute name state would read this character as the first of the name; an "="
+        // here is one too.
+        ReadAttributeName(c);
         break;
 
       case S::tsAttributeName:
@@ -801,8 +806,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           State = S::tsBeforeAttributeValue;
           break;
         }
-        Append(AttrName, c == 0 ? kReplacement : ToLower(c));
-        AppendPlainRun(AttrName, kAttributeNameStops, true);
+        ReadAttributeName(c);
         break;
 
       case S::tsAfterAttributeName:
@@ -818,18 +822,19 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
         if (c == '>') return EmitTag();
         if (c == kEof) return EmitEndOfFile();
         StartAttribute();
-        State = S::tsAttributeName;
-        Reconsume = true;
+        ReadAttributeName(c);
         break;
 
       case S::tsBeforeAttributeValue:
         if (IsWhiteSpace(c)) break;
         if (c == '"') {
           State = S::tsAttributeValueDoubleQuoted;
+          AppendPlainRun(AttrValue, kDoubleQuotedValueStops, false);
           break;
         }
         if (c == '\'') {
           State = S::tsAttributeValueSingleQuoted;
+          AppendPlainRun(AttrValue, kSingleQuotedValueStops, false);
           break;
         }
         if (c == '>') return EmitTag();

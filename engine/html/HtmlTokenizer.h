@@ -152,6 +152,10 @@ class TOrvelTokenizer {
   // Appends the bytes from Position on up to the first one in stops (all ASCII), lower-cased when
   // asked, and moves past them.
   void AppendPlainRun(std::string& out, const std::array<bool, 256>& stops, bool lowerCase);
+  // The tag name and attribute name states' handling of a character of the name, c, and of the
+  // plain run after it; the state is then that name state.
+  void ReadTagName(int32_t c);
+  void ReadAttributeName(int32_t c);
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();
   bool EmitComment();
