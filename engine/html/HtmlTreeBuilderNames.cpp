@@ -96,6 +96,14 @@ constexpr std::string_view kMoreTagNames[] = {
     "mprescripts",
 };
 
+// Tag names are short: a plain loop compares them faster than a call to memcmp.
+bool SameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 uint32_t HashName(std::string_view name) {
   uint32_t hash = 2166136261u;  // FNV-1a
   for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
@@ -115,7 +123,7 @@ class TKnownTagNames {
   // The id of name, or -1 when it is not a known name.
   int32_t Find(std::string_view name) const {
     for (size_t slot = HashName(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
-      if (Ids[slot] < 0 || Names[slot] == name) return Ids[slot];
+      if (Ids[slot] < 0 || SameBytes(Names[slot], name)) return Ids[slot];
     }
   }
 
