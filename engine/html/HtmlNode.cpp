@@ -84,6 +84,9 @@ void TOrvelHtmlNode::Adopt(TOrvelHtmlNode* child) const {
 TOrvelHtmlNode* TOrvelHtmlNode::AppendChild(TOrvelHtmlNode* child) {
   Adopt(child);
   child->Parent = this;
+  // Room for a few children at once: most elements have some, and the tree's storage never
+  // takes back the smaller lists that growing one by one would leave behind.
+  if (Children.capacity() == 0) Children.reserve(4);
   Children.push_back(child);
   return child;
 }
