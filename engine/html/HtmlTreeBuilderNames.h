@@ -153,8 +153,8 @@ inline constexpr TTagSet kForeignBreakout{
     osid_strike, osid_sub,  osid_sup,        osid_table, osid_tt,   osid_u,      osid_ul,      osid_var};
 
 // The interned id of a tag name as the tokenizer gives it (ASCII letters in lower case). The
-// predefined names are found in a table of their own; only other names go to the interned-name
-// table, which gives them ids past the predefined ones.
+// predefined names and the other SVG and MathML element names are found in a table of their own;
+// only unknown names go to the general interned-name table.
 int32_t TagNameId(std::string_view name);
 // The name of an id: views the predefined names or the interned-name table, both kept until the
 // process ends.

@@ -76,6 +76,29 @@ TEST(HtmlTokenizer, TextAndCharacterReferences) {
   for (auto [input, want] : cases) EXPECT_EQ(Describe(input), want) << "input: " << input;
 }
 
+TEST(HtmlTokenizer, TextUpToATagIsOneToken) {
+  // References, line ends, NUL, stray "<" and malformed UTF-8 all stay inside the run.
+  static constexpr char kInput[] = "a&amp;b\r\nc\0d < e\xC3\xA9\xFF<b>f";
+  TOrvelTokenizer tokenizer(std::string_view(kInput, sizeof kInput - 1));
+  TOrvelToken token;
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Kind, TOrvelTokenKind::tkCharacter);
+  EXPECT_EQ(token.CodePoint, 'a');
+  EXPECT_EQ(token.Data,
+            "a&b\nc\xEF\xBF\xBD"
+            "d < e\xC3\xA9\xEF\xBF\xBD");
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Kind, TOrvelTokenKind::tkStartTag);
+  tokenizer.NextToken(token);
+  EXPECT_EQ(token.Data, "f");
+  // In RAWTEXT a run ends only where an end tag may start.
+  TOrvelTokenizer raw("x<y</z</style>");
+  raw.SetState(TOrvelTokenizerState::tsRawtext);
+  raw.SetLastStartTag("style");
+  raw.NextToken(token);
+  EXPECT_EQ(token.Data, "x<y");
+}
+
 TEST(HtmlTokenizer, OneTokenCarriesBothCodePointsOfAReference) {
   TOrvelTokenizer tokenizer("&NotEqualTilde;");
   TOrvelToken token;

@@ -120,6 +120,23 @@ TEST(HtmlTreeBuilder, LineFeedAfterStartTag) {
   });
 }
 
+TEST(HtmlTreeBuilder, RunsOfTextAreHandledAsTheirCharactersOneByOne) {
+  ExpectTrees({
+      // The frameset modes keep only the white space, also between other characters of one run.
+      {"<frameset> a <frame> b </frameset> c </html> d ",
+       "| <html>\n|   <head>\n|   <frameset>\n|     \"  \"\n|     <frame>\n|     \"  \"\n|   \"    \"\n"},
+      // A column group that is not the current node ignores the letters, not the blanks between.
+      {"<template><col> a b <col>c",
+       "| <html>\n|   <head>\n|     <template>\n|       <col>\n|       \"   \"\n|       <col>\n"},
+      // Leading white space is dropped or inserted by the mode it meets; the rest goes on.
+      {"<html> \n <head> <title>t</title> x",
+       "| <html>\n|   <head>\n|     \" \"\n|     <title>\n|       \"t\"\n|     \" \"\n|   <body>\n|     \"x\"\n"},
+      {"<body></body> y z</html> w", "| <html>\n|   <head>\n|   <body>\n|     \" y z w\"\n"},
+      // Only the line feed at the very start of a pre is dropped.
+      {"<pre>\n x</pre>", "| <html>\n|   <head>\n|   <body>\n|     <pre>\n|       \" x\"\n"},
+  });
+}
+
 TEST(HtmlTreeBuilder, TextContentOfRawTextElements) {
   ExpectTrees({
       {"<title>a&amp;b</title><style>a&amp;b</style>",
