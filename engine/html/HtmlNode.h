@@ -80,7 +80,8 @@ class TOrvelHtmlNode {
   // Text of a text, white-space, comment or CDATA node; else empty. Its memory comes from the
   // tree's storage.
   std::pmr::string Data;
-  std::pmr::vector<TOrvelHtmlAttribute> Attributes;  // source order, no duplicates; the list from the tree's storage
+  // Source order, no duplicates; the list's memory comes from the tree's storage.
+  std::pmr::vector<TOrvelHtmlAttribute> Attributes;
   // Document order; nodes of the same tree. The list's memory comes from the tree's storage.
   std::pmr::vector<TOrvelHtmlNode*> Children;
   TOrvelHtmlNode* Parent = nullptr;  // null for a root or detached node
