@@ -1,33 +1,10 @@
 #include <algorithm>
 
 #include "engine/base/StrUtils.h"
-#include "engine/svg/SvgRenderer.h"
+#include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
 
 namespace orvel {
-namespace {
-
-using TElementIndex = std::unordered_map<std::string, const TDOMElement*>;
-
-const TDOMElement* FindById(const TElementIndex& elementsById, const std::string& id) {
-  if (id.empty()) return nullptr;
-  const auto found = elementsById.find(id);
-  return found == elementsById.end() ? nullptr : found->second;
-}
-
-// The element that a "#id" reference names; null for other references and unknown ids.
-const TDOMElement* FindByHref(const TElementIndex& elementsById, const std::string& href) {
-  return href.starts_with('#') ? FindById(elementsById, href.substr(1)) : nullptr;
-}
-
-template <typename Visit>
-void ForEachChildElement(const TDOMElement* parent, Visit&& visit) {
-  for (const auto& child : parent->Children) {
-    if (child->NodeKind == kXmlElementNode) visit(static_cast<const TDOMElement*>(child.get()));
-  }
-}
-
-}  // namespace
 
 void TOrvelSvgRendererBase::ApplyTransform(const TDOMElement* Element) {
   const std::string transform = GetAttribute(Element, "transform", "");
@@ -84,7 +61,7 @@ void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSv
     if (!points.empty()) EmitPathData(ParsePathData("M" + points + "Z"), Sink);
   } else if (name == "use") {
     // The use element's own position and transform play no role here.
-    const TDOMElement* target = FindByHref(ElementsById, GetHref(Element));
+    const TDOMElement* target = FindElementByHref(GetHref(Element));
     const bool leadsBack = std::find(useChain.begin(), useChain.end(), Element) != useChain.end();
     if (!target || leadsBack || static_cast<int32_t>(useChain.size()) >= kSvgMaxUseDepth) return;
     useChain.push_back(Element);
@@ -105,7 +82,7 @@ void TOrvelSvgRendererBase::ApplyClipPath(const TDOMElement* Element) {
   // Only the attribute: a clip-path in a style is not read.
   const std::string value = GetAttribute(Element, "clip-path", "");
   if (value.empty()) return;
-  const TDOMElement* clipPath = FindById(ElementsById, ExtractUrlId(value));
+  const TDOMElement* clipPath = FindElementById(ExtractUrlId(value));
   if (clipPath) ClipToChildren(clipPath);
 }
 
@@ -113,7 +90,7 @@ bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
   std::string value = GetAttribute(Element, "mask", "");
   if (value.empty()) value = FindStyleDeclaration(GatherElementStyle(Element), "mask");
   if (value.empty()) return false;
-  const TDOMElement* mask = FindById(ElementsById, ExtractUrlId(value));
+  const TDOMElement* mask = FindElementById(ExtractUrlId(value));
   if (!mask || AsciiLowerCase(mask->NodeName) != "mask") return false;
 
   // The first image child, or the first use child that refers to an image, masks by that image.
@@ -124,7 +101,7 @@ bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
     if (name == "image") {
       image = child;
     } else if (name == "use") {
-      const TDOMElement* target = FindByHref(ElementsById, GetHref(child));
+      const TDOMElement* target = FindElementByHref(GetHref(child));
       if (target && AsciiLowerCase(target->NodeName) == "image") image = target;
     }
   });

@@ -210,6 +210,91 @@ void EmitPathData(const TOrvelSvgPathCmdList& Commands, TOrvelSvgPathSink& Sink)
   }
 }
 
+TOrvelSvgPathEnds MeasurePathEnds(const TOrvelSvgPathCmdList& Commands) {
+  TOrvelSvgPathEnds ends;
+  float curX = 0, curY = 0;
+  float startX = 0, startY = 0;
+  auto lineStep = [&](float x, float y) {
+    ends.BeforeEndX = curX;
+    ends.BeforeEndY = curY;
+    if (!ends.HasSegment) {
+      ends.AfterStartX = x;
+      ends.AfterStartY = y;
+      ends.HasSegment = true;
+    }
+    curX = x;
+    curY = y;
+  };
+  auto curveStep = [&](float x1, float y1, float x2, float y2, float x, float y) {
+    if (!ends.HasSegment) {
+      ends.AfterStartX = x1;
+      ends.AfterStartY = y1;
+      ends.HasSegment = true;
+    }
+    ends.BeforeEndX = x2;
+    ends.BeforeEndY = y2;
+    curX = x;
+    curY = y;
+  };
+
+  for (size_t index = 0; index < Commands.size(); ++index) {
+    const char letter = Commands[index].Command;
+    const TOrvelSingleArray& n = Commands[index].Numbers;
+    const bool relative = letter >= 'a';
+    auto groups = [&](size_t size, auto&& step) {
+      for (size_t k = 0; k + size <= n.size(); k += size) step(&n[k], relative ? curX : 0, relative ? curY : 0);
+    };
+    switch (UpperLetter(letter)) {
+      case 'M': {
+        bool first = true;
+        groups(2, [&](const float* v, float dx, float dy) {
+          if (!first) return lineStep(v[0] + dx, v[1] + dy);
+          curX = startX = v[0] + dx;
+          curY = startY = v[1] + dy;
+          if (index == 0) {
+            ends.StartX = curX;
+            ends.StartY = curY;
+          }
+          first = false;
+        });
+        break;
+      }
+      case 'L':
+      case 'T':
+        groups(2, [&](const float* v, float dx, float dy) { lineStep(v[0] + dx, v[1] + dy); });
+        break;
+      case 'H':
+        groups(1, [&](const float* v, float dx, float) { lineStep(v[0] + dx, curY); });
+        break;
+      case 'V':
+        groups(1, [&](const float* v, float, float dy) { lineStep(curX, v[0] + dy); });
+        break;
+      case 'C':
+        groups(6, [&](const float* v, float dx, float dy) {
+          curveStep(v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy, v[4] + dx, v[5] + dy);
+        });
+        break;
+      case 'Q':
+      case 'S':
+        groups(4, [&](const float* v, float dx, float dy) {
+          curveStep(v[0] + dx, v[1] + dy, v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy);
+        });
+        break;
+      case 'A':
+        groups(7, [&](const float* v, float dx, float dy) { lineStep(v[5] + dx, v[6] + dy); });
+        break;
+      case 'Z':
+        if (curX != startX || curY != startY) lineStep(startX, startY);
+        break;
+      default:
+        break;
+    }
+  }
+  ends.EndX = curX;
+  ends.EndY = curY;
+  return ends;
+}
+
 void ArcToCubics(TOrvelSvgPathSink& Sink, float X0, float Y0, float Rx, float Ry, float Angle, bool LargeArc,
                  bool Sweep, float X, float Y) {
   if (std::fabs(X - X0) < 0.001f && std::fabs(Y - Y0) < 0.001f) return;

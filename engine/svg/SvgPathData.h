@@ -56,6 +56,24 @@ TOrvelSvgPathCmdList ParsePathData(std::string_view Text);
 // ArcToCubics.
 void EmitPathData(const TOrvelSvgPathCmdList& Commands, TOrvelSvgPathSink& Sink);
 
+// Where a path begins and ends and in which directions, for its markers.
+struct TOrvelSvgPathEnds {
+  float StartX = 0;  // the first point
+  float StartY = 0;
+  float EndX = 0;  // the current point after the last command
+  float EndY = 0;
+  float AfterStartX = 0;  // where the path heads from its start: first control point or end of the first line
+  float AfterStartY = 0;
+  float BeforeEndX = 0;  // where it arrives from: last second control point or start of the last line
+  float BeforeEndY = 0;
+  bool HasSegment = false;  // a segment was met; the four direction points are meaningful only then
+};
+
+// Follows the commands with its own current point. Arcs count as lines to their end points;
+// quadratic and smooth curves use their first pair as both control points; Z is a line back to
+// the subpath start when the path is not there already.
+TOrvelSvgPathEnds MeasurePathEnds(const TOrvelSvgPathCmdList& Commands);
+
 // One elliptical arc from (X0, Y0) to (X, Y) as one cubic per started quarter turn: nothing when
 // the end points coincide (within 0.001), a line when a radius is below 0.001, and radii too
 // small for the end points are scaled up.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/StrUtils.h"
+#include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
 
 namespace orvel {
@@ -126,10 +127,48 @@ void TOrvelSvgRendererBase::ReleaseImages() {}
 
 void TOrvelSvgRendererBase::Reset() {
   ReleaseImages();
+  Gradients.clear();
+  Patterns.clear();
   ElementsById.clear();
   StyleRules.clear();
   Document.reset();
   Root = nullptr;
+}
+
+void TOrvelSvgRendererBase::TElementFrame::Save() {
+  Renderer.SaveState();
+  Saved = true;
+}
+
+void TOrvelSvgRendererBase::TElementFrame::Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask) {
+  Save();
+  Renderer.ApplyTransform(Element);
+  Renderer.ApplyClipPath(Element);
+  if (Mask == TMask::Apply) Masked = Renderer.ApplyMask(Element);
+  Layered = Renderer.BeginGroupOpacity(State);
+}
+
+void TOrvelSvgRendererBase::TElementFrame::Close() {
+  // Each flag drops before its call, so an exception from one call does not repeat it.
+  if (Layered) {
+    Layered = false;
+    Renderer.EndOpacityLayer();
+  }
+  if (Masked) {
+    Masked = false;
+    Renderer.EndImageMask();
+  }
+  if (Saved) {
+    Saved = false;
+    Renderer.RestoreState();
+  }
+}
+
+TOrvelSvgRendererBase::TElementFrame::~TElementFrame() {
+  try {
+    Close();
+  } catch (...) {  // NOLINT(bugprone-empty-catch): an exception is already passing; it is the one to report
+  }
 }
 
 void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
@@ -210,13 +249,14 @@ TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, c
   Declarations.clear();
   ParseStyleDeclarations(Declarations, GatherElementStyle(Element));
 
-  // A style declaration beats the presentation attribute of the same name.
-  std::string attributeValue;
-  auto value = [&](const std::string& name) -> std::string_view {
-    const std::string_view declared = LookupDeclaration(Declarations, name);
-    if (!declared.empty()) return declared;
-    attributeValue = GetAttribute(Element, name, "");
-    return attributeValue;
+  // A style declaration beats the presentation attribute of the same name. Most elements declare
+  // nothing, and then only their attributes are looked at.
+  auto value = [&](const char* name) -> std::string_view {
+    if (!Declarations.empty()) {
+      const std::string_view declared = LookupDeclaration(Declarations, name);
+      if (!declared.empty()) return declared;
+    }
+    return Element ? std::string_view(Element->GetAttributeText(name)) : std::string_view();
   };
   auto number = [](std::string_view text, float& field) {
     float parsed = 0;

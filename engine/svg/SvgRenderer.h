@@ -15,6 +15,7 @@
 #include "engine/base/WebColor.h"
 #include "engine/svg/SimpleXml.h"
 #include "engine/svg/SvgMatrix.h"
+#include "engine/svg/SvgPaintServers.h"
 #include "engine/svg/SvgPathData.h"
 #include "engine/svg/SvgState.h"
 
@@ -22,10 +23,26 @@ namespace orvel {
 
 // How deeply use elements are followed: when drawing, and inside clip and mask geometry.
 inline constexpr int32_t kSvgMaxUseDepth = 10;
+// How deeply markers are drawn inside the content of other markers. A marker is never drawn
+// inside its own content.
+inline constexpr int32_t kSvgMaxMarkerDepth = 10;
+// How deeply the walk nests elements, counting through use elements and marker content. A
+// document's own tree is never this deep (the reader keeps 512 levels); nesting through ten uses
+// of deep groups, or markers within markers, would otherwise exhaust the stack.
+inline constexpr int32_t kSvgMaxWalkDepth = 1024;
+// How many elements one walk of a document draws inside use expansions and marker content. Past
+// it the rest of those expansions is not drawn (the document's own elements still are), so
+// references that fan out exponentially end quickly.
+inline constexpr int32_t kSvgMaxExpandedElements = 100000;
 
 // The value of the last declaration named Name (any case) in a declarations text such as a style
 // attribute; empty when there is none.
 std::string FindStyleDeclaration(std::string_view StyleText, std::string_view Name);
+
+// The white space of one text node: with Preserve, tabs and line breaks become spaces and nothing
+// else changes; without, line breaks go, tabs become spaces, runs of spaces become one and the
+// ends are trimmed.
+std::string NormalizeTextSpace(std::string_view Text, bool Preserve);
 
 class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
  public:
@@ -64,6 +81,77 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   virtual void ReleaseImages();
   // Forgets the document: images, tables and the tree.
   virtual void Reset();
+
+  // Draws one text element with its tspans (state is the element's own computed state).
+  virtual void RenderTextElement(const TDOMElement* Element, const TOrvelSvgState& State);
+
+  // The document.
+  // Parses Text as an SVG document and prepares it for drawing: the size, the view box, the root
+  // state and the index. Empty text changes nothing and gives False; otherwise the renderer is
+  // reset first, and text the reader cannot read as a document gives False with an empty renderer.
+  // Width and Height are the document's size in CSS pixels (0 on failure): the root's width and
+  // height, else derived from the view box, else 300 x 150.
+  bool Load(std::string_view Text, float& Width, float& Height);
+  // ViewBoxWidth / ViewBoxHeight; 0 without a view box height.
+  float AspectRatio() const;
+  // Sets what currentColor stands for in the whole document.
+  void SetCurrentColor(const TOrvelWebColor& Color);
+  // Draws the document's content. The root's own transform, clip, mask and opacity are not
+  // applied; placing the view box is the caller's. An exception inside the walk ends this
+  // drawing quietly: every state, layer and mask the walk opened is closed again first.
+  void RenderDocument();
+  // Computes each element child's state over ParentState and draws it.
+  void RenderChildren(const TDOMElement* Element, const TOrvelSvgState& ParentState);
+  // Draws one element by its name, unless its display is none.
+  void RenderElement(const TDOMElement* Element, const TOrvelSvgState& State);
+  void RenderNestedSvg(const TDOMElement* Element, const TOrvelSvgState& State);
+  // Draws the element a use refers to at the use's place, at most kSvgMaxUseDepth deep.
+  void RenderUse(const TDOMElement* Element, const TOrvelSvgState& State);
+  // Draws the first child whose conditions hold.
+  void RenderSwitch(const TDOMElement* Element, const TOrvelSvgState& State);
+  // A systemLanguage list (spaces and commas) names Language or a language it belongs to.
+  bool LanguageMatches(std::string_view List) const;
+  void RenderImageElement(const TDOMElement* Element, const TOrvelSvgState& State);
+
+  // The document index, gradients and patterns.
+  // Records every id, registers the style elements and parses the gradients of Node's subtree.
+  void IndexDocument(const TDOMElement* Node);
+  // Parses the gradients among the children of a defs element.
+  void ProcessDefs(const TDOMElement* Defs);
+  // Parses one gradient element into Gradients unless its id is empty or already taken.
+  void ParseGradient(const TDOMElement* Element, bool IsRadial);
+  // The gradient under Id with what it inherits through href merged in; null when there is none
+  // or it has no stops. Owned by Gradients.
+  TOrvelSvgGradient* ResolveGradient(const std::string& Id);
+  // Id names a pattern element.
+  bool IsPatternElement(const std::string& Id) const;
+  // Fills Info from the pattern under Id and its href chain (cached per id, failures too); True
+  // when the pattern can be drawn: positive size, and content or an image.
+  bool ResolvePattern(const std::string& Id, TOrvelSvgPatternInfo& Info);
+  // The image element in a pattern's content, directly, deeper or through use; null when none.
+  const TDOMElement* FindPatternImage(const TDOMElement* Element, int32_t Depth) const;
+  // The element under an id; null for an empty or unknown id.
+  const TDOMElement* FindElementById(const std::string& Id) const;
+  // The element a "#id" reference names; null for any other reference.
+  const TDOMElement* FindElementByHref(const std::string& Href) const;
+
+  // Text (pen positions X, Y move along as runs are drawn).
+  // The width of what a chunk of Element lays out in one line: its text and tspans without an x.
+  float MeasureTextChunk(const TDOMElement* Element, const TOrvelSvgState& State);
+  // Shifts the pen by the chunk's width as text-anchor asks, then draws the chunk.
+  void DrawAnchoredChunk(const TDOMElement* Element, const TOrvelSvgState& State, float& X, float& Y);
+  void DrawTextChildren(const TDOMElement* Element, const TOrvelSvgState& State, float& X, float& Y);
+  // Places the characters of a tspan one by one at the positions of Xs and Ys.
+  void DrawPositionedGlyphs(const TDOMElement* Element, const TOrvelSvgState& State, const TOrvelSingleArray& Xs,
+                            const TOrvelSingleArray& Ys, float Dx, float Dy, float& X, float& Y);
+
+  // Markers.
+  // The start and end markers of a line, polyline or path; angles in degrees.
+  void DrawMarkers(const TOrvelSvgState& State, float StartX, float StartY, float EndX, float EndY, float StartAngle,
+                   float EndAngle);
+  // One marker element at (X, Y), turned by Angle when its orient asks for it.
+  void DrawMarker(const std::string& Id, float X, float Y, float Angle, float StrokeWidth, const TOrvelSvgState& State,
+                  bool IsStart);
 
   // Styles.
   // Registers the rules of one style element: class, tag and tag.class selectors (the last
@@ -123,15 +211,34 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   TOrvelWebColor ContextStroke;  // what context-stroke stands for while HasContextStroke
   bool HasContextFill = false;
   bool HasContextStroke = false;
+  // Gradients by id, parsed when the document is indexed.
+  std::unordered_map<std::string, std::unique_ptr<TOrvelSvgGradient>> Gradients;
+  // Pattern resolutions by id, failed ones included; filled as patterns are first drawn.
+  std::unordered_map<std::string, TOrvelSvgPatternInfo> Patterns;
 
  private:
+  class TElementFrame;
+
+  // The markers being drawn, outermost first (owned by Document).
+  std::vector<const TDOMElement*> MarkerChain;
+  // Elements drawn in this walk inside use expansions and marker content.
+  int32_t ExpandedElements = 0;
+  // Elements being drawn, nested; see kSvgMaxWalkDepth.
+  int32_t WalkDepth = 0;
+  // Inside a use expansion or marker content, and kSvgMaxExpandedElements are spent.
+  bool ExpansionSpent() const;
+  // FindPatternImage with a count of the elements it may still visit.
+  const TDOMElement* SearchPatternImage(const TDOMElement* Element, int32_t Depth, int32_t& Visits) const;
+
   // The geometry of Element under M; useChain holds the use elements being followed.
   void AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink, std::vector<const TDOMElement*>& useChain);
   // The children of a clipPath or mask element as one clip, each under its own transform.
   void ClipToChildren(const TDOMElement* Container);
-  // SaveState, transform, clip path and group opacity around emitPath and DrawPath.
-  template <typename EmitPath>
-  void DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath);
+  // SaveState, transform, clip path and group opacity around emitPath, DrawPath and then
+  // drawMarkers.
+  template <typename EmitPath, typename DrawMarkersAfter>
+  void DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath,
+                 DrawMarkersAfter&& drawMarkers);
 
   // Scratch table of ComputeState: property name to value, emptied at the start of every call.
   std::unordered_map<std::string, std::string> Declarations;

@@ -1,18 +1,32 @@
-#include "engine/svg/SvgRenderer.h"
+#include <cmath>
+#include <numbers>
+
+#include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
 
 namespace orvel {
+namespace {
 
-template <typename EmitPath>
-void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath) {
-  SaveState();
-  ApplyTransform(Element);
-  ApplyClipPath(Element);
-  const bool opacityLayer = BeginGroupOpacity(State);
+// The direction from (x0, y0) to (x1, y1) in degrees.
+float AngleOf(float x0, float y0, float x1, float y1) {
+  return static_cast<float>(std::atan2(static_cast<double>(y1) - y0, static_cast<double>(x1) - x0) * 180 /
+                            std::numbers::pi);
+}
+
+// For the shapes that have no markers.
+constexpr auto kNoMarkers = [] {};
+
+}  // namespace
+
+template <typename EmitPath, typename DrawMarkersAfter>
+void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath,
+                                      DrawMarkersAfter&& drawMarkers) {
+  TElementFrame frame(*this);
+  frame.Open(Element, State, TElementFrame::TMask::Ignore);
   emitPath();
   DrawPath(State);
-  if (opacityLayer) EndOpacityLayer();
-  RestoreState();
+  drawMarkers();
+  frame.Close();
 }
 
 void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelSvgState& State) {
@@ -26,53 +40,89 @@ void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelS
   // A missing radius takes the other one; an explicit 0 stays 0.
   if (rx > 0 && ry == 0 && GetAttribute(Element, "ry", "").empty()) ry = rx;
   if (ry > 0 && rx == 0 && GetAttribute(Element, "rx", "").empty()) rx = ry;
-  DrawShape(Element, State, [&] { EmitRectOutline(*this, x, y, width, height, rx, ry); });
+  DrawShape(
+      Element, State, [&] { EmitRectOutline(*this, x, y, width, height, rx, ry); }, kNoMarkers);
 }
 
 void TOrvelSvgRendererBase::RenderCircle(const TDOMElement* Element, const TOrvelSvgState& State) {
   const float r = ParseLengthAttribute(Element, "r");
   if (!(r > 0)) return;
-  DrawShape(Element, State, [&] {
-    EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
-    ClosePath();
-  });
+  DrawShape(
+      Element, State,
+      [&] {
+        EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
+        ClosePath();
+      },
+      kNoMarkers);
 }
 
 void TOrvelSvgRendererBase::RenderEllipse(const TDOMElement* Element, const TOrvelSvgState& State) {
   const float rx = ParseLengthAttribute(Element, "rx");
   const float ry = ParseLengthAttribute(Element, "ry");
   if (!(rx > 0 && ry > 0)) return;
-  DrawShape(Element, State, [&] {
-    EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
-    ClosePath();
-  });
+  DrawShape(
+      Element, State,
+      [&] {
+        EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
+        ClosePath();
+      },
+      kNoMarkers);
 }
 
 void TOrvelSvgRendererBase::RenderLine(const TDOMElement* Element, const TOrvelSvgState& State) {
-  if (!State.HasStroke) return;
-  DrawShape(Element, State, [&] {
-    MoveTo(ParseLengthAttribute(Element, "x1"), ParseLengthAttribute(Element, "y1"));
-    LineTo(ParseLengthAttribute(Element, "x2"), ParseLengthAttribute(Element, "y2"));
-  });
+  if (!State.HasStroke) return;  // its markers go with it
+  const float x1 = ParseLengthAttribute(Element, "x1");
+  const float y1 = ParseLengthAttribute(Element, "y1");
+  const float x2 = ParseLengthAttribute(Element, "x2");
+  const float y2 = ParseLengthAttribute(Element, "y2");
+  const float angle = AngleOf(x1, y1, x2, y2);
+  DrawShape(
+      Element, State,
+      [&] {
+        MoveTo(x1, y1);
+        LineTo(x2, y2);
+      },
+      [&] { DrawMarkers(State, x1, y1, x2, y2, angle, angle); });
 }
 
 void TOrvelSvgRendererBase::RenderPolyline(const TDOMElement* Element, const TOrvelSvgState& State, bool IsPolygon) {
   const std::string points = GetAttribute(Element, "points", "");
   if (points.empty()) return;
-  const TOrvelSingleArray numbers = ParseNumberList(points);
-  const size_t pairs = numbers.size() / 2;  // a last number without its partner is ignored
+  const TOrvelSingleArray n = ParseNumberList(points);
+  const size_t pairs = n.size() / 2;  // a last number without its partner is ignored
   if (pairs < 2) return;
-  DrawShape(Element, State, [&] {
-    MoveTo(numbers[0], numbers[1]);
-    for (size_t i = 1; i < pairs; ++i) LineTo(numbers[2 * i], numbers[2 * i + 1]);
-    if (IsPolygon) ClosePath();
-  });
+  const size_t last = 2 * (pairs - 1);
+  DrawShape(
+      Element, State,
+      [&] {
+        MoveTo(n[0], n[1]);
+        for (size_t i = 1; i < pairs; ++i) LineTo(n[2 * i], n[2 * i + 1]);
+        if (IsPolygon) ClosePath();
+      },
+      [&] {
+        if (IsPolygon) return;  // a polygon has no markers
+        DrawMarkers(State, n[0], n[1], n[last], n[last + 1], AngleOf(n[0], n[1], n[2], n[3]),
+                    AngleOf(n[last - 2], n[last - 1], n[last], n[last + 1]));
+      });
 }
 
 void TOrvelSvgRendererBase::RenderPath(const TDOMElement* Element, const TOrvelSvgState& State) {
   const std::string d = GetAttribute(Element, "d", "");
   if (d.empty()) return;
-  DrawShape(Element, State, [&] { EmitPathData(ParsePathData(d), *this); });
+  TOrvelSvgPathEnds ends;
+  DrawShape(
+      Element, State,
+      [&] {
+        const TOrvelSvgPathCmdList commands = ParsePathData(d);
+        EmitPathData(commands, *this);
+        ends = MeasurePathEnds(commands);
+      },
+      [&] {
+        const bool turned = ends.HasSegment;
+        DrawMarkers(State, ends.StartX, ends.StartY, ends.EndX, ends.EndY,
+                    turned ? AngleOf(ends.StartX, ends.StartY, ends.AfterStartX, ends.AfterStartY) : 0,
+                    turned ? AngleOf(ends.BeforeEndX, ends.BeforeEndY, ends.EndX, ends.EndY) : 0);
+      });
 }
 
 }  // namespace orvel

@@ -67,7 +67,7 @@ TEST(SvgTransforms, ApplyTransformSkipsIdentitiesAndOpacityLayers) {
   };
   for (const Case& c : cases) {
     TRecordingSvgRenderer renderer;
-    const TDOMElement* root = renderer.Load("<g " + std::string(c.attributes) + "/>");
+    const TDOMElement* root = renderer.LoadMarkup("<g " + std::string(c.attributes) + "/>");
     renderer.ApplyTransform(root);
     EXPECT_EQ(renderer.Log(), c.log) << c.attributes;
   }
@@ -84,7 +84,7 @@ TEST(SvgTransforms, ApplyTransformSkipsIdentitiesAndOpacityLayers) {
 // The log of ApplyClipPath on the element with id "t", in a document that also holds the defs.
 std::string ClipLog(std::string_view defs, std::string_view target = "<g id='t' clip-path='url(#c)'/>") {
   TRecordingSvgRenderer renderer;
-  EXPECT_TRUE(renderer.Load("<svg>" + std::string(defs) + std::string(target) + "</svg>"));
+  EXPECT_TRUE(renderer.LoadMarkup("<svg>" + std::string(defs) + std::string(target) + "</svg>"));
   renderer.ApplyClipPath(renderer.ById("t"));
   return renderer.Log();
 }
@@ -190,7 +190,7 @@ TEST(SvgClipPaths, UseChainsEndAtLoopsAndAtTheDepthLimit) {
 // The log of ApplyMask on the element with id "t" and whether it asked for EndImageMask.
 std::string MaskLog(std::string_view content, std::string_view sheet = "") {
   TRecordingSvgRenderer renderer;
-  EXPECT_TRUE(renderer.Load("<svg>" + std::string(content) + "</svg>"));
+  EXPECT_TRUE(renderer.LoadMarkup("<svg>" + std::string(content) + "</svg>"));
   renderer.ParseStyleSheet(sheet);
   const bool masked = renderer.ApplyMask(renderer.ById("t"));
   return renderer.Log() + (masked ? " (masked)" : "");

@@ -122,7 +122,7 @@ TEST(SvgPathData, LargeArcAndSweepChooseTheCentre) {
 // Shapes through the renderer's shape frame.
 std::string ShapeLog(std::string_view element, bool withStroke = false, float opacity = 1) {
   TRecordingSvgRenderer renderer;
-  const TDOMElement* root = renderer.Load("<svg>" + std::string(element) + "</svg>");
+  const TDOMElement* root = renderer.LoadMarkup("<svg>" + std::string(element) + "</svg>");
   EXPECT_TRUE(root);
   const auto* shape = static_cast<const TDOMElement*>(root->FirstChild());
   TOrvelSvgState state;

@@ -33,7 +33,7 @@ bool StateAlongPath(TRecordingSvgRenderer& renderer, const TDOMElement* node, co
 TOrvelSvgState StateOf(TRecordingSvgRenderer& renderer, std::string_view markup, const std::string& id,
                        std::string_view sheet = "") {
   TOrvelSvgState state;
-  const TDOMElement* root = renderer.Load(markup);
+  const TDOMElement* root = renderer.LoadMarkup(markup);
   EXPECT_TRUE(root) << markup;
   if (!root) return state;
   renderer.ParseStyleSheet(sheet);
@@ -86,7 +86,7 @@ TEST(SvgStyles, SelectorsAndRuleKeys) {
   for (const auto& [key, block] : renderer.StyleRules) keys.insert(key + "=" + block);
   EXPECT_EQ(keys, (std::set<std::string>{"@a=x:1", "@b.c=x:1", "@q(1,2)=x:2", "d=x:4;x:5"}));
 
-  const TDOMElement* root = renderer.Load("<svg><rect class='b a' style='s:1'/></svg>");
+  const TDOMElement* root = renderer.LoadMarkup("<svg><rect class='b a' style='s:1'/></svg>");
   ASSERT_TRUE(root);
   renderer.ParseStyleSheet("rect{t:1} .a{a:1} rect.a{ta:1} .b{b:1} rect.b{tb:1}");
   EXPECT_EQ(renderer.GatherElementStyle(static_cast<const TDOMElement*>(root->FirstChild())),

@@ -1,6 +1,6 @@
 #pragma once
-// A renderer that records every drawing operation as one text line, numbers rounded to 1e-4, and
-// a small loader that parses markup and indexes the ids, for the SVG tests.
+// A renderer that records every drawing operation as one text line, numbers rounded to 1e-4, for
+// the SVG tests.
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/Utf8.h"
 #include "engine/svg/SimpleXml.h"
 #include "engine/svg/SvgRenderer.h"
 
@@ -42,7 +43,10 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
   void SaveState() override { Record("SaveState", {}); }
   void RestoreState() override { Record("RestoreState", {}); }
   void Transform(const TOrvelSvgMatrix& M) override { Record("Transform", {M.A, M.B, M.C, M.D, M.E, M.F}); }
-  void DrawPath(const TOrvelSvgState&) override { Record("DrawPath", {}); }
+  void DrawPath(const TOrvelSvgState& State) override {
+    Record("DrawPath", {});
+    PaintedStates.push_back(State);
+  }
   void BeginOpacityLayer(float Opacity) override { Record("BeginOpacityLayer", {Opacity}); }
   void EndOpacityLayer() override { Record("EndOpacityLayer", {}); }
   void ClipToPath() override { Record("ClipToPath", {}); }
@@ -50,23 +54,29 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
     Record("BeginImageMask " + Href, {X, Y, Width, Height});
   }
   void EndImageMask() override { Record("EndImageMask", {}); }
-  float MeasureText(const std::string&, const TOrvelSvgState&) override { return 0; }
-
-  // Parses the markup into Document and Root and puts every element with an id into ElementsById
-  // (the first of equal ids wins). Returns the root, null when the markup gives no document.
-  const TDOMElement* Load(std::string_view markup) {
-    Reset();
-    Document = ParseXml(markup);
-    if (!Document) return nullptr;
-    Root = Document->DocumentElement.get();
-    Index(*Root);
-    return Root;
+  void DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState&) override {
+    Record("DrawText \"" + Text + "\"", {X, Y});
+  }
+  void DrawImage(const std::string& Href, float X, float Y, float Width, float Height) override {
+    Record("DrawImage " + Href, {X, Y, Width, Height});
+  }
+  // Like the test host's fonts: one em per code point, plus the letter spacing between them.
+  float MeasureText(const std::string& Text, const TOrvelSvgState& State) override {
+    int32_t pos = 1;
+    int32_t count = 0;
+    while (DecodeUtf8CodePoint(Text, pos) != 0) ++count;
+    return count == 0
+               ? 0
+               : static_cast<float>(count) * State.FontSize + static_cast<float>(count - 1) * State.LetterSpacing;
   }
 
-  const TDOMElement* ById(const std::string& id) const {
-    const auto found = ElementsById.find(id);
-    return found == ElementsById.end() ? nullptr : found->second;
+  // Loads the markup as a document. Returns the root, null when it gives no document.
+  const TDOMElement* LoadMarkup(std::string_view markup) {
+    float width = 0, height = 0;
+    return TOrvelSvgRendererBase::Load(markup, width, height) ? Root : nullptr;
   }
+
+  const TDOMElement* ById(const std::string& id) const { return FindElementById(id); }
 
   // The log, one operation per line ("MoveTo 10 10").
   std::string Log() const {
@@ -79,20 +89,16 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
     return text;
   }
 
-  void Clear() { Calls.clear(); }
+  void Clear() {
+    Calls.clear();
+    PaintedStates.clear();
+  }
 
   std::vector<TRecordedCall> Calls;
+  std::vector<TOrvelSvgState> PaintedStates;  // the state of every DrawPath, in order
 
  private:
   void Record(std::string name, std::initializer_list<float> args) { Calls.push_back({std::move(name), args}); }
-
-  void Index(const TDOMElement& element) {
-    const std::string& id = element.GetAttributeText("id");
-    if (!id.empty()) ElementsById.try_emplace(id, &element);
-    for (const auto& child : element.Children) {
-      if (child->NodeKind == kXmlElementNode) Index(static_cast<const TDOMElement&>(*child));
-    }
-  }
 };
 
 // Lines joined with line feeds, so expected logs read one operation per line.

@@ -1,0 +1,56 @@
+#pragma once
+// What the renderer's source files share and nobody else needs: walking element children, a
+// guard that undoes a change when its scope ends, and the drawing frame of one element.
+#include <utility>
+
+#include "engine/svg/SvgRenderer.h"
+
+namespace orvel {
+
+template <typename Visit>
+void ForEachChildElement(const TDOMElement* parent, Visit&& visit) {
+  for (const auto& child : parent->Children) {
+    if (child->NodeKind == kXmlElementNode) visit(static_cast<const TDOMElement*>(child.get()));
+  }
+}
+
+// Runs undo when the scope ends, also when an exception passes. undo must not throw.
+template <typename Undo>
+class TSvgScopeExit {
+ public:
+  explicit TSvgScopeExit(Undo undo) : UndoAction(std::move(undo)) {}
+  ~TSvgScopeExit() { UndoAction(); }
+  TSvgScopeExit(const TSvgScopeExit&) = delete;
+  TSvgScopeExit& operator=(const TSvgScopeExit&) = delete;
+
+ private:
+  Undo UndoAction;
+};
+
+// The drawing frame of one element: SaveState, then the element's transform, clip path, mask (when
+// asked for) and group opacity. Close ends what was opened, in reverse order. When an exception
+// passes instead, the destructor ends it, so that the surface's state, layer and mask stacks stay
+// balanced; a second failure while doing so is dropped, since the first one is already on its way.
+class TOrvelSvgRendererBase::TElementFrame {
+ public:
+  enum class TMask : bool { Ignore, Apply };
+
+  explicit TElementFrame(TOrvelSvgRendererBase& renderer) : Renderer(renderer) {}
+  ~TElementFrame();
+  TElementFrame(const TElementFrame&) = delete;
+  TElementFrame& operator=(const TElementFrame&) = delete;
+
+  // SaveState only.
+  void Save();
+  // Save, then the element's transform, clip path, mask and group opacity.
+  void Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask);
+  void Close();
+
+ private:
+  TOrvelSvgRendererBase& Renderer;
+  bool Saved = false;
+  bool Masked = false;
+  bool Layered = false;
+};
+
+}  // namespace orvel
