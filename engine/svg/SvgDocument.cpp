@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,7 +15,7 @@ void TranslateBy(TOrvelSvgRendererBase& renderer, float x, float y) {
   if (Beyond(x) || Beyond(y)) renderer.Transform(SvgMatrixTranslate(x, y));
 }
 
-// Stretches the view box (vx, vy, vw, vh) onto a viewport of width x height, each axis on its own;
+// Stretches a viewBox onto a viewport of width x height, each axis on its own (no aspect ratio);
 // nothing when either is empty.
 void FitViewBox(TOrvelSvgRendererBase& renderer, float width, float height, const std::string& viewBox) {
   float vx = 0, vy = 0, vw = 0, vh = 0;

@@ -24,11 +24,8 @@ void TOrvelSvgRendererBase::DrawMarker(const std::string& Id, float X, float Y, 
   const TDOMElement* marker = FindElementById(Id);
   if (!marker || !LowerEquals(marker->NodeName, "marker")) return;
   // Marker content may carry markers itself (or inherit one from the root): a marker is not drawn
-  // again inside its own content, and the nesting of different ones is bounded.
-  if (std::find(MarkerChain.begin(), MarkerChain.end(), marker) != MarkerChain.end() ||
-      static_cast<int32_t>(MarkerChain.size()) >= kSvgMaxMarkerDepth) {
-    return;
-  }
+  // again inside its own content. Chains of different markers end at the walk's depth and budget.
+  if (std::find(MarkerChain.begin(), MarkerChain.end(), marker) != MarkerChain.end()) return;
 
   const float markerWidth = ParseLength(GetAttribute(marker, "markerWidth", "3"));
   const float markerHeight = ParseLength(GetAttribute(marker, "markerHeight", "3"));

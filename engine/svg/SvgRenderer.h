@@ -23,9 +23,6 @@ namespace orvel {
 
 // How deeply use elements are followed: when drawing, and inside clip and mask geometry.
 inline constexpr int32_t kSvgMaxUseDepth = 10;
-// How deeply markers are drawn inside the content of other markers. A marker is never drawn
-// inside its own content.
-inline constexpr int32_t kSvgMaxMarkerDepth = 10;
 // How deeply the walk nests elements, counting through use elements and marker content. A
 // document's own tree is never this deep (the reader keeps 512 levels); nesting through ten uses
 // of deep groups, or markers within markers, would otherwise exhaust the stack.

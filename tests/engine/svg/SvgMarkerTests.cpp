@@ -132,7 +132,7 @@ TEST(SvgMarkers, MarkersInsideMarkerContentAreBounded) {
        "<svg><path d='M0 0h1' marker-end='url(#a)'/><marker id='a'><path d='M0 0h1' marker-end='url(#b)'/></marker>"
        "<marker id='b'><path d='M0 0h1' marker-end='url(#a)'/></marker></svg>",
        3},
-      // 20^10 paths without a limit: markers nest at most ten deep and share the budget of use.
+      // 20^10 paths without a limit: marker content shares the budget of use.
       {"fan-out", fanOut, static_cast<size_t>(kSvgMaxExpandedElements) + 1},
   };
   for (const Case& c : cases) {
