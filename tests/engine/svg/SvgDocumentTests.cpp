@@ -252,17 +252,25 @@ TEST(SvgDocument, UseDepthAndTotalBudget) {
   }
   markup += "</defs><use href='#l9'/><rect x='7' width='1' height='1'/></svg>";
   ASSERT_TRUE(renderer.LoadMarkup(markup));
-  for (int pass = 0; pass < 2; ++pass) {  // the budget is per drawing, not used up for good
-    renderer.Clear();
-    renderer.RenderDocument();
-    EXPECT_GT(renderer.PaintedStates.size(), 1000u) << pass;
-    EXPECT_LE(renderer.PaintedStates.size(), static_cast<size_t>(kSvgMaxExpandedElements)) << pass;
-    // The document's own elements after the expansion are still drawn, and the frames balance.
-    const std::string log = renderer.Log();
-    EXPECT_EQ(LinesStartingWith(log, "MoveTo 7"), "MoveTo 7 0") << pass;
-    EXPECT_EQ(CountOf(log, "SaveState"), CountOf(log, "RestoreState")) << pass;
-    EXPECT_EQ(renderer.UseDepth, 0) << pass;
-  }
+  renderer.KeepCalls = false;
+  renderer.RenderDocument();
+  // The expansion draws its budget: a square for every three elements (a use, a group, a square).
+  const size_t squares = renderer.Counts["DrawPath"];
+  EXPECT_GT(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 4);
+  EXPECT_LE(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 3 + 1);
+  EXPECT_EQ(renderer.Counts["SaveState"], renderer.Counts["RestoreState"]);
+  EXPECT_EQ(renderer.UseDepth, 0);
+
+  // The budget is per drawing, not used up for good, and the document's own elements after the
+  // expansion are still drawn.
+  renderer.KeepCalls = true;
+  renderer.Clear();
+  renderer.RenderDocument();
+  EXPECT_EQ(renderer.PaintedStates.size(), squares);
+  ASSERT_GE(renderer.Calls.size(), 7u);
+  EXPECT_EQ(renderer.Calls[renderer.Calls.size() - 7].Name + " " +
+                FormatNumber(renderer.Calls[renderer.Calls.size() - 7].Args[0]),
+            "MoveTo 7");
 }
 
 TEST(SvgDocument, NestingThroughUsesStopsAtTheWalkDepth) {

@@ -137,9 +137,11 @@ TEST(SvgMarkers, MarkersInsideMarkerContentAreBounded) {
   };
   for (const Case& c : cases) {
     TRecordingSvgRenderer renderer;
+    renderer.KeepCalls = false;
     ASSERT_TRUE(renderer.LoadMarkup(c.markup)) << c.name;
     renderer.RenderDocument();
-    EXPECT_EQ(renderer.PaintedStates.size(), c.paths) << c.name;
+    EXPECT_EQ(renderer.Counts["DrawPath"], c.paths) << c.name;
+    EXPECT_EQ(renderer.Counts["SaveState"], renderer.Counts["RestoreState"]) << c.name;
   }
 }
 

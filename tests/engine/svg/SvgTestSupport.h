@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,7 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
   void Transform(const TOrvelSvgMatrix& M) override { Record("Transform", {M.A, M.B, M.C, M.D, M.E, M.F}); }
   void DrawPath(const TOrvelSvgState& State) override {
     Record("DrawPath", {});
-    PaintedStates.push_back(State);
+    if (KeepCalls) PaintedStates.push_back(State);
   }
   void BeginOpacityLayer(float Opacity) override { Record("BeginOpacityLayer", {Opacity}); }
   void EndOpacityLayer() override { Record("EndOpacityLayer", {}); }
@@ -92,13 +93,23 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
   void Clear() {
     Calls.clear();
     PaintedStates.clear();
+    Counts.clear();
   }
 
   std::vector<TRecordedCall> Calls;
   std::vector<TOrvelSvgState> PaintedStates;  // the state of every DrawPath, in order
+  // False: only Counts is kept, for walks too long to log.
+  bool KeepCalls = true;
+  std::map<std::string, size_t> Counts;  // operation name (up to the first space) to how often it ran
 
  private:
-  void Record(std::string name, std::initializer_list<float> args) { Calls.push_back({std::move(name), args}); }
+  void Record(std::string name, std::initializer_list<float> args) {
+    if (KeepCalls) {
+      Calls.push_back({std::move(name), args});
+    } else {
+      ++Counts[name.substr(0, name.find(' '))];
+    }
+  }
 };
 
 // Lines joined with line feeds, so expected logs read one operation per line.
