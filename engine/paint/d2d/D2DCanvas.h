@@ -137,7 +137,6 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
-  bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;
   void DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) override;
   // One fill of the area with a wrapping bitmap brush.
   void DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX, float areaY,

@@ -136,13 +136,6 @@ void TOrvelD2DCanvas::GetImageSize(TOrvelImageHandle image, float& width, float&
   height = record ? static_cast<float>(record->Height) : 0;
 }
 
-bool TOrvelD2DCanvas::GetImageAspectRatio(TOrvelImageHandle image, float& ratio) {
-  const TOrvelD2DImage* record = FindImage(image);
-  const bool hasRatio = record != nullptr && record->HasAspectRatio;
-  ratio = hasRatio ? record->AspectRatio : 0;
-  return hasRatio;
-}
-
 ID2D1Bitmap* TOrvelD2DCanvas::DeviceBitmap(TOrvelD2DImage& image) {
   TOrvelD2DTarget& target = Current();
   for (const TOrvelD2DImage::TDeviceBitmap& entry : image.DeviceBitmaps) {

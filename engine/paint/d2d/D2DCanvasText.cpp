@@ -108,7 +108,6 @@ TOrvelFontHandle TOrvelD2DCanvas::CreateFont(const TOrvelFontDescription& desc, 
   }
   // One line always: the layout breaks lines itself, word by word.
   font->TextFormat->SetWordWrapping(DWRITE_WORD_WRAPPING_NO_WRAP);
-  font->DecorationLine = desc.DecorationLine;
   font->SmallCaps = desc.Variant == 1;
   font->Metrics = ComputeMetrics(desc.Size, design);
   metrics = font->Metrics;
@@ -199,18 +198,11 @@ void TOrvelD2DCanvas::StrokeText(std::string_view text, TOrvelFontHandle font, c
     return;
   }
   family.resize(family.size() - 1);
-  UINT32 index = 0;
-  BOOL exists = FALSE;
-  TOrvelComPtr<IDWriteFontFamily> fontFamily;
-  TOrvelComPtr<IDWriteFont> face;
+  DWRITE_FONT_METRICS design;
+  const TOrvelComPtr<IDWriteFont> face =
+      FindFace(collection.Get(), family, format->GetFontWeight(), format->GetFontStyle(), design);
   TOrvelComPtr<IDWriteFontFace> fontFace;
-  if (!collection || FAILED(collection->FindFamilyName(family.c_str(), &index, &exists)) || !exists ||
-      FAILED(collection->GetFontFamily(index, fontFamily.Out())) ||
-      FAILED(fontFamily->GetFirstMatchingFont(format->GetFontWeight(), format->GetFontStretch(), format->GetFontStyle(),
-                                              face.Out())) ||
-      FAILED(face->CreateFontFace(fontFace.Out()))) {
-    return;
-  }
+  if (!face || FAILED(face->CreateFontFace(fontFace.Out()))) return;
   // The nominal glyphs: no shaping, no kerning, no fallback to other fonts.
   const std::vector<UINT32> codePoints = CodePoints(platform::Utf8ToWide(text));
   std::vector<UINT16> glyphs(codePoints.size());

@@ -24,9 +24,8 @@ namespace orvel {
 
 struct TOrvelD2DFont {
   TOrvelComPtr<IDWriteTextFormat> TextFormat;
-  TOrvelFontMetrics Metrics;   // as CreateFont answered them
-  int32_t DecorationLine = 0;  // kept for the host, which draws decorations itself
-  bool SmallCaps = false;      // lower-case letters drawn as capitals at 0.8 of the size
+  TOrvelFontMetrics Metrics;  // as CreateFont answered them
+  bool SmallCaps = false;     // lower-case letters drawn as capitals at 0.8 of the size
 };
 
 // An image: decoded from a file or bytes (Source), or pixels given to the canvas (Pixels). It is
@@ -39,8 +38,6 @@ struct TOrvelD2DImage {
   std::vector<uint8_t> Pixels;            // premultiplied BGRA, rows of 4 x Width bytes
   uint32_t Width = 0;
   uint32_t Height = 0;
-  bool HasAspectRatio = false;  // an intrinsic ratio without an intrinsic size
-  float AspectRatio = 0;
 
   struct TDeviceBitmap {
     uint64_t TargetSerial = 0;

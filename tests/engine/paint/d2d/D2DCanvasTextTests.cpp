@@ -77,10 +77,25 @@ TEST_F(OrvelD2DCanvasText, TextIsDrawnInItsLineBox) {
   const TOrvelFontHandle font = MakeFont(kTestFamilies, 20);
   if (!HasFace()) GTEST_SKIP() << "no test face";
   const float width = canvas.MeasureText("Hello", font);
-  Paint(120, 40, 1, [&] { canvas.DrawText("Hello", font, kBlack, 10, 5, width, metrics.Height); });
+  const TOrvelFontHandle smallCaps = MakeFont(kTestFamilies, 20, 1);
+  const float smallCapsWidth = canvas.MeasureText("Hello", smallCaps);
+  Paint(120, 70, 1, [&] {
+    canvas.DrawText("Hello", font, kBlack, 10, 5, width, metrics.Height);
+    canvas.DrawText("Hello", smallCaps, kBlack, 10, 40, smallCapsWidth, metrics.Height);
+  });
   SaveArtifact("d2d-text.png");
+  // Small caps: capitals throughout, as wide as measured, and only the H at full height. The row
+  // 12.8 pixels above the baseline lies below the top of a capital H (0.69 to 0.73 of the size) and
+  // above the top of the smaller capitals.
+  const float baseline = 40 + metrics.Ascent;
+  const std::string highRow = Row(static_cast<int32_t>(baseline - 12.8f), 0, 119);
+  ASSERT_NE(highRow.find('#'), std::string::npos) << highRow;
+  EXPECT_LE(static_cast<float>(highRow.rfind('#')), 10 + canvas.MeasureText("H", font)) << highRow;
+  const std::string lowRow = Row(static_cast<int32_t>(baseline - 2), 0, 119);
+  EXPECT_GT(static_cast<float>(lowRow.rfind('#')), 10 + smallCapsWidth - 4) << lowRow;
+  EXPECT_LE(static_cast<float>(lowRow.rfind('#')), 10 + smallCapsWidth + 1) << lowRow;
   int32_t left = pixels.Width, right = -1, top = pixels.Height, bottom = -1;
-  for (int32_t y = 0; y < pixels.Height; ++y) {
+  for (int32_t y = 0; y < 35; ++y) {
     for (int32_t x = 0; x < pixels.Width; ++x) {
       if (At(x, y).A < 64) continue;
       left = std::min(left, x);
