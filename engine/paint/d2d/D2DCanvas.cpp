@@ -53,6 +53,9 @@ TOrvelComPtr<ID2D1PathGeometry> MakePathGeometry(ID2D1Factory* factory, D2D1_FIL
 }
 
 TOrvelD2DCanvas::TOrvelD2DCanvas() {
+  // The size bound at BeginDraw until SetSize says otherwise.
+  FDCContext.Width = 800;
+  FDCContext.Height = 600;
   D2D1CreateFactory(D2D1_FACTORY_TYPE_SINGLE_THREADED, __uuidof(ID2D1Factory), nullptr, FFactory.OutVoid());
   TOrvelComPtr<IUnknown> writeFactory;
   if (SUCCEEDED(DWriteCreateFactory(DWRITE_FACTORY_TYPE_SHARED, __uuidof(IDWriteFactory), writeFactory.Out()))) {
@@ -126,15 +129,13 @@ void TOrvelD2DCanvas::BeginDraw(TOrvelDC dc) {
   AbandonOffscreen();
   FScreen = &FDCContext;
   if (!FDCTarget) return;
-  const RECT area{0, 0, FWidth, FHeight};
+  const RECT area{0, 0, FDCContext.Width, FDCContext.Height};
   HRESULT result = FDCTarget->BindDC(reinterpret_cast<HDC>(dc), &area);
   if (result == kRecreateTarget) {
     CreateResources();
     if (FDCTarget) result = FDCTarget->BindDC(reinterpret_cast<HDC>(dc), &area);
   }
   if (FAILED(result)) return;
-  FDCContext.Width = FWidth;
-  FDCContext.Height = FHeight;
   StartDrawing(FDCContext, FScale);
 }
 
@@ -511,8 +512,8 @@ void TOrvelD2DCanvas::GetScale(float& sx, float& sy) {
 }
 
 void TOrvelD2DCanvas::SetSize(int32_t width, int32_t height, float /*scale*/) {
-  FWidth = width;
-  FHeight = height;
+  FDCContext.Width = width;
+  FDCContext.Height = height;
 }
 
 }  // namespace orvel

@@ -228,8 +228,6 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelD2DTarget* FScreen = &FDCContext;                    // the one of the two being painted
   std::vector<std::unique_ptr<TOrvelD2DTarget>> FOffscreen;  // innermost last
   uint64_t FLastSerial = 0;
-  int32_t FWidth = 800;  // the device-pixel size bound at BeginDraw
-  int32_t FHeight = 600;
   int32_t FEndDrawResult = 0;
 
   std::unordered_map<TOrvelFontHandle, std::unique_ptr<TOrvelD2DFont>> FFonts;
