@@ -1,0 +1,103 @@
+#pragma once
+// Orvel.Style: a block of declared CSS values keyed by property id (an interned name,
+// StringId.h). The style sheet makes one per style rule; an element keeps its own for its inline
+// style, its presentational attributes and the merged result of the cascade.
+//
+// Values enter through the parsers (a declaration list as text or as component values, one value
+// as text or tokens) and through SetProperty, which applies the importance rule: a stored
+// important value is kept against a later normal one; otherwise the later value replaces the
+// earlier. Parsing never raises: a value that does not parse stores nothing, and an earlier value
+// of the property stays.
+//
+// The block owns its values. GetProperty and Properties hand out references that stay valid until
+// the block next changes (any non-const call).
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/CssLength.h"
+#include "engine/base/WebColor.h"
+#include "engine/css/CssKeywords.h"
+#include "engine/css/CssTokenList.h"
+#include "engine/css/PropertyValue.h"
+
+namespace orvel {
+
+class TOrvelCustomPropertySource;
+
+class TOrvelStyle {
+ public:
+  struct TEntry {
+    int32_t Id = 0;
+    TOrvelPropertyValue Value;
+  };
+
+  // Every stored value, in ascending id order.
+  std::span<const TEntry> Properties() const { return Entries; }
+  bool IsEmpty() const { return Entries.empty(); }
+  // The stored value, or a pvkNone value (not important) when the property has none.
+  const TOrvelPropertyValue& GetProperty(int32_t propertyId) const;
+
+  // Removes every value.
+  void Clear() { Entries.clear(); }
+
+  // A declaration list as text (a style attribute).
+  void ParseDeclarationsText(std::string_view text, std::string_view baseUrl);
+  // A declaration list as component values (a rule's block); the tokens stay the caller's. Each
+  // declaration's value loses its whitespace tokens at every depth before it is parsed; nested
+  // rules are ignored.
+  void ParseDeclarations(TOrvelCssTokenSpan tokens, std::string_view baseUrl);
+  // One value as text for a known property (a presentational attribute).
+  void AddProperty(int32_t propertyId, std::string_view text, std::string_view baseUrl, bool important);
+  // One value as component values without whitespace tokens: a value holding var() and one whose
+  // calc() needs metrics that are not current are stored raw; "inherit" is stored for the
+  // property or each longhand of a shorthand; otherwise the property's grammar decides, and a
+  // custom property ("--name") keeps its tokens. The tokens stay the caller's; what is kept is
+  // copied. BaseUrl is stored beside values that hold URLs.
+  void AddParsedProperty(int32_t propertyId, TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+
+  // Stores the value under the importance rule (see the file comment).
+  void SetProperty(int32_t propertyId, TOrvelPropertyValue value);
+  // Every value of the other block, stored here with SetProperty in the order of its ids.
+  void MergeFrom(const TOrvelStyle& other);
+  // "inherit" for the property, or for each longhand when the id is a shorthand (CssKeywords.h).
+  void SetInherit(int32_t propertyId, bool important);
+  // ParseLengthToken of the token with the flags and keywords, stored as a length; false, storing
+  // nothing, when the token is refused.
+  bool SetLengthProperty(int32_t propertyId, TOrvelCssToken token, TOrvelCssKeywordList keywords, uint32_t flags,
+                         bool important);
+  // One to four values on the ids firstId (top), +1 (right), +2 (bottom), +3 (left): one value
+  // sets all four; two set top and bottom, then right and left; three set top, right and left,
+  // bottom; four go in that order. Corner radii use the same rule (top-left, top-right,
+  // bottom-right, bottom-left). Another count stores nothing.
+  void SetBoxSides(int32_t firstId, std::span<const TOrvelCssLength> lengths, bool important);
+  void SetBoxSideKeywords(int32_t firstId, std::span<const int32_t> indices, bool important);
+  void SetBoxSideColors(int32_t firstId, std::span<const TOrvelWebColor> colors, bool important);
+
+  // Substitutes var() in every raw value that holds one and parses the value again (an empty base
+  // URL, its own importance). A value that does not parse after substitution stays raw with the
+  // substituted tokens; one whose substitution fails stays as it was. Runs on an element's own
+  // merged style, never on a rule's.
+  void ResolveVariables(const TOrvelCustomPropertySource& element);
+  // Parses the raw value of the property whose calc() waits for metrics again, with the metrics
+  // current. The parsed value replaces a longhand's raw value; a shorthand's raw value stays
+  // beside the longhands it now set. Nothing changes when the value still does not parse.
+  void ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics);
+  // ResolveDeferredCalc for every property that has such a value.
+  void ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics);
+
+ private:
+  // The grammar of the property: stores what the grammar accepts from the tokens (possibly
+  // nothing). False when the property has no grammar, so the caller goes on with the custom
+  // property rule.
+  bool ParseByGrammar(int32_t propertyId, TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+  // The stored raw values, with their ids, for which the predicate holds; copies, so the caller
+  // can change the block while it walks them.
+  template <typename Predicate>
+  std::vector<TEntry> RawValuesWhere(Predicate predicate) const;
+
+  std::vector<TEntry> Entries;  // ascending id, one entry per id
+};
+
+}  // namespace orvel
