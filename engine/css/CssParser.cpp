@@ -23,9 +23,10 @@ bool HoldsAnyValue(TOrvelCssToken token) {
   return !children.empty() && std::all_of(children.begin(), children.end(), HoldsAnyValue);
 }
 
-// Appends the tokens without the whitespace tokens that the callback does not keep, at every depth.
-void AppendStripped(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan tokens,
-                    TOrvelCssKeepWhitespace keepWhitespace) {
+}  // namespace
+
+void AppendStrippedCssTokens(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan tokens,
+                             TOrvelCssKeepWhitespace keepWhitespace) {
   // In a short list the left neighbour is the token kept last (whitespace removed before it is
   // gone), in a long one the token before it in the input.
   constexpr size_t kRemoveInPlaceLimit = 50;
@@ -42,7 +43,7 @@ void AppendStripped(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan token
       builder.AppendCopy(token);
     } else if (token.IsComponentValue()) {
       builder.Open(token.Kind(), token.Value());
-      AppendStripped(builder, token.Children(), keepWhitespace);
+      AppendStrippedCssTokens(builder, token.Children(), keepWhitespace);
       builder.Close();
     } else {
       builder.AppendCopy(token);
@@ -50,8 +51,6 @@ void AppendStripped(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan token
     keptLast = token;
   }
 }
-
-}  // namespace
 
 // --- TOrvelCssParser ---
 
@@ -241,7 +240,7 @@ void StripWhitespaceTokens(TOrvelCssTokenList& tokens, TOrvelCssKeepWhitespace k
 
 TOrvelCssTokenList StripWhitespaceTokens(TOrvelCssTokenSpan tokens, TOrvelCssKeepWhitespace keepWhitespace) {
   TOrvelCssTokenListBuilder builder;
-  AppendStripped(builder, tokens, keepWhitespace);
+  AppendStrippedCssTokens(builder, tokens, keepWhitespace);
   return builder.Finish();
 }
 

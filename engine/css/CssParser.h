@@ -84,6 +84,10 @@ void StripWhitespaceTokens(TOrvelCssTokenList& tokens, TOrvelCssKeepWhitespace k
 // The same as a new list, the input left alone (a declaration's value, say).
 [[nodiscard]] TOrvelCssTokenList StripWhitespaceTokens(TOrvelCssTokenSpan tokens,
                                                        TOrvelCssKeepWhitespace keepWhitespace);
+// The same into a list being built: copies of the tokens are appended to the builder (several
+// stripped lists can so share one store, each as the children of a block opened around it).
+void AppendStrippedCssTokens(TOrvelCssTokenListBuilder& builder, TOrvelCssTokenSpan tokens,
+                             TOrvelCssKeepWhitespace keepWhitespace);
 
 // The token at the 0-based index, a negative index counting from the end; the null token outside
 // the list.

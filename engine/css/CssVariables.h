@@ -26,7 +26,7 @@ class TOrvelCustomPropertySource {
 // Substitution stops with a failure past these bounds, so hostile custom properties that refer to
 // each other in long chains or multiply each other's tokens cost bounded time and memory.
 inline constexpr int32_t kMaxVarSubstitutionDepth = 64;
-inline constexpr size_t kMaxVarSubstitutionTokens = 65536;
+inline constexpr size_t kMaxVarSubstitutionTokens = 16384;
 
 // A var() function (the name in any ASCII case) at any depth.
 bool ContainsVarFunction(TOrvelCssTokenSpan tokens);

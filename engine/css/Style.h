@@ -92,10 +92,15 @@ class TOrvelStyle {
   // nothing). False when the property has no grammar, so the caller goes on with the custom
   // property rule.
   bool ParseByGrammar(int32_t propertyId, TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
-  // The stored raw values, with their ids, for which the predicate holds; copies, so the caller
-  // can change the block while it walks them.
+  // The index of the entry of the id, or of the place where it would go.
+  size_t LowerBound(int32_t propertyId, size_t from = 0) const;
+  // Where a value of the importance goes under the importance rule: the entry at the index for
+  // the id (inserted, empty, when there is none), or null when the stored value stays.
+  TOrvelPropertyValue* SlotFor(size_t index, int32_t propertyId, bool important);
+  // The ids of the stored values for which the predicate holds, taken before the caller changes
+  // the block while it walks them.
   template <typename Predicate>
-  std::vector<TEntry> RawValuesWhere(Predicate predicate) const;
+  std::vector<int32_t> IdsWhere(Predicate predicate) const;
 
   std::vector<TEntry> Entries;  // ascending id, one entry per id
 };

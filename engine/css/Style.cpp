@@ -1,0 +1,260 @@
+#include "engine/css/Style.h"
+
+#include <algorithm>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/css/CssCalc.h"
+#include "engine/css/CssParser.h"
+#include "engine/css/CssTokenizer.h"
+#include "engine/css/CssValueReaders.h"
+#include "engine/css/CssVariables.h"
+
+namespace orvel {
+namespace {
+
+bool HoldsWhitespace(TOrvelCssTokenSpan tokens) {
+  return std::any_of(tokens.begin(), tokens.end(), [](TOrvelCssToken token) {
+    return token.Kind() == ctkWhitespace || (token.IsComponentValue() && HoldsWhitespace(token.Children()));
+  });
+}
+
+// The property that a legacy or alternative name stands for; the id itself when it stands for
+// itself, -1 when the property is not read at all.
+int32_t CanonicalPropertyId(int32_t propertyId) {
+  switch (propertyId) {
+    case osid_word_wrap:
+      return osid_overflow_wrap;
+    case osid_grid_gap:
+      return osid_gap;
+    case osid_grid_row_gap:
+      return osid_row_gap;
+    case osid_grid_column_gap:
+      return osid_column_gap;
+    case osid_font_variant_caps:
+      return osid_font_variant;
+    case osid_overflow_y:
+      return osid_overflow;
+    case osid_overflow_x:
+      return -1;
+    default:
+      return propertyId;
+  }
+}
+
+// The value indices of the four sides for a count of 1 to 4 values: top, right, bottom, left.
+template <typename T, typename Store>
+void ForEachBoxSide(std::span<const T> values, Store store) {
+  const size_t count = values.size();
+  if (count < 1 || count > 4) return;
+  const size_t sides[4] = {0, count > 1 ? 1U : 0U, count / 3 * 2, count / 4 + count / 2};
+  for (int32_t side = 0; side < 4; ++side) store(side, values[sides[side]]);
+}
+
+}  // namespace
+
+// --- Lookup and storage ---
+
+size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
+  const auto at = std::lower_bound(Entries.begin() + static_cast<ptrdiff_t>(from), Entries.end(), propertyId,
+                                   [](const TEntry& entry, int32_t id) { return entry.Id < id; });
+  return static_cast<size_t>(at - Entries.begin());
+}
+
+const TOrvelPropertyValue& TOrvelStyle::GetProperty(int32_t propertyId) const {
+  static const TOrvelPropertyValue kNone;
+  const size_t at = LowerBound(propertyId);
+  return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNone;
+}
+
+TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool important) {
+  if (index == Entries.size() || Entries[index].Id != propertyId) {
+    Entries.insert(Entries.begin() + static_cast<ptrdiff_t>(index), TEntry{propertyId, {}});
+  } else if (Entries[index].Value.Important() && !important) {
+    return nullptr;  // a stored important value is kept against a later normal one
+  }
+  return &Entries[index].Value;
+}
+
+void TOrvelStyle::SetProperty(int32_t propertyId, TOrvelPropertyValue value) {
+  if (TOrvelPropertyValue* slot = SlotFor(LowerBound(propertyId), propertyId, value.Important())) {
+    *slot = std::move(value);
+  }
+}
+
+void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
+  if (&other == this) return;  // every value would replace itself
+  // Both blocks are in id order, so each search starts where the last one ended.
+  size_t at = 0;
+  for (const TEntry& entry : other.Entries) {
+    at = LowerBound(entry.Id, at);
+    if (TOrvelPropertyValue* slot = SlotFor(at, entry.Id, entry.Value.Important())) *slot = entry.Value;
+  }
+}
+
+template <typename Predicate>
+std::vector<int32_t> TOrvelStyle::IdsWhere(Predicate predicate) const {
+  std::vector<int32_t> ids;
+  for (const TEntry& entry : Entries) {
+    if (predicate(entry.Value)) ids.push_back(entry.Id);
+  }
+  return ids;
+}
+
+void TOrvelStyle::SetInherit(int32_t propertyId, bool important) {
+  TOrvelPropertyValue inherit;
+  inherit.SetInherit(important);
+  const std::span<const int32_t> longhands = GetShorthandLonghands(propertyId);
+  if (longhands.empty()) {
+    SetProperty(propertyId, inherit);
+    return;
+  }
+  for (const int32_t longhand : longhands) SetProperty(longhand, inherit);
+}
+
+bool TOrvelStyle::SetLengthProperty(int32_t propertyId, TOrvelCssToken token, TOrvelCssKeywordList keywords,
+                                    uint32_t flags, bool important) {
+  TOrvelCssLength length;
+  if (!ParseLengthToken(token, length, flags, keywords)) return false;
+  TOrvelPropertyValue value;
+  value.SetLength(length, important);
+  SetProperty(propertyId, std::move(value));
+  return true;
+}
+
+void TOrvelStyle::SetBoxSides(int32_t firstId, std::span<const TOrvelCssLength> lengths, bool important) {
+  ForEachBoxSide(lengths, [&](int32_t side, const TOrvelCssLength& length) {
+    TOrvelPropertyValue value;
+    value.SetLength(length, important);
+    SetProperty(firstId + side, std::move(value));
+  });
+}
+
+void TOrvelStyle::SetBoxSideKeywords(int32_t firstId, std::span<const int32_t> indices, bool important) {
+  ForEachBoxSide(indices, [&](int32_t side, int32_t index) {
+    TOrvelPropertyValue value;
+    value.SetKeyword(index, important);
+    SetProperty(firstId + side, std::move(value));
+  });
+}
+
+void TOrvelStyle::SetBoxSideColors(int32_t firstId, std::span<const TOrvelWebColor> colors, bool important) {
+  ForEachBoxSide(colors, [&](int32_t side, const TOrvelWebColor& color) {
+    TOrvelPropertyValue value;
+    value.SetColor(color, important);
+    SetProperty(firstId + side, std::move(value));
+  });
+}
+
+// --- Parsing ---
+
+void TOrvelStyle::ParseDeclarationsText(std::string_view text, std::string_view baseUrl) {
+  // Without whitespace tokens from the start; declarations read the same either way.
+  ParseDeclarations(TokenizeCss(text, kCssBuildComponentValues | kCssStripWhitespace), baseUrl);
+}
+
+void TOrvelStyle::ParseDeclarations(TOrvelCssTokenSpan tokens, std::string_view baseUrl) {
+  TOrvelCssRawDeclarationList declarations;
+  TOrvelCssRawRuleList nestedRules;  // not applied: nested rules are parsed and dropped
+  ParseCssDeclarations(tokens, declarations, nestedRules);
+
+  // Values that hold white space are copied without it into one list for the whole block, each
+  // as the children of a block of its own; the others are read where they are.
+  std::vector<TOrvelCssTokenSpan> values;
+  std::vector<size_t> strippedValues;  // indices of the values that were copied, in order
+  values.reserve(declarations.size());
+  TOrvelCssTokenListBuilder builder;
+  for (const TOrvelCssRawDeclaration& declaration : declarations) {
+    if (HoldsWhitespace(declaration.Value)) {
+      strippedValues.push_back(values.size());
+      builder.Open(ctkParenBlock);
+      AppendStrippedCssTokens(builder, declaration.Value, nullptr);
+      builder.Close();
+    }
+    values.push_back(declaration.Value);
+  }
+  TOrvelCssTokenList stripped;
+  if (!strippedValues.empty()) stripped = builder.Finish();
+  for (size_t i = 0; i < strippedValues.size(); ++i) values[strippedValues[i]] = stripped[i].Children();
+
+  for (size_t i = 0; i < declarations.size(); ++i) {
+    AddParsedProperty(InternName(declarations[i].Name), values[i], baseUrl, declarations[i].Important);
+  }
+}
+
+void TOrvelStyle::AddProperty(int32_t propertyId, std::string_view text, std::string_view baseUrl, bool important) {
+  AddParsedProperty(propertyId, TokenizeCss(text, kCssBuildComponentValues | kCssStripWhitespace), baseUrl, important);
+}
+
+void TOrvelStyle::AddParsedProperty(int32_t propertyId, TOrvelCssTokenSpan tokens, std::string_view baseUrl,
+                                    bool important) {
+  // 1. An empty value is one only for a custom property.
+  const std::string& name = NameOfId(propertyId);
+  const bool custom = name.starts_with("--");
+  if (tokens.empty() && !custom) return;
+
+  // 2. and 3. Values that wait: for var() substitution, or for the metrics of a calc().
+  const bool hasVar = ContainsVarFunction(tokens);
+  if (hasVar || (CurrentCalcMetrics() == nullptr && ContainsDeferredCalc(tokens))) {
+    TOrvelPropertyValue raw;
+    raw.SetTokens(CloneCssTokens(tokens), important, hasVar, !hasVar);
+    SetProperty(propertyId, std::move(raw));
+    return;
+  }
+
+  // 4. and 5. The single token, and the names that stand for another property.
+  const TOrvelCssToken single = tokens.size() == 1 ? tokens.front() : TOrvelCssToken();
+  propertyId = CanonicalPropertyId(propertyId);
+  if (propertyId < 0) return;
+
+  // 6. "inherit" for any property; "initial" and "unset" only where a grammar names them.
+  if (single.Kind() == ctkIdent && LowerEquals(single.Value(), "inherit")) {
+    SetInherit(propertyId, important);
+    return;
+  }
+
+  // 7. The property's grammar.
+  if (ParseByGrammar(propertyId, tokens, baseUrl, important)) return;
+
+  // 8. A custom property keeps its tokens as they are.
+  if (custom && name.size() >= 3 && (tokens.empty() || IsCssAnyValueFrom(tokens, 0))) {
+    TOrvelPropertyValue raw;
+    raw.SetTokens(CloneCssTokens(tokens), important, false);
+    SetProperty(propertyId, std::move(raw));
+  }
+}
+
+// --- Resolution ---
+
+void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
+  for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.HasVar(); })) {
+    // An earlier resolution (of a shorthand) may have replaced the value meanwhile.
+    const TOrvelPropertyValue& value = GetProperty(id);
+    if (!value.HasVar()) continue;
+    TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
+    const bool important = value.Important();
+    if (!SubstituteVars(id, tokens, element)) continue;
+    // The substituted tokens stay raw when they do not parse.
+    TOrvelPropertyValue substituted;
+    substituted.SetTokens(tokens, important, true);
+    SetProperty(id, std::move(substituted));
+    AddParsedProperty(id, tokens, {}, important);
+  }
+}
+
+void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
+  const TOrvelPropertyValue& value = GetProperty(propertyId);
+  if (!value.DeferredCalc()) return;
+  const TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
+  const bool important = value.Important();
+  const TOrvelCalcMetricsScope scope(metrics);
+  AddParsedProperty(propertyId, tokens, {}, important);
+}
+
+void TOrvelStyle::ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics) {
+  for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.DeferredCalc(); })) {
+    ResolveDeferredCalc(id, metrics);
+  }
+}
+
+}  // namespace orvel

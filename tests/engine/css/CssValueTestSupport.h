@@ -1,0 +1,82 @@
+#pragma once
+// Short texts for declared values, so that a table of cases reads like CSS and a failing case
+// shows what it got.
+#include "engine/base/CssLength.h"
+#include "engine/base/WebColor.h"
+#include "engine/css/CssTokenizer.h"
+#include "engine/css/PropertyValue.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+
+// A value's tokens as the declaration parser hands them over: component values, no whitespace.
+inline TOrvelCssTokenList ValueTokens(std::string_view text) {
+  return TokenizeCss(text, kCssBuildComponentValues | kCssStripWhitespace);
+}
+
+inline std::string DescribeNumber(float value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", static_cast<double>(value));
+  return buffer;
+}
+
+// "12px", "50%", "3" (a plain number), "keyword 2", "calc(-20px + 100%)".
+inline std::string DescribeLength(const TOrvelCssLength& length) {
+  static constexpr const char* kUnits[] = {"",   "%",   "in",  "cm",  "mm",   "em",    "ex",   "pt",
+                                           "pc", "px",  "vw",  "vh",  "vmin", "vmax",  "rem",  "ch",
+                                           "fr", "cqw", "cqh", "cqi", "cqb",  "cqmin", "cqmax"};
+  if (length.IsKeyword()) return "keyword " + std::to_string(length.Keyword());
+  if (length.Units() == cssUnitsCalc) {
+    return "calc(" + DescribeNumber(length.Value()) + "px + " + DescribeNumber(length.CalcPercent()) + "%)";
+  }
+  return DescribeNumber(length.Value()) + kUnits[length.Units()];
+}
+
+// "rgba(255,0,0,128)", or "currentcolor" for the marker.
+inline std::string DescribeColor(const TOrvelWebColor& color) {
+  if (color.IsCurrentColor) return "currentcolor";
+  return "rgba(" + std::to_string(color.R) + "," + std::to_string(color.G) + "," + std::to_string(color.B) + "," +
+         std::to_string(color.A) + ")";
+}
+
+// The kind and payload, "!" after an important value: "length 2px", "keyword 3 !", "inherit",
+// "tokens [a b] var", "none".
+inline std::string DescribeValue(const TOrvelPropertyValue& value) {
+  std::string text;
+  switch (value.Kind()) {
+    case pvkNone:
+      return "none";
+    case pvkInherit:
+      text = "inherit";
+      break;
+    case pvkKeyword:
+      text = "keyword " + std::to_string(value.Keyword());
+      break;
+    case pvkLength:
+      text = "length " + DescribeLength(value.Length());
+      break;
+    case pvkNumber:
+      text = "number " + DescribeNumber(value.Number());
+      break;
+    case pvkColor:
+      text = "color " + DescribeColor(value.Color());
+      break;
+    case pvkString:
+      text = "string " + value.Text();
+      break;
+    case pvkTokens:
+      text = "tokens [" + SerializeCssTokens(value.Tokens(), 0, -1, true) + "]";
+      if (value.HasVar()) text += " var";
+      if (value.DeferredCalc()) text += " deferred";
+      break;
+    default:
+      text = "kind " + std::to_string(value.Kind());
+      break;
+  }
+  return value.Important() ? text + " !" : text;
+}
+
+}  // namespace orvel

@@ -1,0 +1,214 @@
+#include "engine/css/Style.h"
+
+#include "engine/base/StringId.h"
+#include "engine/css/CssCalc.h"
+#include "engine/css/CssParser.h"
+#include "tests/engine/css/CssTestSupport.h"
+#include "tests/engine/css/CssValueTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace orvel {
+namespace {
+
+// "name: value" per stored value in id order, values as DescribeValue gives them.
+std::string Dump(const TOrvelStyle& style) {
+  std::string text;
+  for (const TOrvelStyle::TEntry& entry : style.Properties()) {
+    if (!text.empty()) text += "; ";
+    text += NameOfId(entry.Id) + ": " + DescribeValue(entry.Value);
+  }
+  return text;
+}
+
+std::string DumpOf(std::string_view declarations) {
+  TOrvelStyle style;
+  style.ParseDeclarationsText(declarations, "");
+  return Dump(style);
+}
+
+TEST(Style, ImportanceWithinOneBlock) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"color: red; color: blue", "color: color rgba(0,0,255,255)"},
+      {"color: red !important; color: blue", "color: color rgba(255,0,0,255) !"},
+      {"color: red !important; color: blue !important", "color: color rgba(0,0,255,255) !"},
+      {"color: red; color: blue !important; color: green", "color: color rgba(0,0,255,255) !"},
+      {"color: red; color: bogus", "color: color rgba(255,0,0,255)"},  // a refused value leaves the earlier one
+      {"color: red ! IMPORTANT", "color: color rgba(255,0,0,255) !"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.text), c.expected) << "declarations: " << c.text;
+}
+
+TEST(Style, ImportanceThroughMergeFrom) {
+  TOrvelStyle normal, important;
+  normal.ParseDeclarationsText("width: 1px; height: 1px", "");
+  important.ParseDeclarationsText("width: 2px !important; min-width: 2px", "");
+
+  TOrvelStyle merged = normal;
+  merged.MergeFrom(important);
+  EXPECT_EQ(Dump(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
+  merged.MergeFrom(normal);  // the later normal width loses, the later normal height wins
+  EXPECT_EQ(Dump(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
+
+  TOrvelStyle reverse = important;
+  reverse.MergeFrom(normal);
+  EXPECT_EQ(Dump(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
+  reverse.MergeFrom(reverse);
+  EXPECT_EQ(Dump(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
+}
+
+TEST(Style, BoxSidesFromOneToFourValues) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;  // top right bottom left
+  };
+  const Case cases[] = {
+      {"margin: 1px", "1px 1px 1px 1px"},
+      {"margin: 1px 2px", "1px 2px 1px 2px"},
+      {"margin: 1px 2px 3px", "1px 2px 3px 2px"},
+      {"margin: 1px 2px 3px 4px", "1px 2px 3px 4px"},
+      {"margin: auto -1% 0 calc(10% + 1px)", "keyword 0 -1% 0px calc(1px + 10%)"},
+      {"margin: 1px 2px 3px 4px 5px", ""},
+      {"margin: 1px red", ""},
+      {"padding: 1px 2px", "1px 2px 1px 2px"},
+      {"padding: 1px -2px", ""},
+  };
+  for (const Case& c : cases) {
+    TOrvelStyle style;
+    style.ParseDeclarationsText(c.text, "");
+    std::string sides;
+    const bool margin = c.text.starts_with("margin");
+    for (int32_t side = 0; side < 4; ++side) {
+      const TOrvelPropertyValue& value = style.GetProperty((margin ? osid_margin_top : osid_padding_top) + side);
+      if (value.Kind() == pvkLength) sides += (side > 0 ? " " : "") + DescribeLength(value.Length());
+    }
+    EXPECT_EQ(sides, c.expected) << "declaration: " << c.text;
+  }
+
+  TOrvelStyle style;
+  const int32_t indices[] = {4, 5};
+  style.SetBoxSideKeywords(osid_border_top_style, indices, true);
+  const TOrvelWebColor colors[] = {TOrvelWebColor::Black(), TOrvelWebColor::Transparent(),
+                                   TOrvelWebColor::CurrentColor()};
+  style.SetBoxSideColors(osid_border_top_color, colors, false);
+  EXPECT_EQ(Dump(style),
+            "border-top-style: keyword 4 !; border-right-style: keyword 5 !; border-bottom-style: keyword 4 !; "
+            "border-left-style: keyword 5 !; border-top-color: color rgba(0,0,0,255); border-right-color: color "
+            "rgba(0,0,0,0); border-bottom-color: color currentcolor; border-left-color: color rgba(0,0,0,0)");
+}
+
+TEST(Style, InheritReachesTheLonghandsOfAShorthand) {
+  EXPECT_EQ(DumpOf("margin: INHERIT"),
+            "margin-top: inherit; margin-right: inherit; margin-bottom: inherit; margin-left: inherit");
+  EXPECT_EQ(DumpOf("border-color: inherit !important"),
+            "border-top-color: inherit !; border-right-color: inherit !; border-bottom-color: inherit !; "
+            "border-left-color: inherit !");
+  EXPECT_EQ(DumpOf("width: inherit; --x: inherit"), "width: inherit; --x: inherit");
+  EXPECT_EQ(DumpOf("color: currentcolor"), "color: inherit");
+  EXPECT_EQ(DumpOf("background-color: currentColor"), "background-color: color currentcolor");
+  EXPECT_EQ(DumpOf("width: initial; height: unset; margin: inherit 1px"), "");
+}
+
+TEST(Style, PropertyRulesBeforeTheGrammar) {
+  struct Case {
+    std::string_view text;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"word-wrap: break-word", "overflow-wrap: keyword 1"},
+      {"word-wrap: inherit", "overflow-wrap: inherit"},
+      {"overflow-y: scroll", "overflow: keyword 2"},
+      {"overflow-x: hidden; overflow-x: inherit", ""},
+      {"font-variant-caps: titling-caps", "font-variant: keyword 1"},
+      {"grid-row-gap: 2px", "row-gap: length 2px"},
+      {"width: ; display: FLEX", "display: keyword 16"},
+      {"width: 2fr; width: 1em", "width: length 1em"},  // fr is refused outside grid track lists
+      {"width: -5px; width: auto auto", ""},
+      {"z-index: 1e3; z-index: 99999999999999999999999999999999999999999", "z-index: length 3.4e+38"},
+      {"unknown-property: 1px", ""},
+      {"--Main: 1px; --main: 2px", "--main: tokens [2px]"},
+      {"--gap: 1px 2px; --empty: ; --: 1px", "--gap: tokens [1px 2px]; --empty: tokens []"},
+      {"--x: a ) b; --y: a !important", "--y: tokens [a] !"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.text), c.expected) << "declarations: " << c.text;
+}
+
+TEST(Style, DeclarationsOfARuleBlockLoseTheirWhitespace) {
+  const TOrvelCssTokenList sheet =
+      TokenizeCss("a { margin : 1px  2px ;color:RED !important; --x: a  b ( c  d ); width: calc( 1px + 2px ) } ",
+                  kCssBuildComponentValues);
+  const TOrvelCssRawRuleList rules = ParseCssRules(sheet, true);
+  ASSERT_EQ(rules.size(), 1u);
+  TOrvelStyle style;
+  style.ParseDeclarations(rules[0]->Block.Children(), "");
+  EXPECT_EQ(Dump(style),
+            "margin-top: length 1px; margin-right: length 2px; margin-bottom: length 1px; margin-left: length 2px; "
+            "color: color rgba(255,0,0,255) !; width: length 3px; --x: tokens [a b (c d)]");
+  EXPECT_EQ(DumpTokens(style.GetProperty(InternName("--x")).Tokens()), "ident(a) ident(b) (ident(c) ident(d))");
+}
+
+TEST(Style, LookupsClearAndValueSemantics) {
+  TOrvelStyle style;
+  EXPECT_EQ(style.GetProperty(osid_width).Kind(), pvkNone);
+  EXPECT_FALSE(style.GetProperty(osid_width).Important());
+  style.ParseDeclarationsText("--t: a b; width: 1px", "");
+
+  TOrvelStyle copy = style;  // values are copied; the raw tokens are shared, immutable
+  style.AddProperty(osid_width, "2px", "", false);
+  EXPECT_EQ(Dump(copy), "width: length 1px; --t: tokens [a b]");
+  EXPECT_EQ(Dump(style), "width: length 2px; --t: tokens [a b]");
+
+  style.Clear();
+  EXPECT_TRUE(style.IsEmpty());
+  EXPECT_EQ(Dump(style), "");
+  EXPECT_EQ(Dump(copy), "width: length 1px; --t: tokens [a b]");
+
+  // Readers of another kind answer zero or empty.
+  TOrvelPropertyValue value;
+  value.SetNumber(0.5F, true);
+  EXPECT_EQ(value.Keyword(), 0);
+  EXPECT_TRUE(value.Text().empty());
+  EXPECT_TRUE(value.LengthList().empty());
+  EXPECT_TRUE(value.Tokens().empty());
+  EXPECT_EQ(value.Number(), 0.5F);
+  value.SetLengthList({TOrvelCssLength::Create(1, cssUnitsPx), TOrvelCssLength::CreateKeyword(3)}, false);
+  EXPECT_EQ(value.Kind(), pvkLengthList);
+  EXPECT_FALSE(value.Important());
+  EXPECT_EQ(value.LengthList().size(), 2u);
+  EXPECT_EQ(value.Number(), 0);
+  value.Clear();
+  EXPECT_EQ(value.Kind(), pvkNone);
+}
+
+TEST(Style, DeferredCalcWaitsForMetrics) {
+  TOrvelStyle style;
+  style.ParseDeclarationsText("width: calc(2em + 1px); height: calc(1ex); margin: calc(1vw) 0; min-width: 2em", "");
+  EXPECT_EQ(Dump(style),
+            "margin: tokens [calc(1vw) 0] deferred; width: tokens [calc(2em + 1px)] deferred; height: tokens "
+            "[calc(1ex)] deferred; min-width: length 2em");
+
+  TOrvelCalcMetrics metrics;
+  metrics.FontSize = 20;
+  metrics.ViewportWidth = 500;
+  style.ResolveDeferredCalc(osid_width, metrics);
+  EXPECT_EQ(DescribeValue(style.GetProperty(osid_width)), "length 41px");
+  EXPECT_EQ(CurrentCalcMetrics(), nullptr);
+
+  style.ResolveAllDeferredCalc(metrics);
+  // An x-height of 0 leaves the raw value; a shorthand's raw value stays beside its longhands.
+  EXPECT_EQ(Dump(style),
+            "margin: tokens [calc(1vw) 0] deferred; margin-top: length 5px; margin-right: length 0px; "
+            "margin-bottom: length 5px; margin-left: length 0px; width: length 41px; height: tokens [calc(1ex)] "
+            "deferred; min-width: length 2em");
+}
+
+}  // namespace
+}  // namespace orvel
