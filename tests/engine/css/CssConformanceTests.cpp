@@ -1,11 +1,12 @@
-// Runs the public CSS parsing test vectors (css-parsing-tests) through our tokenizer and rule
-// parser, converts the results to the vectors' JSON form and compares. Where our parsing
+// Runs the public CSS parsing test vectors (css-parsing-tests) through our tokenizer, rule parser
+// and colour reader, converts the results to the vectors' JSON form and compares. Where our parsing
 // deliberately decides differently, css-parsing-differences.json says so: a "rule" rewrites the
 // expected output of whole files, a "case" is expected to disagree. Any other disagreement, and a
 // listed case that agrees after all, fails. The data folder is the first argument (the
 // css-parsing-tests folder or the folder holding it), else KORVANE_TESTDATA.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
+#include "engine/css/CssValueReaders.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
 
@@ -251,6 +252,17 @@ json ParseDeclarationList(TOrvelCssTokenSpan tokens) {
   return result;
 }
 
+// The colour of a text that holds one component value: [R, G, B, A] as bytes, "currentColor" for
+// the marker, null when it is no colour.
+json ParseColor(const std::string& text) {
+  const TOrvelCssTokenList tokens = TokenizeCss(text, kCssBuildComponentValues);
+  const TOrvelCssTokenSpan value = TrimWhitespaceTokens(tokens);
+  TOrvelWebColor color;
+  if (value.size() != 1 || !ParseColorToken(value.front(), color)) return json();
+  if (color.IsCurrentColor) return "currentColor";
+  return json::array({color.R, color.G, color.B, color.A});
+}
+
 // The bytes of a vector's byte string: code points U+0000 to U+00FF stand for single bytes.
 std::string BytesOf(const std::string& utf8) {
   std::string bytes;
@@ -272,6 +284,7 @@ json ParseAsVectorsDo(const std::string& file, const json& input) {
     // The host hands the CSS layer UTF-8 text; the bytes go in as they are.
     return RulesJson(ParseCssRules(TokenizeCss(BytesOf(input.at("css_bytes").get<std::string>())), true));
   }
+  if (file.starts_with("color3")) return ParseColor(input.get<std::string>());
   TOrvelCssTokenList tokens = TokenizeCss(input.get<std::string>());
   if (file == "component_value_list.json") {
     BuildComponentValues(tokens);
@@ -295,6 +308,12 @@ void TrimDeclarationValue(json& declaration) {
   json& value = declaration[2];
   while (!value.empty() && value.back() == " ") value.erase(value.size() - 1);
   while (!value.empty() && value.front() == " ") value.erase(0);
+}
+
+// A channel or alpha given as a share of 1 (or of 255) as the byte we store: clamped, rounded
+// half to even.
+json ColorByte(const json& share, double scale) {
+  return static_cast<int>(std::nearbyint(std::clamp(share.get<double>() * scale, 0.0, 255.0)));
 }
 
 // The rewrites of expected outputs that the differences file may name.
@@ -323,6 +342,16 @@ const std::map<std::string, void (*)(json&)>& Rewrites() {
          expected = declarations;
        }},
       {"rules-without-encoding", [](json& expected) { expected = json(expected[0]); }},
+      {"colors-as-bytes",
+       [](json& expected) {
+         if (!expected.is_array()) return;
+         for (json& part : expected) part = ColorByte(part, 255);
+       }},
+      {"alpha-as-byte",
+       [](json& expected) {
+         if (!expected.is_array()) return;
+         for (size_t i = 0; i < expected.size(); ++i) expected[i] = ColorByte(expected[i], i == 3 ? 255 : 1);
+       }},
   };
   return rewrites;
 }
@@ -367,9 +396,12 @@ bool Agrees(const json& expected, const json& actual) {
   return expected == actual;
 }
 
-// The files whose syntax belongs to the selector (An+B) and colour code, which is not built yet.
-const std::set<std::string> kLaterFiles = {"An+B.json", "color3.json", "color3_hsl.json", "color3_keywords.json"};
-const std::vector<std::string> kSyntaxFiles = {"component_value_list.json",
+// The files whose syntax belongs to the selector code (An+B), which is not built yet.
+const std::set<std::string> kLaterFiles = {"An+B.json"};
+const std::vector<std::string> kSyntaxFiles = {"color3.json",
+                                               "color3_hsl.json",
+                                               "color3_keywords.json",
+                                               "component_value_list.json",
                                                "one_component_value.json",
                                                "declaration_list.json",
                                                "one_declaration.json",
