@@ -14,63 +14,6 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsBlank(char c) { return static_cast<unsigned char>(c) <= 0x20; }
 bool IsListSeparator(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' ' || c == ','; }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Stands in for the engine's CSS colour reader until that exists; replace the call in ParseColor
-// with it then. Reads hex colours (optional "#", 3, 4, 6 or 8 digits), "currentcolor" and
-// "transparent" in any case, and the sixteen basic named colours.
-bool ReadWebColor(std::string_view text, TOrvelWebColor& color) {
-  if (text.empty()) return false;
-  if (LowerEquals(text, "currentcolor")) {
-    color = TOrvelWebColor::CreateCurrentColor();
-    return true;
-  }
-  std::string_view hex = text.starts_with('#') ? text.substr(1) : text;
-  if (hex.size() == 3 || hex.size() == 4 || hex.size() == 6 || hex.size() == 8) {
-    std::array<uint8_t, 4> channels{0, 0, 0, 255};
-    const bool shortForm = hex.size() <= 4;
-    const size_t count = shortForm ? hex.size() : hex.size() / 2;
-    bool valid = true;
-    for (size_t i = 0; i < count && valid; ++i) {
-      const int high = HexDigit(hex[shortForm ? i : 2 * i]);
-      const int low = HexDigit(hex[shortForm ? i : 2 * i + 1]);
-      valid = high >= 0 && low >= 0;
-      channels[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    if (valid) {
-      color = TOrvelWebColor::Create(channels[0], channels[1], channels[2], channels[3]);
-      return true;
-    }
-  }
-  struct Named {
-    std::string_view name;
-    TOrvelWebColor color;
-  };
-  static constexpr Named kNamed[] = {
-      {"transparent", TOrvelWebColor::Transparent()},         {"black", TOrvelWebColor::Create(0, 0, 0, 255)},
-      {"silver", TOrvelWebColor::Create(192, 192, 192, 255)}, {"gray", TOrvelWebColor::Create(128, 128, 128, 255)},
-      {"white", TOrvelWebColor::Create(255, 255, 255, 255)},  {"maroon", TOrvelWebColor::Create(128, 0, 0, 255)},
-      {"red", TOrvelWebColor::Create(255, 0, 0, 255)},        {"purple", TOrvelWebColor::Create(128, 0, 128, 255)},
-      {"fuchsia", TOrvelWebColor::Create(255, 0, 255, 255)},  {"green", TOrvelWebColor::Create(0, 128, 0, 255)},
-      {"lime", TOrvelWebColor::Create(0, 255, 0, 255)},       {"olive", TOrvelWebColor::Create(128, 128, 0, 255)},
-      {"yellow", TOrvelWebColor::Create(255, 255, 0, 255)},   {"navy", TOrvelWebColor::Create(0, 0, 128, 255)},
-      {"blue", TOrvelWebColor::Create(0, 0, 255, 255)},       {"teal", TOrvelWebColor::Create(0, 128, 128, 255)},
-      {"aqua", TOrvelWebColor::Create(0, 255, 255, 255)},
-  };
-  for (const Named& named : kNamed) {
-    if (LowerEquals(text, named.name)) {
-      color = named.color;
-      return true;
-    }
-  }
-  return false;
-}
-
 uint8_t ClampChannel(float value) {
   return static_cast<uint8_t>(std::clamp(std::nearbyint(value), 0.0f, 255.0f));  // halves to even
 }
@@ -296,7 +239,7 @@ bool ParseColor(std::string_view Text, TOrvelWebColor& Color) {
   if (text.empty() || text == "none") return false;
   const std::string lower = AsciiLowerCase(text.substr(0, 5));
   if (lower.starts_with("rgb(") || lower.starts_with("rgba(")) return ParseRgbFunction(text, Color);
-  return ReadWebColor(text, Color);
+  return ParseWebColor(text, Color);
 }
 
 std::string ExtractUrlId(std::string_view Text) {

@@ -150,6 +150,7 @@ TEST(SvgValues, Colours) {
       {"#12345", false, {}},
       {" Blue ", true, rgba(0, 0, 255, 255)},
       {"transparent", true, rgba(0, 0, 0, 0)},
+      {"CornflowerBlue", true, rgba(100, 149, 237, 255)},  // every named colour of CSS
       {"chartreuse-ish", false, {}},
   };
   for (const Case& c : cases) {
