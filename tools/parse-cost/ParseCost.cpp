@@ -31,6 +31,7 @@ struct TParserEntry {
 
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
+    {"css-values", orvel::GenerateStyleSheet, orvel::ParseStyleSheetValues},
     {"html", orvel::GeneratePage,
      [](std::string_view text) { return orvel::ParseHtml(text) != nullptr ? text.size() : 0; }},
     {"toml", tomllib::GenerateTomlDocument,

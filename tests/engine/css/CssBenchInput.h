@@ -6,6 +6,7 @@
 // rules, @font-face, @keyframes and "&" nesting), and the parse a style sheet does of it.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
+#include "engine/css/Style.h"
 #include "tests/engine/Picker.h"
 
 #include <cstddef>
@@ -130,27 +131,40 @@ inline std::string GenerateStyleSheet(size_t size) {
 }
 
 // Parses the rules and, like a style sheet does, every block's declarations, descending into
-// @media blocks.
-inline size_t ParseRulesAndBlocks(TOrvelCssTokenSpan tokens, bool topLevel) {
-  size_t declarationCount = 0;
+// @media blocks: as raw declarations, or with typed values as a declared-value block per rule.
+// Returns the number of declarations, or of values stored.
+template <bool TypedValues>
+size_t ParseRulesAndBlocks(TOrvelCssTokenSpan tokens, bool topLevel) {
+  size_t count = 0;
   for (const auto& rule : ParseCssRules(tokens, topLevel)) {
     if (!rule->Block) continue;
     if (rule->Kind == rrkAtRule && rule->Name == "media") {
-      declarationCount += ParseRulesAndBlocks(rule->Block.Children(), false);
+      count += ParseRulesAndBlocks<TypedValues>(rule->Block.Children(), false);
       continue;
     }
-    TOrvelCssRawDeclarationList declarations;
-    TOrvelCssRawRuleList nested;
-    ParseCssDeclarations(rule->Block.Children(), declarations, nested);
-    declarationCount += declarations.size();
+    if constexpr (TypedValues) {
+      TOrvelStyle style;
+      style.ParseDeclarations(rule->Block.Children(), "");
+      count += style.Properties().size();
+    } else {
+      TOrvelCssRawDeclarationList declarations;
+      TOrvelCssRawRuleList nested;
+      ParseCssDeclarations(rule->Block.Children(), declarations, nested);
+      count += declarations.size();
+    }
   }
-  return declarationCount;
+  return count;
 }
 
 // What a style sheet does with its text: tokenized straight into component values, then parsed as
 // above. Returns the number of declarations.
 inline size_t ParseStyleSheetText(std::string_view text) {
-  return ParseRulesAndBlocks(TokenizeCss(text, kCssBuildComponentValues), true);
+  return ParseRulesAndBlocks<false>(TokenizeCss(text, kCssBuildComponentValues), true);
+}
+
+// The same with every rule's declarations as typed values. Returns the number of values stored.
+inline size_t ParseStyleSheetValues(std::string_view text) {
+  return ParseRulesAndBlocks<true>(TokenizeCss(text, kCssBuildComponentValues), true);
 }
 
 }  // namespace orvel

@@ -1,5 +1,5 @@
-// Tokenizing and parsing speed on a generated style sheet of several MB (CssBenchInput.h).
-// Prints MB/s of CSS text.
+// Tokenizing and parsing speed on a generated style sheet of several MB (CssBenchInput.h), with
+// and without the declarations' typed values. Prints MB/s of CSS text.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
 #include "tests/engine/BenchmarkSupport.h"
@@ -40,8 +40,18 @@ void BM_TokenizeAndParseCss(benchmark::State& state) {
   SetThroughput(state, css.size());
 }
 
+void BM_ParseCssDeclaredValues(benchmark::State& state) {
+  const std::string& css = StyleSheet();
+  WarmUp(css);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ParseStyleSheetValues(css));
+  }
+  SetThroughput(state, css.size());
+}
+
 BENCHMARK(BM_TokenizeCss)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TokenizeAndParseCss)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_ParseCssDeclaredValues)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace orvel
