@@ -211,6 +211,7 @@ void TOrvelCssTokenListBuilder::OpenRecord(const TOrvelCssTokenRecord& record) {
 
 void TOrvelCssTokenListBuilder::Close() {
   if (OpenValues.empty()) return;
+  if (OpenValues.size() == StripFromDepth) StripFromDepth = 0;
   const size_t at = OpenValues.back();
   OpenValues.pop_back();
   Pending[at].TextStart = Target().AddRun(Pending.data() + at + 1, Pending.size() - at - 1);
@@ -239,17 +240,36 @@ void TOrvelCssTokenListBuilder::AddOpenerOrCloser(const TOrvelCssTokenRecord& re
     FlatClosers.push_back(closer);
     Pending.push_back(record);
   } else {
+    const bool stripInside = kind == '{' && (Flags & kCssStripDeclarationWhitespace) != 0 && StripFromDepth == 0 &&
+                             OpensQualifiedRuleBlock();
     TOrvelCssTokenRecord value = record;
     value.Kind = static_cast<int16_t>(kind == ctkFunction ? ctkFunctionValue : -100 - kind);
     value.TextStart = 0;  // the children's run, set by Close
     value.TextLength = 0;
     if (kind != ctkFunction) value.ValueLength = 0;
     OpenRecord(value);
+    if (stripInside) StripFromDepth = OpenValues.size();
   }
+}
+
+bool TOrvelCssTokenListBuilder::OpensQualifiedRuleBlock() const {
+  // The rule began after the last ";" or built block at this depth. Each token is looked at once:
+  // the block about to be opened ends the next search.
+  const size_t levelStart = OpenValues.empty() ? 0 : OpenValues.back() + 1;
+  size_t ruleStart = Pending.size();
+  while (ruleStart > levelStart && Pending[ruleStart - 1].Kind != ';' && Pending[ruleStart - 1].Kind != ctkBraceBlock) {
+    --ruleStart;
+  }
+  for (size_t i = ruleStart; i < Pending.size(); ++i) {
+    const int32_t kind = Pending[i].Kind;
+    if (kind != ctkWhitespace && kind != ctkCdo && kind != ctkCdc) return kind != ctkAtKeyword;
+  }
+  return true;
 }
 
 TOrvelCssTokenList TOrvelCssTokenListBuilder::Finish() {
   while (!OpenValues.empty()) Close();
+  StripFromDepth = 0;
   FlatClosers.clear();
   TOrvelCssTokenStore& store = Target();
   const uint32_t root = store.AddTopLevelRun(std::move(Pending));

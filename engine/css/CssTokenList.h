@@ -80,6 +80,12 @@ inline constexpr uint8_t kCssRealNumber = 1;
 // whitespace tokens out (StripWhitespaceTokens without a callback).
 inline constexpr uint32_t kCssBuildComponentValues = 1;
 inline constexpr uint32_t kCssStripWhitespace = 2;
+// With kCssBuildComponentValues: whitespace tokens inside the { } block of a qualified rule (a
+// block whose rule does not begin with an at-keyword), at every depth, are left out and all others
+// kept. A style sheet reads with it: selectors and at-rule preludes keep their white space, and
+// declarations arrive as their values are parsed, without it (nested rules in a declaration
+// block lose theirs too, which the style sheet drops).
+inline constexpr uint32_t kCssStripDeclarationWhitespace = 4;
 
 // Blocks and functions nest at most this deep. Deeper openers are not built into component
 // values: they stay flat tokens (opener, contents and closer) inside the deepest block, which
@@ -302,7 +308,7 @@ class TOrvelCssTokenListBuilder {
   // A flat token whose texts lie in this store, taken by the builder's flags. Most tokens neither
   // open nor close anything and only go to Pending.
   void AddFlat(const TOrvelCssTokenRecord& record) {
-    if (record.Kind == ctkWhitespace && (Flags & kCssStripWhitespace) != 0) return;
+    if (record.Kind == ctkWhitespace && ((Flags & kCssStripWhitespace) != 0 || StripFromDepth != 0)) return;
     if ((Flags & kCssBuildComponentValues) == 0 || !MayOpenOrClose(record.Kind)) {
       Pending.push_back(record);
     } else {
@@ -313,12 +319,18 @@ class TOrvelCssTokenListBuilder {
     return CloserOpenedByCssToken(kind) != 0 || kind == ')' || kind == ']' || kind == '}';
   }
   void AddOpenerOrCloser(const TOrvelCssTokenRecord& record);
+  // True when a "{" opened now begins a qualified rule's block (kCssStripDeclarationWhitespace):
+  // the rule's tokens so far at this depth do not begin with an at-keyword.
+  bool OpensQualifiedRuleBlock() const;
 
   std::shared_ptr<TOrvelCssTokenStore> Store;  // the store being built; handed to the list by Finish
   uint32_t Flags = 0;                          // see the constructor
   std::vector<TOrvelCssTokenRecord> Pending;   // the tokens of the open lists, outermost first
   std::vector<size_t> OpenValues;              // Pending index of each open function or block
   std::vector<char> FlatClosers;               // closers of the openers kept flat at the depth limit
+  // The depth (count of OpenValues) of the qualified rule's block inside which whitespace is left
+  // out (kCssStripDeclarationWhitespace); 0 outside every such block.
+  size_t StripFromDepth = 0;
 };
 
 // The concatenated SerializeCss of count tokens from the 0-based start (a negative count runs to

@@ -160,25 +160,24 @@ void TOrvelStyle::ParseDeclarations(TOrvelCssTokenSpan tokens, std::string_view 
 
   // Values that hold white space are copied without it into one list for the whole block, each
   // as the children of a block of its own; the others are read where they are.
-  std::vector<TOrvelCssTokenSpan> values;
-  std::vector<size_t> strippedValues;  // indices of the values that were copied, in order
-  values.reserve(declarations.size());
   TOrvelCssTokenListBuilder builder;
+  size_t strippedCount = 0;
   for (const TOrvelCssRawDeclaration& declaration : declarations) {
-    if (HoldsWhitespace(declaration.Value)) {
-      strippedValues.push_back(values.size());
-      builder.Open(ctkParenBlock);
-      AppendStrippedCssTokens(builder, declaration.Value, nullptr);
-      builder.Close();
-    }
-    values.push_back(declaration.Value);
+    if (!HoldsWhitespace(declaration.Value)) continue;
+    builder.Open(ctkParenBlock);
+    AppendStrippedCssTokens(builder, declaration.Value, nullptr);
+    builder.Close();
+    ++strippedCount;
   }
   TOrvelCssTokenList stripped;
-  if (!strippedValues.empty()) stripped = builder.Finish();
-  for (size_t i = 0; i < strippedValues.size(); ++i) values[strippedValues[i]] = stripped[i].Children();
+  if (strippedCount != 0) stripped = builder.Finish();
 
-  for (size_t i = 0; i < declarations.size(); ++i) {
-    AddParsedProperty(InternName(declarations[i].Name), values[i], baseUrl, declarations[i].Important);
+  Entries.reserve(Entries.size() + declarations.size());
+  size_t nextStripped = 0;
+  for (const TOrvelCssRawDeclaration& declaration : declarations) {
+    TOrvelCssTokenSpan value = declaration.Value;
+    if (strippedCount != 0 && HoldsWhitespace(value)) value = stripped[nextStripped++].Children();
+    AddParsedProperty(InternName(declaration.Name), value, baseUrl, declaration.Important);
   }
 }
 

@@ -45,8 +45,9 @@ class TOrvelStyle {
   // A declaration list as text (a style attribute).
   void ParseDeclarationsText(std::string_view text, std::string_view baseUrl);
   // A declaration list as component values (a rule's block); the tokens stay the caller's. Each
-  // declaration's value loses its whitespace tokens at every depth before it is parsed; nested
-  // rules are ignored.
+  // declaration's value loses its whitespace tokens at every depth before it is parsed (copied
+  // without them; a sheet tokenized with kCssStripDeclarationWhitespace has none to lose, and no
+  // value is copied); nested rules are ignored.
   void ParseDeclarations(TOrvelCssTokenSpan tokens, std::string_view baseUrl);
   // One value as text for a known property (a presentational attribute).
   void AddProperty(int32_t propertyId, std::string_view text, std::string_view baseUrl, bool important);

@@ -162,9 +162,10 @@ inline size_t ParseStyleSheetText(std::string_view text) {
   return ParseRulesAndBlocks<false>(TokenizeCss(text, kCssBuildComponentValues), true);
 }
 
-// The same with every rule's declarations as typed values. Returns the number of values stored.
+// The same with every rule's declarations as typed values, the declarations tokenized without
+// white space as a style sheet does. Returns the number of values stored.
 inline size_t ParseStyleSheetValues(std::string_view text) {
-  return ParseRulesAndBlocks<true>(TokenizeCss(text, kCssBuildComponentValues), true);
+  return ParseRulesAndBlocks<true>(TokenizeCss(text, kCssBuildComponentValues | kCssStripDeclarationWhitespace), true);
 }
 
 }  // namespace orvel

@@ -162,6 +162,31 @@ TEST(CssTokenizer, SerializesTokensAndComponentValues) {
   EXPECT_EQ(ClosingBracketOf('x'), 'x');
 }
 
+TEST(CssTokenizer, DeclarationWhitespaceLeftOutOfQualifiedRuleBlocksOnly) {
+  struct Case {
+    std::string_view css;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"a b { c : d  e( f g ) }", "ident(a) ws ident(b) ws {ident(c) delim(:) ident(d) e(ident(f) ident(g))}"},
+      {"@media x { a  b { c: d e } } f{g: h i}",
+       "at(media) ws ident(x) ws {ws ident(a) ws ident(b) ws {ident(c) delim(:) ident(d) ident(e)} ws} ws "
+       "ident(f) {ident(g) delim(:) ident(h) ident(i)}"},
+      {"@font-face { src: a b } ; x { y: z  w }",
+       "at(font-face) ws {ws ident(src) delim(:) ws ident(a) ws ident(b) ws} ws delim(;) ws ident(x) ws "
+       "{ident(y) delim(:) ident(z) ident(w)}"},
+      {"<!-- @x; a {b: c d}", "cdo ws at(x) delim(;) ws ident(a) ws {ident(b) delim(:) ident(c) ident(d)}"},
+      {"a { & b { c: d } e: f g }",
+       "ident(a) ws {delim(&) ident(b) {ident(c) delim(:) ident(d)} ident(e) delim(:) "
+       "ident(f) ident(g)}"},
+      {"{ a: b c }", "{ident(a) delim(:) ident(b) ident(c)}"},
+  };
+  for (const Case& c : cases) {
+    const TOrvelCssTokenList tokens = TokenizeCss(c.css, kCssBuildComponentValues | kCssStripDeclarationWhitespace);
+    EXPECT_EQ(DumpTokens(tokens), c.expected) << "css: " << c.css;
+  }
+}
+
 TEST(CssTokenizer, PreprocessingLeavesCleanTextAlone) {
   EXPECT_EQ(PreprocessCssInput("a { b: c }\n"), "a { b: c }\n");
   EXPECT_EQ(PreprocessCssInput("a\r\n\rb\f"), "a\n\nb\n");
