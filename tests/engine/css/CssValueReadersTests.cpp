@@ -39,6 +39,8 @@ TEST(CssColorTokens, Table) {
       {"RGB(10%, 50%, 100%)", "rgba(26,128,255,255)"},
       {"rgb(1 2,3)", "rgba(1,2,3,255)"},  // separators are neither required nor compared
       {"rgb(1/2/3)", "rgba(1,2,3,255)"},
+      {"rgb(1e39 -1e39 0 / 1e39)", "rgba(255,0,0,255)"},  // saturated numbers are clamped, not converted blindly
+      {"hsl(3e38 1e30% 1e30%)", "rgba(0,0,0,255)"},       // far out of range, yet a defined colour
       {"rgb(1, 2)", "refused"},
       {"rgb(1, 2, 3, 4, 5)", "refused"},
       {"rgb()", "refused"},
