@@ -17,6 +17,13 @@ inline constexpr std::string_view kHtmlWhitespace = " \n\r\t\f";
 std::string TrimChars(std::string_view s, std::string_view chars);
 
 constexpr char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+// The value of a hexadecimal digit (0-9, a-f, A-F); -1 for any other byte.
+constexpr int32_t HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 std::string AsciiLowerCase(std::string_view s);
 
 // Equal length and equal bytes after folding both.

@@ -175,13 +175,6 @@ static_assert(std::is_sorted(std::begin(kNamedColors), std::end(kNamedColors),
 
 constexpr size_t kLongestColorName = 20;  // lightgoldenrodyellow
 
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 }  // namespace
 
 std::string TOrvelWebColor::ToHexString() const {

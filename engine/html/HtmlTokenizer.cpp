@@ -4,6 +4,7 @@
 #include <iterator>
 #include <limits>
 
+#include "engine/base/StrUtils.h"
 #include "engine/base/Utf8.h"
 #include "engine/html/HtmlEntities.h"
 
@@ -49,13 +50,6 @@ bool IsTextState(TOrvelTokenizerState state) {
     default:
       return false;
   }
-}
-
-int32_t HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
