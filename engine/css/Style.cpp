@@ -172,7 +172,7 @@ void TOrvelStyle::ParseDeclarations(TOrvelCssTokenSpan tokens, std::string_view 
   TOrvelCssTokenList stripped;
   if (strippedCount != 0) stripped = builder.Finish();
 
-  Entries.reserve(Entries.size() + declarations.size());
+  if (Entries.empty()) Entries.reserve(declarations.size());
   size_t nextStripped = 0;
   for (const TOrvelCssRawDeclaration& declaration : declarations) {
     TOrvelCssTokenSpan value = declaration.Value;
@@ -233,9 +233,9 @@ void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
     TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
     const bool important = value.Important();
     if (!SubstituteVars(id, tokens, element)) continue;
-    // The substituted tokens stay raw when they do not parse.
+    // The substituted tokens stay raw when they do not parse (no longer waiting for anything).
     TOrvelPropertyValue substituted;
-    substituted.SetTokens(tokens, important, true);
+    substituted.SetTokens(tokens, important, false);
     SetProperty(id, std::move(substituted));
     AddParsedProperty(id, tokens, {}, important);
   }

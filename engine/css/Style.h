@@ -78,8 +78,8 @@ class TOrvelStyle {
 
   // Substitutes var() in every raw value that holds one and parses the value again (an empty base
   // URL, its own importance). A value that does not parse after substitution stays raw with the
-  // substituted tokens; one whose substitution fails stays as it was. Runs on an element's own
-  // merged style, never on a rule's.
+  // substituted tokens, no longer marked as holding var(); one whose substitution fails stays as
+  // it was. Runs on an element's own merged style, never on a rule's.
   void ResolveVariables(const TOrvelCustomPropertySource& element);
   // Parses the raw value of the property whose calc() waits for metrics again, with the metrics
   // current. The parsed value replaces a longhand's raw value; a shorthand's raw value stays

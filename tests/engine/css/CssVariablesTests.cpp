@@ -61,7 +61,7 @@ TEST(CssVariables, SubstitutionFromTheElementAndItsAncestors) {
        "padding-top: length 6px; padding-right: length 6px"},
       {"--s: 7px; padding: var(--s) 1px", {"padding-top"}, "length 7px"},
       {"width: var(--missing, 3px)", {"width"}, "length 3px"},
-      {"width: var(--missing,)", {"width"}, "tokens [] var"},  // an empty fallback, which width refuses
+      {"width: var(--missing,)", {"width"}, "tokens []"},  // an empty fallback, which width refuses
       {"width: var(--missing)", {"width"}, "tokens [var(--missing)] var"},
       {"width: var(--m) !important", {"width"}, "length 4px !"},
       {"color: var(--C)", {"color"}, "color rgba(255,0,0,255)"},  // names fold ASCII case
