@@ -3,6 +3,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "engine/base/DataUri.h"
 #include "platform/core/Files.h"
 
 namespace orvel {
@@ -104,6 +105,25 @@ TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {
   const TOrvelImageHandle image = pixels ? CreateImage(width, height, pixels, 4 * width) : 0;
   if (FWebPDecoder.Free) FWebPDecoder.Free(pixels);
   return image;
+}
+
+TOrvelImageHandle TOrvelCanvas::LoadImageBytes(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  if (const TOrvelImageHandle image = LoadImageStream(bytes)) return image;
+  if (!FRasterImageReader) return 0;
+  TOrvelRasterImage raster;
+  if (!FRasterImageReader(bytes, raster)) return 0;
+  // A reader that reports more pixels than it gave is not trusted with the conversion.
+  if (raster.Width < 1 || raster.Height < 1 ||
+      raster.Pixels.size() / 4 / static_cast<size_t>(raster.Width) < static_cast<size_t>(raster.Height)) {
+    return 0;
+  }
+  std::vector<uint8_t> pixels;
+  int32_t width = 0, height = 0, stride = 0;
+  if (!ImageToPremultipliedBgra({raster.Width, raster.Height, raster.Pixels.data()}, pixels, width, height, stride)) {
+    return 0;
+  }
+  return CreateImage(width, height, pixels.data(), stride);
 }
 
 void TOrvelCanvas::GetScale(float& sx, float& sy) {

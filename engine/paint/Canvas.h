@@ -36,6 +36,18 @@ struct TOrvelWebPDecoder {
   std::function<void(uint8_t* pixels)> Free;
 };
 
+// A raster image as the platform's general image readers decode it: Width x Height pixels, rows
+// from the top without padding, four 16-bit values each (red, green, blue, alpha).
+struct TOrvelRasterImage {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint16_t> Pixels;
+};
+
+// The platform's general raster image readers (PNG, JPEG, BMP, GIF, TIFF, PNM, chosen by content):
+// the last decoder of encoded image bytes. False when none of them can read the bytes.
+using TOrvelRasterImageReader = std::function<bool(std::string_view bytes, TOrvelRasterImage& image)>;
+
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
 inline constexpr uint8_t kFillRuleEvenOdd = 1;  // any other value is non-zero
@@ -71,6 +83,11 @@ class TOrvelCanvas {
 
   // The WebP decoder that LoadWebPFile uses; without one no WebP file loads.
   void SetWebPDecoder(TOrvelWebPDecoder decoder) { FWebPDecoder = std::move(decoder); }
+  // The readers that LoadImageBytes falls back on; without them only LoadImageStream decodes.
+  void SetRasterImageReader(TOrvelRasterImageReader reader) { FRasterImageReader = std::move(reader); }
+  // An image from encoded bytes (a decoded data: URI, a resource, a file's content): LoadImageStream,
+  // else the raster image readers' pixels through CreateImage; 0 when neither can decode them.
+  TOrvelImageHandle LoadImageBytes(std::string_view bytes);
 
   // The width of the text as one line in the font, trailing blanks included; 0 for no font.
   virtual float MeasureText(std::string_view text, TOrvelFontHandle font) = 0;
@@ -216,6 +233,7 @@ class TOrvelCanvas {
   std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
   size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
+  TOrvelRasterImageReader FRasterImageReader;
 };
 
 }  // namespace orvel

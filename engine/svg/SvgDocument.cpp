@@ -117,8 +117,10 @@ void TOrvelSvgRendererBase::RenderDocument() {
   }
 }
 
+bool TOrvelSvgRendererBase::InExpansion() const { return UseDepth > 0 || PatternDepth > 0 || !MarkerChain.empty(); }
+
 bool TOrvelSvgRendererBase::ExpansionSpent() const {
-  return (UseDepth > 0 || !MarkerChain.empty()) && ExpandedElements >= kSvgMaxExpandedElements;
+  return InExpansion() && ExpandedElements >= kSvgMaxExpandedElements;
 }
 
 void TOrvelSvgRendererBase::RenderChildren(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
@@ -132,7 +134,7 @@ void TOrvelSvgRendererBase::RenderChildren(const TDOMElement* Element, const TOr
 
 void TOrvelSvgRendererBase::RenderElement(const TDOMElement* Element, const TOrvelSvgState& State) {
   if (WalkDepth >= kSvgMaxWalkDepth) return;
-  if (UseDepth > 0 || !MarkerChain.empty()) {
+  if (InExpansion()) {
     if (ExpandedElements >= kSvgMaxExpandedElements) return;
     ++ExpandedElements;
   }

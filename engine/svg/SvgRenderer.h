@@ -27,9 +27,9 @@ inline constexpr int32_t kSvgMaxUseDepth = 10;
 // document's own tree is never this deep (the reader keeps 512 levels); nesting through ten uses
 // of deep groups, or markers within markers, would otherwise exhaust the stack.
 inline constexpr int32_t kSvgMaxWalkDepth = 1024;
-// How many elements one walk of a document draws inside use expansions and marker content. Past
-// it the rest of those expansions is not drawn (the document's own elements still are), so
-// references that fan out exponentially end quickly.
+// How many elements one walk of a document draws inside use expansions, marker content and pattern
+// content. Past it the rest of those expansions is not drawn (the document's own elements still
+// are), so references that fan out exponentially end quickly.
 inline constexpr int32_t kSvgMaxExpandedElements = 100000;
 
 // The value of the last declaration named Name (any case) in a declarations text such as a style
@@ -106,6 +106,9 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   void RenderUse(const TDOMElement* Element, const TOrvelSvgState& State);
   // Draws the first child whose conditions hold.
   void RenderSwitch(const TDOMElement* Element, const TOrvelSvgState& State);
+  // Inside a use expansion, marker content or pattern content, and kSvgMaxExpandedElements are
+  // spent: nothing more is drawn there in this walk.
+  bool ExpansionSpent() const;
   // A systemLanguage list (spaces and commas) names Language or a language it belongs to.
   bool LanguageMatches(std::string_view List) const;
   void RenderImageElement(const TDOMElement* Element, const TOrvelSvgState& State);
@@ -203,6 +206,7 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // declarations, later rules appended after a ";".
   std::unordered_map<std::string, std::string> StyleRules;
   int32_t UseDepth = 0;          // nesting of use elements being drawn
+  int32_t PatternDepth = 0;      // nesting of pattern fills drawing their content (the back end counts)
   std::string Language;          // what systemLanguage is compared with
   TOrvelWebColor ContextFill;    // what context-fill stands for while HasContextFill
   TOrvelWebColor ContextStroke;  // what context-stroke stands for while HasContextStroke
@@ -222,8 +226,8 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   int32_t ExpandedElements = 0;
   // Elements being drawn, nested; see kSvgMaxWalkDepth.
   int32_t WalkDepth = 0;
-  // Inside a use expansion or marker content, and kSvgMaxExpandedElements are spent.
-  bool ExpansionSpent() const;
+  // Drawing inside a use expansion, marker content or pattern content.
+  bool InExpansion() const;
   // FindPatternImage with a count of the elements it may still visit.
   const TDOMElement* SearchPatternImage(const TDOMElement* Element, int32_t Depth, int32_t& Visits) const;
 

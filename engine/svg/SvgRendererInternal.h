@@ -27,6 +27,34 @@ class TSvgScopeExit {
   Undo UndoAction;
 };
 
+// Undoes one change of the drawing surface (a saved state, a pushed layer) when its scope ends.
+// Close undoes it on the normal path and lets a failure through. When an exception passes instead,
+// the destructor undoes it and drops a second failure, since the first one is already on its way.
+template <typename Undo>
+class TSvgUndoGuard {
+ public:
+  explicit TSvgUndoGuard(Undo undo) : UndoAction(std::move(undo)) {}
+  ~TSvgUndoGuard() {
+    if (!Armed) return;
+    try {
+      UndoAction();
+    } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
+    }
+  }
+  TSvgUndoGuard(const TSvgUndoGuard&) = delete;
+  TSvgUndoGuard& operator=(const TSvgUndoGuard&) = delete;
+
+  void Close() {
+    if (!Armed) return;
+    Armed = false;
+    UndoAction();
+  }
+
+ private:
+  Undo UndoAction;
+  bool Armed = true;
+};
+
 // The drawing frame of one element: SaveState, then the element's transform, clip path, mask (when
 // asked for) and group opacity. Close ends what was opened, in reverse order. When an exception
 // passes instead, the destructor ends it, so that the surface's state, layer and mask stacks stay

@@ -146,13 +146,16 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   void SetSize(int32_t width, int32_t height, float scale) override;
   void SetScale(float scale) override;
 
+ protected:
+  // Appends one line; canvases derived for a test log their own operations with it.
+  void Record(std::string line) { FLog.push_back(std::move(line)); }
+
  private:
   struct TFont {
     TOrvelFontDescription Description;
     TOrvelFontMetrics Metrics;
   };
 
-  void Record(std::string line) { FLog.push_back(std::move(line)); }
   TOrvelImageHandle AddImage(TOrvelTestImage image);
 
   std::vector<std::string> FLog;

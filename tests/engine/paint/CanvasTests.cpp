@@ -220,5 +220,26 @@ TEST(OrvelCanvas, NoWebPDecoderNoImage) {
   std::filesystem::remove(path);
 }
 
+// Encoded bytes reach the canvas's own decoder first, then the raster image readers.
+TEST(OrvelCanvas, ImageBytesFallBackOnTheRasterReaders) {
+  TOrvelRecordingCanvas canvas;
+  EXPECT_EQ(canvas.LoadImageBytes("PNM"), 0u) << "without readers only the canvas decodes";
+  int reads = 0;
+  canvas.SetRasterImageReader([&](std::string_view bytes, TOrvelRasterImage& image) {
+    ++reads;
+    if (bytes == "short") image = {2, 2, {0, 0, 0, 65535}};  // fewer pixels than it claims
+    if (bytes == "PNM") image = {1, 1, {65535, 0, 0, 65535}};
+    return bytes != "bad";
+  });
+  EXPECT_EQ(canvas.LoadImageBytes(""), 0u);
+  EXPECT_EQ(canvas.LoadImageBytes("bad"), 0u);
+  EXPECT_EQ(canvas.LoadImageBytes("short"), 0u);
+  EXPECT_EQ(reads, 2) << "empty bytes are not read";
+  const TOrvelImageHandle image = canvas.LoadImageBytes("PNM");
+  ASSERT_NE(image, 0u);
+  EXPECT_EQ(canvas.LogText(), "CreateImage 1 1 -> image 1");
+  EXPECT_EQ(canvas.Image(image)->Pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
 }  // namespace
 }  // namespace orvel

@@ -1,0 +1,82 @@
+// Images of the canvas back end: loaded by reference (a file name as written or a data: URI),
+// cached per renderer, drawn stretched, and used as masks.
+#include <cstdio>
+#include <functional>
+#include <string_view>
+
+#include "engine/base/DataUri.h"
+#include "engine/svg/SvgRendererCanvas.h"
+
+namespace orvel {
+namespace {
+
+// Data URIs longer than this are cached under a short key instead of their whole text.
+constexpr size_t kLongDataUri = 256;
+
+// The image cache's key: the href, or for a long data: URI its length and a hash of its whole text
+// (two long URIs that share their length and ending still get their own images).
+std::string ImageCacheKey(const std::string& href) {
+  if (href.size() <= kLongDataUri || !href.starts_with("data:")) return href;
+  char hash[17];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(std::hash<std::string_view>()(href)));
+  return "data:" + std::to_string(href.size()) + ":" + hash;
+}
+
+// A path that names another computer (\\server\share, //server/share, \\?\UNC\...): opening it
+// would make a network connection, which pages never make on their own.
+bool IsNetworkPath(std::string_view href) {
+  auto slash = [](char c) { return c == '/' || c == '\\'; };
+  return href.size() >= 2 && slash(href[0]) && slash(href[1]);
+}
+
+}  // namespace
+
+TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
+  std::string key = ImageCacheKey(Href);
+  if (const auto cached = ImageCache.find(key); cached != ImageCache.end()) return cached->second;
+  TOrvelImageHandle image = 0;
+  if (Href.starts_with("data:")) {
+    std::string bytes;
+    if (!DecodeDataUri(Href, bytes)) return 0;
+    image = Canvas.LoadImageBytes(bytes);
+  } else if (!IsNetworkPath(Href)) {
+    // As written: no base address is applied.
+    image = Canvas.LoadImageFile(Href);
+  }
+  // A failure is not cached: it is tried again at the next use.
+  if (image != 0) ImageCache.emplace(std::move(key), image);
+  return image;
+}
+
+void TOrvelSvgCanvasRenderer::ClearImageCache() {
+  for (const auto& [key, image] : ImageCache) Canvas.ReleaseImage(image);
+  ImageCache.clear();
+}
+
+void TOrvelSvgCanvasRenderer::ReleaseImages() { ClearImageCache(); }
+
+void TOrvelSvgCanvasRenderer::DrawImage(const std::string& Href, float X, float Y, float Width, float Height) {
+  if (const TOrvelImageHandle image = LoadImage(Href)) Canvas.DrawImage(image, X, Y, Width, Height);
+}
+
+void TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) {
+  const TOrvelImageHandle image = LoadImage(Href);
+  MaskPushed.push_back(false);
+  if (image == 0) return;
+  try {
+    Canvas.PushMask(image, X, Y, Width, Height);
+  } catch (...) {
+    MaskPushed.pop_back();  // no EndImageMask follows a failed begin
+    throw;
+  }
+  MaskPushed.back() = true;
+}
+
+void TOrvelSvgCanvasRenderer::EndImageMask() {
+  if (MaskPushed.empty()) return;
+  const bool pushed = MaskPushed.back();
+  MaskPushed.pop_back();
+  if (pushed) Canvas.PopMask();
+}
+
+}  // namespace orvel

@@ -1,0 +1,383 @@
+#include "engine/svg/SvgRendererCanvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/svg/SvgRendererInternal.h"
+
+namespace orvel {
+namespace {
+
+uint8_t FillRule(bool evenOdd) { return evenOdd ? kFillRuleEvenOdd : kFillRuleNonZero; }
+
+TOrvelPoint MapPoint(const TOrvelSvgMatrix& m, const TOrvelPoint& p) {
+  TOrvelPoint mapped;
+  m.Apply(p.X, p.Y, mapped.X, mapped.Y);
+  return mapped;
+}
+
+// Maps x' = x bw + bx, y' = y bh + by: from the unit square of a bounding box onto the box.
+TOrvelPoint FromBox(const TOrvelPosition& box, float x, float y) {
+  return {x * box.Width + box.X, y * box.Height + box.Y};
+}
+
+}  // namespace
+
+TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
+  const float alpha = std::nearbyint(static_cast<float>(Color.A) * Opacity);
+  Color.A = alpha >= 255 ? 255 : alpha > 0 ? static_cast<uint8_t>(alpha) : 0;  // NaN gives 0
+  return Color;
+}
+
+TOrvelSvgCanvasRenderer::~TOrvelSvgCanvasRenderer() {
+  if (Font != 0) Canvas.ReleaseFontCached(Font);
+  // The base destructor resets only what the base owns.
+  ClearImageCache();
+}
+
+void TOrvelSvgCanvasRenderer::Reset() {
+  TOrvelSvgRendererBase::Reset();
+  ForgetPath();
+}
+
+void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
+  Canvas.SaveState();
+  TSvgUndoGuard restore([this] { Canvas.RestoreState(); });
+  Canvas.Transform(1, 0, 0, 1, x, y);
+  if (ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f) {
+    // Fitted whole and centred: there is no preserveAspectRatio.
+    const float scale = std::min(width / ViewBoxWidth, height / ViewBoxHeight);
+    const float dx = (width - ViewBoxWidth * scale) * 0.5f;
+    const float dy = (height - ViewBoxHeight * scale) * 0.5f;
+    if (std::fabs(dx) > 0.01f || std::fabs(dy) > 0.01f) Canvas.Transform(1, 0, 0, 1, dx, dy);
+    Canvas.Transform(scale, 0, 0, scale, 0, 0);
+    if (!OverflowVisible) Canvas.ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
+  }
+  if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas.Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
+  RenderDocument();
+  restore.Close();
+}
+
+// The path recorder.
+
+void TOrvelSvgCanvasRenderer::MoveTo(float X, float Y) {
+  Canvas.MoveTo(X, Y);
+  ExtendBounds(X, Y);
+  PathEntries.push_back({kPathMove, X, Y});
+}
+
+void TOrvelSvgCanvasRenderer::LineTo(float X, float Y) {
+  Canvas.LineTo(X, Y);
+  ExtendBounds(X, Y);
+  PathEntries.push_back({kPathLine, X, Y});
+}
+
+void TOrvelSvgCanvasRenderer::CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) {
+  Canvas.BezierTo(X1, Y1, X2, Y2, X, Y);
+  ExtendBounds(X1, Y1);
+  ExtendBounds(X2, Y2);
+  ExtendBounds(X, Y);
+  PathEntries.push_back({kPathCubic, X1, Y1, X2, Y2, X, Y});
+}
+
+void TOrvelSvgCanvasRenderer::ClosePath() {
+  Canvas.ClosePath();
+  PathEntries.push_back({kPathClose});
+}
+
+void TOrvelSvgCanvasRenderer::ExtendBounds(float X, float Y) {
+  if (!HasBounds) {
+    BoundsMinX = BoundsMaxX = X;
+    BoundsMinY = BoundsMaxY = Y;
+    HasBounds = true;
+    return;
+  }
+  BoundsMinX = std::min(BoundsMinX, X);
+  BoundsMinY = std::min(BoundsMinY, Y);
+  BoundsMaxX = std::max(BoundsMaxX, X);
+  BoundsMaxY = std::max(BoundsMaxY, Y);
+}
+
+void TOrvelSvgCanvasRenderer::ClearBounds() {
+  BoundsMinX = BoundsMinY = BoundsMaxX = BoundsMaxY = 0;
+  HasBounds = false;
+}
+
+void TOrvelSvgCanvasRenderer::ForgetPath() {
+  PathEntries.clear();
+  ClearBounds();
+}
+
+TOrvelPosition TOrvelSvgCanvasRenderer::BoundsRect() const {
+  return {BoundsMinX, BoundsMinY, BoundsMaxX - BoundsMinX, BoundsMaxY - BoundsMinY};
+}
+
+void TOrvelSvgCanvasRenderer::ReplayPath() {
+  for (const TPathEntry& entry : PathEntries) {
+    switch (entry.Kind) {
+      case kPathMove:
+        Canvas.MoveTo(entry.X1, entry.Y1);
+        break;
+      case kPathLine:
+        Canvas.LineTo(entry.X1, entry.Y1);
+        break;
+      case kPathCubic:
+        Canvas.BezierTo(entry.X1, entry.Y1, entry.X2, entry.Y2, entry.X3, entry.Y3);
+        break;
+      default:
+        Canvas.ClosePath();
+        break;
+    }
+  }
+}
+
+TOrvelSvgCanvasRenderer::TRecordedPath TOrvelSvgCanvasRenderer::TakeRecordedPath() {
+  TRecordedPath path{std::move(PathEntries), BoundsMinX, BoundsMinY, BoundsMaxX, BoundsMaxY, HasBounds};
+  ForgetPath();
+  return path;
+}
+
+void TOrvelSvgCanvasRenderer::PutRecordedPath(TRecordedPath&& path) {
+  PathEntries = std::move(path.Entries);
+  BoundsMinX = path.MinX;
+  BoundsMinY = path.MinY;
+  BoundsMaxX = path.MaxX;
+  BoundsMaxY = path.MaxY;
+  HasBounds = path.HasBounds;
+}
+
+// Forwarded operations.
+
+void TOrvelSvgCanvasRenderer::SaveState() { Canvas.SaveState(); }
+
+void TOrvelSvgCanvasRenderer::RestoreState() { Canvas.RestoreState(); }
+
+void TOrvelSvgCanvasRenderer::Transform(const TOrvelSvgMatrix& M) { Canvas.Transform(M.A, M.B, M.C, M.D, M.E, M.F); }
+
+void TOrvelSvgCanvasRenderer::BeginOpacityLayer(float Opacity) { Canvas.PushOpacity(Opacity); }
+
+void TOrvelSvgCanvasRenderer::EndOpacityLayer() { Canvas.PopOpacity(); }
+
+void TOrvelSvgCanvasRenderer::ClipToPath() {
+  Canvas.ClipToPath(kFillRuleNonZero);
+  ForgetPath();
+}
+
+// Painting a path.
+
+void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
+  if (State.HasStroke) {
+    Canvas.SetLineStyle(State.LineCap, State.LineJoin);
+    if (!State.DashArray.empty()) Canvas.SetLineDash(State.DashArray, State.DashOffset);
+  }
+  // A canvas without the blend mode paints the stroke as usual but not the fill.
+  bool blended = false;
+  bool fillSuppressed = false;
+  if (State.BlendMode != 0) {
+    blended = Canvas.PushBlendMode(State.BlendMode);
+    fillSuppressed = !blended;
+  }
+  // No blend group, stroke setting or recorded path outlives this call, also when an exception passes.
+  TSvgUndoGuard finish([&] {
+    ForgetPath();
+    if (blended) Canvas.PopBlendMode();
+    Canvas.SetLineStyle(0, 0);
+    Canvas.ClearLineDash();
+  });
+
+  const bool fillServer = !State.FillServer.empty() && !fillSuppressed;
+  const bool strokeServer = State.HasStroke && !State.StrokeServer.empty();
+  const bool evenOdd = State.FillRule != 0;
+  const TOrvelWebColor strokeColor = SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity);
+  if (fillServer) {
+    // The fill always goes first here: paint-order is not honoured after a server fill.
+    if (IsPatternElement(State.FillServer)) {
+      FillWithPattern(State, evenOdd);
+    } else {
+      FillWithGradient(State, evenOdd);
+    }
+    if (State.HasStroke) StrokeAgain(State, strokeServer);
+  } else if (State.HasFill && !fillSuppressed) {
+    const TOrvelWebColor fillColor = SvgColorWithOpacity(State.FillColor, State.FillOpacity);
+    if (State.HasStroke && !strokeServer) {
+      if (State.StrokeFirst) {
+        Canvas.StrokePath(strokeColor, State.StrokeWidth);
+        ReplayPath();
+        Canvas.FillPath(fillColor, FillRule(evenOdd));
+      } else {
+        Canvas.FillAndStrokePath(fillColor, strokeColor, State.StrokeWidth, FillRule(evenOdd));
+      }
+    } else {
+      Canvas.FillPath(fillColor, FillRule(evenOdd));
+      if (strokeServer) {
+        ReplayPath();
+        StrokeWithGradient(State);
+      }
+    }
+  } else if (strokeServer) {
+    StrokeWithGradient(State);
+  } else if (State.HasStroke) {
+    Canvas.StrokePath(strokeColor, State.StrokeWidth);
+  } else {
+    Canvas.DiscardPath();
+  }
+  finish.Close();
+}
+
+void TOrvelSvgCanvasRenderer::StrokeAgain(const TOrvelSvgState& State, bool StrokeServer) {
+  ReplayPath();
+  if (StrokeServer) {
+    StrokeWithGradient(State);
+  } else {
+    Canvas.StrokePath(SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity), State.StrokeWidth);
+  }
+}
+
+// Gradients.
+
+const TOrvelSvgGradient* TOrvelSvgCanvasRenderer::PaintableGradient(const std::string& Server) {
+  if (Server.empty()) return nullptr;
+  const TOrvelSvgGradient* gradient = ResolveGradient(Server);
+  if (!gradient || gradient->Stops.size() < 2 || !HasBounds) return nullptr;
+  // Also in user-space units: a horizontal line has no height to spread a gradient over.
+  if (BoundsMaxX - BoundsMinX < 0.001f || BoundsMaxY - BoundsMinY < 0.001f) return nullptr;
+  return gradient;
+}
+
+void TOrvelSvgCanvasRenderer::FillWithGradient(const TOrvelSvgState& State, bool EvenOdd) {
+  PaintWithGradient(State.FillServer, State.FillOpacity, TGradientUse::Fill, FillRule(EvenOdd), 0);
+}
+
+void TOrvelSvgCanvasRenderer::StrokeWithGradient(const TOrvelSvgState& State) {
+  PaintWithGradient(State.StrokeServer, State.StrokeOpacity, TGradientUse::Stroke, kFillRuleNonZero, State.StrokeWidth);
+}
+
+void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float Opacity, TGradientUse Use,
+                                                uint8_t Rule, float Width) {
+  const TOrvelSvgGradient* gradient = PaintableGradient(Server);
+  if (!gradient) {
+    Canvas.DiscardPath();
+    return;
+  }
+  const TOrvelPosition bounds = BoundsRect();
+  const bool hasMatrix = !gradient->TransformText.empty();
+  const TOrvelSvgMatrix m = hasMatrix ? ParseTransform(gradient->TransformText) : TOrvelSvgMatrix();
+  // A fill in bounding-box units stays in the unit square and lets the layer map it onto the
+  // bounds (the gradient transform applies inside the square); a stroke is always given in user
+  // space (the gradient transform applies after the box).
+  const bool boxLayer = Use == TGradientUse::Fill && !gradient->UserSpaceOnUse;
+  const bool toUserSpace = Use == TGradientUse::Stroke && !gradient->UserSpaceOnUse;
+  auto setBoxLayer = [&](TOrvelGradientBase& layer) {
+    if (!boxLayer) return;
+    layer.UsesBoundingBox = true;
+    const float transform[6] = {bounds.Width, 0, 0, bounds.Height, bounds.X, bounds.Y};
+    std::copy(std::begin(transform), std::end(transform), layer.BoundingBoxTransform);
+  };
+  auto place = [&](float x, float y) {
+    const TOrvelPoint p = toUserSpace ? FromBox(bounds, x, y) : TOrvelPoint{x, y};
+    return hasMatrix ? MapPoint(m, p) : p;
+  };
+
+  if (!gradient->IsRadial) {
+    TOrvelLinearGradientLayer layer;
+    setBoxLayer(layer);
+    AddRepeatedGradientStops(layer, *gradient, place(gradient->X1, gradient->Y1), place(gradient->X2, gradient->Y2),
+                             boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity);
+    if (Use == TGradientUse::Fill) {
+      Canvas.FillPathLinearGradient(layer, Rule);
+    } else {
+      Canvas.StrokePathLinearGradient(layer, Width);
+    }
+    return;
+  }
+  // The spread of a radial gradient is not emulated: the canvas pads. The focal point is not used.
+  TOrvelRadialGradientLayer layer;
+  setBoxLayer(layer);
+  layer.Center = place(gradient->Cx, gradient->Cy);
+  layer.RadiusX = toUserSpace ? gradient->R * bounds.Width : gradient->R;
+  layer.RadiusY = toUserSpace ? gradient->R * bounds.Height : gradient->R;
+  if (hasMatrix) {
+    // Each radius scales with its axis; a rotation or skew does not turn the ellipse.
+    layer.RadiusX *= std::sqrt(m.A * m.A + m.B * m.B);
+    layer.RadiusY *= std::sqrt(m.C * m.C + m.D * m.D);
+  }
+  AddGradientStops(layer, *gradient, Opacity);
+  if (Use == TGradientUse::Fill) {
+    Canvas.FillPathRadialGradient(layer, Rule);
+  } else {
+    Canvas.StrokePathRadialGradient(layer, Width);
+  }
+}
+
+void TOrvelSvgCanvasRenderer::AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient,
+                                               float Opacity) {
+  for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
+    Layer.Points.push_back(TOrvelColorPoint::Create(stop.Offset, SvgColorWithOpacity(stop.Color, Opacity)));
+  }
+}
+
+void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer,
+                                                       const TOrvelSvgGradient& Gradient, const TOrvelPoint& P1,
+                                                       const TOrvelPoint& P2, const TOrvelPosition& Box,
+                                                       float Opacity) {
+  const float dx = P2.X - P1.X;
+  const float dy = P2.Y - P1.Y;
+  const double length = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
+  const bool repeats = Gradient.HasSpread && (Gradient.SpreadMethod == 1 || Gradient.SpreadMethod == 2);
+  if (!repeats || Gradient.Stops.size() < 2 || !(length >= 1e-9)) {
+    Layer.StartPoint = P1;
+    Layer.EndPoint = P2;
+    AddGradientStops(Layer, Gradient, Opacity);
+    return;
+  }
+
+  // The range of gradient positions the box covers, always including the gradient's own 0 to 1.
+  double tMin = 0;
+  double tMax = 1;
+  for (const TOrvelPoint corner : {TOrvelPoint{Box.X, Box.Y}, TOrvelPoint{Box.Right(), Box.Y},
+                                   TOrvelPoint{Box.X, Box.Bottom()}, TOrvelPoint{Box.Right(), Box.Bottom()}}) {
+    const double t =
+        ((static_cast<double>(corner.X) - P1.X) * dx + (static_cast<double>(corner.Y) - P1.Y) * dy) / length;
+    tMin = std::min(tMin, t);
+    tMax = std::max(tMax, t);
+  }
+  double first = std::floor(tMin);
+  double last = std::ceil(tMax);
+  if (first >= last) last = first + 1;
+  double periods = last - first;
+  if (!(periods <= kSvgMaxGradientPeriods)) {
+    // Copies centred on the middle of the covered range; beyond them the canvas pads.
+    first = std::floor((tMin + tMax) * 0.5) - kSvgMaxGradientPeriods / 2;
+    last = first + kSvgMaxGradientPeriods;
+    periods = kSvgMaxGradientPeriods;
+  }
+  Layer.StartPoint = {static_cast<float>(P1.X + first * dx), static_cast<float>(P1.Y + first * dy)};
+  Layer.EndPoint = {static_cast<float>(P1.X + last * dx), static_cast<float>(P1.Y + last * dy)};
+
+  const auto count = static_cast<int32_t>(periods);
+  const float period = 1.0f / static_cast<float>(count);
+  const bool reflect = Gradient.SpreadMethod == 2;
+  Layer.Points.reserve(Layer.Points.size() + static_cast<size_t>(count) * Gradient.Stops.size());
+  for (int32_t i = 0; i < count; ++i) {
+    const float start = static_cast<float>(i) * period;
+    // Reflected periods are the odd ones counted from the gradient's own (so -1 is odd).
+    if (reflect && std::fmod(first + i, 2.0) != 0) {
+      for (auto stop = Gradient.Stops.rbegin(); stop != Gradient.Stops.rend(); ++stop) {
+        Layer.Points.push_back(
+            TOrvelColorPoint::Create((1 - stop->Offset) * period + start, SvgColorWithOpacity(stop->Color, Opacity)));
+      }
+    } else {
+      for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
+        Layer.Points.push_back(
+            TOrvelColorPoint::Create(stop.Offset * period + start, SvgColorWithOpacity(stop.Color, Opacity)));
+      }
+    }
+  }
+}
+
+TOrvelWebColor TOrvelSvgCanvasRenderer::FirstStopColor(const std::string& Server) {
+  const TOrvelSvgGradient* gradient = ResolveGradient(Server);
+  return gradient && !gradient->Stops.empty() ? gradient->Stops.front().Color : TOrvelWebColor::Transparent();
+}
+
+}  // namespace orvel

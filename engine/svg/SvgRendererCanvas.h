@@ -1,0 +1,204 @@
+#pragma once
+// Orvel.SvgRenderer.Canvas: the SVG renderer on the engine's canvas. It implements the renderer's
+// drawing operations on a TOrvelCanvas and decides how SVG paint reaches it: the path it builds is
+// recorded with its bounding box (to paint the same geometry twice and to resolve bounding-box
+// units), SVG gradients become canvas gradient layers (repeat and reflect of linear gradients by
+// repeated colour points), patterns are drawn tile by tile or once into an offscreen tile, text
+// runs keep one canvas font, and images are loaded by reference and cached.
+//
+// Render places a loaded document in a box: the view box fitted whole and centred.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/base/WebColor.h"
+#include "engine/paint/Canvas.h"
+#include "engine/svg/SvgRenderer.h"
+
+namespace orvel {
+
+// The most pattern fills that draw their content inside one another; a deeper one draws only the
+// pattern's image, if it has one.
+inline constexpr int32_t kSvgMaxPatternDepth = 3;
+// The most tiles a pattern fill draws one by one; with more it draws nothing that way.
+inline constexpr int64_t kSvgMaxPatternTiles = 100000;
+// An offscreen pattern tile is at most this many pixels on each side.
+inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
+// Pattern fills with more tiles than this render their content once into an offscreen tile.
+inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
+// Gradient spread emulation repeats the stops at most this many times.
+inline constexpr int32_t kSvgMaxGradientPeriods = 256;
+
+// The colour with its alpha byte times Opacity, formed in 32-bit floating point and rounded to the
+// nearest integer, halves to even (255 at 0.5 gives 128); kept within 0 to 255. The other bytes and
+// the currentColor flag stay.
+TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity);
+
+class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
+ public:
+  // One step of the recorded path.
+  struct TPathEntry {
+    uint8_t Kind = 0;  // kPathMove, kPathLine, kPathCubic or kPathClose
+    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
+  };
+  static constexpr uint8_t kPathMove = 0;
+  static constexpr uint8_t kPathLine = 1;
+  static constexpr uint8_t kPathCubic = 2;
+  static constexpr uint8_t kPathClose = 3;
+
+  // Draws on canvas, which must outlive the renderer. Nothing is loaded yet: Load comes next.
+  explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(canvas) {}
+  // Releases the font and the cached images through the canvas.
+  ~TOrvelSvgCanvasRenderer() override;
+
+  // Draws the loaded document into the box (x, y, width, height) of the canvas: the view box is
+  // scaled uniformly to fit and centred, and clipped to unless the root's overflow is visible.
+  // Everything happens inside one SaveState of the canvas, restored also when an exception passes.
+  void Render(float x, float y, float width, float height);
+
+  // The renderer's drawing operations on the canvas.
+  void MoveTo(float X, float Y) override;
+  void LineTo(float X, float Y) override;
+  void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) override;
+  void ClosePath() override;
+  // The recorded path is not part of the saved state.
+  void SaveState() override;
+  void RestoreState() override;
+  void Transform(const TOrvelSvgMatrix& M) override;
+  // Paints the current path with the state's fill and stroke (colours, gradients, patterns, stroke
+  // settings, paint order, blend mode) and consumes it: afterwards the canvas holds no path.
+  void DrawPath(const TOrvelSvgState& State) override;
+  void BeginOpacityLayer(float Opacity) override;
+  void EndOpacityLayer() override;
+  // Clips with the non-zero rule (clip-rule is not read).
+  void ClipToPath() override;
+  // Pushes a canvas mask only when the image loads; the matching EndImageMask pops only that.
+  void BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) override;
+  void EndImageMask() override;
+  // A run whose baseline starts at (X, Y), moved by dominant-baseline; letter spacing places each
+  // code point on its own; the stroke may go first; decorations follow.
+  void DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState& State) override;
+  float MeasureText(const std::string& Text, const TOrvelSvgState& State) override;
+  // Stretched to the box.
+  void DrawImage(const std::string& Href, float X, float Y, float Width, float Height) override;
+  void ReleaseImages() override;
+  // The inherited reset, then the recorded path is emptied. The font stays.
+  void Reset() override;
+
+  // The path recorder.
+  void ExtendBounds(float X, float Y);
+  void ClearBounds();
+  // Gives the recorded path to the canvas again, to paint the same geometry a second time.
+  void ReplayPath();
+
+  // Gradient paint of the current path (consumed; discarded when the server is unusable).
+  void FillWithGradient(const TOrvelSvgState& State, bool EvenOdd);
+  void StrokeWithGradient(const TOrvelSvgState& State);
+  // The gradient's stops as colour points, alpha times Opacity.
+  void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
+  // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
+  // (in the coordinates of P1 and P2): the stops are repeated once per period, at most
+  // kSvgMaxGradientPeriods times around the middle of the covered range. Without either spread
+  // the points are P1, P2 and the stops once.
+  void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
+                                const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
+  // The colour of the first stop of the gradient Server names; transparent black when none.
+  TOrvelWebColor FirstStopColor(const std::string& Server);
+
+  // Patterns.
+  // Fills the current path with the pattern of the state's fill server and consumes the path.
+  void FillWithPattern(const TOrvelSvgState& State, bool EvenOdd);
+  // Draws the element children of a pattern element, each styled from the root state.
+  void RenderPatternContent(const TDOMElement* PatternElement);
+  // Replaces the rectangle by the box that encloses its corners mapped by the inverse of M;
+  // unchanged when M cannot be inverted.
+  static void InverseMapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
+
+  // Text.
+  // Makes Font the font of the state's family, size, weight and style, reusing the current one.
+  void SelectFont(const TOrvelSvgState& State);
+
+  // Images.
+  // The canvas image an href names (a file name as written, or a data: URI); 0 when it cannot be
+  // loaded. Loaded images are cached; failures are tried again at their next use.
+  TOrvelImageHandle LoadImage(const std::string& Href);
+  void ClearImageCache();
+
+ private:
+  // The tiles of a pattern fill that cover the filled area: columns and rows from the first ones
+  // (tile numbers counted from the tile at the pattern's origin). Held in doubles: a tiny tile
+  // far from the origin numbers beyond any integer.
+  struct TTileGrid {
+    double FirstColumn = 0;
+    double FirstRow = 0;
+    double Columns = 0;
+    double Rows = 0;
+    double Count() const { return Columns * Rows; }
+    // At least one tile and at most kSvgMaxPatternTiles.
+    bool DrawableOneByOne() const { return Columns >= 1 && Rows >= 1 && Count() <= kSvgMaxPatternTiles; }
+  };
+
+  // The recorder's content, set aside while a pattern's content is drawn.
+  struct TRecordedPath {
+    std::vector<TPathEntry> Entries;
+    float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
+    bool HasBounds = false;
+  };
+  enum class TGradientUse : bool { Fill, Stroke };
+
+  TRecordedPath TakeRecordedPath();
+  void PutRecordedPath(TRecordedPath&& path);
+  // Empties the recorder.
+  void ForgetPath();
+  // The bounds as left, top, width and height.
+  TOrvelPosition BoundsRect() const;
+  // The gradient Server names when it can paint the recorded path: it resolves, has two stops or
+  // more, and the bounds have a width and a height of 0.001 at least.
+  const TOrvelSvgGradient* PaintableGradient(const std::string& Server);
+  // Fills (with Rule) or strokes (with Width) the current path with the gradient; discards the path
+  // when the gradient cannot paint it.
+  void PaintWithGradient(const std::string& Server, float Opacity, TGradientUse Use, uint8_t Rule, float Width);
+  // The stroke after a server fill: the recorded geometry again, with the stroke's paint.
+  void StrokeAgain(const TOrvelSvgState& State, bool StrokeServer);
+  // The pattern's content in every tile of the grid, or once into an offscreen tile.
+  void DrawPatternContent(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile, const TOrvelPosition& Bounds,
+                          const TTileGrid& Grid);
+  // The pattern's image placed in every tile of the grid.
+  void DrawPatternImage(const TOrvelSvgPatternInfo& Pattern, TOrvelImageHandle Image, const TOrvelPosition& Tile,
+                        const TOrvelPosition& Bounds, const TTileGrid& Grid);
+  // The transform from the pattern tile's space to its content's.
+  void ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
+                                    const TOrvelPosition& Bounds);
+
+  TOrvelCanvas& Canvas;  // not owned; outlives the renderer
+  // The font of text runs; 0 before the first run and whenever the canvas could make none.
+  TOrvelFontHandle Font = 0;
+  TOrvelFontMetrics FontMetrics;  // the canvas's metrics of Font
+  // What Font was made for: the key of a font cache of one entry.
+  std::string FontFamily;
+  float FontSize = 0;
+  int32_t FontWeight = 0;
+  bool FontItalic = false;
+  // The bounding box of the recorded path in the user space it was built in; HasBounds is False
+  // exactly when the path has no point.
+  float BoundsMinX = 0;
+  float BoundsMinY = 0;
+  float BoundsMaxX = 0;
+  float BoundsMaxY = 0;
+  bool HasBounds = false;
+  // Every image loaded for drawing by its key (the href, or a short key for a long data: URI); the
+  // images belong to the canvas and go back through ReleaseImage.
+  std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
+  // One entry per open image mask: whether it pushed a canvas mask.
+  std::vector<bool> MaskPushed;
+  // A pattern's content is being drawn into an offscreen tile; the canvas's offscreen targets do
+  // not nest, so pattern fills inside draw their tiles one by one.
+  bool InOffscreenTile = false;
+  // The path built since it was last consumed (painted, clipped or discarded).
+  std::vector<TPathEntry> PathEntries;
+};
+
+}  // namespace orvel
