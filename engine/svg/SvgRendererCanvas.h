@@ -38,17 +38,6 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity);
 
 class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
  public:
-  // One step of the recorded path.
-  struct TPathEntry {
-    uint8_t Kind = 0;  // kPathMove, kPathLine, kPathCubic or kPathClose
-    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
-  };
-  static constexpr uint8_t kPathMove = 0;
-  static constexpr uint8_t kPathLine = 1;
-  static constexpr uint8_t kPathCubic = 2;
-  static constexpr uint8_t kPathClose = 3;
-
   // Draws on canvas, which must outlive the renderer. Nothing is loaded yet: Load comes next.
   explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(canvas) {}
   // Releases the font and the cached images through the canvas.
@@ -128,6 +117,17 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ClearImageCache();
 
  private:
+  // One step of the recorded path.
+  struct TPathEntry {
+    uint8_t Kind = 0;  // kPathMove, kPathLine, kPathCubic or kPathClose
+    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
+  };
+  static constexpr uint8_t kPathMove = 0;
+  static constexpr uint8_t kPathLine = 1;
+  static constexpr uint8_t kPathCubic = 2;
+  static constexpr uint8_t kPathClose = 3;
+
   // The tiles of a pattern fill that cover the filled area: columns and rows from the first ones
   // (tile numbers counted from the tile at the pattern's origin). Held in doubles: a tiny tile
   // far from the origin numbers beyond any integer.

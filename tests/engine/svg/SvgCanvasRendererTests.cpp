@@ -274,6 +274,15 @@ TEST_F(SvgCanvasRenderer, PatternTiles) {
                    "ReleaseImage image 1"}));
   EXPECT_EQ(Canvas.LiveImageCount(), 0u);
 
+  // Offscreen targets do not nest: a pattern fill inside the offscreen tile draws its tiles one by one.
+  const std::string inner =
+      "<pattern id='q' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='1' height='1'/></pattern>"
+      "<pattern id='p' patternUnits='userSpaceOnUse' width='50' height='50'><rect width='50' height='50' "
+      "fill='url(#q)'/></pattern>";
+  const std::vector<std::string> nested = PaintLog(WithDefs(inner, "<rect width='250' height='50' fill='url(#p)'/>"));
+  EXPECT_EQ(Only(nested, {"BeginOffscreen"}), "BeginOffscreen 50 50 -> true");
+  EXPECT_EQ(std::count(nested.begin(), nested.end(), "FillPath #000000FF rule 0"), 25);
+
   Canvas.RefuseOffscreen = true;
   const std::vector<std::string> log =
       PaintLog(WithDefs(kRedTilePattern, "<rect width='250' height='50' fill='url(#p)'/>"));
@@ -423,6 +432,9 @@ TEST_F(SvgCanvasRenderer, TextRuns) {
   EXPECT_EQ(Renderer->MeasureText("ab", other), 40);
   EXPECT_EQ(Canvas.LogText(),
             Lines({"ReleaseFont font 1", "CreateFont \"sans-serif\" 20 weight 700 style 1 variant 0 -> font 2"}));
+  Canvas.ClearLog();
+  ASSERT_TRUE(Load("<svg/>"));
+  EXPECT_EQ(Canvas.LogText(), "") << "loading keeps the font";
   Renderer.reset();
   EXPECT_EQ(Canvas.LiveFontCount(), 0u);
 }
