@@ -93,10 +93,9 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
   Canvas.GetScale(scaleX, scaleY);
   const int32_t pixelWidth = TilePixels(Tile.Width, scaleX);
   const int32_t pixelHeight = TilePixels(Tile.Height, scaleY);
-  if (Grid.Count() > kSvgPatternTilesDrawnDirectly && !InOffscreenTile &&
-      Canvas.BeginOffscreen(pixelWidth, pixelHeight)) {
+  // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
+  if (Grid.Count() > kSvgPatternTilesDrawnDirectly && Canvas.BeginOffscreen(pixelWidth, pixelHeight)) {
     // Rendered once; the canvas repeats the tile over the whole grid.
-    InOffscreenTile = true;
     try {
       Canvas.Transform(static_cast<float>(pixelWidth) / Tile.Width, 0, 0, static_cast<float>(pixelHeight) / Tile.Height,
                        0, 0);
@@ -104,14 +103,12 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       RenderPatternContent(Pattern.ContentElement);
     } catch (...) {
       // The canvas goes back to its own target before the states around it are restored.
-      InOffscreenTile = false;
       try {
         Canvas.ReleaseImage(Canvas.EndOffscreen());
       } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
       }
       throw;
     }
-    InOffscreenTile = false;
     if (const TOrvelImageHandle tileImage = Canvas.EndOffscreen()) {
       TSvgUndoGuard release([&] { Canvas.ReleaseImage(tileImage); });
       Canvas.DrawImageTiled(tileImage, Tile.X, Tile.Y, Tile.Width, Tile.Height,

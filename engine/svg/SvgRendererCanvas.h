@@ -194,9 +194,6 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
   // One entry per open image mask: whether it pushed a canvas mask.
   std::vector<bool> MaskPushed;
-  // A pattern's content is being drawn into an offscreen tile; the canvas's offscreen targets do
-  // not nest, so pattern fills inside draw their tiles one by one.
-  bool InOffscreenTile = false;
   // The path built since it was last consumed (painted, clipped or discarded).
   std::vector<TPathEntry> PathEntries;
 };
