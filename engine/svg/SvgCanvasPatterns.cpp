@@ -51,11 +51,11 @@ void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool 
   }
 
   Canvas.SaveState();
-  TSvgUndoGuard restore([this] { Canvas.RestoreState(); });
+  TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.ClipToPath(EvenOdd ? kFillRuleEvenOdd : kFillRuleNonZero);
   const bool faded = State.FillOpacity < 1;
   if (faded) Canvas.PushOpacity(State.FillOpacity);
-  TSvgUndoGuard unfade([this, faded] {
+  TSvgScopeExit unfade([this, faded] {
     if (faded) Canvas.PopOpacity();
   });
   if (pattern.HasTransform) {
@@ -83,7 +83,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
   // The content builds paths of its own: the shape's recorded path waits until it is done.
   ++PatternDepth;
   TRecordedPath shapePath = TakeRecordedPath();
-  TSvgUndoGuard leave([&] {
+  TSvgScopeExit leave([&] {
     PutRecordedPath(std::move(shapePath));
     --PatternDepth;
   });
@@ -110,7 +110,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       throw;
     }
     if (const TOrvelImageHandle tileImage = Canvas.EndOffscreen()) {
-      TSvgUndoGuard release([&] { Canvas.ReleaseImage(tileImage); });
+      TSvgScopeExit release([&] { Canvas.ReleaseImage(tileImage); });
       Canvas.DrawImageTiled(tileImage, Tile.X, Tile.Y, Tile.Width, Tile.Height,
                             static_cast<float>(Grid.FirstColumn * Tile.Width + Tile.X),
                             static_cast<float>(Grid.FirstRow * Tile.Height + Tile.Y),
@@ -123,7 +123,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       // spent, the remaining tiles would draw nothing.
       if (ExpansionSpent()) return false;
       Canvas.SaveState();
-      TSvgUndoGuard restore([this] { Canvas.RestoreState(); });
+      TSvgScopeExit restore([this] { Canvas.RestoreState(); });
       Canvas.Transform(1, 0, 0, 1, x, y);
       Canvas.BeginPath();
       Canvas.MoveTo(0, 0);

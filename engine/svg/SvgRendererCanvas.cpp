@@ -42,7 +42,7 @@ void TOrvelSvgCanvasRenderer::Reset() {
 
 void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
   Canvas.SaveState();
-  TSvgUndoGuard restore([this] { Canvas.RestoreState(); });
+  TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.Transform(1, 0, 0, 1, x, y);
   if (ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f) {
     // Fitted whole and centred: there is no preserveAspectRatio.
@@ -178,7 +178,7 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
     fillSuppressed = !blended;
   }
   // No blend group, stroke setting or recorded path outlives this call, also when an exception passes.
-  TSvgUndoGuard finish([&] {
+  TSvgScopeExit finish([&] {
     ForgetPath();
     if (blended) Canvas.PopBlendMode();
     Canvas.SetLineStyle(0, 0);

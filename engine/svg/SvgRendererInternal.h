@@ -14,35 +14,23 @@ void ForEachChildElement(const TDOMElement* parent, Visit&& visit) {
   }
 }
 
-// Runs undo when the scope ends, also when an exception passes. undo must not throw.
+// Runs undo when the scope ends, also when an exception passes (undoing a counter, a saved state
+// of the drawing surface, a pushed layer). Close runs it early on the normal path and lets a
+// failure through; when an exception passes instead, a failure of undo is dropped, since the first
+// one is already on its way.
 template <typename Undo>
 class TSvgScopeExit {
  public:
   explicit TSvgScopeExit(Undo undo) : UndoAction(std::move(undo)) {}
-  ~TSvgScopeExit() { UndoAction(); }
-  TSvgScopeExit(const TSvgScopeExit&) = delete;
-  TSvgScopeExit& operator=(const TSvgScopeExit&) = delete;
-
- private:
-  Undo UndoAction;
-};
-
-// Undoes one change of the drawing surface (a saved state, a pushed layer) when its scope ends.
-// Close undoes it on the normal path and lets a failure through. When an exception passes instead,
-// the destructor undoes it and drops a second failure, since the first one is already on its way.
-template <typename Undo>
-class TSvgUndoGuard {
- public:
-  explicit TSvgUndoGuard(Undo undo) : UndoAction(std::move(undo)) {}
-  ~TSvgUndoGuard() {
+  ~TSvgScopeExit() {
     if (!Armed) return;
     try {
       UndoAction();
     } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
     }
   }
-  TSvgUndoGuard(const TSvgUndoGuard&) = delete;
-  TSvgUndoGuard& operator=(const TSvgUndoGuard&) = delete;
+  TSvgScopeExit(const TSvgScopeExit&) = delete;
+  TSvgScopeExit& operator=(const TSvgScopeExit&) = delete;
 
   void Close() {
     if (!Armed) return;
