@@ -5,6 +5,7 @@
 // listed case that agrees after all, fails. The data folder is the first argument (the
 // css-parsing-tests folder or the folder holding it), else KORVANE_TESTDATA.
 #include "engine/css/CssParser.h"
+#include "engine/css/CssSelector.h"
 #include "engine/css/CssTokenizer.h"
 #include "engine/css/CssValueReaders.h"
 #include "platform/core/Environment.h"
@@ -290,6 +291,11 @@ json ParseAsVectorsDo(const std::string& file, const json& input) {
     BuildComponentValues(tokens);
     return ListJson(tokens);
   }
+  if (file == "An+B.json") {
+    // As an nth pseudo-class reads its argument: the tokens written back as text.
+    const TOrvelAnPlusB nth = ParseAnPlusB(SerializeCssTokens(tokens, 0, -1, false));
+    return nth.Valid ? json::array({nth.A, nth.B}) : json();
+  }
   if (file == "one_component_value.json") return ParseOneComponentValue(tokens);
   if (file == "declaration_list.json") return ParseDeclarationList(tokens);
   if (file == "one_declaration.json") return ParseOneDeclaration(tokens);
@@ -396,9 +402,9 @@ bool Agrees(const json& expected, const json& actual) {
   return expected == actual;
 }
 
-// The files whose syntax belongs to the selector code (An+B), which is not built yet.
-const std::set<std::string> kLaterFiles = {"An+B.json"};
-const std::vector<std::string> kSyntaxFiles = {"color3.json",
+// Every file of the vectors, each run through the code that its syntax belongs to.
+const std::vector<std::string> kVectorFiles = {"An+B.json",
+                                               "color3.json",
                                                "color3_hsl.json",
                                                "color3_keywords.json",
                                                "component_value_list.json",
@@ -423,9 +429,6 @@ TEST_P(CssParsingTests, AgreesExceptForListedDifferences) {
   const auto folder = DataFolder();
   if (!folder) GTEST_SKIP() << "css-parsing-tests not found: give the folder as argument or set KORVANE_TESTDATA";
   const json vectors = LoadVectors(*folder, file);
-  if (kLaterFiles.count(file) != 0) {
-    GTEST_SKIP() << file << ": " << vectors.size() / 2 << " cases skipped until their syntax is built";
-  }
 
   const TDifferences& differences = Differences();
   const auto rewrites = differences.RewritesByFile.find(file);
@@ -465,11 +468,7 @@ TEST_P(CssParsingTests, AgreesExceptForListedDifferences) {
   std::cout << file << ": " << agreed << " agree, " << listed << " listed differences, " << disagreed << " disagree\n";
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CssParsingTests, ::testing::ValuesIn([] {
-                           std::vector<std::string> files = kSyntaxFiles;
-                           files.insert(files.end(), kLaterFiles.begin(), kLaterFiles.end());
-                           return files;
-                         }()),
+INSTANTIATE_TEST_SUITE_P(Files, CssParsingTests, ::testing::ValuesIn(kVectorFiles),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            std::string name = info.param.substr(0, info.param.find('.'));
                            for (char& c : name) {
@@ -478,16 +477,15 @@ INSTANTIATE_TEST_SUITE_P(Files, CssParsingTests, ::testing::ValuesIn([] {
                            return name;
                          });
 
-// A vector file that neither list names would be silently left out.
-TEST(CssParsingFiles, EveryVectorFileIsRunOrSkipped) {
+// A vector file that the list does not name would be silently left out.
+TEST(CssParsingFiles, EveryVectorFileIsRun) {
   const auto folder = DataFolder();
   if (!folder) GTEST_SKIP() << "css-parsing-tests not found: give the folder as argument or set KORVANE_TESTDATA";
   for (const auto& entry : std::filesystem::directory_iterator(platform::PathFromUtf8(*folder))) {
     const std::string name = platform::PathToUtf8(entry.path().filename());
     if (entry.path().extension() != ".json") continue;
-    const bool known =
-        kLaterFiles.count(name) != 0 || std::find(kSyntaxFiles.begin(), kSyntaxFiles.end(), name) != kSyntaxFiles.end();
-    EXPECT_TRUE(known) << name << " is neither run nor skipped";
+    EXPECT_TRUE(std::find(kVectorFiles.begin(), kVectorFiles.end(), name) != kVectorFiles.end())
+        << name << " is not run";
   }
 }
 
