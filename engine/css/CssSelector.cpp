@@ -2,6 +2,8 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/css/CssKeywords.h"
+#include "engine/css/CssValueReaders.h"
 
 #include <algorithm>
 #include <array>
@@ -29,10 +31,6 @@ constexpr std::array<std::string_view, 22> kPseudoClasses = {
     "any-link",    "link",       "visited",       "local-link",    "target",       "target-within", "scope", "hover",
     "active",      "focus",      "focus-visible", "focus-within",  "checked",      "disabled",      "root",  "empty",
     "first-child", "last-child", "only-child",    "first-of-type", "last-of-type", "only-of-type"};
-
-bool IsIdent(TOrvelCssToken token, std::string_view lowerWord) {
-  return token.Kind() == ctkIdent && LowerEquals(token.Value(), lowerWord);
-}
 
 bool IsIdentOrStar(TOrvelCssToken token) { return token.Kind() == ctkIdent || token.Kind() == '*'; }
 
@@ -203,9 +201,9 @@ class TSelectorReader {
       skipWhitespace();
       int32_t caseFlag = 0;  // 'i', 's' or none
       if (at(i).Kind() == ctkIdent) {
-        if (IsIdent(at(i), "i")) {
+        if (IsCssIdent(at(i), "i")) {
           caseFlag = 'i';
-        } else if (IsIdent(at(i), "s")) {
+        } else if (IsCssIdent(at(i), "s")) {
           caseFlag = 's';
         } else {
           return false;
@@ -229,9 +227,9 @@ class TSelectorReader {
     if (Peek().Kind() != ':') return false;
     const TOrvelCssToken token = Peek(1);
     if (token.Kind() == ctkIdent) {
-      const std::string name = AsciiLowerCase(token.Value());
-      if (std::find(kPseudoClasses.begin(), kPseudoClasses.end(), name) == kPseudoClasses.end()) return false;
-      conditions.emplace_back(askPseudoClass, name);
+      const int32_t known = FindCssKeyword(token, kPseudoClasses);
+      if (known < 0) return false;
+      conditions.emplace_back(askPseudoClass, kPseudoClasses[static_cast<size_t>(known)]);
     } else if (token.Kind() == ctkFunctionValue) {
       TOrvelAttrSelector condition(askPseudoClass, token.Value());
       if (!ReadPseudoClassArguments(condition, token.Children())) return false;
@@ -247,8 +245,8 @@ class TSelectorReader {
     switch (condition.NameId) {
       case osid_nth_child:
       case osid_nth_last_child: {
-        const auto of =
-            std::find_if(arguments.begin(), arguments.end(), [](TOrvelCssToken token) { return IsIdent(token, "of"); });
+        const auto of = std::find_if(arguments.begin(), arguments.end(),
+                                     [](TOrvelCssToken token) { return IsCssIdent(token, "of"); });
         const auto nthCount = static_cast<size_t>(of - arguments.begin());
         if (of != arguments.end()) {
           condition.Selectors = ParseSelectorList(arguments.subspan(nthCount + 1),
@@ -285,8 +283,8 @@ class TSelectorReader {
     if (Peek().Kind() != ':') return false;
     const size_t nameAt = Peek(1).Kind() == ':' ? 2 : 1;
     const TOrvelCssToken name = Peek(nameAt);
-    const bool before = IsIdent(name, "before");
-    if (!before && !IsIdent(name, "after")) return false;
+    const bool before = IsCssIdent(name, "before");
+    if (!before && !IsCssIdent(name, "after")) return false;
     conditions.emplace_back(askPseudoElement, before ? "before" : "after");
     Index += nameAt + 1;
     return true;
@@ -362,7 +360,12 @@ bool TOrvelCssSelector::HasCondition(TOrvelAttrSelectorKind kind, std::string_vi
 
 TOrvelCssSelectorList ParseSelectorList(TOrvelCssTokenSpan tokens, uint32_t flags, bool quirks) {
   TOrvelCssSelectorList selectors;
-  for (const TOrvelCssTokenSpan part : SplitTokensAtCommas(tokens)) {
+  // The parts between top-level commas, read in place.
+  for (size_t start = 0; start <= tokens.size();) {
+    size_t end = start;
+    while (end < tokens.size() && tokens[end].Kind() != ',') ++end;
+    const TOrvelCssTokenSpan part = tokens.subspan(start, end - start);
+    start = end + 1;
     auto selector = TSelectorReader(part, quirks).ReadComplex();
     if (selector && (flags & kSelectorNoPseudoElements) != 0 && selector->HasCondition(askPseudoElement)) {
       selector.reset();

@@ -43,6 +43,10 @@ bool IsCssFunction(TOrvelCssToken token, std::string_view lowerName) {
   return token.Kind() == ctkFunctionValue && LowerEquals(token.Value(), lowerName);
 }
 
+bool IsCssIdent(TOrvelCssToken token, std::string_view lowerWord) {
+  return token.Kind() == ctkIdent && LowerEquals(token.Value(), lowerWord);
+}
+
 // --- Colours ---
 
 bool ParseColorToken(TOrvelCssToken token, TOrvelWebColor& color) {

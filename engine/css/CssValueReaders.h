@@ -30,6 +30,8 @@ inline char DelimiterCharOf(TOrvelCssToken token) {
 }
 // True for a function whose name is the lower-case name in any ASCII case.
 bool IsCssFunction(TOrvelCssToken token, std::string_view lowerName);
+// True for an ident that is the lower-case word in any ASCII case.
+bool IsCssIdent(TOrvelCssToken token, std::string_view lowerWord);
 
 // --- Colours ---
 

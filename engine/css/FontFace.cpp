@@ -2,16 +2,13 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/Utf8.h"
+#include "engine/css/CssValueReaders.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace orvel {
 namespace {
-
-bool IsFunctionNamed(TOrvelCssToken token, std::string_view lowerName) {
-  return token.Kind() == ctkFunctionValue && LowerEquals(token.Value(), lowerName);
-}
 
 // The font-weight descriptor from its first token: normal, bold, or a weight from 1 to 1000 (a
 // number rounded halves to even, or a text holding a decimal integer); anything else leaves the
@@ -57,14 +54,14 @@ void ParseFontFaceSrc(TOrvelCssTokenSpan value, std::vector<TOrvelFontFaceSrc>& 
     std::string_view url;
     if (token.Kind() == ctkUrl) {
       url = token.Value();
-    } else if (IsFunctionNamed(token, "url") && !token.Children().empty()) {
+    } else if (IsCssFunction(token, "url") && !token.Children().empty()) {
       url = StripQuotes(token.Children()[0].Value());
     } else {
       continue;  // local(), stray tokens
     }
     TOrvelFontFaceSrc source{std::string(url), {}};
     while (i < value.size() && value[i].Kind() == ctkWhitespace) ++i;
-    if (i < value.size() && IsFunctionNamed(value[i], "format") && !value[i].Children().empty()) {
+    if (i < value.size() && IsCssFunction(value[i], "format") && !value[i].Children().empty()) {
       source.Format = AsciiLowerCase(StripQuotes(value[i].Children()[0].Value()));
       ++i;
     }

@@ -3,6 +3,8 @@
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/css/CssKeywords.h"
+#include "engine/css/CssValueReaders.h"
 
 #include <algorithm>
 #include <array>
@@ -62,17 +64,8 @@ const TFeatureEntry* FindFeature(std::string_view name) {
 // The media types in code order from 1; any other name is the unknown type 0.
 constexpr std::array<std::string_view, 11> kMediaTypes = {
     "all", "print", "screen", "tty", "tv", "projection", "handheld", "braille", "embossed", "aural", "speech"};
-
-// The length units a media feature accepts, with how they become pixels.
-struct TLengthUnit {
-  std::string_view Name;
-  TOrvelCssUnits Units;
-};
-constexpr TLengthUnit kLengthUnits[] = {
-    {"px", cssUnitsPx}, {"em", cssUnitsEm}, {"rem", cssUnitsRem},   {"ex", cssUnitsEx},     {"ch", cssUnitsCh},
-    {"in", cssUnitsIn}, {"cm", cssUnitsCm}, {"mm", cssUnitsMm},     {"pt", cssUnitsPt},     {"pc", cssUnitsPc},
-    {"vw", cssUnitsVw}, {"vh", cssUnitsVh}, {"vmin", cssUnitsVmin}, {"vmax", cssUnitsVmax},
-};
+// Words that cannot be a media type.
+constexpr std::array<std::string_view, 5> kReservedTypeWords = {"only", "not", "and", "or", "layer"};
 
 bool IsViewportUnit(TOrvelCssUnits units) {
   return units == cssUnitsVw || units == cssUnitsVh || units == cssUnitsVmin || units == cssUnitsVmax;
@@ -88,10 +81,6 @@ float FinalValue(float value, TOrvelCssUnits units, const TOrvelMediaFeatures& m
   viewport.ViewportWidth = media.Width;
   viewport.ViewportHeight = media.Height;
   return viewport.ToPixels(TOrvelCssLength::Create(value, units));
-}
-
-bool IsIdent(TOrvelCssToken token, std::string_view lowerWord) {
-  return token.Kind() == ctkIdent && LowerEquals(token.Value(), lowerWord);
 }
 
 TOrvelCssToken TokenAt(TOrvelCssTokenSpan tokens, size_t index) {
@@ -138,7 +127,7 @@ bool ReadComparison(TOrvelCssTokenSpan tokens, size_t& pos, int32_t& op) {
 // A feature's name at pos: any ident but "infinite", which is a value.
 bool ReadFeatureName(TOrvelCssTokenSpan tokens, size_t& pos, TOrvelCssToken& name) {
   name = TokenAt(tokens, pos);
-  if (name.Kind() != ctkIdent || IsIdent(name, "infinite")) return false;
+  if (name.Kind() != ctkIdent || IsCssIdent(name, "infinite")) return false;
   ++pos;
   return true;
 }
@@ -149,23 +138,18 @@ bool ConvertValue(const TMfVal& raw, const TMfInfo& info, float& value, TOrvelCs
   const TOrvelCssToken token = raw.Token;
   if (raw.HasDenominator && info.ValueType != mvtRatio) return false;
   switch (info.ValueType) {
-    case mvtLength:
-      if (token.Kind() == ctkNumber && token.Number() == 0) {
-        value = 0;
-        return true;
+    case mvtLength: {
+      // The number 0 or a dimension in a length unit; percentages and container units fail.
+      TOrvelCssLength length;
+      if (token.Kind() == ctkIdent || !ParseLengthToken(token, length, kCssLength)) return false;
+      if (IsViewportUnit(length.Units())) {
+        value = length.Value();
+        units = length.Units();
+      } else {
+        value = kMediaFontMetrics.ToPixels(length);
       }
-      if (token.Kind() != ctkDimension) return false;
-      for (const TLengthUnit& unit : kLengthUnits) {
-        if (!LowerEquals(token.Value(), unit.Name)) continue;
-        if (IsViewportUnit(unit.Units)) {
-          value = token.Number();
-          units = unit.Units;
-        } else {
-          value = kMediaFontMetrics.ToPixels(TOrvelCssLength::Create(token.Number(), unit.Units));
-        }
-        return true;
-      }
-      return false;
+      return true;
+    }
     case mvtRatio:
       if (token.Kind() != ctkNumber || token.Number() < 0) return false;
       value = !raw.HasDenominator    ? token.Number()
@@ -173,7 +157,7 @@ bool ConvertValue(const TMfVal& raw, const TMfInfo& info, float& value, TOrvelCs
                                      : token.Number() / raw.Denominator;
       return true;
     case mvtResolution:
-      if (IsIdent(token, "infinite")) {
+      if (IsCssIdent(token, "infinite")) {
         value = kInfinity;
         return true;
       }
@@ -313,7 +297,7 @@ std::unique_ptr<TOrvelMediaInParens> ReadInParens(TOrvelCssToken token) {
 // "or" are not mixed at one level: the second kind of keyword ends the condition.
 std::unique_ptr<TOrvelMediaCondition> ReadCondition(TOrvelCssTokenSpan tokens, size_t& pos, bool orAllowed) {
   auto condition = std::make_unique<TOrvelMediaCondition>();
-  if (IsIdent(TokenAt(tokens, pos), "not")) {
+  if (IsCssIdent(TokenAt(tokens, pos), "not")) {
     auto part = ReadInParens(TokenAt(tokens, pos + 1));
     if (!part) return nullptr;
     condition->Operator = osid_not;
@@ -329,9 +313,9 @@ std::unique_ptr<TOrvelMediaCondition> ReadCondition(TOrvelCssTokenSpan tokens, s
   for (;;) {
     const TOrvelCssToken keyword = TokenAt(tokens, pos);
     int32_t op = 0;
-    if (IsIdent(keyword, "and") && condition->Operator != osid_or) {
+    if (IsCssIdent(keyword, "and") && condition->Operator != osid_or) {
       op = osid_and;
-    } else if (IsIdent(keyword, "or") && orAllowed && !andUsed) {
+    } else if (IsCssIdent(keyword, "or") && orAllowed && !andUsed) {
       op = osid_or;
     } else {
       break;
@@ -358,29 +342,23 @@ std::unique_ptr<TOrvelMediaQuery> ReadQuery(TOrvelCssTokenSpan tokens) {
   }
   pos = 0;
   bool negated = false;
-  if (IsIdent(TokenAt(tokens, pos), "not")) {
+  if (IsCssIdent(TokenAt(tokens, pos), "not")) {
     negated = true;
     ++pos;
-  } else if (IsIdent(TokenAt(tokens, pos), "only")) {
+  } else if (IsCssIdent(TokenAt(tokens, pos), "only")) {
     ++pos;
   }
   const TOrvelCssToken type = TokenAt(tokens, pos);
-  if (type.Kind() != ctkIdent) return query;
-  for (const std::string_view reserved : {"only", "not", "and", "or", "layer"}) {
-    if (IsIdent(type, reserved)) return query;
-  }
+  if (type.Kind() != ctkIdent || FindCssKeyword(type, kReservedTypeWords) >= 0) return query;
   ++pos;
   std::unique_ptr<TOrvelMediaCondition> condition;
   if (pos < tokens.size()) {
-    if (!IsIdent(tokens[pos], "and")) return query;
+    if (!IsCssIdent(tokens[pos], "and")) return query;
     ++pos;
     condition = ReadCondition(tokens, pos, false);
     if (!condition || pos != tokens.size()) return query;
   }
-  const auto known = std::find_if(kMediaTypes.begin(), kMediaTypes.end(),
-                                  [&type](std::string_view name) { return IsIdent(type, name); });
-  query->MediaType =
-      known == kMediaTypes.end() ? kMediaTypeUnknown : static_cast<int32_t>(known - kMediaTypes.begin()) + 1;
+  query->MediaType = FindCssKeyword(type, kMediaTypes) + 1;  // 0, the unknown type, when none
   query->Negated = negated;
   query->Condition = std::move(condition);
   return query;
