@@ -116,13 +116,13 @@ class TOrvelCssSelector {
   TOrvelCssSelector& operator=(const TOrvelCssSelector&) = delete;
   ~TOrvelCssSelector();  // frees the Left chain without recursion
 
-  TOrvelSpecificity Specificity;               // set by CalcSpecificity when a style rule adds the selector
-  int32_t Order = 0;                           // source order within its style sheet, given when the sheet adds it
-  std::unique_ptr<TOrvelCssSelector> Left;     // everything left of the combinator; null for the leftmost compound
-  TOrvelCompoundSelector Right;                // the rightmost compound
-  int32_t Combinator = kCombinatorDescendant;  // how Left relates to Right
-  const TOrvelStyle* Style = nullptr;          // the rule's declarations; null for query selectors
-  TOrvelMediaQueryListList* Media = nullptr;   // the rule's media conditions; null when unconditional
+  TOrvelSpecificity Specificity;                    // set by CalcSpecificity when a style rule adds the selector
+  int32_t Order = 0;                                // source order within its style sheet, given when the sheet adds it
+  std::unique_ptr<TOrvelCssSelector> Left;          // everything left of the combinator; null for the leftmost compound
+  TOrvelCompoundSelector Right;                     // the rightmost compound
+  int32_t Combinator = kCombinatorDescendant;       // how Left relates to Right
+  const TOrvelStyle* Style = nullptr;               // the rule's declarations; null for query selectors
+  const TOrvelMediaQueryListList* Media = nullptr;  // the rule's media conditions; null when unconditional
 
   // True when some compound of the chain has a condition of the kind whose name (when name is not
   // empty) equals name, ignoring ASCII case.

@@ -32,6 +32,7 @@ struct TParserEntry {
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
     {"css-values", orvel::GenerateStyleSheet, orvel::ParseStyleSheetValues},
+    {"sheet", orvel::GenerateStyleSheet, orvel::BuildStyleSheet},
     {"html", orvel::GeneratePage,
      [](std::string_view text) { return orvel::ParseHtml(text) != nullptr ? text.size() : 0; }},
     {"toml", tomllib::GenerateTomlDocument,

@@ -3,10 +3,12 @@
 // the per-byte cost driver (tools/bench-instructions): a generated style sheet built from the
 // rule shapes that real sheets are made of (selector lists, shorthand-heavy blocks, colours,
 // url(), gradients, calc() and var(), custom properties, !important, comments, @media with nested
-// rules, @font-face, @keyframes and "&" nesting), and the parse a style sheet does of it.
+// rules, @font-face, @keyframes and "&" nesting), the parse a style sheet does of it, and the whole
+// style sheet built from it.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
 #include "engine/css/Style.h"
+#include "engine/css/Stylesheet.h"
 #include "tests/engine/Picker.h"
 
 #include <cstddef>
@@ -166,6 +168,17 @@ inline size_t ParseStyleSheetText(std::string_view text) {
 // white space as a style sheet does. Returns the number of values stored.
 inline size_t ParseStyleSheetValues(std::string_view text) {
   return ParseRulesAndBlocks<true>(TokenizeCss(text, kCssBuildComponentValues | kCssStripDeclarationWhitespace), true);
+}
+
+// What the document does with an author style sheet's text: the complete sheet (selectors, media
+// lists, declared values, font faces), sorted and indexed. Returns the number of selectors.
+inline size_t BuildStyleSheet(std::string_view text) {
+  TOrvelFontFaceRegistry registry;
+  TOrvelStylesheet sheet;
+  sheet.FontFaceEntries = &registry.Entries;
+  sheet.ParseText(text, "https://example.com/css/", false, nullptr, true);
+  sheet.SortSelectors();
+  return sheet.Selectors.size();
 }
 
 }  // namespace orvel

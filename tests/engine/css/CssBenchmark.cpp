@@ -1,5 +1,6 @@
 // Tokenizing and parsing speed on a generated style sheet of several MB (CssBenchInput.h), with
-// and without the declarations' typed values. Prints MB/s of CSS text.
+// and without the declarations' typed values, and the complete style sheet built from it. Prints
+// MB/s of CSS text.
 #include "engine/css/CssParser.h"
 #include "engine/css/CssTokenizer.h"
 #include "tests/engine/BenchmarkSupport.h"
@@ -49,9 +50,20 @@ void BM_ParseCssDeclaredValues(benchmark::State& state) {
   SetThroughput(state, css.size());
 }
 
+// Selectors, media lists, typed declared values and font faces, sorted and indexed.
+void BM_BuildStyleSheet(benchmark::State& state) {
+  const std::string& css = StyleSheet();
+  WarmUp(css);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(BuildStyleSheet(css));
+  }
+  SetThroughput(state, css.size());
+}
+
 BENCHMARK(BM_TokenizeCss)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_TokenizeAndParseCss)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_ParseCssDeclaredValues)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_BuildStyleSheet)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace orvel
