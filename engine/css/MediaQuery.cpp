@@ -139,9 +139,9 @@ bool ConvertValue(const TMfVal& raw, const TMfInfo& info, float& value, TOrvelCs
   if (raw.HasDenominator && info.ValueType != mvtRatio) return false;
   switch (info.ValueType) {
     case mvtLength: {
-      // The number 0 or a dimension in a length unit; percentages and container units fail.
+      // The number 0 or a dimension in a length unit; idents, percentages and container units fail.
       TOrvelCssLength length;
-      if (token.Kind() == ctkIdent || !ParseLengthToken(token, length, kCssLength)) return false;
+      if (!ParseLengthToken(token, length, kCssLength)) return false;
       if (IsViewportUnit(length.Units())) {
         value = length.Value();
         units = length.Units();
