@@ -1,16 +1,11 @@
-// Parses one generated TOML document of about 10 MB (TomlBenchInput.h) with our parser and, when
-// it is installed, with toml++ as the baseline.
+// Parses one generated TOML document of about 10 MB (TomlBenchInput.h).
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <string>
 
 #include "tests/toml/TomlBenchInput.h"
 #include "toml/TOMLParser.h"
 
-#ifdef KORVANE_HAVE_TOMLPLUSPLUS
-#include <toml++/toml.h>
-#endif
 
 namespace {
 
@@ -30,17 +25,6 @@ void BM_KorvaneParseTOML(benchmark::State& state) {
 // Several seconds each: the first pass pays for fresh pages and would dominate a single run.
 BENCHMARK(BM_KorvaneParseTOML)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-#ifdef KORVANE_HAVE_TOMLPLUSPLUS
-void BM_TomlPlusPlusParse(benchmark::State& state) {
-  const std::string& text = Document();
-  for (auto _ : state) {
-    auto root = toml::parse(text);
-    benchmark::DoNotOptimize(root);
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
-}
-BENCHMARK(BM_TomlPlusPlusParse)->Unit(benchmark::kMillisecond)->MinTime(3.0);
-#endif
 
 }  // namespace
 
