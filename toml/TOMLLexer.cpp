@@ -271,11 +271,12 @@ void TTOMLLexer::ReadUnicodeEscape(int digits, std::string& out) {
     if (AtEnd()) Fail("Unexpected end of input in Unicode escape");
     char c = Peek();
     if (!IsHexDigit(c)) Fail("Invalid Unicode escape sequence");
-    codePoint = codePoint * 16 + HexValue(c);
+    codePoint = codePoint * 16 + HexValue(c);  // eight digits at most: fits in 32 bits
     Advance();
-    if (codePoint > 0x10FFFF) Fail("Invalid Unicode code point");  // also stops the sum from growing
   }
-  if (codePoint >= 0xD800 && codePoint <= 0xDFFF) Fail("Invalid Unicode code point");
+  // The range is checked only once every digit was read, so a bad digit or the end of input is
+  // reported as such even after digits that are already out of range.
+  if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) Fail("Invalid Unicode code point");
   AppendUtf8(codePoint, out);
 }
 

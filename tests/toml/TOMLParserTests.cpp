@@ -65,6 +65,10 @@ const TErrorCase kErrorCases[] = {
     {"a = \"\\u00\"", "Invalid Unicode escape sequence"},
     {"a = \"\\uD800\"", "Invalid Unicode code point"},
     {"a = \"\\U00110000\"", "Invalid Unicode code point"},
+    // The digits are read in full before the range is checked.
+    {"a = \"\\U1100000G\"", "Invalid Unicode escape sequence"},
+    {"a = \"\\U1100000", "Unexpected end of input in Unicode escape"},
+    {"a = \"\\UFFFFFFFF\"", "Invalid Unicode code point"},
     {"a = \"abc", "Unterminated string"},
     {"a = '''abc''", "Unterminated string"},
     {"a = 0X1F", "Integer base prefixes must be lowercase"},
