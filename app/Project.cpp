@@ -86,10 +86,18 @@ std::vector<const TProject*> VisibleProjects(const TProjects* projects) {
   return visible;
 }
 
-int ChooseProjectIndex(const std::vector<std::string>& itemIds, std::string_view rememberedId) {
+int ChooseProjectIndex(const std::vector<std::string>& itemIds, std::string_view rememberedId,
+                       bool rememberedExists) {
   for (size_t i = 0; i < itemIds.size(); ++i)
     if (itemIds[i] == rememberedId) return static_cast<int>(i);
-  return itemIds.empty() ? -1 : 0;
+  return itemIds.empty() || rememberedExists ? -1 : 0;
+}
+
+bool ProjectExists(const TProjects* projects, std::string_view id) {
+  if (projects == nullptr) return false;
+  for (const auto& project : projects->Items())
+    if (project->Id == id) return true;
+  return false;
 }
 
 }  // namespace korvane

@@ -69,7 +69,13 @@ void HandOverSelectedPackages(TProjectState& state);
 std::vector<const TProject*> VisibleProjects(const TProjects* projects);
 
 // The chooser's selection among its items (project ids in the order the list shows them): the
-// first item with exactly the remembered id, else the first item, else none (-1).
-int ChooseProjectIndex(const std::vector<std::string>& itemIds, std::string_view rememberedId);
+// first item with exactly the remembered id. A remembered project that exists but is not offered
+// (hidden, like "common") stays remembered: none is selected (-1). Only one that no longer exists
+// at all gives way to the first item (none without items).
+int ChooseProjectIndex(const std::vector<std::string>& itemIds, std::string_view rememberedId,
+                       bool rememberedExists);
+
+// True when the list holds a project with exactly this id, offered or not.
+bool ProjectExists(const TProjects* projects, std::string_view id);
 
 }  // namespace korvane

@@ -84,12 +84,12 @@ bool TProjectSelectForm::FillProjects() {
   std::vector<std::string> ids;
   for (int i = 0; i < ProjectSelectBox.Count(); ++i) ids.push_back(ProjectOfItem(ProjectSelectBox, i)->Id);
   const std::string remembered = project_.Config ? project_.Config->ProjectSelected : std::string();
-  const int index = ChooseProjectIndex(ids, remembered);
+  const int index = ChooseProjectIndex(ids, remembered, ProjectExists(project_.Projects.get(), remembered));
   ProjectSelectBox.SetItemIndex(index);
   bool replaced = false;
   if (index >= 0 && ids[static_cast<size_t>(index)] != remembered && project_.Config) {
     const std::string& chosen = ids[static_cast<size_t>(index)];
-    platform::DebugLog("Project \"%s\" is not offered, selected project: %s", remembered, chosen);
+    platform::DebugLog("Project \"%s\" no longer exists, selected project: %s", remembered, chosen);
     project_.Config->ProjectSelected = chosen;
     replaced = true;
   }

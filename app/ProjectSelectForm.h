@@ -25,8 +25,9 @@ class TProjectSelectForm : public TConfigForm {
   void FormDestroy();
   void ProjectSelectButtonClick();
 
-  // Refills the list from the project state and selects the remembered project, else the first
-  // one. When that replaces the remembered project, the driver gets the new project's package
+  // Refills the list from the project state and selects the remembered project. A remembered
+  // project that exists but is hidden stays remembered with no item selected; one that no longer
+  // exists is replaced by the first item, and the driver then gets the new project's package
   // list at once, so the settings, the package-list file and the driver never disagree.
   void ReloadProjects();
 

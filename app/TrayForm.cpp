@@ -58,10 +58,6 @@ TTrayForm::TTrayForm(TWinget& winget, std::string appDir, TProjectState& project
       project_(project) {
   TrayIcon.SetHint(kTrayHint);
   TrayIcon.popupMenu = &TrayItems;
-  // The balloon click arrives as the icon's own notification; no window procedure is replaced.
-  TrayIcon.OnBalloonClick = [this] {
-    if (BalloonQueue) BalloonQueue->HandleClick();
-  };
   TrayMenuUninstall.SetEnabled(false);
   ProjectRetryTimer.SetInterval(kProjectRetryInterval);
   ProjectRetryTimer.SetEnabled(false);
@@ -82,7 +78,6 @@ TTrayForm::TTrayForm(TWinget& winget, std::string appDir, TProjectState& project
 TTrayForm::~TTrayForm() {
   RunDestroyHandler();  // while this window's members still exist
   ProjectRetryTimer.SetEnabled(false);
-  TrayIcon.OnBalloonClick = nullptr;
   BalloonQueue.reset();  // before the icon it shows its balloons on
 }
 
@@ -90,6 +85,7 @@ void TTrayForm::FormCreate() {
   TrayForm = this;
   TrayIcon.Show();
   BalloonQueue = CreateTrayBalloonQueue(&TrayIcon);
+  InstallTrayHook();
 
   const TTrayMenuState menu = TrayMenuStateFor(project_);
   TrayMenuUpdates.SetEnabled(menu.Updates);
@@ -110,7 +106,33 @@ void TTrayForm::FormShow() {
 }
 
 void TTrayForm::FormDestroy() {
+  RemoveTrayHook();
   if (TrayForm == this) TrayForm = nullptr;
+}
+
+// A balloon click arrives as the notification message on the icon's hidden window, which hands it
+// to OnBalloonClick: setting that handler is the hook; no window procedure is replaced.
+void TTrayForm::InstallTrayHook() {
+  const HWND window = TrayIcon.Handle();
+  if (window == nullptr) {
+    platform::DebugLog("Cannot hook TrayIcon: invalid window handle");
+    return;
+  }
+  if (TrayIcon.OnBalloonClick) return;
+  if (!IsWindow(window)) {
+    platform::DebugLog("Failed to install TrayIcon window hook");
+    return;
+  }
+  TrayIcon.OnBalloonClick = [this] {
+    if (BalloonQueue) BalloonQueue->HandleClick();
+  };
+  platform::DebugLog("TrayIcon window hook installed, HWND=%d", reinterpret_cast<intptr_t>(window));
+}
+
+void TTrayForm::RemoveTrayHook() {
+  if (!TrayIcon.OnBalloonClick) return;
+  TrayIcon.OnBalloonClick = nullptr;
+  platform::DebugLog("TrayIcon window hook removed");
 }
 
 void TTrayForm::TrayMenuUpdatesClick() {

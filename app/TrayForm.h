@@ -53,6 +53,10 @@ class TTrayForm : public platform::gui::Form {
   void StartSelfUpdate();
   // Downloads the project data again; with feedback a balloon reports the outcome.
   void RetryProjects(bool feedback);
+  // Route balloon clicks from the icon's hidden window to the balloon queue, and take the route
+  // away again; both log what they did.
+  void InstallTrayHook();
+  void RemoveTrayHook();
 
   // Components (the menu entries are owned by TrayItems).
   platform::gui::TrayIcon TrayIcon;

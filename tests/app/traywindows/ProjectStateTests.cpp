@@ -156,25 +156,42 @@ TEST(VisibleProjects, TheChooserOffersOnlyProjectsMarkedVisible) {
   EXPECT_TRUE(VisibleProjects(nullptr).empty());
 }
 
-TEST(ChooseProjectIndex, TheRememberedProjectElseTheFirstElseNone) {
+TEST(ChooseProjectIndex, TheRememberedProjectElseNoneWhileItExistsElseTheFirst) {
   struct Case {
     std::vector<std::string> items;
     std::string remembered;
+    bool exists;  // the remembered project is in the project list, offered or not
     int expected;
   } cases[] = {
-      {{"alpha", "lab", "zeta"}, "lab", 1},
-      {{"alpha", "lab", "lab"}, "lab", 1},  // the first match
-      {{"alpha", "lab"}, "Lab", 0},         // ids compare exactly
-      {{"alpha", "lab"}, "gone", 0},        // the remembered project is gone
-      {{"alpha", "lab"}, "", 0},
-      {{}, "lab", -1},
+      {{"alpha", "lab", "zeta"}, "lab", true, 1},
+      {{"alpha", "lab", "lab"}, "lab", true, 1},  // the first match
+      {{"alpha", "lab"}, "common", true, -1},     // hidden: stays remembered, nothing selected
+      {{"alpha", "lab"}, "Lab", false, 0},        // ids compare exactly
+      {{"alpha", "lab"}, "gone", false, 0},       // the remembered project is gone
+      {{"alpha", "lab"}, "", false, 0},
+      {{}, "lab", false, -1},
+      {{}, "common", true, -1},
   };
   for (const Case& c : cases) {
     std::string items;
     for (const std::string& id : c.items) items += id + " ";
-    EXPECT_EQ(ChooseProjectIndex(c.items, c.remembered), c.expected)
-        << "items: " << items << "remembered: " << c.remembered;
+    EXPECT_EQ(ChooseProjectIndex(c.items, c.remembered, c.exists), c.expected)
+        << "items: " << items << "remembered: " << c.remembered << (c.exists ? " (exists)" : " (gone)");
   }
+}
+
+TEST(ProjectExists, FindsHiddenProjectsByTheirExactId) {
+  TProjects projects;
+  for (auto [id, visible] : {std::pair{"lab", true}, {"common", false}}) {
+    TProject& project = projects.Add();
+    project.Id = id;
+    project.Visible = visible;
+  }
+  EXPECT_TRUE(ProjectExists(&projects, "lab"));
+  EXPECT_TRUE(ProjectExists(&projects, "common"));
+  EXPECT_FALSE(ProjectExists(&projects, "Common"));
+  EXPECT_FALSE(ProjectExists(&projects, "gone"));
+  EXPECT_FALSE(ProjectExists(nullptr, "lab"));
 }
 
 // A project switch while an update check runs: the check still reads the list it started with,

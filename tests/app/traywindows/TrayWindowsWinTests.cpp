@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -25,6 +26,7 @@
 #include "platform/gui/Controls.h"
 #include "platform/gui/Image.h"
 #include "platform/http/ScriptedHttpClient.h"
+#include "platform/log/Format.h"
 #include "tests/app/updatewindow/WinTestSupport.h"
 #include "tests/app/winget/WingetTestSupport.h"
 #include "tests/platform/gui/GuiTestSupport.h"
@@ -318,6 +320,25 @@ TEST_F(TrayWindows, TheSelfUpdateBalloonsClickStartsTheSelfUpdate) {
   SendMessageW(tray->TrayIcon.Handle(), platform::gui::TrayIcon::kCallbackMessage, 0, NIN_BALLOONUSERCLICK);
 }
 
+TEST_F(TrayWindows, TheBalloonClickRouteIsLoggedWhenSetUpAndTornDown) {
+  ServeDefault();
+  LoadProjectData(state_);
+  TTrayForm* tray = CreateTray();
+  ASSERT_TRUE(WaitForStartChecks());
+  const std::string installed = platform::FormatText("TrayIcon window hook installed, HWND=%d",
+                                                     reinterpret_cast<intptr_t>(tray->TrayIcon.Handle()));
+  EXPECT_NE(Log().find(installed), std::string::npos) << Log();
+  tray->InstallTrayHook();  // already in place: nothing more
+  EXPECT_EQ(Log().find(installed), Log().rfind(installed)) << Log();
+  EXPECT_EQ(Log().find("TrayIcon window hook removed"), std::string::npos) << Log();
+
+  forms_.erase(std::find(forms_.begin(), forms_.end(), tray));
+  Application::Instance().DestroyForm(tray);
+  EXPECT_NE(Log().find("TrayIcon window hook removed"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("Cannot hook TrayIcon"), std::string::npos) << Log();
+  EXPECT_EQ(Log().find("Failed to install TrayIcon window hook"), std::string::npos) << Log();
+}
+
 TEST_F(TrayWindows, HelpWithoutATutorialWindowDoesNothing) {
   ServeDefault();
   LoadProjectData(state_);
@@ -376,6 +397,21 @@ TEST_F(TrayWindows, AGoneProjectIsReplacedAndTheDriverTheFileAndTheSettingsAgree
   EXPECT_EQ(config_.ProjectSelected, "art");
   EXPECT_EQ(DriverPackages(), "Common.App,Art.Brush");
   EXPECT_NE(UninstallFile().find("\"Art.Brush\""), std::string::npos) << UninstallFile();
+}
+
+TEST_F(TrayWindows, AHiddenRememberedProjectStaysRememberedWithNothingSelected) {
+  // The settings' default project "common" is never offered; the chooser must not swap it for
+  // the first offered project and hand that project's packages to the driver on its own.
+  config_.ProjectSelected = "common";
+  ServeDefault();
+  LoadProjectData(state_);
+  TProjectSelectForm* chooser = Create<TProjectSelectForm>(state_);
+  ASSERT_EQ(chooser->ProjectSelectBox.Count(), 2);
+  EXPECT_EQ(chooser->ProjectSelectBox.ItemIndex(), -1);
+  EXPECT_FALSE(chooser->ProjectSelectButton.Enabled()) << "nothing is selected to choose";
+  EXPECT_EQ(config_.ProjectSelected, "common");
+  EXPECT_EQ(DriverPackages(), "Startup.App") << "nothing handed over";
+  EXPECT_EQ(UninstallFile(), "(none)");
 }
 
 TEST_F(TrayWindows, ChoosingAProjectWritesTheListStartsACheckAndShowsTheUpdateWindow) {
