@@ -1,8 +1,12 @@
 #include "app/WingetOperation.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/ProjectPackages.h"
 #include "app/Winget.h"
 #include "platform/json/JsonRecord.h"
+#include "platform/json/JsonText.h"
 #include "platform/log/DebugLog.h"
 
 namespace korvane {
@@ -18,12 +22,36 @@ std::string JoinWithBlanks(const std::vector<std::string>& parts) {
   return text;
 }
 
+// The JSON answer in the helper's merged output. Windows PowerShell's console host writes warning,
+// verbose and information records to standard output as lines of their own ("WARNING: ..."), so
+// when the whole output is no JSON text, the answer is its first line that is one; the error of
+// the whole output is reported when no line is.
+nlohmann::json AnswerJson(std::string_view output) {
+  try {
+    return platform::ParseJson(output);
+  } catch (const std::exception&) {
+    size_t start = 0;
+    while (start < output.size()) {
+      size_t end = std::min(output.find('\n', start), output.size());
+      std::string_view line = output.substr(start, end - start);
+      start = end + 1;
+      size_t first = line.find_first_not_of(" \t\r");
+      if (first == std::string_view::npos || (line[first] != '{' && line[first] != '[')) continue;
+      try {
+        return platform::ParseJson(line);
+      } catch (const std::exception&) {
+      }
+    }
+    throw;
+  }
+}
+
 // A source or self-update answer: one JSON object, read only from a successful run.
 template <class Record>
 int32_t ReadAnswer(int32_t exitCode, const std::string& output, Record& record, const char* failure) {
   if (exitCode != 0 || TrimsToEmpty(output)) return exitCode;
   try {
-    platform::ReadJsonRecordText(output, record);
+    platform::ReadJsonRecord(AnswerJson(output), record);
   } catch (const std::exception& error) {
     platform::DebugLogLine(platform::FormatTextV(failure, {error.what()}));
     return -1;
@@ -124,7 +152,7 @@ void TWingetOperation::ReportUpdates(int32_t exitCode, std::unique_ptr<TPackageU
 bool TWingetOperation::TakeInstallers(const std::string& output, bool installed) {
   TWingetInstallers installers;
   try {
-    platform::ReadJsonCollectionText(output, installers);
+    platform::ReadJsonCollection(AnswerJson(output), installers);
   } catch (const std::exception& error) {
     if (installed) {
       platform::DebugLog("Failed to parse updates JSON: %s", error.what());

@@ -45,6 +45,14 @@ Set-StrictMode -Version 2.0
 $ErrorActionPreference = 'Stop'
 $ProgressPreference = 'SilentlyContinue'
 $ConfirmPreference = 'None'
+# The program reads standard output and standard error merged, as one JSON answer, and the console
+# host writes warning, verbose, debug and information records there as lines of their own: none
+# of them may come out. Script modules do not see these preferences, so the main part below also
+# drops those streams by redirection.
+$WarningPreference = 'SilentlyContinue'
+$VerbosePreference = 'SilentlyContinue'
+$DebugPreference = 'SilentlyContinue'
+$InformationPreference = 'SilentlyContinue'
 $utf8NoBom = New-Object System.Text.UTF8Encoding $false
 [Console]::OutputEncoding = $utf8NoBom
 $OutputEncoding = $utf8NoBom
@@ -89,15 +97,22 @@ function ConvertTo-Int32 {
   return [int32]$number
 }
 
+# A property that older versions of the module lack: under strict mode reading a missing one fails.
+function Get-OptionalProperty {
+  param($Object, [string]$Name, $Default)
+  if ($null -ne $Object -and $Object.PSObject.Properties[$Name]) { return $Object.$Name }
+  return $Default
+}
+
 function ConvertTo-SourceAnswer {
   param($WinGetSource)
   [ordered]@{
     Name       = [string]$WinGetSource.Name
     Argument   = [string]$WinGetSource.Argument
     SourceType = [string]$WinGetSource.Type
-    TrustLevel = [string]$WinGetSource.TrustLevel
-    Explicit   = [bool]$WinGetSource.Explicit
-    Priority   = ConvertTo-Int32 $(if ($WinGetSource.PSObject.Properties['Priority']) { $WinGetSource.Priority } else { 0 })
+    TrustLevel = [string](Get-OptionalProperty $WinGetSource 'TrustLevel' '')
+    Explicit   = [bool](Get-OptionalProperty $WinGetSource 'Explicit' $false)
+    Priority   = ConvertTo-Int32 (Get-OptionalProperty $WinGetSource 'Priority' 0)
   }
 }
 
@@ -227,7 +242,8 @@ function Invoke-Repair {
   Repair-WinGetPackageManager -Latest -Force | Out-Null
 }
 
-try {
+# Runs the one mode given; ends the script with its exit code.
+function Invoke-Mode {
   $modes = @($ModeRepair, $ModeSourceGet, $ModeSourceAdd, $ModeSelfUpdateAvailable, $ModeSelfUpdate,
     $ModeGetInstallers, $ModeGetUpdates, $ModeInstallAndUpdatePackages) | Where-Object { $_ }
   if (@($modes).Count -ne 1) { throw 'Exactly one mode must be given' }
@@ -328,6 +344,12 @@ try {
     foreach ($entry in (Split-IdList $UpdatePackageIds)) { Invoke-PackageAction -Action Update -Entry $entry -Config $packageConfig }
     exit 0
   }
+}
+
+try {
+  # Answers are written to the console directly; whatever else a command emits, on any stream, is
+  # dropped here so that it cannot spoil them.
+  $null = Invoke-Mode 3>$null 4>$null 5>$null 6>$null
 } catch {
   [Console]::Error.WriteLine($_.Exception.Message)
   exit 1

@@ -24,6 +24,10 @@
 // prints each further argument as one line of hexadecimal UTF-8 bytes: the arguments exactly as
 // the program received them, for tests of argument quoting.
 //
+// When KORVANE_FAKE_HELPER_WARNING is set, a run as the helper script first writes "WARNING: "
+// and its value as one line to standard output, as Windows PowerShell's console host shows a
+// warning record that the script failed to silence; the answer follows.
+//
 // The folder "fixtures" beside this file answers every mode with a configured source and nothing
 // to install or update: a starting point for end-to-end runs (copy it to a scratch folder first,
 // since the received arguments are recorded beside the fixtures).
@@ -168,6 +172,11 @@ int main() {
   } catch (const std::exception&) {
     Write(stderr, "fake-helper: no fixture " + base + ".txt\n");
     return kMissingFixture;
+  }
+
+  if (!script.empty()) {
+    std::string warning = platform::GetEnvironmentValue("KORVANE_FAKE_HELPER_WARNING").value_or("");
+    if (!warning.empty()) Write(stdout, "WARNING: " + warning + "\n");
   }
 
   std::istringstream lines(fixture);

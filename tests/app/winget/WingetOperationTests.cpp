@@ -173,6 +173,36 @@ TEST_F(WingetOperations, SelfUpdateCheckAndRun) {
             (std::vector<std::string>{"-ModeSelfUpdate", "-Source", "korvane", "-SelfId", "Korvane.PackageUpdater"}));
 }
 
+// Windows PowerShell writes a warning the script did not silence to standard output, which the
+// program reads merged with the answer: the answer must still be read.
+TEST_F(WingetOperations, AWarningLineBeforeTheAnswerDoesNotSpoilIt) {
+  testing::ScopedEnvironment warning("KORVANE_FAKE_HELPER_WARNING", "The source 'korvane' is out of date.");
+
+  UpdatesResult updates = CheckUpdates(
+      kInstallers, "out [{\"Id\":\"Vendor.App\",\"Name\":\"App\",\"Version\":\"2.0\",\"InstalledVersion\":\"1\",\"IsRoot\":true}]\n");
+  EXPECT_EQ(updates.exitCode, 0) << Log();
+  ASSERT_TRUE(updates.updates) << Log();
+  EXPECT_EQ(Rows(*updates.updates),
+            "Vendor.App|App|-|2.0|new\nVendor.Tool|Tool|-|3.1|new|dependency\nVendor.App|App|1|2.0|installed\n");
+
+  Fixture("ModeSourceGet.txt", "out {\"Name\":\"korvane\"}\n");
+  std::optional<std::pair<int32_t, std::string>> source;
+  winget_->CheckSource([&](int32_t code, const TWingetSource& answer) { source.emplace(code, answer.Name); });
+  ASSERT_TRUE(ServiceUntil([&] { return source.has_value(); }));
+  EXPECT_EQ(*source, std::make_pair(0, std::string("korvane"))) << Log();
+
+  Fixture("ModeSelfUpdateAvailable.txt", "out {\"IsUpdateAvailable\":true,\"Version\":\"2.0\"}\n");
+  std::optional<std::pair<int32_t, std::string>> self;
+  winget_->CheckSelfUpdate([&](int32_t code, const TSelfUpdate& answer) { self.emplace(code, answer.Version); });
+  ASSERT_TRUE(ServiceUntil([&] { return self.has_value(); }));
+  EXPECT_EQ(*self, std::make_pair(0, std::string("2.0"))) << Log();
+
+  // A line that is no JSON is still no answer, warning or not.
+  UpdatesResult broken = CheckUpdates("out [1,\n", "out []\n");
+  EXPECT_EQ(broken.exitCode, -1);
+  EXPECT_NE(Log().find("Failed to parse installers JSON: "), std::string::npos) << Log();
+}
+
 TEST_F(WingetOperations, SourceReAddingIsRefusedForUnsafeSettings) {
   TWinget unsafe("", HelperPath(), "korvane & calc", "https://x/api", "", &packages_, {FakeHelperPath(), "cmd"});
   std::optional<int32_t> code;
