@@ -1,7 +1,9 @@
 #include "app/ProjectResolver.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "platform/core/Files.h"
 #include "platform/json/JsonText.h"
@@ -23,12 +25,6 @@ std::filesystem::path FsPath(const std::string& path) { return platform::PathFro
 bool PathExists(const std::string& path) {
   std::error_code ec;
   return std::filesystem::exists(FsPath(path), ec);
-}
-
-bool RenamePath(const std::string& from, const std::string& to) {
-  std::error_code ec;
-  std::filesystem::rename(FsPath(from), FsPath(to), ec);
-  return !ec;
 }
 
 void RemovePathQuietly(const std::string& path) {
@@ -155,26 +151,69 @@ void TProjectResolver::SaveCache(const TProjects* projects) const {
       throw EProjectError(FormatText("Could not create project cache directory \"%s\"", folder));
     }
   }
+  RemoveStaleTemporaries();
   const std::string tempPath = cachePath_ + "." + std::to_string(SystemTickCount()) + ".tmp";
   const std::string backupPath = cachePath_ + ".bak";
-  struct RemoveTemp {
-    const std::string& path;
-    ~RemoveTemp() { RemovePathQuietly(path); }
-  } removeTemp{tempPath};
+  const std::string backupTempPath = backupPath + ".tmp";
+  struct RemoveTemporaries {
+    const std::string& temp;
+    const std::string& backupTemp;
+    ~RemoveTemporaries() {
+      RemovePathQuietly(temp);
+      RemovePathQuietly(backupTemp);
+    }
+  } removeTemporaries{tempPath, backupTempPath};
+  auto reached = [this](ECacheSaveStep step) {
+    if (saveStepHook_) saveStepHook_(step);
+  };
 
   // The list URL comes first: a reader checks it before it looks at the projects.
   std::string text = "{ \"ProjectsURL\" : " + platform::QuoteJsonString(projectsURL_) +
                      ", \"Projects\" : " + platform::WriteJsonCollectionText(*projects) + " }";
-  platform::WriteFileAtomic(tempPath, text);
+  platform::WriteFileDurably(tempPath, text);
+  reached(ECacheSaveStep::NewCacheWritten);
 
-  RemovePathQuietly(backupPath);
-  if (PathExists(cachePath_) && !RenamePath(cachePath_, backupPath))
-    throw EProjectError(FormatText("Could not back up project cache \"%s\"", cachePath_));
-  if (!RenamePath(tempPath, cachePath_)) {
-    if (PathExists(backupPath)) RenamePath(backupPath, cachePath_);
-    throw EProjectError(FormatText("Could not move project cache to \"%s\"", cachePath_));
+  // Each rename replaces its target in one step, so the cache never disappears; the backup is
+  // there for a replace that goes wrong all the same.
+  if (PathExists(cachePath_)) {
+    try {
+      platform::WriteFileDurably(backupTempPath, platform::ReadFileBytes(cachePath_));
+    } catch (const platform::EFileError&) {
+      throw EProjectError(FormatText("Could not back up project cache \"%s\"", cachePath_));
+    }
+    reached(ECacheSaveStep::BackupCopyWritten);
+    if (!platform::RenameOver(backupTempPath, backupPath))
+      throw EProjectError(FormatText("Could not back up project cache \"%s\"", cachePath_));
+    reached(ECacheSaveStep::BackupRefreshed);
   }
+  if (!platform::RenameOver(tempPath, cachePath_))
+    throw EProjectError(FormatText("Could not move project cache to \"%s\"", cachePath_));
+  reached(ECacheSaveStep::CacheReplaced);
   RemovePathQuietly(backupPath);
+}
+
+void TProjectResolver::RemoveStaleTemporaries() const {
+  const std::filesystem::path cache = FsPath(cachePath_);
+  const std::string prefix = platform::PathToUtf8(cache.filename()) + ".";
+  // Ours are "<cache>.<tick count>.tmp" (earlier versions wrote "<cache>.<tick count>.tmp.tmp" on
+  // the way) and "<cache>.bak.tmp".
+  auto isOurs = [&](std::string_view name) {
+    if (name.substr(0, prefix.size()) != prefix) return false;
+    name.remove_prefix(prefix.size());
+    if (name == "bak.tmp") return true;
+    const size_t digits = name.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) return false;
+    name.remove_prefix(digits);
+    return name == ".tmp" || name == ".tmp.tmp";
+  };
+  std::error_code ec;
+  std::filesystem::path folder = cache.parent_path();
+  if (folder.empty()) folder = ".";
+  std::vector<std::filesystem::path> stale;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && isOurs(platform::PathToUtf8(it->path().filename()))) stale.push_back(it->path());
+  }
+  for (const auto& path : stale) std::filesystem::remove(path, ec);
 }
 
 std::unique_ptr<TProjects> TProjectResolver::ReadCacheFile(const std::string& path) const {

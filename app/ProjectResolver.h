@@ -4,6 +4,7 @@
 // settings folder so that the program works offline.
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "platform/uri/Uri.h"
 
 namespace korvane {
+
+// The steps of TProjectResolver::SaveCache, after which a test may stop it as if the process had
+// been killed there.
+enum class ECacheSaveStep { NewCacheWritten, BackupCopyWritten, BackupRefreshed, CacheReplaced };
 
 // Every "%" is followed by two hexadecimal digits.
 bool HasValidPercentEscapes(std::string_view text);
@@ -39,9 +44,14 @@ class TProjectResolver {
   std::unique_ptr<TProjects> Resolve();
   // The cache, else its backup, else null. Never throws.
   std::unique_ptr<TProjects> LoadCache() const;
-  // Writes the cache through a temporary file, keeping the previous one as ".bak" until the new
-  // one is in place. Throws EProjectError or platform::EFileError.
+  // Writes the cache so that the cache or its backup ".bak", each whole, exists at every moment:
+  // the new cache goes to a temporary file, the backup is refreshed from the current cache
+  // through a temporary of its own, and the new file is renamed over the cache; the backup goes
+  // once the new cache is in place. Temporaries that interrupted saves left are removed first.
+  // Throws EProjectError or platform::EFileError; the old cache stays whole.
   void SaveCache(const TProjects* projects) const;
+  // Test seam: called after each step of SaveCache.
+  void SetSaveStepHookForTesting(std::function<void(ECacheSaveStep)> hook) { saveStepHook_ = std::move(hook); }
 
   std::unique_ptr<TProject> ResolveProject(const std::string& address);
   bool IsAllowedURL(std::string_view address) const;
@@ -52,10 +62,13 @@ class TProjectResolver {
   // GET with the redirect loop; answers the body of the final 200 response.
   std::string Get(const std::string& address);
   std::unique_ptr<TProjects> ReadCacheFile(const std::string& path) const;
+  // Removes the temporary files of this cache that interrupted saves left behind.
+  void RemoveStaleTemporaries() const;
 
   const std::string projectsURL_;
   const std::string cachePath_;
   std::unique_ptr<platform::HttpClient> httpClient_;  // one request at a time
+  std::function<void(ECacheSaveStep)> saveStepHook_;
 };
 
 }  // namespace korvane

@@ -1,8 +1,10 @@
 #include "platform/core/Files.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <system_error>
+#include <thread>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -126,23 +128,39 @@ void WriteAndSync(const std::filesystem::path& target, std::string_view bytes, s
 
 }  // namespace
 
-void WriteFileAtomic(std::string_view path, std::string_view bytes) {
-  std::filesystem::path target = PathFromUtf8(path);
-  std::filesystem::path temporary = target;
-  temporary += ".tmp";
-  WriteAndSync(temporary, bytes, path);
-  if (gFailurePoint == AtomicWriteStep::BeforeRename) throw ETestInterruption();
+void WriteFileDurably(std::string_view path, std::string_view bytes) { WriteAndSync(PathFromUtf8(path), bytes, path); }
+
+bool RenameOver(std::string_view from, std::string_view to) {
+  const std::filesystem::path source = PathFromUtf8(from);
+  const std::filesystem::path target = PathFromUtf8(to);
 #ifdef _WIN32
-  if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(temporary.c_str());
-    throw EFileError("Cannot replace file \"" + std::string(path) + "\"");
+  // A target that is open without shared delete access cannot be replaced; scanners and editors
+  // hold files that way for a moment.
+  constexpr auto kPatience = std::chrono::milliseconds(1000);
+  constexpr auto kPause = std::chrono::milliseconds(50);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    const DWORD error = GetLastError();
+    const bool held = error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    if (!held || std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPause);
   }
+  return true;
 #else
-  if (std::rename(temporary.c_str(), target.c_str()) != 0) {
-    std::remove(temporary.c_str());
+  // POSIX renames over an open file; nothing holds a target.
+  return std::rename(source.c_str(), target.c_str()) == 0;
+#endif
+}
+
+void WriteFileAtomic(std::string_view path, std::string_view bytes) {
+  const std::string temporary = std::string(path) + ".tmp";
+  WriteAndSync(PathFromUtf8(temporary), bytes, path);
+  if (gFailurePoint == AtomicWriteStep::BeforeRename) throw ETestInterruption();
+  if (!RenameOver(temporary, path)) {
+    std::error_code ec;
+    std::filesystem::remove(PathFromUtf8(temporary), ec);
     throw EFileError("Cannot replace file \"" + std::string(path) + "\"");
   }
-#endif
 }
 
 }  // namespace platform

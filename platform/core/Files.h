@@ -29,9 +29,18 @@ void CreateDirectories(std::string_view path);  // throws EFileError
 // Reads the whole file; throws EFileError with the path in the message.
 std::string ReadFileBytes(std::string_view path);
 
+// Writes the bytes to the file (made, or emptied first) and flushes them to disk. Throws
+// EFileError, having removed what was written.
+void WriteFileDurably(std::string_view path, std::string_view bytes);
+
+// Renames `from` over `to` in one step, so `to` is at every moment either its old file or the new
+// one. A target that another process holds open for a moment (a virus scanner, an editor) is
+// tried again for up to a second. False when it still fails; both files are then as they were.
+bool RenameOver(std::string_view from, std::string_view to);
+
 // Replaces the file's contents so that a crash at any moment leaves either the old or the new
-// file: the bytes go to a temporary file in the same folder, are flushed to disk, and the
-// temporary file is renamed over the target. Throws EFileError.
+// file: the bytes go to a temporary file in the same folder (WriteFileDurably), which is renamed
+// over the target (RenameOver). Throws EFileError.
 void WriteFileAtomic(std::string_view path, std::string_view bytes);
 
 // Test seam: the step at which WriteFileAtomic stops as if the process had died there.

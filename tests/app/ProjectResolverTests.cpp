@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "platform/core/Files.h"
 #include "platform/http/ScriptedHttpClient.h"
 #include "platform/log/DebugLog.h"
@@ -280,6 +285,81 @@ TEST_F(ProjectResolverTest, SavingRotatesThroughABackupAndLeavesOnlyTheCache) {
   EXPECT_NO_THROW(noCache.SaveCache(&first));
   EXPECT_EQ(noCache.LoadCache(), nullptr);
 }
+
+TEST_F(ProjectResolverTest, SavingRemovesTheTemporariesOfInterruptedSavesOnly) {
+  const std::vector<std::string> ours = {"projects.json.123.tmp", "projects.json.4294967296.tmp",
+                                         "projects.json.bak.tmp", "projects.json.77.tmp.tmp"};
+  const std::vector<std::string> others = {"notes.txt",           "projects.json.tmp",  "projects.json.abc.tmp",
+                                           "projects.json.1.txt", "projects.json..tmp", "other.json.123.tmp",
+                                           "xprojects.json.1.tmp"};
+  platform::CreateDirectories(folder.File("settings"));
+  for (const std::string& name : ours) platform::WriteFileAtomic(folder.File("settings/" + name), "{ partial");
+  for (const std::string& name : others) platform::WriteFileAtomic(folder.File("settings/" + name), "keep");
+  TProjects projects;
+  projects.Add().Id = std::string("one");
+  resolver->SaveCache(&projects);
+  std::vector<std::string> expected = others;
+  expected.push_back("projects.json");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries("settings"), expected);
+}
+
+#ifndef _WIN32
+// Saves killed at each of their steps, two in a row (the second starting from what the first left
+// behind), then a whole save. A child process runs each save and ends at once at its step, so
+// nothing is tidied up. At every moment the cache or its backup holds whole project data, and the
+// whole save leaves the cache alone with the newest projects.
+TEST_F(ProjectResolverTest, SavesKilledAtAnyStepNeverLoseTheCache) {
+  const ECacheSaveStep steps[] = {ECacheSaveStep::NewCacheWritten, ECacheSaveStep::BackupCopyWritten,
+                                  ECacheSaveStep::BackupRefreshed, ECacheSaveStep::CacheReplaced};
+  auto projectsWith = [](const char* id) {
+    TProjects projects;
+    projects.Add().Id = std::string(id);
+    return projects;
+  };
+  auto killedSave = [&](const TProjects& projects, ECacheSaveStep step) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      resolver->SetSaveStepHookForTesting([step](ECacheSaveStep reached) {
+        if (reached == step) _exit(0);
+      });
+      try {
+        resolver->SaveCache(&projects);
+      } catch (...) {
+      }
+      _exit(1);  // the step was never reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the save did not reach its step";
+  };
+  auto cached = [&] {
+    auto projects = resolver->LoadCache();
+    return projects && projects->Count() == 1 ? (*projects)[0].Id : std::string("(none)");
+  };
+  auto stepName = [](ECacheSaveStep step) { return std::to_string(static_cast<int>(step)); };
+
+  for (ECacheSaveStep first : steps) {
+    for (ECacheSaveStep second : steps) {
+      const std::string where = "killed after step " + stepName(first) + ", then after step " + stepName(second);
+      std::filesystem::remove_all(folder.Path() / "settings");
+      const TProjects zero = projectsWith("zero"), three = projectsWith("three");
+      resolver->SaveCache(&zero);
+      killedSave(projectsWith("one"), first);
+      const std::string afterFirst = cached();
+      EXPECT_TRUE(afterFirst == "zero" || afterFirst == "one") << where << ": " << afterFirst;
+      killedSave(projectsWith("two"), second);
+      const std::string afterSecond = cached();
+      EXPECT_TRUE(afterSecond == "zero" || afterSecond == "one" || afterSecond == "two")
+          << where << ": " << afterSecond;
+      resolver->SaveCache(&three);
+      EXPECT_EQ(cached(), "three") << where;
+      EXPECT_EQ(Entries("settings"), std::vector<std::string>{"projects.json"}) << where;
+    }
+  }
+}
+#endif
 
 TEST_F(ProjectResolverTest, SavingReportsAFolderThatCannotBeMade) {
   platform::WriteFileAtomic(folder.File("settings"), "a file where the folder belongs");

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 namespace platform {
 namespace {
@@ -40,6 +46,61 @@ TEST_F(AtomicWrite, AnInterruptedWriteLeavesTheOldFile) {
     EXPECT_EQ(ReadFileBytes(file_), "old");
   }
 }
+
+TEST_F(AtomicWrite, RenameOverReplacesInOneStepOrLeavesBothFiles) {
+  const std::string fresh = PathToUtf8(dir_ / "fresh.tmp");
+  WriteFileAtomic(file_, "old");
+  WriteFileDurably(fresh, "new");
+  EXPECT_TRUE(RenameOver(fresh, file_));
+  EXPECT_EQ(ReadFileBytes(file_), "new");
+  EXPECT_FALSE(FileExists(fresh));
+  EXPECT_FALSE(RenameOver(fresh, file_)) << "no source";
+  EXPECT_EQ(ReadFileBytes(file_), "new");
+}
+
+#ifdef _WIN32
+// Another process holds the target open without letting it be deleted, as a virus scanner or an
+// editor does: a replace waits a moment for it, and leaves the old file whole when it cannot.
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path)
+      : handle_(CreateFileW(PathFromUtf8(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+  ~HeldFile() { Release(); }
+  bool Held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void Release() {
+    if (Held()) CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE handle_;
+};
+
+TEST_F(AtomicWrite, AReplaceWaitsForATargetHeldForAMoment) {
+  WriteFileAtomic(file_, "old");
+  HeldFile held(file_);
+  ASSERT_TRUE(held.Held());
+  std::thread release([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    held.Release();
+  });
+  EXPECT_NO_THROW(WriteFileAtomic(file_, "new"));
+  release.join();
+  EXPECT_EQ(ReadFileBytes(file_), "new");
+  EXPECT_FALSE(FileExists(file_ + ".tmp"));
+}
+
+TEST_F(AtomicWrite, AReplaceGivesUpOnATargetHeldForLongAndKeepsItWhole) {
+  WriteFileAtomic(file_, "old");
+  HeldFile held(file_);
+  ASSERT_TRUE(held.Held());
+  EXPECT_THROW(WriteFileAtomic(file_, "new"), EFileError);
+  held.Release();
+  EXPECT_EQ(ReadFileBytes(file_), "old");
+  EXPECT_FALSE(FileExists(file_ + ".tmp"));
+}
+#endif
 
 TEST_F(AtomicWrite, UnwritableTargetThrows) {
   EXPECT_THROW(WriteFileAtomic(PathToUtf8(dir_ / "missing" / "x.txt"), "x"), EFileError);
