@@ -46,7 +46,10 @@ class TProgram {
   // Steps up to the message loop. Errors escape to the caller. Answers false when the program
   // must end without a message loop (winget.exe is still missing after the repair).
   bool Startup();
-  void Shutdown();
+  // Never throws: an error before the windows are freed (a settings file that cannot be written:
+  // disk full, folder gone, file held) is shown and logged, and the rest of the shutdown runs.
+  // Answers false after such an error.
+  bool Shutdown();
 
  private:
   void LocateWinget();
@@ -158,12 +161,18 @@ bool TProgram::Startup() {
   return true;
 }
 
-void TProgram::Shutdown() {
-  // No worker may call back into a window that is about to go.
-  if (WingetDriver) WingetDriver->StopAll();
-  CaptureFormConfigs();
-  platform::DebugLog("Config to save: \"%s\"", ConfigToString(*MainConfig));
-  SaveConfig(*MainConfig, UserConfigPath);
+bool TProgram::Shutdown() {
+  bool saved = false;
+  try {
+    // No worker may call back into a window that is about to go.
+    if (WingetDriver) WingetDriver->StopAll();
+    CaptureFormConfigs();
+    platform::DebugLog("Config to save: \"%s\"", ConfigToString(*MainConfig));
+    SaveConfig(*MainConfig, UserConfigPath);
+    saved = true;
+  } catch (...) {
+    app_.HandleException(std::current_exception());
+  }
 
   // The windows refer to position records owned by the settings, so they go first.
   app_.DestroyForm(AboutWindow);
@@ -177,6 +186,7 @@ void TProgram::Shutdown() {
   PackageList.reset();
   Project.Projects.reset();
   Project.ProjectResolver.reset();
+  return saved;
 }
 
 }  // namespace
@@ -209,7 +219,8 @@ int RunProgram() {
       } catch (...) {
         app.HandleException(std::current_exception());
       }
-      program.Shutdown();
+      // Settings that could not be saved are an error for whoever started the program.
+      if (!program.Shutdown()) exitCode = platform::gui::kExitCodeUncaughtError;
     }
   }
   CloseHandle(instanceMutex);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/core/Encoding.h"
 #include "tests/app/support/ProgramRun.h"
 
 namespace korvane::testing {
@@ -80,6 +81,47 @@ TEST_F(ProgramStart, WingetMissingAfterTheRepairEndsWithTheGermanMessage) {
   ASSERT_NE(repair, std::string::npos) << text;
   EXPECT_NE(text.find("Found Winget at \"\"", repair), std::string::npos) << text;
   EXPECT_EQ(text.find("Config to save"), std::string::npos) << text;
+}
+
+// The program runs up to its message loop with what ships beside it, the fake helper as winget.exe
+// and a project server that cannot be reached; then its settings folder can no longer be written
+// (a file of its name stands in its place) and the program is told to end.
+TEST_F(ProgramStart, SettingsThatCannotBeSavedAtShutdownAreReportedAndTheShutdownFinishes) {
+  for (const char* file : {"pwsh\\winget.ps1", "korvanepackageupdater.toml"}) {
+    std::wstring name(file, file + strlen(file));
+    CopyFileTo(WindowsPathOf(KORVANE_PROGRAM_FOLDER) + L"\\" + name, appDir_ + L"\\" + name);
+  }
+  CopyFileTo(WindowsPathOf(KORVANE_FAKE_HELPER), localAppData_ + L"\\Microsoft\\WindowsApps\\winget.exe");
+  const std::wstring fixtures = root_ + L"\\helper";
+  WriteTextFile(fixtures + L"\\winget-source-update.txt", "exit 0\n");
+  const std::wstring settingsFolder = localAppData_ + L"\\Korvane\\PackageUpdater";
+  WriteTextFile(settingsFolder + L"\\korvanepackageupdater.toml",
+                "projects_url = \"https://localhost:9/projects.json\"\ntutorial_shown = true\n");
+
+  std::wstring log = root_ + L"\\debug.log";
+  TProgramRun run = Run({L"--debug-log=" + log});
+  run.Environment.push_back({L"KORVANE_FAKE_HELPER_DIR", fixtures});
+  run.Timeout = std::chrono::milliseconds(60000);
+  bool told = false;
+  run.WhileRunning = [&](DWORD processId) {
+    HWND tray = FindTopWindow(processId, L"KorvaneForm", L"Korvane Package Updater");
+    if (told || tray == nullptr) return;
+    std::filesystem::rename(settingsFolder, settingsFolder + L".away");
+    WriteTextFile(settingsFolder, "a file where the settings folder was");
+    PostMessageW(tray, WM_CLOSE, 0, 0);  // the main window: closing it ends the program
+    told = true;
+  };
+  TProgramResult result = RunProgramToEnd(run);
+  const std::string text = ReadTextFile(log);
+  ASSERT_TRUE(told) << "the program never showed its main window\n" << text;
+  EXPECT_FALSE(result.TimedOut) << text;
+  EXPECT_EQ(result.ExitCode, 217u) << text;
+  ASSERT_EQ(result.DialogTexts.size(), 1u) << text;
+  EXPECT_NE(result.DialogTexts[0].find(L"korvanepackageupdater.toml"), std::wstring::npos)
+      << platform::WideToUtf8(result.DialogTexts[0]);
+  const size_t saving = text.find("Config to save: \"");
+  ASSERT_NE(saving, std::string::npos) << text;
+  EXPECT_NE(text.find("korvanepackageupdater.toml", saving + 1), std::string::npos) << "the error is logged\n" << text;
 }
 
 TEST_F(ProgramStart, DebugLogNamedByTheEnvironment) {

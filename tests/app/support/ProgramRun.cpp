@@ -64,7 +64,33 @@ BOOL CALLBACK CollectStaticText(HWND child, LPARAM context) {
   return TRUE;
 }
 
+struct TWindowSearch {
+  DWORD ProcessId;
+  const std::wstring& ClassName;
+  const std::wstring& Caption;
+  HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindWindowOfProcess(HWND window, LPARAM context) {
+  auto* search = reinterpret_cast<TWindowSearch*>(context);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  wchar_t className[64] = {};
+  GetClassNameW(window, className, 64);
+  wchar_t caption[256] = {};
+  GetWindowTextW(window, caption, 256);
+  if (pid != search->ProcessId || search->ClassName != className || search->Caption != caption) return TRUE;
+  search->Found = window;
+  return FALSE;
+}
+
 }  // namespace
+
+HWND FindTopWindow(DWORD processId, const std::wstring& className, const std::wstring& caption) {
+  TWindowSearch search{processId, className, caption};
+  EnumWindows(FindWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+  return search.Found;
+}
 
 TProgramResult RunProgramToEnd(const TProgramRun& run) {
   std::wstring commandLine = QuoteArgument(run.Program);
@@ -90,6 +116,7 @@ TProgramResult RunProgramToEnd(const TProgramRun& run) {
       result.TimedOut = true;
       break;
     }
+    if (run.WhileRunning) run.WhileRunning(process.dwProcessId);
     if (!run.AnswerDialogs) continue;
     TDialogSearch search{process.dwProcessId, {}};
     EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&search));

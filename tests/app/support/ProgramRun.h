@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,13 @@ struct TProgramRun {
   std::vector<std::pair<std::wstring, std::wstring>> Environment;  // set for the child only
   std::chrono::milliseconds Timeout{20000};
   bool AnswerDialogs = true;  // press the default button of every message box the child shows
+  // Called about every 100 ms while the child runs, with its process id: what the test does to a
+  // running program.
+  std::function<void(DWORD processId)> WhileRunning;
 };
+
+// A visible or hidden top-level window of the process with this class and exact caption, or null.
+HWND FindTopWindow(DWORD processId, const std::wstring& className, const std::wstring& caption);
 
 TProgramResult RunProgramToEnd(const TProgramRun& run);
 
