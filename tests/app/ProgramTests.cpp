@@ -84,8 +84,10 @@ TEST_F(ProgramStart, WingetMissingAfterTheRepairEndsWithTheGermanMessage) {
 }
 
 // The program runs up to its message loop with what ships beside it, the fake helper as winget.exe
-// and a project server that cannot be reached; then its settings folder can no longer be written
-// (a file of its name stands in its place) and the program is told to end.
+// and a project server that cannot be reached; once its helper runs are over, its settings folder
+// can no longer be written (a file of its name stands in its place) and the program is told to
+// end. (A helper killed at shutdown would leave Wine's console host behind, holding CTest's
+// output open.)
 TEST_F(ProgramStart, SettingsThatCannotBeSavedAtShutdownAreReportedAndTheShutdownFinishes) {
   for (const char* file : {"pwsh\\winget.ps1", "korvanepackageupdater.toml"}) {
     std::wstring name(file, file + strlen(file));
@@ -106,6 +108,10 @@ TEST_F(ProgramStart, SettingsThatCannotBeSavedAtShutdownAreReportedAndTheShutdow
   run.WhileRunning = [&](DWORD processId) {
     HWND tray = FindTopWindow(processId, L"KorvaneForm", L"Korvane Package Updater");
     if (told || tray == nullptr) return;
+    const std::string text = ReadTextFile(log);
+    for (const char* ended : {"Callback source installed, exit code: ", "Self update available, exit code: ",
+                              "WinGet source update completed: "})
+      if (text.find(ended) == std::string::npos) return;
     std::filesystem::rename(settingsFolder, settingsFolder + L".away");
     WriteTextFile(settingsFolder, "a file where the settings folder was");
     PostMessageW(tray, WM_CLOSE, 0, 0);  // the main window: closing it ends the program
