@@ -167,10 +167,7 @@ void TProjectResolver::SaveCache(const TProjects* projects) const {
     if (saveStepHook_) saveStepHook_(step);
   };
 
-  // The list URL comes first: a reader checks it before it looks at the projects.
-  std::string text = "{ \"ProjectsURL\" : " + platform::QuoteJsonString(projectsURL_) +
-                     ", \"Projects\" : " + platform::WriteJsonCollectionText(*projects) + " }";
-  platform::WriteFileDurably(tempPath, text);
+  platform::WriteFileDurably(tempPath, CacheText(*projects));
   reached(ECacheSaveStep::NewCacheWritten);
 
   // Each rename replaces its target in one step, so the cache never disappears; the backup is
@@ -216,8 +213,14 @@ void TProjectResolver::RemoveStaleTemporaries() const {
   for (const auto& path : stale) std::filesystem::remove(path, ec);
 }
 
-std::unique_ptr<TProjects> TProjectResolver::ReadCacheFile(const std::string& path) const {
-  nlohmann::json cache = platform::ParseJson(platform::ReadFileBytes(path));
+std::string TProjectResolver::CacheText(const TProjects& projects) const {
+  // The list URL comes first: a reader checks it before it looks at the projects.
+  return "{ \"ProjectsURL\" : " + platform::QuoteJsonString(projectsURL_) +
+         ", \"Projects\" : " + platform::WriteJsonCollectionText(projects) + " }";
+}
+
+std::unique_ptr<TProjects> TProjectResolver::ReadCacheText(std::string_view text) const {
+  nlohmann::json cache = platform::ParseJson(text);
   std::string url;
   if (cache.is_object()) {
     auto member = cache.find("ProjectsURL");
@@ -236,7 +239,7 @@ std::unique_ptr<TProjects> TProjectResolver::LoadCache() const {
   std::unique_ptr<TProjects> projects;
   if (PathExists(cachePath_)) {
     try {
-      projects = ReadCacheFile(cachePath_);
+      projects = ReadCacheText(platform::ReadFileBytes(cachePath_));
     } catch (const std::exception& error) {
       platform::DebugLog("Could not load project cache: %s", error.what());
     }
@@ -244,7 +247,7 @@ std::unique_ptr<TProjects> TProjectResolver::LoadCache() const {
   const std::string backupPath = cachePath_ + ".bak";
   if (!projects && PathExists(backupPath)) {
     try {
-      projects = ReadCacheFile(backupPath);
+      projects = ReadCacheText(platform::ReadFileBytes(backupPath));
     } catch (const std::exception& error) {
       platform::DebugLog("Could not load project cache backup: %s", error.what());
     }

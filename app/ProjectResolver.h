@@ -50,6 +50,10 @@ class TProjectResolver {
   // once the new cache is in place. Temporaries that interrupted saves left are removed first.
   // Throws EProjectError or platform::EFileError; the old cache stays whole.
   void SaveCache(const TProjects* projects) const;
+  // The cache file's text for these projects, and the projects of a cache file's text (throws
+  // when it is no cache of this projects address).
+  std::string CacheText(const TProjects& projects) const;
+  std::unique_ptr<TProjects> ReadCacheText(std::string_view text) const;
   // Test seam: called after each step of SaveCache.
   void SetSaveStepHookForTesting(std::function<void(ECacheSaveStep)> hook) { saveStepHook_ = std::move(hook); }
 
@@ -61,7 +65,6 @@ class TProjectResolver {
  private:
   // GET with the redirect loop; answers the body of the final 200 response.
   std::string Get(const std::string& address);
-  std::unique_ptr<TProjects> ReadCacheFile(const std::string& path) const;
   // Removes the temporary files of this cache that interrupted saves left behind.
   void RemoveStaleTemporaries() const;
 

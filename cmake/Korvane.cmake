@@ -5,7 +5,9 @@ add_library(korvane_flags INTERFACE)
 target_compile_options(korvane_flags INTERFACE -ffp-contract=off -fno-fast-math -Wall -Wextra)
 # GCC 12 reports -Wrestrict for ordinary `"literal" + std::string` at -O3 (a known false positive of
 # its inlined char_traits copy); it is no help in our code and would fail the optimised builds.
-target_compile_options(korvane_flags INTERFACE -Wno-restrict)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  target_compile_options(korvane_flags INTERFACE -Wno-restrict)
+endif()
 if(KORVANE_WERROR)
   target_compile_options(korvane_flags INTERFACE -Werror)
 endif()
@@ -18,6 +20,12 @@ endif()
 
 if(KORVANE_SANITIZE AND NOT WIN32)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+# The fuzz build: every library instrumented for libFuzzer's coverage and checked by both
+# sanitizers; any report ends the run, so the fuzzer counts it as a finding.
+if(KORVANE_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 # Both builds must compute the same numbers: no contraction into fused multiply-adds anywhere.
@@ -83,4 +91,24 @@ function(korvane_benchmark)
   endif()
   add_executable(${KB_NAME} ${KB_SOURCES})
   target_link_libraries(${KB_NAME} PRIVATE korvane_flags benchmark::benchmark ${KB_DEPS})
+endfunction()
+
+# korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the libFuzzer program fuzz_<name> (fuzz
+# build only) with the shared driver of tests/fuzz, and the CTest test Fuzz.<name> that replays
+# its seeds and regression inputs once, without fuzzing.
+function(korvane_fuzz_target)
+  cmake_parse_arguments(KF "" "NAME" "SOURCES;DEPS" ${ARGN})
+  if(NOT KORVANE_FUZZ)
+    return()
+  endif()
+  set(target fuzz_${KF_NAME})
+  add_executable(${target} ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp ${KF_SOURCES})
+  target_link_libraries(${target} PRIVATE korvane_flags korvane_json_lib ${KF_DEPS})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+  target_compile_definitions(${target} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+                             KORVANE_FUZZ_TARGET="${KF_NAME}" KORVANE_TESTDATA_DEFAULT="${KORVANE_TESTDATA}")
+  add_dependencies(korvane_fuzz_targets ${target})
+  add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
+  set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300
+    ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
