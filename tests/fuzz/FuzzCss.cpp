@@ -15,10 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   // As a style sheet: the rules, then the declarations and nested rules of every block.
   for (const auto& rule : orvel::ParseCssRules(orvel::TokenizeCss(text), true)) {
-    if (!rule->Block) continue;
     orvel::TOrvelCssRawDeclarationList declarations;
     orvel::TOrvelCssRawRuleList nested;
-    orvel::ParseCssDeclarations(std::move(rule->Block->Children), declarations, nested);
+    orvel::ParseCssDeclarations(rule->Block.Children(), declarations, nested);  // none without a block
   }
   // As a style attribute.
   orvel::TOrvelCssRawDeclarationList declarations;
