@@ -14,7 +14,7 @@
 #include "engine/base/CssLength.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
-#include "engine/paint/Gradient.h"
+#include "engine/base/Gradient.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
 

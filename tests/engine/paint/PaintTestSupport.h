@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
-#include "engine/paint/Gradient.h"
+#include "engine/base/Gradient.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/testing/RecordingCanvas.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 // Orvel.Gradient: the value of an image-valued CSS property (background-image and the like): none,
 // a url() image, or a gradient function with its direction or shape, position, colour
-// interpolation and colour stops, still in CSS units. Resolving a gradient against a box is the
-// background's work (Background.h).
+// interpolation and colour stops, still in CSS units. A plain value record like a length or a
+// colour: the CSS reader makes it (engine/css/CssImage.h) and the background resolves it against a
+// box (engine/paint/Background.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -39,9 +40,10 @@ inline constexpr uint8_t gexFarthestCorner = 3;
 inline constexpr uint8_t gexFarthestSide = 4;
 
 // Colour interpolation: ColorSpace and HueMethod are 1-based indexes in these lists.
-inline constexpr std::string_view kGradientColorSpaces =
-    "srgb;srgb-linear;display-p3;a98-rgb;prophoto-rgb;rec2020;lab;oklab;xyz;xyz-d50;xyz-d65;hsl;hwb;lch;oklch";
-inline constexpr std::string_view kGradientHueMethods = "shorter;longer;increasing;decreasing";
+inline constexpr std::string_view kGradientColorSpaces[] = {
+    "srgb", "srgb-linear", "display-p3", "a98-rgb", "prophoto-rgb", "rec2020", "lab",  "oklab",
+    "xyz",  "xyz-d50",     "xyz-d65",    "hsl",     "hwb",          "lch",     "oklch"};
+inline constexpr std::string_view kGradientHueMethods[] = {"shorter", "longer", "increasing", "decreasing"};
 inline constexpr uint8_t kGradientColorSpaceOklab = 8;
 inline constexpr uint8_t kGradientHueShorter = 1;
 

@@ -1,4 +1,4 @@
-#include "engine/paint/Gradient.h"
+#include "engine/base/Gradient.h"
 
 #include "engine/base/StringId.h"
 
