@@ -33,6 +33,13 @@ bool IsGridOnlyUnit(TOrvelCssUnits unit) {
   return unit == cssUnitsFr || (unit >= cssUnitsCqw && unit <= cssUnitsCqmax);
 }
 
+// The text without the HTML white space at either end.
+std::string_view TrimmedOfWhitespace(std::string_view text) {
+  const size_t first = text.find_first_not_of(kHtmlWhitespace);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(kHtmlWhitespace) - first + 1);
+}
+
 bool IsKeyword(const TOrvelCssLength& length, int32_t keyword) {
   return length.IsKeyword() && length.Keyword() == keyword;
 }
@@ -45,6 +52,21 @@ bool IsCssFunction(TOrvelCssToken token, std::string_view lowerName) {
 
 bool IsCssIdent(TOrvelCssToken token, std::string_view lowerWord) {
   return token.Kind() == ctkIdent && LowerEquals(token.Value(), lowerWord);
+}
+
+bool TOrvelCssCommaParts::Next(TOrvelCssTokenSpan& part) {
+  if (Start > Tokens.size()) return false;
+  size_t end = Start;
+  while (end < Tokens.size() && Tokens[end].Kind() != ',') ++end;
+  part = Tokens.subspan(Start, end - Start);
+  Start = end + 1;
+  return true;
+}
+
+size_t TOrvelCssCommaParts::Count() const {
+  size_t count = 1;
+  for (const TOrvelCssToken token : Tokens) count += token.Kind() == ',' ? 1 : 0;
+  return count;
 }
 
 // --- Colours ---
@@ -173,15 +195,22 @@ bool ParseKeywordToken(TOrvelCssToken token, int32_t& value, TOrvelCssKeywordLis
   return true;
 }
 
-bool ParseUrlToken(TOrvelCssToken token, std::string& url) {
+bool ParseUrlToken(TOrvelCssToken token, std::string_view& url) {
   if (token.Kind() == ctkUrl) {
-    url = TrimChars(token.Value(), kHtmlWhitespace);
+    url = TrimmedOfWhitespace(token.Value());
     return true;
   }
   if (!IsCssFunction(token, "url") && !IsCssFunction(token, "src")) return false;
   const TOrvelCssTokenSpan arguments = TrimWhitespaceTokens(token.Children());
   if (arguments.size() != 1 || arguments.front().Kind() != ctkString) return false;
-  url = TrimChars(arguments.front().Value(), kHtmlWhitespace);
+  url = TrimmedOfWhitespace(arguments.front().Value());
+  return true;
+}
+
+bool ParseUrlToken(TOrvelCssToken token, std::string& url) {
+  std::string_view text;
+  if (!ParseUrlToken(token, text)) return false;
+  url = text;
   return true;
 }
 

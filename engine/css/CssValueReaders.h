@@ -33,6 +33,23 @@ bool IsCssFunction(TOrvelCssToken token, std::string_view lowerName);
 // True for an ident that is the lower-case word in any ASCII case.
 bool IsCssIdent(TOrvelCssToken token, std::string_view lowerWord);
 
+// The parts of a token list between its top-level commas, in order, as views of the list: N commas
+// give N + 1 parts, empty ones included (SplitTokensAtCommas without a vector).
+//   TOrvelCssCommaParts parts(tokens);
+//   for (TOrvelCssTokenSpan part; parts.Next(part);) ...
+class TOrvelCssCommaParts {
+ public:
+  explicit TOrvelCssCommaParts(TOrvelCssTokenSpan tokens) : Tokens(tokens) {}
+  // The next part; false once every part was given.
+  bool Next(TOrvelCssTokenSpan& part);
+  // The number of parts of the whole list.
+  size_t Count() const;
+
+ private:
+  TOrvelCssTokenSpan Tokens;
+  size_t Start = 0;  // where the next part begins; past the end once the last part was given
+};
+
 // --- Colours ---
 
 // A hash, a colour name ("transparent" too), "currentcolor" (the current-colour marker) or one of
@@ -75,6 +92,8 @@ bool ParseLengthToken(TOrvelCssToken token, TOrvelCssLength& length, uint32_t fl
 bool ParseKeywordToken(TOrvelCssToken token, int32_t& value, TOrvelCssKeywordList list, int32_t base = 0);
 // A url token, or url() or src() around one string: the text trimmed of " \n\r\t\f".
 bool ParseUrlToken(TOrvelCssToken token, std::string& url);
+// The same as a view of the token's text, which lives as long as the token's store.
+bool ParseUrlToken(TOrvelCssToken token, std::string_view& url);
 // An angle in degrees: deg, grad, rad, turn; the number 0; a percentage of a full turn when allowed.
 bool ParseAngleToken(TOrvelCssToken token, float& degrees, bool allowPercent);
 

@@ -112,38 +112,56 @@ void TOrvelStyle::SetInherit(int32_t propertyId, bool important) {
   for (const int32_t longhand : longhands) SetProperty(longhand, inherit);
 }
 
+void TOrvelStyle::StoreKeyword(int32_t propertyId, int32_t keyword, bool important) {
+  TOrvelPropertyValue value;
+  value.SetKeyword(keyword, important);
+  SetProperty(propertyId, std::move(value));
+}
+
+void TOrvelStyle::StoreLength(int32_t propertyId, const TOrvelCssLength& length, bool important) {
+  TOrvelPropertyValue value;
+  value.SetLength(length, important);
+  SetProperty(propertyId, std::move(value));
+}
+
+void TOrvelStyle::StoreNumber(int32_t propertyId, float number, bool important) {
+  TOrvelPropertyValue value;
+  value.SetNumber(number, important);
+  SetProperty(propertyId, std::move(value));
+}
+
+void TOrvelStyle::StoreColor(int32_t propertyId, const TOrvelWebColor& color, bool important) {
+  TOrvelPropertyValue value;
+  value.SetColor(color, important);
+  SetProperty(propertyId, std::move(value));
+}
+
+void TOrvelStyle::StoreString(int32_t propertyId, std::string text, bool important) {
+  TOrvelPropertyValue value;
+  value.SetString(std::move(text), important);
+  SetProperty(propertyId, std::move(value));
+}
+
 bool TOrvelStyle::SetLengthProperty(int32_t propertyId, TOrvelCssToken token, TOrvelCssKeywordList keywords,
                                     uint32_t flags, bool important) {
   TOrvelCssLength length;
   if (!ParseLengthToken(token, length, flags, keywords)) return false;
-  TOrvelPropertyValue value;
-  value.SetLength(length, important);
-  SetProperty(propertyId, std::move(value));
+  StoreLength(propertyId, length, important);
   return true;
 }
 
 void TOrvelStyle::SetBoxSides(int32_t firstId, std::span<const TOrvelCssLength> lengths, bool important) {
-  ForEachBoxSide(lengths, [&](int32_t side, const TOrvelCssLength& length) {
-    TOrvelPropertyValue value;
-    value.SetLength(length, important);
-    SetProperty(firstId + side, std::move(value));
-  });
+  ForEachBoxSide(lengths,
+                 [&](int32_t side, const TOrvelCssLength& length) { StoreLength(firstId + side, length, important); });
 }
 
 void TOrvelStyle::SetBoxSideKeywords(int32_t firstId, std::span<const int32_t> indices, bool important) {
-  ForEachBoxSide(indices, [&](int32_t side, int32_t index) {
-    TOrvelPropertyValue value;
-    value.SetKeyword(index, important);
-    SetProperty(firstId + side, std::move(value));
-  });
+  ForEachBoxSide(indices, [&](int32_t side, int32_t index) { StoreKeyword(firstId + side, index, important); });
 }
 
 void TOrvelStyle::SetBoxSideColors(int32_t firstId, std::span<const TOrvelWebColor> colors, bool important) {
-  ForEachBoxSide(colors, [&](int32_t side, const TOrvelWebColor& color) {
-    TOrvelPropertyValue value;
-    value.SetColor(color, important);
-    SetProperty(firstId + side, std::move(value));
-  });
+  ForEachBoxSide(colors,
+                 [&](int32_t side, const TOrvelWebColor& color) { StoreColor(firstId + side, color, important); });
 }
 
 // --- Parsing ---

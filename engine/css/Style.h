@@ -13,6 +13,7 @@
 // the block next changes (any non-const call).
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +29,11 @@ class TOrvelCustomPropertySource;
 
 class TOrvelStyle {
  public:
+  // The most tracks a grid template may hold, repeat() included; a longer template is refused.
+  static constexpr int32_t kMaxGridTracks = 10000;
+  // Grid line numbers and spans are clamped to this.
+  static constexpr int32_t kMaxGridLine = 10000;
+
   struct TEntry {
     int32_t Id = 0;
     TOrvelPropertyValue Value;
@@ -91,8 +97,46 @@ class TOrvelStyle {
  private:
   // The grammar of the property: stores what the grammar accepts from the tokens (possibly
   // nothing). False when the property has no grammar, so the caller goes on with the custom
-  // property rule.
+  // property rule. (StyleGrammar.cpp)
   bool ParseByGrammar(int32_t propertyId, TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+
+  // Grammars of their own; each stores what it accepts and nothing when it refuses. (StyleGrammar.cpp)
+  // underline, overline, line-through and none as a bit set; any other token refuses the value.
+  void ParseTextDecorationLine(TOrvelCssTokenSpan tokens, bool important);
+  // over, under, left, right as a bit set ("over" is the sign bit); other tokens set nothing.
+  void ParseTextEmphasisPosition(TOrvelCssTokenSpan tokens, bool important);
+  // A position word, "first"/"last" with baseline, or "safe"/"unsafe" with a position word.
+  void ParseAlignValue(int32_t propertyId, TOrvelCssTokenSpan tokens, bool important);
+  // none, or track sizes, minmax() and repeat(); at most kMaxGridTracks tracks in all.
+  void ParseGridTemplate(int32_t propertyId, TOrvelCssTokenSpan tokens, bool important);
+
+  // The shorthands and the background lists. Unless said otherwise a shorthand stores every one
+  // of its longhands, defaults included, or nothing at all. (StyleShorthands.cpp)
+  void ParseBackgroundShorthand(TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+  void ParseBackgroundImage(TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+  void ParseBackgroundKeywordList(int32_t propertyId, TOrvelCssTokenSpan tokens, bool important);
+  void ParseBackgroundPosition(TOrvelCssTokenSpan tokens, bool important);
+  void ParseBackgroundSize(TOrvelCssTokenSpan tokens, bool important);
+  // border, outline, border-top, border-right, border-bottom, border-left.
+  void ParseBorderSideShorthand(int32_t propertyId, TOrvelCssTokenSpan tokens, bool important);
+  void ParseBorderRadiusShorthand(TOrvelCssTokenSpan tokens, bool important);
+  void ParseListStyleShorthand(TOrvelCssTokenSpan tokens, std::string_view baseUrl, bool important);
+  void ParseFontShorthand(TOrvelCssTokenSpan tokens, bool important);
+  // Stores each part it reads as it reads it.
+  void ParseTextDecorationShorthand(TOrvelCssTokenSpan tokens, bool important);
+  // Stores each part it reads as it reads it.
+  void ParseTextEmphasisShorthand(TOrvelCssTokenSpan tokens, bool important);
+  void ParseFlexShorthand(TOrvelCssTokenSpan tokens, bool important);
+  void ParseFlexFlowShorthand(TOrvelCssTokenSpan tokens, bool important);
+  // grid-column, grid-row: each half is declared by itself.
+  void ParseGridLineShorthand(int32_t propertyId, TOrvelCssTokenSpan tokens, bool important);
+
+  // SetProperty of one value of a kind.
+  void StoreKeyword(int32_t propertyId, int32_t keyword, bool important);
+  void StoreLength(int32_t propertyId, const TOrvelCssLength& length, bool important);
+  void StoreNumber(int32_t propertyId, float number, bool important);
+  void StoreColor(int32_t propertyId, const TOrvelWebColor& color, bool important);
+  void StoreString(int32_t propertyId, std::string text, bool important);
   // The index of the entry of the id, or of the place where it would go.
   size_t LowerBound(int32_t propertyId, size_t from = 0) const;
   // Where a value of the importance goes under the importance rule: the entry at the index for

@@ -2,11 +2,14 @@
 // Short texts for declared values, so that a table of cases reads like CSS and a failing case
 // shows what it got.
 #include "engine/base/CssLength.h"
+#include "engine/base/StringId.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/CssTokenizer.h"
 #include "engine/css/PropertyValue.h"
+#include "engine/css/Style.h"
 
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,8 +45,16 @@ inline std::string DescribeColor(const TOrvelWebColor& color) {
          std::to_string(color.A) + ")";
 }
 
+// " [a b c]": the items described one by one.
+template <typename T, typename Describe>
+std::string DescribeList(std::span<const T> items, Describe describe) {
+  std::string text = " [";
+  for (size_t i = 0; i < items.size(); ++i) text += (i > 0 ? " " : "") + describe(items[i]);
+  return text + "]";
+}
+
 // The kind and payload, "!" after an important value: "length 2px", "keyword 3 !", "inherit",
-// "tokens [a b] var", "none".
+// "tokens [a b] var", "ints [1 3]", "lengths [50% 0px]", "sizes [10px/keyword 0]", "none".
 inline std::string DescribeValue(const TOrvelPropertyValue& value) {
   std::string text;
   switch (value.Kind()) {
@@ -72,11 +83,42 @@ inline std::string DescribeValue(const TOrvelPropertyValue& value) {
       if (value.HasVar()) text += " var";
       if (value.DeferredCalc()) text += " deferred";
       break;
+    case pvkIntList:
+      text = "ints" + DescribeList(value.IntList(), [](int32_t i) { return std::to_string(i); });
+      break;
+    case pvkLengthList:
+      text = "lengths" + DescribeList(value.LengthList(), DescribeLength);
+      break;
+    case pvkSizeList:
+      text = "sizes" + DescribeList(value.SizeList(), [](const TOrvelCssSize& size) {
+               return DescribeLength(size.Width) + "/" + DescribeLength(size.Height);
+             });
+      break;
+    case pvkStringList:
+      text = "strings" + DescribeList(value.StringList(), [](const std::string& item) { return item; });
+      break;
     default:
       text = "kind " + std::to_string(value.Kind());
       break;
   }
   return value.Important() ? text + " !" : text;
+}
+
+// "name: value; ..." for every stored value in id order, values as DescribeValue gives them.
+inline std::string DumpStyle(const TOrvelStyle& style) {
+  std::string text;
+  for (const TOrvelStyle::TEntry& entry : style.Properties()) {
+    if (!text.empty()) text += "; ";
+    text += NameOfId(entry.Id) + ": " + DescribeValue(entry.Value);
+  }
+  return text;
+}
+
+// DumpStyle of a block that parsed the declarations.
+inline std::string DumpDeclarations(std::string_view declarations, std::string_view baseUrl = "") {
+  TOrvelStyle style;
+  style.ParseDeclarationsText(declarations, baseUrl);
+  return DumpStyle(style);
 }
 
 }  // namespace orvel

@@ -15,22 +15,6 @@
 namespace orvel {
 namespace {
 
-// "name: value" per stored value in id order, values as DescribeValue gives them.
-std::string Dump(const TOrvelStyle& style) {
-  std::string text;
-  for (const TOrvelStyle::TEntry& entry : style.Properties()) {
-    if (!text.empty()) text += "; ";
-    text += NameOfId(entry.Id) + ": " + DescribeValue(entry.Value);
-  }
-  return text;
-}
-
-std::string DumpOf(std::string_view declarations) {
-  TOrvelStyle style;
-  style.ParseDeclarationsText(declarations, "");
-  return Dump(style);
-}
-
 TEST(Style, ImportanceWithinOneBlock) {
   struct Case {
     std::string_view text;
@@ -44,7 +28,7 @@ TEST(Style, ImportanceWithinOneBlock) {
       {"color: red; color: bogus", "color: color rgba(255,0,0,255)"},  // a refused value leaves the earlier one
       {"color: red ! IMPORTANT", "color: color rgba(255,0,0,255) !"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.text), c.expected) << "declarations: " << c.text;
+  for (const Case& c : cases) EXPECT_EQ(DumpDeclarations(c.text), c.expected) << "declarations: " << c.text;
 }
 
 TEST(Style, ImportanceThroughMergeFrom) {
@@ -54,15 +38,15 @@ TEST(Style, ImportanceThroughMergeFrom) {
 
   TOrvelStyle merged = normal;
   merged.MergeFrom(important);
-  EXPECT_EQ(Dump(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
+  EXPECT_EQ(DumpStyle(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
   merged.MergeFrom(normal);  // the later normal width loses, the later normal height wins
-  EXPECT_EQ(Dump(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
+  EXPECT_EQ(DumpStyle(merged), "width: length 2px !; height: length 1px; min-width: length 2px");
 
   TOrvelStyle reverse = important;
   reverse.MergeFrom(normal);
-  EXPECT_EQ(Dump(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
+  EXPECT_EQ(DumpStyle(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
   reverse.MergeFrom(reverse);
-  EXPECT_EQ(Dump(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
+  EXPECT_EQ(DumpStyle(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
 }
 
 TEST(Style, BoxSidesFromOneToFourValues) {
@@ -99,22 +83,22 @@ TEST(Style, BoxSidesFromOneToFourValues) {
   const TOrvelWebColor colors[] = {TOrvelWebColor::Black(), TOrvelWebColor::Transparent(),
                                    TOrvelWebColor::CurrentColor()};
   style.SetBoxSideColors(osid_border_top_color, colors, false);
-  EXPECT_EQ(Dump(style),
+  EXPECT_EQ(DumpStyle(style),
             "border-top-style: keyword 4 !; border-right-style: keyword 5 !; border-bottom-style: keyword 4 !; "
             "border-left-style: keyword 5 !; border-top-color: color rgba(0,0,0,255); border-right-color: color "
             "rgba(0,0,0,0); border-bottom-color: color currentcolor; border-left-color: color rgba(0,0,0,0)");
 }
 
 TEST(Style, InheritReachesTheLonghandsOfAShorthand) {
-  EXPECT_EQ(DumpOf("margin: INHERIT"),
+  EXPECT_EQ(DumpDeclarations("margin: INHERIT"),
             "margin-top: inherit; margin-right: inherit; margin-bottom: inherit; margin-left: inherit");
-  EXPECT_EQ(DumpOf("border-color: inherit !important"),
+  EXPECT_EQ(DumpDeclarations("border-color: inherit !important"),
             "border-top-color: inherit !; border-right-color: inherit !; border-bottom-color: inherit !; "
             "border-left-color: inherit !");
-  EXPECT_EQ(DumpOf("width: inherit; --x: inherit"), "width: inherit; --x: inherit");
-  EXPECT_EQ(DumpOf("color: currentcolor"), "color: inherit");
-  EXPECT_EQ(DumpOf("background-color: currentColor"), "background-color: color currentcolor");
-  EXPECT_EQ(DumpOf("width: initial; height: unset; margin: inherit 1px"), "");
+  EXPECT_EQ(DumpDeclarations("width: inherit; --x: inherit"), "width: inherit; --x: inherit");
+  EXPECT_EQ(DumpDeclarations("color: currentcolor"), "color: inherit");
+  EXPECT_EQ(DumpDeclarations("background-color: currentColor"), "background-color: color currentcolor");
+  EXPECT_EQ(DumpDeclarations("width: initial; height: unset; margin: inherit 1px"), "");
 }
 
 TEST(Style, PropertyRulesBeforeTheGrammar) {
@@ -132,13 +116,13 @@ TEST(Style, PropertyRulesBeforeTheGrammar) {
       {"width: ; display: FLEX", "display: keyword 16"},
       {"width: 2fr; width: 1em", "width: length 1em"},  // fr is refused outside grid track lists
       {"width: -5px; width: auto auto", ""},
-      {"z-index: 1e3; z-index: 99999999999999999999999999999999999999999", "z-index: length 3.4e+38"},
+      {"z-index: 1e3; z-index: 99999999999999999999999999999999999999999", "z-index: length 2.14748e+09"},
       {"unknown-property: 1px", ""},
       {"--Main: 1px; --main: 2px", "--main: tokens [2px]"},
       {"--gap: 1px 2px; --empty: ; --: 1px", "--gap: tokens [1px 2px]; --empty: tokens []"},
       {"--x: a ) b; --y: a !important", "--y: tokens [a] !"},
   };
-  for (const Case& c : cases) EXPECT_EQ(DumpOf(c.text), c.expected) << "declarations: " << c.text;
+  for (const Case& c : cases) EXPECT_EQ(DumpDeclarations(c.text), c.expected) << "declarations: " << c.text;
 }
 
 TEST(Style, DeclarationsOfARuleBlockLoseTheirWhitespace) {
@@ -149,7 +133,7 @@ TEST(Style, DeclarationsOfARuleBlockLoseTheirWhitespace) {
   ASSERT_EQ(rules.size(), 1u);
   TOrvelStyle style;
   style.ParseDeclarations(rules[0]->Block.Children(), "");
-  EXPECT_EQ(Dump(style),
+  EXPECT_EQ(DumpStyle(style),
             "margin-top: length 1px; margin-right: length 2px; margin-bottom: length 1px; margin-left: length 2px; "
             "color: color rgba(255,0,0,255) !; width: length 3px; --x: tokens [a b (c d)]");
   EXPECT_EQ(DumpTokens(style.GetProperty(InternName("--x")).Tokens()), "ident(a) ident(b) (ident(c) ident(d))");
@@ -163,13 +147,13 @@ TEST(Style, LookupsClearAndValueSemantics) {
 
   TOrvelStyle copy = style;  // values are copied; the raw tokens are shared, immutable
   style.AddProperty(osid_width, "2px", "", false);
-  EXPECT_EQ(Dump(copy), "width: length 1px; --t: tokens [a b]");
-  EXPECT_EQ(Dump(style), "width: length 2px; --t: tokens [a b]");
+  EXPECT_EQ(DumpStyle(copy), "width: length 1px; --t: tokens [a b]");
+  EXPECT_EQ(DumpStyle(style), "width: length 2px; --t: tokens [a b]");
 
   style.Clear();
   EXPECT_TRUE(style.IsEmpty());
-  EXPECT_EQ(Dump(style), "");
-  EXPECT_EQ(Dump(copy), "width: length 1px; --t: tokens [a b]");
+  EXPECT_EQ(DumpStyle(style), "");
+  EXPECT_EQ(DumpStyle(copy), "width: length 1px; --t: tokens [a b]");
 
   // Readers of another kind answer zero or empty.
   TOrvelPropertyValue value;
@@ -191,7 +175,7 @@ TEST(Style, LookupsClearAndValueSemantics) {
 TEST(Style, DeferredCalcWaitsForMetrics) {
   TOrvelStyle style;
   style.ParseDeclarationsText("width: calc(2em + 1px); height: calc(1ex); margin: calc(1vw) 0; min-width: 2em", "");
-  EXPECT_EQ(Dump(style),
+  EXPECT_EQ(DumpStyle(style),
             "margin: tokens [calc(1vw) 0] deferred; width: tokens [calc(2em + 1px)] deferred; height: tokens "
             "[calc(1ex)] deferred; min-width: length 2em");
 
@@ -204,7 +188,7 @@ TEST(Style, DeferredCalcWaitsForMetrics) {
 
   style.ResolveAllDeferredCalc(metrics);
   // An x-height of 0 leaves the raw value; a shorthand's raw value stays beside its longhands.
-  EXPECT_EQ(Dump(style),
+  EXPECT_EQ(DumpStyle(style),
             "margin: tokens [calc(1vw) 0] deferred; margin-top: length 5px; margin-right: length 0px; "
             "margin-bottom: length 5px; margin-left: length 0px; width: length 41px; height: tokens [calc(1ex)] "
             "deferred; min-width: length 2em");
