@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -46,18 +48,26 @@ std::string DescribeGradient(const TOrvelGradient& gradient) {
   return text;
 }
 
-std::string ReadGradient(std::string_view text) {
-  const TOrvelCssTokenList tokens = ValueTokens(text);
-  TOrvelGradient gradient;
-  if (tokens.size() != 1 || !ParseCssGradient(tokens.front(), gradient)) return "refused";
-  return NameOfId(gradient.TypeId) + ": " + DescribeGradient(gradient);
+// A value and what a test reads of it.
+struct Case {
+  std::string_view text;
+  std::string_view expected;
+};
+
+// Each value read as a gradient: its name and DescribeGradient, or "refused".
+void ExpectGradients(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    const TOrvelCssTokenList tokens = ValueTokens(c.text);
+    TOrvelGradient gradient;
+    std::string actual = "refused";
+    if (tokens.size() == 1 && ParseCssGradient(tokens.front(), gradient)) {
+      actual = NameOfId(gradient.TypeId) + ": " + DescribeGradient(gradient);
+    }
+    EXPECT_EQ(actual, c.expected) << "value: " << c.text;
+  }
 }
 
 TEST(CssGradients, LinearPreludesAndStops) {
-  struct Case {
-    std::string_view text;
-    std::string_view expected;
-  };
   const Case cases[] = {
       {"linear-gradient(red, blue)", "linear-gradient: stops #ff0000, #0000ff,"},
       {"linear-gradient(to top right, red, blue)", "linear-gradient: sides 6; stops #ff0000, #0000ff,"},
@@ -89,14 +99,10 @@ TEST(CssGradients, LinearPreludesAndStops) {
       {"REPEATING-linear-gradient(red, blue 10px)", "repeating-linear-gradient: stops #ff0000, #0000ff 10px,"},
       {"linear(red, blue)", "refused"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadGradient(c.text), c.expected) << "value: " << c.text;
+  ExpectGradients(cases);
 }
 
 TEST(CssGradients, RadialAndConicPreludes) {
-  struct Case {
-    std::string_view text;
-    std::string_view expected;
-  };
   const Case cases[] = {
       {"radial-gradient(red, blue)", "radial-gradient: stops #ff0000, #0000ff,"},
       {"radial-gradient(circle 10px, red, blue)", "radial-gradient: circle; rx 10px; stops #ff0000, #0000ff,"},
@@ -128,14 +134,10 @@ TEST(CssGradients, RadialAndConicPreludes) {
       {"conic-gradient(from 10%, red, blue)", "refused"},
       {"conic-gradient(, red, blue)", "refused"},
   };
-  for (const Case& c : cases) EXPECT_EQ(ReadGradient(c.text), c.expected) << "value: " << c.text;
+  ExpectGradients(cases);
 }
 
 TEST(CssImages, Kinds) {
-  struct Case {
-    std::string_view text;
-    std::string_view expected;
-  };
   const Case cases[] = {
       {"NONE", "none"},
       {"url( a.png )", "url a.png"},

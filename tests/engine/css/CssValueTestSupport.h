@@ -8,6 +8,8 @@
 #include "engine/css/PropertyValue.h"
 #include "engine/css/Style.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <span>
 #include <string>
@@ -119,6 +121,18 @@ inline std::string DumpDeclarations(std::string_view declarations, std::string_v
   TOrvelStyle style;
   style.ParseDeclarationsText(declarations, baseUrl);
   return DumpStyle(style);
+}
+
+// A declaration block and what the block then holds as DumpStyle gives it ("" when nothing is stored).
+struct TBlockCase {
+  std::string_view Declarations;
+  std::string_view Expected;
+};
+
+inline void ExpectBlocks(std::span<const TBlockCase> cases) {
+  for (const TBlockCase& c : cases) {
+    EXPECT_EQ(DumpDeclarations(c.Declarations), c.Expected) << "declarations: " << c.Declarations;
+  }
 }
 
 }  // namespace orvel

@@ -13,18 +13,8 @@
 namespace orvel {
 namespace {
 
-struct Case {
-  std::string_view declarations;
-  std::string_view expected;
-};
-
-void ExpectBlocks(std::span<const Case> cases) {
-  for (const Case& c : cases)
-    EXPECT_EQ(DumpDeclarations(c.declarations), c.expected) << "declarations: " << c.declarations;
-}
-
 TEST(StyleGrammar, Keywords) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"display: inline-grid", "display: keyword 19"},
       {"display: Flow-Root", "display: keyword 20"},
       {"display: flex block", ""},
@@ -43,7 +33,7 @@ TEST(StyleGrammar, Keywords) {
 }
 
 TEST(StyleGrammar, Lengths) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"width: auto", "width: length keyword 0"},
       {"width: 0", "width: length 0px"},
       {"width: -5px", ""},
@@ -81,7 +71,7 @@ TEST(StyleGrammar, Lengths) {
 }
 
 TEST(StyleGrammar, BoxSidesGapsAndCorners) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"gap: 1px", "row-gap: length 1px; column-gap: length 1px"},
       {"gap: normal 2%", "row-gap: length keyword 0; column-gap: length 2%"},
       {"gap: 1px 2px 3px 4px", "row-gap: length 1px; column-gap: length 2px"},
@@ -118,7 +108,7 @@ TEST(StyleGrammar, BoxSidesGapsAndCorners) {
 }
 
 TEST(StyleGrammar, Colors) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"color: currentcolor", "color: inherit"},
       {"color: auto", ""},
       {"background-color: currentcolor", "background-color: color currentcolor"},
@@ -131,7 +121,7 @@ TEST(StyleGrammar, Colors) {
 }
 
 TEST(StyleGrammar, StringsAndFamilies) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"font-family: \"Segoe UI\", Arial, sans-serif", "font-family: string Segoe UI,Arial,sans-serif"},
       {"font-family: Times New Roman", "font-family: string Times New Roman"},
       {"font-family: inherit", "font-family: inherit"},  // the word is tested first
@@ -161,7 +151,7 @@ TEST(StyleGrammar, StringsAndFamilies) {
 }
 
 TEST(StyleGrammar, Numbers) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"flex-grow: 2.5", "flex-grow: number 2.5"},
       {"flex-shrink: 0", "flex-shrink: number 0"},
       {"flex-grow: -1", ""},
@@ -186,7 +176,7 @@ TEST(StyleGrammar, Numbers) {
 }
 
 TEST(StyleGrammar, Alignment) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"align-self: safe center", "align-self: keyword 2052"},  // 4 + safe
       {"align-self: unsafe flex-end", "align-self: keyword 1034"},
       {"justify-items: last baseline", "justify-items: keyword 515"},  // 3 + last
@@ -207,7 +197,7 @@ TEST(StyleGrammar, Alignment) {
 }
 
 TEST(StyleGrammar, GridTemplatesAndLines) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"grid-template-columns: none", "grid-template-columns: length keyword 0"},
       {"grid-template-rows: repeat(3, 1fr 10px)", "grid-template-rows: lengths [1fr 10px 1fr 10px 1fr 10px]"},
       {"grid-template-rows: 20% minmax(100px, 1fr) auto",
@@ -252,7 +242,7 @@ TEST(StyleGrammar, GridTemplatesAndLines) {
 }
 
 TEST(StyleGrammar, BitSets) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"text-decoration-line: underline line-through", "text-decoration-line: keyword 5"},
       {"text-decoration-line: none", "text-decoration-line: keyword 0"},
       {"text-decoration-line: OVERLINE overline", "text-decoration-line: keyword 2"},

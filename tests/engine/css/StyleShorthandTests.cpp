@@ -13,16 +13,6 @@
 namespace orvel {
 namespace {
 
-struct Case {
-  std::string_view declarations;
-  std::string_view expected;
-};
-
-void ExpectBlocks(std::span<const Case> cases) {
-  for (const Case& c : cases)
-    EXPECT_EQ(DumpDeclarations(c.declarations), c.expected) << "declarations: " << c.declarations;
-}
-
 // The values of the named properties, "name: value; ..."; "none" for those without one.
 std::string Values(std::string_view declarations, std::initializer_list<std::string_view> names) {
   TOrvelStyle style;
@@ -36,7 +26,7 @@ std::string Values(std::string_view declarations, std::initializer_list<std::str
 }
 
 TEST(StyleShorthands, Border) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"border-top: 1px solid red",
        "border-top-style: keyword 4; border-top-width: length 1px; border-top-color: color rgba(255,0,0,255)"},
       {"border-left: red dotted",
@@ -101,7 +91,7 @@ TEST(StyleShorthands, BorderRadius) {
 TEST(StyleShorthands, ListStyle) {
   const std::initializer_list<std::string_view> longhands = {"list-style-type", "list-style-position",
                                                              "list-style-image"};
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"list-style: none", "list-style-type: keyword 0; list-style-position: keyword 1; list-style-image: string "},
       {"list-style: none square",
        "list-style-type: keyword 3; list-style-position: keyword 1; list-style-image: string "},
@@ -118,14 +108,14 @@ TEST(StyleShorthands, ListStyle) {
        "list-style-type: keyword 6; list-style-position: keyword 0; list-style-image: string b.png"},
       {"list-style: disc disc", "list-style-type: none; list-style-position: none; list-style-image: none"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Values(c.declarations, longhands), c.expected) << c.declarations;
+  for (const TBlockCase& c : cases) EXPECT_EQ(Values(c.Declarations, longhands), c.Expected) << c.Declarations;
   EXPECT_EQ(Values("list-style: square", {"list-style-image-baseurl"}), "list-style-image-baseurl: string base/");
 }
 
 TEST(StyleShorthands, Font) {
   const std::initializer_list<std::string_view> longhands = {"font-style", "font-variant", "font-weight",
                                                              "font-size",  "line-height",  "font-family"};
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"font: bold 12px/1.5 Arial",
        "font-style: keyword 0; font-variant: keyword 0; font-weight: length keyword 1; font-size: length 12px; "
        "line-height: length 1.5; font-family: string Arial"},
@@ -145,9 +135,9 @@ TEST(StyleShorthands, Font) {
        "font-style: keyword 0; font-variant: keyword 0; font-weight: length keyword 0; font-size: length 10px; "
        "line-height: length -2px; font-family: string a"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Values(c.declarations, longhands), c.expected) << c.declarations;
+  for (const TBlockCase& c : cases) EXPECT_EQ(Values(c.Declarations, longhands), c.Expected) << c.Declarations;
 
-  const Case refused[] = {
+  const TBlockCase refused[] = {
       {"font: 12px", ""},  // no family
       {"font: bold Arial", ""},
       {"font: 12px/ Arial", ""},
@@ -160,7 +150,7 @@ TEST(StyleShorthands, Font) {
 }
 
 TEST(StyleShorthands, TextDecorationAndEmphasis) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"text-decoration: underline red",
        "text-decoration-line: keyword 1; text-decoration-color: color rgba(255,0,0,255)"},
       {"text-decoration: none", "text-decoration-line: keyword 0"},
@@ -182,7 +172,7 @@ TEST(StyleShorthands, TextDecorationAndEmphasis) {
 
 TEST(StyleShorthands, FlexAndFlexFlow) {
   const std::initializer_list<std::string_view> longhands = {"flex-grow", "flex-shrink", "flex-basis"};
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"flex: 2", "flex-grow: number 2; flex-shrink: number 1; flex-basis: length 0px"},
       {"flex: 30%", "flex-grow: number 1; flex-shrink: number 1; flex-basis: length 30%"},
       {"flex: 1 2 0", "flex-grow: number 1; flex-shrink: number 2; flex-basis: length 0px"},
@@ -203,9 +193,9 @@ TEST(StyleShorthands, FlexAndFlexFlow) {
       {"flex: initial 1", "flex-grow: none; flex-shrink: none; flex-basis: none"},
       {"flex: unset", "flex-grow: none; flex-shrink: none; flex-basis: none"},
   };
-  for (const Case& c : cases) EXPECT_EQ(Values(c.declarations, longhands), c.expected) << c.declarations;
+  for (const TBlockCase& c : cases) EXPECT_EQ(Values(c.Declarations, longhands), c.Expected) << c.Declarations;
 
-  const Case flow[] = {
+  const TBlockCase flow[] = {
       {"flex-flow: column wrap", "flex-direction: keyword 2; flex-wrap: keyword 1"},
       {"flex-flow: wrap-reverse", "flex-direction: keyword 0; flex-wrap: keyword 2"},
       {"flex-flow: wrap column-reverse", "flex-direction: keyword 3; flex-wrap: keyword 1"},
@@ -216,7 +206,7 @@ TEST(StyleShorthands, FlexAndFlexFlow) {
 }
 
 TEST(StyleShorthands, GridLines) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"grid-column: 2 / span 3", "grid-column-start: length 2; grid-column-end: length -3"},
       {"grid-column: 3", "grid-column-start: length 3; grid-column-end: length keyword 0"},
       {"grid-row: / 4", "grid-row-end: length 4"},
@@ -232,7 +222,7 @@ TEST(StyleShorthands, GridLines) {
 }
 
 TEST(StyleShorthands, Background) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"background: red",
        "background-color: color rgba(255,0,0,255); background-image: tokens [none]; background-image-baseurl: string "
        "; background-repeat: ints [0]; background-origin: ints [1]; background-clip: ints [0]; "
@@ -278,7 +268,7 @@ TEST(StyleShorthands, Background) {
 }
 
 TEST(StyleShorthands, BackgroundLists) {
-  const Case cases[] = {
+  const TBlockCase cases[] = {
       {"background-repeat: repeat-x, no-repeat", "background-repeat: ints [1 3]"},
       {"background-repeat: repeat no-repeat", ""},
       {"background-repeat: repeat,", ""},
