@@ -10,6 +10,8 @@ namespace {
 
 constexpr std::string_view kBorderWidthKeywords[] = {"thin", "medium", "thick"};
 constexpr std::string_view kTextDecorationLines[] = {"none", "underline", "overline", "line-through"};
+constexpr int32_t kTextDecorationLineBits[] = {0, kTextDecorationUnderline, kTextDecorationOverline,
+                                               kTextDecorationLineThrough};
 constexpr std::string_view kGridTrackKeywords[] = {"auto", "min-content", "max-content"};
 constexpr std::string_view kBackgroundSizeKeywords[] = {"auto", "cover", "contain"};
 // Words that stand for a whole value and so never name a font family.
@@ -85,8 +87,9 @@ bool ParseFontWeightToken(TOrvelCssToken token, TOrvelCssLength& length) {
 
 bool AddTextDecorationLine(TOrvelCssToken token, int32_t& bits) {
   const int32_t index = FindCssKeyword(token, kTextDecorationLines);
-  if (index > 0) bits |= 1 << (index - 1);
-  return index >= 0;
+  if (index < 0) return false;
+  bits |= kTextDecorationLineBits[index];
+  return true;
 }
 
 void AppendQuotedText(std::string& out, std::string_view text) {

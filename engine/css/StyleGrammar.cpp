@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/css/CssPropertyReaders.h"
 #include "engine/css/CssValueReaders.h"
