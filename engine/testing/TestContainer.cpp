@@ -1,9 +1,8 @@
 #include "engine/testing/TestContainer.h"
 
-#include <algorithm>
-
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
+#include "engine/paint/HostDrawing.h"
 
 namespace orvel {
 namespace {
@@ -72,25 +71,7 @@ void TOrvelTestContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrve
 float TOrvelTestContainer::PointsToPixels(float points) { return FCanvas.PointsToPixels(points); }
 
 void TOrvelTestContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
-  const TOrvelPosition& pos = marker.Pos;
-  const float side = std::min(pos.Width, pos.Height);
-  switch (marker.MarkerType) {
-    case kListMarkerCircle:
-      FCanvas.StrokeEllipse(pos.X, pos.Y, side, side, marker.Color, 1);
-      break;
-    case kListMarkerDisc:
-      FCanvas.FillEllipse(pos.X, pos.Y, side, side, marker.Color);
-      break;
-    case kListMarkerSquare:
-      FCanvas.FillRect(pos.X, pos.Y, side, side, marker.Color);
-      break;
-    default:
-      if (marker.Font != 0) {
-        FCanvas.DrawText(std::to_string(marker.Index) + ".", marker.Font, marker.Color, pos.X, pos.Y, pos.Width,
-                         pos.Height);
-      }
-      break;
-  }
+  DrawListMarkerOn(FCanvas, marker);
 }
 
 void TOrvelTestContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {
@@ -112,63 +93,29 @@ void TOrvelTestContainer::GetImageSizeEx(std::string_view url, std::string_view 
   hasRatio = FCanvas.GetImageAspectRatio(image, ratio);
 }
 
-template <class TDraw>
-void TOrvelTestContainer::DrawClipped(const TOrvelBackgroundLayer& layer, TDraw draw) {
-  FCanvas.SaveState();
-  FCanvas.ClipRect(layer.ClipBox, layer.Radii);
-  draw();
-  FCanvas.RestoreState();
-}
-
 void TOrvelTestContainer::DrawBackgroundImage(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer, std::string_view url,
                                               std::string_view baseUrl) {
-  const TOrvelImageHandle image = GetImage(url, baseUrl);
-  const TOrvelPosition& rect = layer.ImageRect;
-  if (image == 0 || !(rect.Width > 0) || !(rect.Height > 0)) return;
-  const bool repeatX = layer.Repeat == brRepeat || layer.Repeat == brRepeatX;
-  const bool repeatY = layer.Repeat == brRepeat || layer.Repeat == brRepeatY;
-  DrawClipped(layer, [&] {
-    if (!repeatX && !repeatY) {
-      FCanvas.DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
-      return;
-    }
-    // Tiles over the clip box in the repeated directions, over the image itself in the others.
-    TOrvelPosition area = layer.ClipBox;
-    if (!repeatX) {
-      area.X = rect.X;
-      area.Width = rect.Width;
-    }
-    if (!repeatY) {
-      area.Y = rect.Y;
-      area.Height = rect.Height;
-    }
-    FCanvas.DrawImageTiled(image, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width, area.Height);
-  });
+  DrawBackgroundImageOn(FCanvas, layer, GetImage(url, baseUrl));
 }
 
 void TOrvelTestContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
                                               const TOrvelWebColor& color) {
-  if (color.A == 0) return;
-  const TOrvelPosition& box = layer.BorderBox;
-  DrawClipped(layer, [&] { FCanvas.FillRoundRect(box.X, box.Y, box.Width, box.Height, layer.Radii, color); });
+  DrawBackgroundColorOn(FCanvas, layer, color);
 }
 
 void TOrvelTestContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
                                              const TOrvelLinearGradientLayer& gradient) {
-  const TOrvelPosition& r = layer.ImageRect;
-  DrawClipped(layer, [&] { FCanvas.FillLinearGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+  DrawGradientOn(FCanvas, layer, gradient);
 }
 
 void TOrvelTestContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
                                              const TOrvelRadialGradientLayer& gradient) {
-  const TOrvelPosition& r = layer.ImageRect;
-  DrawClipped(layer, [&] { FCanvas.FillRadialGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+  DrawGradientOn(FCanvas, layer, gradient);
 }
 
 void TOrvelTestContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
                                             const TOrvelConicGradientLayer& gradient) {
-  const TOrvelPosition& r = layer.ImageRect;
-  DrawClipped(layer, [&] { FCanvas.FillConicGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+  DrawGradientOn(FCanvas, layer, gradient);
 }
 
 void TOrvelTestContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,

@@ -9,9 +9,9 @@
 // - The viewport (800 x 600 at first, as in the layout references) and the media features are
 //   settable; the default font is 16 px "serif".
 // - Clicks, link activations, cursors, captions and pointer events are recorded in public fields.
-// - Drawing goes to the canvas the way the product's host sends it there: backgrounds clipped to
-//   their clip box (radii passed to ClipRect instead of a rounded path), images drawn or tiled,
-//   gradients filled over the image rectangle, list markers as shapes or "N." text.
+// - Drawing goes to the canvas the way the product's host sends it there (engine/paint/HostDrawing.h):
+//   backgrounds clipped to their clip box, images drawn or tiled, gradients filled over the image
+//   rectangle, list markers as shapes or "N." text.
 // - GetCanvas() answers the canvas, so elements that draw on the host's canvas draw here too.
 //
 // Typical use:
@@ -119,9 +119,6 @@ class TOrvelTestContainer : public TOrvelContainer {
  private:
   // The canvas image of a URL, loaded on first use; 0 when nothing is registered under it.
   TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl);
-  // SaveState, clip to the layer's clip box, draw, RestoreState.
-  template <class TDraw>
-  void DrawClipped(const TOrvelBackgroundLayer& layer, TDraw draw);
 
   TOrvelRecordingCanvas FCanvas;
   TOrvelPosition FViewport;

@@ -1,0 +1,118 @@
+#include "engine/paint/HostDrawing.h"
+
+#include <algorithm>
+#include <string>
+
+namespace orvel {
+namespace {
+
+// Where a cubic Bézier puts its control points to follow a quarter ellipse: this share of the
+// radius away from the corner.
+constexpr float kCornerControl = 1 - 0.5522848f;
+
+// SaveState, clip to the layer's clip box, draw, RestoreState.
+template <class TDraw>
+void DrawClipped(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer, TDraw draw) {
+  canvas.SaveState();
+  canvas.ClipRect(layer.ClipBox, layer.Radii);
+  draw();
+  canvas.RestoreState();
+}
+
+// Clips to the box with rounded corners: along each side, and a cubic Bézier around each corner.
+void ClipToRoundedBox(TOrvelCanvas& canvas, const TOrvelPosition& box, const TOrvelBorderRadii& r) {
+  const float left = box.X, top = box.Y, right = box.Right(), bottom = box.Bottom();
+  canvas.BeginPath();
+  canvas.MoveTo(left + r.TopLeftX, top);
+  canvas.LineTo(right - r.TopRightX, top);
+  canvas.BezierTo(right - kCornerControl * r.TopRightX, top, right, top + kCornerControl * r.TopRightY, right,
+                  top + r.TopRightY);
+  canvas.LineTo(right, bottom - r.BottomRightY);
+  canvas.BezierTo(right, bottom - kCornerControl * r.BottomRightY, right - kCornerControl * r.BottomRightX, bottom,
+                  right - r.BottomRightX, bottom);
+  canvas.LineTo(left + r.BottomLeftX, bottom);
+  canvas.BezierTo(left + kCornerControl * r.BottomLeftX, bottom, left, bottom - kCornerControl * r.BottomLeftY, left,
+                  bottom - r.BottomLeftY);
+  canvas.LineTo(left, top + r.TopLeftY);
+  canvas.BezierTo(left, top + kCornerControl * r.TopLeftY, left + kCornerControl * r.TopLeftX, top, left + r.TopLeftX,
+                  top);
+  canvas.ClosePath();
+  canvas.ClipToPath(kFillRuleNonZero);
+}
+
+}  // namespace
+
+void DrawListMarkerOn(TOrvelCanvas& canvas, const TOrvelListMarker& marker) {
+  const TOrvelPosition& pos = marker.Pos;
+  const float side = std::min(pos.Width, pos.Height);
+  switch (marker.MarkerType) {
+    case kListMarkerCircle:
+      canvas.StrokeEllipse(pos.X, pos.Y, side, side, marker.Color, 1);
+      break;
+    case kListMarkerDisc:
+      canvas.FillEllipse(pos.X, pos.Y, side, side, marker.Color);
+      break;
+    case kListMarkerSquare:
+      canvas.FillRect(pos.X, pos.Y, side, side, marker.Color);
+      break;
+    default:
+      // Every numbering style is drawn in decimal here.
+      if (marker.Font != 0) {
+        canvas.DrawText(std::to_string(marker.Index) + ".", marker.Font, marker.Color, pos.X, pos.Y, pos.Width,
+                        pos.Height);
+      }
+      break;
+  }
+}
+
+void DrawBackgroundColorOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer, const TOrvelWebColor& color) {
+  if (color.A == 0) return;
+  const TOrvelPosition& box = layer.BorderBox;
+  DrawClipped(canvas, layer, [&] { canvas.FillRoundRect(box.X, box.Y, box.Width, box.Height, layer.Radii, color); });
+}
+
+void DrawGradientOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer,
+                    const TOrvelLinearGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(canvas, layer, [&] { canvas.FillLinearGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void DrawGradientOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer,
+                    const TOrvelRadialGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(canvas, layer, [&] { canvas.FillRadialGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void DrawGradientOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer,
+                    const TOrvelConicGradientLayer& gradient) {
+  const TOrvelPosition& r = layer.ImageRect;
+  DrawClipped(canvas, layer, [&] { canvas.FillConicGradient(r.X, r.Y, r.Width, r.Height, layer.Radii, gradient); });
+}
+
+void DrawBackgroundImageOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& layer, TOrvelImageHandle image) {
+  const TOrvelPosition& rect = layer.ImageRect;
+  if (image == 0 || !(rect.Width > 0) || !(rect.Height > 0)) return;
+  const bool repeatX = layer.Repeat == brRepeat || layer.Repeat == brRepeatX;
+  const bool repeatY = layer.Repeat == brRepeat || layer.Repeat == brRepeatY;
+  DrawClipped(canvas, layer, [&] {
+    if (layer.Radii.IsNonZero()) ClipToRoundedBox(canvas, layer.ClipBox, layer.Radii);
+    if (!repeatX && !repeatY) {
+      canvas.DrawImage(image, rect.X, rect.Y, rect.Width, rect.Height);
+      return;
+    }
+    // Tiles over the clip box in the repeated directions, over the image itself in the others; the
+    // tiles lie on the grid through the image rectangle.
+    TOrvelPosition area = layer.ClipBox;
+    if (!repeatX) {
+      area.X = rect.X;
+      area.Width = rect.Width;
+    }
+    if (!repeatY) {
+      area.Y = rect.Y;
+      area.Height = rect.Height;
+    }
+    canvas.DrawImageTiled(image, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width, area.Height);
+  });
+}
+
+}  // namespace orvel

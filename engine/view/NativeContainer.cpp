@@ -1,0 +1,207 @@
+#include "engine/view/NativeContainer.h"
+
+#include "engine/base/DataUri.h"
+#include "engine/base/Url.h"
+#include "engine/base/Utf8.h"
+#include "engine/paint/HostDrawing.h"
+
+namespace orvel {
+namespace {
+
+bool IsTransformSpace(uint32_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
+
+// The text's lines, each followed by CR LF, as a style sheet file is read line by line. A UTF-8
+// byte-order mark is the file's encoding, not part of the sheet: left in, it would become part of
+// the first selector and void the first rule.
+std::string JoinLinesWithCrLf(std::string_view bytes) {
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  std::string text;
+  text.reserve(bytes.size() + bytes.size() / 32 + 2);
+  while (!bytes.empty()) {
+    const size_t end = bytes.find_first_of("\r\n");
+    text.append(bytes.substr(0, end));
+    text += "\r\n";
+    if (end == std::string_view::npos) break;
+    const size_t breakLength = bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1;
+    bytes.remove_prefix(end + breakLength);
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsHttpUrl(std::string_view text) {
+  return text.size() > 7 && (text.starts_with("http://") || text.starts_with("https://"));
+}
+
+std::string UrlDecode(std::string_view text) {
+  std::string decoded;
+  PercentDecodeToStream(decoded, text, 1);
+  return decoded;
+}
+
+TOrvelHostServices TOrvelHostServices::CreateSystem() {
+  return {std::make_unique<TOrvelDiskFileReader>(), CreateProgramResourceReader(), CreateSystemCaseMapping()};
+}
+
+TOrvelNativeContainer::TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services)
+    : FCanvas(canvas), FServices(std::move(services)) {}
+
+TOrvelNativeContainer::~TOrvelNativeContainer() {
+  for (const auto& [key, image] : FImageCache) FCanvas.ReleaseImage(image);
+}
+
+std::string TOrvelNativeContainer::ResolveUrl(std::string_view url, std::string_view base) const {
+  if (url.find("://") != std::string_view::npos) return std::string(url);
+  if (base.empty()) base = BaseUrl;
+  if (IsHttpUrl(base)) return orvel::ResolveUrl(TOrvelUrl::Create(base), TOrvelUrl::Create(url)).Href;
+  if (url.starts_with("//")) return "https:" + std::string(url);
+  if (base.empty() || url.starts_with('/') || url.starts_with('\\') || (url.size() >= 2 && url[1] == ':')) {
+    return UrlDecode(url);
+  }
+  std::string resolved(base);
+  if (!resolved.ends_with('\\') && !resolved.ends_with('/')) resolved += '\\';
+  return resolved + UrlDecode(url);
+}
+
+bool TOrvelNativeContainer::Fetch(std::string_view url, std::string& bytes) {
+  bytes.clear();
+  if (!OnFetchUrl) return false;
+  bool success = false;
+  OnFetchUrl(url, bytes, success);
+  return success && !bytes.empty();
+}
+
+bool TOrvelNativeContainer::ReadLocalFile(std::string_view path, std::string& bytes) {
+  bytes.clear();
+  return FileAccess.Allows(path) && FServices.Files->ReadFile(path, bytes);
+}
+
+TOrvelFontHandle TOrvelNativeContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* /*document*/,
+                                                   TOrvelFontMetrics& metrics) {
+  return FCanvas.CreateFont(desc, metrics);
+}
+
+void TOrvelNativeContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,
+                                     const TOrvelWebColor& color, const TOrvelPosition& rect) {
+  FCanvas.DrawText(text, font, color, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+void TOrvelNativeContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
+  DrawListMarkerOn(FCanvas, marker);
+}
+
+void TOrvelNativeContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                                const TOrvelWebColor& color) {
+  DrawBackgroundColorOn(FCanvas, layer, color);
+}
+
+void TOrvelNativeContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                               const TOrvelLinearGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelNativeContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                               const TOrvelRadialGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelNativeContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                              const TOrvelConicGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelNativeContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,
+                                        bool isRoot) {
+  FCanvas.DrawBorders(borders, rect, isRoot);
+}
+
+void TOrvelNativeContainer::AnchorClick(std::string_view url, TOrvelElement* /*element*/) {
+  if (OnAnchorClick) OnAnchorClick(url);
+}
+
+bool TOrvelNativeContainer::ElementClick(TOrvelElement* element) { return OnElementClick && OnElementClick(element); }
+
+void TOrvelNativeContainer::TransformText(std::string& text, uint8_t transform) {
+  TOrvelCaseMapping& mapping = *FServices.CaseMapping;
+  switch (transform) {
+    case 1: {  // capitalize: the first character and every one after white space, when above U+0020
+      std::string result;
+      result.reserve(text.size());
+      bool wordStart = true;
+      for (int32_t pos = 1; static_cast<size_t>(pos) <= text.size();) {
+        const int32_t start = pos;
+        const uint32_t c = DecodeUtf8CodePoint(text, pos);
+        const std::string_view character(text.data() + start - 1, static_cast<size_t>(pos - start));
+        result += wordStart && c > 0x20 ? mapping.ToUpper(character) : std::string(character);
+        wordStart = IsTransformSpace(c);
+      }
+      text = std::move(result);
+      break;
+    }
+    case 2:
+      text = mapping.ToUpper(text);
+      break;
+    case 3:
+      text = mapping.ToLower(text);
+      break;
+    default:
+      break;
+  }
+}
+
+void TOrvelNativeContainer::ImportCss(std::string& cssText, std::string_view url, std::string& baseUrl) {
+  cssText.clear();
+  const std::string resolved = ResolveUrl(url, baseUrl);
+  if (const auto cached = FCssCache.find(resolved); cached != FCssCache.end()) {
+    cssText = cached->second.CssText;
+    baseUrl = cached->second.BaseUrl;
+    return;
+  }
+  std::string bytes;
+  if (IsHttpUrl(resolved) && OnFetchUrl) {
+    if (!Fetch(resolved, bytes)) return;
+    cssText = JoinLinesWithCrLf(bytes);
+    if (cssText.empty()) return;
+    const TOrvelUrl sheet = TOrvelUrl::Create(resolved);
+    baseUrl = TOrvelUrl::CreateFromParts(sheet.Scheme, sheet.Authority, PathDirectory(sheet.Path), "", "").Href;
+  } else {
+    if (!ReadLocalFile(resolved, bytes)) return;
+    cssText = JoinLinesWithCrLf(bytes);
+    baseUrl = resolved.substr(0, resolved.find_last_of("\\/") + 1);
+  }
+  FCssCache[resolved] = {cssText, baseUrl};
+}
+
+void TOrvelNativeContainer::PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) {
+  FCanvas.SaveState();
+  FCanvas.ClipRect(rect, radii);
+}
+
+TOrvelMediaFeatures TOrvelNativeContainer::GetMediaFeatures() {
+  TOrvelMediaFeatures media;
+  media.MediaType = MediaType;
+  media.Width = media.DeviceWidth = ViewportWidth;
+  media.Height = media.DeviceHeight = ViewportHeight;
+  media.Color = 8;
+  media.ColorIndex = 0;
+  media.Monochrome = 0;
+  media.Resolution = 96;
+  return media;
+}
+
+void TOrvelNativeContainer::GetLanguage(std::string& language, std::string& culture) {
+  language = "en";
+  culture.clear();
+}
+
+void TOrvelNativeContainer::FillSelection(TOrvelDC /*dc*/, const TOrvelPosition& rect, const TOrvelWebColor& color) {
+  FCanvas.FillRect(rect.X, rect.Y, rect.Width, rect.Height, color);
+}
+
+void TOrvelNativeContainer::DrawDecorationLine(TOrvelDC /*dc*/, float x1, float y1, float x2, float y2,
+                                               const TOrvelWebColor& color, float width, uint8_t style) {
+  FCanvas.DrawLine(x1, y1, x2, y2, color, width, style);
+}
+
+}  // namespace orvel

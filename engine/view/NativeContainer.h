@@ -1,0 +1,181 @@
+#pragma once
+// Orvel.NativeContainer: the host object of every document the HTML view shows. It implements the
+// engine's host interface on one canvas: fonts, text, images, backgrounds, borders, list markers,
+// clips and opacity go to the canvas; it resolves references, loads images and linked style
+// sheets and caches them, reports the viewport and the media features, and passes clicks, link
+// activations, the title and the cursor on to the view.
+//
+// Resources come from five sources, told apart by the reference: "#name" (never an image), "@name"
+// (a raw-data resource of the program file), "data:" URIs, http and https URLs (fetched through
+// OnFetchUrl only: the engine opens no network connection of its own) and local files. Local files
+// are opened only where FileAccess allows: the view sets its root folder to the page's own folder.
+// Everything is loaded inside the call that first needs it; nothing raises to the caller: what
+// cannot be had is no image (0), an empty style sheet or an unloaded web font.
+//
+// The view creates one host with its canvas and keeps it across page loads, so images are decoded
+// once per view. The canvas must outlive the host, which releases its images through it. GUI
+// thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "engine/paint/Canvas.h"
+#include "engine/paint/Container.h"
+#include "engine/view/CaseMapping.h"
+#include "engine/view/FileAccessPolicy.h"
+#include "engine/view/HostFiles.h"
+#include "engine/view/ViewEvents.h"
+
+namespace orvel {
+
+// The media type the host reports: screen.
+inline constexpr uint8_t kMediaTypeScreen = 3;
+
+// A linked style sheet as it was loaded, under its resolved URL.
+struct TOrvelCssCacheEntry {
+  std::string CssText;
+  std::string BaseUrl;  // the base of the sheet's own references
+};
+
+// An image format told by the first bytes of the data.
+enum class TOrvelImageFormat : uint8_t { None, Png, Jpeg, Bmp, Gif, Svg, WebP };
+
+// The format of encoded image bytes by their first twelve bytes; None for fewer than four. SVG is
+// recognised by "<svg" or "<?xm" at the start, also after a UTF-8 byte-order mark.
+TOrvelImageFormat SniffImageFormat(std::string_view bytes);
+// True for a text longer than 7 characters that begins with "http://" or "https://" (exactly).
+bool IsHttpUrl(std::string_view text);
+// Every "%" with two hexadecimal digits after it becomes that byte; anything else, "+" and a lone
+// "%" included, stays.
+std::string UrlDecode(std::string_view text);
+
+// Where the host reads files and resources and how it maps letter case.
+struct TOrvelHostServices {
+  std::unique_ptr<TOrvelFileReader> Files;
+  std::unique_ptr<TOrvelResourceReader> Resources;
+  std::unique_ptr<TOrvelCaseMapping> CaseMapping;
+
+  // The disk, the program file's resources and the system's case mapping.
+  static TOrvelHostServices CreateSystem();
+};
+
+class TOrvelNativeContainer : public TOrvelContainer {
+ public:
+  // Draws on canvas; every service must be set.
+  TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services);
+  explicit TOrvelNativeContainer(TOrvelCanvas& canvas)
+      : TOrvelNativeContainer(canvas, TOrvelHostServices::CreateSystem()) {}
+  // Releases every cached image through the canvas.
+  ~TOrvelNativeContainer() override;
+
+  // Which local files pages may have opened; nothing until the view sets the root folder.
+  TOrvelFileAccessPolicy FileAccess;
+  std::string BaseUrl;  // the base of references that come without one
+  float DefaultFontSize = 16;
+  std::string DefaultFontName = "serif";
+  // CSS pixels; the view sets them at every load, layout and resize.
+  float ViewportWidth = 1024;
+  float ViewportHeight = 768;
+  TOrvelAnchorClickEvent OnAnchorClick;
+  TOrvelElementClickEvent OnElementClick;
+  TOrvelFetchUrlEvent OnFetchUrl;
+  std::string Title;            // the document's title
+  std::string Cursor = "auto";  // the CSS cursor of the element under the pointer
+  bool CaretVisible = false;    // the caret's blink phase, toggled by the view
+  uint8_t MediaType = kMediaTypeScreen;
+
+  // The view empties the style-sheet cache before each page load.
+  void ClearStyleSheetCache() { FCssCache.clear(); }
+  // The reference resolved against base (BaseUrl when base is empty): an absolute URL unchanged,
+  // relative references against an http(s) base as URLs, "//host/..." as https, and everything
+  // else as a file path, percent-decoded and joined to the base folder.
+  std::string ResolveUrl(std::string_view url, std::string_view base) const;
+  // The image a reference names, loaded and cached on first use; 0 when it cannot be had. File
+  // images are cached also when they fail (a missing file is tried once per view); fetched, data:
+  // and resource images are tried again until they load.
+  TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl);
+  // An image from encoded bytes: SVG to the canvas's SVG images, anything else to its decoders.
+  TOrvelImageHandle DecodeImageStream(std::string_view bytes);
+  // The image in the program's raw-data resource of that name; 0 when there is none.
+  TOrvelImageHandle LoadResourceImage(std::string_view name);
+
+  TOrvelFontHandle CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
+                              TOrvelFontMetrics& metrics) override;
+  void ReleaseFont(TOrvelFontHandle font) override { FCanvas.ReleaseFontCached(font); }
+  void RemoveFontData(TOrvelFontDataHandle handle) override { FCanvas.RemoveFontData(handle); }
+  float TextWidth(std::string_view text, TOrvelFontHandle font) override {
+    return FCanvas.MeasureTextCached(text, font);
+  }
+  void DrawText(TOrvelDC dc, std::string_view text, TOrvelFontHandle font, const TOrvelWebColor& color,
+                const TOrvelPosition& rect) override;
+  float PointsToPixels(float points) override { return FCanvas.PointsToPixels(points); }
+  float GetDefaultFontSize() override { return DefaultFontSize; }
+  std::string GetDefaultFontName() override { return DefaultFontName; }
+  void DrawListMarker(TOrvelDC dc, const TOrvelListMarker& marker) override;
+  void LoadImage(std::string_view url, std::string_view baseUrl, bool redraw) override;
+  TOrvelSize GetImageSize(std::string_view url, std::string_view baseUrl) override;
+  void GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size, bool& hasRatio,
+                      float& ratio) override;
+  void DrawBackgroundImage(TOrvelDC dc, const TOrvelBackgroundLayer& layer, std::string_view url,
+                           std::string_view baseUrl) override;
+  void DrawBackgroundColor(TOrvelDC dc, const TOrvelBackgroundLayer& layer, const TOrvelWebColor& color) override;
+  void DrawLinearGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
+                          const TOrvelLinearGradientLayer& gradient) override;
+  void DrawRadialGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
+                          const TOrvelRadialGradientLayer& gradient) override;
+  void DrawConicGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
+                         const TOrvelConicGradientLayer& gradient) override;
+  void DrawBorders(TOrvelDC dc, const TOrvelBorders& borders, const TOrvelPosition& rect, bool isRoot) override;
+  void SetCaption(std::string_view title) override { Title = title; }
+  void SetBaseUrl(std::string_view url) override { BaseUrl = url; }
+  void HandleLink(TOrvelDocument* /*document*/, TOrvelElement* /*element*/) override {}
+  void AnchorClick(std::string_view url, TOrvelElement* element) override;
+  bool ElementClick(TOrvelElement* element) override;
+  void MouseEvent(TOrvelElement* /*element*/, TOrvelMouseEventKind /*kind*/) override {}
+  void SetCursor(std::string_view cursor) override { Cursor = cursor; }
+  // 1 capitalize (the first character and every one after white space), 2 upper case, 3 lower
+  // case, through the case mapping.
+  void TransformText(std::string& text, uint8_t transform) override;
+  void ImportCss(std::string& cssText, std::string_view url, std::string& baseUrl) override;
+  void PushOpacity(float opacity) override { FCanvas.PushOpacity(opacity); }
+  void PopOpacity() override { FCanvas.PopOpacity(); }
+  void PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) override;
+  void PopClip() override { FCanvas.RestoreState(); }
+  TOrvelPosition GetViewport() override { return TOrvelPosition::Create(0, 0, ViewportWidth, ViewportHeight); }
+  TOrvelMediaFeatures GetMediaFeatures() override;
+  void GetLanguage(std::string& language, std::string& culture) override;
+  TOrvelElement* CreateElement(std::string_view /*tagName*/, const TOrvelAttributeMap& /*attributes*/,
+                               TOrvelDocument* /*document*/) override {
+    return nullptr;
+  }
+  void FillSelection(TOrvelDC dc, const TOrvelPosition& rect, const TOrvelWebColor& color) override;
+  void DrawDecorationLine(TOrvelDC dc, float x1, float y1, float x2, float y2, const TOrvelWebColor& color, float width,
+                          uint8_t style) override;
+  TOrvelCanvas* GetCanvas() override { return &FCanvas; }
+
+ private:
+  // The bytes of an http(s) URL from OnFetchUrl; false without a handler, on failure or for no bytes.
+  bool Fetch(std::string_view url, std::string& bytes);
+  // The bytes of a local file that FileAccess allows; false otherwise.
+  bool ReadLocalFile(std::string_view path, std::string& bytes);
+  // The image of a resolved file or http(s) URL, cached under it.
+  TOrvelImageHandle GetResolvedImage(const std::string& resolved);
+  // Hashes std::string and std::string_view alike, so a lookup needs no copy of the key.
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+  };
+  template <class TValue>
+  using TStringMap = std::unordered_map<std::string, TValue, TKeyHash, std::equal_to<>>;
+
+  TOrvelCanvas& FCanvas;  // not owned; outlives the host
+  TOrvelHostServices FServices;
+  // Keys: the reference as written for "@" and "data:" references, the resolved URL for the rest.
+  // Owns its images (failed file loads are kept as 0).
+  TStringMap<TOrvelImageHandle> FImageCache;
+  TStringMap<TOrvelCssCacheEntry> FCssCache;  // by resolved URL
+};
+
+}  // namespace orvel
