@@ -67,6 +67,8 @@ TOrvelD2DCanvas::TOrvelD2DCanvas() {
 }
 
 TOrvelD2DCanvas::~TOrvelD2DCanvas() {
+  // One by one while the canvas is whole: an SVG image releases its images and font through it.
+  while (!FImages.empty()) ReleaseImage(FImages.begin()->first);
   AbandonOffscreen();
   // Nothing may use the web fonts' loader once it is unregistered.
   FFonts.clear();

@@ -76,6 +76,8 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
  public:
   // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
   static constexpr size_t kMaxOffscreenDepth = 16;
+  // SVG images draw inside SVG images at most this deep; a deeper one draws nothing.
+  static constexpr size_t kMaxSvgImageNesting = 8;
 
   TOrvelD2DCanvas();
   ~TOrvelD2DCanvas() override;
@@ -133,15 +135,23 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
                   const TOrvelWebColor& color, float width, float x, float baseline) override;
   float PointsToPixels(float points) override;
 
+  // Files named ".svg" (in any case) are SVG images; an SVG file that is being drawn as an image is
+  // not loaded again inside itself (0), so an SVG naming itself, or files naming each other, end.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
   void ReleaseImage(TOrvelImageHandle image) override;
+  // An SVG image answers the ratio of its view box when its root gave no width and height.
+  bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
+  // An SVG image is rendered into the box, its view box fitted and centred.
   void DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) override;
-  // One fill of the area with a wrapping bitmap brush.
+  // One fill of the area with a wrapping bitmap brush; an SVG image is rendered tile by tile.
   void DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX, float areaY,
                       float areaW, float areaH) override;
   TOrvelImageHandle LoadImageStream(std::string_view bytes) override;
+  // An image that draws the SVG document through the SVG renderer on this canvas, with the
+  // document's size rounded to whole pixels; 0 when it cannot be loaded.
+  TOrvelImageHandle LoadSvgImage(std::string_view data) override;
   // Offscreen drawing has no device scale: its transform starts as the identity.
   bool BeginOffscreen(int32_t width, int32_t height) override;
   TOrvelImageHandle EndOffscreen() override;
@@ -182,6 +192,9 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   ID2D1Bitmap* DeviceBitmap(TOrvelD2DImage& image);
   // Registers the image with frame 0 of the decoder as its source; 0 when the frame cannot be had.
   TOrvelImageHandle RegisterDecoded(IWICBitmapDecoder* decoder, std::unique_ptr<TOrvelD2DImage> image);
+  // The SVG image of a file given by its full path.
+  TOrvelImageHandle LoadSvgFile(const std::string& fileName);
+  void DrawSvgImage(TOrvelD2DImage& image, float x, float y, float w, float h);
 
  private:
   // Text: small caps, web fonts.
@@ -234,6 +247,9 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelFontHandle FLastFont = 0;
   std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelD2DImage>> FImages;
   TOrvelImageHandle FLastImage = 0;
+  // The SVG images being rendered, outermost first (owned by FImages); its size is how deeply SVG
+  // images are nested.
+  std::vector<const TOrvelD2DImage*> FSvgImagesDrawn;
 
   // Web fonts: the bytes added by AddFontData, in a font collection of their own that is searched
   // before the system's.

@@ -84,13 +84,7 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
     full.resize(GetFullPathNameW(path.c_str(), length, full.data(), nullptr));
     if (!full.empty()) path = std::move(full);
   }
-  if (AsciiLowerCase(fileName).ends_with(".svg")) {
-    try {
-      return LoadSvgImage(platform::ReadFileBytes(platform::WideToUtf8(path)));
-    } catch (const platform::EFileError&) {
-      return 0;
-    }
-  }
+  if (AsciiLowerCase(fileName).ends_with(".svg")) return LoadSvgFile(platform::WideToUtf8(path));
   TOrvelComPtr<IWICBitmapDecoder> decoder;
   if (!FImagingFactory || FAILED(FImagingFactory->CreateDecoderFromFilename(
                               path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out()))) {
@@ -128,7 +122,11 @@ TOrvelImageHandle TOrvelD2DCanvas::CreateImage(int32_t width, int32_t height, co
   return RegisterImage(std::move(image));
 }
 
-void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.erase(image); }
+void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) {
+  // The record leaves the map before it is destroyed: an SVG image's renderer releases its own
+  // images through this canvas as it goes.
+  const auto released = FImages.extract(image);
+}
 
 void TOrvelD2DCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
   const TOrvelD2DImage* record = FindImage(image);
@@ -158,6 +156,7 @@ void TOrvelD2DCanvas::DrawImage(TOrvelImageHandle image, float x, float y, float
   TOrvelD2DTarget& target = Current();
   TOrvelD2DImage* record = FindImage(image);
   if (record == nullptr || !target.Target) return;
+  if (record->Svg) return DrawSvgImage(*record, x, y, w, h);
   if (ID2D1Bitmap* bitmap = DeviceBitmap(*record)) {
     target.Target->DrawBitmap(bitmap, ToD2DRect(Snap(x, y, w, h)), 1.0f, D2D1_BITMAP_INTERPOLATION_MODE_LINEAR);
   }
@@ -167,6 +166,10 @@ void TOrvelD2DCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, 
                                      float areaY, float areaW, float areaH) {
   TOrvelD2DTarget& target = Current();
   TOrvelD2DImage* record = FindImage(image);
+  // Vectors have no bitmap to repeat: each tile is rendered.
+  if (record != nullptr && record->Svg) {
+    return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
+  }
   if (record == nullptr || !target.Target || !(tileW > 0) || !(tileH > 0) || record->Width == 0 ||
       record->Height == 0) {
     return;

@@ -15,10 +15,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/paint/d2d/D2DCanvas.h"
+#include "engine/svg/SvgRendererCanvas.h"
 
 namespace orvel {
 
@@ -28,9 +30,10 @@ struct TOrvelD2DFont {
   bool SmallCaps = false;     // lower-case letters drawn as capitals at 0.8 of the size
 };
 
-// An image: decoded from a file or bytes (Source), or pixels given to the canvas (Pixels). It is
-// drawn through a device bitmap made for each render target it is drawn on, so a bitmap never
-// crosses targets, and it can always be made again: after the target is recreated, or on another.
+// An image: decoded from a file or bytes (Source), pixels given to the canvas (Pixels), or an SVG
+// document drawn as vectors (Svg). A raster image is drawn through a device bitmap made for each
+// render target it is drawn on, so a bitmap never crosses targets, and it can always be made again:
+// after the target is recreated, or on another.
 struct TOrvelD2DImage {
   std::string Bytes;                      // what Stream reads, for images decoded from bytes
   TOrvelComPtr<IWICStream> Stream;        // lives as long as the decoder reading it
@@ -38,6 +41,13 @@ struct TOrvelD2DImage {
   std::vector<uint8_t> Pixels;            // premultiplied BGRA, rows of 4 x Width bytes
   uint32_t Width = 0;
   uint32_t Height = 0;
+
+  // An SVG image: its renderer, which draws on the canvas and releases its own images and font
+  // through it when the record goes.
+  std::unique_ptr<TOrvelSvgCanvasRenderer> Svg;
+  bool HasAspectRatio = false;  // the root gave no width and height: the view box's ratio counts
+  float AspectRatio = 0;        // view box width / height; 0 without a view box height
+  std::string SvgFile;          // the full path it was loaded from; empty for data
 
   struct TDeviceBitmap {
     uint64_t TargetSerial = 0;
