@@ -1,6 +1,9 @@
 #include "engine/view/NativeContainer.h"
 
+#include <vector>
+
 #include "engine/base/DataUri.h"
+#include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
 #include "engine/base/Utf8.h"
 #include "engine/paint/HostDrawing.h"
@@ -80,6 +83,43 @@ bool TOrvelNativeContainer::ReadLocalFile(std::string_view path, std::string& by
 TOrvelFontHandle TOrvelNativeContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* /*document*/,
                                                    TOrvelFontMetrics& metrics) {
   return FCanvas.CreateFont(desc, metrics);
+}
+
+void TOrvelNativeContainer::LoadFontFace(TOrvelFontFaceEntry& entry) {
+  for (const TOrvelFontFaceSrc& source : entry.Sources) {
+    if (!source.Format.empty() && source.Format != "truetype") continue;
+    const std::string url = ResolveUrl(source.Url, entry.BaseUrl);
+    std::string bytes;
+    // Without a fetch handler an http(s) URL is taken for a file name, which the file access refuses.
+    const bool read = IsHttpUrl(url) && OnFetchUrl ? Fetch(url, bytes) : ReadLocalFile(url, bytes);
+    TOrvelFontDataHandle handle = 0;
+    if (read && !bytes.empty() && FCanvas.AddFontData(bytes.data(), bytes.size(), handle)) {
+      entry.Loaded = true;
+      entry.FontHandle = handle;
+      entry.LoadedFamily = ReadFontFamilyName(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+      return;
+    }
+  }
+  entry.Attempted = true;
+}
+
+void TOrvelNativeContainer::SelectWebFontFamily(TOrvelFontDescription& desc, TOrvelFontFaceRegistry& registry) {
+  if (registry.Entries.empty()) return;
+  std::string selected;
+  std::vector<std::string> names;
+  SplitString(desc.Family, names, ",", "", "");
+  for (const std::string& piece : names) {
+    const std::string trimmed = TrimChars(piece, kHtmlWhitespace);
+    const std::string_view name = StripQuotes(trimmed);
+    if (name.empty()) continue;
+    for (const std::unique_ptr<TOrvelFontFaceEntry>& entry : registry.Entries) {
+      if (!AsciiSameText(entry->Family, name)) continue;
+      if (!entry->Loaded && !entry->Attempted) LoadFontFace(*entry);
+      if (entry->Loaded && !entry->LoadedFamily.empty()) selected = entry->LoadedFamily;
+      break;
+    }
+  }
+  if (!selected.empty()) desc.Family = selected;
 }
 
 void TOrvelNativeContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,

@@ -21,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/css/FontFace.h"
 #include "engine/paint/Canvas.h"
 #include "engine/paint/Container.h"
 #include "engine/view/CaseMapping.h"
@@ -100,7 +101,18 @@ class TOrvelNativeContainer : public TOrvelContainer {
   TOrvelImageHandle DecodeImageStream(std::string_view bytes);
   // The image in the program's raw-data resource of that name; 0 when there is none.
   TOrvelImageHandle LoadResourceImage(std::string_view name);
+  // Web fonts. Loads the font data of the entry's first source that is TrueType (or gives no
+  // format) and that can be had, into the canvas: the entry is then Loaded with the handle and the
+  // family the data names; when no source loads it is Attempted and not tried again.
+  void LoadFontFace(TOrvelFontFaceEntry& entry);
+  // Replaces the description's family by the family of the web font that the registry provides
+  // for a name of its list (loading the entry on first use); of several, the last name wins. The
+  // weight and style of the entries are not compared.
+  void SelectWebFontFamily(TOrvelFontDescription& desc, TOrvelFontFaceRegistry& registry);
 
+  // The canvas's font for the description. (The web fonts of the document's @font-face registry
+  // are to be selected here with SelectWebFontFamily once the document type is defined; this layer
+  // knows it only by name.)
   TOrvelFontHandle CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
                               TOrvelFontMetrics& metrics) override;
   void ReleaseFont(TOrvelFontHandle font) override { FCanvas.ReleaseFontCached(font); }

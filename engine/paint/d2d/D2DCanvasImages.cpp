@@ -10,7 +10,6 @@
 
 #include "engine/base/StrUtils.h"
 #include "platform/core/Encoding.h"
-#include "platform/core/Files.h"
 
 namespace orvel {
 

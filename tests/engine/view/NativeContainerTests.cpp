@@ -31,6 +31,12 @@ class TImageCanvas : public TOrvelRecordingCanvas {
       return true;
     });
   }
+  // Font data is accepted when it is not empty; each is logged with its size.
+  bool AddFontData(const void* /*data*/, size_t size, TOrvelFontDataHandle& handle) override {
+    handle = size > 0 ? ++LastFontData : 0;
+    Record("AddFontData " + std::to_string(size) + " bytes -> " + std::to_string(handle));
+    return handle != 0;
+  }
   TOrvelImageHandle LoadSvgImage(std::string_view data) override {
     Record("LoadSvgImage " + FormatText(data));
     const uint8_t pixel[4] = {0, 0, 0, 255};
@@ -38,7 +44,43 @@ class TImageCanvas : public TOrvelRecordingCanvas {
   }
 
   int32_t RasterReads = 0;
+  TOrvelFontDataHandle LastFontData = 0;
 };
+
+// The bytes of a TrueType file that holds only a naming table with the family name (Windows,
+// UTF-16BE), as much of a font as the host reads itself.
+std::string FontFileNamed(std::string_view family) {
+  auto u16 = [](std::string& out, uint32_t v) { out += {char(v >> 8), char(v & 0xFF)}; };
+  auto u32 = [&](std::string& out, uint32_t v) {
+    u16(out, v >> 16);
+    u16(out, v & 0xFFFF);
+  };
+  std::string font;
+  u32(font, 0x00010000);
+  u16(font, 1);  // one table
+  u16(font, 16);
+  u16(font, 0);
+  u16(font, 0);
+  font += "name";
+  u32(font, 0);
+  u32(font, 28);  // the naming table follows the directory
+  u32(font, 6 + 12 + 2 * static_cast<uint32_t>(family.size()));
+  u16(font, 0);
+  u16(font, 1);       // one name record
+  u16(font, 6 + 12);  // where the strings start
+  for (const uint32_t v : {3u, 1u, 0x409u, 1u, 2 * static_cast<uint32_t>(family.size()), 0u}) u16(font, v);
+  for (const char c : family) u16(font, static_cast<unsigned char>(c));
+  return font;
+}
+
+std::unique_ptr<TOrvelFontFaceEntry> FontFace(std::string family, std::vector<TOrvelFontFaceSrc> sources,
+                                              std::string baseUrl) {
+  auto entry = std::make_unique<TOrvelFontFaceEntry>();
+  entry->Family = std::move(family);
+  entry->Sources = std::move(sources);
+  entry->BaseUrl = std::move(baseUrl);
+  return entry;
+}
 
 class OrvelNativeContainer : public testing::Test {
  protected:
@@ -362,6 +404,62 @@ TEST_F(OrvelNativeContainer, ImportsStyleSheetsFromFilesAndFetches) {
   EXPECT_EQ(ImportCss("empty.css", base), "");
   EXPECT_EQ(base, "https://example.com/");
   EXPECT_EQ(fetches, 3) << "an empty fetched sheet is not cached";
+}
+
+TEST_F(OrvelNativeContainer, LoadsWebFontsFromTheirFirstUsableSource) {
+  files->AddFile("C:\\app\\docs\\fonts/face.ttf", FontFileNamed("Face Sans"));
+  files->AddFile("C:\\app\\secret.ttf", FontFileNamed("Secret"));
+  const std::string base = "C:\\app\\docs\\";
+  auto entry =
+      FontFace("Face", {{"fonts/face.woff2", "woff2"}, {"../secret.ttf", ""}, {"fonts/face.ttf", "truetype"}}, base);
+  host.LoadFontFace(*entry);
+  EXPECT_TRUE(entry->Loaded);
+  EXPECT_FALSE(entry->Attempted);
+  EXPECT_EQ(entry->FontHandle, 1u);
+  EXPECT_EQ(entry->LoadedFamily, "Face Sans");
+  EXPECT_EQ(canvas.LogText(), "AddFontData 64 bytes -> 1") << "the woff2 source skipped, the refused one not read";
+
+  auto remote = FontFace("Remote", {{"https://fonts.example/r.ttf", ""}}, base);
+  host.LoadFontFace(*remote);
+  EXPECT_FALSE(remote->Loaded) << "no fetch handler: no network";
+  EXPECT_TRUE(remote->Attempted);
+  host.OnFetchUrl = [](std::string_view, std::string& stream, bool& success) {
+    stream = FontFileNamed("Remote Face");
+    success = true;
+  };
+  remote->Attempted = false;
+  host.LoadFontFace(*remote);
+  EXPECT_EQ(remote->LoadedFamily, "Remote Face");
+}
+
+TEST_F(OrvelNativeContainer, SelectsTheFamilyOfLoadedWebFonts) {
+  files->AddFile("C:\\app\\docs\\a.ttf", FontFileNamed("Loaded A"));
+  files->AddFile("C:\\app\\docs\\b.ttf", FontFileNamed("Loaded B"));
+  TOrvelFontFaceRegistry registry;
+  registry.Entries.push_back(FontFace("myfont", {{"my.woff2", "woff2"}}, "C:\\app\\docs"));
+  registry.Entries.push_back(FontFace("A Face", {{"a.ttf", ""}}, "C:\\app\\docs"));
+  registry.Entries.push_back(FontFace("b face", {{"b.ttf", ""}}, "C:\\app\\docs"));
+  registry.Entries.push_back(FontFace("b face", {{"a.ttf", ""}}, "C:\\app\\docs"));
+  struct TCase {
+    std::string Family, Expected;
+  };
+  const TCase cases[] = {
+      {"MyFont, serif", "MyFont, serif"},
+      {"'A Face', serif", "Loaded A"},
+      {" \"a face\" ,  B FACE ", "Loaded B"},  // the last loaded name wins; the first entry of a name serves
+      {"serif", "serif"},
+  };
+  for (const TCase& c : cases) {
+    TOrvelFontDescription desc;
+    desc.Init();
+    desc.Family = c.Family;
+    host.SelectWebFontFamily(desc, registry);
+    EXPECT_EQ(desc.Family, c.Expected) << "family [" << c.Family << "]";
+  }
+  EXPECT_TRUE(registry.Entries[0]->Attempted) << "the woff2-only rule was tried";
+  EXPECT_FALSE(registry.Entries[0]->Loaded);
+  EXPECT_FALSE(registry.Entries[3]->Loaded) << "never reached";
+  EXPECT_EQ(canvas.LogText(), "AddFontData 62 bytes -> 1\nAddFontData 62 bytes -> 2") << "each face loaded once";
 }
 
 TEST_F(OrvelNativeContainer, TransformsTextThroughTheCaseMapping) {
