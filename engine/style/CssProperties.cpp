@@ -122,8 +122,10 @@ uint8_t Blockified(uint8_t display) {
   return display;  // flex, inline-flex, grid, inline-grid, flow-root, list-item, table, inline-text, none
 }
 
+enum class TItemOf { Flex, Grid };
+
 // The display of a flex or grid item; inline-grid stays for flex items.
-uint8_t BlockifiedItem(uint8_t display, bool gridItem) {
+uint8_t BlockifiedItem(uint8_t display, TItemOf container) {
   switch (display) {
     case dispInline:
     case dispInlineBlock:
@@ -133,7 +135,7 @@ uint8_t BlockifiedItem(uint8_t display, bool gridItem) {
     case dispInlineFlex:
       return dispFlex;
     case dispInlineGrid:
-      return gridItem ? uint8_t{dispGrid} : display;
+      return container == TItemOf::Grid ? uint8_t{dispGrid} : display;
     default:
       return display;
   }
@@ -223,8 +225,8 @@ struct TOrvelCssProperties::TComputation {
   void ReadColor(int32_t propertyId, bool inherited, TOrvelWebColor TCss::*field) const {
     Css.*field = Css.ResolveCurrentColor(Element.GetColorProperty(propertyId, inherited, Css.*field, field));
   }
-  // The source's string lookup, assigned into the field's own buffer. False when the default
-  // stays.
+  // The rule of the source's string lookup, but assigned into the field's own buffer instead of
+  // through a copy, so a restyle allocates nothing. False when the default stays.
   bool ReadString(int32_t propertyId, bool inherited, std::string TCss::*field) const {
     const TOrvelPropertyValue& value = Declared(propertyId);
     if (value.Kind() == pvkString) {
@@ -695,7 +697,7 @@ void TOrvelCssProperties::ComputeFlex(const TComputation& c) {
   // A unitless basis other than 0 is no length.
   if (!FlexBasis.IsKeyword() && FlexBasis.Units() == cssUnitsNone && FlexBasis.Value() != 0) FlexBasis = kAuto;
   c.MakeAbsolute(FlexBasis);
-  Display = BlockifiedItem(Display, false);
+  Display = BlockifiedItem(Display, TItemOf::Flex);
 }
 
 void TOrvelCssProperties::ComputeGrid(const TComputation& c) {
@@ -712,7 +714,7 @@ void TOrvelCssProperties::ComputeGrid(const TComputation& c) {
   if (c.Parent == nullptr || !IsGridContainer(c.Parent->Display)) return;
   for (const TLengthField& line : kGridLines) c.ReadLength(line.Id, kOwn, line.Field);
   c.ReadEnum(osid_justify_self, kOwn, &TCss::JustifySelf);
-  Display = BlockifiedItem(Display, true);
+  Display = BlockifiedItem(Display, TItemOf::Grid);
 }
 
 }  // namespace orvel
