@@ -1,0 +1,62 @@
+#pragma once
+// Orvel.Document: the loaded page. This is the part of it that the elements use: the host, the
+// quirks mode, :lang(), the owning element list, the table items of the render tree, and the
+// release of removed nodes. Building from HTML, the style sheets, layout, queries and input come
+// with the rest of the document.
+//
+// Ownership: the document owns every node. Registered nodes (AddElement) are in Elements in order
+// of registration; the ::before/::after elements, which queries must not see, are kept apart in
+// GeneratedElements. A removed node is not freed at once: the render tree of the last build may
+// still point at it, so it waits in DeferredReleases until ReleaseDeferred, which the refresh calls
+// once the old render tree is gone.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+class TOrvelContainer;
+class TOrvelElement;
+class TOrvelRenderItem;
+
+class TOrvelDocument {
+ public:
+  explicit TOrvelDocument(TOrvelContainer* container);
+  ~TOrvelDocument();
+  TOrvelDocument(const TOrvelDocument&) = delete;
+  TOrvelDocument& operator=(const TOrvelDocument&) = delete;
+
+  TOrvelContainer* GetContainer() const { return Container; }
+
+  // Registers a node (the document owns it from now on) and returns it.
+  TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
+  // Takes a ::before/::after element made by the pseudo-element factory and returns it.
+  TOrvelElement* AddGeneratedElement(std::unique_ptr<TOrvelElement> element);
+  // Takes the node and its subtree out of the document; they are freed by the next
+  // ReleaseDeferred. The caller takes the node out of its parent's children.
+  void RemoveElement(TOrvelElement* element);
+  // RemoveElement for several nodes, with one pass over the element lists.
+  void RemoveElements(std::span<TOrvelElement* const> elements);
+  // Frees the removed nodes. Only when no render tree refers to them any more.
+  void ReleaseDeferred() { DeferredReleases.clear(); }
+
+  // A table-related render item, for the anonymous table-box fix-up.
+  void AddTableItem(TOrvelRenderItem* item) { TableItems.push_back(item); }
+
+  // The :lang() test against Language and SecondLanguage.
+  bool MatchLang(std::string_view lang) const;
+
+  TOrvelContainer* Container;  // the host; not owned; may be null
+  std::string Language;        // languages for :lang(); empty after creation
+  std::string SecondLanguage;
+  uint8_t QuirksMode = 0;                                         // 0 no-quirks, 1 quirks, 2 limited-quirks
+  std::vector<std::unique_ptr<TOrvelElement>> Elements;           // registered nodes
+  std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after elements
+  std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release
+  std::vector<TOrvelRenderItem*> TableItems;                      // table boxes of the render tree; not owned
+};
+
+}  // namespace orvel

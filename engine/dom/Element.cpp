@@ -1,0 +1,366 @@
+#include "engine/dom/Element.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/css/MediaQuery.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/ElBeforeAfter.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+namespace {
+
+TOrvelPseudoElementFactory PseudoElementFactory = nullptr;
+
+// Counters add and store in 32 bits without wrapping around.
+int32_t SaturatingAdd(int32_t a, int32_t b) {
+  const int64_t sum = int64_t{a} + int64_t{b};
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+const TOrvelElement::TCounter* FindOwnCounter(const std::vector<TOrvelElement::TCounter>& counters, int32_t nameId) {
+  for (const TOrvelElement::TCounter& counter : counters) {
+    if (counter.first == nameId) return &counter;
+  }
+  return nullptr;
+}
+
+bool IsTableDisplay(uint8_t display) {
+  return display == dispInlineTable || (display >= dispTable && display <= dispTableRowGroup);
+}
+
+// The box class of a display; false for none.
+bool RenderItemKindOf(uint8_t display, TOrvelRenderItemKind& kind) {
+  switch (display) {
+    case dispNone:
+      return false;
+    case dispInline:
+    case dispInlineText:
+      kind = rikInline;
+      break;
+    case dispInlineTable:
+    case dispTable:
+      kind = rikTable;
+      break;
+    case dispTableColumn:
+    case dispTableColumnGroup:
+    case dispTableFooterGroup:
+    case dispTableHeaderGroup:
+    case dispTableRowGroup:
+      kind = rikTablePart;
+      break;
+    case dispTableRow:
+      kind = rikTableRow;
+      break;
+    case dispFlex:
+    case dispInlineFlex:
+      kind = rikFlex;
+      break;
+    case dispGrid:
+    case dispInlineGrid:
+      kind = rikGrid;
+      break;
+    default:  // block, inline-block, list-item, table-caption, table-cell, flow-root
+      kind = rikBlock;
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+void RegisterPseudoElementFactory(TOrvelPseudoElementFactory factory) { PseudoElementFactory = factory; }
+
+std::string CounterToText(int32_t value, std::string_view style) {
+  const int32_t type = IndexInList(style, kListStyleTypes);
+  return type >= 0 ? ListMarkerText(value, static_cast<uint8_t>(type)) : std::to_string(value);
+}
+
+TOrvelElement::TOrvelElement(TOrvelDocument* document)
+    : Document(document), Css(std::make_unique<TOrvelCssProperties>()) {}
+
+TOrvelElement::~TOrvelElement() = default;
+
+bool TOrvelElement::IsInFlow() const { return Css->Position != 2 && Css->Position != 3 && Css->Display != dispNone; }
+
+bool TOrvelElement::IsInlineLevel() const {
+  switch (Css->Display) {
+    case dispInline:
+    case dispInlineBlock:
+    case dispInlineTable:
+    case dispInlineText:
+    case dispInlineFlex:
+    case dispInlineGrid:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TOrvelElement::IsAtomicInline() const {
+  const uint8_t d = Css->Display;
+  return d == dispInlineBlock || d == dispInlineTable || d == dispInlineFlex || d == dispInlineGrid;
+}
+
+bool TOrvelElement::IsBlockLevel() const {
+  const uint8_t d = Css->Display;
+  return d == dispBlock || d == dispListItem || d == dispTable || d == dispFlex || d == dispGrid || d == dispFlowRoot;
+}
+
+bool TOrvelElement::EstablishesBlockContext() const {
+  const uint8_t d = Css->Display;
+  if (d == dispBlock && Parent != nullptr) {
+    const uint8_t p = Parent->Css->Display;
+    if (p == dispFlex || p == dispInlineFlex || p == dispGrid || p == dispInlineGrid) return true;
+  }
+  switch (d) {
+    case dispInlineBlock:
+    case dispTableCaption:
+    case dispTableCell:
+    case dispFlex:
+    case dispInlineFlex:
+    case dispGrid:
+    case dispInlineGrid:
+    case dispFlowRoot:
+      return true;
+    default:
+      return IsRoot() || Css->Float != 0 || Css->Position == 2 || Css->Position == 3 || Css->Overflow != 0;
+  }
+}
+
+bool TOrvelElement::IsPseudoElement() const {
+  const int32_t tag = GetTagId();
+  return tag == osid_tag_before || tag == osid_tag_after;
+}
+
+TOrvelElement* TOrvelElement::CreatePseudoElement(bool isBefore) {
+  if (PseudoElementFactory == nullptr || Document == nullptr) return nullptr;
+  std::unique_ptr<TOrvelElement> made = PseudoElementFactory(*Document, isBefore);
+  if (made == nullptr) return nullptr;
+  TOrvelElement* element = Document->AddGeneratedElement(std::move(made));
+  if (isBefore && !Children.empty())
+    InsertChildBefore(element, Children.front());
+  else
+    AppendChild(element);
+  return element;
+}
+
+// Counters.
+
+void TOrvelElement::ResetCounter(int32_t nameId, int32_t value) {
+  for (TCounter& counter : Counters) {
+    if (counter.first == nameId) {
+      counter.second = value;
+      return;
+    }
+  }
+  Counters.emplace_back(nameId, value);
+}
+
+bool TOrvelElement::FindCounter(int32_t nameId, TOrvelElement*& owner, int32_t& value) {
+  for (TOrvelElement* node = this; node != nullptr; node = node->Parent) {
+    if (const TCounter* counter = FindOwnCounter(node->Counters, nameId)) {
+      owner = node;
+      value = counter->second;
+      return true;
+    }
+  }
+  owner = nullptr;
+  value = 0;
+  return false;
+}
+
+void TOrvelElement::IncrementCounter(int32_t nameId, int32_t delta) {
+  TOrvelElement* owner = nullptr;
+  int32_t value = 0;
+  if (FindCounter(nameId, owner, value)) {
+    owner->ResetCounter(nameId, SaturatingAdd(value, delta));
+    return;
+  }
+  // A counter nobody holds opens on the parent, so that the siblings share it; a pseudo element
+  // counts for its owner, so it opens the counter beside the owner.
+  TOrvelElement* node = IsPseudoElement() && Parent != nullptr ? Parent : this;
+  if (node->Parent != nullptr) node = node->Parent;
+  node->ResetCounter(nameId, delta);
+}
+
+std::string TOrvelElement::GetCounterText(std::string_view name, std::string_view style) {
+  TOrvelElement* owner = nullptr;
+  int32_t value = 0;
+  FindCounter(InternName(name), owner, value);
+  return CounterToText(value, style);
+}
+
+std::vector<TOrvelElement*> TOrvelElement::GetPrecedingSiblings() const {
+  if (Parent == nullptr) return {};
+  const std::vector<TOrvelElement*>& siblings = Parent->Children;
+  return {siblings.begin(), std::find(siblings.begin(), siblings.end(), this)};
+}
+
+std::string TOrvelElement::GetCountersText(std::span<const std::string> arguments) {
+  if (arguments.size() < 2) return {};
+  const int32_t nameId = InternName(arguments[0]);
+  const std::string separator = TrimChars(arguments[1], "\"'");
+  const std::string style = arguments.size() > 2 ? TrimChars(arguments[2], " \n\r\t\f") : std::string();
+  std::vector<std::string> texts;  // innermost first
+  for (TOrvelElement* node = this; node != nullptr; node = node->Parent) {
+    if (const TCounter* counter = FindOwnCounter(node->Counters, nameId)) {
+      texts.push_back(CounterToText(counter->second, style));
+      continue;
+    }
+    if (node->Parent == nullptr) continue;
+    const std::vector<TOrvelElement*>& siblings = node->Parent->Children;
+    auto at = std::find(siblings.begin(), siblings.end(), node);
+    while (at != siblings.begin()) {
+      const TOrvelElement* sibling = *--at;
+      if (sibling->IsPseudoElement()) continue;
+      if (const TCounter* counter = FindOwnCounter(sibling->Counters, nameId)) {
+        texts.push_back(CounterToText(counter->second, style));
+        break;
+      }
+    }
+  }
+  if (texts.empty()) return CounterToText(0, style);
+  std::string text;
+  for (auto it = texts.rbegin(); it != texts.rend(); ++it) {
+    if (it != texts.rbegin()) text += separator;
+    text += *it;
+  }
+  return text;
+}
+
+// Dynamic restyle.
+
+bool TOrvelElement::DynamicSelectorsChanged() {
+  for (const TOrvelUsedSelector& used : UsedSelectors) {
+    const TOrvelCssSelector& selector = *used.Selector;
+    if (selector.Media != nullptr && !selector.Media->GetMatches()) continue;
+    const int32_t m = MatchSelector(selector, true);
+    if ((m == 0 && used.Used) || (m == kMatchFound && !used.Used)) return true;
+  }
+  return false;
+}
+
+bool TOrvelElement::UpdateDynamicStyles() {
+  if (Css->Display == dispInlineText) return false;
+  bool changed = false;
+  if (DynamicSelectorsChanged()) {
+    ReapplyStyles();
+    ComputeStyles(true);
+    changed = true;
+  }
+  for (TOrvelElement* child : Children) changed = child->UpdateDynamicStyles() || changed;
+  return changed;
+}
+
+// The neutral defaults of the virtual operations.
+
+void TOrvelElement::SelectAll(const TOrvelCssSelector& /*selector*/, std::vector<TOrvelElement*>& /*list*/) {}
+bool TOrvelElement::AppendChild(TOrvelElement* /*child*/) { return false; }
+bool TOrvelElement::InsertChildBefore(TOrvelElement* /*child*/, TOrvelElement* /*before*/) { return false; }
+bool TOrvelElement::RemoveChild(TOrvelElement* /*child*/) { return false; }
+void TOrvelElement::ClearChildren() {}
+int32_t TOrvelElement::GetIdAtom() const { return -1; }
+int32_t TOrvelElement::GetTagId() const { return -1; }
+std::string TOrvelElement::GetTagName() const { return {}; }
+void TOrvelElement::SetTagName(std::string_view /*name*/) {}
+void TOrvelElement::AppendData(std::string_view /*text*/) {}
+void TOrvelElement::SetAttribute(std::string_view /*name*/, std::string_view /*value*/) {}
+std::string TOrvelElement::GetAttribute(std::string_view /*name*/, std::string_view defaultValue) const {
+  return std::string(defaultValue);
+}
+void TOrvelElement::ApplyStylesheet(const TOrvelStylesheet& /*sheet*/) {}
+void TOrvelElement::ReapplyStyles() {}
+void TOrvelElement::ComputeStyles(bool /*recursive*/) {}
+int32_t TOrvelElement::MatchSelectorList(const TOrvelCssSelectorList& /*list*/, bool /*applyPseudo*/) { return 0; }
+int32_t TOrvelElement::MatchSelector(const TOrvelCssSelector& /*selector*/, bool /*applyPseudo*/) { return 0; }
+int32_t TOrvelElement::MatchCompound(const TOrvelCompoundSelector& /*compound*/, bool /*applyPseudo*/) { return 0; }
+TOrvelElement* TOrvelElement::FindMatchingAncestor(const TOrvelCssSelector& /*selector*/, bool /*applyPseudo*/,
+                                                   bool& /*dependsOnState*/) {
+  return nullptr;
+}
+bool TOrvelElement::HasAncestor(const TOrvelElement* element) const {
+  for (const TOrvelElement* node = Parent; node != nullptr; node = node->Parent) {
+    if (node == element) return true;
+  }
+  return false;
+}
+TOrvelElement* TOrvelElement::FindMatchingAdjacentSibling(const TOrvelElement* /*child*/,
+                                                          const TOrvelCssSelector& /*selector*/, bool /*applyPseudo*/,
+                                                          bool& /*dependsOnState*/) {
+  return nullptr;
+}
+TOrvelElement* TOrvelElement::FindMatchingPrecedingSibling(const TOrvelElement* /*child*/,
+                                                           const TOrvelCssSelector& /*selector*/, bool /*applyPseudo*/,
+                                                           bool& /*dependsOnState*/) {
+  return nullptr;
+}
+bool TOrvelElement::SetPseudoClass(int32_t /*id*/, bool /*on*/) { return false; }
+bool TOrvelElement::IsWhiteSpace() const { return false; }
+bool TOrvelElement::IsSpace() const { return false; }
+bool TOrvelElement::IsComment() const { return false; }
+bool TOrvelElement::IsBody() const { return false; }
+bool TOrvelElement::IsLineBreak() const { return false; }
+bool TOrvelElement::IsText() const { return false; }
+bool TOrvelElement::IsReplaced() const { return false; }
+bool TOrvelElement::OnMouseOver() { return false; }
+bool TOrvelElement::OnMouseLeave() { return false; }
+bool TOrvelElement::OnLButtonDown() { return false; }
+bool TOrvelElement::OnLButtonUp(bool /*isClick*/) { return false; }
+bool TOrvelElement::OnDoubleClick() { return false; }
+bool TOrvelElement::OnClick() { return false; }
+void TOrvelElement::OnFocus() {}
+void TOrvelElement::OnBlur() {}
+bool TOrvelElement::OnKeyDown(uint16_t /*key*/, uint32_t /*shift*/) { return false; }
+bool TOrvelElement::OnTextInput(std::string_view /*text*/) { return false; }
+bool TOrvelElement::CanFocus() const { return false; }
+bool TOrvelElement::OnMouseMove(float /*x*/, float /*y*/) { return false; }
+bool TOrvelElement::OnMouseWheel(int32_t /*delta*/) { return false; }
+void TOrvelElement::AppendTextContent(std::string& /*text*/) const {}
+std::string TOrvelElement::GetText() const { return {}; }
+std::string TOrvelElement::GetTextContent() const {
+  std::string text;
+  AppendTextContent(text);
+  return text;
+}
+void TOrvelElement::SetText(std::string_view /*text*/) {}
+void TOrvelElement::ParseAttributes() {}
+TOrvelSize TOrvelElement::GetContentSize(float /*availableWidth*/) { return {}; }
+void TOrvelElement::AddStyle(const TOrvelStyle& /*style*/) {}
+void TOrvelElement::Draw(TOrvelDC /*dc*/, float /*x*/, float /*y*/, const TOrvelPosition* /*clip*/,
+                         TOrvelRenderItem* /*item*/) {}
+void TOrvelElement::DrawBackground(TOrvelDC /*dc*/, float /*x*/, float /*y*/, const TOrvelPosition* /*clip*/,
+                                   TOrvelRenderItem* /*item*/) {}
+bool TOrvelElement::IsNthChild(const TOrvelElement* /*child*/, int32_t /*a*/, int32_t /*b*/, bool /*ofType*/,
+                               const TOrvelCssSelectorList* /*selectors*/) {
+  return false;
+}
+bool TOrvelElement::IsNthLastChild(const TOrvelElement* /*child*/, int32_t /*a*/, int32_t /*b*/, bool /*ofType*/,
+                                   const TOrvelCssSelectorList* /*selectors*/) {
+  return false;
+}
+bool TOrvelElement::IsOnlyChild(const TOrvelElement* /*child*/, bool /*ofType*/) { return false; }
+const TOrvelBackground* TOrvelElement::GetPaintedBackground(bool /*ownOnly*/) { return nullptr; }
+
+std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderItem* parentItem) {
+  TOrvelRenderItemKind kind = rikBlock;
+  if (!RenderItemKindOf(Css->Display, kind)) return nullptr;
+  std::unique_ptr<TOrvelRenderItem> item = CreateRenderItemOfKind(kind, *this);
+  if (item == nullptr) return nullptr;
+  if (IsTableDisplay(Css->Display) && Document != nullptr) Document->AddTableItem(item.get());
+  item->Parent = parentItem;
+  for (TOrvelElement* child : Children) {
+    if (std::unique_ptr<TOrvelRenderItem> childItem = child->CreateRenderItem(item.get()))
+      item->AddChild(std::move(childItem));
+  }
+  return item;
+}
+
+void TOrvelElement::ClearStyle() {}
+std::string TOrvelElement::GetDebugName() const { return "element"; }
+
+}  // namespace orvel

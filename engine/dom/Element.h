@@ -1,0 +1,218 @@
+#pragma once
+// Orvel.Element: the base class of every node of the document tree: elements with a tag
+// (TOrvelHtmlTag and the element classes below it), word and space nodes, and the script, style,
+// comment and CDATA nodes.
+//
+// It holds what every node has (parent, document, children, computed values, the render items made
+// for it, the selectors that matched it, its CSS counters) and declares the virtual operations
+// through which the document, the cascade, layout, painting and input handling talk to any node,
+// each with a neutral default. The element with tag overrides most of them.
+//
+// Ownership: the document owns every node (generated ::before/::after elements included); a node
+// never frees its children, and Children and RenderItems are plain links. The node owns its computed
+// values, its used selectors and its counters.
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Types.h"
+#include "engine/css/CssSelector.h"
+#include "engine/dom/ComputedValues.h"
+#include "engine/dom/RenderItem.h"
+#include "engine/paint/Handles.h"
+
+namespace orvel {
+
+class TOrvelDocument;
+class TOrvelElement;
+class TOrvelHtmlTag;
+class TOrvelStyle;
+class TOrvelStylesheet;
+struct TOrvelBackground;
+
+// Bits of the result of the matching operations (MatchSelector and its kin); 0 is no match.
+inline constexpr int32_t kMatchFound = 1;
+// The match assumed pseudo-class conditions that it did not test (applyPseudo was false).
+inline constexpr int32_t kMatchDependsOnState = 2;
+inline constexpr int32_t kMatchBefore = 0x10;  // the selector targets the ::before pseudo element
+inline constexpr int32_t kMatchAfter = 0x20;   // the selector targets the ::after pseudo element
+
+// OnKeyDown's shift flags.
+inline constexpr uint32_t kKeyShift = 1;
+inline constexpr uint32_t kKeyCtrl = 4;
+
+// Makes a new ::before (isBefore) or ::after element for the document; registered once at start-up
+// by the generated-content module.
+using TOrvelPseudoElementFactory = std::unique_ptr<TOrvelElement> (*)(TOrvelDocument& document, bool isBefore);
+// Sets the factory that CreatePseudoElement calls; null withdraws it.
+void RegisterPseudoElementFactory(TOrvelPseudoElementFactory factory);
+
+// The counter() text of a value: the list numbering of style when it is one of the list-style-type
+// keywords (exact), else decimal.
+std::string CounterToText(int32_t value, std::string_view style);
+
+class TOrvelElement {
+ public:
+  // A CSS counter opened on a node: the counter name's string id and its value.
+  using TCounter = std::pair<int32_t, int32_t>;
+
+  explicit TOrvelElement(TOrvelDocument* document);
+  virtual ~TOrvelElement();
+  TOrvelElement(const TOrvelElement&) = delete;
+  TOrvelElement& operator=(const TOrvelElement&) = delete;
+
+  // Accessors.
+  TOrvelCssProperties* GetCss() const { return Css.get(); }
+  TOrvelCssProperties* GetCssProperties() const { return Css.get(); }
+  TOrvelElement* GetParent() const { return Parent; }
+  void SetParent(TOrvelElement* parent) { Parent = parent; }
+  TOrvelDocument* GetDocument() const { return Document; }
+  const std::vector<TOrvelElement*>& GetChildren() const { return Children; }
+  // This node as an element with tag; null for text, comment and the other tagless nodes.
+  TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
+  const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
+  // The selectors that matched this node during the cascade, in the order the cascade met them.
+  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return UsedSelectors; }
+  const std::vector<TCounter>& GetCounters() const { return Counters; }
+
+  // Predicates on the computed values.
+  bool IsInFlow() const;
+  bool IsInlineLevel() const;
+  bool IsAtomicInline() const;
+  bool IsBlockLevel() const;
+  bool IsPositioned() const { return Css->Position != 0; }
+  bool IsFloating() const { return Css->Float != 0; }
+  bool IsRoot() const { return Parent == nullptr; }
+  bool IsIgnorable() const { return IsSpace() || IsComment() || Css->Display == dispNone; }
+  // The node's box starts a new block formatting context.
+  bool EstablishesBlockContext() const;
+  // A ::before or ::after element.
+  bool IsPseudoElement() const;
+
+  // Render items made for this node, in order of creation; the render tree owns them.
+  void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
+  void ClearRenderItems() { RenderItems.clear(); }
+  TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
+  const std::vector<TOrvelRenderItem*>& GetRenderItems() const { return RenderItems; }
+
+  // A new ::before or ::after child through the registered factory; null without factory or document.
+  TOrvelElement* CreateBefore() { return CreatePseudoElement(true); }
+  TOrvelElement* CreateAfter() { return CreatePseudoElement(false); }
+
+  // CSS counters (names are string ids).
+  void ResetCounter(int32_t nameId, int32_t value);
+  void IncrementCounter(int32_t nameId, int32_t delta);
+  // The nearest node from this one up through its parents that holds the counter.
+  bool FindCounter(int32_t nameId, TOrvelElement*& owner, int32_t& value);
+  // counter(name, style): the value of the nearest counter, 0 when none.
+  std::string GetCounterText(std::string_view name, std::string_view style);
+  // counters(name, separator[, style]) with the arguments as texts.
+  std::string GetCountersText(std::span<const std::string> arguments);
+  // The parent's children before this node, in document order.
+  std::vector<TOrvelElement*> GetPrecedingSiblings() const;
+
+  // True when a selector recorded for this node now matches differently than when it was applied.
+  bool DynamicSelectorsChanged();
+  // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
+  // when any did.
+  bool UpdateDynamicStyles();
+  void FreeUsedSelectors() { std::vector<TOrvelUsedSelector>().swap(UsedSelectors); }
+  void FreeCounters() { std::vector<TCounter>().swap(Counters); }
+
+  // The virtual operations, in the order of their slots.
+  // Adds this node and the matching descendants to list.
+  virtual void SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list);
+  virtual bool AppendChild(TOrvelElement* child);
+  virtual bool InsertChildBefore(TOrvelElement* child, TOrvelElement* before);
+  virtual bool RemoveChild(TOrvelElement* child);
+  virtual void ClearChildren();
+  virtual int32_t GetIdAtom() const;  // string id of the "id" attribute; -1 when none
+  virtual int32_t GetTagId() const;   // string id of the tag; -1 when none
+  virtual std::string GetTagName() const;
+  virtual void SetTagName(std::string_view name);
+  virtual void AppendData(std::string_view text);  // comment and CDATA content
+  virtual void SetAttribute(std::string_view name, std::string_view value);
+  virtual std::string GetAttribute(std::string_view name, std::string_view defaultValue) const;
+  virtual void ApplyStylesheet(const TOrvelStylesheet& sheet);
+  virtual void ReapplyStyles();
+  virtual void ComputeStyles(bool recursive);
+  virtual int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo);
+  virtual int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo);
+  virtual int32_t MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo);
+  virtual TOrvelElement* FindMatchingAncestor(const TOrvelCssSelector& selector, bool applyPseudo,
+                                              bool& dependsOnState);
+  // True when element is this node's parent, grandparent and so on (not the node itself).
+  virtual bool HasAncestor(const TOrvelElement* element) const;
+  virtual TOrvelElement* FindMatchingAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                                     bool applyPseudo, bool& dependsOnState);
+  virtual TOrvelElement* FindMatchingPrecedingSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                                      bool applyPseudo, bool& dependsOnState);
+  // Turns a dynamic pseudo-class on or off; true when that changed something.
+  virtual bool SetPseudoClass(int32_t id, bool on);
+  virtual bool IsWhiteSpace() const;
+  virtual bool IsSpace() const;
+  virtual bool IsComment() const;
+  virtual bool IsBody() const;
+  virtual bool IsLineBreak() const;
+  virtual bool IsText() const;
+  virtual bool IsReplaced() const;
+  // Pointer and key events: true when pseudo-class state changed (pointer) or the event was handled.
+  virtual bool OnMouseOver();
+  virtual bool OnMouseLeave();
+  virtual bool OnLButtonDown();
+  virtual bool OnLButtonUp(bool isClick);
+  virtual bool OnDoubleClick();
+  virtual bool OnClick();
+  virtual void OnFocus();
+  virtual void OnBlur();
+  virtual bool OnKeyDown(uint16_t key, uint32_t shift);
+  virtual bool OnTextInput(std::string_view text);
+  virtual bool CanFocus() const;
+  virtual bool OnMouseMove(float x, float y);
+  virtual bool OnMouseWheel(int32_t delta);
+  virtual void AppendTextContent(std::string& text) const;
+  virtual std::string GetText() const;  // the node's own text
+  virtual std::string GetTextContent() const;
+  virtual void SetText(std::string_view text);
+  // Turns presentational attributes into declarations, for the whole subtree, once per build of the
+  // document (see TOrvelHtmlTag).
+  virtual void ParseAttributes();
+  virtual TOrvelSize GetContentSize(float availableWidth);
+  virtual void AddStyle(const TOrvelStyle& style);
+  virtual void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item);
+  virtual void DrawBackground(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item);
+  // Structural tests on this node's children (called on the parent of child).
+  virtual bool IsNthChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                          const TOrvelCssSelectorList* selectors);
+  virtual bool IsNthLastChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                              const TOrvelCssSelectorList* selectors);
+  virtual bool IsOnlyChild(const TOrvelElement* child, bool ofType);
+  virtual const TOrvelBackground* GetPaintedBackground(bool ownOnly);
+  // The node's box with the boxes of its children; null for display none.
+  virtual std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem);
+  virtual void ClearStyle();  // empties the own cascaded style
+  virtual std::string GetDebugName() const;
+
+ protected:
+  // Constructors of the element with tag say so, for AsHtmlTag.
+  void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
+  // Inserts a new ::before child (before the first child) or ::after child (at the end).
+  TOrvelElement* CreatePseudoElement(bool isBefore);
+
+  TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
+  TOrvelDocument* Document;         // the owning document; may be null
+  std::vector<TOrvelElement*> Children;
+  std::unique_ptr<TOrvelCssProperties> Css;
+  std::vector<TOrvelRenderItem*> RenderItems;
+  std::vector<TOrvelUsedSelector> UsedSelectors;
+  std::vector<TCounter> Counters;  // in the order the counters were opened
+
+ private:
+  TOrvelHtmlTag* FHtmlTag = nullptr;
+};
+
+}  // namespace orvel

@@ -1,0 +1,165 @@
+#include "engine/dom/HtmlTag.h"
+
+#include <algorithm>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/ElText.h"
+
+namespace orvel {
+
+TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
+
+TOrvelHtmlTag::~TOrvelHtmlTag() = default;
+
+std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& parent, std::string_view styleText) {
+  auto element = std::make_unique<TOrvelHtmlTag>(parent.GetDocument());
+  TOrvelStyle style;
+  style.ParseDeclarationsText(styleText, "");
+  element->AddStyle(style);
+  element->SetParent(&parent);
+  element->ComputeStyles(true);
+  return element;
+}
+
+int32_t TOrvelHtmlTag::GetQuirksMode() const { return Document != nullptr ? Document->QuirksMode : 0; }
+
+bool TOrvelHtmlTag::MatchLang(std::string_view lang) const { return Document != nullptr && Document->MatchLang(lang); }
+
+TOrvelContainer* TOrvelHtmlTag::GetContainer() const {
+  return Document != nullptr ? Document->GetContainer() : nullptr;
+}
+
+const std::string* TOrvelHtmlTag::FindAttribute(std::string_view name) const {
+  const auto found = Attributes.find(name);
+  return found != Attributes.end() ? &found->second : nullptr;
+}
+
+TOrvelElement* TOrvelHtmlTag::GetBeforeElement(bool create) {
+  if (!Children.empty() && Children.front()->GetTagId() == osid_tag_before) return Children.front();
+  return create ? CreateBefore() : nullptr;
+}
+
+TOrvelElement* TOrvelHtmlTag::GetAfterElement(bool create) {
+  if (!Children.empty() && Children.back()->GetTagId() == osid_tag_after) return Children.back();
+  return create ? CreateAfter() : nullptr;
+}
+
+const TOrvelCssProperties* TOrvelHtmlTag::GetParentCss() const {
+  return Parent != nullptr ? Parent->GetCss() : nullptr;
+}
+
+const TOrvelDeclaredValueSource* TOrvelHtmlTag::GetParentSource() const {
+  return Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
+}
+
+bool TOrvelHtmlTag::GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& tokens) const {
+  for (const TOrvelElement* node = this; node != nullptr; node = node->GetParent()) {
+    const TOrvelHtmlTag* element = node->AsHtmlTag();
+    if (element == nullptr) continue;
+    const TOrvelPropertyValue& value = element->OwnStyle.GetProperty(propertyId);
+    if (value.Kind() == pvkTokens) {
+      tokens = value.Tokens();
+      return true;
+    }
+  }
+  tokens = {};
+  return false;
+}
+
+// Children.
+
+void TOrvelHtmlTag::SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) {
+  if (MatchSelector(selector, true) != 0) list.push_back(this);
+  for (TOrvelElement* child : Children) child->SelectAll(selector, list);
+}
+
+bool TOrvelHtmlTag::AppendChild(TOrvelElement* child) {
+  if (child == nullptr) return false;
+  child->SetParent(this);
+  Children.push_back(child);
+  return true;
+}
+
+bool TOrvelHtmlTag::InsertChildBefore(TOrvelElement* child, TOrvelElement* before) {
+  if (child == nullptr) return false;
+  if (before == nullptr) return AppendChild(child);
+  const auto at = std::find(Children.begin(), Children.end(), before);
+  if (at == Children.end()) return false;
+  child->SetParent(this);
+  Children.insert(at, child);
+  return true;
+}
+
+bool TOrvelHtmlTag::RemoveChild(TOrvelElement* child) {
+  if (child == nullptr || child->GetParent() != this) return false;
+  child->SetParent(nullptr);
+  const auto at = std::find(Children.begin(), Children.end(), child);
+  if (at != Children.end()) Children.erase(at);
+  return true;
+}
+
+void TOrvelHtmlTag::ClearChildren() {
+  // The document keeps the removed nodes until the render tree that may point at them is gone.
+  if (Document != nullptr) Document->RemoveElements(Children);
+  Children.clear();
+}
+
+std::string TOrvelHtmlTag::GetTagName() const { return TagId == -1 ? std::string() : NameOfId(TagId); }
+
+void TOrvelHtmlTag::SetTagName(std::string_view name) { TagId = InternName(name); }
+
+void TOrvelHtmlTag::AppendData(std::string_view /*text*/) {}
+
+void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) {
+  const auto found = Attributes.find(name);
+  if (found != Attributes.end())
+    found->second = value;
+  else
+    Attributes.emplace(name, value);
+  const bool quirks = GetQuirksMode() == 1;
+  if (LowerEquals(name, "class")) {
+    ClassNames.clear();
+    ClassIds.clear();
+    SplitString(quirks ? AsciiLowerCase(value) : std::string(value), ClassNames, kHtmlWhitespace, "", "\"");
+    ClassIds.reserve(ClassNames.size());
+    for (const std::string& word : ClassNames) ClassIds.push_back(InternName(word));
+    std::sort(ClassIds.begin(), ClassIds.end());
+  } else if (LowerEquals(name, "id")) {
+    IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
+  }
+}
+
+std::string TOrvelHtmlTag::GetAttribute(std::string_view name, std::string_view defaultValue) const {
+  const std::string* value = FindAttribute(name);
+  return value != nullptr ? *value : std::string(defaultValue);
+}
+
+void TOrvelHtmlTag::AppendTextContent(std::string& text) const {
+  for (const TOrvelElement* child : Children) child->AppendTextContent(text);
+}
+
+void TOrvelHtmlTag::SetText(std::string_view text) {
+  ClearChildren();
+  if (text.empty() || Document == nullptr) return;
+  AppendChild(Document->AddElement(std::make_unique<TOrvelElText>(text, Document)));
+}
+
+void TOrvelHtmlTag::ParseAttributes() {
+  PresentationalStyle.Clear();
+  AddPresentationalDeclarations();
+  PresentationalAt = UsedSelectors.size();
+  OwnStyle.MergeFrom(PresentationalStyle);
+  for (TOrvelElement* child : Children) child->ParseAttributes();
+}
+
+TOrvelSize TOrvelHtmlTag::GetContentSize(float availableWidth) {
+  return {Css->Display == dispBlock ? availableWidth : 0, 0};
+}
+
+std::string TOrvelHtmlTag::GetDebugName() const {
+  return TagId == -1 ? std::string("anon [html_tag]") : NameOfId(TagId) + " [html_tag]";
+}
+
+}  // namespace orvel

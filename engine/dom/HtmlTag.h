@@ -1,0 +1,197 @@
+#pragma once
+// Orvel.HtmlTag: the element class of everything that has a tag. The tag factory makes it for every
+// tag without a class of its own, and every element class derives from it.
+//
+// It adds the tag, the id and class attributes in interned form, the attribute map, the element's
+// own cascaded style and the dynamic pseudo-classes that hold; it keeps the tree consistent through
+// its child operations, matches selectors and runs the cascade (HtmlTagCascade.cpp), keeps the
+// pointer state and offers clicks to the host (HtmlTagPresentation.cpp), and answers the
+// computed-value code through TOrvelDeclaredValueSource.
+//
+// Presentational attributes. ParseAttributes runs once per build of the document, over the whole
+// subtree, between the user-agent and the author cascade. For each element it rebuilds the
+// element's presentational declarations (AddPresentationalDeclarations, which element classes
+// override to add theirs with the Add...Property helpers below) into a block of their own, records
+// where they stand among the matched rules, and merges them into the own style. Element classes
+// whose attributes also do something once per build (hand a style sheet to the document, set the
+// caption or the base URL) override ParseAttributes for that and call the inherited one. A restyle
+// after a change of hover or focus (ReapplyStyles) re-merges the kept block at its recorded place
+// and runs neither again, so author rules keep beating presentational attributes and nothing is
+// fetched, reset or counted twice.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/css/DeclaredValueSource.h"
+#include "engine/css/Style.h"
+#include "engine/dom/Element.h"
+#include "engine/paint/Container.h"
+
+namespace orvel {
+
+class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
+ public:
+  explicit TOrvelHtmlTag(TOrvelDocument* document);
+  ~TOrvelHtmlTag() override;
+
+  // An element for an anonymous box in parent's document, styled by styleText alone and computed at
+  // once. Its parent is set, but it is not among parent's children; the caller registers it.
+  static std::unique_ptr<TOrvelHtmlTag> CreateAnonymous(TOrvelElement& parent, std::string_view styleText);
+
+  // Accessors.
+  int32_t GetQuirksMode() const;  // the document's; 0 without document
+  bool MatchLang(std::string_view lang) const;
+  const std::vector<std::string>& GetClassNames() const { return ClassNames; }
+  const std::vector<int32_t>& GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
+  const TOrvelStyle& GetOwnStyle() const { return OwnStyle; }
+  const TOrvelStyle& GetPresentationalStyle() const { return PresentationalStyle; }
+  const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
+  const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
+  // The stored value of the attribute (exact name); null when absent.
+  const std::string* FindAttribute(std::string_view name) const;
+
+  // The ::before element (first child) and ::after element (last child); created when asked to.
+  TOrvelElement* GetBeforeElement(bool create);
+  TOrvelElement* GetAfterElement(bool create);
+
+  // TOrvelDeclaredValueSource.
+  TOrvelStyle& GetDeclaredStyle() override { return OwnStyle; }
+  const TOrvelStyle& GetDeclaredStyle() const override { return OwnStyle; }
+  const TOrvelCssProperties& GetComputedValues() const override { return *Css; }
+  const TOrvelCssProperties* GetParentCss() const override;
+  const TOrvelDeclaredValueSource* GetParentSource() const override;
+  TOrvelContainer* GetContainer() const override;  // the document's host; null without
+  // The raw tokens of a custom property from the own style, else from the nearest ancestor with a tag.
+  bool GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& tokens) const override;
+
+  // Selector matching and the cascade (HtmlTagCascade.cpp).
+  bool MatchPseudoClass(const TOrvelAttrSelector& condition);
+  bool MatchAttributeCondition(const TOrvelAttrSelector& condition) const;
+  // The cascade of one selector on this element (part of ApplyStylesheet).
+  void ApplySelector(const TOrvelCssSelector& selector);
+  // counter-reset, else counter-increment, of the style.
+  void ApplyCounterProperties(const TOrvelStyle& style);
+  // Ascending specificity, equal specificity by source order.
+  static void SortSelectorsBySpecificity(std::vector<const TOrvelCssSelector*>& list);
+
+  // Presentational attributes (HtmlTagPresentation.cpp). The Add... helpers add one declaration to
+  // the presentational block; ParseAttributes merges it into the own style.
+  // Leading decimal digits after trimming; false without any, or when they do not fit.
+  static bool ParseIntegerAttribute(std::string_view text, int32_t& value);
+  // A number of digits and points with an optional trailing "%"; false when empty, without digits,
+  // unreadable or negative.
+  static bool ParseLengthAttribute(std::string_view text, float& value, bool& isPercent);
+  static bool ParsePositiveLengthAttribute(std::string_view text, float& value, bool& isPercent);
+  void AddPixelProperty(int32_t propertyId, std::string_view text);
+  void AddPixelPropertyOrDefault(int32_t propertyId, std::string_view text, int32_t defaultValue);
+  void AddLengthProperty(int32_t propertyId, std::string_view text);
+  void AddPositiveLengthProperty(int32_t propertyId, std::string_view text);
+  // text-align, with center, left and right (any case) as -webkit-center, -webkit-left, -webkit-right.
+  void AddAlignProperty(std::string_view text);
+  // Any CSS value text for a property, as a presentational declaration.
+  void AddPresentationalProperty(int32_t propertyId, std::string_view text);
+
+  // Overrides of TOrvelElement, in slot order.
+  void SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) override;
+  bool AppendChild(TOrvelElement* child) override;
+  bool InsertChildBefore(TOrvelElement* child, TOrvelElement* before) override;
+  bool RemoveChild(TOrvelElement* child) override;
+  void ClearChildren() override;
+  int32_t GetIdAtom() const override { return IdAtom; }
+  int32_t GetTagId() const override { return TagId; }
+  std::string GetTagName() const override;
+  void SetTagName(std::string_view name) override;
+  void AppendData(std::string_view text) override;
+  void SetAttribute(std::string_view name, std::string_view value) override;
+  std::string GetAttribute(std::string_view name, std::string_view defaultValue) const override;
+  void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
+  void ReapplyStyles() override;
+  void ComputeStyles(bool recursive) override;
+  int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
+  int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;
+  int32_t MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo) override;
+  // The nearest ancestor that matches.
+  TOrvelElement* FindMatchingAncestor(const TOrvelCssSelector& selector, bool applyPseudo,
+                                      bool& dependsOnState) override;
+  // The sibling before child (skipping word and space nodes) when it matches.
+  TOrvelElement* FindMatchingAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                             bool applyPseudo, bool& dependsOnState) override;
+  // The nearest sibling before child (skipping word and space nodes) that matches.
+  TOrvelElement* FindMatchingPrecedingSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                              bool applyPseudo, bool& dependsOnState) override;
+  bool SetPseudoClass(int32_t id, bool on) override;
+  bool IsWhiteSpace() const override { return false; }
+  bool IsBody() const override { return false; }
+  bool IsLineBreak() const override { return false; }
+  bool IsReplaced() const override { return false; }
+  bool OnMouseOver() override;
+  bool OnMouseLeave() override;
+  bool OnLButtonDown() override;
+  bool OnLButtonUp(bool isClick) override;
+  // Offers the click to the host, then to the ancestors; the root is never offered.
+  bool OnClick() override;
+  void AppendTextContent(std::string& text) const override;
+  void SetText(std::string_view text) override;
+  void ParseAttributes() override;
+  TOrvelSize GetContentSize(float availableWidth) override;
+  void AddStyle(const TOrvelStyle& style) override;
+  bool IsNthChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                  const TOrvelCssSelectorList* selectors) override;
+  bool IsNthLastChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                      const TOrvelCssSelectorList* selectors) override;
+  bool IsOnlyChild(const TOrvelElement* child, bool ofType) override;
+  void ClearStyle() override { OwnStyle.Clear(); }
+  std::string GetDebugName() const override;
+
+ protected:
+  // The element's own presentational declarations, added with the helpers above; no children, no
+  // side effects. Element classes with presentational attributes override it; the base adds none.
+  virtual void AddPresentationalDeclarations() {}
+
+  int32_t TagId = -1;                   // string id of the tag name; -1 for an anonymous element
+  int32_t IdAtom = -1;                  // string id of the "id" attribute's value; -1 without
+  std::vector<std::string> ClassNames;  // the words of the "class" attribute in order
+  std::vector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
+  TOrvelStyle OwnStyle;                 // the cascaded declared values
+  TOrvelAttributeMap Attributes;        // by name, keys as they were set
+  std::vector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
+
+ private:
+  // How far a failed match reaches, so that the combinators stop searching where nothing can match.
+  enum TMatchFailure : uint8_t {
+    mfLocal,     // only this element fails
+    mfSiblings,  // this element and every sibling before it fail
+    mfComplete,  // this element, all its siblings and all its ancestors fail
+  };
+
+  // MatchSelector with the reach of a failure.
+  int32_t MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure);
+  // The searches of the combinators: the matching element and its result, else null and the reach
+  // of the failure. The ancestor search starts at this element (the parent of the one matched); the
+  // sibling searches run on the parent of child and go from child towards the first child.
+  TOrvelElement* SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo, int32_t& result,
+                                        TMatchFailure& failure);
+  TOrvelElement* SearchAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector, bool applyPseudo,
+                                       int32_t& result, TMatchFailure& failure);
+  TOrvelElement* SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                         bool applyPseudo, int32_t& result, TMatchFailure& failure);
+  // The style of a matched rule, applied to what the match result targets: the ::before or ::after
+  // element for a rule that targets one, else this element. False when nothing took it.
+  bool ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo);
+  // Walks the children in order (or in reverse) for the nth tests.
+  bool IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                      const TOrvelCssSelectorList* selectors, bool fromEnd);
+  // One presentational declaration as a single numeric token.
+  void AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType);
+
+  // The presentational declarations of the last ParseAttributes, and how many used selectors the
+  // element had then: a restyle merges them back at that place.
+  TOrvelStyle PresentationalStyle;
+  size_t PresentationalAt = 0;
+  // Set while ReapplyStyles merges styles again: counters stay as the build set them.
+  bool FRestyling = false;
+};
+
+}  // namespace orvel

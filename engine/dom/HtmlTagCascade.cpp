@@ -1,0 +1,496 @@
+// Orvel.HtmlTag: selector matching and the cascade.
+//
+// Matching runs from the rightmost compound leftwards. The combinators that search (descendant,
+// adjacent and general sibling) know how far a failure reaches, so that a selector that cannot
+// match anywhere above or before an element is not tried again at every ancestor or sibling: a
+// descendant search that found no ancestor fails for every ancestor too, a sibling search that
+// found no earlier sibling fails for every earlier sibling. Without that, a page could make a
+// selector like "a b c d e f" cost the number of ways to pick its compounds among the ancestors.
+#include <algorithm>
+#include <charconv>
+#include <limits>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/css/MediaQuery.h"
+#include "engine/css/Stylesheet.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/HtmlTag.h"
+
+namespace orvel {
+namespace {
+
+bool IsTextRun(const TOrvelElement* element) { return element->GetCss()->Display == dispInlineText; }
+
+bool AppliesNow(const TOrvelCssSelector& selector) { return selector.Media == nullptr || selector.Media->GetMatches(); }
+
+// A compound made of nothing but a pseudo-element ("::before", "*::after"): it matches the pseudo
+// element itself, never its owner.
+bool IsBarePseudoElement(const TOrvelCompoundSelector& compound) {
+  return compound.TagId == StarNameId && compound.Conditions.size() <= 1;
+}
+
+// The rule sets content: none (a string value "none").
+bool DeclaresContentNone(const TOrvelStyle& style) {
+  const TOrvelPropertyValue& content = style.GetProperty(osid_content);
+  return content.Kind() == pvkString && content.Text() == "none";
+}
+
+// An item of counter-reset or counter-increment that is an integer; out-of-range numbers are
+// clamped, so that every counter stays a 32-bit value.
+bool ReadCounterValue(std::string_view text, int32_t& value) {
+  const bool signed_ = !text.empty() && (text.front() == '+' || text.front() == '-');
+  const bool negative = signed_ && text.front() == '-';
+  const std::string_view digits = text.substr(signed_ ? 1 : 0);
+  if (digits.empty() || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  if (text.front() == '+') text.remove_prefix(1);
+  int64_t number = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+  const bool fits = error == std::errc() && end == text.data() + text.size();
+  if (!fits) number = negative ? std::numeric_limits<int64_t>::min() : std::numeric_limits<int64_t>::max();
+  value = static_cast<int32_t>(
+      std::clamp<int64_t>(number, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+  return true;
+}
+
+// j is at an+b for some n >= 0.
+bool IsAtStep(int64_t j, int32_t a, int32_t b) {
+  const int64_t offset = j - b;
+  if (a == 0) return offset == 0;
+  if (offset != 0 && (offset > 0) != (a > 0)) return false;
+  return offset % a == 0;
+}
+
+// The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
+thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
+
+}  // namespace
+
+// Matching.
+
+int32_t TOrvelHtmlTag::MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) {
+  for (const auto& selector : list) {
+    if (const int32_t m = MatchSelector(*selector, applyPseudo)) return m;
+  }
+  return 0;
+}
+
+int32_t TOrvelHtmlTag::MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) {
+  TMatchFailure failure;
+  return MatchChain(selector, applyPseudo, failure);
+}
+
+int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure) {
+  failure = mfLocal;
+  const int32_t r = TOrvelHtmlTag::MatchCompound(selector.Right, applyPseudo);
+  if (r == 0 || selector.Left == nullptr) return r;
+  TOrvelHtmlTag* parent = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
+  if (parent == nullptr) {
+    failure = mfComplete;
+    return 0;
+  }
+  const TOrvelCssSelector& left = *selector.Left;
+  int32_t found = 0;
+  switch (selector.Combinator) {
+    case kCombinatorDescendant:
+      parent->SearchSelfAndAncestors(left, applyPseudo, found, failure);
+      break;
+    case kCombinatorChild:
+      found = parent->MatchChain(left, applyPseudo, failure);
+      if (found == 0) {
+        if (failure != mfComplete) failure = mfLocal;
+        return 0;
+      }
+      return r | found;
+    case kCombinatorNextSibling:
+      parent->SearchAdjacentSibling(this, left, applyPseudo, found, failure);
+      break;
+    case kCombinatorSubsequentSibling:
+      parent->SearchPrecedingSiblings(this, left, applyPseudo, found, failure);
+      break;
+    default:
+      return 0;
+  }
+  if (found == 0) return 0;
+  return r | (found & kMatchDependsOnState);
+}
+
+TOrvelElement* TOrvelHtmlTag::SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo,
+                                                     int32_t& result, TMatchFailure& failure) {
+  for (TOrvelHtmlTag* node = this; node != nullptr;) {
+    TMatchFailure nodeFailure;
+    result = node->MatchChain(selector, applyPseudo, nodeFailure);
+    if (result != 0) {
+      failure = mfLocal;
+      return node;
+    }
+    if (nodeFailure == mfComplete) break;
+    node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+  }
+  // No ancestor matches: none of theirs can either, and siblings share them.
+  failure = mfComplete;
+  return nullptr;
+}
+
+TOrvelElement* TOrvelHtmlTag::SearchAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                                    bool applyPseudo, int32_t& result, TMatchFailure& failure) {
+  result = 0;
+  failure = mfLocal;
+  auto at = std::find(Children.begin(), Children.end(), child);
+  if (at == Children.end()) return nullptr;
+  while (at != Children.begin()) {
+    TOrvelElement* sibling = *--at;
+    if (IsTextRun(sibling)) continue;
+    TOrvelHtmlTag* element = sibling->AsHtmlTag();
+    if (element == nullptr) return nullptr;
+    TMatchFailure siblingFailure;
+    result = element->MatchChain(selector, applyPseudo, siblingFailure);
+    if (result != 0) return element;
+    // The sibling before any earlier sibling is itself earlier, so it fails the same way.
+    if (siblingFailure != mfLocal) failure = mfSiblings;
+    return nullptr;
+  }
+  return nullptr;
+}
+
+TOrvelElement* TOrvelHtmlTag::SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                                      bool applyPseudo, int32_t& result, TMatchFailure& failure) {
+  result = 0;
+  failure = mfLocal;
+  auto at = std::find(Children.begin(), Children.end(), child);
+  if (at == Children.end()) return nullptr;
+  while (at != Children.begin()) {
+    TOrvelElement* sibling = *--at;
+    if (IsTextRun(sibling)) continue;
+    TOrvelHtmlTag* element = sibling->AsHtmlTag();
+    if (element == nullptr) continue;
+    TMatchFailure siblingFailure;
+    result = element->MatchChain(selector, applyPseudo, siblingFailure);
+    if (result != 0) return element;
+    if (siblingFailure != mfLocal) break;
+  }
+  // The earlier siblings have fewer siblings before them still.
+  failure = mfSiblings;
+  return nullptr;
+}
+
+TOrvelElement* TOrvelHtmlTag::FindMatchingAncestor(const TOrvelCssSelector& selector, bool applyPseudo,
+                                                   bool& dependsOnState) {
+  int32_t result = 0;
+  TMatchFailure failure;
+  TOrvelHtmlTag* parent = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
+  TOrvelElement* found =
+      parent != nullptr ? parent->SearchSelfAndAncestors(selector, applyPseudo, result, failure) : nullptr;
+  dependsOnState = (result & kMatchDependsOnState) != 0;
+  return found;
+}
+
+TOrvelElement* TOrvelHtmlTag::FindMatchingAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
+                                                          bool applyPseudo, bool& dependsOnState) {
+  int32_t result = 0;
+  TMatchFailure failure;
+  TOrvelElement* found = SearchAdjacentSibling(child, selector, applyPseudo, result, failure);
+  dependsOnState = (result & kMatchDependsOnState) != 0;
+  return found;
+}
+
+TOrvelElement* TOrvelHtmlTag::FindMatchingPrecedingSibling(const TOrvelElement* child,
+                                                           const TOrvelCssSelector& selector, bool applyPseudo,
+                                                           bool& dependsOnState) {
+  int32_t result = 0;
+  TMatchFailure failure;
+  TOrvelElement* found = SearchPrecedingSiblings(child, selector, applyPseudo, result, failure);
+  dependsOnState = (result & kMatchDependsOnState) != 0;
+  return found;
+}
+
+int32_t TOrvelHtmlTag::MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo) {
+  if (compound.TagId != StarNameId && compound.TagId != TagId) return 0;
+  int32_t flags = kMatchFound;
+  for (const TOrvelAttrSelector& condition : compound.Conditions) {
+    switch (condition.Kind) {
+      case askClass:
+        if (!std::binary_search(ClassIds.begin(), ClassIds.end(), condition.NameId)) return 0;
+        break;
+      case askId:
+        if (condition.NameId != IdAtom) return 0;
+        break;
+      case askPseudoElement: {
+        const bool after = condition.NameId == osid_after;
+        if (!after && condition.NameId != osid_before) return 0;
+        if (compound.Conditions.size() == 1 && compound.TagId == StarNameId &&
+            TagId != (after ? osid_tag_after : osid_tag_before))
+          return 0;
+        flags |= after ? kMatchAfter : kMatchBefore;
+        break;
+      }
+      case askPseudoClass:
+        if (!applyPseudo)
+          flags |= kMatchDependsOnState;
+        else if (!MatchPseudoClass(condition))
+          return 0;
+        break;
+      default:
+        if (!MatchAttributeCondition(condition)) return 0;
+        break;
+    }
+  }
+  return flags;
+}
+
+bool TOrvelHtmlTag::MatchPseudoClass(const TOrvelAttrSelector& condition) {
+  const TOrvelCssSelectorList* selectors = condition.Selectors.empty() ? nullptr : &condition.Selectors;
+  switch (condition.NameId) {
+    case osid_only_child:
+    case osid_only_of_type:
+      return Parent != nullptr && Parent->IsOnlyChild(this, condition.NameId == osid_only_of_type);
+    case osid_first_child:
+    case osid_first_of_type:
+      return Parent != nullptr && Parent->IsNthChild(this, 0, 1, condition.NameId == osid_first_of_type, nullptr);
+    case osid_last_child:
+    case osid_last_of_type:
+      return Parent != nullptr && Parent->IsNthLastChild(this, 0, 1, condition.NameId == osid_last_of_type, nullptr);
+    case osid_nth_child:
+    case osid_nth_last_child:
+    case osid_nth_of_type:
+    case osid_nth_last_of_type: {
+      if (Parent == nullptr || (condition.NthA == 0 && condition.NthB == 0)) return false;
+      const bool ofType = condition.NameId == osid_nth_of_type || condition.NameId == osid_nth_last_of_type;
+      const TOrvelCssSelectorList* of = ofType ? nullptr : selectors;
+      if (condition.NameId == osid_nth_child || condition.NameId == osid_nth_of_type)
+        return Parent->IsNthChild(this, condition.NthA, condition.NthB, ofType, of);
+      return Parent->IsNthLastChild(this, condition.NthA, condition.NthB, ofType, of);
+    }
+    case osid_is:
+      return selectors != nullptr && MatchSelectorList(*selectors, true) != 0;
+    case osid_not:
+      return !(selectors != nullptr && MatchSelectorList(*selectors, true) != 0);
+    case osid_lang:
+      return MatchLang(condition.Value);
+    default:
+      return std::find(PseudoClasses.begin(), PseudoClasses.end(), condition.NameId) != PseudoClasses.end();
+  }
+}
+
+bool TOrvelHtmlTag::IsNthChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                               const TOrvelCssSelectorList* selectors) {
+  return IsNthChildFrom(child, a, b, ofType, selectors, false);
+}
+
+bool TOrvelHtmlTag::IsNthLastChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                                   const TOrvelCssSelectorList* selectors) {
+  return IsNthChildFrom(child, a, b, ofType, selectors, true);
+}
+
+bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
+                                   const TOrvelCssSelectorList* selectors, bool fromEnd) {
+  const bool filtered = selectors != nullptr && !selectors->empty();
+  const int32_t tagId = child->GetTagId();
+  int64_t j = 1;
+  const auto visit = [&](TOrvelElement* sibling, bool& result) {
+    if (IsTextRun(sibling) || sibling->IsPseudoElement()) return false;
+    const bool skipped =
+        ofType ? sibling->GetTagId() != tagId && !(filtered && sibling->MatchSelectorList(*selectors, true))
+               : filtered && sibling->MatchSelectorList(*selectors, true) == 0;
+    if (sibling == child) {
+      result = !skipped && IsAtStep(j, a, b);
+      return true;
+    }
+    if (!skipped) ++j;
+    return false;
+  };
+  bool result = false;
+  if (fromEnd) {
+    for (auto it = Children.rbegin(); it != Children.rend(); ++it) {
+      if (visit(*it, result)) return result;
+    }
+  } else {
+    for (TOrvelElement* sibling : Children) {
+      if (visit(sibling, result)) return result;
+    }
+  }
+  return false;
+}
+
+bool TOrvelHtmlTag::IsOnlyChild(const TOrvelElement* child, bool ofType) {
+  int32_t count = 0;
+  for (const TOrvelElement* sibling : Children) {
+    if (IsTextRun(sibling) || sibling->IsPseudoElement()) continue;
+    if (ofType && sibling->GetTagId() != child->GetTagId()) continue;
+    if (++count > 1) return false;
+  }
+  return true;
+}
+
+bool TOrvelHtmlTag::MatchAttributeCondition(const TOrvelAttrSelector& condition) const {
+  const std::string* stored = FindAttribute(NameOfId(condition.NameId));
+  if (stored == nullptr) return false;
+  std::string lowered;
+  std::string_view v = *stored;
+  if (condition.CaseInsensitive) {
+    lowered = AsciiLowerCase(v);
+    v = lowered;
+  }
+  const std::string_view s = condition.Value;
+  switch (condition.Operator) {
+    case TOrvelAttrSelector::kPresence:
+      return true;
+    case TOrvelAttrSelector::kSuffix:
+      return !s.empty() && v.ends_with(s);
+    case TOrvelAttrSelector::kSubstring:
+      return !s.empty() && v.find(s) != std::string_view::npos;
+    case TOrvelAttrSelector::kEquals:
+      return v == s;
+    case TOrvelAttrSelector::kPrefix:
+      return !s.empty() && v.starts_with(s);
+    case TOrvelAttrSelector::kDashMatch:
+      return v == s || (v.size() > s.size() && v.starts_with(s) && v[s.size()] == '-');
+    case TOrvelAttrSelector::kIncludesWord: {
+      if (s.empty()) return false;
+      std::vector<std::string> words;
+      SplitString(v, words, kHtmlWhitespace, "", "\"");
+      return std::find(words.begin(), words.end(), s) != words.end();
+    }
+    default:
+      return false;  // negative and unknown operators
+  }
+}
+
+// The cascade.
+
+void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelector*>& list) {
+  std::sort(list.begin(), list.end(), [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) {
+    const int32_t order = CompareSpecificity(a->Specificity, b->Specificity);
+    return order != 0 ? order < 0 : a->Order < b->Order;
+  });
+}
+
+void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
+  std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
+  candidates.clear();
+  if (sheet.Indexed()) {
+    int32_t buckets = 0;
+    const auto add = [&](const TOrvelStylesheet::TSelectorBucket* bucket) {
+      if (bucket == nullptr || bucket->empty()) return;
+      candidates.insert(candidates.end(), bucket->begin(), bucket->end());
+      ++buckets;
+    };
+    add(sheet.SelectorsByTag(TagId));
+    // class="a a" must not apply the rules of .a twice: equal ids sit next to each other.
+    for (size_t i = 0; i < ClassIds.size(); ++i) {
+      if (i == 0 || ClassIds[i] != ClassIds[i - 1]) add(sheet.SelectorsByClass(ClassIds[i]));
+    }
+    if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
+    add(sheet.UniversalSelectors());
+    // Each bucket is in cascade order already; only a mix of them needs sorting.
+    if (buckets > 1) SortSelectorsBySpecificity(candidates);
+  } else {
+    for (const auto& selector : sheet.Selectors) {
+      const TOrvelCompoundSelector& right = selector->Right;
+      if (right.TagId != StarNameId && right.TagId != TagId) continue;
+      const TOrvelAttrSelector* first = right.Conditions.empty() ? nullptr : &right.Conditions.front();
+      if (first == nullptr || first->Kind != askClass ||
+          std::binary_search(ClassIds.begin(), ClassIds.end(), first->NameId))
+        candidates.push_back(selector.get());
+    }
+  }
+  // Applying may create pseudo elements, but never runs another cascade, so the list stays intact.
+  for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+  for (TOrvelElement* child : Children) {
+    if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
+  }
+}
+
+void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
+  TMatchFailure failure;
+  const int32_t m = MatchChain(selector, false, failure);
+  if (m == 0) return;
+  UsedSelectors.emplace_back(&selector, false);
+  const size_t used = UsedSelectors.size() - 1;
+  if (!AppliesNow(selector)) return;
+  if ((m & kMatchDependsOnState) != 0 && MatchChain(selector, true, failure) == 0) return;
+  if (ApplyMatchedStyle(selector, m, true)) UsedSelectors[used].Used = true;
+}
+
+bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo) {
+  if (selector.Style == nullptr) return false;
+  const TOrvelStyle& style = *selector.Style;
+  if ((match & (kMatchBefore | kMatchAfter)) == 0 || IsBarePseudoElement(selector.Right)) {
+    // A rule for this element, or a bare ::before/::after rule, which matched this pseudo element.
+    AddStyle(style);
+    return true;
+  }
+  const bool none = DeclaresContentNone(style);
+  const bool after = (match & kMatchAfter) != 0;
+  TOrvelElement* pseudo = after ? GetAfterElement(createPseudo && !none) : GetBeforeElement(createPseudo && !none);
+  if (pseudo != nullptr && createPseudo && none) {
+    RemoveChild(pseudo);
+    if (Document != nullptr) Document->RemoveElement(pseudo);
+  } else if (pseudo != nullptr) {
+    TOrvelHtmlTag* pseudoTag = pseudo->AsHtmlTag();
+    const bool restyling = pseudoTag != nullptr && pseudoTag->FRestyling;
+    if (pseudoTag != nullptr) pseudoTag->FRestyling = FRestyling;
+    pseudo->AddStyle(style);
+    if (pseudoTag != nullptr) pseudoTag->FRestyling = restyling;
+  }
+  return createPseudo || pseudo != nullptr;
+}
+
+void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
+  OwnStyle.MergeFrom(style);
+  if (!FRestyling) ApplyCounterProperties(style);
+}
+
+void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
+  const TOrvelPropertyValue& reset = style.GetProperty(osid_counter_reset);
+  const bool resets = reset.Kind() == pvkStringList;
+  const TOrvelPropertyValue& items = resets ? reset : style.GetProperty(osid_counter_increment);
+  if (items.Kind() != pvkStringList) return;
+  const std::span<const std::string> list = items.StringList();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const int32_t nameId = InternName(list[i]);
+    int32_t value = resets ? 0 : 1;
+    if (i + 1 < list.size() && ReadCounterValue(list[i + 1], value)) ++i;
+    if (resets)
+      ResetCounter(nameId, value);
+    else
+      IncrementCounter(nameId, value);
+  }
+}
+
+void TOrvelHtmlTag::ComputeStyles(bool recursive) {
+  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty())
+    OwnStyle.ParseDeclarationsText(*inlineStyle, "");
+  OwnStyle.ResolveVariables(*this);
+  ComputeValues(*Css, *this, Document);
+  if (!recursive) return;
+  for (TOrvelElement* child : Children) child->ComputeStyles(true);
+}
+
+void TOrvelHtmlTag::ReapplyStyles() {
+  for (TOrvelElement* child : Children) {
+    if (!IsTextRun(child)) child->ReapplyStyles();
+  }
+  OwnStyle.Clear();
+  // The declarations come back in the order of the first cascade: the rules matched before the
+  // presentational attributes were read, those attributes, then the rest. Counters stay as the
+  // build set them.
+  FRestyling = true;
+  const size_t presentationalAt = std::min(PresentationalAt, UsedSelectors.size());
+  for (size_t i = 0; i < UsedSelectors.size(); ++i) {
+    if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
+    TOrvelUsedSelector& used = UsedSelectors[i];
+    used.Used = false;
+    if (!AppliesNow(*used.Selector)) continue;
+    TMatchFailure failure;
+    const int32_t m = MatchChain(*used.Selector, false, failure);
+    if (m == 0) continue;
+    if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
+    used.Used = ApplyMatchedStyle(*used.Selector, m, false);
+  }
+  if (presentationalAt == UsedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  FRestyling = false;
+}
+
+}  // namespace orvel

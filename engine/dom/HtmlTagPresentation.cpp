@@ -1,0 +1,137 @@
+// Orvel.HtmlTag: dynamic pseudo-class state, click bubbling and presentational attributes.
+#include <algorithm>
+#include <charconv>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/css/CssTokenList.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/HtmlTag.h"
+
+namespace orvel {
+namespace {
+
+// Sets the pseudo-class on the element and every ancestor, the root included; true when any changed.
+bool SetOnAncestors(TOrvelElement* element, int32_t id, bool on) {
+  bool changed = false;
+  for (TOrvelElement* node = element; node != nullptr; node = node->GetParent())
+    changed = node->SetPseudoClass(id, on) || changed;
+  return changed;
+}
+
+}  // namespace
+
+bool TOrvelHtmlTag::SetPseudoClass(int32_t id, bool on) {
+  const auto at = std::find(PseudoClasses.begin(), PseudoClasses.end(), id);
+  if (on == (at != PseudoClasses.end())) return false;
+  if (on)
+    PseudoClasses.push_back(id);
+  else
+    PseudoClasses.erase(at);
+  return true;
+}
+
+bool TOrvelHtmlTag::OnMouseOver() { return SetOnAncestors(this, osid_hover, true); }
+
+bool TOrvelHtmlTag::OnMouseLeave() {
+  const bool hover = SetOnAncestors(this, osid_hover, false);
+  const bool active = SetOnAncestors(this, osid_active, false);
+  return hover || active;
+}
+
+bool TOrvelHtmlTag::OnLButtonDown() { return SetOnAncestors(this, osid_active, true); }
+
+bool TOrvelHtmlTag::OnLButtonUp(bool isClick) {
+  const bool changed = SetOnAncestors(this, osid_active, false);
+  if (isClick) OnClick();
+  return changed;
+}
+
+bool TOrvelHtmlTag::OnClick() {
+  // The root is never offered to the host; a click that bubbles up to it ends there, handled.
+  if (Parent == nullptr) return true;
+  if (TOrvelContainer* host = GetContainer(); host != nullptr && host->ElementClick(this)) return true;
+  return Parent->OnClick();
+}
+
+// Presentational attributes.
+
+bool TOrvelHtmlTag::ParseIntegerAttribute(std::string_view text, int32_t& value) {
+  const std::string digits = LeadingDigits(TrimChars(text, kHtmlWhitespace));
+  if (digits.empty()) return false;
+  int32_t number = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (error != std::errc() || end != digits.data() + digits.size()) return false;
+  value = number;
+  return true;
+}
+
+bool TOrvelHtmlTag::ParseLengthAttribute(std::string_view text, float& value, bool& isPercent) {
+  std::string trimmed = TrimChars(text, kHtmlWhitespace);
+  isPercent = false;
+  if (trimmed.empty()) return false;
+  if (trimmed.back() == '%') {
+    trimmed.pop_back();
+    isPercent = true;
+  }
+  const std::string number = LeadingNumber(trimmed);
+  if (number.empty()) return false;
+  float parsed = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), parsed);
+  if (error != std::errc() || end != number.data() + number.size() || parsed < 0) return false;
+  value = parsed;
+  return true;
+}
+
+bool TOrvelHtmlTag::ParsePositiveLengthAttribute(std::string_view text, float& value, bool& isPercent) {
+  return ParseLengthAttribute(text, value, isPercent) && value != 0;
+}
+
+void TOrvelHtmlTag::AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType) {
+  TOrvelCssTokenListBuilder builder;
+  builder.AppendNumeric(tokenKind, number, numberType, tokenKind == ctkDimension ? "px" : "");
+  const TOrvelCssTokenList tokens = builder.Finish();
+  PresentationalStyle.AddParsedProperty(propertyId, tokens, "", false);
+}
+
+void TOrvelHtmlTag::AddPixelProperty(int32_t propertyId, std::string_view text) {
+  int32_t value = 0;
+  if (ParseIntegerAttribute(text, value)) AddNumericProperty(propertyId, ctkDimension, static_cast<float>(value), 0);
+}
+
+void TOrvelHtmlTag::AddPixelPropertyOrDefault(int32_t propertyId, std::string_view text, int32_t defaultValue) {
+  int32_t value = defaultValue;
+  ParseIntegerAttribute(text, value);
+  AddNumericProperty(propertyId, ctkDimension, static_cast<float>(value), 0);
+}
+
+void TOrvelHtmlTag::AddLengthProperty(int32_t propertyId, std::string_view text) {
+  float value = 0;
+  bool isPercent = false;
+  if (ParseLengthAttribute(text, value, isPercent))
+    AddNumericProperty(propertyId, isPercent ? ctkPercentage : ctkDimension, value, 1);
+}
+
+void TOrvelHtmlTag::AddPositiveLengthProperty(int32_t propertyId, std::string_view text) {
+  float value = 0;
+  bool isPercent = false;
+  if (ParsePositiveLengthAttribute(text, value, isPercent))
+    AddNumericProperty(propertyId, isPercent ? ctkPercentage : ctkDimension, value, 1);
+}
+
+void TOrvelHtmlTag::AddAlignProperty(std::string_view text) {
+  std::string_view value = text;
+  if (AsciiSameText(text, "center"))
+    value = "-webkit-center";
+  else if (AsciiSameText(text, "left"))
+    value = "-webkit-left";
+  else if (AsciiSameText(text, "right"))
+    value = "-webkit-right";
+  AddPresentationalProperty(osid_text_align, value);
+}
+
+void TOrvelHtmlTag::AddPresentationalProperty(int32_t propertyId, std::string_view text) {
+  PresentationalStyle.AddProperty(propertyId, text, "", false);
+}
+
+}  // namespace orvel

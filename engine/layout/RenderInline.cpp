@@ -1,0 +1,7 @@
+#include "engine/layout/RenderInline.h"
+
+namespace orvel {
+
+TOrvelRenderInline::TOrvelRenderInline(TOrvelElement* element) : TOrvelRenderItem(element) {}
+
+}  // namespace orvel

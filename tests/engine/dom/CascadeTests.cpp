@@ -1,0 +1,366 @@
+// Selector matching and the cascade of the element with tag.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/StringId.h"
+#include "engine/dom/HtmlTag.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// The ids of the elements (or their tag names when they have no id) that the query matches.
+std::string Names(const std::vector<TOrvelElement*>& elements) {
+  std::string text;
+  for (const TOrvelElement* element : elements) {
+    if (!text.empty()) text += ' ';
+    text += element->GetAttribute("id", element->GetTagName());
+  }
+  return text;
+}
+
+// The ids of the elements of the page that match the selector with pseudo-classes tested.
+std::string Matching(TTestPage& page, std::string_view selector) {
+  const TOrvelCssSelectorList list = ParseQuery(selector, false);
+  std::vector<TOrvelElement*> found;
+  for (const auto& element : page.Document.Elements) {
+    if (element->MatchSelectorList(list, true) != 0) found.push_back(element.get());
+  }
+  return Names(found);
+}
+
+struct TMatchCase {
+  const char* Selector;
+  const char* Expected;  // the ids of the matching elements in document order
+};
+
+void ExpectMatches(TTestPage& page, std::initializer_list<TMatchCase> cases) {
+  for (const TMatchCase& c : cases) EXPECT_EQ(Matching(page, c.Selector), c.Expected) << c.Selector;
+}
+
+// Declares a value in the style of the sheet's style rule at index (rule order), for properties whose
+// grammar the declaration parser does not have yet.
+void DeclareInRule(TOrvelStylesheet& sheet, size_t rule, int32_t propertyId, TOrvelPropertyValue value) {
+  sheet.Styles.at(rule)->SetProperty(propertyId, std::move(value));
+}
+TOrvelPropertyValue StringValue(std::string text) {
+  TOrvelPropertyValue value;
+  value.SetString(std::move(text), false);
+  return value;
+}
+TOrvelPropertyValue StringListValue(std::vector<std::string> items) {
+  TOrvelPropertyValue value;
+  value.SetStringList(std::move(items), false);
+  return value;
+}
+
+TEST(Matching, StructuralPseudoClasses) {
+  TTestPage page(
+      "<ul id=u>\n <li id=l1>a</li>\n <li id=l2>b</li><!-- c --><li id=l3>c</li><li id=l4>d</li><li id=l5>e</li>"
+      "</ul><ol><!-- first --><li id=m1>x</li></ol><div><p id=p1></p><span id=s1></span><p id=p2></p></div>");
+  ExpectMatches(page, {
+                          {"li:first-child", "l1"},              // white space before it does not count, a comment does
+                          {"ul > li:nth-child(2n+1)", "l1 l4"},  // the comment is position 3
+                          {"ul > li:nth-child(-n+2)", "l1 l2"},
+                          {"li:nth-child(0n+0)", ""},
+                          {"li:nth-child(odd of #l2, #l4)", "l2"},
+                          {"li:nth-last-child(1)", "l5 m1"},
+                          {"li:last-child", "l5 m1"},
+                          {"li:nth-last-child(2n)", "l1 l4"},  // from the end: l5 1, l4 2, l3 3, comment 4, l2 5, l1 6
+                          {"div > :first-of-type", "p1 s1"},
+                          {"p:last-of-type", "p2"},
+                          {"p:nth-of-type(2)", "p2"},
+                          {"p:nth-last-of-type(2)", "p1"},
+                          {"span:only-of-type", "s1"},
+                          {"p:only-of-type", ""},
+                          {"li:only-child", ""},  // the comment is a child too
+                          {"li:is(#l2, #l3)", "l2 l3"},
+                          {"li:not(#l2, #l3)", "l1 l4 l5 m1"},
+                      });
+}
+
+TEST(Matching, CombinatorsAndTheDependencyBit) {
+  TTestPage page("<div id=d><p id=a>x</p><p id=b>y</p> <p id=c>z</p><span><p id=e>w</p></span></div>");
+  ExpectMatches(page, {
+                          {"div > p", "a b c"},
+                          {"div p", "a b c e"},
+                          {"#a + p", "b"},
+                          {"#b + p", "c"},  // white space between them does not count
+                          {"#a ~ p", "b c"},
+                          {"#c ~ p", ""},
+                          {"span > p", "e"},
+                          {"div > span p", "e"},
+                          {"#a ~ #c", "c"},
+                          {"div #a + #b ~ span p", "e"},
+                      });
+  // Without testing pseudo-classes, "div:hover > p" matches, marked as depending on state.
+  TOrvelHtmlTag* a = page.First("#a");
+  const TOrvelCssSelectorList hovered = ParseQuery("div:hover > p", false);
+  EXPECT_EQ(a->MatchSelectorList(hovered, false), kMatchFound | kMatchDependsOnState);
+  EXPECT_EQ(a->MatchSelectorList(hovered, true), 0);
+  const TOrvelCssSelectorList descendant = ParseQuery("div:hover p", false);
+  EXPECT_EQ(a->MatchSelectorList(descendant, false), kMatchFound | kMatchDependsOnState);
+  page.First("#d")->SetPseudoClass(osid_hover, true);
+  EXPECT_EQ(a->MatchSelectorList(hovered, true), kMatchFound);
+  bool dependsOnState = false;
+  EXPECT_EQ(page.First("#d")->FindMatchingPrecedingSibling(page.First("#c"), *ParseQuery("#a", false)[0], false,
+                                                           dependsOnState),
+            a);
+}
+
+TEST(Matching, AttributeOperators) {
+  TTestPage page(
+      "<a id=a1 class='b a c' lang=en></a><a id=a2 lang=en-GB title=Hello></a><a id=a3 lang=english></a>"
+      "<a id=a4 title=''></a>");
+  ExpectMatches(page, {
+                          {"[class~=a]", "a1"},
+                          {"[class~='']", ""},
+                          {"[lang|=en]", "a1 a2"},
+                          {"[title$='']", ""},
+                          {"[title$=lo]", "a2"},
+                          {"[title^=Hel]", "a2"},
+                          {"[title^='']", ""},
+                          {"[title*=ell]", "a2"},
+                          {"[title=hello]", ""},
+                          {"[title=hello i]", "a2"},
+                          {"[title]", "a2 a4"},
+                          {"[title='']", "a4"},
+                          {"[lang=EN i]", "a1"},
+                      });
+}
+
+TEST(Matching, QueriesDoNotTestPseudoClasses) {
+  TTestPage page("<ul><li class=x id=a>1</li><li id=b>2</li></ul>");
+  EXPECT_EQ(Names(page.All("li:not(.x)")), "a b");
+  EXPECT_EQ(Names(page.All("li:first-child")), Names(page.All("li")));
+  std::vector<TOrvelElement*> selected;
+  page.Root->SelectAll(*ParseQuery("li:not(.x)", false)[0], selected);
+  EXPECT_EQ(Names(selected), "b");
+}
+
+// Long descendant and sibling chains that cannot match must not try every way of placing their
+// compounds on the ancestors or siblings: these finish at once, or not in a lifetime.
+TEST(Matching, HopelessChainsFailWithoutSearchingEveryPlacement) {
+  std::string deep;
+  for (int i = 0; i < 200; ++i) deep += "<div>";
+  TTestPage page(deep + "<p id=target>x</p>");
+  std::string descendant = "section";
+  for (int i = 0; i < 30; ++i) descendant += " div";
+  descendant += " p";
+  EXPECT_EQ(page.First("#target")->MatchSelectorList(ParseQuery(descendant, false), true), 0);
+  EXPECT_EQ(
+      page.First("#target")->MatchSelectorList(ParseQuery("section > div div div div div div div p", false), true), 0);
+
+  std::string flat = "<div>";
+  for (int i = 0; i < 400; ++i) flat += "<i></i>";
+  TTestPage siblings(flat + "<b id=last></b></div>");
+  std::string general = "em";
+  for (int i = 0; i < 12; ++i) general += " ~ i";
+  general += " ~ b";
+  EXPECT_EQ(siblings.First("#last")->MatchSelectorList(ParseQuery(general, false), true), 0);
+  EXPECT_EQ(siblings.First("#last")->MatchSelectorList(ParseQuery("i + i ~ i + i ~ i ~ b", false), true), kMatchFound);
+}
+
+TEST(Cascade, SpecificityThenSourceOrder) {
+  TTestPage page("<p id=x class=c>t</p>");
+  page.Cascade(
+      "p { color: red; width: 1px } p { color: blue }"
+      "#x { text-align: left } .c { text-align: right }"
+      ".c { height: 5px } p { height: 6px }");
+  TOrvelHtmlTag* p = page.First("p");
+  EXPECT_EQ(Declared(p, "color"), "#0000ffff");  // equal specificity: the later rule
+  EXPECT_EQ(Declared(p, "width"), "1px");
+  EXPECT_EQ(Declared(p, "text-align"), "kw 0");  // the id rule, though earlier
+  EXPECT_EQ(Declared(p, "height"), "5px");       // the class rule, though earlier
+}
+
+TEST(Cascade, OriginsImportanceAndTheInlineStyle) {
+  TTestPage page("<p id=x style='height: 3px'>t</p><div>u</div>");
+  page.Cascade("p { color: blue } #x { height: 4px } div { width: 7px !important }",
+               "p { color: red !important; width: 1px } div { width: 2px }", "div { width: 8px } p { height: 9px }");
+  TOrvelHtmlTag* p = page.First("p");
+  EXPECT_EQ(Declared(p, "color"), "#ff0000ff !important");  // important user agent over normal author
+  EXPECT_EQ(Declared(p, "width"), "1px");
+  EXPECT_EQ(Declared(p, "height"), "3px");  // inline over author and user rules
+  EXPECT_EQ(Declared(page.First("div"), "width"), "7px !important");
+}
+
+TEST(Cascade, MediaConditionsDecideWhetherARuleApplies) {
+  TTestPage page("<p>t</p>");
+  page.Cascade("@media (min-width: 600px) { p { width: 1px } } @media (max-width: 600px) { p { height: 1px } }");
+  EXPECT_EQ(Declared(page.First("p"), "width"), "1px");
+  EXPECT_EQ(Declared(page.First("p"), "height"), "none");
+  EXPECT_EQ(page.First("p")->GetUsedSelectors().size(), 2u);
+}
+
+TEST(Cascade, UnindexedSheetGivesTheSameResult) {
+  TTestPage page("<p id=x class='c d'>t</p>");
+  TOrvelStylesheet sheet;
+  sheet.ParseText(".d { width: 2px } p { width: 1px } .c { color: red } #x { color: blue } .e { height: 1px }", "",
+                  false, nullptr, true);
+  page.First("p")->ApplyStylesheet(sheet);
+  EXPECT_EQ(Declared(page.First("p"), "width"), "1px");  // not sorted: source order decides
+  EXPECT_EQ(Declared(page.First("p"), "color"), "#0000ffff");
+  EXPECT_EQ(Declared(page.First("p"), "height"), "none");
+}
+
+TEST(Cascade, HoverRulesAreRecordedAndRestyleOnlyTheHoveredElement) {
+  TTestPage page("<p><a id=a1 href=1>x</a><a id=a2 href=2>y</a></p>");
+  page.Cascade("a { color: blue } a:hover { color: red }");
+  TOrvelHtmlTag* a1 = page.First("#a1");
+  TOrvelHtmlTag* a2 = page.First("#a2");
+  for (TOrvelHtmlTag* a : {a1, a2}) {
+    ASSERT_EQ(a->GetUsedSelectors().size(), 2u);
+    EXPECT_TRUE(a->GetUsedSelectors()[0].Used);
+    EXPECT_FALSE(a->GetUsedSelectors()[1].Used) << "a:hover is recorded but not applied";
+    EXPECT_EQ(Declared(a, "color"), "#0000ffff");
+  }
+  EXPECT_TRUE(a2->OnMouseOver());
+  EXPECT_FALSE(a1->DynamicSelectorsChanged());
+  EXPECT_TRUE(a2->DynamicSelectorsChanged());
+  EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+  EXPECT_EQ(Declared(a2, "color"), "#ff0000ff");
+  EXPECT_EQ(Declared(a1, "color"), "#0000ffff");
+  EXPECT_FALSE(page.Root->UpdateDynamicStyles()) << "nothing changed since";
+  EXPECT_TRUE(a2->OnMouseLeave());
+  EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+  EXPECT_EQ(Declared(a2, "color"), "#0000ffff");
+}
+
+class PseudoElementCascade : public ::testing::Test {
+ protected:
+  static std::unique_ptr<TOrvelElement> Make(TOrvelDocument& document, bool isBefore) {
+    auto element = std::make_unique<TOrvelHtmlTag>(&document);
+    element->SetTagName(isBefore ? "-tag-before" : "-tag-after");
+    return element;
+  }
+  void SetUp() override { RegisterPseudoElementFactory(Make); }
+  void TearDown() override { RegisterPseudoElementFactory(nullptr); }
+};
+
+TEST_F(PseudoElementCascade, RulesCreateAndStyleThePseudoElements) {
+  TTestPage page("<p id=a>x</p><p id=b>y</p><div>z</div>");
+  page.Cascade("p::before { width: 1px } #b::after { width: 2px } ::before { height: 3px } div::after { }");
+  TOrvelHtmlTag* a = page.First("#a");
+  TOrvelHtmlTag* before = a->GetBeforeElement(false)->AsHtmlTag();
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(Declared(before, "width"), "1px");
+  EXPECT_EQ(Declared(before, "height"), "3px") << "a bare ::before rule styles the pseudo element itself";
+  EXPECT_EQ(Declared(a, "width"), "none") << "the owner does not take the pseudo element's rule";
+  EXPECT_EQ(a->GetAfterElement(false), nullptr);
+  EXPECT_EQ(Declared(page.First("#b")->GetAfterElement(false)->AsHtmlTag(), "width"), "2px");
+  EXPECT_NE(page.First("div")->GetAfterElement(false), nullptr);
+  EXPECT_EQ(page.Document.GeneratedElements.size(), 4u);
+}
+
+TEST_F(PseudoElementCascade, ContentNoneRemovesThePseudoElementAndCreatesNone) {
+  TTestPage page("<p id=a>x</p><p id=b>y</p>");
+  page.Media.Width = 800;
+  const bool quirks = false;
+  ParseSheet(page.UserAgent, "#a::before { width: 1px }", quirks, page.Media);
+  ParseSheet(page.Author, "p::before { content: none }", quirks, page.Media);
+  DeclareInRule(page.Author, 0, osid_content, StringValue("none"));
+  page.Root->ApplyStylesheet(page.UserAgent);
+  TOrvelElement* made = page.First("#a")->GetBeforeElement(false);
+  ASSERT_NE(made, nullptr);
+  page.Root->ApplyStylesheet(page.Author);
+  EXPECT_EQ(page.First("#a")->GetBeforeElement(false), nullptr);
+  EXPECT_EQ(page.First("#b")->GetBeforeElement(false), nullptr);
+  EXPECT_EQ(page.First("#a")->GetChildren().size(), 1u);
+  ASSERT_EQ(page.Document.DeferredReleases.size(), 1u);
+  EXPECT_EQ(page.Document.DeferredReleases[0].get(), made);
+}
+
+TEST(Counters, ResetBeatsIncrementInOneBlockAndDuplicateClassesCountOnce) {
+  TTestPage page("<ol><li class='a a'>x</li><li class=a>y</li></ol><ul class=r></ul>");
+  const bool quirks = false;
+  ParseSheet(page.Author, ".a { } .r { }", quirks, page.Media);
+  DeclareInRule(page.Author, 0, osid_counter_increment, StringListValue({"n", "2", "m"}));
+  DeclareInRule(page.Author, 1, osid_counter_reset, StringListValue({"k", "5", "j"}));
+  DeclareInRule(page.Author, 1, osid_counter_increment, StringListValue({"k"}));
+  page.Root->ApplyStylesheet(page.Author);
+  TOrvelHtmlTag* ol = page.First("ol");
+  EXPECT_EQ(ol->GetCounters(), (std::vector<TOrvelElement::TCounter>{{InternName("n"), 4}, {InternName("m"), 2}}));
+  EXPECT_EQ(page.First("li")->GetUsedSelectors().size(), 1u);
+  EXPECT_EQ(page.First("ul")->GetCounters(),
+            (std::vector<TOrvelElement::TCounter>{{InternName("k"), 5}, {InternName("j"), 0}}));
+}
+
+TEST(Counters, ARestyleDoesNotCountAgain) {
+  TTestPage page("<ol><li>x</li></ol>");
+  ParseSheet(page.Author, "li { } li:hover { color: red }", false, page.Media);
+  DeclareInRule(page.Author, 0, osid_counter_increment, StringListValue({"item"}));
+  page.Root->ApplyStylesheet(page.Author);
+  TOrvelHtmlTag* li = page.First("li");
+  ASSERT_EQ(page.First("ol")->GetCounters().size(), 1u);
+  for (int i = 0; i < 3; ++i) {
+    li->OnMouseOver();
+    page.Root->UpdateDynamicStyles();
+    li->OnMouseLeave();
+    page.Root->UpdateDynamicStyles();
+  }
+  EXPECT_EQ(page.First("ol")->GetCounters()[0].second, 1);
+}
+
+// An element class with presentational attributes and a side effect of reading them.
+class TPresentationalCell : public TOrvelHtmlTag {
+ public:
+  using TOrvelHtmlTag::TOrvelHtmlTag;
+  int Declarations = 0;  // AddPresentationalDeclarations calls
+  int SideEffects = 0;   // ParseAttributes calls
+
+  void ParseAttributes() override {
+    ++SideEffects;
+    TOrvelHtmlTag::ParseAttributes();
+  }
+
+ protected:
+  void AddPresentationalDeclarations() override {
+    ++Declarations;
+    AddLengthProperty(osid_width, GetAttribute("width", ""));
+    AddAlignProperty(GetAttribute("align", ""));
+  }
+};
+
+TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
+  TOrvelDocument document(nullptr);
+  auto* root = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document))->AsHtmlTag();
+  root->SetTagName("tr");
+  auto cell = std::make_unique<TPresentationalCell>(&document);
+  TPresentationalCell* td = cell.get();
+  td->SetTagName("td");
+  td->SetAttribute("width", "50");
+  td->SetAttribute("align", "center");
+  root->AppendChild(document.AddElement(std::move(cell)));
+
+  TOrvelStylesheet userAgent, author;
+  TOrvelMediaFeatures media;
+  ParseSheet(userAgent, "td { width: 1px; text-align: right; height: 2px }", false, media);
+  ParseSheet(author, "td { width: 10px } tr:hover { color: red }", false, media);
+  root->ApplyStylesheet(userAgent);
+  root->ParseAttributes();
+  root->ApplyStylesheet(author);
+  root->ComputeStyles(true);
+  const auto expect = [&](const char* when) {
+    EXPECT_EQ(Declared(td, "width"), "10px") << when << ": author over presentational";
+    EXPECT_EQ(Declared(td, "text-align"), "kw 4") << when << ": presentational over user agent";
+    EXPECT_EQ(Declared(td, "height"), "2px") << when;
+  };
+  expect("first cascade");
+
+  EXPECT_TRUE(root->OnMouseOver());
+  EXPECT_TRUE(root->UpdateDynamicStyles());
+  EXPECT_EQ(Declared(root, "color"), "#ff0000ff");
+  expect("after a restyle of the parent");
+  td->OnMouseOver();
+  root->SetPseudoClass(osid_hover, false);
+  EXPECT_TRUE(root->UpdateDynamicStyles());
+  expect("after a second restyle");
+  EXPECT_EQ(td->Declarations, 1);
+  EXPECT_EQ(td->SideEffects, 1);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,197 @@
+// The element with tag: attributes, children, text and the declared-value lookups.
+#include "engine/dom/HtmlTag.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/StringId.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+std::vector<int32_t> Ids(std::initializer_list<const char*> names) {
+  std::vector<int32_t> ids;
+  for (const char* name : names) ids.push_back(InternName(name));
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+TEST(HtmlTag, ClassAttributeKeepsWordsInOrderAndSortedIdsWithDuplicates) {
+  TOrvelDocument document(nullptr);
+  TOrvelHtmlTag element(&document);
+  element.SetAttribute("class", "b a  b");
+  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(element.GetClassIds(), Ids({"a", "b", "b"}));
+  element.SetAttribute("class", "\tc\n");
+  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(element.GetClassIds(), Ids({"c"}));
+  element.SetAttribute("class", "");
+  EXPECT_TRUE(element.GetClassNames().empty());
+  EXPECT_TRUE(element.GetClassIds().empty());
+}
+
+TEST(HtmlTag, QuirksModeLowerCasesClassWordsAndSelectorsIgnoreTheirCaseInBothModes) {
+  for (const uint8_t quirks : {0, 1}) {
+    TOrvelDocument document(nullptr);
+    document.QuirksMode = quirks;
+    TOrvelHtmlTag element(&document);
+    element.SetTagName("P");
+    element.SetAttribute("class", "Big");
+    EXPECT_EQ(element.GetClassNames()[0], quirks ? "big" : "Big") << "quirks " << int(quirks);
+    const TOrvelCssSelectorList query = ParseQuery("p.BIG", quirks == 1);
+    EXPECT_EQ(element.MatchSelectorList(query, true), kMatchFound) << "quirks " << int(quirks);
+  }
+}
+
+TEST(HtmlTag, IdAttributeNameIgnoresCaseAndKeepsTheKeyAsSet) {
+  TOrvelDocument document(nullptr);
+  TOrvelHtmlTag element(&document);
+  element.SetAttribute("ID", "Main");
+  EXPECT_EQ(element.GetIdAtom(), InternName("main"));
+  EXPECT_EQ(element.GetAttribute("ID", "-"), "Main");
+  EXPECT_EQ(element.GetAttribute("id", "-"), "-");
+  element.SetAttribute("ID", "other");
+  EXPECT_EQ(element.GetAttributes().size(), 1u);
+  EXPECT_EQ(element.GetIdAtom(), InternName("other"));
+}
+
+TEST(HtmlTag, TagNameAndDebugName) {
+  TOrvelDocument document(nullptr);
+  TOrvelHtmlTag element(&document);
+  EXPECT_EQ(element.GetTagName(), "");
+  EXPECT_EQ(element.GetDebugName(), "anon [html_tag]");
+  element.SetTagName("DIV");
+  EXPECT_EQ(element.GetTagId(), osid_div);
+  EXPECT_EQ(element.GetTagName(), "div");
+  EXPECT_EQ(element.GetDebugName(), "div [html_tag]");
+}
+
+TEST(HtmlTag, ChildOperationsKeepParentAndChildrenInStep) {
+  TTestPage page("<div id=a><p id=p1></p></div><div id=b><p id=p2></p></div>");
+  TOrvelHtmlTag* a = page.First("#a");
+  TOrvelHtmlTag* p1 = page.First("#p1");
+  TOrvelHtmlTag* p2 = page.First("#p2");
+  EXPECT_FALSE(a->RemoveChild(p2)) << "a child of another element";
+  EXPECT_EQ(p2->GetParent(), page.First("#b"));
+  EXPECT_FALSE(a->RemoveChild(nullptr));
+  EXPECT_FALSE(a->AppendChild(nullptr));
+
+  TOrvelDocument& document = page.Document;
+  auto* made = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document));
+  EXPECT_FALSE(a->InsertChildBefore(made, p2)) << "before is not a child";
+  EXPECT_TRUE(a->InsertChildBefore(made, p1));
+  EXPECT_EQ(a->GetChildren(), (std::vector<TOrvelElement*>{made, p1}));
+  EXPECT_EQ(made->GetParent(), a);
+  EXPECT_TRUE(a->RemoveChild(made));
+  EXPECT_EQ(made->GetParent(), nullptr);
+  EXPECT_TRUE(a->InsertChildBefore(made, nullptr));
+  EXPECT_EQ(a->GetChildren().back(), made);
+  EXPECT_TRUE(made->HasAncestor(page.Root));
+  EXPECT_FALSE(made->HasAncestor(made));
+}
+
+TEST(HtmlTag, SetTextReplacesTheChildrenAndKeepsTheOldOnesUntilTheNextRelease) {
+  TTestPage page("<p>one <b>two</b> three</p>");
+  TOrvelHtmlTag* p = page.First("p");
+  const std::vector<TOrvelElement*> old = p->GetChildren();
+  ASSERT_EQ(old.size(), 3u);  // "one ", b, " three"
+  const size_t registered = page.Document.Elements.size();
+  p->SetText("new");
+  ASSERT_EQ(p->GetChildren().size(), 1u);
+  EXPECT_EQ(p->GetTextContent(), "new");
+  EXPECT_TRUE(p->GetChildren()[0]->IsText());
+  EXPECT_EQ(p->GetChildren()[0]->GetParent(), p);
+  // The replaced nodes (b's word included) wait for the release; a render tree built before may
+  // still point at them, so they must stay readable.
+  EXPECT_EQ(page.Document.DeferredReleases.size(), 4u);
+  EXPECT_EQ(page.Document.Elements.size(), registered - 4 + 1);
+  std::string text;
+  for (const TOrvelElement* node : old) node->AppendTextContent(text);
+  EXPECT_EQ(text, "one two three");
+  page.Document.ReleaseDeferred();
+  EXPECT_TRUE(page.Document.DeferredReleases.empty());
+
+  p->SetText("");
+  EXPECT_TRUE(p->GetChildren().empty());
+}
+
+TEST(HtmlTag, ContentSizeIsTheAvailableWidthOnlyForBlocks) {
+  TOrvelDocument document(nullptr);
+  TOrvelHtmlTag element(&document);
+  EXPECT_EQ(element.GetContentSize(300).Width, 0);
+  element.GetCss()->Display = dispBlock;
+  EXPECT_EQ(element.GetContentSize(300).Width, 300);
+  EXPECT_EQ(element.GetContentSize(300).Height, 0);
+}
+
+TEST(HtmlTag, CreateAnonymousTakesItsStyleTextAndStaysOutOfTheChildren) {
+  TTestPage page("<div>x</div>");
+  TOrvelHtmlTag* div = page.First("div");
+  std::unique_ptr<TOrvelHtmlTag> anonymous = TOrvelHtmlTag::CreateAnonymous(*div, "display: block");
+  EXPECT_EQ(anonymous->GetParent(), div);
+  EXPECT_EQ(anonymous->GetDocument(), &page.Document);
+  EXPECT_EQ(div->GetChildren().size(), 1u);
+  EXPECT_EQ(anonymous->GetTagId(), -1);
+  EXPECT_EQ(anonymous->GetTagName(), "");
+  EXPECT_EQ(Declared(anonymous.get(), "display"), "kw 1");
+}
+
+TEST(DeclaredValues, OwnValueElseInheritedElseDefault) {
+  TTestPage page("<div><p>x</p></div>");
+  TOrvelHtmlTag* div = page.First("div");
+  TOrvelHtmlTag* p = page.First("p");
+  div->GetCss()->Float = 2;
+  TOrvelStyle style;
+  style.ParseDeclarationsText("float: inherit; position: absolute", "");
+  p->AddStyle(style);
+  EXPECT_EQ(p->GetEnumProperty(osid_float, false, 0, &TOrvelCssProperties::Float), 2) << "inherit takes the parent's";
+  EXPECT_EQ(p->GetEnumProperty(osid_position, false, 0, &TOrvelCssProperties::Position), 2) << "its own";
+  EXPECT_EQ(p->GetEnumProperty(osid_overflow, false, 3, &TOrvelCssProperties::Overflow), 3) << "the default";
+  div->GetCss()->Overflow = 1;
+  EXPECT_EQ(p->GetEnumProperty(osid_overflow, true, 3, &TOrvelCssProperties::Overflow), 1) << "inherited";
+  EXPECT_EQ(p->GetParentSource(), div);
+  EXPECT_EQ(p->GetParentCss(), div->GetCss());
+  EXPECT_FALSE(p->IsRootSource());
+
+  // "inherit" on an element without parent takes the default.
+  page.Root->AddStyle(style);
+  EXPECT_TRUE(page.Root->IsRootSource());
+  EXPECT_EQ(page.Root->GetEnumProperty(osid_float, false, 0, &TOrvelCssProperties::Float), 0);
+  // A value of another kind counts as absent.
+  TOrvelStyle odd;
+  TOrvelPropertyValue length;
+  length.SetLength(TOrvelCssLength::Create(3, cssUnitsPx), false);
+  odd.SetProperty(osid_clear, length);
+  p->AddStyle(odd);
+  EXPECT_EQ(p->GetEnumProperty(osid_clear, false, 1, &TOrvelCssProperties::Float), 1);
+}
+
+TEST(DeclaredValues, CustomPropertiesComeFromTheNearestDeclaringAncestor) {
+  TTestPage page("<div id=a><div id=b><p>x</p></div></div>");
+  TOrvelStyle outer, inner;
+  outer.ParseDeclarationsText("--gap: 1px; --tone: red", "");
+  inner.ParseDeclarationsText("--gap: 2px", "");
+  page.First("#a")->AddStyle(outer);
+  page.First("#b")->AddStyle(inner);
+  const TOrvelHtmlTag* p = page.First("p");
+  TOrvelCssTokenSpan tokens;
+  ASSERT_TRUE(p->GetTokensProperty(InternName("--gap"), tokens));
+  EXPECT_EQ(SerializeCssTokens(tokens, 0, -1, true), "2px");
+  ASSERT_TRUE(p->GetTokensProperty(InternName("--tone"), tokens));
+  EXPECT_EQ(SerializeCssTokens(tokens, 0, -1, true), "red");
+  EXPECT_FALSE(p->GetTokensProperty(InternName("--none"), tokens));
+  EXPECT_TRUE(tokens.size() == 0);
+}
+
+TEST(DeclaredValues, VarIsResolvedWhenStylesAreComputed) {
+  TTestPage page("<div style='--w: 40px'><p style='width: var(--w)'>x</p></div>");
+  page.Cascade("");
+  EXPECT_EQ(Declared(page.First("p"), "width"), "40px");
+}
+
+}  // namespace
+}  // namespace orvel
