@@ -7,8 +7,10 @@
 // found no earlier sibling fails for every earlier sibling. Without that, a page could make a
 // selector like "a b c d e f" cost the number of ways to pick its compounds among the ancestors.
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <limits>
+#include <tuple>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -64,6 +66,79 @@ bool IsAtStep(int64_t j, int32_t a, int32_t b) {
 
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
+
+// The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
+// Bloom filter. A selector that needs an ancestor with a key the filter has never seen cannot
+// match, and is dropped without walking the ancestors; a key that is there may still be a false
+// positive, which the full match then settles.
+class TAncestorFilter {
+ public:
+  bool Active() const { return FDepth > 0; }
+
+  // Entered for every element the cascade walks; the outermost one adds its own ancestors.
+  void Enter(const TOrvelHtmlTag& element) {
+    if (FDepth++ > 0) return;
+    for (const TOrvelElement* node = element.GetParent(); node != nullptr; node = node->GetParent()) {
+      if (const TOrvelHtmlTag* ancestor = node->AsHtmlTag()) Add(*ancestor, 1);
+    }
+  }
+  void Leave() {
+    if (--FDepth == 0) FCounts.fill(0);
+  }
+  // Around the walk of an element's children.
+  void Add(const TOrvelHtmlTag& element, int delta) {
+    Count(element.GetTagId(), delta);
+    if (element.GetIdAtom() != -1) Count(element.GetIdAtom(), delta);
+    for (const int32_t classId : element.GetClassIds()) Count(classId, delta);
+  }
+
+  // False when some compound that the selector puts on an ancestor (left of descendant and child
+  // combinators, up to the first sibling combinator) has a type, id or class no ancestor has.
+  bool MayMatch(const TOrvelCssSelector& selector) const {
+    for (const TOrvelCssSelector* part = &selector; part->Left != nullptr; part = part->Left.get()) {
+      if (part->Combinator != kCombinatorDescendant && part->Combinator != kCombinatorChild) return true;
+      const TOrvelCompoundSelector& compound = part->Left->Right;
+      if (compound.TagId != StarNameId && !MayHave(compound.TagId)) return false;
+      for (const TOrvelAttrSelector& condition : compound.Conditions) {
+        if ((condition.Kind == askClass || condition.Kind == askId) && !MayHave(condition.NameId)) return false;
+      }
+    }
+    return true;
+  }
+
+ private:
+  static constexpr int kSlotBits = 12;
+  static size_t Slot(int32_t id) { return (static_cast<uint32_t>(id) * 2654435761u) >> (32 - kSlotBits); }
+  void Count(int32_t id, int delta) {
+    if (id >= 0) FCounts[Slot(id)] = static_cast<uint16_t>(FCounts[Slot(id)] + delta);
+  }
+  bool MayHave(int32_t id) const { return FCounts[Slot(id)] != 0; }
+
+  std::array<uint16_t, size_t{1} << kSlotBits> FCounts{};  // ancestors are at most a few hundred deep
+  int32_t FDepth = 0;
+};
+
+thread_local TAncestorFilter AncestorFilter;
+
+// Keeps the filter in step with the cascade's walk, also when an exception leaves it.
+class TAncestorScope {
+ public:
+  explicit TAncestorScope(const TOrvelHtmlTag& element) : FElement(element) { AncestorFilter.Enter(element); }
+  ~TAncestorScope() {
+    if (FChildren) AncestorFilter.Add(FElement, -1);
+    AncestorFilter.Leave();
+  }
+  TAncestorScope(const TAncestorScope&) = delete;
+  TAncestorScope& operator=(const TAncestorScope&) = delete;
+  void EnterChildren() {
+    AncestorFilter.Add(FElement, 1);
+    FChildren = true;
+  }
+
+ private:
+  const TOrvelHtmlTag& FElement;
+  bool FChildren = false;
+};
 
 }  // namespace
 
@@ -360,13 +435,17 @@ bool TOrvelHtmlTag::MatchAttributeCondition(const TOrvelAttrSelector& condition)
 // The cascade.
 
 void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelector*>& list) {
+  // CompareSpecificity's order (ids, then classes, then types), then the source order; spelled out
+  // here because the cascade sorts for every element.
   std::sort(list.begin(), list.end(), [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) {
-    const int32_t order = CompareSpecificity(a->Specificity, b->Specificity);
-    return order != 0 ? order < 0 : a->Order < b->Order;
+    const TOrvelSpecificity& x = a->Specificity;
+    const TOrvelSpecificity& y = b->Specificity;
+    return std::tie(x.Ids, x.Classes, x.Types, a->Order) < std::tie(y.Ids, y.Classes, y.Types, b->Order);
   });
 }
 
 void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
+  TAncestorScope scope(*this);
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   candidates.clear();
   if (sheet.Indexed()) {
@@ -397,12 +476,14 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   }
   // Applying may create pseudo elements, but never runs another cascade, so the list stays intact.
   for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+  scope.EnterChildren();
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
   }
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
+  if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
   if (m == 0) return;

@@ -1,16 +1,22 @@
 // What one parse of one file costs, for tools/bench-instructions, which runs this program under
-// callgrind and massif: "parse" reads the file and parses it, "read" only reads it (the baseline
-// the script subtracts), "generate" writes the input of a parser's speed benchmark.
+// callgrind and massif: "parse" reads the file and parses it, "baseline" reads it and does the
+// parser's preparation only (the run the script subtracts; for most parsers just the reading),
+// "units" prints how many units of the parser's figure the file holds and their name, "generate"
+// writes the input of a parser's speed benchmark.
 //
 //   korvane_parse_cost list
 //   korvane_parse_cost generate <parser> <bytes> <file>
-//   korvane_parse_cost read <file>
+//   korvane_parse_cost baseline <parser> <file>
+//   korvane_parse_cost units <parser> <file>
 //   korvane_parse_cost parse <parser> <file>
 //
 // A parser is one entry of kParsers: its name, its benchmark's input generator and the work
-// measured, which returns a count so that nothing of it can be optimised away.
+// measured, which returns a count so that nothing of it can be optimised away. Most are measured
+// per input byte. The cascade is measured per element: its preparation parses the page and the
+// style sheet and builds the elements, and its figure is what the cascade adds to that.
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
+#include "tests/engine/dom/CascadeBenchInput.h"
 #include "tests/engine/html/HtmlBenchInput.h"
 #include "tests/toml/TomlBenchInput.h"
 #include "toml/TOMLParser.h"
@@ -27,7 +33,20 @@ struct TParserEntry {
   const char* Name;
   std::string (*Generate)(size_t bytes);
   size_t (*Parse)(std::string_view text);
+  // The preparation that the baseline run does too (null: none), and the units of the figure
+  // (null: the input's bytes).
+  size_t (*Prepare)(std::string_view text) = nullptr;
+  const char* Unit = "byte";
+  size_t (*Units)(std::string_view text) = nullptr;
 };
+
+size_t CascadeElements(std::string_view text) { return orvel::TCascadeBench(text).Elements; }
+
+size_t Cascade(std::string_view text) {
+  orvel::TCascadeBench bench(text);
+  bench.Cascade();
+  return bench.Elements;
+}
 
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
@@ -37,6 +56,7 @@ const TParserEntry kParsers[] = {
      [](std::string_view text) { return orvel::ParseHtml(text) != nullptr ? text.size() : 0; }},
     {"toml", tomllib::GenerateTomlDocument,
      [](std::string_view text) { return tomllib::ParseTOML(text) != nullptr ? text.size() : 0; }},
+    {"cascade", orvel::GeneratePage, Cascade, CascadeElements, "element", CascadeElements},
 };
 
 const TParserEntry* FindParser(std::string_view name) {
@@ -61,7 +81,7 @@ std::string ReadFile(const char* path) {
 int Usage() {
   std::fprintf(stderr,
                "usage: korvane_parse_cost list | generate <parser> <bytes> <file> | read <file> | "
-               "parse <parser> <file>\n");
+               "baseline <parser> <file> | units <parser> <file> | parse <parser> <file>\n");
   return 2;
 }
 
@@ -90,6 +110,16 @@ int main(int argc, char** argv) {
     if (parser == nullptr) return 2;
     const std::string text = ReadFile(argv[3]);
     return parser->Parse(text) == 0 ? 1 : 0;
+  }
+  if ((command == "baseline" || command == "units") && argc == 4) {
+    const TParserEntry* parser = FindParser(argv[2]);
+    if (parser == nullptr) return 2;
+    const std::string text = ReadFile(argv[3]);
+    if (command == "units") {
+      std::printf("%zu %s\n", parser->Units != nullptr ? parser->Units(text) : text.size(), parser->Unit);
+      return 0;
+    }
+    return parser->Prepare == nullptr || parser->Prepare(text) != 0 ? 0 : 1;
   }
   return Usage();
 }

@@ -231,12 +231,7 @@ TEST(Cascade, HoverRulesAreRecordedAndRestyleOnlyTheHoveredElement) {
 
 class PseudoElementCascade : public ::testing::Test {
  protected:
-  static std::unique_ptr<TOrvelElement> Make(TOrvelDocument& document, bool isBefore) {
-    auto element = std::make_unique<TOrvelHtmlTag>(&document);
-    element->SetTagName(isBefore ? "-tag-before" : "-tag-after");
-    return element;
-  }
-  void SetUp() override { RegisterPseudoElementFactory(Make); }
+  void SetUp() override { RegisterPseudoElementFactory(MakeTestPseudoElement); }
   void TearDown() override { RegisterPseudoElementFactory(nullptr); }
 };
 

@@ -63,6 +63,13 @@ inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view h
   return root;
 }
 
+// A ::before or ::after element: an element with tag whose tag is the reserved name.
+inline std::unique_ptr<TOrvelElement> MakeTestPseudoElement(TOrvelDocument& document, bool isBefore) {
+  auto element = std::make_unique<TOrvelHtmlTag>(&document);
+  element->SetTagName(NameOfId(isBefore ? osid_tag_before : osid_tag_after));
+  return element;
+}
+
 inline void ParseSheet(TOrvelStylesheet& sheet, std::string_view css, bool quirks, const TOrvelMediaFeatures& media) {
   sheet.ParseText(css, "", quirks, nullptr, true);
   sheet.SortSelectors();

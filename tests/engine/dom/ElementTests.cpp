@@ -268,19 +268,11 @@ TEST(Counters, CounterToTextAndListNumbering) {
   for (const TCase& c : cases) EXPECT_EQ(CounterToText(c.Value, c.Style), c.Text) << c.Value << " " << c.Style;
 }
 
-TOrvelHtmlTag* MadePseudo = nullptr;
-std::unique_ptr<TOrvelElement> MakePseudo(TOrvelDocument& document, bool isBefore) {
-  auto element = std::make_unique<TOrvelHtmlTag>(&document);
-  element->SetTagName(isBefore ? "-tag-before" : "-tag-after");
-  MadePseudo = element.get();
-  return element;
-}
-
 TEST(PseudoElements, CreatedThroughTheRegisteredFactoryAndOwnedByTheDocument) {
   TTestPage page("<p><b>x</b></p><div></div>");
   TOrvelHtmlTag* p = page.First("p");
   EXPECT_EQ(p->CreateBefore(), nullptr) << "no factory registered";
-  RegisterPseudoElementFactory(MakePseudo);
+  RegisterPseudoElementFactory(MakeTestPseudoElement);
   TOrvelElement* before = p->GetBeforeElement(true);
   TOrvelElement* after = p->GetAfterElement(true);
   RegisterPseudoElementFactory(nullptr);
