@@ -40,22 +40,6 @@ void ExpectMatches(TTestPage& page, std::initializer_list<TMatchCase> cases) {
   for (const TMatchCase& c : cases) EXPECT_EQ(Matching(page, c.Selector), c.Expected) << c.Selector;
 }
 
-// Declares a value in the style of the sheet's style rule at index (rule order), for properties whose
-// grammar the declaration parser does not have yet.
-void DeclareInRule(TOrvelStylesheet& sheet, size_t rule, int32_t propertyId, TOrvelPropertyValue value) {
-  sheet.Styles.at(rule)->SetProperty(propertyId, std::move(value));
-}
-TOrvelPropertyValue StringValue(std::string text) {
-  TOrvelPropertyValue value;
-  value.SetString(std::move(text), false);
-  return value;
-}
-TOrvelPropertyValue StringListValue(std::vector<std::string> items) {
-  TOrvelPropertyValue value;
-  value.SetStringList(std::move(items), false);
-  return value;
-}
-
 TEST(Matching, StructuralPseudoClasses) {
   TTestPage page(
       "<ul id=u>\n <li id=l1>a</li>\n <li id=l2>b</li><!-- c --><li id=l3>c</li><li id=l4>d</li><li id=l5>e</li>"
@@ -256,7 +240,6 @@ TEST_F(PseudoElementCascade, ContentNoneRemovesThePseudoElementAndCreatesNone) {
   const bool quirks = false;
   ParseSheet(page.UserAgent, "#a::before { width: 1px }", quirks, page.Media);
   ParseSheet(page.Author, "p::before { content: none }", quirks, page.Media);
-  DeclareInRule(page.Author, 0, osid_content, StringValue("none"));
   page.Root->ApplyStylesheet(page.UserAgent);
   TOrvelElement* made = page.First("#a")->GetBeforeElement(false);
   ASSERT_NE(made, nullptr);
@@ -271,10 +254,8 @@ TEST_F(PseudoElementCascade, ContentNoneRemovesThePseudoElementAndCreatesNone) {
 TEST(Counters, ResetBeatsIncrementInOneBlockAndDuplicateClassesCountOnce) {
   TTestPage page("<ol><li class='a a'>x</li><li class=a>y</li></ol><ul class=r></ul>");
   const bool quirks = false;
-  ParseSheet(page.Author, ".a { } .r { }", quirks, page.Media);
-  DeclareInRule(page.Author, 0, osid_counter_increment, StringListValue({"n", "2", "m"}));
-  DeclareInRule(page.Author, 1, osid_counter_reset, StringListValue({"k", "5", "j"}));
-  DeclareInRule(page.Author, 1, osid_counter_increment, StringListValue({"k"}));
+  ParseSheet(page.Author, ".a { counter-increment: n 2 m } .r { counter-reset: k 5 j; counter-increment: k }", quirks,
+             page.Media);
   page.Root->ApplyStylesheet(page.Author);
   TOrvelHtmlTag* ol = page.First("ol");
   EXPECT_EQ(ol->GetCounters(), (std::vector<TOrvelElement::TCounter>{{InternName("n"), 4}, {InternName("m"), 2}}));
@@ -285,8 +266,7 @@ TEST(Counters, ResetBeatsIncrementInOneBlockAndDuplicateClassesCountOnce) {
 
 TEST(Counters, ARestyleDoesNotCountAgain) {
   TTestPage page("<ol><li>x</li></ol>");
-  ParseSheet(page.Author, "li { } li:hover { color: red }", false, page.Media);
-  DeclareInRule(page.Author, 0, osid_counter_increment, StringListValue({"item"}));
+  ParseSheet(page.Author, "li { counter-increment: item } li:hover { color: red }", false, page.Media);
   page.Root->ApplyStylesheet(page.Author);
   TOrvelHtmlTag* li = page.First("li");
   ASSERT_EQ(page.First("ol")->GetCounters().size(), 1u);
