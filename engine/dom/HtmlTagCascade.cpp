@@ -64,6 +64,14 @@ bool IsAtStep(int64_t j, int32_t a, int32_t b) {
   return offset % a == 0;
 }
 
+// Each id of an ascending list once (equal ids sit next to each other).
+template <typename TVisit>
+void ForEachDistinct(const std::vector<int32_t>& ids, TVisit visit) {
+  for (size_t i = 0; i < ids.size(); ++i) {
+    if (i == 0 || ids[i] != ids[i - 1]) visit(ids[i]);
+  }
+}
+
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
 
@@ -89,7 +97,7 @@ class TAncestorFilter {
   void Add(const TOrvelHtmlTag& element, int delta) {
     Count(element.GetTagId(), delta);
     if (element.GetIdAtom() != -1) Count(element.GetIdAtom(), delta);
-    for (const int32_t classId : element.GetClassIds()) Count(classId, delta);
+    ForEachDistinct(element.GetClassIds(), [&](int32_t classId) { Count(classId, delta); });
   }
 
   // False when some compound that the selector puts on an ancestor (left of descendant and child
@@ -110,11 +118,12 @@ class TAncestorFilter {
   static constexpr int kSlotBits = 12;
   static size_t Slot(int32_t id) { return (static_cast<uint32_t>(id) * 2654435761u) >> (32 - kSlotBits); }
   void Count(int32_t id, int delta) {
-    if (id >= 0) FCounts[Slot(id)] = static_cast<uint16_t>(FCounts[Slot(id)] + delta);
+    if (id >= 0) FCounts[Slot(id)] += static_cast<uint32_t>(delta);  // -1 wraps back exactly
   }
   bool MayHave(int32_t id) const { return FCounts[Slot(id)] != 0; }
 
-  std::array<uint16_t, size_t{1} << kSlotBits> FCounts{};  // ancestors are at most a few hundred deep
+  // Per element at most one count per distinct key, so no count can wrap around.
+  std::array<uint32_t, size_t{1} << kSlotBits> FCounts{};
   int32_t FDepth = 0;
 };
 
@@ -456,10 +465,8 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
       ++buckets;
     };
     add(sheet.SelectorsByTag(TagId));
-    // class="a a" must not apply the rules of .a twice: equal ids sit next to each other.
-    for (size_t i = 0; i < ClassIds.size(); ++i) {
-      if (i == 0 || ClassIds[i] != ClassIds[i - 1]) add(sheet.SelectorsByClass(ClassIds[i]));
-    }
+    // class="a a" must not apply the rules of .a twice.
+    ForEachDistinct(ClassIds, [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
     if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
     add(sheet.UniversalSelectors());
     // Each bucket is in cascade order already; only a mix of them needs sorting.

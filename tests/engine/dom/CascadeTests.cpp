@@ -190,6 +190,16 @@ TEST(Cascade, UnindexedSheetGivesTheSameResult) {
   EXPECT_EQ(Declared(page.First("p"), "height"), "none");
 }
 
+TEST(Cascade, DescendantRulesSeeTheAncestorsAlsoWhenTheCascadeStartsBelowTheRoot) {
+  TTestPage page("<div class=box id=d><section><p>t</p></section></div>");
+  ParseSheet(page.Author, ".box p { width: 1px } #d > section p { height: 2px } .other p { color: red }", false,
+             page.Media);
+  page.First("section")->ApplyStylesheet(page.Author);
+  EXPECT_EQ(Declared(page.First("p"), "width"), "1px");
+  EXPECT_EQ(Declared(page.First("p"), "height"), "2px");
+  EXPECT_EQ(Declared(page.First("p"), "color"), "none");
+}
+
 TEST(Cascade, HoverRulesAreRecordedAndRestyleOnlyTheHoveredElement) {
   TTestPage page("<p><a id=a1 href=1>x</a><a id=a2 href=2>y</a></p>");
   page.Cascade("a { color: blue } a:hover { color: red }");
