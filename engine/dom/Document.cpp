@@ -5,12 +5,37 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/dom/Element.h"
+#include "engine/paint/Container.h"
 
 namespace orvel {
 
 TOrvelDocument::TOrvelDocument(TOrvelContainer* container) : Container(container) {}
 
-TOrvelDocument::~TOrvelDocument() = default;
+TOrvelDocument::~TOrvelDocument() {
+  DeferredReleases.clear();
+  GeneratedElements.clear();
+  Elements.clear();
+  if (Container == nullptr) return;
+  for (const auto& [key, item] : FontCache) {
+    if (item.Font != 0) Container->ReleaseFont(item.Font);
+  }
+}
+
+TOrvelFontHandle TOrvelDocument::GetFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) {
+  if (description.Size == 0) {
+    metrics = {};
+    return 0;
+  }
+  std::string key = description.CacheKey();
+  auto found = FontCache.find(key);
+  if (found == FontCache.end()) {
+    TOrvelFontItem item;
+    if (Container != nullptr) item.Font = Container->CreateFont(description, this, item.Metrics);
+    found = FontCache.emplace(std::move(key), item).first;
+  }
+  metrics = found->second.Metrics;
+  return found->second.Font;
+}
 
 TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
   Elements.push_back(std::move(element));

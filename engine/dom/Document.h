@@ -1,8 +1,8 @@
 #pragma once
 // Orvel.Document: the loaded page. This is the part of it that the elements use: the host, the
-// quirks mode, :lang(), the owning element list, the table items of the render tree, and the
-// release of removed nodes. Building from HTML, the style sheets, layout, queries and input come
-// with the rest of the document.
+// quirks mode, :lang(), the font cache of the computed values, the owning element list, the table
+// items of the render tree, and the release of removed nodes. Building from HTML, the style sheets,
+// layout, queries and input come with the rest of the document.
 //
 // Ownership: the document owns every node. Registered nodes (AddElement) are in Elements in order
 // of registration; the ::before/::after elements, which queries must not see, are kept apart in
@@ -10,11 +10,14 @@
 // still point at it, so it waits in DeferredReleases until ReleaseDeferred, which the refresh calls
 // once the old render tree is gone.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/style/FontCache.h"
 
 namespace orvel {
 
@@ -22,9 +25,16 @@ class TOrvelContainer;
 class TOrvelElement;
 class TOrvelRenderItem;
 
-class TOrvelDocument {
+// A font of the cache with its metrics.
+struct TOrvelFontItem {
+  TOrvelFontHandle Font = 0;
+  TOrvelFontMetrics Metrics;
+};
+
+class TOrvelDocument : public TOrvelFontCache {
  public:
   explicit TOrvelDocument(TOrvelContainer* container);
+  // Frees the nodes, then releases the cached fonts through the host.
   ~TOrvelDocument();
   TOrvelDocument(const TOrvelDocument&) = delete;
   TOrvelDocument& operator=(const TOrvelDocument&) = delete;
@@ -49,6 +59,10 @@ class TOrvelDocument {
   // The :lang() test against Language and SecondLanguage.
   bool MatchLang(std::string_view lang) const;
 
+  // TOrvelFontCache: a description of size 0 has no font and zero metrics; otherwise the font cached
+  // under the description's key, made by the host the first time (no font without a host).
+  TOrvelFontHandle GetFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) override;
+
   TOrvelContainer* Container;  // the host; not owned; may be null
   std::string Language;        // languages for :lang(); empty after creation
   std::string SecondLanguage;
@@ -57,6 +71,7 @@ class TOrvelDocument {
   std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after elements
   std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release
   std::vector<TOrvelRenderItem*> TableItems;                      // table boxes of the render tree; not owned
+  std::map<std::string, TOrvelFontItem, std::less<>> FontCache;   // by the description's cache key
 };
 
 }  // namespace orvel

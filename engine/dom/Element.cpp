@@ -85,7 +85,9 @@ TOrvelElement::TOrvelElement(TOrvelDocument* document)
 
 TOrvelElement::~TOrvelElement() = default;
 
-bool TOrvelElement::IsInFlow() const { return Css->Position != 2 && Css->Position != 3 && Css->Display != dispNone; }
+bool TOrvelElement::IsInFlow() const {
+  return Css->Position != posAbsolute && Css->Position != posFixed && Css->Display != dispNone;
+}
 
 bool TOrvelElement::IsInlineLevel() const {
   switch (Css->Display) {
@@ -128,7 +130,8 @@ bool TOrvelElement::EstablishesBlockContext() const {
     case dispFlowRoot:
       return true;
     default:
-      return IsRoot() || Css->Float != 0 || Css->Position == 2 || Css->Position == 3 || Css->Overflow != 0;
+      return IsRoot() || Css->Float != efNone || Css->Position == posAbsolute || Css->Position == posFixed ||
+             Css->Overflow != 0;
   }
 }
 

@@ -21,9 +21,9 @@
 
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
-#include "engine/dom/ComputedValues.h"
 #include "engine/dom/RenderItem.h"
 #include "engine/paint/Handles.h"
+#include "engine/style/CssProperties.h"
 
 namespace orvel {
 
@@ -84,8 +84,8 @@ class TOrvelElement {
   bool IsInlineLevel() const;
   bool IsAtomicInline() const;
   bool IsBlockLevel() const;
-  bool IsPositioned() const { return Css->Position != 0; }
-  bool IsFloating() const { return Css->Float != 0; }
+  bool IsPositioned() const { return Css->Position != posStatic; }
+  bool IsFloating() const { return Css->Float != efNone; }
   bool IsRoot() const { return Parent == nullptr; }
   bool IsIgnorable() const { return IsSpace() || IsComment() || Css->Display == dispNone; }
   // The node's box starts a new block formatting context.

@@ -551,7 +551,7 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty())
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
   OwnStyle.ResolveVariables(*this);
-  ComputeValues(*Css, *this, Document);
+  Css->Compute(*this, Document);
   if (!recursive) return;
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
 }

@@ -217,6 +217,8 @@ TEST(Cascade, HoverRulesAreRecordedAndRestyleOnlyTheHoveredElement) {
   EXPECT_TRUE(page.Root->UpdateDynamicStyles());
   EXPECT_EQ(Declared(a2, "color"), "#ff0000ff");
   EXPECT_EQ(Declared(a1, "color"), "#0000ffff");
+  EXPECT_EQ(a2->GetCss()->Color.R, 255) << "the computed values follow";
+  EXPECT_EQ(a1->GetCss()->Color.B, 255);
   EXPECT_FALSE(page.Root->UpdateDynamicStyles()) << "nothing changed since";
   EXPECT_TRUE(a2->OnMouseLeave());
   EXPECT_TRUE(page.Root->UpdateDynamicStyles());
@@ -330,6 +332,7 @@ TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRule
   root->ComputeStyles(true);
   const auto expect = [&](const char* when) {
     EXPECT_EQ(Declared(td, "width"), "10px") << when << ": author over presentational";
+    EXPECT_EQ(td->GetCss()->Width.Value(), 10) << when;
     EXPECT_EQ(Declared(td, "text-align"), "kw 4") << when << ": presentational over user agent";
     EXPECT_EQ(Declared(td, "height"), "2px") << when;
   };

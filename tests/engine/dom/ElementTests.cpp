@@ -111,6 +111,20 @@ TEST_F(RenderItemFactory, DisplayNoneMakesNoBoxForTheSubtree) {
   EXPECT_EQ(KindOf(body->Children[0]->Children[0]->Children[0]), rikInline);
 }
 
+TEST_F(RenderItemFactory, TheCascadedDisplayChoosesTheBoxes) {
+  TTestPage page("<table><tr><td>x</td></tr></table><div style='display: none'><p>y</p></div><span>z</span>");
+  page.Cascade("",
+               "html, body, div, p { display: block } table { display: table } tbody { display: table-row-group }"
+               "tr { display: table-row } td { display: table-cell }");
+  const std::unique_ptr<TOrvelRenderItem> root = page.Root->CreateRenderItem(nullptr);
+  const TOrvelRenderItem& body = *root->Children.at(1);  // after the head's box
+  ASSERT_EQ(body.Children.size(), 2u);                   // the table and the span, not the div
+  EXPECT_EQ(KindOf(body.Children[0]), rikTable);
+  EXPECT_EQ(KindOf(body.Children[1]), rikInline);
+  EXPECT_EQ(page.Document.TableItems.size(), 4u);                                        // table, tbody, tr, td
+  EXPECT_EQ(KindOf(body.Children[0]->Children[0]->Children[0]->Children[0]), rikBlock);  // the cell
+}
+
 TEST_F(RenderItemFactory, PrepareRegistersEveryBoxWithItsElement) {
   TTestPage page("<div><p>x</p></div>");
   TOrvelHtmlTag* div = page.First("div");
@@ -189,9 +203,9 @@ TEST(Element, EstablishesBlockContext) {
   p->GetCss()->Overflow = 1;
   EXPECT_TRUE(p->EstablishesBlockContext());
   p->GetCss()->Overflow = 0;
-  p->GetCss()->Float = 1;
+  p->GetCss()->Float = efLeft;
   EXPECT_TRUE(p->EstablishesBlockContext());
-  p->GetCss()->Float = 0;
+  p->GetCss()->Float = efNone;
   p->GetCss()->Display = dispInlineBlock;
   EXPECT_TRUE(p->EstablishesBlockContext());
   EXPECT_TRUE(page.Root->EstablishesBlockContext());  // the root

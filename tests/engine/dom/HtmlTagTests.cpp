@@ -138,13 +138,14 @@ TEST(HtmlTag, CreateAnonymousTakesItsStyleTextAndStaysOutOfTheChildren) {
   EXPECT_EQ(anonymous->GetTagId(), -1);
   EXPECT_EQ(anonymous->GetTagName(), "");
   EXPECT_EQ(Declared(anonymous.get(), "display"), "kw 1");
+  EXPECT_EQ(anonymous->GetCss()->Display, dispBlock);
 }
 
 TEST(DeclaredValues, OwnValueElseInheritedElseDefault) {
   TTestPage page("<div><p>x</p></div>");
   TOrvelHtmlTag* div = page.First("div");
   TOrvelHtmlTag* p = page.First("p");
-  div->GetCss()->Float = 2;
+  div->GetCss()->Float = efRight;
   TOrvelStyle style;
   style.ParseDeclarationsText("float: inherit; position: absolute", "");
   p->AddStyle(style);
