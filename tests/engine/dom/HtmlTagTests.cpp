@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/testing/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {
@@ -192,6 +193,26 @@ TEST(DeclaredValues, VarIsResolvedWhenStylesAreComputed) {
   TTestPage page("<div style='--w: 40px'><p style='width: var(--w)'>x</p></div>");
   page.Cascade("");
   EXPECT_EQ(Declared(page.First("p"), "width"), "40px");
+}
+
+TEST(Document, FontsAreCachedByDescriptionAndSizeZeroHasNone) {
+  TOrvelTestContainer host;
+  TOrvelDocument document(&host);
+  TOrvelFontDescription description;
+  description.Init();
+  description.Family = "serif";
+  description.Size = 16;
+  TOrvelFontMetrics first, second;
+  const TOrvelFontHandle font = document.GetFont(description, first);
+  EXPECT_NE(font, 0u);
+  EXPECT_EQ(first.Size, 16);
+  EXPECT_EQ(document.GetFont(description, second), font);
+  EXPECT_EQ(second.Height, first.Height);
+  EXPECT_EQ(document.FontCache.size(), 1u);
+  description.Size = 0;
+  EXPECT_EQ(document.GetFont(description, second), 0u);
+  EXPECT_EQ(second.Height, 0);
+  EXPECT_EQ(document.FontCache.size(), 1u);
 }
 
 }  // namespace
