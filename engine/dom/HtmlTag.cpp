@@ -110,8 +110,6 @@ std::string TOrvelHtmlTag::GetTagName() const { return TagId == -1 ? std::string
 
 void TOrvelHtmlTag::SetTagName(std::string_view name) { TagId = InternName(name); }
 
-void TOrvelHtmlTag::AppendData(std::string_view /*text*/) {}
-
 void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) {
   const auto found = Attributes.find(name);
   if (found != Attributes.end())

@@ -103,7 +103,6 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   int32_t GetTagId() const override { return TagId; }
   std::string GetTagName() const override;
   void SetTagName(std::string_view name) override;
-  void AppendData(std::string_view text) override;
   void SetAttribute(std::string_view name, std::string_view value) override;
   std::string GetAttribute(std::string_view name, std::string_view defaultValue) const override;
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
@@ -122,9 +121,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   TOrvelElement* FindMatchingPrecedingSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
                                               bool applyPseudo, bool& dependsOnState) override;
   bool SetPseudoClass(int32_t id, bool on) override;
-  bool IsWhiteSpace() const override { return false; }
-  bool IsBody() const override { return false; }
-  bool IsLineBreak() const override { return false; }
+  // Declared by both bases; element classes that draw their own content answer true.
   bool IsReplaced() const override { return false; }
   bool OnMouseOver() override;
   bool OnMouseLeave() override;
