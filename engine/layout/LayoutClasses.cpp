@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/layout/RenderBlock.h"
+#include "engine/layout/RenderBlockContext.h"
 #include "engine/layout/RenderFlex.h"
 #include "engine/layout/RenderGrid.h"
 #include "engine/layout/RenderImage.h"
@@ -18,6 +19,12 @@ std::unique_ptr<TOrvelRenderItem> Create(TOrvelElement& element) {
   return std::make_unique<TBox>(&element);
 }
 
+// The class references of the block box's Prepare.
+template <class TBox>
+std::unique_ptr<TOrvelRenderBlock> CreateBlock(TOrvelElement* element) {
+  return std::make_unique<TBox>(element);
+}
+
 }  // namespace
 
 void RegisterLayoutClasses() {
@@ -30,6 +37,7 @@ void RegisterLayoutClasses() {
   RegisterRenderItemClass(rikImage, Create<TOrvelRenderImage>);
   RegisterRenderItemClass(rikInput, Create<TOrvelRenderInput>);
   RegisterRenderItemClass(rikGrid, Create<TOrvelRenderGrid>);
+  TOrvelRenderBlock::BlockContextClass = CreateBlock<TOrvelRenderBlockContext>;
 }
 
 }  // namespace orvel
