@@ -5,6 +5,7 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
 #include "engine/paint/Container.h"
 
 namespace orvel {
@@ -12,6 +13,7 @@ namespace orvel {
 TOrvelDocument::TOrvelDocument(TOrvelContainer* container) : Container(container) {}
 
 TOrvelDocument::~TOrvelDocument() {
+  RootItem.reset();
   DeferredReleases.clear();
   GeneratedElements.clear();
   Elements.clear();

@@ -38,6 +38,8 @@ void RegisterLayoutClasses() {
   RegisterRenderItemClass(rikInput, Create<TOrvelRenderInput>);
   RegisterRenderItemClass(rikGrid, Create<TOrvelRenderGrid>);
   TOrvelRenderBlock::BlockContextClass = CreateBlock<TOrvelRenderBlockContext>;
+  // TODO(inline formatting context): TOrvelRenderBlock::InlineContextClass =
+  // CreateBlock<TOrvelRenderInlineContext>; until then blocks of inline content stay plain block boxes.
 }
 
 }  // namespace orvel

@@ -8,6 +8,21 @@
 namespace orvel {
 namespace {
 
+// Margins that meet collapse into one: the largest positive one plus the most negative one.
+struct TMarginStrut {
+  float Positive = 0;
+  float Negative = 0;
+
+  void Add(float margin) {
+    if (margin > 0) {
+      Positive = std::max(Positive, margin);
+    } else {
+      Negative = std::min(Negative, margin);
+    }
+  }
+  float Collapsed() const { return Positive + Negative; }
+};
+
 bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
 
 // Replaced elements, formatting-context roots and tables keep their border boxes off the floats.
@@ -25,16 +40,21 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlockContext::CloneEmpty() const {
 
 float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool secondPass,
                                               const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
-  // curY: the top of the next child's margin box before collapsing. pending: the bottom margin of the
-  // last non-empty child, or the collapsed margin of the empty boxes after it.
+  // curY: the top of the next child's margin box before collapsing. pending: the margins that
+  // meet there (the last non-empty child's bottom margin and those of the empty boxes after it);
+  // curY already counts them once collapsed, unless they go to this box's own top margin.
   float curY = 0;
-  float pending = 0;
+  TMarginStrut pending;
   float widest = 0;
   bool first = true;  // no non-empty in-flow child laid out yet
   TOrvelRenderItem* last = nullptr;
   // Margins.Top only grows while the first child's margin collapses through, which needs this.
   const bool collapseTop = CanCollapseTopMargin();
   float parentTop = Margins.Top;
+  // How far a child with this top margin moves up so that its margin collapses with pending.
+  const auto overlap = [&pending](float top) {
+    return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
+  };
 
   for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
     TOrvelRenderItem& child = *item;
@@ -69,13 +89,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
     const float saveY = curY;
     const float oldTop = child.Margins.Top;
-    if (first && collapseTop) {
+    const bool collapseWithParent = first && collapseTop;
+    if (collapseWithParent) {
       if (oldTop > 0) {
         curY -= oldTop;
         parentTop = std::max(parentTop, oldTop);
       }
-    } else if (oldTop > 0) {
-      curY -= std::min(pending, oldTop);
+    } else {
+      curY -= overlap(oldTop);
     }
 
     float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
@@ -85,19 +106,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // The child's own layout raised its top margin when its first child's margin collapsed through.
     const float newTop = child.Margins.Top;
     if (newTop > oldTop) {
-      if (first && collapseTop) {
-        const float delta = newTop - oldTop;
+      const float delta = collapseWithParent ? newTop - oldTop : overlap(newTop) - overlap(oldTop);
+      if (delta > 0) {
         child.Pos.Y -= delta;
         curY -= delta;
-        parentTop = std::max(parentTop, newTop);
-      } else if (!first) {
-        const float done = oldTop > 0 ? std::min(oldTop, pending) : 0;
-        const float delta = std::min(pending, newTop) - done;
-        if (delta > 0) {
-          child.Pos.Y -= delta;
-          curY -= delta;
-        }
       }
+      if (collapseWithParent) parentTop = std::max(parentTop, newTop);
     }
 
     if (avoidsFloats && child.Pos.X - child.LeftInsets() + child.OuterWidth() > right) {
@@ -111,27 +125,35 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         fc->GetLineEdges(bandTop, outerWidth, left, bandRight);
         child.Pos.X = child.LeftInsets() + left;
         child.Pos.Y = child.TopInsets() + curY;
-        // curY is the top of the child's margin box now, so the next sibling starts below it; the
-        // margin no longer collapses with this box's.
-        if (first && collapseTop) parentTop = Margins.Top;
+        // curY is the top of the child's margin box now, so the next sibling starts below that box;
+        // its margin no longer collapses with this box's.
+        if (collapseWithParent) parentTop = Margins.Top;
       }
     }
 
     const float shift = child.ResolveAutoMargins(avail);
     if (shift != 0) child.Pos.X += shift;
     widest = std::max(widest, used);
-    Margins.Top = parentTop;
 
     if (child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0) {
-      // An empty box: its margins collapse through it into the pending margin.
-      curY = saveY;
-      pending = std::max(pending, std::max(newTop, child.Margins.Bottom));
+      // An empty box: its margins collapse through it and join the pending ones.
+      const float counted = pending.Collapsed();
+      pending.Add(newTop);
+      pending.Add(child.Margins.Bottom);
+      if (collapseWithParent) {
+        curY = saveY;
+        parentTop = std::max(parentTop, child.Margins.Bottom);
+      } else {
+        curY = saveY + pending.Collapsed() - counted;
+      }
     } else {
       curY += child.OuterHeight();
-      pending = child.Margins.Bottom;
+      pending = TMarginStrut();
+      pending.Add(child.Margins.Bottom);
       last = &child;
       first = false;
     }
+    Margins.Top = parentTop;
     child.ApplyRelativeOffset(cb);
   }
 
@@ -139,10 +161,13 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     Pos.Height = cb.Height.Value;
   } else {
     Pos.Height = curY;
-    if (CanCollapseBottomMargin()) {
-      // The last margin moves out of the box and becomes (or joins) its bottom margin.
-      Pos.Height -= pending;
-      Margins.Bottom = std::max(Margins.Bottom, pending);
+    // A minimum height keeps the last margin inside the box.
+    const bool hasMinHeight = cb.MinHeight.Kind != skNone && cb.MinHeight.Value > 0;
+    if (CanCollapseBottomMargin() && !hasMinHeight) {
+      // The pending margins move out of the box and collapse with its own bottom margin.
+      if (!(first && collapseTop)) Pos.Height -= pending.Collapsed();
+      pending.Add(Margins.Bottom);
+      Margins.Bottom = pending.Collapsed();
       if (last != nullptr) last->Margins.Bottom = 0;
     }
   }
