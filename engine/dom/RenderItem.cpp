@@ -267,9 +267,13 @@ void TOrvelRenderItem::ApplyRelativeOffset(const TOrvelContainingBlock& cb) {
   } else if (!css.Right.IsKeyword()) {
     Pos.X -= css.Right.ResolvePercent(cb.Width.Value);
   }
-  if (!css.Top.IsKeyword()) {
+  // A percentage of a height that depends on the content counts as auto.
+  const auto isAuto = [&cb](const TOrvelCssLength& offset) {
+    return offset.IsKeyword() || (cb.Height.Kind == skAuto && DependsOnPercent(offset));
+  };
+  if (!isAuto(css.Top)) {
     Pos.Y += css.Top.ResolvePercent(cb.Height.Value);
-  } else if (!css.Bottom.IsKeyword()) {
+  } else if (!isAuto(css.Bottom)) {
     Pos.Y -= css.Bottom.ResolvePercent(cb.Height.Value);
   }
   RelativeApplied = true;

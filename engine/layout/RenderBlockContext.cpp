@@ -73,24 +73,22 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       continue;
     }
 
-    curY = fc->ApplyClearance(css.Clear, efNone, curY);
-    float childX = 0;
-    float avail = cb.InnerWidth.Value;
-    float right = avail;
     child.CalcBoxMetrics(cb.Width.Value);
-    const bool avoidsFloats = AvoidsFloats(*child.Element);
-    if (avoidsFloats) {
-      float left = 0;
-      fc->GetLineEdges(curY, cb.InnerWidth.Value, left, right);
-      if (left != 0) childX = left - child.Margins.Left;
-      if (right != cb.InnerWidth.Value) right += child.Margins.Right;
-      if (css.Width.IsKeyword()) avail = right - left;
-    }
-
     const float saveY = curY;
     const float oldTop = child.Margins.Top;
-    const bool collapseWithParent = first && collapseTop;
-    if (collapseWithParent) {
+    // Clearance: when the border box would start above the floats it must clear, it starts at their
+    // bottom instead, and its top margin no longer collapses with the margins before it.
+    const bool firstWithParent = first && collapseTop;
+    const auto borderTopWithMargin = [&](float top) {
+      return firstWithParent ? saveY + std::min(top, 0.0f) : saveY - overlap(top) + top;
+    };
+    const float hypothetical = borderTopWithMargin(oldTop);
+    const float clearedTop = fc->ApplyClearance(css.Clear, efNone, hypothetical);
+    const bool cleared = clearedTop > hypothetical;
+    const bool collapseWithParent = firstWithParent && !cleared;
+    if (cleared) {
+      curY = clearedTop - oldTop;
+    } else if (collapseWithParent) {
       if (oldTop > 0) {
         curY -= oldTop;
         parentTop = std::max(parentTop, oldTop);
@@ -99,19 +97,39 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       curY -= overlap(oldTop);
     }
 
+    float childX = 0;
+    float avail = cb.InnerWidth.Value;
+    float right = avail;
+    const bool avoidsFloats = AvoidsFloats(*child.Element);
+    if (avoidsFloats) {
+      float left = 0;
+      fc->GetLineEdges(curY + oldTop, cb.InnerWidth.Value, left, right);
+      if (left != 0) childX = left - child.Margins.Left;
+      if (right != cb.InnerWidth.Value) right += child.Margins.Right;
+      if (css.Width.IsKeyword()) avail = right - left;
+    }
+
     float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
     if (css.Display == dispTable && css.Width.IsKeyword() && avail > used)
       used = child.PlaceAndLayout(childX, curY, cb.WithWidth(used, 0), fc, false);
 
-    // The child's own layout raised its top margin when its first child's margin collapsed through.
+    // The child's own layout raised its top margin when its first child's margin collapsed through:
+    // the border box moves up to where the larger margin puts it.
     const float newTop = child.Margins.Top;
     if (newTop > oldTop) {
-      const float delta = collapseWithParent ? newTop - oldTop : overlap(newTop) - overlap(oldTop);
+      float delta = 0;
+      if (cleared) {
+        delta = curY + newTop - std::max(clearedTop, borderTopWithMargin(newTop));
+      } else if (collapseWithParent) {
+        delta = newTop - oldTop;
+        parentTop = std::max(parentTop, newTop);
+      } else {
+        delta = overlap(newTop) - overlap(oldTop);
+      }
       if (delta > 0) {
         child.Pos.Y -= delta;
         curY -= delta;
       }
-      if (collapseWithParent) parentTop = std::max(parentTop, newTop);
     }
 
     if (avoidsFloats && child.Pos.X - child.LeftInsets() + child.OuterWidth() > right) {
