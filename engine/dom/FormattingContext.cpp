@@ -135,6 +135,9 @@ float TOrvelFormattingContext::FloatsLimit(TFloatsLimit kind) const {
         case TFloatsLimit::RightClearingTops:
           if (f.ClearSide == ecRight || f.ClearSide == ecBoth) limit = std::max(limit, f.Position.Y);
           break;
+        case TFloatsLimit::AllTops:
+          limit = std::max(limit, f.Position.Y);
+          break;
       }
     }
   }

@@ -155,12 +155,13 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
                                     TOrvelFormattingContext* fc) {
   const TOrvelCssProperties& css = CssOf(child);
   if (css.Float == efNone) return 0;
-  y = fc->ApplyClearance(css.Clear, css.Float, y);
+  // No float starts above an earlier one.
+  y = std::max(fc->ApplyClearance(css.Clear, css.Float, y),
+               fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllTops));
   float left = 0;
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-  // The float shrinks to fit the band between the floats already placed.
-  const float width = child.PlaceAndLayout(left, y, cb.WithWidth(right - left, 0), fc, false);
+  const float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
   if (width < child.OuterWidth() && css.Width.IsKeyword()) {
     // Again at the width its content needs, given as the width its box-sizing counts.
     float exact = width - child.Margins.Horizontal();

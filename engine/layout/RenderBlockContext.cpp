@@ -23,6 +23,9 @@ struct TMarginStrut {
   float Collapsed() const { return Positive + Negative; }
 };
 
+// What the sums of a box's position and sizes may overshoot the band they were made for.
+constexpr float kFitSlack = 0.01f;
+
 bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
 
 // Replaced elements, formatting-context roots and tables keep their border boxes off the floats.
@@ -97,16 +100,24 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       curY -= overlap(oldTop);
     }
 
+    // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
+    // edge or at its own margin, whichever lies further in, and ending likewise.
+    const bool avoidsFloats = AvoidsFloats(*child.Element);
+    const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
+      float left = 0;
+      float right = 0;
+      fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
+      borderLeft = std::max(left, child.Margins.Left);
+      borderRight = std::min(right, cb.InnerWidth.Value - child.Margins.Right);
+    };
     float childX = 0;
     float avail = cb.InnerWidth.Value;
-    float right = avail;
-    const bool avoidsFloats = AvoidsFloats(*child.Element);
+    float borderRight = 0;
     if (avoidsFloats) {
-      float left = 0;
-      fc->GetLineEdges(curY + oldTop, cb.InnerWidth.Value, left, right);
-      if (left != 0) childX = left - child.Margins.Left;
-      if (right != cb.InnerWidth.Value) right += child.Margins.Right;
-      if (css.Width.IsKeyword()) avail = right - left;
+      float borderLeft = 0;
+      borderBand(curY + oldTop, borderLeft, borderRight);
+      childX = borderLeft - child.Margins.Left;
+      if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
     }
 
     float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
@@ -132,20 +143,23 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       }
     }
 
-    if (avoidsFloats && child.Pos.X - child.LeftInsets() + child.OuterWidth() > right) {
-      // Too wide for the band beside the floats: down to where a box of its width overlaps none.
-      const float outerWidth = child.OuterWidth();
-      const float bandTop = fc->FindBandTop(curY, outerWidth, outerWidth);
-      if (bandTop != curY) {
-        curY = bandTop;
-        float left = 0;
-        float bandRight = 0;
-        fc->GetLineEdges(bandTop, outerWidth, left, bandRight);
-        child.Pos.X = child.LeftInsets() + left;
-        child.Pos.Y = child.TopInsets() + curY;
-        // curY is the top of the child's margin box now, so the next sibling starts below that box;
-        // its margin no longer collapses with this box's.
-        if (collapseWithParent) parentTop = Margins.Top;
+    if (avoidsFloats) {
+      const float borderX = child.Pos.X - child.Paddings.Left - child.Borders.Left;
+      const float borderTop = child.Pos.Y - child.Paddings.Top - child.Borders.Top;
+      const float borderWidth = child.Pos.Width + child.Paddings.Horizontal() + child.Borders.Horizontal();
+      if (borderX + borderWidth > borderRight + kFitSlack) {
+        // Too wide for the band: down to the first float edge where the band is wide enough. The
+        // next sibling starts below the moved box's margin box, and the box's top margin no longer
+        // collapses with this box's.
+        const float bandTop = fc->FindBandTop(borderTop, borderWidth, cb.InnerWidth.Value);
+        if (bandTop != borderTop) {
+          float borderLeft = 0;
+          borderBand(bandTop, borderLeft, borderRight);
+          child.Pos.X += borderLeft - borderX;
+          child.Pos.Y += bandTop - borderTop;
+          curY = bandTop - newTop;
+          if (collapseWithParent) parentTop = Margins.Top;
+        }
       }
     }
 

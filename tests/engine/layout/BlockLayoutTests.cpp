@@ -322,7 +322,7 @@ TEST(RenderBlock, FloatsStackSideBySideAndMoveDownWhenTheyDoNotFit) {
   EXPECT_EQ(page.Box("b"), "300 0 300 30");
   EXPECT_EQ(page.Box("c"), "300 30 300 50") << "below b, the first float edge where 300 px are free";
   EXPECT_EQ(page.Box("k"), "300 35 300 12") << "moved with its float";
-  EXPECT_EQ(page.Box("r"), "700 0 100 10");
+  EXPECT_EQ(page.Box("r"), "700 30 100 10") << "no float starts above an earlier one";
 }
 
 TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
@@ -443,8 +443,13 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   };
   const Case cases[] = {
       {"overflow: hidden; height: 20px", "200 0 600 20", "0 20 800 10"},
-      {"overflow: hidden; height: 20px; margin-left: 30px", "200 0 570 20", "0 20 800 10"},
-      {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px", "0 60 700 20", "0 80 800 10"},
+      // A margin narrower than the float lies over it; a wider one keeps the box off the float.
+      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 590 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; margin-left: 230px", "230 0 570 20", "0 20 800 10"},
+      // Too wide beside the float: its border box moves to the float's bottom and the next box
+      // starts below its margin box.
+      {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
+       "0 75 800 10"},
       {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
   };
   for (const Case& c : cases) {
