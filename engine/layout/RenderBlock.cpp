@@ -31,6 +31,15 @@ int64_t ListStart(const TOrvelElement& list) {
   return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : 1;
 }
 
+void SetListIndex(TOrvelElement& item, int64_t index) {
+  index = std::clamp<int64_t>(index, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  item.SetAttribute("list_index", std::to_string(index));
+}
+
+bool IsListItem(const TOrvelElement& element) {
+  return element.GetCss() != nullptr && element.GetCss()->Display == dispListItem;
+}
+
 // Stores the list item's ordinal in its "list_index" attribute: the list's start plus the list
 // items before it among its siblings.
 void NumberListItem(TOrvelElement& item) {
@@ -38,10 +47,9 @@ void NumberListItem(TOrvelElement& item) {
   int64_t index = ListStart(*list);
   for (const TOrvelElement* sibling : list->GetChildren()) {
     if (sibling == &item) break;
-    if (sibling->GetCss() != nullptr && sibling->GetCss()->Display == dispListItem) ++index;
+    if (IsListItem(*sibling)) ++index;
   }
-  index = std::clamp<int64_t>(index, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-  item.SetAttribute("list_index", std::to_string(index));
+  SetListIndex(item, index);
 }
 
 bool IsInFlowBlockLevel(const TOrvelElement& element) {
@@ -230,7 +238,9 @@ bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
 
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   const TOrvelCssProperties& css = Css();
-  if (css.Display == dispListItem && IsNumberedListStyle(css.ListStyleType) && Element->GetParent() != nullptr)
+  // The list's own box numbers its items in one pass (below); an item elsewhere counts its siblings.
+  if (css.Display == dispListItem && IsNumberedListStyle(css.ListStyleType) && Element->GetParent() != nullptr &&
+      !FNumbered)
     NumberListItem(*Element);
 
   // Inline boxes that hold blocks become pieces around them; a piece is examined again, since what
@@ -297,7 +307,23 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   }
   Element->AddRenderItem(newBox.get());
 
+  // The list items among the children are numbered here, in one pass over the list rather than one
+  // over the earlier siblings per item. Every list item of this element is a child box: it is
+  // block-level, so no anonymous block or inline box holds it.
+  int64_t listIndex = 0;
+  bool listStarted = false;
   for (std::unique_ptr<TOrvelRenderItem>& child : newBox->Children) {
+    TOrvelElement& element = *child->Element;
+    if (element.GetParent() == Element && IsListItem(element)) {
+      if (!listStarted) listIndex = ListStart(*Element);
+      listStarted = true;
+      if (IsNumberedListStyle(element.GetCss()->ListStyleType)) {
+        SetListIndex(element, listIndex);
+        // A list item's box is a block box made for it, not yet prepared.
+        if (auto* item = dynamic_cast<TOrvelRenderBlock*>(child.get())) item->FNumbered = true;
+      }
+      ++listIndex;
+    }
     if (std::unique_ptr<TOrvelRenderItem> replacement = child->Prepare()) child = std::move(replacement);
   }
   return newBox;

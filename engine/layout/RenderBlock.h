@@ -58,6 +58,10 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   // its side and depth at y (left floats), or the width they take from the right (right floats); 0
   // for a child that does not float.
   float PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+
+ private:
+  // The list's box gave this list item its number before preparing it.
+  bool FNumbered = false;
 };
 
 // The pieces of an inline box split around the first block-level box inside it (in it or in an

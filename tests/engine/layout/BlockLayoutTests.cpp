@@ -226,6 +226,10 @@ TEST(RenderBlock, ListItemsAreNumberedFromTheListStart) {
       {"<ol start=abc><li></li><li id=x></li></ol>", "x", "2"},
       {"<ol start=-3><li id=x></li></ol>", "x", "-3"},
       {"<ol start=2147483647><li></li><li id=x></li></ol>", "x", "2147483647"},
+      {"<ol><li></li><li style='display: none'></li><li id=x></li></ol>", "x", "2"},
+      {"<ol><li style='list-style-type: none'></li><li id=x></li></ol>", "x", "2"},
+      // Not a child of the list's box: it counts its own siblings.
+      {"<ol start=3><li></li><span><li></li><li id=x></li></span></ol>", "x", "2"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), "li { list-style-type: decimal }");
@@ -239,6 +243,28 @@ TEST(RenderBlock, EmptyListItemIsOneLineHigh) {
   TLayoutTestPage page(LayoutTestHtml("<ul><li id=x></li></ul>"), "body { margin: 0 } li { line-height: 20px }");
   page.Layout();
   EXPECT_EQ(page.Box("x"), "0 0 800 20");
+}
+
+TEST(RenderBlock, ListItemIsAtLeastAsHighAsItsMarkerImage) {
+  TLayoutTestPage page(LayoutTestHtml("<ul><li id=x></li><li id=y><div style='height: 40px'></div></li></ul>"),
+                       "body { margin: 0 } li { line-height: 10px; list-style-image: url(dot.png) }",
+                       [](TOrvelTestContainer& host) {
+                         host.AddImage("dot.png", TOrvelTestImage::Solid(20, 30, TOrvelWebColor::Black()));
+                       });
+  page.Layout();
+  EXPECT_EQ(page.Box("x"), "0 0 800 30");
+  EXPECT_EQ(page.Box("y"), "0 30 800 40");
+}
+
+TEST(RenderBlock, MeasuringPassTakesTheContentWidth) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=b><div id=w></div></div>"),
+                       "#b { padding: 0 5px } #w { width: 120px; height: 10px }");
+  TOrvelRenderItem& item = page.Item("b");
+  TOrvelContainingBlock cb = Block(500, skAbsolute, 300, skAbsolute);
+  cb.SizeMode = TOrvelContainingBlock::kMeasuring;
+  TOrvelFormattingContext fc;
+  EXPECT_EQ(item.PlaceAndLayout(0, 0, cb, &fc, false), 130);
+  EXPECT_EQ(item.Pos.Width, 120);
 }
 
 TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,9 +29,13 @@ inline constexpr std::string_view kLayoutTestSheet =
 
 class TLayoutTestPage {
  public:
-  // Builds and prepares the page; Layout lays it out.
-  TLayoutTestPage(std::string_view html, std::string_view css) : Page(html, &Host) {
+  // Builds and prepares the page; Layout lays it out. setUpHost runs before the styles are computed
+  // (images a style refers to are loaded then).
+  TLayoutTestPage(std::string_view html, std::string_view css,
+                  const std::function<void(TOrvelTestContainer&)>& setUpHost = nullptr)
+      : Page(html, &Host) {
     RegisterLayoutClasses();
+    if (setUpHost) setUpHost(Host);
     Page.Cascade(css, kLayoutTestSheet);
     TOrvelDocument& document = Page.Document;
     document.Root = Page.Root;
