@@ -84,13 +84,17 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(BorderBox(*item));
       continue;
     }
-    // Fragments count from the content box of the inline formatting context around the box.
-    const TOrvelRenderItem* context = item->Parent;
-    while (context != nullptr && DisplayOf(*context) == dispInline) context = context->Parent;
-    const TOrvelPoint origin = context != nullptr ? PageContentOrigin(*context) : TOrvelPoint();
+    // Fragments are margin boxes counted from the parent's content box; the left margin is on the
+    // first only, the right one on the last.
+    const TOrvelPoint origin = item->Parent != nullptr ? PageContentOrigin(*item->Parent) : TOrvelPoint();
     fragments.clear();
     item->GetFragmentRects(fragments);
-    for (TOrvelPosition fragment : fragments) {
+    for (size_t i = 0; i < fragments.size(); ++i) {
+      TOrvelMargins margins = item->Margins;
+      if (i > 0) margins.Left = 0;
+      if (i + 1 < fragments.size()) margins.Right = 0;
+      TOrvelPosition fragment = fragments[i];
+      fragment.Deflate(margins);
       fragment.X += origin.X;
       fragment.Y += origin.Y;
       add(fragment);

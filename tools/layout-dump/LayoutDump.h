@@ -18,7 +18,8 @@ class TOrvelRenderItem;
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item);
 
 // The element's border box in page coordinates, at unscrolled positions: the union over its boxes
-// of their border boxes, or for an inline box of its line fragments. None when it makes no box.
+// of their border boxes, or for an inline box of its line fragments (margin boxes counted from the
+// parent's content box, margins taken off). None when it makes no box.
 std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element);
 
 // The JSON of a laid-out document: the viewport and the box of every element with an id, in
