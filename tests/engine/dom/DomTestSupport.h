@@ -21,19 +21,25 @@
 
 namespace orvel {
 
+// Makes the element for a tag, standing in for the element classes of the tag factory; null
+// leaves the tag to a plain element with tag.
+using TTestTagFactory = std::unique_ptr<TOrvelHtmlTag> (*)(TOrvelDocument& document, std::string_view tagName);
+
 // The element made for one parsed node (with its subtree), registered with the document; null for
 // the kinds that make none.
-inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNode& node) {
+inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNode& node,
+                                   TTestTagFactory factory = nullptr) {
   switch (node.Kind) {
     case TOrvelHtmlNodeKind::nkElement: {
-      auto element = std::make_unique<TOrvelHtmlTag>(&document);
+      std::unique_ptr<TOrvelHtmlTag> element = factory != nullptr ? factory(document, node.Name) : nullptr;
+      if (element == nullptr) element = std::make_unique<TOrvelHtmlTag>(&document);
       element->SetTagName(node.Name);
       for (const TOrvelHtmlAttribute& attribute : node.Attributes)
         element->SetAttribute(attribute.Name, attribute.Value);
       TOrvelHtmlTag* tag = element.get();
       document.AddElement(std::move(element));
       for (const TOrvelHtmlNode* child : node.Children) {
-        if (TOrvelElement* made = BuildElement(document, *child)) tag->AppendChild(made);
+        if (TOrvelElement* made = BuildElement(document, *child, factory)) tag->AppendChild(made);
       }
       return tag;
     }
@@ -52,13 +58,14 @@ inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNod
 }
 
 // The elements of the page; the root is the last top-level element.
-inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view html) {
+inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view html,
+                                    TTestTagFactory factory = nullptr) {
   const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml(html);
   document.QuirksMode = parsed->QuirksMode;
   TOrvelHtmlTag* root = nullptr;
   for (const TOrvelHtmlNode* child : parsed->Children) {
     if (child->Kind != TOrvelHtmlNodeKind::nkElement) continue;
-    root = BuildElement(document, *child)->AsHtmlTag();
+    root = BuildElement(document, *child, factory)->AsHtmlTag();
   }
   return root;
 }
@@ -85,8 +92,9 @@ inline TOrvelCssSelectorList ParseQuery(std::string_view text, bool quirks) {
 // A page with its document and sheets. The sheets outlive the elements that refer to their rules.
 class TTestPage {
  public:
-  explicit TTestPage(std::string_view html, TOrvelContainer* host = nullptr) : Document(host) {
-    Root = BuildElements(Document, html);
+  explicit TTestPage(std::string_view html, TOrvelContainer* host = nullptr, TTestTagFactory factory = nullptr)
+      : Document(host) {
+    Root = BuildElements(Document, html, factory);
     Media.MediaType = 3;  // screen
     Media.Width = 800;
     Media.Height = 600;
