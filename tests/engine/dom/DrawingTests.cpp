@@ -54,6 +54,12 @@ class TTestBox : public TOrvelRenderItem {
   float BottomCaptionHeight() override { return BottomCaption; }
 };
 
+// A style sheet and what an element of the page it styles draws.
+struct TCssCase {
+  std::string_view Css;
+  std::string_view Drawn;
+};
+
 // Every page starts from these rules; the tests add their own.
 constexpr std::string_view kBaseCss = "html, body, div, p, table { display: block } li { display: list-item }";
 
@@ -164,11 +170,7 @@ TEST_F(DrawingTest, TheRootsFixedImageCoversTheAreaBeingDrawn) {
 // values), with the radii resolved against it; outlines around it, grown by their width, unless
 // their style is none or hidden or their width 0.
 TEST_F(DrawingTest, BordersAndOutlinesAroundTheBorderBox) {
-  struct TCase {
-    std::string_view Css;
-    std::string_view Drawn;
-  };
-  const TCase cases[] = {
+  const TCssCase cases[] = {
       {"div { border: 2px solid red; border-radius: 50%; padding: 3px }",
        "DrawBorders 10 21 110 60 left 2 solid #FF0000FF top 2 solid #FF0000FF right 2 solid #FF0000FF bottom 2 "
        "solid #FF0000FF radii 55 30 55 30 55 30 55 30 root 0\n"},
@@ -182,7 +184,7 @@ TEST_F(DrawingTest, BordersAndOutlinesAroundTheBorderBox) {
       {"div { outline: 0 solid green }", ""},
       {"div { outline: 3px none green }", ""},
   };
-  for (const TCase& c : cases) {
+  for (const TCssCase& c : cases) {
     Load("<html><body><div>x</div></body></html>", c.Css);
     TTestBox& div = Box(El("div"), {10.4f, 20.6f, 100, 50});
     EXPECT_EQ(Drawn(El("div"), div, nullptr, 5, 5), c.Drawn) << c.Css;
@@ -266,12 +268,8 @@ TEST_F(DrawingTest, ATableRowPaintsItsBackgroundPerCell) {
 // content box's top, line-through half the x-height above the ascent; in the decoration colour (or
 // the text colour), style and order underline, overline, line-through.
 TEST_F(DrawingTest, DecorationLinesSitWhereTheFontMetricsPutThem) {
-  struct TCase {
-    std::string_view Css;
-    std::string_view Drawn;
-  };
   // Font size 20: ascent 16, x-height 16. The content box starts at y 5 + 1 (border).
-  const TCase cases[] = {
+  const TCssCase cases[] = {
       {"a { text-decoration: underline }", "DrawLine 10 24 70 24 #000000FF width 1 style 0\n"},
       {"a { text-decoration: overline wavy; color: blue }", "DrawLine 10 6 70 6 #0000FFFF width 1 style 4\n"},
       {"a { text-decoration: line-through red dotted }", "DrawLine 10 14 70 14 #FF0000FF width 1 style 2\n"},
@@ -280,7 +278,7 @@ TEST_F(DrawingTest, DecorationLinesSitWhereTheFontMetricsPutThem) {
        "DrawLine 10 14 70 14 #000000FF width 1 style 0\n"},
       {"a { text-decoration: none }", ""},
   };
-  for (const TCase& c : cases) {
+  for (const TCssCase& c : cases) {
     Load("<html><body><p><a>ab</a></p></body></html>",
          std::string("a { font-size: 20px; border-top: 1px solid transparent } ") + std::string(c.Css));
     TTestBox& a = Box(El("a"), {});
