@@ -92,6 +92,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void AddAlignProperty(std::string_view text);
   // Any CSS value text for a property, as a presentational declaration.
   void AddPresentationalProperty(int32_t propertyId, std::string_view text);
+  // The attribute's value as the CSS value text of the property, when the attribute is set and
+  // not empty.
+  void AddAttributeProperty(int32_t propertyId, std::string_view attribute);
 
   // Overrides of TOrvelElement, in slot order.
   void SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) override;
