@@ -97,6 +97,9 @@ std::unique_ptr<TOrvelElement> CreateBeforeAfterElement(TOrvelDocument& document
 
 void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   TOrvelHtmlTag::AddStyle(style);
+  // A restyle after a change of hover or focus keeps the content of the build: the render tree,
+  // which is not rebuilt before the next refresh, shows those nodes, and they take the new style.
+  if (IsRestyling()) return;
   const TOrvelPropertyValue& content = style.GetProperty(osid_content);
   if (content.Kind() != pvkString || Document == nullptr) return;
   const std::string& text = content.Text();

@@ -23,7 +23,8 @@ class TOrvelElBeforeAfterBase : public TOrvelHtmlTag {
 
   // Generated content takes no data.
   void AppendData(std::string_view /*text*/) override {}
-  // Merges the block; a content value in it that produces something replaces the children.
+  // Merges the block; a content value in it that produces something replaces the children, except
+  // while styles are applied again after a change of dynamic state.
   void AddStyle(const TOrvelStyle& style) override;
 
  private:

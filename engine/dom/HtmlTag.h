@@ -161,6 +161,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   std::string GetListMarkerText(int32_t index) const;
 
  protected:
+  // ReapplyStyles is merging the styles again (for a pseudo element: its owner's).
+  bool IsRestyling() const { return FRestyling; }
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}
