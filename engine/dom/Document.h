@@ -57,7 +57,7 @@ struct TOrvelCssText {
   std::string Media;    // the media attribute; empty for none
 };
 
-class TOrvelDocument : public TOrvelFontCache {
+class TOrvelDocument final : public TOrvelFontCache {
  public:
   // Called at the end of every refresh, with the document.
   using TRefreshedEvent = std::function<void(TOrvelDocument& document)>;
