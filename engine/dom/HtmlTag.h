@@ -92,6 +92,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void AddAlignProperty(std::string_view text);
   // Any CSS value text for a property, as a presentational declaration.
   void AddPresentationalProperty(int32_t propertyId, std::string_view text);
+  // The attribute's value as the CSS value text of the property, when the attribute is set and
+  // not empty.
+  void AddAttributeProperty(int32_t propertyId, std::string_view attribute);
 
   // Overrides of TOrvelElement, in slot order.
   void SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) override;
@@ -134,15 +137,32 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void ParseAttributes() override;
   TOrvelSize GetContentSize(float availableWidth) override;
   void AddStyle(const TOrvelStyle& style) override;
+  // Drawing (HtmlTagDrawing.cpp). Draw: the background, then the list marker of a list item; element
+  // classes that draw replaced content call it first and paint their content on top.
+  void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) override;
+  // The background layers, the borders and the outline of the box; an inline box (and a table row)
+  // draws them per fragment, an inline box with its text decoration lines.
+  void DrawBackground(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) override;
   bool IsNthChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                   const TOrvelCssSelectorList* selectors) override;
   bool IsNthLastChild(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                       const TOrvelCssSelectorList* selectors) override;
   bool IsOnlyChild(const TOrvelElement* child, bool ofType) override;
+  // The background this element paints, with the canvas background propagated (CSS 2.1 section
+  // 14.2): a root without a background of its own paints its body's, and the body then paints none.
+  // ownOnly asks for the element's own background alone. Null when there is nothing to paint.
+  const TOrvelBackground* GetPaintedBackground(bool ownOnly) override;
   void ClearStyle() override { OwnStyle.Clear(); }
   std::string GetDebugName() const override;
 
+  // The list marker of the item whose content box is box: a shape, an image or the item's number.
+  void DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrvelRenderItem& item);
+  // The marker text of a number in the element's list-style type.
+  std::string GetListMarkerText(int32_t index) const;
+
  protected:
+  // ReapplyStyles is merging the styles again (for a pseudo element: its owner's).
+  bool IsRestyling() const { return FRestyling; }
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}

@@ -5,6 +5,7 @@
 // node per comment), style sheets applied in the document's order, lookups by selector, and
 // readable dumps of declared values.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,23 +18,31 @@
 #include "engine/dom/ElMisc.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/dom/RenderItem.h"
 #include "engine/html/HtmlTreeBuilder.h"
+#include "engine/testing/TestContainer.h"
 
 namespace orvel {
 
+// Makes the element for a tag, standing in for the element classes of the tag factory; null
+// leaves the tag to a plain element with tag.
+using TTestTagFactory = std::unique_ptr<TOrvelHtmlTag> (*)(TOrvelDocument& document, std::string_view tagName);
+
 // The element made for one parsed node (with its subtree), registered with the document; null for
 // the kinds that make none.
-inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNode& node) {
+inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNode& node,
+                                   TTestTagFactory factory = nullptr) {
   switch (node.Kind) {
     case TOrvelHtmlNodeKind::nkElement: {
-      auto element = std::make_unique<TOrvelHtmlTag>(&document);
+      std::unique_ptr<TOrvelHtmlTag> element = factory != nullptr ? factory(document, node.Name) : nullptr;
+      if (element == nullptr) element = std::make_unique<TOrvelHtmlTag>(&document);
       element->SetTagName(node.Name);
       for (const TOrvelHtmlAttribute& attribute : node.Attributes)
         element->SetAttribute(attribute.Name, attribute.Value);
       TOrvelHtmlTag* tag = element.get();
       document.AddElement(std::move(element));
       for (const TOrvelHtmlNode* child : node.Children) {
-        if (TOrvelElement* made = BuildElement(document, *child)) tag->AppendChild(made);
+        if (TOrvelElement* made = BuildElement(document, *child, factory)) tag->AppendChild(made);
       }
       return tag;
     }
@@ -52,16 +61,55 @@ inline TOrvelElement* BuildElement(TOrvelDocument& document, const TOrvelHtmlNod
 }
 
 // The elements of the page; the root is the last top-level element.
-inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view html) {
+inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view html,
+                                    TTestTagFactory factory = nullptr) {
   const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml(html);
   document.QuirksMode = parsed->QuirksMode;
   TOrvelHtmlTag* root = nullptr;
   for (const TOrvelHtmlNode* child : parsed->Children) {
     if (child->Kind != TOrvelHtmlNodeKind::nkElement) continue;
-    root = BuildElement(document, *child)->AsHtmlTag();
+    root = BuildElement(document, *child, factory)->AsHtmlTag();
   }
   return root;
 }
+
+// A box that remembers which class reference made it.
+class TTestBox : public TOrvelRenderItem {
+ public:
+  TTestBox(TOrvelElement* element, TOrvelRenderItemKind kind) : TOrvelRenderItem(element), Kind(kind) {}
+  TOrvelRenderItemKind Kind;
+};
+
+template <TOrvelRenderItemKind Kind>
+std::unique_ptr<TOrvelRenderItem> MakeTestBox(TOrvelElement& element) {
+  return std::make_unique<TTestBox>(&element, Kind);
+}
+
+inline TOrvelRenderItemKind KindOf(const std::unique_ptr<TOrvelRenderItem>& item) {
+  return static_cast<const TTestBox&>(*item).Kind;
+}
+
+// Test boxes for every kind of box while the object lives; the registry is empty again afterwards,
+// as the engine starts.
+class TTestBoxClasses {
+ public:
+  TTestBoxClasses() {
+    RegisterRenderItemClass(rikBlock, MakeTestBox<rikBlock>);
+    RegisterRenderItemClass(rikInline, MakeTestBox<rikInline>);
+    RegisterRenderItemClass(rikTable, MakeTestBox<rikTable>);
+    RegisterRenderItemClass(rikTablePart, MakeTestBox<rikTablePart>);
+    RegisterRenderItemClass(rikTableRow, MakeTestBox<rikTableRow>);
+    RegisterRenderItemClass(rikFlex, MakeTestBox<rikFlex>);
+    RegisterRenderItemClass(rikImage, MakeTestBox<rikImage>);
+    RegisterRenderItemClass(rikInput, MakeTestBox<rikInput>);
+    RegisterRenderItemClass(rikGrid, MakeTestBox<rikGrid>);
+  }
+  ~TTestBoxClasses() {
+    for (int kind = 0; kind < rikKindCount; ++kind) RegisterRenderItemClass(TOrvelRenderItemKind(kind), nullptr);
+  }
+  TTestBoxClasses(const TTestBoxClasses&) = delete;
+  TTestBoxClasses& operator=(const TTestBoxClasses&) = delete;
+};
 
 // A ::before or ::after element: an element with tag whose tag is the reserved name.
 inline std::unique_ptr<TOrvelElement> MakeTestPseudoElement(TOrvelDocument& document, bool isBefore) {
@@ -85,8 +133,9 @@ inline TOrvelCssSelectorList ParseQuery(std::string_view text, bool quirks) {
 // A page with its document and sheets. The sheets outlive the elements that refer to their rules.
 class TTestPage {
  public:
-  explicit TTestPage(std::string_view html, TOrvelContainer* host = nullptr) : Document(host) {
-    Root = BuildElements(Document, html);
+  explicit TTestPage(std::string_view html, TOrvelContainer* host = nullptr, TTestTagFactory factory = nullptr)
+      : Document(host) {
+    Root = BuildElements(Document, html, factory);
     Media.MediaType = 3;  // screen
     Media.Width = 800;
     Media.Height = 600;
@@ -187,6 +236,40 @@ inline std::string DumpValue(const TOrvelPropertyValue& value) {
 // The element's own cascaded value of the property.
 inline std::string Declared(const TOrvelHtmlTag* element, std::string_view property) {
   return DumpValue(element->GetOwnStyle().GetProperty(InternName(property)));
+}
+
+// A page built by the document itself (CreateFromHtml) on the fixed-metric test host, or without
+// a host, with test boxes for its render tree.
+class TTestDocument {
+ public:
+  explicit TTestDocument(std::string_view html, std::string_view userCss = "", bool withHost = true)
+      : Document(TOrvelDocument::CreateFromHtml(html, withHost ? &Host : nullptr, "", userCss)) {}
+
+  // The first element that the query finds; fails the test's precondition loudly when there is none.
+  TOrvelElement* Find(std::string_view query) const {
+    const std::vector<TOrvelElement*> found = Document->QuerySelectorAll(query);
+    if (found.empty()) {
+      std::fprintf(stderr, "no element matches %.*s\n", static_cast<int>(query.size()), query.data());
+      std::abort();
+    }
+    return found.front();
+  }
+  TOrvelHtmlTag* Tag(std::string_view query) const { return Find(query)->AsHtmlTag(); }
+  const TOrvelCssProperties& Css(std::string_view query) const { return *Find(query)->GetCss(); }
+
+  TTestBoxClasses Classes;
+  TOrvelTestContainer Host;
+  std::unique_ptr<TOrvelDocument> Document;
+};
+
+// The debug names of the node's children, joined by " | ".
+inline std::string ChildNames(const TOrvelElement* element) {
+  std::string text;
+  for (const TOrvelElement* child : element->GetChildren()) {
+    if (!text.empty()) text += " | ";
+    text += child->GetDebugName();
+  }
+  return text;
 }
 
 }  // namespace orvel
