@@ -14,8 +14,12 @@ TEST(OrvelClipboard, RoutinesUseTheCurrentClipboardThenTheSystemOneAgain) {
   TOrvelClipboard* const previous = SetCurrentClipboard(&memory);
   EXPECT_EQ(previous, nullptr);
   EXPECT_EQ(GetClipboardText(), "");
-  SetClipboardText("Gr\xC3\xBC\xC3\x9F" "e");
-  EXPECT_EQ(memory.GetText(), "Gr\xC3\xBC\xC3\x9F" "e");
+  SetClipboardText(
+      "Gr\xC3\xBC\xC3\x9F"
+      "e");
+  EXPECT_EQ(memory.GetText(),
+            "Gr\xC3\xBC\xC3\x9F"
+            "e");
   EXPECT_EQ(SetCurrentClipboard(nullptr), &memory);
   EXPECT_EQ(GetClipboardText(), "system text");
 }
