@@ -121,12 +121,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
       renderItem.Pos.Height = size.Height;
       item->SetNaturalWidth(size.Width);
     } else {
-      // An atomic inline with an auto width shrinks to the width its content needs.
-      const float width =
-          renderItem.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(band.Right, 0), FFormattingContext, false);
-      if (renderItem.OuterWidth() > width && css.Width.IsKeyword())
-        renderItem.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
-      item->SetNaturalWidth(width);
+      item->SetNaturalWidth(LayoutAtomic(renderItem, band, band.Right));
     }
   }
 
@@ -155,7 +150,15 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   Lines.back()->AddItem(std::move(item));
 }
 
-void TOrvelRenderInlineContext::StartNewLine(const TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
+float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
+  const TOrvelContainingBlock& cb = FContainingBlock;
+  const float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  if (item.OuterWidth() > used && CssOf(item).Width.IsKeyword())
+    item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
+  return used;
+}
+
+void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
   TOrvelFormattingContext& fc = *FFormattingContext;
   const TOrvelContainingBlock& cb = FContainingBlock;
   TOrvelRenderItem& renderItem = *item.RenderItem;
@@ -168,8 +171,7 @@ void TOrvelRenderInlineContext::StartNewLine(const TOrvelLineBoxItem& item, TOrv
     const float need = leadWidth + std::max(item.NaturalWidth(), renderItem.OuterWidth());
     if (band.Width() < need) {
       TakeEdges(band, fc.FindBandTop(band.Top, need, cb.InnerWidth.Value));
-      if (element.EstablishesBlockContext())
-        renderItem.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(band.Width(), 0), &fc, false);
+      if (element.EstablishesBlockContext()) item.SetNaturalWidth(LayoutAtomic(renderItem, band, band.Width()));
     }
   }
   const float indent = Lines.empty() ? FirstLineIndent() : 0;

@@ -65,7 +65,10 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   void PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine = false);
   // Appends a line for item below the last line, where clearance and the floats leave room for it
   // and for the markers of leadWidth that go first on the line.
-  void StartNewLine(const TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  void StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  // Lays out an atomic inline in the band for a containing block of that width; one with an auto
+  // width shrinks to the width its content needs. Returns its outer width.
+  float LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width);
   // Finishes the last line; removes it when it is the last and empty. Returns the carried markers.
   TOrvelLineItemList FinishCurrentLine(bool isLastLine);
   // The band at y: the edges the floats leave.

@@ -73,12 +73,29 @@ class TTestBreak : public TOrvelHtmlTag {
   bool IsLineBreak() const override { return true; }
 };
 
+// A replaced element of the intrinsic size in its data-width and data-height attributes, with the box
+// of its kind: img elements an image box, input elements an input box.
+class TTestReplaced : public TOrvelHtmlTag {
+ public:
+  TTestReplaced(TOrvelDocument* document, TOrvelRenderItemKind kind) : TOrvelHtmlTag(document), Kind(kind) {}
+  TOrvelRenderItemKind Kind;
+  bool IsReplaced() const override { return true; }
+  TOrvelSize GetContentSize(float /*availableWidth*/) override {
+    return {std::stof(GetAttribute("data-width", "0")), std::stof(GetAttribute("data-height", "0"))};
+  }
+  std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem) override {
+    std::unique_ptr<TOrvelRenderItem> item = CreateRenderItemOfKind(Kind, *this);
+    item->Parent = parentItem;
+    return item;
+  }
+};
+
 // What the layout tests need of the browser's own style sheet.
 inline constexpr std::string_view kTestUserAgentCss =
     "head, style, title, script { display: none }"
     "html, body, div, p, ul, ol, pre, h1 { display: block }"
     "li { display: list-item }"
-    "br { display: inline-block }"
+    "br, img, input { display: inline-block }"
     "body { margin: 8px }"
     "p, pre { margin: 1em 0 }"
     "ul, ol { margin: 1em 0; padding-left: 40px; list-style-type: disc }"
@@ -181,8 +198,14 @@ class TInlinePage {
  private:
   TOrvelElement* Build(const TOrvelHtmlNode& node, std::string& styles) {
     if (node.Kind != TOrvelHtmlNodeKind::nkElement) return nullptr;
-    auto element =
-        node.Name == "br" ? std::make_unique<TTestBreak>(&Document) : std::make_unique<TOrvelHtmlTag>(&Document);
+    std::unique_ptr<TOrvelHtmlTag> element;
+    if (node.Name == "br") {
+      element = std::make_unique<TTestBreak>(&Document);
+    } else if (node.Name == "img" || node.Name == "input") {
+      element = std::make_unique<TTestReplaced>(&Document, node.Name == "img" ? rikImage : rikInput);
+    } else {
+      element = std::make_unique<TOrvelHtmlTag>(&Document);
+    }
     element->SetTagName(node.Name);
     for (const TOrvelHtmlAttribute& attribute : node.Attributes) element->SetAttribute(attribute.Name, attribute.Value);
     TOrvelHtmlTag* tag = element.get();
