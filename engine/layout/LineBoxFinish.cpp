@@ -75,12 +75,15 @@ bool IsAtomic(const TOrvelLineBoxItem& item) {
 
 bool IsTopOrBottom(uint8_t verticalAlign) { return verticalAlign == vaTop || verticalAlign == vaBottom; }
 
-// The fragment rectangle goes to its box with the box's relative offset: an inline box's Pos holds
-// only that offset.
+// The fragment rectangle goes to its box moved by the relative offsets of the box and the inline
+// boxes around it, which their Pos hold.
 void CloseFragment(const TInlineItemBox& record) {
   TOrvelPosition rect = record.Rect;
-  rect.X += record.RenderItem->Pos.X;
-  rect.Y += record.RenderItem->Pos.Y;
+  for (const TOrvelRenderItem* box = record.RenderItem; box != nullptr && CssOf(*box).Display == dispInline;
+       box = box->Parent) {
+    rect.X += box->Pos.X;
+    rect.Y += box->Pos.Y;
+  }
   record.RenderItem->AddFragmentRect(rect);
 }
 

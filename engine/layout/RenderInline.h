@@ -20,9 +20,9 @@ class TOrvelRenderInline : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
-  // The border boxes of the line fragments in order, in the coordinates of the parent's content box
-  // (the inline formatting context's, moved by the relative offsets of enclosing inline boxes), each
-  // with this box's own relative offset. Written by the line finishing.
+  // The border boxes of the line fragments in order, in the coordinates of the inline formatting
+  // context's content box, moved by the relative offsets of this box and of the inline boxes around
+  // it. Written by the line finishing.
   std::vector<TOrvelPosition> FragmentRects;
 
   // From the top of the font's box to its baseline: the font's height less its descent.

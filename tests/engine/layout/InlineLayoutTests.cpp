@@ -207,6 +207,13 @@ TEST(InlineLayout, RelativeInlineBoxMovesOnceAndAgainOnTheNextLayout) {
   }
 }
 
+TEST(InlineLayout, InlineBoxesInARelativeOneMoveWithIt) {
+  TInlinePage page(
+      Page("<p style='margin: 0'><span style='position: relative; left: 10px; top: 2px'>a<span "
+           "id=n style='position: relative; left: 1px'>b</span></span></p>"));
+  EXPECT_EQ(page.BoxText("n"), "21 2 10 10");
+}
+
 TEST(InlineLayout, ImageSizes) {
   struct TCase {
     const char* style;

@@ -151,11 +151,17 @@ class TInlinePage {
   TOrvelPosition Box(std::string_view id) {
     TOrvelPosition box;
     bool first = true;
-    for (const TOrvelRenderItem* item : ById(id)->GetRenderItems()) {
-      const TOrvelPoint origin = ParentOrigin(*item);
+    for (TOrvelRenderItem* item : ById(id)->GetRenderItems()) {
+      TOrvelPoint origin = ParentOrigin(*item);
       std::vector<TOrvelPosition> rects;
       if (item->Element->GetCss()->Display == dispInline) {
-        const_cast<TOrvelRenderItem*>(item)->GetFragmentRects(rects);
+        // Fragments count from the inline formatting context's content box.
+        const TOrvelRenderItem* context = item->Parent;
+        while (context->Element->GetCss()->Display == dispInline) context = context->Parent;
+        origin = ParentOrigin(*context);
+        origin.X += context->Pos.X;
+        origin.Y += context->Pos.Y;
+        item->GetFragmentRects(rects);
       } else {
         TOrvelPosition border = item->Pos;
         border.Inflate(item->Paddings);
