@@ -96,7 +96,6 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
 
 void TOrvelRenderInlineContext::TakeEdges(TOrvelLineBand& band, float y) {
   band.Top = y;
-  band.ResetStart();
   FFormattingContext->GetLineEdges(y, FContainingBlock.InnerWidth.Value, band.Left, band.Right);
 }
 

@@ -17,16 +17,13 @@
 
 namespace orvel {
 
-// The place where the next line goes.
+// The place where the next line goes: its y and the edges the floats leave there.
 struct TOrvelLineBand {
-  float StartY = 0;  // the y at which the edges were taken
-  float Top = 0;     // the line's y
+  float Top = 0;
   float Left = 0;
   float Right = 0;
 
   float Width() const { return Right - Left; }
-  void ResetStart() { StartY = Top; }
-  void Clear() { *this = {}; }
 };
 
 class TOrvelRenderInlineContext : public TOrvelRenderBlock {
