@@ -75,15 +75,12 @@ bool IsAtomic(const TOrvelLineBoxItem& item) {
 
 bool IsTopOrBottom(uint8_t verticalAlign) { return verticalAlign == vaTop || verticalAlign == vaBottom; }
 
-// The fragment rectangle goes to its box moved by the relative offsets of the box and the inline
-// boxes around it, which their Pos hold.
+// The fragment rectangle goes to its box moved by the box's relative offset, which its Pos holds: the
+// rectangle counts from the parent's content box, which the offsets of enclosing inline boxes move.
 void CloseFragment(const TInlineItemBox& record) {
   TOrvelPosition rect = record.Rect;
-  for (const TOrvelRenderItem* box = record.RenderItem; box != nullptr && CssOf(*box).Display == dispInline;
-       box = box->Parent) {
-    rect.X += box->Pos.X;
-    rect.Y += box->Pos.Y;
-  }
+  rect.X += record.RenderItem->Pos.X;
+  rect.Y += record.RenderItem->Pos.Y;
   record.RenderItem->AddFragmentRect(rect);
 }
 
@@ -370,16 +367,17 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     // theirs once per layout.
     if (css.Display != dispInlineText) renderItem.ApplyRelativeOffset(cb);
 
-    // Fragments are border boxes: the markers' margins are left out.
+    // Fragments are margin boxes around the font's box: the left side on the first, the right side on
+    // the last, the top and bottom sides on every one.
     if (OpensBox(kind)) {
       if (kind == likStart) renderItem.ClearFragmentRects();
-      const float x = kind == likStart ? item.Left() + renderItem.Margins.Left : item.Left();
-      const float topEdges = renderItem.Borders.Top + renderItem.Paddings.Top;
-      const float height = item.Height() + topEdges + renderItem.Borders.Bottom + renderItem.Paddings.Bottom;
-      open.push_back({&renderItem, TOrvelPosition::Create(x, item.Top() - topEdges, 0, height)});
+      const float height = item.Height() + renderItem.TopInsets() + renderItem.Margins.Bottom +
+                           renderItem.Paddings.Bottom + renderItem.Borders.Bottom;
+      open.push_back(
+          {&renderItem, TOrvelPosition::Create(item.Left(), item.Top() - renderItem.TopInsets(), 0, height)});
     } else if (kind == likEnd && !open.empty()) {
       TInlineItemBox& record = open.back();
-      record.Rect.Width = item.Right() - renderItem.Margins.Right - record.Rect.X;
+      record.Rect.Width = item.Right() - record.Rect.X;
       CloseFragment(record);
       open.pop_back();
     }

@@ -20,9 +20,11 @@ class TOrvelRenderInline : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
-  // The border boxes of the line fragments in order, in the coordinates of the inline formatting
-  // context's content box, moved by the relative offsets of this box and of the inline boxes around
-  // it. Written by the line finishing.
+  // The line fragments in order: margin boxes around the font's box, with the left margin, border
+  // and padding on the first only and the right ones on the last only (painting and hit testing take
+  // the margins off). They count from the content box of the parent: the inline formatting context's,
+  // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
+  // them. Written by the line finishing.
   std::vector<TOrvelPosition> FragmentRects;
 
   // From the top of the font's box to its baseline: the font's height less its descent.

@@ -187,6 +187,16 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
   EXPECT_EQ(TInlinePage::RectText(rects[3]), "0 30 35 10");
 }
 
+TEST(InlineLayout, FragmentsAreMarginBoxes) {
+  // Painting takes the margins off again: the border box holds the text with its padding.
+  TInlinePage page(Page("<p style='margin: 0'>aa<span id=m style='margin: 20px 15px; padding: 0 2px'>bb</span></p>"));
+  std::vector<TOrvelPosition> rects;
+  page.Item("m").GetFragmentRects(rects);
+  ASSERT_EQ(rects.size(), 1U);
+  EXPECT_EQ(TInlinePage::RectText(rects[0]), "20 -20 54 50");
+  EXPECT_EQ(page.BoxText("m"), "35 0 24 10");
+}
+
 TEST(InlineLayout, RelativeInlineBoxMovesOnceAndAgainOnTheNextLayout) {
   TInlinePage page(
       Page("<p style='margin: 0'>aa <span id=r style='position: relative; top: -5px; left: "

@@ -147,21 +147,22 @@ class TInlinePage {
     return origin;
   }
 
-  // The border box in page coordinates; an inline box's fragments' bounding rectangle.
+  // The border box in page coordinates; an inline box's fragments' bounding rectangle, without the
+  // margins (the left one on the first fragment, the right one on the last, top and bottom on all).
   TOrvelPosition Box(std::string_view id) {
     TOrvelPosition box;
     bool first = true;
     for (TOrvelRenderItem* item : ById(id)->GetRenderItems()) {
-      TOrvelPoint origin = ParentOrigin(*item);
+      const TOrvelPoint origin = ParentOrigin(*item);
       std::vector<TOrvelPosition> rects;
       if (item->Element->GetCss()->Display == dispInline) {
-        // Fragments count from the inline formatting context's content box.
-        const TOrvelRenderItem* context = item->Parent;
-        while (context->Element->GetCss()->Display == dispInline) context = context->Parent;
-        origin = ParentOrigin(*context);
-        origin.X += context->Pos.X;
-        origin.Y += context->Pos.Y;
         item->GetFragmentRects(rects);
+        for (size_t i = 0; i < rects.size(); ++i) {
+          TOrvelMargins margins = item->Margins;
+          if (i > 0) margins.Left = 0;
+          if (i + 1 < rects.size()) margins.Right = 0;
+          rects[i].Deflate(margins);
+        }
       } else {
         TOrvelPosition border = item->Pos;
         border.Inflate(item->Paddings);
