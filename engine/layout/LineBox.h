@@ -116,7 +116,6 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
 
   TOrvelLineItemKind Kind() const override { return likContinue; }
   void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
-  float Width() const override { return 0; }
   float Left() const override { return Rect.X; }
 };
 
@@ -128,9 +127,11 @@ class TOrvelLineBox {
   TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
                 const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode);
 
-  float Top;                      // the line's top edge
-  float Left;                     // the band between the floats; the first line's also holds the text indent and the
-  float Right;                    // room of an inside list marker
+  float Top;  // the line's top edge
+  // The edges: the band between the floats; the first line's Left also holds the text indent and the
+  // room of an inside list marker.
+  float Left;
+  float Right;
   float Height = 0;               // grows as items are added; final after Finish
   float UsedWidth = 0;            // the summed Width of the items on the line
   TOrvelCssLength LineHeightCss;  // the block's line-height; a keyword means normal
