@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/dom/ScrollView.h"
 #include "engine/paint/Handles.h"
 
 namespace orvel {
@@ -31,14 +32,6 @@ class TOrvelCssLength;
 class TOrvelCssProperties;
 class TOrvelElement;
 class TOrvelFormattingContext;
-
-// The scroll state of a box whose overflow is scroll or auto. The layout fills in the rest of its
-// state; the document reads the offsets when it turns box positions into document coordinates.
-class TOrvelScrollView {
- public:
-  float ScrollX = 0;  // horizontal scroll offset
-  float ScrollY = 0;  // vertical scroll offset
-};
 
 // Optional predicate of hit testing: a box is hit only when it accepts it.
 using TOrvelRenderItemFilter = bool (*)(const TOrvelRenderItem& item);

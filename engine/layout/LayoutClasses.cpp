@@ -8,6 +8,7 @@
 #include "engine/layout/RenderGrid.h"
 #include "engine/layout/RenderImage.h"
 #include "engine/layout/RenderInline.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/RenderInput.h"
 #include "engine/layout/RenderTable.h"
 
@@ -38,8 +39,7 @@ void RegisterLayoutClasses() {
   RegisterRenderItemClass(rikInput, Create<TOrvelRenderInput>);
   RegisterRenderItemClass(rikGrid, Create<TOrvelRenderGrid>);
   TOrvelRenderBlock::BlockContextClass = CreateBlock<TOrvelRenderBlockContext>;
-  // TODO(inline formatting context): TOrvelRenderBlock::InlineContextClass =
-  // CreateBlock<TOrvelRenderInlineContext>; until then blocks of inline content stay plain block boxes.
+  TOrvelRenderBlock::InlineContextClass = CreateBlock<TOrvelRenderInlineContext>;
 }
 
 }  // namespace orvel
