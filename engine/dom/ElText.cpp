@@ -10,9 +10,6 @@
 namespace orvel {
 namespace {
 
-// white-space: the index in its keyword list.
-enum : uint8_t { wsNormal = 0, wsNowrap = 1, wsPre = 2, wsPreLine = 3, wsPreWrap = 4 };
-
 // The colour in which selected text is highlighted.
 constexpr TOrvelWebColor kSelectionColor = TOrvelWebColor::Create(51, 153, 255, 102);
 
