@@ -74,19 +74,19 @@ inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view h
 }
 
 // A box that remembers which class reference made it.
-class TTestBox : public TOrvelRenderItem {
+class TTestKindBox : public TOrvelRenderItem {
  public:
-  TTestBox(TOrvelElement* element, TOrvelRenderItemKind kind) : TOrvelRenderItem(element), Kind(kind) {}
+  TTestKindBox(TOrvelElement* element, TOrvelRenderItemKind kind) : TOrvelRenderItem(element), Kind(kind) {}
   TOrvelRenderItemKind Kind;
 };
 
 template <TOrvelRenderItemKind Kind>
 std::unique_ptr<TOrvelRenderItem> MakeTestBox(TOrvelElement& element) {
-  return std::make_unique<TTestBox>(&element, Kind);
+  return std::make_unique<TTestKindBox>(&element, Kind);
 }
 
 inline TOrvelRenderItemKind KindOf(const std::unique_ptr<TOrvelRenderItem>& item) {
-  return static_cast<const TTestBox&>(*item).Kind;
+  return static_cast<const TTestKindBox&>(*item).Kind;
 }
 
 // Test boxes for every kind of box while the object lives; the registry is empty again afterwards,
