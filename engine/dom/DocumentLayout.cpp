@@ -11,8 +11,6 @@
 namespace orvel {
 namespace {
 
-uint8_t DisplayOf(const TOrvelRenderItem& item) { return item.Element->GetCss()->Display; }
-
 bool IsRowGroupDisplay(uint8_t display) {
   return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
 }
@@ -61,25 +59,26 @@ void TOrvelDocument::FixAnonymousTableBoxes() {
     before = TableItems.size();
     // Each pass walks the items the list held when it started.
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
-      const uint8_t display = DisplayOf(*TableItems[i]);
+      const uint8_t display = TableItems[i]->Css().Display;
       if (display == dispInlineTable || display == dispTable)
         WrapChildren(*TableItems[i], dispTableRowGroup, "table-row-group");
     }
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       TOrvelRenderItem& item = *TableItems[i];
-      if (!IsRowGroupDisplay(DisplayOf(item))) continue;
-      if (item.Parent != nullptr && DisplayOf(*item.Parent) != dispInlineTable)
+      if (!IsRowGroupDisplay(item.Css().Display)) continue;
+      if (item.Parent != nullptr && item.Parent->Css().Display != dispInlineTable)
         WrapInAnonymousParent(item, dispTable, "table");
       WrapChildren(item, dispTableRow, "table-row");
     }
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       TOrvelRenderItem& item = *TableItems[i];
-      if (DisplayOf(item) != dispTableRow) continue;
+      if (item.Css().Display != dispTableRow) continue;
       WrapInAnonymousParent(item, dispTableRowGroup, "table-row-group");
       WrapChildren(item, dispTableCell, "table-cell");
     }
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
-      if (DisplayOf(*TableItems[i]) == dispTableCell) WrapInAnonymousParent(*TableItems[i], dispTableRow, "table-row");
+      if (TableItems[i]->Css().Display == dispTableCell)
+        WrapInAnonymousParent(*TableItems[i], dispTableRow, "table-row");
     }
   } while (TableItems.size() != before);
   TableItems.clear();
@@ -122,16 +121,16 @@ void TOrvelDocument::WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::s
 
 void TOrvelDocument::WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name) {
   TOrvelRenderItem* parent = item.Parent;
-  if (parent == nullptr || HasWantedDisplay(DisplayOf(*parent), wanted)) return;
+  if (parent == nullptr || HasWantedDisplay(parent->Css().Display, wanted)) return;
   std::vector<std::unique_ptr<TOrvelRenderItem>>& siblings = parent->Children;
   const auto found =
       std::find_if(siblings.begin(), siblings.end(),
                    [&item](const std::unique_ptr<TOrvelRenderItem>& child) { return child.get() == &item; });
   if (found == siblings.end()) return;
   // The siblings that go along: white space and boxes of the item's own display.
-  const uint8_t display = DisplayOf(item);
+  const uint8_t display = item.Css().Display;
   const auto goesAlong = [display](const TOrvelRenderItem& sibling) {
-    return sibling.Element->IsIgnorable() || DisplayOf(sibling) == display;
+    return sibling.Element->IsIgnorable() || sibling.Css().Display == display;
   };
   size_t first = static_cast<size_t>(found - siblings.begin());
   size_t last = first;

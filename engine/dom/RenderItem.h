@@ -64,6 +64,8 @@ class TOrvelRenderItem {
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
+  // The element's computed values.
+  const TOrvelCssProperties& Css() const;
 
   // The one entry into the layout of a box: resolves the metrics against the containing block
   // (unless the caller set them for an exact size), places the margin box at (x, y) in the parent's
@@ -142,10 +144,6 @@ class TOrvelRenderItem {
   virtual TOrvelElement* ElementAtPoint(float x, float y, float clientX, float clientY, TOrvelRenderItemFilter filter);
   virtual TOrvelElement* TextElementAt(float x, float y);
   virtual TOrvelElement* NearestTextElement(float x, float y);
-
- protected:
-  // The element's computed values.
-  const TOrvelCssProperties& Css() const;
 };
 
 // The box classes that the document model asks for by name.

@@ -17,8 +17,6 @@
 namespace orvel {
 namespace {
 
-const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
-
 // The list-style types that draw a number or letter, not a shape.
 bool IsNumberedListStyle(uint8_t type) { return type > lstSquare; }
 
@@ -58,7 +56,7 @@ bool IsInFlowBlockLevel(const TOrvelElement& element) {
 }
 
 bool IsInlineBoxWithChildren(const TOrvelRenderItem& item) {
-  return CssOf(item).Display == dispInline && !item.Children.empty();
+  return item.Css().Display == dispInline && !item.Children.empty();
 }
 
 // Moves children [from, to) of source to the end of target.
@@ -161,7 +159,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
 float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb,
                                     TOrvelFormattingContext* fc) {
-  const TOrvelCssProperties& css = CssOf(child);
+  const TOrvelCssProperties& css = child.Css();
   if (css.Float == efNone) return 0;
   // No float starts above an earlier one.
   y = std::max(fc->ApplyClearance(css.Clear, css.Float, y),
@@ -251,7 +249,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
       ++i;
       continue;
     }
-    std::unique_ptr<TOrvelRenderItem> old = std::move(Children[i]);
+    // The split box, now without children, is freed at the end of this turn.
+    const std::unique_ptr<TOrvelRenderItem> emptied = std::move(Children[i]);
     pieces.Before->Parent = pieces.Block->Parent = pieces.After->Parent = this;
     Children[i] = std::move(pieces.Before);
     Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(pieces.Block));
@@ -261,7 +260,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   bool hasBlock = false;
   bool hasInline = false;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
-    if (CssOf(*child).Float != efNone) continue;
+    if (child->Css().Float != efNone) continue;
     hasBlock = hasBlock || child->Element->IsBlockLevel();
     hasInline = hasInline || child->Element->IsInlineLevel();
     if (hasBlock && hasInline) break;
@@ -277,6 +276,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   newBox->Parent = Parent;
   std::vector<std::unique_ptr<TOrvelRenderItem>> children = std::move(Children);
   Children.clear();
+  // An anonymous block needs an element, which only a document can own.
   TOrvelDocument* document = Element->GetDocument();
   if (hasBlock && hasInline && document != nullptr) {
     // Runs of inline-level children go into anonymous blocks; runs of white space alone are dropped.

@@ -61,7 +61,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
   for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
     TOrvelRenderItem& child = *item;
-    const TOrvelCssProperties& css = *child.Element->GetCss();
+    const TOrvelCssProperties& css = child.Css();
     if (secondPass && IsOutOfFlow(css)) continue;
     if (css.Float != efNone) {
       widest = std::max(widest, PlaceFloat(child, curY, cb, fc));
@@ -229,7 +229,7 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
 
 TOrvelRenderItem* TOrvelRenderBlockContext::BaselineChild(bool last) const {
   const auto inFlow = [](const std::unique_ptr<TOrvelRenderItem>& child) {
-    const TOrvelCssProperties& css = *child->Element->GetCss();
+    const TOrvelCssProperties& css = child->Css();
     return !IsOutOfFlow(css) && css.Display != dispNone;
   };
   if (last) {

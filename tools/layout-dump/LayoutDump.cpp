@@ -13,8 +13,6 @@
 namespace orvel {
 namespace {
 
-uint8_t DisplayOf(const TOrvelRenderItem& item) { return item.Element->GetCss()->Display; }
-
 bool IsRowOrGroup(uint8_t display) { return display >= dispTableFooterGroup && display <= dispTableRowGroup; }
 
 TOrvelPosition BorderBox(const TOrvelRenderItem& item) {
@@ -67,7 +65,7 @@ void AppendBoxes(const TOrvelElement& element, std::string& out, bool& firstBox)
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) {
   TOrvelPoint origin = TOrvelPoint::Create(item.Pos.X, item.Pos.Y);
   for (const TOrvelRenderItem* parent = item.Parent; parent != nullptr; parent = parent->Parent) {
-    if (IsRowOrGroup(DisplayOf(*parent))) continue;
+    if (IsRowOrGroup(parent->Css().Display)) continue;
     origin.X += parent->Pos.X;
     origin.Y += parent->Pos.Y;
   }
@@ -80,7 +78,7 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
   std::vector<TOrvelPosition> fragments;
   for (TOrvelRenderItem* item : element.GetRenderItems()) {
     if (item->Collapsed) continue;
-    if (DisplayOf(*item) != dispInline) {
+    if (item->Css().Display != dispInline) {
       add(BorderBox(*item));
       continue;
     }
