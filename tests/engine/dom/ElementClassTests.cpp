@@ -13,9 +13,6 @@
 namespace orvel {
 namespace {
 
-// text-align and vertical-align: indices in their keyword lists.
-enum : uint8_t { taLeft = 0, taRight = 1, taCenter = 2, taWebkitCenter = 4, taWebkitRight = 6 };
-constexpr uint8_t kVerticalAlignTop = 3;
 
 // The border styles of the four sides, as "left top right bottom" style codes.
 std::string BorderStyles(const TOrvelCssProperties& css) {
@@ -105,7 +102,7 @@ TEST(TableAttributes, CellAlignment) {
       "<tr align=right id=r><td id=rd>r</td><td id=own align=center>o</td><th id=rh>p</th></tr></table></div>");
   EXPECT_EQ(page.Css("#h").TextAlign, taCenter) << "a th is centred";
   EXPECT_EQ(page.Css("#d").TextAlign, taLeft) << "whatever the ancestors say";
-  EXPECT_EQ(page.Css("#d").VerticalAlign, kVerticalAlignTop);
+  EXPECT_EQ(page.Css("#d").VerticalAlign, vaTop);
   EXPECT_EQ(page.Css("#r").TextAlign, taWebkitRight);
   EXPECT_EQ(page.Css("#rd").TextAlign, taWebkitRight) << "the row's align";
   EXPECT_EQ(page.Css("#rh").TextAlign, taWebkitRight);

@@ -152,9 +152,7 @@ TEST(Pages, ATableWithColumnGroups) {
   EXPECT_EQ(page.Css("#t").BorderSpacingX.Value(), 2);
   EXPECT_EQ(page.Css("#t").Borders.Top.Style, bsOutset);
   EXPECT_EQ(page.Find("#c1")->GetAttribute("width", ""), "50");
-  // Every table box was registered for the fix-up: the table, caption, column group, two
-  // columns, three row groups, three rows and five cells.
-  EXPECT_EQ(page.Document->TableItems.size(), 16u);
+  EXPECT_TRUE(page.Document->TableItems.empty()) << "the fix-up ran and let go of its list";
   EXPECT_EQ(KindOf(page.Document->RootItem->Children.back()->Children.front()), rikTable) << "body > table";
 }
 
