@@ -556,6 +556,9 @@ TEST(DocumentLayout, TableFixUpShapes) {
        "t[(table-row-group)[r1 r2] cap]"},
       {"columns stay where they are", "<div id=t><div id=col></div><div id=r1></div></div>",
        "t[col (table-row-group)[r1]]"},
+      {"column groups and their columns are passed over like captions",
+       "<div id=t><div id=r1></div><div id=cg><div id=col></div></div><div id=r2></div></div>",
+       "t[(table-row-group)[r1 r2] cg[col]]"},
       {"cells directly in a table get a group and a row", "<div id=t><div id=c1></div><div id=c2></div></div>",
        "t[(table-row-group)[(table-row)[c1 c2]]]"},
       {"white space in a row starts no cell", "<div id=t><div id=r1> <div id=c1></div> <div id=c2></div> </div></div>",
@@ -568,7 +571,7 @@ TEST(DocumentLayout, TableFixUpShapes) {
   };
   const char* css =
       "#t { display: table } #r1, #r2 { display: table-row } #c1, #c2 { display: table-cell } "
-      "#cap { display: table-caption } #col { display: table-column }";
+      "#cap { display: table-caption } #col { display: table-column } #cg { display: table-column-group }";
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), css);
     const char* id = std::string_view(c.html).starts_with("<section") ? "s" : "t";
