@@ -177,9 +177,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       accumulated += gap;
       rect.X += std::trunc(accumulated);
     }
-    if (k + 1 == Items.size() && (TextAlign == taRight || spread != 0)) {
+    if (k + 1 == Items.size() && ((TextAlign == taRight && free > 0) || spread != 0)) {
       // The last item's margin box ends exactly at the right edge, whatever kind it is: an end
-      // marker keeps the padding, border and margin it stands for.
+      // marker keeps the padding, border and margin it stands for. A line that overflows stays
+      // where it is, as its other items do: pulling only its last item back would lay an end
+      // marker over the text of its own box.
       rect.X += Right - item.Right();
     } else if (offset != 0) {
       rect.X += offset;

@@ -382,6 +382,18 @@ TEST_F(LineBoxTest, PaddedSpanEndingAnAlignedLineKeepsItsRightPadding) {
     // 92 used; the span's border box ends at the line's right edge.
     EXPECT_EQ(Fragments(span), align == taRight ? "58 -6 42 22" : "54 -6 46 22") << "text-align " << int(align);
   }
+  // The end marker always fits, so its padding can take the line past its right edge: the line then
+  // stays left-aligned and the span keeps its padding beyond the edge.
+  TOrvelLineBox line = MakeLine(0, 100, taRight);
+  Add(line, Word(40));
+  Add(line, Space());
+  TOrvelRenderItem& span = Span(10, vaBaseline, 6);
+  Start(line, span);
+  Add(line, Word(44));
+  End(line, span);
+  line.Finish(true, Cb);
+  EXPECT_EQ(line.UsedWidth, 106);
+  EXPECT_EQ(Fragments(span), "50 -6 56 22");
 }
 
 TEST_F(LineBoxTest, VerticalAlignOfAtomicInlines) {
