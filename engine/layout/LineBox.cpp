@@ -13,6 +13,13 @@ float RightInsets(const TOrvelRenderItem& item) {
   return item.Margins.Right + item.Paddings.Right + item.Borders.Right;
 }
 
+// A word: a text run that is neither white space nor a line break.
+bool IsWordItem(const TOrvelLineBoxItem& item) {
+  const TOrvelElement& element = *item.RenderItem->Element;
+  return !item.IsMarker() && CssOf(*item.RenderItem).Display == dispInlineText && !element.IsSpace() &&
+         !element.IsLineBreak();
+}
+
 }  // namespace
 
 void TOrvelLineBoxItem::SetPosition(float x, float y) {
@@ -176,6 +183,39 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
                  std::make_move_iterator(Items.end()));
   Items.erase(Items.begin() + static_cast<ptrdiff_t>(stop), Items.end());
   return removed;
+}
+
+size_t TOrvelLineBox::UnbreakableTail(const TOrvelLineBoxItem& next) const {
+  if (!IsWordItem(next)) return Items.size();
+  // Walks back word by word while each word is glued to the one after it: an inline box begins or
+  // ends between them, or they come from different elements. Words of one element next to each other
+  // were split there by the host (ideographs), which allows a break.
+  // The markers in front of a glued word go with it, so that a box starting there starts on the
+  // next line.
+  const TOrvelLineBoxItem* after = &next;
+  size_t i = Items.size();
+  while (true) {
+    const size_t end = i;
+    while (i > 0 && Items[i - 1]->IsMarker()) --i;
+    if (i == 0) return 0;
+    const TOrvelLineBoxItem& word = *Items[i - 1];
+    const bool markerBetween = i != end;
+    if (!IsWordItem(word) ||
+        (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent()))
+      return after == &next ? Items.size() : i;
+    --i;
+    after = &word;
+  }
+}
+
+TOrvelLineItemList TOrvelLineBox::TakeItemsFrom(size_t index) {
+  TOrvelLineItemList taken;
+  for (size_t i = index; i < Items.size(); ++i) {
+    UsedWidth -= Items[i]->Width();
+    taken.push_back(std::move(Items[i]));
+  }
+  Items.resize(std::min(index, Items.size()));
+  return taken;
 }
 
 }  // namespace orvel

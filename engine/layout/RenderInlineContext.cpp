@@ -127,13 +127,18 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   if (newLine || Lines.empty()) {
     StartNewLine(*item, band, 0);
   } else if (TOrvelLineBox& line = *Lines.back();
-             !line.CanFit(*item, Css().WhiteSpace) ||
+             (!line.CanFit(*item, Css().WhiteSpace) && line.UnbreakableTail(*item) != 0) ||
              (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)) {
+    // The rest of a word that does not fit goes to the next line with its start; a word that began
+    // the line stays on it and overflows.
+    TOrvelLineItemList word = line.TakeItemsFrom(line.UnbreakableTail(*item));
     TOrvelLineItemList carried = FinishCurrentLine(false);
-    float markers = 0;
-    for (const auto& marker : carried) markers += marker->Width();
-    StartNewLine(*item, band, markers);
+    float lead = 0;
+    for (const auto& marker : carried) lead += marker->Width();
+    for (const auto& wordItem : word) lead += wordItem->Width();
+    StartNewLine(*item, band, lead);
     for (auto& marker : carried) Lines.back()->AddItem(std::move(marker));
+    for (auto& wordItem : word) Lines.back()->AddItem(std::move(wordItem));
   } else if (!item->IsMarker() && line.FirstContentItem() == nullptr &&
              line.Left + line.UsedWidth + item->Width() > line.Right + 0.5f &&
              FFormattingContext->FindBandTop(line.Top, line.UsedWidth + item->Width(), cb.InnerWidth.Value) >

@@ -33,6 +33,31 @@ TEST(InlineLayout, WordsBreakOnlyWhereTheyFit) {
   EXPECT_EQ(page.BoxText("c"), "0 10 30 10");
 }
 
+TEST(InlineLayout, NoBreakWhereAnElementStartsOrEndsInsideAWord) {
+  struct TCase {
+    const char* body;  // in a box 100 px wide
+    const char* box;   // of #s
+    const char* next;  // of #n
+  };
+  const TCase cases[] = {
+      // The comma after a link goes to the next line with the link, and the link's start with them.
+      {"aaaa b <a id=s style='padding-left: 5px'>li</a><span id=n>,</span>", "0 10 25 10", "25 10 10 10"},
+      // The end of a box that began earlier: the box goes on over two lines.
+      {"aaaa <b id=s>bb li</b><span id=n>,</span>", "0 0 70 20", "20 10 10 10"},
+      // A word that began the line has no earlier break: it stays and overflows.
+      {"<span id=s>aaaaaaa</span><span id=n>bbbbbbb</span>", "0 0 70 10", "70 0 70 10"},
+      // Ideographs of one text are words of their own with a break between any two.
+      {"<span id=s>aaaaaaaaa\u4E2D\u6587</span><span id=n>x</span>", "0 0 100 20", "10 10 10 10"},
+      // White space between the two is a break: the word before it stays.
+      {"aaaa <span id=s>bb</span> <span id=n>cccccc</span>", "50 0 20 10", "0 10 60 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 100px'>") + c.body + "</div>"));
+    EXPECT_EQ(page.BoxText("s"), c.box) << c.body;
+    EXPECT_EQ(page.BoxText("n"), c.next) << c.body;
+  }
+}
+
 TEST(InlineLayout, WhiteSpaceCollapsesAcrossInlineBoxBoundaries) {
   // A word, a space, the start of a span, a space and a word: the second space goes.
   TInlinePage page(Page("<div id=d>aa <span id=s> bb</span></div>"));
