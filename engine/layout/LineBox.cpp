@@ -185,19 +185,18 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
   return removed;
 }
 
-size_t TOrvelLineBox::UnbreakableTail(const TOrvelLineBoxItem& next) const {
+std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) const {
   if (!IsWordItem(next)) return Items.size();
   // Walks back word by word while each word is glued to the one after it: an inline box begins or
   // ends between them, or they come from different elements. Words of one element next to each other
-  // were split there by the host (ideographs), which allows a break.
-  // The markers in front of a glued word go with it, so that a box starting there starts on the
-  // next line.
+  // were split there by the host (ideographs), which allows a break. The markers in front of a glued
+  // word go with it, so that a box starting there starts on the next line.
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
   while (true) {
     const size_t end = i;
     while (i > 0 && Items[i - 1]->IsMarker()) --i;
-    if (i == 0) return 0;
+    if (i == 0) return std::nullopt;
     const TOrvelLineBoxItem& word = *Items[i - 1];
     const bool markerBetween = i != end;
     if (!IsWordItem(word) ||

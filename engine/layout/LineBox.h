@@ -19,6 +19,7 @@
 // its items; items only point at render items, which the render tree owns.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/CssLength.h"
@@ -168,12 +169,12 @@ class TOrvelLineBox {
   // the left edge, and those that no longer fit are taken off the end and returned in order. Nothing
   // changes when the left edge stays.
   TOrvelLineItemList RefitItems(float newLeft, float newRight);
-  // Where the word that the next item continues starts on this line. Text is split into words at
-  // white space, and also where an element starts or ends; no line may break at such an element
-  // boundary ("aaa<b>bbb</b>,"). Answers the index of the first item of the run that must stay
-  // with the next item: the words glued to it and the inline-box markers among and before them;
-  // Items.size() when the next item may start a new line, 0 when the whole line is that run.
-  size_t UnbreakableTail(const TOrvelLineBoxItem& next) const;
+  // Where the line may break before the next item. Text is split into words at white space, and
+  // also where an element starts or ends; no line may break at such an element boundary
+  // ("aaa<b>bbb</b>,"). Answers Items.size() when the next item may start a new line, else the
+  // index of the first item of the run that must go along with it (the words glued to it and the
+  // inline-box markers among and before them), and nothing when that run began the line.
+  std::optional<size_t> BreakBefore(const TOrvelLineBoxItem& next) const;
   // Takes the items from index on off the end of the line, in order.
   TOrvelLineItemList TakeItemsFrom(size_t index);
   // Finishes the line (LineBoxFinish.cpp) and returns the markers to put first on the next line: a

@@ -1,6 +1,7 @@
 #include "engine/layout/RenderInlineContext.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -124,14 +125,21 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     }
   }
 
+  // Where the current line breaks for the item: at its end, or before the start of the word the item
+  // continues, which goes along to the next line; nowhere when the item fits, or when it continues a
+  // word that began the line (they overflow together).
+  std::optional<size_t> breakAt;
+  if (!newLine && !Lines.empty()) {
+    const TOrvelLineBox& line = *Lines.back();
+    if (!line.CanFit(*item, Css().WhiteSpace))
+      breakAt = line.BreakBefore(*item);
+    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)
+      breakAt = line.Items.size();
+  }
   if (newLine || Lines.empty()) {
     StartNewLine(*item, band, 0);
-  } else if (TOrvelLineBox& line = *Lines.back();
-             (!line.CanFit(*item, Css().WhiteSpace) && line.UnbreakableTail(*item) != 0) ||
-             (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)) {
-    // The rest of a word that does not fit goes to the next line with its start; a word that began
-    // the line stays on it and overflows.
-    TOrvelLineItemList word = line.TakeItemsFrom(line.UnbreakableTail(*item));
+  } else if (TOrvelLineBox& line = *Lines.back(); breakAt.has_value()) {
+    TOrvelLineItemList word = line.TakeItemsFrom(*breakAt);
     TOrvelLineItemList carried = FinishCurrentLine(false);
     float lead = 0;
     for (const auto& marker : carried) lead += marker->Width();

@@ -180,6 +180,11 @@ TEST(InlineLayout, BreakClearsFloats) {
            "<span id=a>aa</span><br style='clear: left'><span id=b>bb</span></div>"));
   EXPECT_EQ(page.BoxText("a"), "30 0 20 10");
   EXPECT_EQ(page.BoxText("b"), "0 25 20 10");
+  // A break that clears ends the line also when nothing is on it yet: the space that did not fit
+  // beside the float started the line and collapsed there.
+  TInlinePage first(Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
+                         "aaaaaaa <br style='clear: left'><span id=b>bb</span></div>"));
+  EXPECT_EQ(first.BoxText("b"), "0 25 20 10");
 }
 
 TEST(InlineLayout, ContentMovesDownForVerticalAlign) {
