@@ -189,8 +189,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
   if (!IsWordItem(next)) return Items.size();
   // Walks back word by word while each word is glued to the one after it: an inline box begins or
   // ends between them, or they come from different elements. Words of one element next to each other
-  // were split there by the host (ideographs), which allows a break. The markers in front of a glued
-  // word go with it, so that a box starting there starts on the next line.
+  // were split there by the host (ideographs), which allows a break. The start markers in front of a
+  // glued word go with it, so that a box starting there starts on the next line.
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
   while (true) {
@@ -200,8 +200,12 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     const TOrvelLineBoxItem& word = *Items[i - 1];
     const bool markerBetween = i != end;
     if (!IsWordItem(word) ||
-        (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent()))
-      return after == &next ? Items.size() : i;
+        (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent())) {
+      if (after == &next) return Items.size();
+      // Boxes that end right at the break end on this line.
+      while (i < Items.size() && Items[i]->Kind() == likEnd) ++i;
+      return i;
+    }
     --i;
     after = &word;
   }

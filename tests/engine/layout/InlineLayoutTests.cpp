@@ -44,6 +44,8 @@ TEST(InlineLayout, NoBreakWhereAnElementStartsOrEndsInsideAWord) {
       {"aaaa b <a id=s style='padding-left: 5px'>li</a><span id=n>,</span>", "0 10 25 10", "25 10 10 10"},
       // The end of a box that began earlier: the box goes on over two lines.
       {"aaaa <b id=s>bb li</b><span id=n>,</span>", "0 0 70 20", "20 10 10 10"},
+      // A box that ends at the break ends on the first line (with its space: trimming stops at its end).
+      {"aaaa <b id=s>bb </b><i>li</i><span id=n>,</span>", "50 0 30 10", "20 10 10 10"},
       // A word that began the line has no earlier break: it stays and overflows.
       {"<span id=s>aaaaaaa</span><span id=n>bbbbbbb</span>", "0 0 70 10", "70 0 70 10"},
       // Ideographs of one text are words of their own with a break between any two.
