@@ -184,8 +184,9 @@ TEST(InlineLayout, BreakClearsFloats) {
   EXPECT_EQ(page.BoxText("b"), "0 25 20 10");
   // A break that clears ends the line also when nothing is on it yet: the space that did not fit
   // beside the float started the line and collapsed there.
-  TInlinePage first(Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
-                         "aaaaaaa <br style='clear: left'><span id=b>bb</span></div>"));
+  TInlinePage first(
+      Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
+           "aaaaaaa <br style='clear: left'><span id=b>bb</span></div>"));
   EXPECT_EQ(first.BoxText("b"), "0 25 20 10");
 }
 
