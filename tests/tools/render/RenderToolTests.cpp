@@ -1,0 +1,126 @@
+// The page renderer under Wine, on the Direct2D canvas: its options, SVG files fitted into their
+// picture, HTML pages as tall as their content, and the layout test pages drawn with the font they
+// share. The pictures are left in the build folder to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/render/PageRender.h"
+
+namespace orvel {
+namespace {
+
+// A file of the build folder as the test program under Wine sees it.
+std::string Artifact(const std::string& name) { return "Z:" KORVANE_RENDER_ARTIFACT_DIR "/" + name; }
+
+std::string WriteArtifact(const std::string& name, const std::string& text) {
+  const std::string path = Artifact(name);
+  std::ofstream(path, std::ios::binary) << text;
+  return path;
+}
+
+struct TRgb {
+  uint8_t R, G, B;
+  bool operator==(const TRgb&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const TRgb& c) {
+  return out << "rgb(" << int(c.R) << ", " << int(c.G) << ", " << int(c.B) << ")";
+}
+
+TRgb At(const TOrvelPixels& pixels, int32_t x, int32_t y) {
+  const size_t i = (static_cast<size_t>(y) * pixels.Width + x) * 4;
+  return {pixels.Bgra[i + 2], pixels.Bgra[i + 1], pixels.Bgra[i]};
+}
+
+const TRgb kRed{255, 0, 0};
+const TRgb kBlue{0, 0, 255};
+
+TEST(RenderTool, ArgumentsAreCheckedBeforeAnythingIsDrawn) {
+  const TRenderOptions options =
+      ParseRenderArguments({"--width", "640", "page.html", "--scale", "1.5", "out.png", "--root", "pages"});
+  EXPECT_EQ(options.Input, "page.html");
+  EXPECT_EQ(options.Output, "out.png");
+  EXPECT_EQ(options.Width, 640);
+  EXPECT_FALSE(options.Height.has_value());
+  EXPECT_EQ(options.Scale, 1.5f);
+  EXPECT_EQ(options.RootFolder, "pages");
+
+  const std::vector<std::vector<std::string>> wrong = {
+      {},
+      {"page.html"},
+      {"a", "b", "c"},
+      {"--width", "0", "a", "b"},
+      {"--height", "-5", "a", "b"},
+      {"--scale", "2x", "a", "b"},
+      {"--width", "99999", "a", "b"},
+      {"a", "b", "--height"},
+      {"--zoom", "2", "a", "b"},
+  };
+  for (const std::vector<std::string>& arguments : wrong) {
+    EXPECT_THROW(ParseRenderArguments(arguments), ERenderUsage) << testing::PrintToString(arguments);
+  }
+}
+
+TEST(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
+  const std::string svg = WriteArtifact(
+      "render-halves.svg",
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><rect width=\"20\" height=\"20\" "
+      "fill=\"red\"/><rect x=\"20\" width=\"20\" height=\"20\" fill=\"blue\"/></svg>");
+  TRenderOptions options;
+  options.Input = svg;
+  options.Output = Artifact("render-halves.png");
+  TOrvelPixels pixels = RenderPage(options);
+  ASSERT_EQ(pixels.Width, 40);
+  ASSERT_EQ(pixels.Height, 20);
+  EXPECT_EQ(At(pixels, 5, 10), kRed);
+  EXPECT_EQ(At(pixels, 35, 10), kBlue);
+  EXPECT_TRUE(std::filesystem::exists(options.Output));
+
+  options.Width = 80;
+  options.Scale = 2;
+  options.Output = Artifact("render-halves-2x.png");
+  pixels = RenderPage(options);
+  ASSERT_EQ(pixels.Width, 160);
+  ASSERT_EQ(pixels.Height, 80);
+  EXPECT_EQ(At(pixels, 75, 40), kRed);
+  EXPECT_EQ(At(pixels, 85, 40), kBlue);
+}
+
+TEST(RenderTool, FilesThatCannotBeShownAreReported) {
+  TRenderOptions options;
+  options.Input = Artifact("render-missing.html");
+  options.Output = Artifact("render-missing.png");
+  EXPECT_ANY_THROW(RenderPage(options));
+  options.Input = WriteArtifact("render-binary.html", std::string("<p>\0</p>", 8));
+  EXPECT_THROW(RenderPage(options), EOrvelBinaryContent);
+}
+
+TEST(RenderTool, LayoutTestPagesAreDrawn) {
+  const char* data = std::getenv("KORVANE_TESTDATA");
+  const std::filesystem::path layout = std::filesystem::path(data != nullptr ? data : "") / "layout";
+  if (data == nullptr || !std::filesystem::is_directory(layout / "pages")) {
+    GTEST_SKIP() << "KORVANE_TESTDATA does not name a folder with layout/pages; the pages are not drawn";
+  }
+  std::filesystem::create_directories(Artifact("render-pages"));
+  int32_t pages = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(layout / "pages")) {
+    if (entry.path().extension() != ".html") continue;
+    TRenderOptions options;
+    options.Input = entry.path().string();
+    options.Output = Artifact("render-pages/" + entry.path().stem().string() + ".png");
+    options.RootFolder = layout.string();  // the pages share ../fonts
+    const TOrvelPixels pixels = RenderPage(options);
+    EXPECT_EQ(pixels.Width, 800) << options.Input;
+    EXPECT_GE(pixels.Height, 1) << options.Input;
+    ++pages;
+  }
+  EXPECT_GT(pages, 0);
+}
+
+}  // namespace
+}  // namespace orvel
