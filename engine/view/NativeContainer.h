@@ -22,6 +22,7 @@
 #include <unordered_map>
 
 #include "engine/css/FontFace.h"
+#include "engine/css/MediaQuery.h"
 #include "engine/paint/Canvas.h"
 #include "engine/paint/Container.h"
 #include "engine/view/CaseMapping.h"
@@ -30,9 +31,6 @@
 #include "engine/view/ViewEvents.h"
 
 namespace orvel {
-
-// The media type the host reports: screen.
-inline constexpr uint8_t kMediaTypeScreen = 3;
 
 // A linked style sheet as it was loaded, under its resolved URL.
 struct TOrvelCssCacheEntry {
@@ -82,10 +80,10 @@ class TOrvelNativeContainer : public TOrvelContainer {
   TOrvelAnchorClickEvent OnAnchorClick;
   TOrvelElementClickEvent OnElementClick;
   TOrvelFetchUrlEvent OnFetchUrl;
-  std::string Title;            // the document's title
-  std::string Cursor = "auto";  // the CSS cursor of the element under the pointer
-  bool CaretVisible = false;    // the caret's blink phase, toggled by the view
-  uint8_t MediaType = kMediaTypeScreen;
+  std::string Title;                     // the document's title
+  std::string Cursor = "auto";           // the CSS cursor of the element under the pointer
+  bool CaretVisible = false;             // the caret's blink phase, toggled by the view
+  uint8_t MediaType = kMediaTypeScreen;  // the media type the host reports
 
   // The view empties the style-sheet cache before each page load.
   void ClearStyleSheetCache() { FCssCache.clear(); }
