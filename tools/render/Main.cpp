@@ -13,7 +13,8 @@ int main() {
   int result = 0;
   try {
     const orvel::TRenderOptions options = orvel::ParseRenderArguments(platform::CommandLineArguments());
-    const orvel::TOrvelPixels pixels = orvel::RenderPage(options);
+    orvel::TOrvelBitmapCanvas canvas;
+    const orvel::TOrvelPixels pixels = orvel::RenderPage(options, canvas);
     std::printf("%s: %d x %d pixels\n", options.Output.c_str(), pixels.Width, pixels.Height);
   } catch (const orvel::ERenderUsage& e) {
     std::fprintf(stderr, "render: %s\nusage: render [--width W] [--height H] [--scale S] [--root DIR] IN OUT.png\n",

@@ -15,26 +15,6 @@ namespace {
 constexpr float kDefaultWidth = 800;
 constexpr float kDefaultHeight = 600;
 
-// The Direct2D canvas painting every frame into a bitmap of its own, of the size the paint asks for.
-class TBitmapCanvas : public TOrvelD2DCanvas {
- public:
-  void SetSize(int32_t width, int32_t height, float scale) override {
-    FWidth = width;
-    FHeight = height;
-    TOrvelD2DCanvas::SetSize(width, height, scale);
-  }
-  void BeginDraw(TOrvelDC /*dc*/) override {
-    if (!BeginDrawBitmap(FWidth, FHeight)) {
-      throw std::runtime_error("Cannot make a picture of " + std::to_string(FWidth) + " x " + std::to_string(FHeight) +
-                               " pixels");
-    }
-  }
-
- private:
-  int32_t FWidth = 1;
-  int32_t FHeight = 1;
-};
-
 // The full path of a file name as Windows reads it ("/work/a.html" under Wine: "Z:\work\a.html").
 std::string FullPath(const std::string& path) {
   const std::wstring wide = platform::Utf8ToWide(path);
@@ -71,6 +51,19 @@ int32_t DevicePixels(float cssPixels, float scale) {
 
 }  // namespace
 
+void TOrvelBitmapCanvas::SetSize(int32_t width, int32_t height, float scale) {
+  FWidth = width;
+  FHeight = height;
+  TOrvelD2DCanvas::SetSize(width, height, scale);
+}
+
+void TOrvelBitmapCanvas::BeginDraw(TOrvelDC /*dc*/) {
+  if (!BeginDrawBitmap(FWidth, FHeight)) {
+    throw std::runtime_error("Cannot make a picture of " + std::to_string(FWidth) + " x " + std::to_string(FHeight) +
+                             " pixels");
+  }
+}
+
 TRenderOptions ParseRenderArguments(const std::vector<std::string>& arguments) {
   TRenderOptions options;
   std::vector<std::string> files;
@@ -100,8 +93,7 @@ TRenderOptions ParseRenderArguments(const std::vector<std::string>& arguments) {
   return options;
 }
 
-TOrvelPixels RenderPage(const TRenderOptions& options) {
-  TBitmapCanvas canvas;
+TOrvelPixels RenderPage(const TRenderOptions& options, TOrvelBitmapCanvas& canvas) {
   TOrvelHtmlViewCore view(canvas, TOrvelHostServices::CreateSystem(), std::make_unique<TOrvelManualTimer>(),
                           std::make_unique<TOrvelManualTimer>());
   float width = options.Width.value_or(kDefaultWidth);

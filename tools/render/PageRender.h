@@ -41,9 +41,21 @@ class ERenderUsage : public std::runtime_error {
 // The options of the command line's arguments (without the program name).
 TRenderOptions ParseRenderArguments(const std::vector<std::string>& arguments);
 
-// Renders the input and writes the PNG; the picture's pixels. Raises what loading the file raises
-// (a file that cannot be read, binary content) and std::runtime_error when the picture cannot be
-// made or written.
-TOrvelPixels RenderPage(const TRenderOptions& options);
+// The Direct2D canvas painting every frame into a bitmap of its own, of the size the paint asks for.
+class TOrvelBitmapCanvas : public TOrvelD2DCanvas {
+ public:
+  void SetSize(int32_t width, int32_t height, float scale) override;
+  // Raises std::runtime_error when the bitmap cannot be made.
+  void BeginDraw(TOrvelDC dc) override;
+
+ private:
+  int32_t FWidth = 1;
+  int32_t FHeight = 1;
+};
+
+// Renders the input on the canvas and writes the PNG; the picture's pixels. Raises what loading the
+// file raises (a file that cannot be read, binary content) and std::runtime_error when the picture
+// cannot be made or written. One canvas serves any number of pages (making one takes a while).
+TOrvelPixels RenderPage(const TRenderOptions& options, TOrvelBitmapCanvas& canvas);
 
 }  // namespace orvel

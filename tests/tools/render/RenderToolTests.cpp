@@ -40,7 +40,13 @@ TRgb At(const TOrvelPixels& pixels, int32_t x, int32_t y) {
 const TRgb kRed{255, 0, 0};
 const TRgb kBlue{0, 0, 255};
 
-TEST(RenderTool, ArgumentsAreCheckedBeforeAnythingIsDrawn) {
+// One canvas serves the pages of a test: making one takes a while under Wine.
+class RenderTool : public testing::Test {
+ protected:
+  TOrvelBitmapCanvas canvas;
+};
+
+TEST(RenderToolArguments, AreCheckedBeforeAnythingIsDrawn) {
   const TRenderOptions options =
       ParseRenderArguments({"--width", "640", "page.html", "--scale", "1.5", "out.png", "--root", "pages"});
   EXPECT_EQ(options.Input, "page.html");
@@ -66,7 +72,7 @@ TEST(RenderTool, ArgumentsAreCheckedBeforeAnythingIsDrawn) {
   }
 }
 
-TEST(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
+TEST_F(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
   const std::string svg = WriteArtifact(
       "render-halves.svg",
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><rect width=\"20\" height=\"20\" "
@@ -74,7 +80,7 @@ TEST(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
   TRenderOptions options;
   options.Input = svg;
   options.Output = Artifact("render-halves.png");
-  TOrvelPixels pixels = RenderPage(options);
+  TOrvelPixels pixels = RenderPage(options, canvas);
   ASSERT_EQ(pixels.Width, 40);
   ASSERT_EQ(pixels.Height, 20);
   EXPECT_EQ(At(pixels, 5, 10), kRed);
@@ -84,23 +90,23 @@ TEST(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
   options.Width = 80;
   options.Scale = 2;
   options.Output = Artifact("render-halves-2x.png");
-  pixels = RenderPage(options);
+  pixels = RenderPage(options, canvas);
   ASSERT_EQ(pixels.Width, 160);
   ASSERT_EQ(pixels.Height, 80);
   EXPECT_EQ(At(pixels, 75, 40), kRed);
   EXPECT_EQ(At(pixels, 85, 40), kBlue);
 }
 
-TEST(RenderTool, FilesThatCannotBeShownAreReported) {
+TEST_F(RenderTool, FilesThatCannotBeShownAreReported) {
   TRenderOptions options;
   options.Input = Artifact("render-missing.html");
   options.Output = Artifact("render-missing.png");
-  EXPECT_ANY_THROW(RenderPage(options));
+  EXPECT_ANY_THROW(RenderPage(options, canvas));
   options.Input = WriteArtifact("render-binary.html", std::string("<p>\0</p>", 8));
-  EXPECT_THROW(RenderPage(options), EOrvelBinaryContent);
+  EXPECT_THROW(RenderPage(options, canvas), EOrvelBinaryContent);
 }
 
-TEST(RenderTool, LayoutTestPagesAreDrawn) {
+TEST_F(RenderTool, LayoutTestPagesAreDrawn) {
   const char* data = std::getenv("KORVANE_TESTDATA");
   const std::filesystem::path layout = std::filesystem::path(data != nullptr ? data : "") / "layout";
   if (data == nullptr || !std::filesystem::is_directory(layout / "pages")) {
@@ -114,7 +120,7 @@ TEST(RenderTool, LayoutTestPagesAreDrawn) {
     options.Input = entry.path().string();
     options.Output = Artifact("render-pages/" + entry.path().stem().string() + ".png");
     options.RootFolder = layout.string();  // the pages share ../fonts
-    const TOrvelPixels pixels = RenderPage(options);
+    const TOrvelPixels pixels = RenderPage(options, canvas);
     EXPECT_EQ(pixels.Width, 800) << options.Input;
     EXPECT_GE(pixels.Height, 1) << options.Input;
     ++pages;
