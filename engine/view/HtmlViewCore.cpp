@@ -228,11 +228,10 @@ void TOrvelHtmlViewCore::UpdateViewport() {
 
 void TOrvelHtmlViewCore::Paint(TOrvelDC dc) {
   if (OnBeforePaint) OnBeforePaint();
-  const double scale = GetScale();
-  Canvas.SetScale(static_cast<float>(scale));
+  Canvas.SetScale(static_cast<float>(GetScale()));
   Canvas.BeginDraw(dc);
   try {
-    PaintPage(scale);
+    PaintPage();
   } catch (...) {
     Canvas.EndDraw();
     throw;
@@ -241,9 +240,9 @@ void TOrvelHtmlViewCore::Paint(TOrvelDC dc) {
   if (OnAfterPaint) OnAfterPaint();
 }
 
-void TOrvelHtmlViewCore::PaintPage(double scale) {
-  const auto w = static_cast<float>(ClientWidth() / scale);
-  const auto h = static_cast<float>(ClientHeight() / scale);
+void TOrvelHtmlViewCore::PaintPage() {
+  const float w = ViewWidth();
+  const float h = ViewHeight();
   Canvas.FillRect(0, 0, w, h, OnGetBackgroundColor ? OnGetBackgroundColor() : kDefaultBackground);
   if (SvgRenderer) {
     // The SVG page is fitted into the view; it never scrolls.

@@ -201,7 +201,7 @@ class TOrvelHtmlViewCore {
   // The host's viewport: the view's size in whole CSS pixels.
   void UpdateViewport();
   // Steps 3 to 7 of a paint, between BeginDraw and EndDraw.
-  void PaintPage(double scale);
+  void PaintPage();
   void DoScrollChanged();
   // The change notification every document built here gets: lay out and repaint.
   void DocumentChanged();
