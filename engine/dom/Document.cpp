@@ -1,17 +1,51 @@
+// Orvel.Document: building from HTML, the tag factory, fonts, lengths, media and :lang().
 #include "engine/dom/Document.h"
 
-#include <algorithm>
-#include <unordered_set>
-
+#include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/css/MediaQuery.h"
+#include "engine/dom/ElAnchor.h"
+#include "engine/dom/ElDetails.h"
+#include "engine/dom/ElImage.h"
+#include "engine/dom/ElInput.h"
+#include "engine/dom/ElMisc.h"
+#include "engine/dom/ElSvg.h"
+#include "engine/dom/ElTable.h"
+#include "engine/dom/ElText.h"
+#include "engine/dom/ElTextInput.h"
 #include "engine/dom/Element.h"
-#include "engine/paint/Container.h"
+#include "engine/dom/RenderItem.h"
+#include "engine/dom/UserAgentSheet.h"
+#include "engine/html/HtmlTreeBuilder.h"
+#include "engine/style/CssProperties.h"
 
 namespace orvel {
+namespace {
 
-TOrvelDocument::TOrvelDocument(TOrvelContainer* container) : Container(container) {}
+// In quirks mode tables do not inherit the font size.
+constexpr std::string_view kQuirksTableCss = "table, td, th, caption {  font-size: medium;}";
+
+// The input types that are single-line text fields (besides no type at all).
+constexpr std::string_view kTextInputTypes = "text;password;search;email;url;tel;number";
+
+std::unique_ptr<TOrvelElement> NewInputElement(TOrvelDocument* document, const TOrvelAttributeMap& attributes) {
+  const auto found = attributes.find("type");
+  const std::string type = found != attributes.end() ? AsciiLowerCase(found->second) : std::string();
+  if (type == "checkbox") return std::make_unique<TOrvelElCheckbox>(document);
+  if (type == "radio") return std::make_unique<TOrvelElRadio>(document);
+  if (type.empty() || InList(type, kTextInputTypes)) return std::make_unique<TOrvelElTextInput>(document);
+  if (type == "submit" || type == "button" || type == "reset") return std::make_unique<TOrvelElInputButton>(document);
+  return std::make_unique<TOrvelHtmlTag>(document);
+}
+
+}  // namespace
+
+TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
+    : Container(container), AuthorSheet(std::make_unique<TOrvelStylesheet>()) {}
 
 TOrvelDocument::~TOrvelDocument() {
+  RootItem.reset();
   DeferredReleases.clear();
   GeneratedElements.clear();
   Elements.clear();
@@ -19,7 +53,220 @@ TOrvelDocument::~TOrvelDocument() {
   for (const auto& [key, item] : FontCache) {
     if (item.Font != 0) Container->ReleaseFont(item.Font);
   }
+  for (const auto& entry : FontFaces.Entries) {
+    if (entry->Loaded && entry->FontHandle != 0) Container->RemoveFontData(entry->FontHandle);
+  }
 }
+
+// Building.
+
+std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view html, TOrvelContainer* container,
+                                                               std::string_view userAgentCss,
+                                                               std::string_view userCss) {
+  auto document = std::make_unique<TOrvelDocument>(container);
+  {
+    const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml(html);
+    document->QuirksMode = parsed->QuirksMode;
+    std::vector<TOrvelElement*> topLevel;
+    for (const TOrvelHtmlNode* child : parsed->Children) {
+      if (child->Kind == TOrvelHtmlNodeKind::nkElement) document->CreateElementsFromNode(*child, topLevel, true);
+    }
+    if (!topLevel.empty()) document->Root = topLevel.back();
+  }
+  const bool quirks = document->QuirksMode == 1;
+  TOrvelStylesheet& userAgent = document->UserAgentSheet;
+  userAgent.ParseText(userAgentCss.empty() ? kUserAgentCss : userAgentCss, "", quirks, nullptr, true);
+  if (quirks) userAgent.ParseText(kQuirksTableCss, "", quirks, nullptr, true);
+  userAgent.SortSelectors();
+  if (!userCss.empty()) {
+    document->UserSheet.ParseText(userCss, "", quirks, nullptr, true);
+    document->UserSheet.SortSelectors();
+  }
+  if (document->Root != nullptr) {
+    document->ApplyStyles(true);
+    document->BuildRenderTree();
+  }
+  return document;
+}
+
+void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
+  const bool quirks = QuirksMode == 1;
+  if (Container != nullptr) MediaFeatures = Container->GetMediaFeatures();
+  // Every sheet's media conditions are evaluated before its rules are applied.
+  UserAgentSheet.EvaluateMedia(MediaFeatures);
+  UserSheet.EvaluateMedia(MediaFeatures);
+  Root->SetPseudoClass(osid_root, true);
+  Root->ApplyStylesheet(UserAgentSheet);
+  Root->ParseAttributes();  // collects CssTexts
+  AuthorSheet->FontFaceEntries = collectFontFaces ? &FontFaces.Entries : nullptr;
+  for (const TOrvelCssText& css : CssTexts) {
+    const TOrvelMediaQueryListList* media = nullptr;
+    if (!css.Media.empty()) {
+      if (std::unique_ptr<TOrvelMediaQueryList> list = ParseMediaQueryListText(css.Media))
+        media = AuthorSheet->AddMediaChain(std::move(list), nullptr);
+    }
+    AuthorSheet->ParseText(css.Text, css.BaseUrl, quirks, media, true);
+  }
+  AuthorSheet->FontFaceEntries = nullptr;
+  AuthorSheet->SortSelectors();
+  AuthorSheet->EvaluateMedia(MediaFeatures);
+  Root->ApplyStylesheet(*AuthorSheet);
+  Root->ApplyStylesheet(UserSheet);
+  Root->ComputeStyles(true);
+}
+
+void TOrvelDocument::BuildRenderTree() {
+  RootItem = Root->CreateRenderItem(nullptr);
+  FixAnonymousTableBoxes();
+  if (RootItem == nullptr) return;
+  if (std::unique_ptr<TOrvelRenderItem> replacement = RootItem->Prepare()) RootItem = std::move(replacement);
+}
+
+void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vector<TOrvelElement*>& list,
+                                            bool splitText) {
+  switch (node.Kind) {
+    case TOrvelHtmlNodeKind::nkElement: {
+      TOrvelAttributeMap attributes;
+      for (const TOrvelHtmlAttribute& attribute : node.Attributes)
+        attributes.insert_or_assign(attribute.Name, attribute.Value);
+      TOrvelElement* element = CreateElement(node.Name, attributes, node.Namespace);
+      // A script's text stays one piece.
+      const bool splitChildren = splitText && node.Name != "script";
+      std::vector<TOrvelElement*> made;
+      for (const TOrvelHtmlNode* child : node.Children) {
+        // The child's nodes are the last ones registered, from here on.
+        const size_t mark = Elements.size();
+        made.clear();
+        CreateElementsFromNode(*child, made, splitChildren);
+        std::vector<TOrvelElement*> dropped;
+        for (TOrvelElement* piece : made) {
+          if (!element->AppendChild(piece) || piece->GetParent() != element) dropped.push_back(piece);
+        }
+        // A child that the element refused, or took in without keeping (a script's or style's text),
+        // leaves the document, so that no node outside the tree is ever found.
+        if (dropped.size() == made.size())
+          Elements.resize(mark);
+        else if (!dropped.empty())
+          RemoveElements(dropped);
+      }
+      list.push_back(element);
+      break;
+    }
+    case TOrvelHtmlNodeKind::nkText:
+    case TOrvelHtmlNodeKind::nkWhitespace: {
+      const bool space = node.Kind == TOrvelHtmlNodeKind::nkWhitespace;
+      if (Container != nullptr && (splitText || space)) {
+        Container->SplitText(node.Data,
+                             [&](std::string_view piece, bool isSpace) { AddTextPiece(piece, isSpace, list); });
+      } else if (space) {
+        list.push_back(AddElement(std::make_unique<TOrvelElSpace>(node.Data, this)));
+      } else {
+        list.push_back(AddElement(std::make_unique<TOrvelElText>(node.Data, this)));
+      }
+      break;
+    }
+    case TOrvelHtmlNodeKind::nkComment:
+    case TOrvelHtmlNodeKind::nkCData: {
+      std::unique_ptr<TOrvelElement> made;
+      if (node.Kind == TOrvelHtmlNodeKind::nkComment)
+        made = std::make_unique<TOrvelElComment>(this);
+      else
+        made = std::make_unique<TOrvelElCData>(this);
+      made->AppendData(node.Data);
+      list.push_back(AddElement(std::move(made)));
+      break;
+    }
+    case TOrvelHtmlNodeKind::nkDocument:
+      break;
+  }
+}
+
+void TOrvelDocument::AddTextPiece(std::string_view text, bool isSpace, std::vector<TOrvelElement*>& list) {
+  if (isSpace)
+    list.push_back(AddElement(std::make_unique<TOrvelElSpace>(text, this)));
+  else
+    list.push_back(AddElement(std::make_unique<TOrvelElText>(text, this)));
+}
+
+TOrvelElement* TOrvelDocument::CreateElement(std::string_view tagName, const TOrvelAttributeMap& attributes,
+                                             TOrvelHtmlNamespace ns) {
+  std::unique_ptr<TOrvelElement> element;
+  if (Container != nullptr) element.reset(Container->CreateElement(tagName, attributes, this));
+  if (element == nullptr) element = NewElementOfTag(tagName, attributes, ns);
+  element->SetTagName(tagName);
+  for (const auto& [name, value] : attributes) element->SetAttribute(name, value);
+  return AddElement(std::move(element));
+}
+
+std::unique_ptr<TOrvelElement> TOrvelDocument::NewElementOfTag(std::string_view tagName,
+                                                               const TOrvelAttributeMap& attributes,
+                                                               TOrvelHtmlNamespace ns) {
+  if (ns != TOrvelHtmlNamespace::nsHtml) {
+    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "svg") return std::make_unique<TOrvelElSvg>(this);
+    return std::make_unique<TOrvelHtmlTag>(this);
+  }
+  switch (InternName(tagName)) {
+    case osid_br:
+      return std::make_unique<TOrvelElBreak>(this);
+    case osid_p:
+      return std::make_unique<TOrvelElPara>(this);
+    case osid_img:
+      return std::make_unique<TOrvelElImage>(this);
+    case osid_table:
+      return std::make_unique<TOrvelElTable>(this);
+    case osid_td:
+    case osid_th:
+      return std::make_unique<TOrvelElTd>(this);
+    case osid_link:
+      return std::make_unique<TOrvelElLink>(this);
+    case osid_title:
+      return std::make_unique<TOrvelElTitle>(this);
+    case osid_a:
+      return std::make_unique<TOrvelElAnchor>(this);
+    case osid_tr:
+      return std::make_unique<TOrvelElTr>(this);
+    case osid_style:
+      return std::make_unique<TOrvelElStyle>(this);
+    case osid_base:
+      return std::make_unique<TOrvelElBase>(this);
+    case osid_body:
+      return std::make_unique<TOrvelElBody>(this);
+    case osid_hr:
+      return std::make_unique<TOrvelElHr>(this);
+    case osid_svg:
+      return std::make_unique<TOrvelElSvg>(this);
+    case osid_div:
+      return std::make_unique<TOrvelElDiv>(this);
+    case osid_script:
+      return std::make_unique<TOrvelElScript>(this);
+    case osid_font:
+      return std::make_unique<TOrvelElFont>(this);
+    case osid_ol:
+      return std::make_unique<TOrvelElOl>(this);
+    case osid_ul:
+      return std::make_unique<TOrvelElUl>(this);
+    case osid_details:
+      return std::make_unique<TOrvelElDetails>(this);
+    case osid_summary:
+      return std::make_unique<TOrvelElSummary>(this);
+    case osid_label:
+      return std::make_unique<TOrvelElLabel>(this);
+    case osid_button:
+      return std::make_unique<TOrvelElButton>(this);
+    case osid_textarea:
+      return std::make_unique<TOrvelElTextArea>(this);
+    case osid_input:
+      return NewInputElement(this, attributes);
+    default:
+      return std::make_unique<TOrvelHtmlTag>(this);
+  }
+}
+
+void TOrvelDocument::AddStyleText(std::string_view css, std::string_view baseUrl, std::string_view media) {
+  if (!css.empty()) CssTexts.push_back({std::string(css), std::string(baseUrl), std::string(media)});
+}
+
+// Services of the computed values.
 
 TOrvelFontHandle TOrvelDocument::GetFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) {
   if (description.Size == 0) {
@@ -30,50 +277,33 @@ TOrvelFontHandle TOrvelDocument::GetFont(const TOrvelFontDescription& descriptio
   auto found = FontCache.find(key);
   if (found == FontCache.end()) {
     TOrvelFontItem item;
-    if (Container != nullptr) item.Font = Container->CreateFont(description, this, item.Metrics);
+    item.Font = CreateFont(description, item.Metrics);
     found = FontCache.emplace(std::move(key), item).first;
   }
   metrics = found->second.Metrics;
   return found->second.Font;
 }
 
-TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
-  Elements.push_back(std::move(element));
-  return Elements.back().get();
+TOrvelFontHandle TOrvelDocument::CreateFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) {
+  metrics = {};
+  return Container != nullptr ? Container->CreateFont(description, this, metrics) : 0;
 }
 
-TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement> element) {
-  GeneratedElements.push_back(std::move(element));
-  return GeneratedElements.back().get();
+float TOrvelDocument::ToPixels(const TOrvelCssLength& length, const TOrvelFontMetrics& metrics, float reference) const {
+  if (length.IsKeyword()) return 0;
+  if (length.Units() == cssUnitsPercentage) return length.ResolvePercent(reference);
+  TOrvelLengthContext context;
+  context.Container = Container;
+  context.RootFontSize = Root != nullptr ? Root->GetCss()->GetFontSize() : 16;
+  context.Media = MediaFeatures;
+  return CssLengthToPixels(length, metrics, context);
 }
 
-void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
-
-void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
-  // Every node of the subtrees, walked with an explicit stack.
-  std::unordered_set<const TOrvelElement*> removed;
-  std::vector<const TOrvelElement*> pending;
-  for (const TOrvelElement* element : elements) {
-    if (element != nullptr) pending.push_back(element);
-  }
-  while (!pending.empty()) {
-    const TOrvelElement* node = pending.back();
-    pending.pop_back();
-    if (!removed.insert(node).second) continue;
-    pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
-  }
-  if (removed.empty()) return;
-  // One pass over each owning list keeps the order of the nodes that stay.
-  for (auto* list : {&Elements, &GeneratedElements}) {
-    auto kept = list->begin();
-    for (auto& element : *list) {
-      if (removed.contains(element.get()))
-        DeferredReleases.push_back(std::move(element));
-      else
-        *kept++ = std::move(element);
-    }
-    list->erase(kept, list->end());
-  }
+bool TOrvelDocument::UpdateMedia() {
+  if (Container == nullptr) return false;
+  const TOrvelMediaFeatures fresh = Container->GetMediaFeatures();
+  return AuthorSheet->MediaResultDiffers(MediaFeatures, fresh) ||
+         UserAgentSheet.MediaResultDiffers(MediaFeatures, fresh) || UserSheet.MediaResultDiffers(MediaFeatures, fresh);
 }
 
 bool TOrvelDocument::MatchLang(std::string_view lang) const {

@@ -1,41 +1,71 @@
 #pragma once
-// Orvel.Document: the loaded page. This is the part of it that the elements use: the host, the
-// quirks mode, :lang(), the font cache of the computed values, the owning element list, the table
-// items of the render tree, and the release of removed nodes. Building from HTML, the style sheets,
-// layout, queries and input come with the rest of the document.
+// Orvel.Document: the loaded page. CreateFromHtml turns UTF-8 HTML into elements through the HTML
+// parser and the tag factory, collects and parses the style sheets (user agent, author, user), runs
+// the cascade and the computation of values, and builds the render tree. The document answers the
+// lookups the host needs (by id, by id or name, by selector), rebuilds styles and the render tree
+// after the page changed (batched between BeginUpdate and EndUpdate), serves fonts, length
+// conversion and :lang() to the computed values, and keeps the interaction state.
 //
-// The HTML view drives the document through the operations under "What the view calls". They are
-// virtual so that the view's tests can stand in a document of their own (a page of a set height, a
-// pointer that selects) and check what the view asks of it.
+// The parts live in: Document.cpp (building, the tag factory, fonts, lengths, media),
+// DocumentElements.cpp (the element list, queries, batched updates and the refresh),
+// DocumentLayout.cpp (layout and drawing entry points, the anonymous table boxes) and
+// DocumentInput.cpp (pointer, keyboard, focus and text selection).
 //
 // Ownership: the document owns every node. Registered nodes (AddElement) are in Elements in order
-// of registration; the ::before/::after elements, which queries must not see, are kept apart in
-// GeneratedElements. A removed node is not freed at once: the render tree of the last build may
-// still point at it, so it waits in DeferredReleases until ReleaseDeferred, which the refresh calls
-// once the old render tree is gone.
+// of registration: parse order first, later-made nodes (SetText, anonymous boxes) at the end. The
+// nodes that queries must not see, ::before/::after elements and the content generated inside them,
+// are kept apart in GeneratedElements. A removed node is not freed at once: a render tree, or a
+// caller that is handling an event on it, may still point at it, so it waits in DeferredReleases
+// until the refresh that follows has freed the render tree built before.
+//
+// The operations the HTML view calls are virtual so that the view's tests can stand in a document
+// of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
+//
+// Used on the GUI thread only.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/base/WebColor.h"
+#include "engine/css/FontFace.h"
+#include "engine/css/Stylesheet.h"
+#include "engine/html/HtmlNode.h"
+#include "engine/paint/Container.h"
 #include "engine/paint/Handles.h"
 #include "engine/style/FontCache.h"
 
 namespace orvel {
 
-class TOrvelContainer;
+class TOrvelCssLength;
 class TOrvelElement;
 class TOrvelRenderItem;
 
+// Raised by Layout for a document with a render tree but no host: the viewport and every font come
+// from the host.
+class EOrvelNoContainer : public std::runtime_error {
+ public:
+  EOrvelNoContainer() : std::runtime_error("The document has no host to lay out for") {}
+};
+
 // A font of the cache with its metrics.
 struct TOrvelFontItem {
-  TOrvelFontHandle Font = 0;
+  TOrvelFontHandle Font = 0;  // the host's handle; 0 for none
   TOrvelFontMetrics Metrics;
+};
+
+// An author style text collected from a style or link element.
+struct TOrvelCssText {
+  std::string Text;
+  std::string BaseUrl;  // against which the text's references resolve
+  std::string Media;    // the media attribute; empty for none
 };
 
 class TOrvelDocument : public TOrvelFontCache {
@@ -43,52 +73,121 @@ class TOrvelDocument : public TOrvelFontCache {
   // Called at the end of every refresh, with the document.
   using TRefreshedEvent = std::function<void(TOrvelDocument& document)>;
 
+  // An empty document: no nodes, empty sheets, no render tree.
   explicit TOrvelDocument(TOrvelContainer* container);
-  // Frees the nodes, then releases the cached fonts through the host.
+  // Frees the render tree and the nodes, then releases the cached fonts and the loaded web fonts
+  // through the host.
   virtual ~TOrvelDocument();
   TOrvelDocument(const TOrvelDocument&) = delete;
   TOrvelDocument& operator=(const TOrvelDocument&) = delete;
 
+  // --- Building (Document.cpp) ---
+
+  // A new document of the HTML text: parsed, its elements made, the sheets parsed (userAgentCss, or
+  // the built-in sheet when it is empty; userCss; the author texts of the page), styled, and its
+  // render tree built. container may be null.
+  static std::unique_ptr<TOrvelDocument> CreateFromHtml(std::string_view html, TOrvelContainer* container,
+                                                        std::string_view userAgentCss, std::string_view userCss);
+
+  // Turns a parsed node and its subtree into registered nodes and appends the top ones to list.
+  // Text is split into word and space nodes through the host unless splitText is off (script and
+  // style content), white space always. A child that its parent does not keep is dropped from the
+  // document with its subtree.
+  void CreateElementsFromNode(const TOrvelHtmlNode& node, std::vector<TOrvelElement*>& list, bool splitText);
+  // The tag factory: the host's element for the tag, else one of the element classes chosen by the
+  // tag (and, for input, by its type), with the tag name and the attributes set; registered.
+  TOrvelElement* CreateElement(std::string_view tagName, const TOrvelAttributeMap& attributes,
+                               TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
+  // The element class of the tag without the host, the tag name or the attributes. Outside HTML
+  // (inline SVG and MathML) only the svg element has a class of its own: a title, style, a or font
+  // there is a plain element that neither names the window nor styles the page.
+  std::unique_ptr<TOrvelElement> NewElementOfTag(std::string_view tagName, const TOrvelAttributeMap& attributes,
+                                                 TOrvelHtmlNamespace ns);
+  // The text splitter's piece: a word node or, for white space, a space node; registered and
+  // appended to list.
+  void AddTextPiece(std::string_view text, bool isSpace, std::vector<TOrvelElement*>& list);
+  // An author style text from a style or link element; an empty text is ignored.
+  void AddStyleText(std::string_view css, std::string_view baseUrl, std::string_view media);
+
+  // TOrvelFontCache: a description of size 0 has no font and zero metrics; otherwise the font cached
+  // under the description's key, made by CreateFont the first time.
+  TOrvelFontHandle GetFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) override;
+  // The host's font for the description (no font and zero metrics without a host).
+  TOrvelFontHandle CreateFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics);
+
+  // A CSS length in pixels: a percentage of reference; absolute units through the host (96 to the
+  // inch without one); em, ex and ch of the metrics; rem of the root's font size (16 without root);
+  // viewport and container-query units of the media features; other units their number.
+  float ToPixels(const TOrvelCssLength& length, const TOrvelFontMetrics& metrics, float reference) const;
+  // True when fresh media features from the host change the result of a media condition of the
+  // author, user-agent or user sheet; MediaFeatures itself stays (the refresh fetches it again).
+  virtual bool UpdateMedia();
+  // The :lang() test against Language and SecondLanguage.
+  bool MatchLang(std::string_view lang) const;
+
   TOrvelContainer* GetContainer() const { return Container; }
+
+  // --- Element list, queries, batched updates and refresh (DocumentElements.cpp) ---
 
   // Registers a node (the document owns it from now on) and returns it.
   TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
-  // Takes a ::before/::after element made by the pseudo-element factory and returns it.
+  // Takes a ::before/::after element, or a node generated inside one, and returns it.
   TOrvelElement* AddGeneratedElement(std::unique_ptr<TOrvelElement> element);
-  // Takes the node and its subtree out of the document; they are freed by the next
-  // ReleaseDeferred. The caller takes the node out of its parent's children.
+  // Takes the node and its subtree out of the document, clearing every interaction reference to
+  // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its
+  // parent's children.
   void RemoveElement(TOrvelElement* element);
   // RemoveElement for several nodes, with one pass over the element lists.
   void RemoveElements(std::span<TOrvelElement* const> elements);
   // Frees the removed nodes. Only when no render tree refers to them any more.
-  void ReleaseDeferred() { DeferredReleases.clear(); }
+  void ReleaseDeferred();
 
+  // The first registered element whose id is the text, ASCII letters compared without case; null
+  // when none (and for the empty text).
+  TOrvelElement* GetElementById(std::string_view id) const;
+  // GetElementById, else the first registered element whose name attribute is exactly the text.
+  virtual TOrvelElement* GetElementByIdOrName(std::string_view text) const;
+  // The registered elements in the tree that match the selector list (pseudo-classes count as
+  // satisfied), in registration order; empty for an empty or invalid text or without Root.
+  std::vector<TOrvelElement*> QuerySelectorAll(std::string_view selectorText) const;
+  // Replaces the element's content by one text node and marks the document changed; nothing for null.
+  void SetElementText(TOrvelElement* element, std::string_view text);
+
+  // Batched updates: changes between BeginUpdate and the EndUpdate that brings the count back to 0
+  // lead to one refresh, at that EndUpdate, when any change marked the document changed.
+  void BeginUpdate() { ++UpdateCount; }
+  void EndUpdate();
+  // The page changed: a refresh now, or at the end of the batch; ignored during a refresh.
+  void Changed();
+  // Restyles the page from its sheets and rebuilds the render tree, then calls OnRefreshed. The
+  // interaction state (hover, press, focus, selection) is dropped; ::before/::after elements are
+  // made anew by the cascade.
+  virtual void Refresh();
+
+  // --- Layout and drawing entry points, anonymous table boxes (DocumentLayout.cpp) ---
+
+  TOrvelRenderItem* GetRootRenderItem() const { return RootItem.get(); }
   // A table-related render item, for the anonymous table-box fix-up.
   void AddTableItem(TOrvelRenderItem* item) { TableItems.push_back(item); }
-
-  // The :lang() test against Language and SecondLanguage.
-  bool MatchLang(std::string_view lang) const;
-
-  // TOrvelFontCache: a description of size 0 has no font and zero metrics; otherwise the font cached
-  // under the description's key, made by the host the first time (no font without a host).
-  TOrvelFontHandle GetFont(const TOrvelFontDescription& description, TOrvelFontMetrics& metrics) override;
-
-  // What the view calls. Building, layout and drawing:
-  // A new document of the HTML text: parsed, styled with userAgentCss (the built-in sheet when it
-  // is empty), userCss and the page's own sheets, with its render tree built.
-  static std::unique_ptr<TOrvelDocument> CreateFromHtml(std::string_view html, TOrvelContainer* container,
-                                                        std::string_view userAgentCss, std::string_view userCss);
-  // Lays the render tree out at the width in CSS pixels and records the content size.
-  virtual float Layout(float width);
+  // The painted area of a box laid out with position fixed.
+  void AddFixedBox(const TOrvelPosition& rect) { FixedBoxes.push_back(rect); }
   float GetContentHeight() const { return ContentHeight; }
-  // The root element's own painting, then the render tree in stacking order.
+  // Lays the render tree out for the viewport width (the height is the host's viewport height),
+  // lays out the positioned boxes and measures the content; returns the root's used width. Nothing
+  // (0) without root element or render tree; EOrvelNoContainer without a host.
+  virtual float Layout(float width);
+  // The root element's own painting, then the render tree in stacking order; (x, y) is the page
+  // origin in view coordinates, dc is passed through. Nothing without root element or render tree.
   virtual void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip);
-  // True when fresh media features from the host change the result of a media condition.
-  virtual bool UpdateMedia();
-  // Restyles the page and rebuilds the render tree, then calls OnRefreshed.
-  virtual void Refresh();
-  // The element with that id, else the first whose name attribute is the text; null when none.
-  virtual TOrvelElement* GetElementByIdOrName(std::string_view text) const;
+  // Wraps table parts that miss their table, row group, row or cell into anonymous boxes, in
+  // cycles until one adds nothing; then forgets the table items (preparing the tree frees some).
+  void FixAnonymousTableBoxes();
+
+  // --- Pointer, keyboard, focus and text selection (DocumentInput.cpp) ---
+
+  // The byte range of the node's displayed text that the selection covers; false when none.
+  bool GetSelectionRange(const TOrvelElement* element, int32_t& start, int32_t& end) const;
+
   // Pointer and keys, in document coordinates; each answers whether styles changed or the input was
   // handled.
   virtual bool OnMouseOver(float x, float y, float clientX, float clientY);
@@ -115,21 +214,66 @@ class TOrvelDocument : public TOrvelFontCache {
   virtual bool HasSelection() const;
   virtual std::string GetSelectedText() const;
 
-  TOrvelContainer* Container;  // the host; not owned; may be null
-  std::string Language;        // languages for :lang(); empty after creation
-  std::string SecondLanguage;
-  uint8_t QuirksMode = 0;                                         // 0 no-quirks, 1 quirks, 2 limited-quirks
-  std::vector<std::unique_ptr<TOrvelElement>> Elements;           // registered nodes
-  std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after elements
-  std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release
-  std::vector<TOrvelRenderItem*> TableItems;                      // table boxes of the render tree; not owned
-  std::map<std::string, TOrvelFontItem, std::less<>> FontCache;   // by the description's cache key
-  float ContentWidth = 0;                                         // size of the laid-out content
+  // --- Data ---
+
+  TOrvelElement* Root = nullptr;               // the last top-level element of the parse; null without one
+  std::unique_ptr<TOrvelRenderItem> RootItem;  // root of the render tree; null before a build or for display none
+  TOrvelContainer* Container;                  // the host; not owned; may be null
+  std::map<std::string, TOrvelFontItem, std::less<>> FontCache;  // by the description's cache key
+  std::vector<TOrvelCssText> CssTexts;            // author texts of the style and link elements, in tree order
+  std::unique_ptr<TOrvelStylesheet> AuthorSheet;  // made anew by every refresh
+  TOrvelWebColor Color = TOrvelWebColor::Black();
+  TOrvelStylesheet UserAgentSheet;
+  TOrvelStylesheet UserSheet;
+  TOrvelFontFaceRegistry FontFaces;  // the @font-face rules of the first build's author texts
+  float ContentWidth = 0;            // size of the laid-out content
   float ContentHeight = 0;
-  TOrvelElement* Hovered = nullptr;  // under the pointer
-  TOrvelElement* Pressed = nullptr;  // where the left button went down
-  TOrvelElement* Focused = nullptr;  // holds the keyboard focus
+  std::vector<TOrvelPosition> FixedBoxes;  // painted areas of the boxes laid out with position fixed
+  TOrvelElement* Hovered = nullptr;        // under the pointer
+  TOrvelElement* Pressed = nullptr;        // where the left button went down
+  TOrvelMediaFeatures MediaFeatures;       // of the output, from the host
+  std::string Language;                    // languages for :lang(); empty after creation
+  std::string SecondLanguage;
+  uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
+  std::vector<std::unique_ptr<TOrvelElement>> Elements;  // registered nodes
+  std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after and their content
+  std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release
+  std::vector<TOrvelRenderItem*> TableItems;  // table boxes of the render tree, for the fix-up; not owned
+  TOrvelElement* Focused = nullptr;           // holds the keyboard focus
+  float PressX = 0;                           // document position of the last left-button press
+  float PressY = 0;
   TRefreshedEvent OnRefreshed;
+  int32_t UpdateCount = 0;  // nesting of BeginUpdate
+  bool UpdatePending = false;
+  bool Refreshing = false;
+  TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
+  TOrvelElement* SelectionEnd = nullptr;
+  int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes
+  int32_t SelectionEndOffset = 0;
+  int32_t SelectionStartIndex = -1;  // positions of the ends in Elements; -1 when not computed
+  int32_t SelectionEndIndex = -1;
+  bool Selecting = false;                                     // a mouse selection is in progress
+  std::unordered_set<const TOrvelElement*> SelectedElements;  // text nodes inside the selection
+  TOrvelElement* WordAnchor = nullptr;                        // where a word-wise selection started
+
+ private:
+  // Wraps each run of item's children without the wanted display into an anonymous box.
+  void WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name);
+  // Gives item an anonymous parent of the wanted display, taking its like siblings along.
+  void WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name);
+  // An anonymous element "display: name" below parent, registered with the document.
+  TOrvelElement* CreateAnonymousElement(TOrvelElement& parent, std::string_view name);
+  // The style sheets and values of the page, as the first build and every refresh make them: the
+  // root pseudo-class, the user-agent cascade, the attributes (which collect the author texts),
+  // the author sheet (feeding the @font-face registry only when asked), the media conditions, the
+  // author and user cascades, and the computed values.
+  void ApplyStyles(bool collectFontFaces);
+  // The render tree of the styled elements: made, its table parts completed, prepared.
+  void BuildRenderTree();
+  // Hover, press, focus and selection dropped, with the pseudo-classes they had set.
+  void ResetInteractionState();
+  // Nulls every interaction reference into the set.
+  void ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed);
 };
 
 }  // namespace orvel

@@ -1,24 +1,11 @@
-// The document operations that the view calls and whose bodies come with the document's building,
-// queries, layout entry and input handling. Until then each answers as a document without content
-// does: nothing is built, laid out or drawn, nothing is under the pointer or focused, and nothing is
-// selected. Each body goes when its operation lands.
+// The document's pointer, keyboard, focus and selection operations that the view calls, until the
+// document's input handling lands. Until then each answers as a page without interactive content
+// does: nothing is under the pointer or focused, and nothing is selected.
 #include "engine/dom/Document.h"
 
 #include "engine/dom/Element.h"
 
 namespace orvel {
-
-std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view /*html*/, TOrvelContainer* container,
-                                                               std::string_view /*userAgentCss*/,
-                                                               std::string_view /*userCss*/) {
-  return std::make_unique<TOrvelDocument>(container);
-}
-
-float TOrvelDocument::Layout(float /*width*/) { return 0; }
-void TOrvelDocument::Draw(TOrvelDC /*dc*/, float /*x*/, float /*y*/, const TOrvelPosition* /*clip*/) {}
-bool TOrvelDocument::UpdateMedia() { return false; }
-void TOrvelDocument::Refresh() {}
-TOrvelElement* TOrvelDocument::GetElementByIdOrName(std::string_view /*text*/) const { return nullptr; }
 
 bool TOrvelDocument::OnMouseOver(float /*x*/, float /*y*/, float /*clientX*/, float /*clientY*/) { return false; }
 bool TOrvelDocument::OnMouseLeave() { return false; }

@@ -1,9 +1,45 @@
 #include "engine/dom/ElBeforeAfter.h"
 
+#include <algorithm>
 #include <span>
+#include <vector>
+
+#include "engine/base/StrUtils.h"
+#include "engine/base/StringId.h"
+#include "engine/base/Utf8.h"
+#include "engine/css/Style.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/ElText.h"
 
 namespace orvel {
 namespace {
+
+constexpr std::string_view kCssWhitespace = " \n\r\t\f";
+
+// Content keywords that generate nothing: quotes are not generated.
+constexpr std::string_view kContentKeywords[] = {"none",        "normal",        "open-quote",
+                                                 "close-quote", "no-open-quote", "no-close-quote"};
+
+bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
+
+// The code point of an escape's hexadecimal digits (after the backslash); U+FFFD for none and for
+// what is no character.
+uint32_t EscapedCodePoint(std::string_view digits) {
+  constexpr uint32_t kReplacement = 0xFFFD;
+  if (digits.empty()) return kReplacement;
+  uint32_t code = 0;
+  for (const char c : digits) code = code * 16 + static_cast<uint32_t>(HexDigitValue(c));  // at most six digits
+  if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return kReplacement;
+  return code;
+}
+
+// The arguments of counter() and counters(): split at commas outside double quotes, each trimmed.
+std::vector<std::string> SplitArguments(std::string_view arguments) {
+  std::vector<std::string> parts;
+  SplitString(arguments, parts, ",", "", "\"");
+  for (std::string& part : parts) part = TrimChars(part, kCssWhitespace);
+  return parts;
+}
 
 enum : uint8_t {
   kDecimalLeadingZero = 7,
@@ -49,6 +85,127 @@ constexpr std::string_view kGreekLetters[] = {"α", "β", "γ", "δ", "ε", "ζ"
                                               "ν", "ξ", "ο", "π", "ρ", "σ", "τ", "υ", "φ", "χ", "ψ", "ω"};
 
 }  // namespace
+
+TOrvelElBeforeAfterBase::TOrvelElBeforeAfterBase(TOrvelDocument* document, bool isBefore) : TOrvelHtmlTag(document) {
+  TagId = isBefore ? osid_tag_before : osid_tag_after;
+}
+
+std::unique_ptr<TOrvelElement> CreateBeforeAfterElement(TOrvelDocument& document, bool isBefore) {
+  if (isBefore) return std::make_unique<TOrvelElBefore>(&document);
+  return std::make_unique<TOrvelElAfter>(&document);
+}
+
+void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
+  TOrvelHtmlTag::AddStyle(style);
+  // A restyle after a change of hover or focus keeps the content of the build: the render tree,
+  // which is not rebuilt before the next refresh, shows those nodes, and they take the new style.
+  if (IsRestyling()) return;
+  const TOrvelPropertyValue& content = style.GetProperty(osid_content);
+  if (content.Kind() != pvkString || Document == nullptr) return;
+  const std::string& text = content.Text();
+  if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
+  std::vector<TOrvelElement*> previous;
+  previous.swap(Children);
+  GenerateContent(text);
+  // Content that produces nothing (an empty string, an attribute that is not set) keeps what an
+  // earlier block produced.
+  if (Children.empty()) {
+    Children = std::move(previous);
+    return;
+  }
+  // The replaced nodes may still be drawn by the render tree built before; the document keeps them
+  // until its next refresh.
+  Document->RemoveElements(previous);
+}
+
+void TOrvelElBeforeAfterBase::GenerateContent(std::string_view content) {
+  // Plain text is gathered only as the name of a function: before a string, or at the end, it is
+  // dropped.
+  std::string plain;
+  size_t i = 0;
+  while (i < content.size()) {
+    const char c = content[i];
+    if (c == '"' || c == '\'') {
+      plain.clear();
+      const size_t close = std::min(content.find(c, i + 1), content.size());
+      AddContentText(content.substr(i + 1, close - i - 1));
+      i = close + 1;
+    } else if (c == '(') {
+      const size_t close = std::min(content.find(')', i + 1), content.size());
+      EvaluateFunction(AsciiLowerCase(TrimChars(plain, kCssWhitespace)), content.substr(i + 1, close - i - 1));
+      plain.clear();
+      i = close + 1;
+    } else {
+      plain += c;
+      ++i;
+    }
+  }
+}
+
+void TOrvelElBeforeAfterBase::EvaluateFunction(std::string_view name, std::string_view arguments) {
+  if (name == "attr") {
+    const std::string attribute = AsciiLowerCase(TrimChars(arguments, kCssWhitespace));
+    if (Parent != nullptr) {
+      if (const std::string value = Parent->GetAttribute(attribute, ""); !value.empty()) AddContentText(value);
+    }
+  } else if (name == "counter") {
+    const std::vector<std::string> parts = SplitArguments(arguments);
+    if (!parts.empty()) AddContentText(GetCounterText(parts[0], parts.size() > 1 ? parts[1] : std::string()));
+  } else if (name == "counters") {
+    AddContentText(GetCountersText(SplitArguments(arguments)));
+  } else if (name == "url") {
+    std::string address = TrimChars(arguments, kCssWhitespace);
+    if (!address.empty() && (address.front() == '"' || address.front() == '\'')) address.erase(0, 1);
+    if (!address.empty() && (address.back() == '"' || address.back() == '\'')) address.pop_back();
+    if (address.empty()) return;
+    std::unique_ptr<TOrvelElement> image = Document->NewElementOfTag("img", {}, TOrvelHtmlNamespace::nsHtml);
+    image->SetTagName("img");
+    image->SetAttribute("src", address);
+    image->SetAttribute("style", "display:inline-block");
+    TOrvelElement* made = image.get();
+    AppendGenerated(std::move(image));
+    made->ParseAttributes();
+  }
+}
+
+void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
+  std::string word;
+  std::string escape;  // a backslash and up to six hexadecimal digits
+  const auto decodeEscape = [&] {
+    if (escape.empty()) return;
+    AppendUtf8CodePoint(word, EscapedCodePoint(std::string_view(escape).substr(1)));
+    escape.clear();
+  };
+  const auto endWord = [&] {
+    if (!word.empty()) AppendGenerated(std::make_unique<TOrvelElText>(word, Document));
+    word.clear();
+  };
+  for (const char c : text) {
+    if (c == '\\') {
+      decodeEscape();
+      escape = "\\";
+      continue;
+    }
+    if (!escape.empty() && escape.size() < 7 && IsHexDigit(c)) {
+      escape += c;
+      continue;
+    }
+    // A white-space character after an escape is not swallowed.
+    decodeEscape();
+    if (kCssWhitespace.find(c) != std::string_view::npos) {
+      endWord();
+      AppendGenerated(std::make_unique<TOrvelElSpace>(std::string_view(&c, 1), Document));
+    } else {
+      word += c;
+    }
+  }
+  decodeEscape();
+  endWord();
+}
+
+void TOrvelElBeforeAfterBase::AppendGenerated(std::unique_ptr<TOrvelElement> node) {
+  AppendChild(Document->AddGeneratedElement(std::move(node)));
+}
 
 std::string ListMarkerText(int32_t value, uint8_t listStyleType) {
   switch (listStyleType) {

@@ -1,9 +1,165 @@
 #include "engine/dom/ElText.h"
 
+#include <algorithm>
+
+#include "engine/css/CssKeywords.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/HtmlTag.h"
+#include "engine/paint/Container.h"
+
 namespace orvel {
+namespace {
+
+// The colour in which selected text is highlighted.
+constexpr TOrvelWebColor kSelectionColor = TOrvelWebColor::Create(51, 153, 255, 102);
+
+void ReplaceAll(std::string& text, char from, std::string_view to) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    if (c == from)
+      result += to;
+    else
+      result += c;
+  }
+  text = std::move(result);
+}
+
+}  // namespace
 
 TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document) : TOrvelElement(document), Text(text) {
   Css->Display = dispInlineText;
 }
+
+void TOrvelElText::ComputeStyles(bool /*recursive*/) {
+  if (Parent == nullptr) return;
+  const TOrvelCssProperties& parent = *Parent->GetCss();
+  TOrvelCssProperties& own = *Css;
+  own.LineHeight = parent.LineHeight;
+  own.ComputedLineHeight = parent.ComputedLineHeight;
+  own.Font = parent.Font;
+  own.FontMetrics = parent.FontMetrics;
+  own.WhiteSpace = parent.WhiteSpace;
+  own.OverflowWrap = parent.OverflowWrap;
+  own.TextTransform = parent.TextTransform;
+  own.SetFontSize(parent.GetFontSize());
+  const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
+  TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
+
+  // text-transform applies to the raw text before tabs are expanded.
+  UseTransformed = own.TextTransform != 0;
+  if (UseTransformed) {
+    TransformedText = Text;
+    if (host != nullptr) host->TransformText(TransformedText, own.TextTransform);
+  }
+  if (IsWhiteSpace()) {
+    TransformedText = " ";
+    UseTransformed = true;
+  } else {
+    if (!UseTransformed) TransformedText = Text;
+    if (TransformedText.find('\t') != std::string::npos) {
+      ReplaceAll(TransformedText, '\t', "    ");
+      UseTransformed = true;
+    }
+    const bool keepsLineBreaks = own.WhiteSpace >= wsNowrap && own.WhiteSpace <= wsPreWrap;
+    if (!keepsLineBreaks) {
+      for (const char c : {'\n', '\r'}) {
+        if (TransformedText.find(c) == std::string::npos) continue;
+        std::erase(TransformedText, c);
+        UseTransformed = true;
+      }
+    }
+  }
+
+  // The text moves with a relatively positioned parent. Anything else leaves it in place, also
+  // when the parent was relative at the last computation.
+  if (parent.Position == posRelative) {
+    own.Position = posRelative;
+    own.Left = parent.Left;
+    own.Top = parent.Top;
+    own.Right = parent.Right;
+    own.Bottom = parent.Bottom;
+  } else {
+    own.Position = posStatic;
+  }
+
+  Width = 0;
+  Height = 0;
+  if (!IsLineBreak() && own.Font != 0) {
+    Height = own.FontMetrics.Height;
+    const std::string& displayed = DisplayedText();
+    if (!displayed.empty() && host != nullptr) Width = host->TextWidth(displayed, own.Font);
+  }
+  PaintWhiteSpace = own.FontMetrics.IsFilled;
+}
+
+TOrvelSize TOrvelElText::GetContentSize(float /*availableWidth*/) { return {Width, Height}; }
+
+void TOrvelElText::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) {
+  if (item == nullptr || Parent == nullptr || Document == nullptr) return;
+  if (IsWhiteSpace() && !PaintWhiteSpace) return;
+  TOrvelPosition rect = item->Pos;
+  rect.X += x;
+  rect.Y += y;
+  rect.RoundToPixels();
+  if (clip != nullptr && !rect.Overlaps(*clip)) return;
+  const TOrvelCssProperties& parent = *Parent->GetCss();
+  TOrvelContainer* host = Document->GetContainer();
+  if (parent.Font == 0 || host == nullptr) return;
+  const std::string& displayed = DisplayedText();
+
+  int32_t start = 0;
+  int32_t end = 0;
+  if (!IsSpace() && Document->GetSelectionRange(this, start, end)) {
+    TOrvelPosition selected = rect;
+    if (start != 0 || end < static_cast<int32_t>(displayed.size())) {
+      const auto widthOf = [&](int32_t bytes) {
+        const size_t length = std::min(static_cast<size_t>(std::max(bytes, 0)), displayed.size());
+        return length == 0 ? 0.0f : host->TextWidth(std::string_view(displayed).substr(0, length), parent.Font);
+      };
+      const float w1 = widthOf(start);
+      const float w2 = widthOf(end);
+      selected.X = rect.X + w1;
+      selected.Width = w2 - w1;
+    }
+    host->FillSelection(dc, selected, kSelectionColor);
+  }
+
+  host->DrawText(dc, displayed, parent.Font, parent.Color, rect);
+
+  // An inline parent draws the decoration lines across its own box.
+  if (parent.Display == dispInline || parent.TextDecorationLine == 0) return;
+  const TOrvelWebColor color = parent.TextDecorationColor.IsCurrentColor ? parent.Color : parent.TextDecorationColor;
+  const TOrvelFontMetrics& metrics = parent.FontMetrics;
+  const auto line = [&](float lineY) {
+    host->DrawDecorationLine(dc, rect.X, lineY, rect.X + rect.Width, lineY, color, 1.0f, parent.TextDecorationStyle);
+  };
+  if ((parent.TextDecorationLine & kTextDecorationUnderline) != 0) line(rect.Y + metrics.Ascent + 2);
+  if ((parent.TextDecorationLine & kTextDecorationOverline) != 0) line(rect.Y);
+  if ((parent.TextDecorationLine & kTextDecorationLineThrough) != 0)
+    line(rect.Y + metrics.Ascent - metrics.XHeight * 0.5f);
+}
+
+std::string TOrvelElText::QuotedText() const {
+  std::string text = Text;
+  ReplaceAll(text, '\n', "\\n");
+  ReplaceAll(text, '\r', "\\r");
+  ReplaceAll(text, '\t', "\\t");
+  return '"' + text + '"';
+}
+
+std::string TOrvelElText::GetDebugName() const { return "text: " + QuotedText(); }
+
+bool TOrvelElSpace::IsWhiteSpace() const {
+  const uint8_t whiteSpace = Css->WhiteSpace;
+  return whiteSpace == wsNormal || whiteSpace == wsNowrap || whiteSpace == wsPreLine;
+}
+
+bool TOrvelElSpace::IsLineBreak() const {
+  const uint8_t whiteSpace = Css->WhiteSpace;
+  return (whiteSpace == wsPre || whiteSpace == wsPreLine || whiteSpace == wsPreWrap) && Text == "\n";
+}
+
+std::string TOrvelElSpace::GetDebugName() const { return "space: " + QuotedText(); }
 
 }  // namespace orvel

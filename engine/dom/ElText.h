@@ -1,10 +1,15 @@
 #pragma once
 // Orvel.ElText: the word nodes (TOrvelElText) and white-space nodes (TOrvelElSpace) that hold the
-// text of a document. Each is a leaf whose computed display is inline-text, so the cascade and the
-// structural selectors pass over it.
+// text of a document. The document makes them from the host's splitting of each parsed text; the
+// element with tag makes one when its text is replaced; ::before/::after make them for generated
+// content.
 //
-// This is the part the element classes need (the text, the kind, the text content); the styling,
-// measuring and drawing of text come with the document's text handling.
+// A text node has no cascade of its own: its computed display is inline-text (so the cascade and
+// the structural selectors pass over it), it takes its text values from its parent, builds the
+// text it displays (text-transform, tabs, line breaks, collapsed white space) and measures it when
+// styles are computed, and paints its text, the selection highlight and, under a parent that is not
+// an inline box, the decoration lines.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,18 +21,43 @@ class TOrvelElText : public TOrvelElement {
  public:
   TOrvelElText(std::string_view text, TOrvelDocument* document);
 
-  std::string Text;  // the piece as the splitter gave it
+  std::string Text;             // the piece as it came from the splitter (raw text)
+  std::string TransformedText;  // what is displayed while UseTransformed is set
+  float Width = 0;              // the displayed text's width in CSS pixels
+  float Height = 0;             // the font's line height
+  bool UseTransformed = false;  // TransformedText, not Text, is displayed
+  bool PaintWhiteSpace = true;  // a collapsible white-space node is painted only when set
 
+  const std::string& DisplayedText() const { return UseTransformed ? TransformedText : Text; }
+
+  // Copies the parent's text values, builds the displayed text and measures it; nothing without a
+  // parent. The argument is not used: a text node has no children.
+  void ComputeStyles(bool recursive) override;
   bool IsText() const override { return true; }
+  // The raw text, not the displayed one.
   void AppendTextContent(std::string& text) const override { text += Text; }
-  std::string GetText() const override { return Text; }
+  std::string GetText() const override { return DisplayedText(); }
+  // The size measured when styles were computed.
+  TOrvelSize GetContentSize(float availableWidth) override;
+  // Selection highlight, text and decoration lines in the item's box.
+  void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) override;
+  std::string GetDebugName() const override;
+
+ protected:
+  // The text with LF, CR and tab written as \n, \r and \t, in double quotes.
+  std::string QuotedText() const;
 };
 
 class TOrvelElSpace : public TOrvelElText {
  public:
   using TOrvelElText::TOrvelElText;
 
+  // Collapsible: white-space normal, nowrap or pre-line.
+  bool IsWhiteSpace() const override;
   bool IsSpace() const override { return true; }
+  // A single line feed under white-space pre, pre-line or pre-wrap.
+  bool IsLineBreak() const override;
+  std::string GetDebugName() const override;
 };
 
 }  // namespace orvel

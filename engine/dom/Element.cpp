@@ -13,7 +13,8 @@
 namespace orvel {
 namespace {
 
-TOrvelPseudoElementFactory PseudoElementFactory = nullptr;
+// The generated-content module's factory from the start; tests may put another in its place.
+TOrvelPseudoElementFactory PseudoElementFactory = CreateBeforeAfterElement;
 
 // Counters add and store in 32 bits without wrapping around.
 int32_t SaturatingAdd(int32_t a, int32_t b) {

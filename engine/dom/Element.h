@@ -45,10 +45,10 @@ inline constexpr int32_t kMatchAfter = 0x20;   // the selector targets the ::aft
 inline constexpr uint32_t kKeyShift = 1;
 inline constexpr uint32_t kKeyCtrl = 4;
 
-// Makes a new ::before (isBefore) or ::after element for the document; registered once at start-up
-// by the generated-content module.
+// Makes a new ::before (isBefore) or ::after element for the document: the generated-content
+// module's CreateBeforeAfterElement unless another is registered.
 using TOrvelPseudoElementFactory = std::unique_ptr<TOrvelElement> (*)(TOrvelDocument& document, bool isBefore);
-// Sets the factory that CreatePseudoElement calls; null withdraws it.
+// Sets the factory that CreatePseudoElement calls; null withdraws it (no pseudo element is made).
 void RegisterPseudoElementFactory(TOrvelPseudoElementFactory factory);
 
 // The counter() text of a value: the list numbering of style when it is one of the list-style-type

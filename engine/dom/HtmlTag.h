@@ -92,6 +92,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void AddAlignProperty(std::string_view text);
   // Any CSS value text for a property, as a presentational declaration.
   void AddPresentationalProperty(int32_t propertyId, std::string_view text);
+  // The attribute's value as the CSS value text of the property, when the attribute is set and
+  // not empty.
+  void AddAttributeProperty(int32_t propertyId, std::string_view attribute);
 
   // Overrides of TOrvelElement, in slot order.
   void SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) override;
@@ -158,6 +161,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   std::string GetListMarkerText(int32_t index) const;
 
  protected:
+  // ReapplyStyles is merging the styles again (for a pseudo element: its owner's).
+  bool IsRestyling() const { return FRestyling; }
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}

@@ -134,4 +134,9 @@ void TOrvelHtmlTag::AddPresentationalProperty(int32_t propertyId, std::string_vi
   PresentationalStyle.AddProperty(propertyId, text, "", false);
 }
 
+void TOrvelHtmlTag::AddAttributeProperty(int32_t propertyId, std::string_view attribute) {
+  const std::string* value = FindAttribute(attribute);
+  if (value != nullptr && !value->empty()) AddPresentationalProperty(propertyId, *value);
+}
+
 }  // namespace orvel

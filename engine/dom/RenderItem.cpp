@@ -1,8 +1,11 @@
 #include "engine/dom/RenderItem.h"
 
+#include <algorithm>
 #include <string>
 
+#include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/dom/FormattingContext.h"
 
 namespace orvel {
 namespace {
@@ -15,15 +18,270 @@ const char* KindName(TOrvelRenderItemKind kind) {
   return kind < rikKindCount ? kNames[kind] : "unknown";
 }
 
+// Cells, columns, column groups, row groups and rows: boxes that never have margins.
+bool IsTableInternal(uint8_t display) { return display >= dispTableCell && display <= dispTableRowGroup; }
+
+bool IsFlexDisplay(uint8_t display) { return display == dispFlex || display == dispInlineFlex; }
+
+// A percentage, or a calc() sum with a percent part: a size that needs a definite reference.
+bool DependsOnPercent(const TOrvelCssLength& length) {
+  if (length.IsKeyword()) return false;
+  return length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0);
+}
+
+bool ClipsOverflow(uint8_t overflow) { return overflow == ovHidden || overflow == ovScroll || overflow == ovAuto; }
+
 }  // namespace
 
-TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {}
+TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
+  if (element == nullptr || element->GetCss() == nullptr) return;
+  CalcBoxMetrics(0);
+  const TOrvelCssProperties& css = *element->GetCss();
+  Borders.Top = css.Borders.Top.Width.ResolvePercent(0);
+  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(0);
+}
 
 TOrvelRenderItem::~TOrvelRenderItem() = default;
+
+const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
 
 void TOrvelRenderItem::AddChild(std::unique_ptr<TOrvelRenderItem> child) {
   child->Parent = this;
   Children.push_back(std::move(child));
+}
+
+float TOrvelRenderItem::BoxSizingTopInset() const {
+  return Css().BoxSizing == bxBorderBox ? Paddings.Top + Borders.Top : 0;
+}
+
+float TOrvelRenderItem::BoxSizingBottomInset() const {
+  return Css().BoxSizing == bxBorderBox ? Paddings.Bottom + Borders.Bottom : 0;
+}
+
+bool TOrvelRenderItem::IsFlexItem() const {
+  return Parent != nullptr && Parent->Element != nullptr && IsFlexDisplay(Parent->Css().Display);
+}
+
+bool TOrvelRenderItem::IsGridItem() const {
+  if (Parent == nullptr || Parent->Element == nullptr) return false;
+  const uint8_t display = Parent->Css().Display;
+  return display == dispGrid || display == dispInlineGrid;
+}
+
+bool TOrvelRenderItem::CanCollapseTopMargin() const {
+  const TOrvelCssProperties& css = Css();
+  return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && Margins.Top >= 0 &&
+         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow);
+}
+
+bool TOrvelRenderItem::CanCollapseBottomMargin() const {
+  const TOrvelCssProperties& css = Css();
+  return Borders.Bottom == 0 && Paddings.Bottom == 0 && Element->IsInFlow() && css.Float == efNone &&
+         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow);
+}
+
+void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
+  const TOrvelCssProperties& css = Css();
+  Paddings.Left = css.PaddingLeft.ResolvePercent(refWidth);
+  Paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
+  Paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
+  Paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  Borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
+  Borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
+  if (IsTableInternal(css.Display)) {
+    Margins.Clear();
+    return;
+  }
+  Margins.Left = css.MarginLeft.ResolvePercent(refWidth);
+  Margins.Right = css.MarginRight.ResolvePercent(refWidth);
+  Margins.Top = css.MarginTop.ResolvePercent(refWidth);
+  Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
+}
+
+float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                       bool secondPass) {
+  if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
+    CalcBoxMetrics(0);
+  } else if ((cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) == 0) {
+    CalcBoxMetrics(cb.Width.Value);
+  }
+  const float contentX = x + LeftInsets();
+  const float contentY = y + TopInsets();
+  Pos = TOrvelPosition::Create(contentX, contentY, 0, 0);
+  RelativeApplied = false;
+  if (fc == nullptr || Element->EstablishesBlockContext()) {
+    TOrvelFormattingContext own;
+    return Layout(x, y, cb, &own, secondPass);
+  }
+  // The layout may move the content box (a collapsed top margin); the context leaves by the amounts
+  // it entered with.
+  fc->EnterBox(contentX, contentY);
+  const float result = Layout(x, y, cb, fc, secondPass);
+  fc->LeaveBox(contentX, contentY);
+  return result;
+}
+
+void TOrvelRenderItem::ResolveSize(const TOrvelCssLength& length, float reference, TOrvelSizeValue& value) const {
+  if (length.IsKeyword()) return;
+  switch (length.Units()) {
+    case cssUnitsCalc:
+      value =
+          TOrvelSizeValue::Create(length.ResolvePercent(reference), length.CalcPercent() != 0 ? skPercent : skAbsolute);
+      break;
+    case cssUnitsPercentage:
+      value = TOrvelSizeValue::Create(length.ResolvePercent(reference), skPercent);
+      break;
+    default:
+      // Computed lengths are already in pixels.
+      value = TOrvelSizeValue::Create(length.Value(), skAbsolute);
+      break;
+  }
+}
+
+void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
+                                                const TOrvelContainingBlock& parent) const {
+  const TOrvelCssProperties& css = Css();
+  const float horizontalInsets = HorizontalInsets();
+  const float verticalInsets = VerticalInsets();
+  const bool borderBox = css.BoxSizing == bxBorderBox;
+  const float horizontalSizing = borderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
+  const float verticalSizing = borderBox ? Paddings.Vertical() + Borders.Vertical() : 0;
+  const bool exactWidth = (parent.SizeMode & TOrvelContainingBlock::kExactWidth) != 0;
+  const bool exactHeight = (parent.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
+  const bool parentHeightAuto = parent.Height.Kind == skAuto;
+
+  child = TOrvelContainingBlock{};
+  child.Depth = parent.Depth + 1;
+  child.SizeMode = parent.SizeMode & TOrvelContainingBlock::kMeasuring;
+  // The available sizes, still auto.
+  child.Width.Value = parent.Width.Value - horizontalInsets;
+  if (css.Position != posAbsolute && css.Position != posFixed)
+    child.Height.Value = parent.Height.Value - verticalInsets;
+
+  if (css.Display == dispTableCell) {
+    if (!css.Height.IsKeyword() && css.Height.Units() != cssUnitsPercentage)
+      ResolveSize(css.Height, parent.Height.Value, child.Height);
+    const TOrvelDocument* document = Element->GetDocument();
+    if (child.Height.Kind != skAuto && !borderBox && document != nullptr && document->QuirksMode == 1)
+      child.Height.Value -= verticalInsets;
+  } else {
+    // A flex item's main size comes from the flex layout, which sets it as an exact size.
+    const bool sizedByFlex = IsFlexItem() && css.FlexBasis.Value() >= 0;
+    const uint8_t direction = sizedByFlex ? Parent->Css().FlexDirection : uint8_t{fdRow};
+    const bool rowItem = sizedByFlex && (direction == fdRow || direction == fdRowReverse);
+    const bool columnItem = sizedByFlex && (direction == fdColumn || direction == fdColumnReverse);
+
+    if (exactWidth) {
+      child.Width = TOrvelSizeValue::Create(parent.Width.Value, skAbsolute);
+    } else if (rowItem) {
+      child.Width = TOrvelSizeValue::Create(0, skAuto);
+    } else {
+      ResolveSize(css.Width, parent.Width.Value, child.Width);
+    }
+    if (exactHeight) {
+      child.Height = TOrvelSizeValue::Create(parent.Height.Value, skAbsolute);
+    } else if (columnItem) {
+      child.Height = TOrvelSizeValue::Create(0, skAuto);
+    } else if (!(DependsOnPercent(css.Height) && parentHeightAuto)) {
+      ResolveSize(css.Height, parent.Height.Value, child.Height);
+    }
+    if (css.AspectRatio > 0 && child.Height.Kind == skAuto && child.Width.Kind != skAuto && child.Width.Value > 0)
+      child.Height = TOrvelSizeValue::Create(child.Width.Value / css.AspectRatio, skAbsolute);
+    // The root's and a table's sizes are their border boxes' outer sizes.
+    if (css.Display == dispTable || Element->IsRoot()) {
+      if (child.Width.Kind != skAuto) child.Width.Value -= horizontalInsets;
+      if (child.Height.Kind != skAuto) child.Height.Value -= verticalInsets;
+    }
+  }
+  child.InnerWidth = child.Width;
+
+  if (!exactWidth) {
+    ResolveSize(css.MinWidth, parent.Width.Value, child.MinWidth);
+    ResolveSize(css.MaxWidth, parent.Width.Value, child.MaxWidth);
+  }
+  if (!exactHeight) {
+    if (!(DependsOnPercent(css.MinHeight) && parentHeightAuto))
+      ResolveSize(css.MinHeight, parent.Height.Value, child.MinHeight);
+    if (!(DependsOnPercent(css.MaxHeight) && parentHeightAuto))
+      ResolveSize(css.MaxHeight, parent.Height.Value, child.MaxHeight);
+  }
+
+  if (child.Width.Kind != skAuto) child.InnerWidth.Value = child.Width.Value - horizontalSizing;
+  for (TOrvelSizeValue* limit : {&child.MinWidth, &child.MaxWidth}) {
+    if (limit->Kind != skNone) limit->Value -= horizontalSizing;
+  }
+  for (TOrvelSizeValue* limit : {&child.MinHeight, &child.MaxHeight}) {
+    if (limit->Kind != skNone) limit->Value -= verticalSizing;
+  }
+}
+
+float TOrvelRenderItem::ResolveAutoMargins(float availableWidth) {
+  const TOrvelCssProperties& css = Css();
+  switch (css.Display) {
+    case dispBlock:
+    case dispTable:
+    case dispFlex:
+    case dispInlineFlex:
+    case dispGrid:
+    case dispInlineGrid:
+    case dispFlowRoot:
+      break;
+    default:
+      return 0;
+  }
+  if (css.Position == posAbsolute || css.Float != efNone) return 0;
+
+  const TOrvelElement* parent = Element->GetParent();
+  const uint8_t align =
+      parent != nullptr && parent->GetCss() != nullptr ? parent->GetCss()->TextAlign : uint8_t{taLeft};
+  const float borderBoxWidth = Pos.Width + Borders.Horizontal() + Paddings.Horizontal();
+  const bool leftAuto = css.MarginLeft.IsKeyword();
+  const bool rightAuto = css.MarginRight.IsKeyword();
+  // The box was placed with its old left margin; the caller moves it by the change.
+  const float oldLeft = Margins.Left;
+  if ((leftAuto && rightAuto) || align == taWebkitCenter || align == taWebkitLeft || align == taWebkitRight) {
+    const float free = std::max(availableWidth - borderBoxWidth, 0.0f);
+    if (align == taWebkitRight) {
+      Margins.Left = free;
+      Margins.Right = 0;
+    } else if (align == taWebkitLeft) {
+      Margins.Left = 0;
+      Margins.Right = free;
+    } else {
+      Margins.Left = free * 0.5f;
+      Margins.Right = free - Margins.Left;
+    }
+  } else if (leftAuto) {
+    Margins.Left = std::max(availableWidth - (borderBoxWidth + Margins.Right), 0.0f);
+  } else if (rightAuto) {
+    Margins.Right = std::max(availableWidth - (borderBoxWidth + Margins.Left), 0.0f);
+  }
+  return Margins.Left - oldLeft;
+}
+
+void TOrvelRenderItem::ApplyRelativeOffset(const TOrvelContainingBlock& cb) {
+  const TOrvelCssProperties& css = Css();
+  if (RelativeApplied || css.Position != posRelative) return;
+  if (!css.Left.IsKeyword()) {
+    Pos.X += css.Left.ResolvePercent(cb.Width.Value);
+  } else if (!css.Right.IsKeyword()) {
+    Pos.X -= css.Right.ResolvePercent(cb.Width.Value);
+  }
+  // A percentage of a height that depends on the content counts as auto.
+  const auto isAuto = [&cb](const TOrvelCssLength& offset) {
+    return offset.IsKeyword() || (cb.Height.Kind == skAuto && DependsOnPercent(offset));
+  };
+  if (!isAuto(css.Top)) {
+    Pos.Y += css.Top.ResolvePercent(cb.Height.Value);
+  } else if (!isAuto(css.Bottom)) {
+    Pos.Y -= css.Bottom.ResolvePercent(cb.Height.Value);
+  }
+  RelativeApplied = true;
+}
+
+float TOrvelRenderItem::Layout(float /*x*/, float /*y*/, const TOrvelContainingBlock& /*cb*/,
+                               TOrvelFormattingContext* /*fc*/, bool /*secondPass*/) {
+  return 0;
 }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::Prepare() {
@@ -34,10 +292,24 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::Prepare() {
   return nullptr;
 }
 
-float TOrvelRenderItem::PlaceAndLayout(float /*x*/, float /*y*/, const TOrvelContainingBlock& /*cb*/,
-                                       TOrvelFormattingContext* /*fc*/, bool /*secondPass*/) {
-  return 0;
+void TOrvelRenderItem::AlignContentVertically() {}
+
+float TOrvelRenderItem::FirstBaseline() {
+  return Margins.Top + Borders.Top + Paddings.Top + Pos.Height + Paddings.Bottom + Borders.Bottom;
 }
+
+float TOrvelRenderItem::LastBaseline() { return TOrvelRenderItem::FirstBaseline(); }
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderItem>(Element);
+}
+
+void TOrvelRenderItem::GetFragmentRects(std::vector<TOrvelPosition>& /*rects*/) {}
+void TOrvelRenderItem::AddFragmentRect(const TOrvelPosition& /*rect*/) {}
+void TOrvelRenderItem::ClearFragmentRects() {}
+float TOrvelRenderItem::TopCaptionHeight() { return 0; }
+float TOrvelRenderItem::BottomCaptionHeight() { return 0; }
+void TOrvelRenderItem::ShiftVertically(float dy) { Pos.Y += dy; }
 bool TOrvelRenderItem::CollectPositioned() { return false; }
 void TOrvelRenderItem::LayoutPositioned(int32_t /*mode*/) {}
 void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& /*extent*/, float /*x*/, float /*y*/) {}
@@ -49,12 +321,6 @@ TOrvelElement* TOrvelRenderItem::ElementAtPoint(float /*x*/, float /*y*/, float 
 }
 TOrvelElement* TOrvelRenderItem::TextElementAt(float /*x*/, float /*y*/) { return nullptr; }
 TOrvelElement* TOrvelRenderItem::NearestTextElement(float /*x*/, float /*y*/) { return nullptr; }
-void TOrvelRenderItem::GetFragmentRects(std::vector<TOrvelPosition>& /*rects*/) {}
-float TOrvelRenderItem::TopCaptionHeight() { return 0; }
-float TOrvelRenderItem::BottomCaptionHeight() { return 0; }
-float TOrvelRenderItem::FirstBaseline() {
-  return Margins.Top + Borders.Top + Paddings.Top + Pos.Height + Paddings.Bottom + Borders.Bottom;
-}
 
 void RegisterRenderItemClass(TOrvelRenderItemKind kind, TOrvelRenderItemClass create) {
   if (kind < rikKindCount) RenderItemClasses[kind] = create;

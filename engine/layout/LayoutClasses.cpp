@@ -3,10 +3,12 @@
 #include <memory>
 
 #include "engine/layout/RenderBlock.h"
+#include "engine/layout/RenderBlockContext.h"
 #include "engine/layout/RenderFlex.h"
 #include "engine/layout/RenderGrid.h"
 #include "engine/layout/RenderImage.h"
 #include "engine/layout/RenderInline.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/RenderInput.h"
 #include "engine/layout/RenderTable.h"
 
@@ -16,6 +18,12 @@ namespace {
 template <class TBox>
 std::unique_ptr<TOrvelRenderItem> Create(TOrvelElement& element) {
   return std::make_unique<TBox>(&element);
+}
+
+// The class references of the block box's Prepare.
+template <class TBox>
+std::unique_ptr<TOrvelRenderBlock> CreateBlock(TOrvelElement* element) {
+  return std::make_unique<TBox>(element);
 }
 
 }  // namespace
@@ -30,6 +38,8 @@ void RegisterLayoutClasses() {
   RegisterRenderItemClass(rikImage, Create<TOrvelRenderImage>);
   RegisterRenderItemClass(rikInput, Create<TOrvelRenderInput>);
   RegisterRenderItemClass(rikGrid, Create<TOrvelRenderGrid>);
+  TOrvelRenderBlock::BlockContextClass = CreateBlock<TOrvelRenderBlockContext>;
+  TOrvelRenderBlock::InlineContextClass = CreateBlock<TOrvelRenderInlineContext>;
 }
 
 }  // namespace orvel

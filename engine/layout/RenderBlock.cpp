@@ -1,7 +1,332 @@
 #include "engine/layout/RenderBlock.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/StrUtils.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/FormattingContext.h"
+#include "engine/dom/HtmlTag.h"
+#include "engine/paint/Container.h"
+
 namespace orvel {
+namespace {
+
+// The list-style types that draw a number or letter, not a shape.
+bool IsNumberedListStyle(uint8_t type) { return type > lstSquare; }
+
+// An ol's start attribute: a whole integer (sign allowed), else 1.
+int64_t ListStart(const TOrvelElement& list) {
+  const std::string text = list.GetAttribute("start", "1");
+  const std::string trimmed = TrimChars(text, " \t\n\r\f");
+  int32_t value = 1;
+  const auto [end, error] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), value);
+  return error == std::errc() && end == trimmed.data() + trimmed.size() ? value : 1;
+}
+
+void SetListIndex(TOrvelElement& item, int64_t index) {
+  index = std::clamp<int64_t>(index, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  item.SetAttribute("list_index", std::to_string(index));
+}
+
+bool IsListItem(const TOrvelElement& element) {
+  return element.GetCss() != nullptr && element.GetCss()->Display == dispListItem;
+}
+
+// Stores the list item's ordinal in its "list_index" attribute: the list's start plus the list
+// items before it among its siblings.
+void NumberListItem(TOrvelElement& item) {
+  const TOrvelElement* list = item.GetParent();
+  int64_t index = ListStart(*list);
+  for (const TOrvelElement* sibling : list->GetChildren()) {
+    if (sibling == &item) break;
+    if (IsListItem(*sibling)) ++index;
+  }
+  SetListIndex(item, index);
+}
+
+bool IsInFlowBlockLevel(const TOrvelElement& element) {
+  const TOrvelCssProperties& css = *element.GetCss();
+  return element.IsBlockLevel() && css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed;
+}
+
+bool IsInlineBoxWithChildren(const TOrvelRenderItem& item) {
+  return item.Css().Display == dispInline && !item.Children.empty();
+}
+
+// Moves children [from, to) of source to the end of target.
+void MoveChildren(TOrvelRenderItem& source, size_t from, size_t to, TOrvelRenderItem& target) {
+  for (size_t i = from; i < to; ++i) target.AddChild(std::move(source.Children[i]));
+}
+
+}  // namespace
+
+TOrvelRenderBlockClass TOrvelRenderBlock::BlockContextClass = nullptr;
+TOrvelRenderBlockClass TOrvelRenderBlock::InlineContextClass = nullptr;
 
 TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderBlock>(Element);
+}
+
+float TOrvelRenderBlock::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/,
+                                       const TOrvelContainingBlock& /*cb*/, TOrvelFormattingContext* /*fc*/) {
+  return 0;
+}
+
+void TOrvelRenderBlock::FloatPlaced(TOrvelElementFloat /*side*/, const TOrvelContainingBlock& /*cb*/,
+                                    TOrvelFormattingContext* /*fc*/) {}
+
+float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                bool secondPass) {
+  const TOrvelCssProperties& css = Css();
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  TOrvelContainingBlock out;
+  CalcChildContainingBlock(out, cb);
+  float contentWidth = LayoutContent(x, y, secondPass, out, fc);
+  if (css.Display == dispListItem && Pos.Height == 0) Pos.Height = css.ComputedLineHeight;
+
+  // Width: the exact or resolved width, else the width available; contentWidth keeps what the
+  // content needs unless the width is exact.
+  if (out.Width.Kind == skAbsolute) {
+    contentWidth = out.InnerWidth.Value;
+    Pos.Width = contentWidth;
+  } else {
+    Pos.Width = measuring ? contentWidth : out.InnerWidth.Value;
+  }
+  bool changed = false;
+  if (!measuring && css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent && contentWidth < Pos.Width) {
+    Pos.Width = contentWidth;
+    changed = true;
+  }
+  if (out.MaxWidth.Kind != skNone && Pos.Width > out.MaxWidth.Value) {
+    Pos.Width = out.MaxWidth.Value;
+    changed = true;
+  }
+  // After the maximum, so that the minimum wins.
+  if (out.MinWidth.Kind != skNone) {
+    if (Pos.Width < out.MinWidth.Value) {
+      Pos.Width = out.MinWidth.Value;
+      changed = true;
+    }
+  } else if (Pos.Width < 0) {
+    Pos.Width = 0;
+  }
+  if (changed && !secondPass && Parent != nullptr) {
+    // The first pass placed its children's floats for the old width.
+    fc->RemoveFloatsFromDepth(Element->EstablishesBlockContext() ? -1 : out.Depth);
+    // The content gets exactly the new width (WithWidth keeps the distance between Width and
+    // InnerWidth, which is the box-sizing insets for a given width).
+    LayoutContent(x, y, true, out.WithWidth(Pos.Width + out.Width.Value - out.InnerWidth.Value, 0), fc);
+  }
+
+  // Height.
+  const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
+  if (out.Height.Kind == skAuto || measuring) {
+    // A formatting-context root grows to contain its floats.
+    if (Element->EstablishesBlockContext())
+      Pos.Height = std::max(Pos.Height, fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms));
+  } else if (css.Display == dispTableCell) {
+    Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
+  } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {
+    Pos.Height = out.Height.Value - sizingInsets;
+  }
+  if (measuring && out.Height.Kind == skAbsolute) Pos.Height = out.Height.Value;
+  if (Pos.Height < 0) Pos.Height = 0;
+  if (css.AspectRatio > 0 && css.Height.IsKeyword() && Pos.Width > 0) Pos.Height = Pos.Width / css.AspectRatio;
+  if (out.MaxHeight.Kind != skNone) Pos.Height = std::min(Pos.Height, out.MaxHeight.Value);
+  if (out.MinHeight.Kind != skNone) Pos.Height = std::max(Pos.Height, out.MinHeight.Value);
+
+  // The content may have raised the top margin (a first child's margin collapsing through).
+  Pos.X = x + LeftInsets();
+  Pos.Y = y + TopInsets();
+
+  if (css.Display == dispListItem && !css.ListStyleImage.empty()) {
+    const TOrvelDocument* document = Element->GetDocument();
+    if (document != nullptr && document->Container != nullptr) {
+      const TOrvelSize image = document->Container->GetImageSize(css.ListStyleImage, css.ListStyleImageBaseUrl);
+      Pos.Height = std::max(Pos.Height, image.Height);
+    }
+  }
+  return HorizontalInsets() + contentWidth;
+}
+
+float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb,
+                                    TOrvelFormattingContext* fc) {
+  const TOrvelCssProperties& css = child.Css();
+  if (css.Float == efNone) return 0;
+  // No float starts above an earlier one.
+  y = std::max(fc->ApplyClearance(css.Clear, css.Float, y),
+               fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllTops));
+  float left = 0;
+  float right = 0;
+  fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
+  const float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  if (width < child.OuterWidth() && css.Width.IsKeyword()) {
+    // Again at the width its content needs, given as the width its box-sizing counts.
+    float exact = width - child.Margins.Horizontal();
+    if (css.BoxSizing != bxBorderBox) exact -= child.Paddings.Horizontal() + child.Borders.Horizontal();
+    child.PlaceAndLayout(left, y, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth), fc, false);
+  }
+
+  const float outerWidth = child.OuterWidth();
+  const auto moveMarginBoxTo = [&child](float newX, float newY) {
+    child.Pos.X = newX + child.LeftInsets();
+    child.Pos.Y = newY + child.TopInsets();
+  };
+  float marginX = child.Pos.X - child.LeftInsets();
+  const float marginY = child.Pos.Y - child.TopInsets();
+  if (css.Float == efLeft) {
+    if (marginX + outerWidth > right) {
+      const float bandTop = fc->FindBandTop(marginY, outerWidth, cb.InnerWidth.Value);
+      moveMarginBoxTo(fc->LineLeft(bandTop), bandTop);
+    }
+  } else if (left + outerWidth > right) {
+    const float bandTop = fc->FindBandTop(marginY, outerWidth, cb.InnerWidth.Value);
+    moveMarginBoxTo(fc->LineRight(bandTop, cb.InnerWidth.Value) - outerWidth, bandTop);
+  } else {
+    moveMarginBoxTo(right - outerWidth, marginY);
+  }
+  marginX = child.Pos.X - child.LeftInsets();
+
+  TOrvelFloatedBox box;
+  box.Position = TOrvelPosition::Create(marginX, child.Pos.Y - child.TopInsets(), outerWidth, child.OuterHeight());
+  box.FloatSide = css.Float;
+  box.ClearSide = css.Clear;
+  box.RenderItem = &child;
+  box.Depth = cb.Depth;
+  box.LaidOutWidth = width;
+  fc->AddFloat(box);
+  FloatPlaced(css.Float, cb, fc);
+  const float result = css.Float == efLeft ? fc->LeftFloatsWidthAt(y, cb.Depth)
+                                           : cb.InnerWidth.Value - fc->RightFloatsXAt(y, cb.InnerWidth.Value, cb.Depth);
+  child.ApplyRelativeOffset(cb);
+  return result;
+}
+
+bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
+  std::vector<std::unique_ptr<TOrvelRenderItem>>& children = inlineBox.Children;
+  for (size_t i = 0; i < children.size(); ++i) {
+    TOrvelRenderItem& child = *children[i];
+    TOrvelSplitPieces inner;
+    const bool isBlock = IsInFlowBlockLevel(*child.Element);
+    if (!isBlock && !(IsInlineBoxWithChildren(child) && SplitAroundBlock(child, inner))) continue;
+    pieces.Before = inlineBox.CloneEmpty();
+    pieces.After = inlineBox.CloneEmpty();
+    MoveChildren(inlineBox, 0, i, *pieces.Before);
+    if (isBlock) {
+      pieces.Block = std::move(children[i]);
+    } else {
+      // The block sat in a nested inline box: its pieces join ours on either side.
+      pieces.Before->AddChild(std::move(inner.Before));
+      pieces.Block = std::move(inner.Block);
+      pieces.After->AddChild(std::move(inner.After));
+    }
+    MoveChildren(inlineBox, i + 1, children.size(), *pieces.After);
+    return true;
+  }
+  return false;
+}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
+  const TOrvelCssProperties& css = Css();
+  // The list's own box numbers its items in one pass (below); an item elsewhere counts its siblings.
+  if (css.Display == dispListItem && IsNumberedListStyle(css.ListStyleType) && Element->GetParent() != nullptr &&
+      !FNumbered)
+    NumberListItem(*Element);
+
+  // Inline boxes that hold blocks become pieces around them; a piece is examined again, since what
+  // follows the block may hold another.
+  for (size_t i = 0; i < Children.size();) {
+    TOrvelSplitPieces pieces;
+    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlock(*Children[i], pieces)) {
+      ++i;
+      continue;
+    }
+    // The split box, now without children, is freed at the end of this turn.
+    const std::unique_ptr<TOrvelRenderItem> emptied = std::move(Children[i]);
+    pieces.Before->Parent = pieces.Block->Parent = pieces.After->Parent = this;
+    Children[i] = std::move(pieces.Before);
+    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(pieces.Block));
+    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 2, std::move(pieces.After));
+  }
+
+  bool hasBlock = false;
+  bool hasInline = false;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (child->Css().Float != efNone) continue;
+    hasBlock = hasBlock || child->Element->IsBlockLevel();
+    hasInline = hasInline || child->Element->IsInlineLevel();
+    if (hasBlock && hasInline) break;
+  }
+
+  const TOrvelRenderBlockClass contextClass = hasBlock ? BlockContextClass : InlineContextClass;
+  std::unique_ptr<TOrvelRenderItem> newBox;
+  if (contextClass != nullptr) {
+    newBox = contextClass(Element);
+  } else {
+    newBox = std::make_unique<TOrvelRenderBlock>(Element);
+  }
+  newBox->Parent = Parent;
+  std::vector<std::unique_ptr<TOrvelRenderItem>> children = std::move(Children);
+  Children.clear();
+  // An anonymous block needs an element, which only a document can own.
+  TOrvelDocument* document = Element->GetDocument();
+  if (hasBlock && hasInline && document != nullptr) {
+    // Runs of inline-level children go into anonymous blocks; runs of white space alone are dropped.
+    std::vector<std::unique_ptr<TOrvelRenderItem>> run;
+    const auto closeRun = [&]() {
+      const bool hasContent = std::any_of(run.begin(), run.end(), [](const std::unique_ptr<TOrvelRenderItem>& item) {
+        return !item->Element->IsWhiteSpace();
+      });
+      if (hasContent) {
+        TOrvelElement* anonymous = document->AddElement(TOrvelHtmlTag::CreateAnonymous(*Element, "display: block"));
+        auto block = std::make_unique<TOrvelRenderBlock>(anonymous);
+        for (std::unique_ptr<TOrvelRenderItem>& item : run) block->AddChild(std::move(item));
+        newBox->AddChild(std::move(block));
+      }
+      run.clear();
+    };
+    for (std::unique_ptr<TOrvelRenderItem>& child : children) {
+      if (child->Element->IsInlineLevel()) {
+        run.push_back(std::move(child));
+        continue;
+      }
+      if (!run.empty()) closeRun();
+      newBox->AddChild(std::move(child));
+    }
+    if (!run.empty()) closeRun();
+  } else {
+    for (std::unique_ptr<TOrvelRenderItem>& child : children) newBox->AddChild(std::move(child));
+  }
+  Element->AddRenderItem(newBox.get());
+
+  // The list items among the children are numbered here, in one pass over the list rather than one
+  // over the earlier siblings per item. Every list item of this element is a child box: it is
+  // block-level, so no anonymous block or inline box holds it.
+  int64_t listIndex = 0;
+  bool listStarted = false;
+  for (std::unique_ptr<TOrvelRenderItem>& child : newBox->Children) {
+    TOrvelElement& element = *child->Element;
+    if (element.GetParent() == Element && IsListItem(element)) {
+      if (!listStarted) listIndex = ListStart(*Element);
+      listStarted = true;
+      if (IsNumberedListStyle(element.GetCss()->ListStyleType)) {
+        SetListIndex(element, listIndex);
+        // A list item's box is a block box made for it, not yet prepared.
+        if (auto* item = dynamic_cast<TOrvelRenderBlock*>(child.get())) item->FNumbered = true;
+      }
+      ++listIndex;
+    }
+    if (std::unique_ptr<TOrvelRenderItem> replacement = child->Prepare()) child = std::move(replacement);
+  }
+  return newBox;
+}
 
 }  // namespace orvel

@@ -1,16 +1,80 @@
 #pragma once
 // Orvel.RenderBlock: the block box (block, inline-block, list-item, table-caption, table-cell and
-// flow-root), the base of the formatting-context boxes and of the flex and grid containers.
+// flow-root, and the anonymous boxes of the table fix-up), the base of the boxes that lay out
+// content: the block and inline formatting contexts and the flex and grid containers.
 //
-// A shell for now: a box of this class is made for an element and takes part in the tree; its layout,
-// painting and hit testing are still those of the render-item base.
+// A plain block box never reaches layout. Its Prepare numbers list items, splits inline boxes
+// around the blocks inside them, and then puts a formatting-context box in its place: a block
+// formatting context when a child is block-level (inline runs among the blocks go into anonymous
+// blocks), else an inline formatting context; the new box takes over the children. Those classes
+// live in modules that depend on this one, so Prepare makes them through class references that
+// RegisterLayoutClasses sets (a plain block box while one is null).
+//
+// Layout, inherited by every subclass, sizes the box: width (auto, exact, fit-content, min/max with
+// min winning), height (auto, exact, percentages, aspect ratio, min/max), with a second content
+// pass when a limit changed the width. The subclasses lay out the children in LayoutContent.
+// PlaceFloat lays out and places a floated child for both formatting contexts.
+#include <memory>
+
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
 
+class TOrvelRenderBlock;
+
+// A class reference of Prepare: a new box of a class derived from the block box.
+using TOrvelRenderBlockClass = std::unique_ptr<TOrvelRenderBlock> (*)(TOrvelElement* element);
+
 class TOrvelRenderBlock : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderBlock(TOrvelElement* element);
+
+  // The formatting-context classes that Prepare puts in a block box's place; null until
+  // RegisterLayoutClasses sets them.
+  static TOrvelRenderBlockClass BlockContextClass;
+  static TOrvelRenderBlockClass InlineContextClass;
+
+  // Overrides of the render item.
+  // Sizes the box around LayoutContent; returns the horizontal insets plus the content width (the
+  // exact width when the size is given).
+  float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+               bool secondPass) override;
+  // Numbers a list item, splits inline boxes around blocks and answers the formatting-context box
+  // that takes this box's place and children (the caller frees this box).
+  std::unique_ptr<TOrvelRenderItem> Prepare() override;
+  std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+
+  // The virtual operations the block box adds, in slot order.
+  // Lays the children out inside the content box (cb is what this box gives its children: its
+  // InnerWidth is the width available) and returns the content width they need; sets Pos.Height
+  // to the content height. The base lays nothing out and answers 0.
+  virtual float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,
+                              TOrvelFormattingContext* fc);
+  // Notice from PlaceFloat that a float among this box's children was just added to fc.
+  virtual void FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+
+  // Lays out a floated child and places its margin box no higher than y, beside the floats already
+  // placed (or below them where it does not fit). Returns the summed outer width of the floats of
+  // its side and depth at y (left floats), or the width they take from the right (right floats); 0
+  // for a child that does not float.
+  float PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+
+ private:
+  // The list's box gave this list item its number before preparing it.
+  bool FNumbered = false;
 };
+
+// The pieces of an inline box split around the first block-level box inside it (in it or in an
+// inline box inside it): clones of the inline box holding what comes before and after the block.
+struct TOrvelSplitPieces {
+  std::unique_ptr<TOrvelRenderItem> Before;
+  std::unique_ptr<TOrvelRenderItem> Block;
+  std::unique_ptr<TOrvelRenderItem> After;
+};
+
+// Splits inlineBox around its first in-flow block-level descendant reached through inline boxes.
+// False, and inlineBox untouched, when there is none; otherwise every child of inlineBox has moved
+// into the pieces (its Children are left as empty entries) and the caller frees it.
+bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces);
 
 }  // namespace orvel

@@ -1,7 +1,74 @@
 #include "engine/layout/RenderImage.h"
 
+#include <algorithm>
+
+#include "engine/dom/Element.h"
+
 namespace orvel {
 
 TOrvelRenderImage::TOrvelRenderImage(TOrvelElement* element) : TOrvelRenderItem(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderImage::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderImage>(Element);
+}
+
+float TOrvelRenderImage::MaxHeightFor(float intrinsicHeight, float cbHeight) const {
+  return Css().MaxHeight.ResolvePercent(cbHeight != 0 ? cbHeight : intrinsicHeight);
+}
+
+float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,
+                                bool /*secondPass*/) {
+  const TOrvelCssProperties& css = Css();
+  const float c = cb.Width.Value;
+  TOrvelContainingBlock out;
+  CalcChildContainingBlock(out, cb);
+  CalcBoxMetrics(c);
+  const TOrvelSize intrinsic = Element->GetContentSize(c);
+  const float w = intrinsic.Width;
+  const float h = intrinsic.Height;
+  Element->GetCssProperties()->ComputedLineHeight = Margins.Vertical() + Paddings.Vertical() + Borders.Vertical() + h;
+
+  // The other side by the intrinsic ratio; the intrinsic size itself where a side of it is 0.
+  const auto heightFor = [w, h](float width) { return w != 0 ? width * h / w : h; };
+  const auto widthFor = [w, h](float height) { return h != 0 ? height * w / h : w; };
+  const bool widthSet = !css.Width.IsKeyword();
+  const bool heightSet = !css.Height.IsKeyword();
+  const bool maxWidthSet = !css.MaxWidth.IsKeyword();
+  const bool maxHeightSet = !css.MaxHeight.IsKeyword();
+  const bool outHeightGiven = out.Height.Kind != skAuto && out.Height.Value > 0;
+  const auto limitWidth = [&](float width) {
+    return maxWidthSet ? std::min(width, css.MaxWidth.ResolvePercent(c)) : width;
+  };
+  const auto limitHeight = [&](float height) {
+    return maxHeightSet ? std::min(height, MaxHeightFor(h, cb.Height.Value)) : height;
+  };
+  float width = w;
+  float height = h;
+  if (!widthSet && !heightSet) {
+    if (maxWidthSet) {
+      width = limitWidth(width);
+      height = heightFor(width);
+    }
+    if (maxHeightSet) {
+      height = limitHeight(height);
+      width = widthFor(height);
+    }
+  } else if (!widthSet) {
+    height = limitHeight(outHeightGiven ? out.Height.Value : h);
+    width = widthFor(height);
+  } else if (!heightSet) {
+    width = limitWidth(css.Width.ResolvePercent(c));
+    height = outHeightGiven ? out.Height.Value : heightFor(width);
+  } else if (css.Height.Units() == cssUnitsPercentage && cb.Height.Kind == skAuto) {
+    // A percentage of an auto height is no height: the ratio gives it.
+    width = limitWidth(css.Width.ResolvePercent(c));
+    height = heightFor(width);
+  } else {
+    width = limitWidth(css.Width.ResolvePercent(c));
+    height = limitHeight(outHeightGiven ? out.Height.Value : 0);
+  }
+  Pos = TOrvelPosition::Create(x + LeftInsets(), y + TopInsets(), width, height);
+  return HorizontalInsets() + width;
+}
 
 }  // namespace orvel

@@ -1,8 +1,17 @@
 #pragma once
-// Orvel.RenderInline: the inline box of inline elements and the text run of a word or space node.
+// Orvel.RenderInline: the box of an inline element (display inline) and the text run of a word or
+// space node (display inline-text).
 //
-// A shell for now: a box of this class is made for an element and takes part in the tree; its layout,
-// painting and hit testing are still those of the render-item base.
+// Neither is laid out by itself: the inline formatting context places a text run on a line as one
+// item, and an inline box as markers where it starts, continues on a following line and ends (see
+// LineBox.h). The box keeps one rectangle per line fragment, which painting and hit testing read.
+//
+// An inline box's Pos stays at the origin of its parent's content box except for its relative
+// offset: the items inside it are placed in the coordinates of the inline formatting context, and a
+// relatively positioned inline box moves them by its offset when they are painted.
+#include <memory>
+#include <vector>
+
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
@@ -10,6 +19,25 @@ namespace orvel {
 class TOrvelRenderInline : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
+
+  // The line fragments in order: margin boxes around the font's box, with the left margin, border
+  // and padding on the first only and the right ones on the last only (painting and hit testing take
+  // the margins off). They count from the content box of the parent: the inline formatting context's,
+  // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
+  // them. Written by the line finishing.
+  std::vector<TOrvelPosition> FragmentRects;
+
+  // From the top of the font's box to its baseline: the font's height less its descent.
+  float FirstBaseline() override;
+  float LastBaseline() override;
+  std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // Replaces the list's content by the fragment rectangles.
+  void GetFragmentRects(std::vector<TOrvelPosition>& rects) override;
+  void AddFragmentRect(const TOrvelPosition& rect) override;
+  void ClearFragmentRects() override;
+  // Every fragment moves down by dy; a text run also moves itself (an inline box's own Pos holds only
+  // its relative offset).
+  void ShiftVertically(float dy) override;
 };
 
 }  // namespace orvel

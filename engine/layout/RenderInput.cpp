@@ -1,7 +1,28 @@
 #include "engine/layout/RenderInput.h"
 
+#include "engine/dom/Element.h"
+
 namespace orvel {
 
 TOrvelRenderInput::TOrvelRenderInput(TOrvelElement* element) : TOrvelRenderItem(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderInput::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderInput>(Element);
+}
+
+float TOrvelRenderInput::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,
+                                bool /*secondPass*/) {
+  CalcBoxMetrics(cb.Width.Value);
+  TOrvelContainingBlock out;
+  CalcChildContainingBlock(out, cb);
+  const TOrvelSize content = Element->GetContentSize(cb.Width.Value);
+  Pos.Width = out.InnerWidth.Kind == skAuto ? content.Width : out.InnerWidth.Value;
+  Pos.Height = out.Height.Kind == skAuto || out.Height.Value <= 0
+                   ? content.Height
+                   : out.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset();
+  Pos.X = x + LeftInsets();
+  Pos.Y = y + TopInsets();
+  return HorizontalInsets() + Pos.Width;
+}
 
 }  // namespace orvel

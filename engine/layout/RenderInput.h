@@ -1,8 +1,9 @@
 #pragma once
-// Orvel.RenderInput: the replaced box of the form controls, sized from the element's content size.
-//
-// A shell for now: a box of this class is made for an element and takes part in the tree; its layout,
-// painting and hit testing are still those of the render-item base.
+// Orvel.RenderInput: the replaced box of the form controls (checkbox, radio, button, text field,
+// text area). Its content size is the CSS width and height where given (less the box-sizing
+// insets), else the element's own content size.
+#include <memory>
+
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
@@ -10,6 +11,11 @@ namespace orvel {
 class TOrvelRenderInput : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInput(TOrvelElement* element);
+
+  // Sizes the box and returns its outer width.
+  float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+               bool secondPass) override;
+  std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
 };
 
 }  // namespace orvel

@@ -116,6 +116,40 @@ enum TOrvelFlexWrap : uint8_t { fwNowrap = 0, fwWrap = 1, fwWrapReverse = 2 };
 enum TOrvelListStyleType : uint8_t { lstNone = 0, lstCircle = 1, lstDisc = 2, lstSquare = 3 };
 enum TOrvelListStylePosition : uint8_t { lspInside = 0, lspOutside = 1 };
 
+// text-align, vertical-align, overflow, white-space and box-sizing.
+enum TOrvelTextAlign : uint8_t {
+  taLeft = 0,
+  taRight = 1,
+  taCenter = 2,
+  taJustify = 3,
+  taWebkitCenter = 4,  // the -webkit- values also align block children (the presentational align)
+  taWebkitLeft = 5,
+  taWebkitRight = 6,
+};
+enum TOrvelVerticalAlign : uint8_t {
+  vaBaseline = 0,
+  vaSub = 1,
+  vaSuper = 2,
+  vaTop = 3,
+  vaTextTop = 4,
+  vaMiddle = 5,
+  vaBottom = 6,
+  vaTextBottom = 7,
+};
+enum TOrvelOverflow : uint8_t {
+  ovVisible = 0,
+  ovHidden = 1,
+  ovScroll = 2,
+  ovAuto = 3,
+  ovNoDisplay = 4,
+  ovNoContent = 5,
+};
+enum TOrvelWhiteSpace : uint8_t { wsNormal = 0, wsNowrap = 1, wsPre = 2, wsPreLine = 3, wsPreWrap = 4 };
+enum TOrvelBoxSizing : uint8_t { bxContentBox = 0, bxBorderBox = 1 };
+
+// The keywords of Width, Height, MinWidth and MinHeight ("auto;fit-content;min-content;max-content").
+enum TOrvelSizeKeyword : uint8_t { skwAuto = 0, skwFitContent = 1, skwMinContent = 2, skwMaxContent = 3 };
+
 // border-collapse.
 enum TOrvelBorderCollapse : uint8_t { bcCollapse = 0, bcSeparate = 1 };
 

@@ -6,6 +6,7 @@
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
 #include "engine/base/Utf8.h"
+#include "engine/dom/Document.h"
 #include "engine/paint/HostDrawing.h"
 
 namespace orvel {
@@ -80,9 +81,12 @@ bool TOrvelNativeContainer::ReadLocalFile(std::string_view path, std::string& by
   return FileAccess.Allows(path) && FServices.Files->ReadFile(path, bytes);
 }
 
-TOrvelFontHandle TOrvelNativeContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* /*document*/,
+TOrvelFontHandle TOrvelNativeContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
                                                    TOrvelFontMetrics& metrics) {
-  return FCanvas.CreateFont(desc, metrics);
+  if (document == nullptr || document->FontFaces.Entries.empty()) return FCanvas.CreateFont(desc, metrics);
+  TOrvelFontDescription withWebFont = desc;
+  SelectWebFontFamily(withWebFont, document->FontFaces);
+  return FCanvas.CreateFont(withWebFont, metrics);
 }
 
 void TOrvelNativeContainer::LoadFontFace(TOrvelFontFaceEntry& entry) {

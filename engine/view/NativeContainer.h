@@ -108,9 +108,8 @@ class TOrvelNativeContainer : public TOrvelContainer {
   // weight and style of the entries are not compared.
   void SelectWebFontFamily(TOrvelFontDescription& desc, TOrvelFontFaceRegistry& registry);
 
-  // The canvas's font for the description. (The web fonts of the document's @font-face registry
-  // are to be selected here with SelectWebFontFamily once the document type is defined; this layer
-  // knows it only by name.)
+  // The canvas's font for the description, with the family of a web font of the document's
+  // @font-face registry when the description names one (SelectWebFontFamily).
   TOrvelFontHandle CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
                               TOrvelFontMetrics& metrics) override;
   void ReleaseFont(TOrvelFontHandle font) override { FCanvas.ReleaseFontCached(font); }

@@ -13,13 +13,16 @@
 // A parser is one entry of kParsers: its name, its benchmark's input generator and the work
 // measured, which returns a count so that nothing of it can be optimised away. Most are measured
 // per input byte. The cascade is measured per element: its preparation parses the page and the
-// style sheet and builds the elements, and its figure is what the cascade adds to that. The view is
-// measured per page: one of three fixed pages (the size asked for is ignored) from its bytes to its
-// first painted frame (ViewBenchInput.h).
+// style sheet and builds the elements, and its figure is what the cascade adds to that. The layout
+// is measured per byte of the page: its preparation builds the document (parse, cascade, render
+// tree), and its figure is what one layout at 800 px adds to that. The view is measured per page:
+// one of three fixed pages (the size asked for is ignored) from its bytes to its first painted
+// frame (ViewBenchInput.h).
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
 #include "tests/engine/dom/CascadeBenchInput.h"
 #include "tests/engine/html/HtmlBenchInput.h"
+#include "tests/engine/layout/LayoutBenchInput.h"
 #include "tests/engine/view/ViewBenchInput.h"
 #include "tests/toml/TomlBenchInput.h"
 #include "toml/TOMLParser.h"
@@ -42,6 +45,14 @@ struct TParserEntry {
   const char* Unit = "byte";
   size_t (*Units)(std::string_view text) = nullptr;
 };
+
+// The layout of a page; its preparation builds the document.
+size_t BuildDocument(std::string_view text) { return orvel::TLayoutBench(text).Document->Elements.size(); }
+
+size_t Layout(std::string_view text) {
+  orvel::TLayoutBench bench(text);
+  return bench.Layout() > 0 ? text.size() : 0;
+}
 
 size_t CascadeElements(std::string_view text) { return orvel::TCascadeBench(text).Elements; }
 
@@ -80,6 +91,7 @@ const TParserEntry kParsers[] = {
     {"toml", tomllib::GenerateTomlDocument,
      [](std::string_view text) { return tomllib::ParseTOML(text) != nullptr ? text.size() : 0; }},
     {"cascade", orvel::GeneratePage, Cascade, CascadeElements, "element", CascadeElements},
+    {"layout", orvel::GeneratePage, Layout, BuildDocument},
     {"view-article", ViewPage<kArticle>, ViewFirstFrame<kArticle>, nullptr, "page", OnePage},
     {"view-layout-page", ViewPage<kLayoutPage>, ViewFirstFrame<kLayoutPage>, nullptr, "page", OnePage},
     {"view-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, nullptr, "page", OnePage},

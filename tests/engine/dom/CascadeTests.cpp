@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/HtmlTag.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
@@ -228,7 +229,7 @@ TEST(Cascade, HoverRulesAreRecordedAndRestyleOnlyTheHoveredElement) {
 class PseudoElementCascade : public ::testing::Test {
  protected:
   void SetUp() override { RegisterPseudoElementFactory(MakeTestPseudoElement); }
-  void TearDown() override { RegisterPseudoElementFactory(nullptr); }
+  void TearDown() override { RegisterPseudoElementFactory(CreateBeforeAfterElement); }
 };
 
 TEST_F(PseudoElementCascade, RulesCreateAndStyleThePseudoElements) {

@@ -5,6 +5,7 @@
 // node per comment), style sheets applied in the document's order, lookups by selector, and
 // readable dumps of declared values.
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,7 +18,9 @@
 #include "engine/dom/ElMisc.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/dom/RenderItem.h"
 #include "engine/html/HtmlTreeBuilder.h"
+#include "engine/testing/TestContainer.h"
 
 namespace orvel {
 
@@ -69,6 +72,44 @@ inline TOrvelHtmlTag* BuildElements(TOrvelDocument& document, std::string_view h
   }
   return root;
 }
+
+// A box that remembers which class reference made it.
+class TTestKindBox : public TOrvelRenderItem {
+ public:
+  TTestKindBox(TOrvelElement* element, TOrvelRenderItemKind kind) : TOrvelRenderItem(element), Kind(kind) {}
+  TOrvelRenderItemKind Kind;
+};
+
+template <TOrvelRenderItemKind Kind>
+std::unique_ptr<TOrvelRenderItem> MakeTestBox(TOrvelElement& element) {
+  return std::make_unique<TTestKindBox>(&element, Kind);
+}
+
+inline TOrvelRenderItemKind KindOf(const std::unique_ptr<TOrvelRenderItem>& item) {
+  return static_cast<const TTestKindBox&>(*item).Kind;
+}
+
+// Test boxes for every kind of box while the object lives; the registry is empty again afterwards,
+// as the engine starts.
+class TTestBoxClasses {
+ public:
+  TTestBoxClasses() {
+    RegisterRenderItemClass(rikBlock, MakeTestBox<rikBlock>);
+    RegisterRenderItemClass(rikInline, MakeTestBox<rikInline>);
+    RegisterRenderItemClass(rikTable, MakeTestBox<rikTable>);
+    RegisterRenderItemClass(rikTablePart, MakeTestBox<rikTablePart>);
+    RegisterRenderItemClass(rikTableRow, MakeTestBox<rikTableRow>);
+    RegisterRenderItemClass(rikFlex, MakeTestBox<rikFlex>);
+    RegisterRenderItemClass(rikImage, MakeTestBox<rikImage>);
+    RegisterRenderItemClass(rikInput, MakeTestBox<rikInput>);
+    RegisterRenderItemClass(rikGrid, MakeTestBox<rikGrid>);
+  }
+  ~TTestBoxClasses() {
+    for (int kind = 0; kind < rikKindCount; ++kind) RegisterRenderItemClass(TOrvelRenderItemKind(kind), nullptr);
+  }
+  TTestBoxClasses(const TTestBoxClasses&) = delete;
+  TTestBoxClasses& operator=(const TTestBoxClasses&) = delete;
+};
 
 // A ::before or ::after element: an element with tag whose tag is the reserved name.
 inline std::unique_ptr<TOrvelElement> MakeTestPseudoElement(TOrvelDocument& document, bool isBefore) {
@@ -195,6 +236,40 @@ inline std::string DumpValue(const TOrvelPropertyValue& value) {
 // The element's own cascaded value of the property.
 inline std::string Declared(const TOrvelHtmlTag* element, std::string_view property) {
   return DumpValue(element->GetOwnStyle().GetProperty(InternName(property)));
+}
+
+// A page built by the document itself (CreateFromHtml) on the fixed-metric test host, or without
+// a host, with test boxes for its render tree.
+class TTestDocument {
+ public:
+  explicit TTestDocument(std::string_view html, std::string_view userCss = "", bool withHost = true)
+      : Document(TOrvelDocument::CreateFromHtml(html, withHost ? &Host : nullptr, "", userCss)) {}
+
+  // The first element that the query finds; fails the test's precondition loudly when there is none.
+  TOrvelElement* Find(std::string_view query) const {
+    const std::vector<TOrvelElement*> found = Document->QuerySelectorAll(query);
+    if (found.empty()) {
+      std::fprintf(stderr, "no element matches %.*s\n", static_cast<int>(query.size()), query.data());
+      std::abort();
+    }
+    return found.front();
+  }
+  TOrvelHtmlTag* Tag(std::string_view query) const { return Find(query)->AsHtmlTag(); }
+  const TOrvelCssProperties& Css(std::string_view query) const { return *Find(query)->GetCss(); }
+
+  TTestBoxClasses Classes;
+  TOrvelTestContainer Host;
+  std::unique_ptr<TOrvelDocument> Document;
+};
+
+// The debug names of the node's children, joined by " | ".
+inline std::string ChildNames(const TOrvelElement* element) {
+  std::string text;
+  for (const TOrvelElement* child : element->GetChildren()) {
+    if (!text.empty()) text += " | ";
+    text += child->GetDebugName();
+  }
+  return text;
 }
 
 }  // namespace orvel

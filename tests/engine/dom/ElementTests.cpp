@@ -15,39 +15,12 @@
 namespace orvel {
 namespace {
 
-// A box that remembers which class reference made it.
-class TTestBox : public TOrvelRenderItem {
- public:
-  TTestBox(TOrvelElement* element, TOrvelRenderItemKind kind) : TOrvelRenderItem(element), Kind(kind) {}
-  TOrvelRenderItemKind Kind;
-};
-
-template <TOrvelRenderItemKind Kind>
-std::unique_ptr<TOrvelRenderItem> MakeTestBox(TOrvelElement& element) {
-  return std::make_unique<TTestBox>(&element, Kind);
-}
-
 // Registers a test class for every kind and withdraws them afterwards, so other tests see the
 // registry as the engine starts: empty.
 class RenderItemFactory : public ::testing::Test {
- protected:
-  void SetUp() override {
-    RegisterRenderItemClass(rikBlock, MakeTestBox<rikBlock>);
-    RegisterRenderItemClass(rikInline, MakeTestBox<rikInline>);
-    RegisterRenderItemClass(rikTable, MakeTestBox<rikTable>);
-    RegisterRenderItemClass(rikTablePart, MakeTestBox<rikTablePart>);
-    RegisterRenderItemClass(rikTableRow, MakeTestBox<rikTableRow>);
-    RegisterRenderItemClass(rikFlex, MakeTestBox<rikFlex>);
-    RegisterRenderItemClass(rikGrid, MakeTestBox<rikGrid>);
-  }
-  void TearDown() override {
-    for (int kind = 0; kind < rikKindCount; ++kind) RegisterRenderItemClass(TOrvelRenderItemKind(kind), nullptr);
-  }
+ private:
+  TTestBoxClasses Classes;
 };
-
-TOrvelRenderItemKind KindOf(const std::unique_ptr<TOrvelRenderItem>& item) {
-  return static_cast<const TTestBox&>(*item).Kind;
-}
 
 TEST_F(RenderItemFactory, DisplayChoosesTheBoxClassAndTableBoxesAreRegistered) {
   struct TCase {
@@ -155,7 +128,6 @@ TEST(Element, BaseDefaultsOfATextNode) {
   EXPECT_EQ(text.GetTagId(), -1);
   EXPECT_EQ(text.GetIdAtom(), -1);
   EXPECT_EQ(text.GetTagName(), "");
-  EXPECT_EQ(text.GetDebugName(), "element");
   EXPECT_EQ(text.GetAttribute("id", "fallback"), "fallback");
   EXPECT_FALSE(text.AppendChild(&text));
   EXPECT_EQ(text.GetTextContent(), "word");
@@ -285,11 +257,12 @@ TEST(Counters, CounterToTextAndListNumbering) {
 TEST(PseudoElements, CreatedThroughTheRegisteredFactoryAndOwnedByTheDocument) {
   TTestPage page("<p><b>x</b></p><div></div>");
   TOrvelHtmlTag* p = page.First("p");
+  RegisterPseudoElementFactory(nullptr);
   EXPECT_EQ(p->CreateBefore(), nullptr) << "no factory registered";
   RegisterPseudoElementFactory(MakeTestPseudoElement);
   TOrvelElement* before = p->GetBeforeElement(true);
   TOrvelElement* after = p->GetAfterElement(true);
-  RegisterPseudoElementFactory(nullptr);
+  RegisterPseudoElementFactory(CreateBeforeAfterElement);
   ASSERT_NE(before, nullptr);
   EXPECT_EQ(p->GetChildren().front(), before);
   EXPECT_EQ(p->GetChildren().back(), after);

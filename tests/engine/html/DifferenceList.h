@@ -10,11 +10,12 @@
 
 namespace orvel {
 
-// The rows of tests/engine/html/<fileName>, each split at its tabs; blank lines and lines that
-// start with "#" are skipped. A missing file gives no rows.
-inline std::vector<std::vector<std::string>> ReadDifferenceRows(std::string_view fileName) {
+// The rows of <folder>/<fileName> (folder from the repository root), each split at its tabs; blank
+// lines and lines that start with "#" are skipped. A missing file gives no rows.
+inline std::vector<std::vector<std::string>> ReadDifferenceRows(std::string_view fileName,
+                                                                std::string_view folder = "tests/engine/html") {
   std::vector<std::vector<std::string>> rows;
-  std::ifstream in(std::filesystem::path(KORVANE_SOURCE_DIR) / "tests/engine/html" / fileName);
+  std::ifstream in(std::filesystem::path(KORVANE_SOURCE_DIR) / folder / fileName);
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty() || line[0] == '#') continue;

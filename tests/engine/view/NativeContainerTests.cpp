@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/dom/Document.h"
 #include "engine/testing/RecordingCanvas.h"
 
 namespace orvel {
@@ -460,6 +461,24 @@ TEST_F(OrvelNativeContainer, SelectsTheFamilyOfLoadedWebFonts) {
   EXPECT_FALSE(registry.Entries[0]->Loaded);
   EXPECT_FALSE(registry.Entries[3]->Loaded) << "never reached";
   EXPECT_EQ(canvas.LogText(), "AddFontData 62 bytes -> 1\nAddFontData 62 bytes -> 2") << "each face loaded once";
+}
+
+TEST_F(OrvelNativeContainer, DocumentFontsTakeTheFamilyOfTheirWebFont) {
+  files->AddFile("C:\\app\\docs\\a.ttf", FontFileNamed("Loaded A"));
+  TOrvelDocument document(&host);
+  TOrvelFontDescription desc;
+  desc.Init();
+  desc.Family = "'A Face', serif";
+  desc.Size = 12;
+  TOrvelFontMetrics metrics;
+  document.GetFont(desc, metrics);
+  document.FontFaces.Entries.push_back(FontFace("A Face", {{"a.ttf", ""}}, "C:\\app\\docs"));
+  desc.Size = 13;
+  document.GetFont(desc, metrics);
+  EXPECT_EQ(canvas.LogText(),
+            "CreateFont \"'A Face', serif\" 12 weight 400 style 0 variant 0 -> font 1\n"
+            "AddFontData 62 bytes -> 1\n"
+            "CreateFont \"Loaded A\" 13 weight 400 style 0 variant 0 -> font 2");
 }
 
 TEST_F(OrvelNativeContainer, TransformsTextThroughTheCaseMapping) {

@@ -63,6 +63,7 @@ class TOrvelFormattingContext {
     AllBottoms = 0,         // the lowest bottom of every float: the height that contains them
     LeftClearingTops = 1,   // the lowest top of the floats that clear left
     RightClearingTops = 2,  // the lowest top of the floats that clear right
+    AllTops = 3,            // the lowest top of every float: no later float starts above it
   };
   // Never negative.
   float FloatsLimit(TFloatsLimit kind) const;

@@ -1,4 +1,4 @@
-#include "engine/layout/FormattingContext.h"
+#include "engine/dom/FormattingContext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/layout/FormattingContext.h"
+#include "engine/dom/FormattingContext.h"
 
 #include <algorithm>
 
@@ -134,6 +134,9 @@ float TOrvelFormattingContext::FloatsLimit(TFloatsLimit kind) const {
           break;
         case TFloatsLimit::RightClearingTops:
           if (f.ClearSide == ecRight || f.ClearSide == ecBoth) limit = std::max(limit, f.Position.Y);
+          break;
+        case TFloatsLimit::AllTops:
+          limit = std::max(limit, f.Position.Y);
           break;
       }
     }

@@ -1,0 +1,212 @@
+// Orvel.Document: the element list, queries, batched updates and the refresh.
+#include <algorithm>
+
+#include "engine/base/StringId.h"
+#include "engine/css/CssSelector.h"
+#include "engine/css/CssTokenizer.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/HtmlTag.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+namespace {
+
+// An element made for an anonymous box of the table fix-up or of layout: it has a parent but is
+// not among its children, and the refresh makes the boxes and their elements anew.
+bool IsAnonymousElement(const TOrvelElement& element) {
+  static const int32_t kTableCellId = InternName("table_cell");
+  const TOrvelHtmlTag* tag = element.AsHtmlTag();
+  return tag != nullptr && (tag->GetTagId() == -1 || tag->GetTagId() == kTableCellId);
+}
+
+// A ::before/::after element or a node generated inside one.
+bool IsGenerated(const TOrvelElement* node) {
+  for (; node != nullptr; node = node->GetParent()) {
+    if (node->IsPseudoElement()) return true;
+  }
+  return false;
+}
+
+// Keeps the order of the nodes that stay, and moves the others to the end of out.
+template <typename TPredicate>
+void MoveOut(std::vector<std::unique_ptr<TOrvelElement>>& list, std::vector<std::unique_ptr<TOrvelElement>>& out,
+             TPredicate moves) {
+  auto kept = list.begin();
+  for (auto& element : list) {
+    if (moves(*element))
+      out.push_back(std::move(element));
+    else
+      *kept++ = std::move(element);
+  }
+  list.erase(kept, list.end());
+}
+
+}  // namespace
+
+// The element list.
+
+TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
+  Elements.push_back(std::move(element));
+  return Elements.back().get();
+}
+
+TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement> element) {
+  GeneratedElements.push_back(std::move(element));
+  return GeneratedElements.back().get();
+}
+
+void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
+
+void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
+  // Every node of the subtrees, walked with an explicit stack.
+  std::unordered_set<const TOrvelElement*> removed;
+  std::vector<const TOrvelElement*> pending;
+  bool registered = false;  // a registered node is among them, not only generated ones
+  for (const TOrvelElement* element : elements) {
+    if (element == nullptr) continue;
+    pending.push_back(element);
+    registered = registered || !IsGenerated(element);
+  }
+  while (!pending.empty()) {
+    const TOrvelElement* node = pending.back();
+    pending.pop_back();
+    if (!removed.insert(node).second) continue;
+    pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
+  }
+  if (removed.empty()) return;
+  ForgetInteractionReferences(removed);
+  const auto isRemoved = [&](const TOrvelElement& element) { return removed.contains(&element); };
+  if (registered) MoveOut(Elements, DeferredReleases, isRemoved);
+  MoveOut(GeneratedElements, DeferredReleases, isRemoved);
+}
+
+void TOrvelDocument::ReleaseDeferred() { DeferredReleases.clear(); }
+
+void TOrvelDocument::ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed) {
+  for (TOrvelElement** reference : {&Hovered, &Pressed, &Focused, &SelectionStart, &SelectionEnd, &WordAnchor}) {
+    if (removed.contains(*reference)) *reference = nullptr;
+  }
+  std::erase_if(SelectedElements, [&](const TOrvelElement* element) { return removed.contains(element); });
+}
+
+// Queries.
+
+TOrvelElement* TOrvelDocument::GetElementById(std::string_view id) const {
+  if (id.empty()) return nullptr;
+  const int32_t atom = InternName(id);
+  for (const auto& element : Elements) {
+    if (element->GetIdAtom() == atom) return element.get();
+  }
+  return nullptr;
+}
+
+TOrvelElement* TOrvelDocument::GetElementByIdOrName(std::string_view text) const {
+  if (TOrvelElement* found = GetElementById(text)) return found;
+  for (const auto& element : Elements) {
+    if (element->GetAttribute("name", "") == text) return element.get();
+  }
+  return nullptr;
+}
+
+std::vector<TOrvelElement*> TOrvelDocument::QuerySelectorAll(std::string_view selectorText) const {
+  std::vector<TOrvelElement*> result;
+  if (Root == nullptr || selectorText.empty()) return result;
+  const TOrvelCssTokenList tokens = TokenizeCss(selectorText, kCssBuildComponentValues);
+  const TOrvelCssSelectorList selectors = ParseSelectorList(tokens, 0, QuirksMode == 1);
+  if (selectors.empty()) return result;
+  for (const auto& element : Elements) {
+    if (!IsAnonymousElement(*element) && element->MatchSelectorList(selectors, false) != 0)
+      result.push_back(element.get());
+  }
+  return result;
+}
+
+void TOrvelDocument::SetElementText(TOrvelElement* element, std::string_view text) {
+  if (element == nullptr) return;
+  element->SetText(text);
+  Changed();
+}
+
+// Batched updates and the refresh.
+
+void TOrvelDocument::EndUpdate() {
+  --UpdateCount;
+  if (UpdateCount != 0 || !UpdatePending) return;
+  UpdatePending = false;
+  Refresh();
+}
+
+void TOrvelDocument::Changed() {
+  if (Refreshing) return;
+  if (UpdateCount != 0)
+    UpdatePending = true;
+  else
+    Refresh();
+}
+
+void TOrvelDocument::Refresh() {
+  if (Root == nullptr) return;
+  struct TRefreshing {
+    bool& Flag;
+    explicit TRefreshing(bool& flag) : Flag(flag) { Flag = true; }
+    ~TRefreshing() { Flag = false; }
+  } refreshing(Refreshing);
+
+  // The old render tree goes first; with it the last references to the nodes removed since it was
+  // built.
+  for (const auto& element : Elements) element->ClearRenderItems();
+  for (const auto& element : GeneratedElements) element->ClearRenderItems();
+  RootItem.reset();
+  FixedBoxes.clear();
+  TableItems.clear();
+  ReleaseDeferred();
+
+  ResetInteractionState();
+
+  // Generated content and anonymous boxes are made anew: every ::before/::after element leaves its
+  // owner (the cascade makes those of the rules that still match), and the elements of anonymous
+  // boxes go. A caller may still be handling an event on one of them, so they are freed by the
+  // next refresh.
+  for (const auto& element : GeneratedElements) {
+    if (element->IsPseudoElement() && element->GetParent() != nullptr) element->GetParent()->RemoveChild(element.get());
+  }
+  MoveOut(GeneratedElements, DeferredReleases, [](const TOrvelElement&) { return true; });
+  MoveOut(Elements, DeferredReleases, IsAnonymousElement);
+
+  for (const auto& element : Elements) {
+    element->FreeUsedSelectors();
+    element->ClearStyle();
+    element->FreeCounters();
+  }
+  AuthorSheet = std::make_unique<TOrvelStylesheet>();
+  CssTexts.clear();
+  ApplyStyles(false);
+  BuildRenderTree();
+  if (OnRefreshed) OnRefreshed(*this);
+}
+
+void TOrvelDocument::ResetInteractionState() {
+  // Hover, active and focus leave the elements with the references, so that none stays styled.
+  for (TOrvelElement* element : {Hovered, Pressed}) {
+    if (element != nullptr) element->OnMouseLeave();
+  }
+  if (Focused != nullptr) {
+    Focused->SetPseudoClass(osid_focus, false);
+    Focused->OnBlur();
+  }
+  Hovered = nullptr;
+  Pressed = nullptr;
+  Focused = nullptr;
+  SelectionStart = nullptr;
+  SelectionEnd = nullptr;
+  SelectionStartOffset = 0;
+  SelectionEndOffset = 0;
+  SelectionStartIndex = -1;
+  SelectionEndIndex = -1;
+  Selecting = false;
+  WordAnchor = nullptr;
+  SelectedElements.clear();
+}
+
+}  // namespace orvel

@@ -1,0 +1,221 @@
+#pragma once
+// Orvel.LineBox: the lines of an inline formatting context and the items placed on them.
+//
+// A line (TOrvelLineBox) is a band of the context's content box between its left and right edge
+// (narrowed by floats). Items are added from left to right until one does not fit; the line is then
+// finished (LineBoxFinish.cpp): trailing white space is dropped, the items are aligned horizontally
+// (text-align, justification) and vertically (vertical-align, line height, baseline), and the
+// fragments of the inline boxes on the line are recorded.
+//
+// An item (TOrvelLineBoxItem) stands either for one render item (a word, a white-space character,
+// an atomic inline such as an inline-block, an image or a line break) or, as one of three markers,
+// for an inline box where it starts, where it continues at the start of a following line, and where
+// it ends. The markers carry the inline box's horizontal margin, border and padding into the line.
+//
+// The walker WalkInlineItems turns the render subtree of a context into that stream of items and
+// markers.
+//
+// Coordinates are CSS pixels in the inline formatting context's content box. Ownership: a line owns
+// its items; items only point at render items, which the render tree owns.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/base/CssLength.h"
+#include "engine/base/Types.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+
+struct TOrvelContainingBlock;
+
+// The item kinds; the numbers are those that Kind answers.
+enum TOrvelLineItemKind : uint8_t {
+  likContent = 0,   // one render item
+  likStart = 1,     // an inline box starts
+  likContinue = 2,  // an inline box goes on from the line before
+  likEnd = 3,       // an inline box ends
+};
+
+// One item on a line. This class is the content item; the markers derive from it.
+class TOrvelLineBoxItem {
+ public:
+  explicit TOrvelLineBoxItem(TOrvelRenderItem* renderItem) : RenderItem(renderItem) {}
+  virtual ~TOrvelLineBoxItem() = default;
+  TOrvelLineBoxItem(const TOrvelLineBoxItem&) = delete;
+  TOrvelLineBoxItem& operator=(const TOrvelLineBoxItem&) = delete;
+
+  TOrvelRenderItem* const RenderItem;  // the box the item stands for (an inline box for markers); not owned
+  // The vertical extent of the items inside an inline box aligned top or bottom, gathered on that
+  // box's marker while the line is finished.
+  float ExtentTop = 0;
+  float ExtentBottom = 0;
+
+  virtual TOrvelLineItemKind Kind() const { return likContent; }
+  bool IsMarker() const { return Kind() != likContent; }
+  // The rectangle that finishing moves: the render item's content box, a marker's own rectangle.
+  virtual TOrvelPosition& PositionPtr() { return RenderItem->Pos; }
+  // Places the item's margin box at (x, y).
+  virtual void SetPosition(float x, float y);
+  // The margin box.
+  virtual float Width() const { return RenderItem->OuterWidth(); }
+  virtual float Height() const { return RenderItem->OuterHeight(); }
+  virtual float Top() const { return RenderItem->Pos.Y - RenderItem->TopInsets(); }
+  float Bottom() const { return Top() + Height(); }
+  virtual float Left() const { return RenderItem->Pos.X - RenderItem->LeftInsets(); }
+  float Right() const { return Left() + Width(); }
+  virtual void ShiftVertically(float dy) { RenderItem->ShiftVertically(dy); }
+  // The width the item needs on the line, as the inline layout measured it.
+  virtual float NaturalWidth() const { return FNaturalWidth; }
+  void SetNaturalWidth(float value) { FNaturalWidth = value; }
+  virtual float PreferredWidth() const { return RenderItem->PreferredWidth(); }
+
+  void ClearExtent() { ExtentTop = ExtentBottom = 0; }
+  void ExtendExtent(float top, float bottom);
+
+ private:
+  float FNaturalWidth = 0;
+};
+
+// Where an inline box starts: it takes the box's left margin, border and padding, and its rectangle
+// starts at their inner end. Its height is the box's font height.
+class TOrvelLbiStart : public TOrvelLineBoxItem {
+ public:
+  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox);
+
+  TOrvelPosition Rect;  // the marker's own rectangle
+
+  TOrvelLineItemKind Kind() const override { return likStart; }
+  TOrvelPosition& PositionPtr() override { return Rect; }
+  void SetPosition(float x, float y) override;
+  float Width() const override { return Rect.Width; }
+  float Height() const override { return Rect.Height; }
+  float Top() const override { return Rect.Y; }
+  float Left() const override;
+  void ShiftVertically(float dy) override { Rect.Y += dy; }
+  float NaturalWidth() const override { return Width(); }
+  float PreferredWidth() const override { return NaturalWidth(); }
+};
+
+// Where an inline box ends: it takes the box's right padding, border and margin.
+class TOrvelLbiEnd : public TOrvelLbiStart {
+ public:
+  explicit TOrvelLbiEnd(TOrvelRenderItem* inlineBox);
+
+  TOrvelLineItemKind Kind() const override { return likEnd; }
+  void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
+  float Left() const override { return Rect.X; }
+  // An end marker is not moved: the line's contexts close with it.
+  void ShiftVertically(float /*dy*/) override {}
+};
+
+// Where an inline box goes on at the start of a line: it takes no width.
+class TOrvelLbiContinue : public TOrvelLbiStart {
+ public:
+  explicit TOrvelLbiContinue(TOrvelRenderItem* inlineBox);
+
+  TOrvelLineItemKind Kind() const override { return likContinue; }
+  void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
+  float Left() const override { return Rect.X; }
+};
+
+using TOrvelLineItemList = std::vector<std::unique_ptr<TOrvelLineBoxItem>>;
+
+class TOrvelLineBox {
+ public:
+  // lineHeight is the block's line-height (a keyword for normal) and lineHeightPx its computed value.
+  TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
+                const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode);
+
+  float Top;  // the line's top edge
+  // The edges: the band between the floats; the first line's Left also holds the text indent and the
+  // room of an inside list marker.
+  float Left;
+  float Right;
+  float Height = 0;               // grows as items are added; final after Finish
+  float UsedWidth = 0;            // the summed Width of the items on the line
+  TOrvelCssLength LineHeightCss;  // the block's line-height; a keyword means normal
+  float LineHeight;               // the block's computed line height in pixels
+  TOrvelFontMetrics StrutFont;    // the block's font
+  float Baseline = 0;             // from the line's bottom edge up to its baseline; set by Finish
+  uint8_t TextAlign;              // TOrvelTextAlign
+  float NaturalWidth = 0;         // the summed NaturalWidth of the items; set by Finish
+  // The line belongs to a table cell of a document in quirks or limited-quirks mode: lines without
+  // text take no strut.
+  bool QuirksMode;
+  TOrvelLineItemList Items;  // left to right
+
+  float Bottom() const { return Top + Height; }
+  float PreferredWidth() const;
+
+  // Puts the item at the end of the line, or drops white space that would start the line or follow
+  // other white space (its render item is marked collapsed). The line owns the item either way.
+  void AddItem(std::unique_ptr<TOrvelLineBoxItem> item);
+  // Whether the item may go on this line; whiteSpace is the context's white-space (TOrvelWhiteSpace).
+  bool CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) const;
+  // No items, or only markers, collapsed items and line breaks.
+  bool IsEmpty() const;
+  // Of the content items that are not collapsed, at least one is a line break and none is anything
+  // else.
+  bool HoldsOnlyLineBreaks() const;
+  // The last content item is collapsible white space or a line break.
+  bool EndsWithSpace() const;
+  // The render item of the first (last) content item; null when there is none.
+  TOrvelRenderItem* FirstContentItem() const;
+  TOrvelRenderItem* LastContentItem() const;
+  void ShiftVertically(float dy);
+  // Moves the line's edges after a float was placed beside it: the items after the first move with
+  // the left edge, and those that no longer fit are taken off the end and returned in order. Nothing
+  // changes when the left edge stays.
+  TOrvelLineItemList RefitItems(float newLeft, float newRight);
+  // Finishes the line (LineBoxFinish.cpp) and returns the markers to put first on the next line: a
+  // continuation for each inline box still open (outermost first), then the start markers taken off
+  // the end. cb is the containing block of relative offsets.
+  TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
+
+ private:
+  void Trim(bool isLastLine, TOrvelLineItemList& carried);
+  void FinishEmpty();
+};
+
+// The walk of an inline formatting context's subtree: the callback's kind values.
+enum TOrvelInlineWalkKind : uint8_t {
+  iwkItem = 0,   // an emitted item
+  iwkEnter = 1,  // an inline box starts
+  iwkLeave = 2,  // an inline box ends
+};
+
+using TOrvelRenderItemPredicate = bool (*)(const TOrvelRenderItem& item);
+
+// The element is a line break: a br, or a line feed whose white space keeps line feeds.
+bool IsLineBreakItem(const TOrvelRenderItem& item);
+// The element is white space that collapses (white-space normal, nowrap, or pre-line for what is no
+// line feed). A line feed under pre-line is a line break and never collapses.
+bool IsCollapsibleSpace(const TOrvelRenderItem& item);
+
+// The element's display is inline and it neither floats nor is replaced: its children go on the
+// lines between its markers.
+bool IsInlineBoxItem(const TOrvelRenderItem& item);
+// One item on a line: a text run, an atomic inline (inline-block, inline-table, inline-flex,
+// inline-grid, or a replaced element whatever its display), or a float.
+bool IsAtomicLineItem(const TOrvelRenderItem& item);
+
+// Walks the children of root in order: a child for which descend holds is entered (kind 1 with
+// withMarkers), walked the same way, and left (kind 2); otherwise one for which emit holds (or any,
+// without emit) is called back with kind 0; others are skipped with their subtrees. The depth is
+// that of the render tree, which the tree builder bounds.
+template <class Callback>
+void WalkInlineItems(TOrvelRenderItem& root, bool withMarkers, TOrvelRenderItemPredicate descend,
+                     TOrvelRenderItemPredicate emit, Callback&& callback) {
+  for (const std::unique_ptr<TOrvelRenderItem>& child : root.Children) {
+    if (descend != nullptr && descend(*child)) {
+      if (withMarkers) callback(*child, iwkEnter);
+      WalkInlineItems(*child, withMarkers, descend, emit, callback);
+      if (withMarkers) callback(*child, iwkLeave);
+    } else if (emit == nullptr || emit(*child)) {
+      callback(*child, iwkItem);
+    }
+  }
+}
+
+}  // namespace orvel

@@ -1,0 +1,397 @@
+// Finishing a line: trailing white space, text-align and justification, vertical-align against the
+// contexts of the open inline boxes, the line's height and baseline, relative offsets, and the
+// fragments of the inline boxes on the line.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/dom/Element.h"
+#include "engine/layout/LineBox.h"
+
+namespace orvel {
+namespace {
+
+const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
+
+// The vertical-align context of the line or of an open inline box.
+struct TVaContext {
+  float Baseline = 0;      // y of the box's baseline
+  TOrvelFontMetrics Font;  // the box's font
+  // The marker of the nearest enclosing inline box aligned top or bottom, or null.
+  TOrvelLineBoxItem* AlignedBox = nullptr;
+
+  // The baseline of an item or box with that vertical-align inside this context; top and bottom
+  // are the extent it aligns to for top and bottom.
+  float ItemBaseline(uint8_t verticalAlign, const TOrvelFontMetrics& itemFont, float top, float bottom) const {
+    switch (verticalAlign) {
+      case vaSub:
+        return Baseline + Font.SubShift;
+      case vaSuper:
+        return Baseline - Font.SuperShift;
+      case vaTop:
+        return top + itemFont.Height - itemFont.Descent;
+      case vaTextTop:
+        return Baseline - (Font.Height - Font.Descent) + (itemFont.Height - itemFont.Descent);
+      case vaMiddle:
+        return Baseline - Font.XHeight * 0.5f;
+      case vaBottom:
+        return bottom - itemFont.Descent;
+      case vaTextBottom:
+        return Baseline + Font.Descent - itemFont.Descent;
+      default:
+        return Baseline;
+    }
+  }
+};
+
+// The vertical extent of a group of items. It starts at 0, so it always holds y = 0, the baseline
+// during the first pass.
+struct TLineExtent {
+  float Top = 0;
+  float Bottom = 0;
+  int32_t Count = 0;
+  float MaxHeight = 0;
+
+  void Add(const TOrvelLineBoxItem& item) {
+    Top = std::min(Top, item.Top());
+    Bottom = std::max(Bottom, item.Bottom());
+    MaxHeight = std::max(MaxHeight, item.Height());
+    ++Count;
+  }
+  float Height() const { return Bottom - Top; }
+};
+
+// One fragment of an inline box while the line is finished.
+struct TInlineItemBox {
+  TOrvelRenderItem* RenderItem;
+  TOrvelPosition Rect;
+};
+
+bool OpensBox(TOrvelLineItemKind kind) { return kind == likStart || kind == likContinue; }
+
+// Atomic inlines are the content items that are not text runs: inline-blocks, images, line breaks.
+bool IsAtomic(const TOrvelLineBoxItem& item) {
+  return item.Kind() == likContent && CssOf(*item.RenderItem).Display != dispInlineText;
+}
+
+bool IsTopOrBottom(uint8_t verticalAlign) { return verticalAlign == vaTop || verticalAlign == vaBottom; }
+
+// The fragment rectangle goes to its box moved by the box's relative offset, which its Pos holds: the
+// rectangle counts from the parent's content box, which the offsets of enclosing inline boxes move.
+void CloseFragment(const TInlineItemBox& record) {
+  TOrvelPosition rect = record.Rect;
+  rect.X += record.RenderItem->Pos.X;
+  rect.Y += record.RenderItem->Pos.Y;
+  record.RenderItem->AddFragmentRect(rect);
+}
+
+}  // namespace
+
+void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
+  if (!isLastLine) {
+    // Trailing white space and breaks go; inline boxes that start at the very end start the next
+    // line instead.
+    while (!Items.empty()) {
+      TOrvelLineBoxItem& last = *Items.back();
+      if (last.Kind() == likStart) {
+        UsedWidth -= last.Width();
+        carried.insert(carried.begin(), std::move(Items.back()));
+      } else if (last.Kind() == likContent &&
+                 (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
+        UsedWidth -= last.Width();
+        last.RenderItem->Collapsed = true;
+      } else {
+        break;
+      }
+      Items.pop_back();
+    }
+    return;
+  }
+  // The last line keeps its breaks; white space behind its last other content goes, and what follows
+  // it moves left into its place.
+  for (size_t i = Items.size(); i-- > 0;) {
+    TOrvelLineBoxItem& item = *Items[i];
+    if (item.IsMarker()) continue;
+    if (!IsCollapsibleSpace(*item.RenderItem)) break;
+    const float width = item.Width();
+    UsedWidth -= width;
+    item.RenderItem->Collapsed = true;
+    for (size_t j = i + 1; j < Items.size(); ++j) Items[j]->PositionPtr().X -= width;
+    Items.erase(Items.begin() + static_cast<ptrdiff_t>(i));
+  }
+}
+
+void TOrvelLineBox::FinishEmpty() {
+  if (!QuirksMode) {
+    Height = LineHeight;
+    Baseline = StrutFont.BaselineOffset();
+    return;
+  }
+  // In a quirks-mode table cell a line without text takes no strut, only its first break's height.
+  Height = 0;
+  Baseline = 0;
+  for (const auto& item : Items) {
+    if (item->IsMarker() || !IsLineBreakItem(*item->RenderItem)) continue;
+    const TOrvelCssProperties& css = CssOf(*item->RenderItem);
+    Height = css.ComputedLineHeight;
+    Baseline = css.FontMetrics.BaselineOffset();
+    break;
+  }
+}
+
+TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
+  TOrvelLineItemList carried;
+  Trim(isLastLine, carried);
+  if (IsEmpty()) {
+    FinishEmpty();
+    return carried;
+  }
+
+  // Horizontal alignment. Justification spreads the free space over the gaps between the items only
+  // when it is at most a quarter of the used width, on any line, the last one included.
+  const float free = Right - Left - UsedWidth;
+  float offset = 0;
+  float spread = 0;
+  switch (TextAlign) {
+    case taRight:
+    case taWebkitRight:
+      offset = std::max(free, 0.0f);
+      break;
+    case taCenter:
+    case taWebkitCenter:
+      offset = std::max(free, 0.0f) * 0.5f;
+      break;
+    case taJustify:
+      if (free > 0 && free <= 0.25f * UsedWidth) spread = free;
+      break;
+    default:
+      break;
+  }
+  const float gap = Items.size() > 1 ? spread / static_cast<float>(Items.size() - 1) : 0;
+  float accumulated = 0;
+  NaturalWidth = 0;
+  for (size_t k = 0; k < Items.size(); ++k) {
+    TOrvelLineBoxItem& item = *Items[k];
+    NaturalWidth += item.NaturalWidth();
+    TOrvelPosition& rect = item.PositionPtr();
+    if (spread != 0 && k >= 1) {
+      accumulated += gap;
+      rect.X += std::trunc(accumulated);
+    }
+    if (k + 1 == Items.size() && (TextAlign == taRight || spread != 0)) {
+      // The last item's margin box ends exactly at the right edge, whatever kind it is: an end
+      // marker keeps the padding, border and margin it stands for.
+      rect.X += Right - item.Right();
+    } else if (offset != 0) {
+      rect.X += offset;
+    }
+  }
+
+  // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
+  // the four groups of items are gathered.
+  TVaContext context{0, StrutFont, nullptr};
+  std::vector<TVaContext> stack;
+  TLineExtent normal;  // text and inline boxes outside boxes aligned top or bottom
+  TLineExtent top;     // items aligned top, themselves or by an enclosing box
+  TLineExtent bottom;  // items aligned bottom
+  TLineExtent atomic;  // the other atomic inlines
+  bool hasExplicitLineHeight = !LineHeightCss.IsKeyword();
+  float maxLineHeight = hasExplicitLineHeight ? LineHeight : 0;
+  bool hasText = false;
+  for (const auto& itemPtr : Items) {
+    TOrvelLineBoxItem& item = *itemPtr;
+    TOrvelRenderItem& renderItem = *item.RenderItem;
+    const TOrvelCssProperties& css = CssOf(renderItem);
+    const TOrvelLineItemKind kind = item.Kind();
+    if (OpensBox(kind)) {
+      stack.push_back(context);
+      const TVaContext& outer = stack.back();
+      if (IsTopOrBottom(css.VerticalAlign)) {
+        context.Baseline = 0;
+        context.AlignedBox = &item;
+        item.ClearExtent();
+      } else {
+        const float alignTop = outer.AlignedBox != nullptr ? outer.AlignedBox->Top() : normal.Top;
+        const float alignBottom = outer.AlignedBox != nullptr ? outer.AlignedBox->Bottom() : normal.Bottom;
+        context.Baseline = outer.ItemBaseline(css.VerticalAlign, css.FontMetrics, alignTop, alignBottom);
+      }
+      context.Font = css.FontMetrics;
+    }
+
+    const bool isAtomic = IsAtomic(item);
+    TOrvelPosition& rect = item.PositionPtr();
+    float itemBaseline = context.Baseline;
+    float topInset = 0;
+    bool alignedTopOrBottom = false;
+    bool placed = false;
+    if (isAtomic) {
+      topInset = renderItem.TopInsets();
+      switch (css.VerticalAlign) {
+        case vaTop:
+        case vaBottom:
+          itemBaseline = 0;
+          alignedTopOrBottom = true;
+          break;
+        case vaTextTop:
+          rect.Y = itemBaseline - context.Font.Ascent + topInset;
+          placed = true;
+          break;
+        case vaMiddle: {
+          const float middle = itemBaseline - context.Font.XHeight * 0.5f;
+          if (renderItem.Element->IsReplaced()) {
+            const float borderBoxHeight = renderItem.OuterHeight() - renderItem.Margins.Vertical();
+            rect.Y = middle - borderBoxHeight * 0.5f + topInset - renderItem.Margins.Top;
+          } else {
+            rect.Y = middle - renderItem.OuterHeight() * 0.5f + topInset;
+          }
+          placed = true;
+          break;
+        }
+        case vaTextBottom:
+          rect.Y = itemBaseline + context.Font.BaselineOffset() - renderItem.OuterHeight() + topInset;
+          placed = true;
+          break;
+        default:
+          itemBaseline = context.ItemBaseline(css.VerticalAlign, css.FontMetrics, normal.Top, normal.Bottom);
+          break;
+      }
+    }
+    // Text and markers sit on their context's baseline whatever their own vertical-align.
+    if (!placed) rect.Y = itemBaseline - renderItem.LastBaseline() + topInset;
+
+    if (alignedTopOrBottom) {
+      (css.VerticalAlign == vaTop ? top : bottom).Add(item);
+    } else if (context.AlignedBox != nullptr) {
+      context.AlignedBox->ExtendExtent(item.Top(), item.Bottom());
+      (CssOf(*context.AlignedBox->RenderItem).VerticalAlign == vaTop ? top : bottom).Add(item);
+    } else if (!isAtomic) {
+      normal.Add(item);
+      if (kind == likContent) hasText = true;
+    } else {
+      atomic.Add(item);
+    }
+
+    if (!isAtomic && !css.LineHeight.IsKeyword()) {
+      maxLineHeight = hasExplicitLineHeight ? std::max(maxLineHeight, css.ComputedLineHeight) : css.ComputedLineHeight;
+      hasExplicitLineHeight = true;
+    }
+    if (kind == likEnd && !stack.empty()) {
+      context = stack.back();
+      stack.pop_back();
+    }
+  }
+
+  // The line's height and shift, the distance from its top down to its baseline.
+  float shift = 0;
+  if (hasExplicitLineHeight) {
+    Height = maxLineHeight;
+    if (normal.Count > 0 && (hasText || !QuirksMode)) {
+      // The text is centred in the line height; atomic inlines that reach further grow the line.
+      const float half = (maxLineHeight - normal.Height()) * 0.5f;
+      shift = std::fabs(normal.Top) + half;
+      if (atomic.Count > 0) {
+        const float up = std::fabs(atomic.Top) - std::fabs(shift);
+        if (up > 0) {
+          Height += up;
+          shift += up;
+        }
+        const float down = atomic.Bottom - (normal.Bottom + half);
+        if (down > 0) Height += down;
+      }
+    } else if (atomic.Count > 0) {
+      if (QuirksMode) {
+        shift = std::fabs(atomic.Top);
+        Height = shift + atomic.Bottom;
+      } else {
+        const float half = (maxLineHeight - StrutFont.Height) * 0.5f;
+        shift = std::max(std::fabs(atomic.Top), StrutFont.Ascent + half);
+        Height = shift + std::max(atomic.Bottom, StrutFont.Descent + half);
+      }
+    }
+    const float tall = std::max(bottom.MaxHeight, top.MaxHeight);
+    if (Height < tall) {
+      if (bottom.Count > 0) shift = bottom.Height() + shift - Height;
+      Height = tall;
+    }
+  } else if (QuirksMode && !hasText && atomic.Count > 0) {
+    Height = std::max({bottom.Height(), top.Height(), atomic.Height()});
+    shift = std::fabs(atomic.Top);
+  } else {
+    normal.Top = std::min(normal.Top, atomic.Top);
+    normal.Bottom = std::max(normal.Bottom, atomic.Bottom);
+    Height = std::max({bottom.Height(), top.Height(), normal.Height()});
+    shift = -std::min(normal.Top, normal.Bottom - bottom.Height());
+  }
+  // The baseline is where the second pass puts the items' baselines, also after the line grew below
+  // it or for items aligned top or bottom.
+  Baseline = Height - shift;
+
+  // Second pass: final positions, relative offsets and fragments.
+  context = TVaContext{0, StrutFont, nullptr};
+  stack.clear();
+  std::vector<TInlineItemBox> open;
+  for (const auto& itemPtr : Items) {
+    TOrvelLineBoxItem& item = *itemPtr;
+    TOrvelRenderItem& renderItem = *item.RenderItem;
+    const TOrvelCssProperties& css = CssOf(renderItem);
+    const TOrvelLineItemKind kind = item.Kind();
+    if (OpensBox(kind)) {
+      stack.push_back(context);
+      context.Font = css.FontMetrics;
+      if (css.VerticalAlign == vaTop) {
+        context.Baseline = Top - item.ExtentTop;
+        context.AlignedBox = &item;
+      } else if (css.VerticalAlign == vaBottom) {
+        context.Baseline = Top + Height - item.ExtentBottom;
+        context.AlignedBox = &item;
+      }
+    } else if (kind == likEnd && !stack.empty()) {
+      context = stack.back();
+      stack.pop_back();
+    }
+
+    const bool isAtomic = IsAtomic(item);
+    const float topInset = isAtomic ? renderItem.TopInsets() : 0;
+    TOrvelPosition& rect = item.PositionPtr();
+    if (context.AlignedBox != nullptr) {
+      // Everything inside a box aligned top or bottom sits on that box's baseline.
+      rect.Y = context.Baseline - renderItem.LastBaseline() + topInset;
+    } else if (isAtomic && css.VerticalAlign == vaTop) {
+      rect.Y = Top + topInset;
+    } else if (isAtomic && css.VerticalAlign == vaBottom) {
+      rect.Y = Top + Height - item.Height() + topInset;
+    } else {
+      rect.Y += Top + shift;
+    }
+
+    // A text run takes no offset of its own: it moves with the inline boxes around it, which take
+    // theirs once per layout.
+    if (css.Display != dispInlineText) renderItem.ApplyRelativeOffset(cb);
+
+    // Fragments are margin boxes around the font's box: the left side on the first, the right side on
+    // the last, the top and bottom sides on every one.
+    if (OpensBox(kind)) {
+      if (kind == likStart) renderItem.ClearFragmentRects();
+      const float height = item.Height() + renderItem.TopInsets() + renderItem.Margins.Bottom +
+                           renderItem.Paddings.Bottom + renderItem.Borders.Bottom;
+      open.push_back(
+          {&renderItem, TOrvelPosition::Create(item.Left(), item.Top() - renderItem.TopInsets(), 0, height)});
+    } else if (kind == likEnd && !open.empty()) {
+      TInlineItemBox& record = open.back();
+      record.Rect.Width = item.Right() - record.Rect.X;
+      CloseFragment(record);
+      open.pop_back();
+    }
+  }
+
+  // Boxes still open go on: their fragments end with the line, and the next line starts with a
+  // continuation of each, the outermost first.
+  const float lineEnd = Items.back()->Right();
+  for (auto it = open.rbegin(); it != open.rend(); ++it) {
+    it->Rect.Width = lineEnd - it->Rect.X;
+    CloseFragment(*it);
+    carried.insert(carried.begin(), std::make_unique<TOrvelLbiContinue>(it->RenderItem));
+  }
+  return carried;
+}
+
+}  // namespace orvel

@@ -1,0 +1,255 @@
+#include "engine/layout/RenderBlockContext.h"
+
+#include <algorithm>
+
+#include "engine/dom/Element.h"
+#include "engine/dom/FormattingContext.h"
+
+namespace orvel {
+namespace {
+
+// Margins that meet collapse into one: the largest positive one plus the most negative one.
+struct TMarginStrut {
+  float Positive = 0;
+  float Negative = 0;
+
+  void Add(float margin) {
+    if (margin > 0) {
+      Positive = std::max(Positive, margin);
+    } else {
+      Negative = std::min(Negative, margin);
+    }
+  }
+  float Collapsed() const { return Positive + Negative; }
+};
+
+// What the sums of a box's position and sizes may overshoot the band they were made for.
+constexpr float kFitSlack = 0.01f;
+
+bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
+
+// Replaced elements, formatting-context roots and tables keep their border boxes off the floats.
+bool AvoidsFloats(const TOrvelElement& element) {
+  return element.IsReplaced() || element.EstablishesBlockContext() || element.GetCss()->Display == dispTable;
+}
+
+}  // namespace
+
+TOrvelRenderBlockContext::TOrvelRenderBlockContext(TOrvelElement* element) : TOrvelRenderBlock(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlockContext::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderBlockContext>(Element);
+}
+
+float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool secondPass,
+                                              const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  // curY: the top of the next child's margin box before collapsing. pending: the margins that
+  // meet there (the last non-empty child's bottom margin and those of the empty boxes after it);
+  // curY already counts them once collapsed, unless they go to this box's own top margin.
+  float curY = 0;
+  TMarginStrut pending;
+  float widest = 0;
+  bool first = true;  // no non-empty in-flow child laid out yet
+  TOrvelRenderItem* last = nullptr;
+  // Margins.Top only grows while the first child's margin collapses through, which needs this.
+  const bool collapseTop = CanCollapseTopMargin();
+  float parentTop = Margins.Top;
+  // How far a child with this top margin moves up so that its margin collapses with pending.
+  const auto overlap = [&pending](float top) {
+    return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
+  };
+
+  for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
+    TOrvelRenderItem& child = *item;
+    const TOrvelCssProperties& css = child.Css();
+    if (secondPass && IsOutOfFlow(css)) continue;
+    if (css.Float != efNone) {
+      widest = std::max(widest, PlaceFloat(child, curY, cb, fc));
+      continue;
+    }
+    if (css.Display == dispNone) continue;
+    if (IsOutOfFlow(css)) {
+      // At its static position, shrunk to its content; the positioned pass places it.
+      const float used = child.PlaceAndLayout(0, curY, cb, fc, false);
+      if (child.OuterWidth() > used && css.Width.IsKeyword())
+        child.PlaceAndLayout(0, curY, cb.WithWidth(used, 0), fc, false);
+      continue;
+    }
+
+    child.CalcBoxMetrics(cb.Width.Value);
+    const float saveY = curY;
+    const float oldTop = child.Margins.Top;
+    // Clearance: when the border box would start above the floats it must clear, it starts at their
+    // bottom instead, and its top margin no longer collapses with the margins before it.
+    const bool firstWithParent = first && collapseTop;
+    const auto borderTopWithMargin = [&](float top) {
+      return firstWithParent ? saveY + std::min(top, 0.0f) : saveY - overlap(top) + top;
+    };
+    const float hypothetical = borderTopWithMargin(oldTop);
+    const float clearedTop = fc->ApplyClearance(css.Clear, efNone, hypothetical);
+    const bool cleared = clearedTop > hypothetical;
+    const bool collapseWithParent = firstWithParent && !cleared;
+    if (cleared) {
+      curY = clearedTop - oldTop;
+    } else if (collapseWithParent) {
+      if (oldTop > 0) {
+        curY -= oldTop;
+        parentTop = std::max(parentTop, oldTop);
+      }
+    } else {
+      curY -= overlap(oldTop);
+    }
+
+    // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
+    // edge or at its own margin, whichever lies further in, and ending likewise.
+    const bool avoidsFloats = AvoidsFloats(*child.Element);
+    const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
+      float left = 0;
+      float right = 0;
+      fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
+      borderLeft = std::max(left, child.Margins.Left);
+      borderRight = std::min(right, cb.InnerWidth.Value - child.Margins.Right);
+    };
+    float childX = 0;
+    float avail = cb.InnerWidth.Value;
+    float borderRight = 0;
+    if (avoidsFloats) {
+      float borderLeft = 0;
+      borderBand(curY + oldTop, borderLeft, borderRight);
+      childX = borderLeft - child.Margins.Left;
+      if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
+    }
+
+    float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
+    if (css.Display == dispTable && css.Width.IsKeyword() && avail > used)
+      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(used, 0), fc, false);
+
+    // The child's own layout raised its top margin when its first child's margin collapsed through:
+    // the border box moves up to where the larger margin puts it.
+    const float newTop = child.Margins.Top;
+    if (newTop > oldTop) {
+      float delta = 0;
+      if (cleared) {
+        delta = curY + newTop - std::max(clearedTop, borderTopWithMargin(newTop));
+      } else if (collapseWithParent) {
+        delta = newTop - oldTop;
+        parentTop = std::max(parentTop, newTop);
+      } else {
+        delta = overlap(newTop) - overlap(oldTop);
+      }
+      if (delta > 0) {
+        child.Pos.Y -= delta;
+        curY -= delta;
+      }
+    }
+
+    if (avoidsFloats) {
+      const float borderX = child.Pos.X - child.Paddings.Left - child.Borders.Left;
+      const float borderTop = child.Pos.Y - child.Paddings.Top - child.Borders.Top;
+      const float borderWidth = child.Pos.Width + child.Paddings.Horizontal() + child.Borders.Horizontal();
+      if (borderX + borderWidth > borderRight + kFitSlack) {
+        // Too wide for the band: down to the first float edge where the band is wide enough. The
+        // next sibling starts below the moved box's margin box, and the box's top margin no longer
+        // collapses with this box's.
+        const float bandTop = fc->FindBandTop(borderTop, borderWidth, cb.InnerWidth.Value);
+        if (bandTop != borderTop) {
+          float borderLeft = 0;
+          borderBand(bandTop, borderLeft, borderRight);
+          child.Pos.X += borderLeft - borderX;
+          child.Pos.Y += bandTop - borderTop;
+          curY = bandTop - newTop;
+          if (collapseWithParent) parentTop = Margins.Top;
+        }
+      }
+    }
+
+    const float shift = child.ResolveAutoMargins(avail);
+    if (shift != 0) child.Pos.X += shift;
+    widest = std::max(widest, used);
+
+    if (child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0) {
+      // An empty box: its margins collapse through it and join the pending ones.
+      const float counted = pending.Collapsed();
+      pending.Add(newTop);
+      pending.Add(child.Margins.Bottom);
+      if (collapseWithParent) {
+        curY = saveY;
+        parentTop = std::max(parentTop, child.Margins.Bottom);
+      } else {
+        curY = saveY + pending.Collapsed() - counted;
+      }
+    } else {
+      curY += child.OuterHeight();
+      pending = TMarginStrut();
+      pending.Add(child.Margins.Bottom);
+      last = &child;
+      first = false;
+    }
+    Margins.Top = parentTop;
+    child.ApplyRelativeOffset(cb);
+  }
+
+  if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
+    Pos.Height = cb.Height.Value;
+  } else {
+    Pos.Height = curY;
+    // A minimum height keeps the last margin inside the box.
+    const bool hasMinHeight = cb.MinHeight.Kind != skNone && cb.MinHeight.Value > 0;
+    if (CanCollapseBottomMargin() && !hasMinHeight) {
+      // The pending margins move out of the box and collapse with its own bottom margin.
+      if (!(first && collapseTop)) Pos.Height -= pending.Collapsed();
+      pending.Add(Margins.Bottom);
+      Margins.Bottom = pending.Collapsed();
+      if (last != nullptr) last->Margins.Bottom = 0;
+    }
+  }
+  return widest;
+}
+
+void TOrvelRenderBlockContext::AlignContentVertically() {
+  if (Children.empty()) return;
+  float content = 0;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
+    content = std::max(content, child->Pos.Y - child->TopInsets() + child->OuterHeight());
+  if (content >= Pos.Height) return;
+  float shift = 0;
+  switch (Css().VerticalAlign) {
+    case vaMiddle:
+      shift = (Pos.Height - content) * 0.5f;
+      break;
+    case vaBottom:
+      shift = Pos.Height - content;
+      break;
+    default:
+      break;
+  }
+  if (shift == 0) return;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(shift);
+}
+
+TOrvelRenderItem* TOrvelRenderBlockContext::BaselineChild(bool last) const {
+  const auto inFlow = [](const std::unique_ptr<TOrvelRenderItem>& child) {
+    const TOrvelCssProperties& css = child->Css();
+    return !IsOutOfFlow(css) && css.Display != dispNone;
+  };
+  if (last) {
+    const auto found = std::find_if(Children.rbegin(), Children.rend(), inFlow);
+    return found != Children.rend() ? found->get() : nullptr;
+  }
+  const auto found = std::find_if(Children.begin(), Children.end(), inFlow);
+  return found != Children.end() ? found->get() : nullptr;
+}
+
+float TOrvelRenderBlockContext::FirstBaseline() {
+  TOrvelRenderItem* child = BaselineChild(false);
+  if (child == nullptr) return TOrvelRenderBlock::FirstBaseline();
+  return child->FirstBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
+}
+
+float TOrvelRenderBlockContext::LastBaseline() {
+  TOrvelRenderItem* child = BaselineChild(true);
+  if (child == nullptr) return TOrvelRenderBlock::LastBaseline();
+  return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
+}
+
+}  // namespace orvel

@@ -1,0 +1,270 @@
+#include "engine/layout/RenderInlineContext.h"
+
+#include <algorithm>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/FormattingContext.h"
+
+namespace orvel {
+namespace {
+
+const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
+
+bool ClearsFloat(TOrvelElementClear clear, TOrvelElementFloat side) {
+  return clear == ecBoth || (clear == ecLeft && side == efLeft) || (clear == ecRight && side == efRight);
+}
+
+// The box holds the first line of a list item whose marker sits inside: it is the list item, or the
+// first child of the first child ... of one.
+bool StartsInsideMarkerList(const TOrvelRenderItem& box) {
+  for (const TOrvelRenderItem* item = &box; item != nullptr; item = item->Parent) {
+    const TOrvelCssProperties& css = CssOf(*item);
+    if (css.Display == dispListItem) return css.ListStyleType != lstNone && css.ListStylePosition == lspInside;
+    if (item->Parent == nullptr || item->Parent->Children.empty() || item->Parent->Children.front().get() != item)
+      return false;
+  }
+  return false;
+}
+
+}  // namespace
+
+TOrvelRenderInlineContext::TOrvelRenderInlineContext(TOrvelElement* element) : TOrvelRenderBlock(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderInlineContext::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderInlineContext>(Element);
+}
+
+float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/,
+                                               const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  Lines.clear();
+  ContentWidth = 0;
+  const TOrvelCssProperties& css = Css();
+  const TOrvelElement* parent = Element->GetParent();
+  const bool inCell = css.Display == dispTableCell ||
+                      (parent != nullptr && parent->GetCss() != nullptr && parent->GetCss()->Display == dispTableCell);
+  const TOrvelDocument* document = Element->GetDocument();
+  FQuirksLines = inCell && document != nullptr && (document->QuirksMode == 1 || document->QuirksMode == 2);
+  FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
+  // White space at the very start of the content collapses.
+  FLastWasSpace = FCollapseSpaces;
+  FContainingBlock = cb;
+  FFormattingContext = fc;
+
+  WalkInlineItems(*this, true, IsInlineBoxItem, IsAtomicLineItem,
+                  [this](TOrvelRenderItem& item, TOrvelInlineWalkKind kind) { EmitLineItem(item, kind); });
+  FinishCurrentLine(true);
+  if (!Lines.empty()) Pos.Height = Lines.back()->Bottom();
+  return ContentWidth;
+}
+
+void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {
+  switch (kind) {
+    case iwkItem: {
+      if (FCollapseSpaces) {
+        if (IsCollapsibleSpace(renderItem)) {
+          if (FLastWasSpace) {
+            renderItem.Collapsed = true;
+            return;
+          }
+          FLastWasSpace = true;
+        } else if (CssOf(renderItem).Float == efNone) {
+          // Floats stand outside the text: white space on both sides of one still collapses.
+          FLastWasSpace = IsLineBreakItem(renderItem);
+        }
+      }
+      PlaceItem(std::make_unique<TOrvelLineBoxItem>(&renderItem));
+      break;
+    }
+    case iwkEnter: {
+      // An inline box is placed only through its markers: its metrics resolve against this box's
+      // width here, and its Pos goes back to the origin so that it holds only this layout's relative
+      // offset, which the line finishing applies once.
+      const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+      renderItem.CalcBoxMetrics(measuring ? 0 : FContainingBlock.Width.Value);
+      renderItem.Pos.Clear();
+      renderItem.RelativeApplied = false;
+      renderItem.ClearFragmentRects();
+      PlaceItem(std::make_unique<TOrvelLbiStart>(&renderItem));
+      break;
+    }
+    case iwkLeave:
+      PlaceItem(std::make_unique<TOrvelLbiEnd>(&renderItem));
+      break;
+  }
+}
+
+void TOrvelRenderInlineContext::TakeEdges(TOrvelLineBand& band, float y) {
+  band.Top = y;
+  FFormattingContext->GetLineEdges(y, FContainingBlock.InnerWidth.Value, band.Left, band.Right);
+}
+
+void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine) {
+  TOrvelRenderItem& renderItem = *item->RenderItem;
+  const TOrvelCssProperties& css = CssOf(renderItem);
+  if (css.Display == dispNone) return;
+  const TOrvelContainingBlock& cb = FContainingBlock;
+  if (!item->IsMarker() && css.Float != efNone) {
+    // Floats never go on a line: they are placed beside the current one.
+    const float y = Lines.empty() ? 0 : Lines.back()->Top;
+    ContentWidth = std::max(ContentWidth, PlaceFloat(renderItem, y, cb, FFormattingContext));
+    return;
+  }
+
+  TOrvelLineBand band;
+  TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
+  if (!item->IsMarker()) {
+    if (css.Display == dispInlineText) {
+      const TOrvelSize size = renderItem.Element->GetContentSize(band.Right);
+      renderItem.Pos.Width = size.Width;
+      renderItem.Pos.Height = size.Height;
+      item->SetNaturalWidth(size.Width);
+    } else {
+      item->SetNaturalWidth(LayoutAtomic(renderItem, band, band.Right));
+    }
+  }
+
+  if (newLine || Lines.empty()) {
+    StartNewLine(*item, band, 0);
+  } else if (TOrvelLineBox& line = *Lines.back();
+             !line.CanFit(*item, Css().WhiteSpace) ||
+             (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)) {
+    TOrvelLineItemList carried = FinishCurrentLine(false);
+    float markers = 0;
+    for (const auto& marker : carried) markers += marker->Width();
+    StartNewLine(*item, band, markers);
+    for (auto& marker : carried) Lines.back()->AddItem(std::move(marker));
+  } else if (!item->IsMarker() && line.FirstContentItem() == nullptr &&
+             line.Left + line.UsedWidth + item->Width() > line.Right + 0.5f &&
+             FFormattingContext->FindBandTop(line.Top, line.UsedWidth + item->Width(), cb.InnerWidth.Value) >
+                 line.Top) {
+    // The line holds only the starts of inline boxes, and its first content does not fit beside the
+    // floats: it goes down with them to where the floats leave room, as it would without the boxes.
+    TOrvelLineItemList markers = std::move(line.Items);
+    const float markersWidth = line.UsedWidth;
+    Lines.pop_back();
+    StartNewLine(*item, band, markersWidth);
+    for (auto& marker : markers) Lines.back()->AddItem(std::move(marker));
+  }
+  Lines.back()->AddItem(std::move(item));
+}
+
+float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
+  const TOrvelContainingBlock& cb = FContainingBlock;
+  const float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  if (item.OuterWidth() > used && CssOf(item).Width.IsKeyword())
+    item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
+  return used;
+}
+
+void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
+  TOrvelFormattingContext& fc = *FFormattingContext;
+  const TOrvelContainingBlock& cb = FContainingBlock;
+  TOrvelRenderItem& renderItem = *item.RenderItem;
+  const TOrvelCssProperties& itemCss = CssOf(renderItem);
+  const float y = Lines.empty() ? 0 : Lines.back()->Bottom();
+  TakeEdges(band, fc.ApplyClearance(itemCss.Clear, itemCss.Float, y));
+  const TOrvelElement& element = *renderItem.Element;
+  if (element.IsInlineLevel() || element.EstablishesBlockContext()) {
+    // Down to where the floats leave room for the item, when they do not here.
+    const float need = leadWidth + std::max(item.NaturalWidth(), renderItem.OuterWidth());
+    if (band.Width() < need) {
+      TakeEdges(band, fc.FindBandTop(band.Top, need, cb.InnerWidth.Value));
+      if (element.EstablishesBlockContext()) item.SetNaturalWidth(LayoutAtomic(renderItem, band, band.Width()));
+    }
+  }
+  const float indent = Lines.empty() ? FirstLineIndent() : 0;
+  const TOrvelCssProperties& css = Css();
+  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, band.Left + indent, band.Right, css.LineHeight,
+                                                  css.ComputedLineHeight, css.FontMetrics, css.TextAlign,
+                                                  FQuirksLines));
+}
+
+TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine) {
+  if (Lines.empty()) return {};
+  TOrvelLineBox& line = *Lines.back();
+  TOrvelLineItemList carried = line.Finish(isLastLine, FContainingBlock);
+  if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks()) {
+    Lines.pop_back();
+  } else {
+    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
+  }
+  return carried;
+}
+
+float TOrvelRenderInlineContext::FirstLineIndent() const {
+  const TOrvelCssProperties& css = Css();
+  float indent = css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
+  if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
+  return indent;
+}
+
+void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb,
+                                            TOrvelFormattingContext* fc) {
+  if (Lines.empty()) return;
+  TOrvelLineBox& last = *Lines.back();
+  float left = 0;
+  float right = 0;
+  fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);
+  const float indent = Lines.size() == 1 ? FirstLineIndent() : 0;
+  if ((last.Left - indent >= left && last.Right <= right) ||
+      (last.Left >= left && last.Left + last.PreferredWidth() <= right))
+    return;
+
+  const TOrvelRenderItem* first = last.FirstContentItem();
+  if (first != nullptr && ClearsFloat(CssOf(*first).Clear, side)) {
+    // The line starts with a break that cleared the floats above: it stays, narrower.
+    for (auto& item : last.RefitItems(left + indent, right)) PlaceItem(std::move(item));
+    return;
+  }
+  // The line flows again below or beside the float. It has not been finished, so its items start a
+  // new line of their own: the line before was finished and is never offered items again.
+  TOrvelLineItemList items = std::move(last.Items);
+  Lines.pop_back();
+  bool isFirst = true;
+  for (auto& item : items) {
+    PlaceItem(std::move(item), isFirst);
+    isFirst = false;
+  }
+}
+
+void TOrvelRenderInlineContext::AlignContentVertically() {
+  if (Lines.empty()) return;
+  const float bottom = Lines.back()->Bottom();
+  if (bottom >= Pos.Height) return;
+  float dy = 0;
+  switch (Css().VerticalAlign) {
+    case vaMiddle:
+      dy = (Pos.Height - bottom) * 0.5f;
+      break;
+    case vaBottom:
+      dy = Pos.Height - bottom;
+      break;
+    default:
+      return;
+  }
+  for (const auto& line : Lines) line->ShiftVertically(dy);
+  ShiftNestedInlines(*this, dy);
+}
+
+void TOrvelRenderInlineContext::ShiftNestedInlines(TOrvelRenderItem& item, float dy) {
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    if (!IsInlineBoxItem(*child)) continue;
+    child->ShiftVertically(dy);
+    ShiftNestedInlines(*child, dy);
+  }
+}
+
+float TOrvelRenderInlineContext::FirstBaseline() {
+  if (Lines.empty()) return OuterHeight() - Margins.Bottom;
+  const TOrvelLineBox& line = *Lines.front();
+  return line.Bottom() - line.Baseline + Margins.Top + Paddings.Top + Borders.Top;
+}
+
+float TOrvelRenderInlineContext::LastBaseline() {
+  if (Lines.empty()) return OuterHeight();
+  const TOrvelLineBox& line = *Lines.back();
+  return line.Bottom() - line.Baseline + Margins.Top + Paddings.Top + Borders.Top;
+}
+
+}  // namespace orvel

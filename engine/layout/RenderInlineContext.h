@@ -1,0 +1,86 @@
+#pragma once
+// Orvel.RenderInlineContext: the block box whose children are all inline-level (text runs, inline
+// boxes, atomic inlines such as inline-blocks, images and line breaks) and floats. The block box's
+// Prepare puts it in the place of such a block (the class reference
+// TOrvelRenderBlock::InlineContextClass).
+//
+// LayoutContent breaks the content into lines from top to bottom. The document has already split
+// every text into words, single white-space characters and single ideographs, each a text run of
+// its own, so lines break only between items. Each line goes into the band that the floats of the
+// block formatting context leave free at its height; a float met in the content is placed at the
+// current line, which is re-flowed when it no longer fits beside it. Every line is finished (see
+// LineBox.h) when the next one starts; the widest line is the content width.
+#include <memory>
+
+#include "engine/layout/LineBox.h"
+#include "engine/layout/RenderBlock.h"
+
+namespace orvel {
+
+// The place where the next line goes: its y and the edges the floats leave there.
+struct TOrvelLineBand {
+  float Top = 0;
+  float Left = 0;
+  float Right = 0;
+
+  float Width() const { return Right - Left; }
+};
+
+class TOrvelRenderInlineContext : public TOrvelRenderBlock {
+ public:
+  explicit TOrvelRenderInlineContext(TOrvelElement* element);
+
+  std::vector<std::unique_ptr<TOrvelLineBox>> Lines;  // top to bottom; kept for painting until the next layout
+  // The width the content needs: the largest line end (Left + NaturalWidth) and float width.
+  float ContentWidth = 0;
+
+  // Overrides of the render item.
+  // Moves the lines down for the element's vertical-align middle or bottom when the box is taller
+  // than its lines (table cells).
+  void AlignContentVertically() override;
+  // From the top of the margin box to the first (last) line's baseline. Without lines: the bottom
+  // of the border box (first) or of the margin box (last).
+  float FirstBaseline() override;
+  float LastBaseline() override;
+  std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+
+  // Overrides of the block box. Lays the content out in lines in the content box (x, y and
+  // secondPass are not used); Pos.Height becomes the bottom of the last line (unchanged without
+  // lines). Returns ContentWidth.
+  float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,
+                      TOrvelFormattingContext* fc) override;
+  // A float met in this box's content was placed: the last line is re-fitted or re-flowed when it no
+  // longer fits beside it.
+  void FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) override;
+
+ private:
+  // The walker's callback.
+  void EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind);
+  // Puts the item on the last line, or on a new line when it does not fit there. With newLine it
+  // starts a new line below the last one without finishing that (the items of a line that flows
+  // again). Floats are placed beside the lines instead.
+  void PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine = false);
+  // Appends a line for item below the last line, where clearance and the floats leave room for it
+  // and for the markers of leadWidth that go first on the line.
+  void StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  // Lays out an atomic inline in the band for a containing block of that width; one with an auto
+  // width shrinks to the width its content needs. Returns its outer width.
+  float LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width);
+  // Finishes the last line; removes it when it is the last and empty. Returns the carried markers.
+  TOrvelLineItemList FinishCurrentLine(bool isLastLine);
+  // The band at y: the edges the floats leave.
+  void TakeEdges(TOrvelLineBand& band, float y);
+  // The first line's indent: room for an inside list marker and the text indent.
+  float FirstLineIndent() const;
+  // Moves the fragments of the inline boxes inside item down by dy.
+  static void ShiftNestedInlines(TOrvelRenderItem& item, float dy);
+
+  // During LayoutContent.
+  bool FCollapseSpaces = false;  // white space collapses (white-space normal, nowrap, pre-line)
+  bool FLastWasSpace = false;    // the last content item was collapsible white space or a line break
+  bool FQuirksLines = false;     // a table cell of a quirks or limited-quirks document
+  TOrvelContainingBlock FContainingBlock;
+  TOrvelFormattingContext* FFormattingContext = nullptr;  // not owned
+};
+
+}  // namespace orvel

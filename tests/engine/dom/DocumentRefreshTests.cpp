@@ -1,0 +1,327 @@
+// The document's element list, queries, batched updates and the refresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/base/StringId.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/ElDetails.h"
+#include "engine/dom/ElText.h"
+#include "engine/dom/HtmlTag.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+std::string Ids(const std::vector<TOrvelElement*>& elements) {
+  std::string text;
+  for (const TOrvelElement* element : elements) text += (text.empty() ? "" : " ") + element->GetAttribute("id", "?");
+  return text;
+}
+
+bool Owns(const std::vector<std::unique_ptr<TOrvelElement>>& list, const TOrvelElement* element) {
+  return std::any_of(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == element; });
+}
+
+// Counts the refreshes of the page's document.
+class TRefreshCounter {
+ public:
+  explicit TRefreshCounter(TOrvelDocument& document) {
+    document.OnRefreshed = [this](TOrvelDocument&) { ++Count; };
+  }
+  int Count = 0;
+};
+
+TEST(Queries, ByIdWithoutCaseAndByName) {
+  TTestDocument page(
+      "<!DOCTYPE html><a name=target id=a1>1</a><div id=Main>2</div><p name=x id=p1>3</p><b id=x>4</b>"
+      "<i id=''>5</i>");
+  TOrvelDocument& document = *page.Document;
+  EXPECT_EQ(Ids({document.GetElementById("main")}), "Main");
+  EXPECT_EQ(Ids({document.GetElementById("MAIN")}), "Main");
+  EXPECT_EQ(document.GetElementById("target"), nullptr);
+  EXPECT_EQ(Ids({document.GetElementByIdOrName("target")}), "a1");
+  EXPECT_EQ(Ids({document.GetElementByIdOrName("x")}), "x") << "an id before a name";
+  EXPECT_EQ(document.GetElementByIdOrName("Target"), nullptr) << "names compare exactly";
+  EXPECT_EQ(document.GetElementById(""), nullptr) << "an empty id names nothing";
+  EXPECT_EQ(document.GetElementById("none"), nullptr);
+}
+
+TEST(Queries, SelectorsInParseOrder) {
+  TTestDocument page(
+      "<!DOCTYPE html><section class=step id=s1><section class=step id=s2></section></section><section id=n>"
+      "</section><div><section class='x step' id=s3></section></div><section class=step id=s4></section>");
+  TOrvelDocument& document = *page.Document;
+  EXPECT_EQ(Ids(document.QuerySelectorAll("section.step")), "s1 s2 s3 s4");
+  EXPECT_EQ(Ids(document.QuerySelectorAll("section.step:first-child")), "s1 s2 s3 s4") << "pseudo-classes hold";
+  EXPECT_EQ(Ids(document.QuerySelectorAll("#n, div > .step")), "n s3");
+  EXPECT_EQ(document.QuerySelectorAll("").size(), 0u);
+  EXPECT_EQ(document.QuerySelectorAll("section[").size(), 0u);
+  EXPECT_EQ(document.QuerySelectorAll("::before, p").size(), 0u) << "a list with an invalid selector";
+}
+
+TEST(BatchedUpdates, OneRefreshPerBatch) {
+  TTestDocument page("<!DOCTYPE html><p id=a>a</p><p id=b>b</p>");
+  TOrvelDocument& document = *page.Document;
+  TRefreshCounter refreshes(document);
+  TOrvelElement* a = page.Find("#a");
+  TOrvelElement* b = page.Find("#b");
+
+  document.BeginUpdate();
+  document.SetElementText(a, "one");
+  document.SetElementText(b, "two");
+  EXPECT_EQ(refreshes.Count, 0);
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 1);
+  EXPECT_EQ(a->GetTextContent(), "one");
+
+  document.SetElementText(a, "three");
+  document.SetElementText(b, "four");
+  EXPECT_EQ(refreshes.Count, 3) << "outside a batch every change refreshes";
+
+  document.BeginUpdate();
+  document.BeginUpdate();
+  document.SetElementText(a, "five");
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 3) << "the inner batch ends without a refresh";
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 4);
+
+  document.SetElementText(nullptr, "x");
+  EXPECT_EQ(refreshes.Count, 4);
+}
+
+TEST(BatchedUpdates, AttributesAloneDoNotMarkTheDocumentChanged) {
+  TTestDocument page("<!DOCTYPE html><style>.on { color: red }</style><p id=a>a</p>");
+  TOrvelDocument& document = *page.Document;
+  TRefreshCounter refreshes(document);
+  document.BeginUpdate();
+  page.Tag("#a")->SetAttribute("class", "on");
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 0);
+  EXPECT_EQ(page.Css("#a").Color, TOrvelWebColor::Black());
+  document.Changed();
+  EXPECT_EQ(refreshes.Count, 1);
+  EXPECT_EQ(page.Css("#a").Color.R, 255);
+}
+
+TEST(BatchedUpdates, AnUnmatchedEndUpdateHoldsRefreshesBackUntilTheCountIsZeroAgain) {
+  TTestDocument page("<!DOCTYPE html><p id=a>a</p>");
+  TOrvelDocument& document = *page.Document;
+  TRefreshCounter refreshes(document);
+  document.EndUpdate();
+  EXPECT_EQ(document.UpdateCount, -1);
+  document.SetElementText(page.Find("#a"), "x");
+  EXPECT_EQ(refreshes.Count, 0);
+  document.BeginUpdate();
+  document.BeginUpdate();
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 1);
+}
+
+TEST(BatchedUpdates, ChangesDuringARefreshAreIgnored) {
+  TTestDocument page("<!DOCTYPE html><p id=a>a</p>");
+  TOrvelDocument& document = *page.Document;
+  int refreshes = 0;
+  document.OnRefreshed = [&](TOrvelDocument& refreshed) {
+    ++refreshes;
+    refreshed.SetElementText(page.Find("#a"), "from the handler");
+  };
+  document.Refresh();
+  EXPECT_EQ(refreshes, 1);
+  EXPECT_FALSE(document.Refreshing);
+  EXPECT_FALSE(document.UpdatePending);
+}
+
+TEST(Refresh, DropsTheInteractionStateAndItsPseudoClasses) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>p:hover { color: red } input:focus { color: blue }</style><p id=p>a <b id=b>b</b></p>"
+      "<input id=i>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelElement* b = page.Find("#b");
+  TOrvelElement* input = page.Find("#i");
+  b->OnMouseOver();
+  document.Hovered = b;
+  document.Pressed = b;
+  input->SetPseudoClass(osid_focus, true);
+  document.Focused = input;
+  document.SelectionStart = document.SelectionEnd = b->GetChildren().front();
+  document.SelectionStartOffset = 1;
+  document.SelectionStartIndex = 3;
+  document.Selecting = true;
+  document.SelectedElements.insert(b->GetChildren().front());
+  document.Refresh();
+  EXPECT_EQ(document.Hovered, nullptr);
+  EXPECT_EQ(document.Pressed, nullptr);
+  EXPECT_EQ(document.Focused, nullptr);
+  EXPECT_EQ(document.SelectionStart, nullptr);
+  EXPECT_EQ(document.SelectionEnd, nullptr);
+  EXPECT_EQ(document.SelectionStartOffset, 0);
+  EXPECT_EQ(document.SelectionStartIndex, -1);
+  EXPECT_FALSE(document.Selecting);
+  EXPECT_TRUE(document.SelectedElements.empty());
+  EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black()) << "no element stays hovered";
+  EXPECT_EQ(page.Css("#i").Color, TOrvelWebColor::Black()) << "the input lost the focus";
+}
+
+TEST(Refresh, GeneratedContentFollowsTheRulesThatMatchNow) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>.step.active::before { content: '\\25B6 '; color: red }"
+      ".step::after { content: attr(data-n) } .step.active::after { color: blue }</style>"
+      "<section class='step active' id=s1 data-n=1>A</section><section class=step id=s2 data-n=2>B</section>"
+      "<p id=counter>1</p>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelHtmlTag* s1 = page.Tag("#s1");
+  TOrvelHtmlTag* s2 = page.Tag("#s2");
+  EXPECT_EQ(ChildNames(s1), "-tag-before [html_tag] | text: \"A\" | -tag-after [html_tag]");
+  EXPECT_EQ(ChildNames(s1->GetBeforeElement(false)), "text: \"▶\" | space: \" \"");
+  EXPECT_EQ(ChildNames(s2), "text: \"B\" | -tag-after [html_tag]");
+
+  // The tutorial's way of switching steps.
+  document.BeginUpdate();
+  s1->SetAttribute("class", "step");
+  s2->SetAttribute("class", "step active");
+  document.SetElementText(page.Find("#counter"), "2");
+  document.EndUpdate();
+
+  EXPECT_EQ(ChildNames(s1), "text: \"A\" | -tag-after [html_tag]") << "no stale ::before";
+  EXPECT_EQ(ChildNames(s2), "-tag-before [html_tag] | text: \"B\" | -tag-after [html_tag]");
+  EXPECT_EQ(s2->GetBeforeElement(false)->GetCss()->Color.R, 255);
+  EXPECT_EQ(s2->GetAfterElement(false)->GetCss()->Color.B, 255) << "styled by the new cascade";
+  EXPECT_EQ(s1->GetAfterElement(false)->GetCss()->Color, TOrvelWebColor::Black());
+  EXPECT_EQ(ChildNames(s2->GetAfterElement(false)), "text: \"2\"");
+  EXPECT_EQ(document.GeneratedElements.size(), 7u) << "three pseudo elements and four generated nodes, no others";
+  for (const auto& element : document.GeneratedElements) {
+    const TOrvelElement* owner = element->IsPseudoElement() ? element->GetParent() : element->GetParent()->GetParent();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(owner == s1 || owner == s2);
+  }
+}
+
+TEST(Refresh, ReplacedNodesLiveUntilTheRenderTreeThatShowsThemIsGone) {
+  TTestDocument page("<!DOCTYPE html><style>p::before { content: 'a' } p:hover { color: red }</style><p id=p>old</p>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelHtmlTag* p = page.Tag("#p");
+  TOrvelElement* old = p->GetChildren()[1];
+  ASSERT_NE(old->GetRenderItem(), nullptr);
+  document.BeginUpdate();
+  document.SetElementText(p, "new");
+  ASSERT_EQ(old->GetRenderItem()->Element, old) << "the render tree still shows the old text";
+  EXPECT_EQ(old->GetText(), "old");
+  EXPECT_TRUE(Owns(document.DeferredReleases, old));
+  EXPECT_EQ(ChildNames(p), "text: \"new\"") << "the ::before element went with the old content";
+  document.EndUpdate();
+  EXPECT_FALSE(Owns(document.DeferredReleases, old)) << "freed with the render tree that showed it";
+  EXPECT_EQ(ChildNames(p), "-tag-before [html_tag] | text: \"new\"");
+
+  // A restyle keeps the generated nodes that the render tree shows, and styles them anew.
+  TOrvelElement* before = p->GetBeforeElement(false);
+  TOrvelElement* a = before->GetChildren().front();
+  const size_t deferred = document.DeferredReleases.size();
+  for (int i = 0; i < 3; ++i) {
+    p->OnMouseOver();
+    EXPECT_TRUE(document.Root->UpdateDynamicStyles());
+    EXPECT_EQ(a->GetParent()->GetCss()->Color.R, 255);
+    p->OnMouseLeave();
+    EXPECT_TRUE(document.Root->UpdateDynamicStyles());
+  }
+  EXPECT_EQ(ChildNames(before), "text: \"a\"");
+  EXPECT_EQ(before->GetChildren().front(), a);
+  EXPECT_EQ(document.DeferredReleases.size(), deferred);
+
+  // The pseudo elements that a refresh takes out wait for the next one.
+  document.Refresh();
+  EXPECT_TRUE(Owns(document.DeferredReleases, before));
+  EXPECT_TRUE(Owns(document.DeferredReleases, a));
+  EXPECT_EQ(a->GetText(), "a");
+  EXPECT_NE(p->GetBeforeElement(false), before);
+  document.Refresh();
+  EXPECT_FALSE(Owns(document.DeferredReleases, a));
+}
+
+TEST(Refresh, AnonymousElementsAreNeitherFoundNorKept) {
+  TTestDocument page("<!DOCTYPE html><table id=t><tr><td id=c>x</td></tr></table>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelElement* table = page.Find("#t");
+  TOrvelElement* group = document.AddElement(TOrvelHtmlTag::CreateAnonymous(*table, "display:table-row-group"));
+  std::unique_ptr<TOrvelHtmlTag> cell = TOrvelHtmlTag::CreateAnonymous(*table, "display:table-cell");
+  cell->SetTagName("table_cell");
+  TOrvelElement* anonymousCell = document.AddElement(std::move(cell));
+  const std::vector<TOrvelElement*> all = document.QuerySelectorAll("*");
+  EXPECT_EQ(std::count(all.begin(), all.end(), group), 0);
+  EXPECT_EQ(std::count(all.begin(), all.end(), anonymousCell), 0);
+  EXPECT_EQ(Ids(document.QuerySelectorAll("#t > *")), "?") << "the tbody only";
+  document.Refresh();
+  EXPECT_FALSE(Owns(document.Elements, group));
+  EXPECT_FALSE(Owns(document.Elements, anonymousCell));
+  EXPECT_TRUE(Owns(document.DeferredReleases, group)) << "kept for a caller that handles an event on it";
+  document.Refresh();
+  EXPECT_FALSE(Owns(document.DeferredReleases, group));
+}
+
+TEST(ElementList, RemovingASubtreeClearsTheReferencesIntoIt) {
+  TTestDocument page("<!DOCTYPE html><div id=d><p id=p>a b</p></div><p id=q>c</p>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelElement* div = page.Find("#d");
+  TOrvelElement* word = page.Find("#p")->GetChildren().front();
+  TOrvelElement* other = page.Find("#q");
+  document.Hovered = word;
+  document.Focused = page.Find("#p");
+  document.SelectionStart = word;
+  document.SelectionEnd = other;
+  document.SelectedElements.insert(word);
+  const size_t registered = document.Elements.size();
+  div->GetParent()->RemoveChild(div);
+  document.RemoveElement(div);
+  EXPECT_EQ(document.Elements.size(), registered - 5);  // div, p and the three pieces of its text
+  EXPECT_EQ(document.Hovered, nullptr);
+  EXPECT_EQ(document.Focused, nullptr);
+  EXPECT_EQ(document.SelectionStart, nullptr);
+  EXPECT_EQ(document.SelectionEnd, other);
+  EXPECT_TRUE(document.SelectedElements.empty());
+  EXPECT_EQ(document.GetElementById("p"), nullptr);
+}
+
+TEST(Refresh, AttributesAreReadAgainAndDetailsFollowTheirOpenAttribute) {
+  TTestDocument page(
+      "<!DOCTYPE html><title>T</title><style>p { color: red }</style>"
+      "<details id=d><summary id=s>S</summary><p id=p>x</p>text</details><summary id=loose>L</summary>");
+  TOrvelDocument& document = *page.Document;
+  TRefreshCounter refreshes(document);
+  auto* details = dynamic_cast<TOrvelElDetails*>(page.Find("#d"));
+  ASSERT_NE(details, nullptr);
+  EXPECT_EQ(page.Css("#p").Display, dispNone);
+  EXPECT_EQ(details->GetChildren().back()->GetCss()->Display, dispNone) << "text directly inside is hidden too";
+  EXPECT_EQ(page.Css("#s").Display, dispBlock);
+  EXPECT_EQ(ChildNames(page.Tag("#s")->GetBeforeElement(false)), "text: \"▸\" | space: \" \"");
+
+  page.Host.Caption.clear();
+  EXPECT_TRUE(page.Find("#s")->OnClick());
+  EXPECT_EQ(refreshes.Count, 1);
+  EXPECT_TRUE(details->IsOpen);
+  EXPECT_EQ(details->GetAttribute("open", "absent"), "");
+  EXPECT_EQ(page.Css("#p").Display, dispBlock);
+  EXPECT_EQ(page.Css("#p").Color.R, 255);
+  EXPECT_EQ(ChildNames(page.Tag("#s")->GetBeforeElement(false)), "text: \"▾\" | space: \" \"");
+  EXPECT_EQ(page.Host.Caption, "T") << "the title is read again";
+  EXPECT_EQ(document.CssTexts.size(), 1u);
+  EXPECT_TRUE(page.Host.ElementClicks.empty()) << "the summary's click goes no further";
+
+  document.BeginUpdate();
+  page.Find("#s")->OnClick();
+  EXPECT_EQ(refreshes.Count, 1) << "inside a batch the toggle waits";
+  document.EndUpdate();
+  EXPECT_EQ(refreshes.Count, 2);
+  EXPECT_FALSE(details->IsOpen);
+  EXPECT_EQ(details->GetAttribute("open", "absent"), "absent");
+  EXPECT_EQ(page.Css("#p").Display, dispNone);
+
+  EXPECT_TRUE(page.Find("#loose")->OnClick()) << "a summary outside details clicks like any element";
+  EXPECT_EQ(page.Host.ElementClicks.size(), 2u);  // the summary and then the body
+  EXPECT_EQ(refreshes.Count, 2);
+}
+
+}  // namespace
+}  // namespace orvel

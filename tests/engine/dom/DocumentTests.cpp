@@ -1,0 +1,345 @@
+// The document's building from HTML: the user-agent sheet, the tag factory, text splitting, the
+// style sheets of the page and the services of the computed values.
+#include "engine/dom/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <typeindex>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/base/CssLength.h"
+#include "engine/base/StringId.h"
+#include "engine/dom/ElAnchor.h"
+#include "engine/dom/ElDetails.h"
+#include "engine/dom/ElImage.h"
+#include "engine/dom/ElInput.h"
+#include "engine/dom/ElMisc.h"
+#include "engine/dom/ElSvg.h"
+#include "engine/dom/ElTable.h"
+#include "engine/dom/ElText.h"
+#include "engine/dom/ElTextInput.h"
+#include "engine/dom/UserAgentSheet.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// The first registered node with the tag name (for the nodes that queries do not match).
+TOrvelElement* FindByTag(const TOrvelDocument& document, std::string_view tag) {
+  for (const auto& element : document.Elements) {
+    if (element->GetTagName() == tag) return element.get();
+  }
+  return nullptr;
+}
+
+// Every node in the tree below and including root.
+void CollectTree(const TOrvelElement* root, std::unordered_set<const TOrvelElement*>& nodes) {
+  nodes.insert(root);
+  for (const TOrvelElement* child : root->GetChildren()) CollectTree(child, nodes);
+}
+
+// The registered nodes that are not in the tree, by debug name.
+std::string NodesOutsideTheTree(const TOrvelDocument& document) {
+  std::unordered_set<const TOrvelElement*> tree;
+  if (document.Root != nullptr) CollectTree(document.Root, tree);
+  std::string outside;
+  for (const auto& element : document.Elements) {
+    // The boxes the table fix-up adds (no tag name, or "table_cell") hang below an element of the
+    // tree without being its child.
+    const std::string name(element->GetTagName());
+    const TOrvelElement* above = element->GetParent();
+    while (above != nullptr && !tree.contains(above)) above = above->GetParent();
+    const bool anonymousBox = above != nullptr && (name.empty() || name == "table_cell");
+    if (!tree.contains(element.get()) && !anonymousBox) outside += element->GetDebugName() + ";";
+  }
+  return outside;
+}
+
+TEST(UserAgentSheet, OneLineOf87RulesIn5228Bytes) {
+  EXPECT_EQ(kUserAgentCss.size(), 5228u);
+  EXPECT_EQ(kUserAgentCss.find('\n'), std::string_view::npos);
+  EXPECT_TRUE(kUserAgentCss.starts_with("html {  display: block;  color: black;}head {  display: none}"));
+  EXPECT_TRUE(kUserAgentCss.ends_with(R"(details[open] > summary::before {  content: "\25BE ";})"));
+  TOrvelStylesheet sheet;
+  sheet.ParseText(kUserAgentCss, "", false, nullptr, true);
+  EXPECT_EQ(sheet.Styles.size(), 87u);
+}
+
+TEST(UserAgentSheet, DefaultPresentationOfAPage) {
+  TTestDocument page(
+      "<!DOCTYPE html><html><head><title>T</title><style>b {}</style><script>x()</script></head><body>"
+      "<input type=hidden id=hidden><input type=checkbox id=check><input type=radio id=radio>"
+      "<ul id=l1><li>a<ul id=l2><li>b<ul id=l3><li>c</ul></ul></ul><h1 id=h>H</h1></body></html>");
+  EXPECT_EQ(page.Css("html").Display, dispBlock);
+  EXPECT_EQ(page.Css("body").Display, dispBlock);
+  EXPECT_EQ(page.Css("body").MarginLeft.Value(), 8);
+  EXPECT_EQ(page.Css("body").MarginTop.Value(), 8);
+  EXPECT_EQ(page.Css("head").Display, dispNone);
+  EXPECT_EQ(page.Css("title").Display, dispNone);
+  EXPECT_EQ(FindByTag(*page.Document, "style")->GetCss()->Display, dispNone);
+  EXPECT_EQ(FindByTag(*page.Document, "script")->CreateRenderItem(nullptr), nullptr);
+  EXPECT_EQ(page.Css("#hidden").Display, dispNone);
+  constexpr uint8_t kMiddle = 5;
+  EXPECT_EQ(page.Css("#check").VerticalAlign, kMiddle);
+  EXPECT_EQ(page.Css("#radio").VerticalAlign, kMiddle);
+  EXPECT_EQ(page.Css("#l1").ListStyleType, lstDisc);
+  EXPECT_EQ(page.Css("#l2").ListStyleType, lstCircle);
+  EXPECT_EQ(page.Css("#l3").ListStyleType, lstSquare);
+  EXPECT_EQ(page.Css("#l2").MarginTop.Value(), 0) << "nested lists have no vertical margins";
+  EXPECT_EQ(page.Css("#h").GetFontSize(), 32);
+  EXPECT_EQ(page.Css("#h").FontWeight.Value(), 700);
+}
+
+TEST(Building, OnlyElementsAreTopLevelAndTheLastOneIsTheRoot) {
+  TTestDocument page("<!-- before --><!DOCTYPE html><html><body><p>x</p></body></html><!-- after -->");
+  ASSERT_NE(page.Document->Root, nullptr);
+  EXPECT_EQ(page.Document->Root->GetTagName(), "html");
+  EXPECT_EQ(page.Document->Elements.front().get(), page.Document->Root) << "registered in parse order";
+  for (const auto& element : page.Document->Elements) EXPECT_FALSE(element->IsComment());
+  EXPECT_EQ(page.Document->QuirksMode, 0);
+
+  EXPECT_EQ(TTestDocument("<!-- only -->").Document->Elements.size(), 3u) << "the parser makes html, head, body";
+  TOrvelDocument nothing(nullptr);
+  EXPECT_EQ(nothing.Root, nullptr);
+  EXPECT_EQ(nothing.QuerySelectorAll("*").size(), 0u);
+}
+
+TEST(Building, TextIsSplitThroughTheHostExceptInScripts) {
+  TTestDocument page("<p id=p>a  b\tc</p><script>var a = 1;</script><div id=d> </div>");
+  EXPECT_EQ(ChildNames(page.Find("#p")),
+            "text: \"a\" | space: \" \" | space: \" \" | text: \"b\" | space: \"\\t\" | text: \"c\"");
+  auto* script = dynamic_cast<TOrvelElScript*>(FindByTag(*page.Document, "script"));
+  ASSERT_NE(script, nullptr);
+  EXPECT_EQ(script->Text, "var a = 1;");
+  EXPECT_EQ(NodesOutsideTheTree(*page.Document), "") << "the script's text was taken, not left behind";
+
+  TTestDocument bare("<p id=p>a  b</p><div id=d> </div>", "", false);
+  EXPECT_EQ(ChildNames(bare.Find("#p")), "text: \"a  b\"");
+  EXPECT_EQ(ChildNames(bare.Find("#d")), "space: \" \"");
+}
+
+TEST(TagFactory, TheClassByTagAndInputType) {
+  struct TCase {
+    const char* Markup;
+    const char* Tag;
+    std::type_index Class;
+  };
+  const TCase cases[] = {
+      {"<input type=TEXT>", "input", typeid(TOrvelElTextInput)},
+      {"<input>", "input", typeid(TOrvelElTextInput)},
+      {"<input type=number>", "input", typeid(TOrvelElTextInput)},
+      {"<input type=hidden>", "input", typeid(TOrvelHtmlTag)},
+      {"<input type=date>", "input", typeid(TOrvelHtmlTag)},
+      {"<input type=CheckBox>", "input", typeid(TOrvelElCheckbox)},
+      {"<input type=radio>", "input", typeid(TOrvelElRadio)},
+      {"<input type=reset>", "input", typeid(TOrvelElInputButton)},
+      {"<table><tr><td>x</td></tr></table>", "td", typeid(TOrvelElTd)},
+      {"<table><tr><th>x</th></tr></table>", "th", typeid(TOrvelElTd)},
+      {"<table><tr><td>x</td></tr></table>", "tr", typeid(TOrvelElTr)},
+      {"<table><tr><td>x</td></tr></table>", "table", typeid(TOrvelElTable)},
+      {"<table><tr><td>x</td></tr></table>", "tbody", typeid(TOrvelHtmlTag)},
+      {"<br>", "br", typeid(TOrvelElBreak)},
+      {"<p>", "p", typeid(TOrvelElPara)},
+      {"<img>", "img", typeid(TOrvelElImage)},
+      {"<link>", "link", typeid(TOrvelElLink)},
+      {"<title>t</title>", "title", typeid(TOrvelElTitle)},
+      {"<a>", "a", typeid(TOrvelElAnchor)},
+      {"<style></style>", "style", typeid(TOrvelElStyle)},
+      {"<base>", "base", typeid(TOrvelElBase)},
+      {"<p>", "body", typeid(TOrvelElBody)},
+      {"<hr>", "hr", typeid(TOrvelElHr)},
+      {"<svg></svg>", "svg", typeid(TOrvelElSvg)},
+      {"<div>", "div", typeid(TOrvelElDiv)},
+      {"<script></script>", "script", typeid(TOrvelElScript)},
+      {"<font>", "font", typeid(TOrvelElFont)},
+      {"<ol>", "ol", typeid(TOrvelElOl)},
+      {"<ul>", "ul", typeid(TOrvelElUl)},
+      {"<details>", "details", typeid(TOrvelElDetails)},
+      {"<summary>", "summary", typeid(TOrvelElSummary)},
+      {"<label>", "label", typeid(TOrvelElLabel)},
+      {"<button>", "button", typeid(TOrvelElButton)},
+      {"<textarea></textarea>", "textarea", typeid(TOrvelElTextArea)},
+      {"<span>", "span", typeid(TOrvelHtmlTag)},
+  };
+  for (const TCase& c : cases) {
+    TTestDocument page(c.Markup);
+    const TOrvelElement* element = FindByTag(*page.Document, c.Tag);
+    ASSERT_NE(element, nullptr) << c.Markup;
+    EXPECT_EQ(std::type_index(typeid(*element)), c.Class) << c.Markup << " " << c.Tag;
+    EXPECT_EQ(element->GetTagName(), c.Tag);
+  }
+}
+
+TEST(TagFactory, TitleStyleAnchorAndFontInsideSvgOrMathMLArePlainElements) {
+  TTestDocument page(
+      "<!DOCTYPE html><title>Page</title><p id=p>t</p>"
+      "<svg><title>svg title</title><style>p { color: red }</style><a href=x>l</a><font>f</font></svg>"
+      "<math><title>math title</title><style>p { color: blue }</style></math>");
+  EXPECT_EQ(page.Host.Caption, "Page");
+  EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black()) << "no style sheet from foreign content";
+  EXPECT_TRUE(page.Document->CssTexts.empty());
+  const TOrvelElement* svg = FindByTag(*page.Document, "svg");
+  ASSERT_NE(svg, nullptr);
+  EXPECT_EQ(std::type_index(typeid(*svg)), std::type_index(typeid(TOrvelElSvg)));
+  for (const TOrvelElement* child : svg->GetChildren())
+    EXPECT_EQ(std::type_index(typeid(*child)), std::type_index(typeid(TOrvelHtmlTag))) << child->GetTagName();
+  ASSERT_EQ(svg->GetChildren().size(), 4u);
+  EXPECT_TRUE(page.Host.AnchorClicks.empty());
+  svg->GetChildren()[2]->AsHtmlTag()->OnClick();
+  EXPECT_TRUE(page.Host.AnchorClicks.empty()) << "an SVG a is no link of the page";
+}
+
+TEST(TagFactory, WhatTheTreeBuilderPutsIntoATableStaysInTheTree) {
+  TTestDocument page(
+      "<!DOCTYPE html><table id=t> <style>td { color: red }</style><script>s()</script><form id=f></form>"
+      "<input type=hidden id=h><template id=tp><b>x</b></template><tr><td id=c>x</td></tr> <!-- c --> </table>");
+  EXPECT_EQ(page.Css("#c").Color, TOrvelWebColor::Create(255, 0, 0, 255)) << "the table's style sheet applies";
+  const TOrvelElement* table = page.Find("#t");
+  EXPECT_EQ(page.Document->GetElementById("h")->GetParent(), table);
+  EXPECT_EQ(page.Document->GetElementById("f")->GetParent(), table);
+  EXPECT_EQ(page.Document->GetElementById("tp")->GetParent(), table);
+  EXPECT_EQ(FindByTag(*page.Document, "style")->GetParent(), table);
+  EXPECT_EQ(NodesOutsideTheTree(*page.Document), "") << "white space and comments the table refused are gone";
+  EXPECT_EQ(page.Document->QuerySelectorAll("#t > *").size(), 4u);  // form, input, template, tbody
+}
+
+TEST(Building, QuirksModeTablesTakeTheMediumFontSize) {
+  const char* body = "<html><body style='font-size: 24px'><table><tr><td id=c>x</td></tr></table></body></html>";
+  TTestDocument quirks(body);
+  EXPECT_EQ(quirks.Document->QuirksMode, 1);
+  EXPECT_EQ(quirks.Css("#c").GetFontSize(), 16);
+  TTestDocument standard(std::string("<!DOCTYPE html>") + body);
+  EXPECT_EQ(standard.Document->QuirksMode, 0);
+  EXPECT_EQ(standard.Css("#c").GetFontSize(), 24);
+}
+
+TEST(Building, UserAgentAndUserSheets) {
+  TTestBoxClasses classes;
+  TOrvelTestContainer host;
+  const char* html = "<!DOCTYPE html><style>p { color: red; margin-left: 3px }</style><p id=p>x</p>";
+  const auto custom = TOrvelDocument::CreateFromHtml(html, &host, "p { display: block }", "p { color: blue }");
+  const TOrvelCssProperties& p = *custom->GetElementById("p")->GetCss();
+  EXPECT_EQ(p.Display, dispBlock);
+  EXPECT_EQ(p.Color, TOrvelWebColor::Create(0, 0, 255, 255)) << "user rules come after author rules";
+  EXPECT_EQ(p.MarginLeft.Value(), 3);
+  const auto body = [](const TOrvelDocument& document) { return document.Root->GetChildren().back()->GetCss(); };
+  EXPECT_EQ(body(*custom)->Display, dispInline) << "the given user-agent text replaces the built-in one";
+  const auto plain = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+  EXPECT_EQ(body(*plain)->Display, dispBlock);
+  EXPECT_TRUE(plain->UserSheet.Selectors.empty());
+}
+
+TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
+  TTestBoxClasses classes;
+  TOrvelTestContainer host;
+  host.AddCss("narrow.css", "p { color: red }");
+  host.AddCss("css/fonts.css", "@font-face { font-family: X; src: url(x.ttf) } div { color: blue }");
+  const char* html =
+      "<!DOCTYPE html><link rel=StyleSheet href=narrow.css media='(max-width: 600px)'>"
+      "<link rel=stylesheet href=css/fonts.css><link rel=icon href=i.png><link rel=stylesheet href=missing.css>"
+      "<style media=print>b { color: green }</style><base href=http://h/><title>Hello  world</title>"
+      "<p id=p>x</p><div id=d><b id=b>y</b></div>";
+  const auto document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+  ASSERT_EQ(document->CssTexts.size(), 3u);
+  EXPECT_EQ(document->CssTexts[0].Media, "(max-width: 600px)");
+  EXPECT_EQ(document->CssTexts[1].BaseUrl, "css/");
+  EXPECT_EQ(document->CssTexts[2].Media, "") << "a style element's media attribute is not used";
+  EXPECT_EQ(host.HandledLinks.size(), 2u) << "the icon and the sheet that could not be had";
+  EXPECT_EQ(host.Caption, "Hello  world");
+  EXPECT_EQ(host.BaseUrl, "http://h/");
+  EXPECT_EQ(document->GetElementById("d")->GetCss()->Color.B, 255);
+  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.G, 128);
+  EXPECT_EQ(document->GetElementById("p")->GetCss()->Color, TOrvelWebColor::Black()) << "800 px wide";
+  ASSERT_EQ(document->FontFaces.Entries.size(), 1u);
+  EXPECT_EQ(document->FontFaces.Entries[0]->BaseUrl, "css/");
+
+  EXPECT_FALSE(document->UpdateMedia());
+  host.SetViewport(500, 400);
+  EXPECT_TRUE(document->UpdateMedia());
+  document->Refresh();
+  EXPECT_EQ(document->GetElementById("p")->GetCss()->Color.R, 255);
+  EXPECT_FALSE(document->UpdateMedia());
+  EXPECT_EQ(document->CssTexts.size(), 3u) << "collected again, not added to";
+  EXPECT_EQ(document->FontFaces.Entries.size(), 1u) << "the faces of the first build stay";
+}
+
+TEST(DocumentServices, LengthsInPixels) {
+  TTestDocument page("<p>x</p>");
+  TOrvelFontMetrics metrics;
+  metrics.Size = 16;
+  metrics.XHeight = 8;
+  metrics.AvgCharWidth = 7;
+  const TOrvelDocument& document = *page.Document;
+  struct TCase {
+    TOrvelCssLength Length;
+    float Pixels;
+  };
+  const TCase cases[] = {
+      {TOrvelCssLength::Create(2, cssUnitsEm), 32},
+      {TOrvelCssLength::Create(2, cssUnitsEx), 16},
+      {TOrvelCssLength::Create(2, cssUnitsCh), 14},
+      {TOrvelCssLength::Create(2, cssUnitsRem), 32},
+      {TOrvelCssLength::Create(50, cssUnitsVmin), 300},
+      {TOrvelCssLength::Create(50, cssUnitsVmax), 400},
+      {TOrvelCssLength::Create(10, cssUnitsVw), 80},
+      {TOrvelCssLength::Create(10, cssUnitsCqh), 60},
+      {TOrvelCssLength::Create(25, cssUnitsPercentage), 50},
+      {TOrvelCssLength::Create(12, cssUnitsPt), 16},
+      {TOrvelCssLength::Create(1, cssUnitsIn), 96},
+      {TOrvelCssLength::Create(7, cssUnitsPx), 7},
+      {TOrvelCssLength::CreateKeyword(0), 0},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(document.ToPixels(c.Length, metrics, 200), c.Pixels) << int(c.Length.Units()) << " " << c.Length.Value();
+
+  TOrvelDocument bare(nullptr);
+  EXPECT_EQ(bare.ToPixels(TOrvelCssLength::Create(1, cssUnitsIn), metrics, 0), 96);
+  EXPECT_EQ(bare.ToPixels(TOrvelCssLength::Create(2, cssUnitsRem), metrics, 0), 32) << "16 without a root";
+}
+
+TEST(DocumentServices, FontsThroughTheCache) {
+  TTestDocument page("<p>x</p>");
+  TOrvelDocument& document = *page.Document;
+  const size_t cached = document.FontCache.size();
+  TOrvelFontDescription description;
+  description.Family = "serif";
+  TOrvelFontMetrics metrics;
+  metrics.Size = 5;
+  EXPECT_EQ(document.GetFont(description, metrics), 0u);
+  EXPECT_EQ(metrics.Size, 0);
+  EXPECT_EQ(document.FontCache.size(), cached) << "size 0 does not touch the cache";
+  description.Size = 77;
+  const TOrvelFontHandle font = document.GetFont(description, metrics);
+  EXPECT_NE(font, 0u);
+  EXPECT_EQ(metrics.Size, 77);
+  EXPECT_EQ(document.GetFont(description, metrics), font);
+  EXPECT_EQ(document.FontCache.size(), cached + 1);
+
+  TOrvelDocument bare(nullptr);
+  EXPECT_EQ(bare.GetFont(description, metrics), 0u);
+  EXPECT_EQ(bare.FontCache.size(), 1u) << "kept also without a font";
+}
+
+TEST(DocumentServices, LanguagesOfLang) {
+  TTestDocument page("<!DOCTYPE html><p id=p>x</p>");
+  TOrvelDocument& document = *page.Document;
+  EXPECT_FALSE(document.MatchLang("de"));
+  document.Language = "de-DE";
+  document.SecondLanguage = "en";
+  const std::pair<const char*, bool> cases[] = {{"de", true}, {"DE-de", true}, {"d", false}, {"de-", false},
+                                                {"EN", true}, {"fr", false},   {"", false}};
+  for (const auto& [lang, matches] : cases) EXPECT_EQ(document.MatchLang(lang), matches) << lang;
+}
+
+TEST(DocumentServices, LangSelectorsFollowTheDocumentsLanguages) {
+  TTestDocument page("<!DOCTYPE html><style>p:lang(de) { color: red }</style><p id=p>x</p>");
+  EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black());
+  page.Document->Language = "de-AT";
+  page.Document->Refresh();
+  EXPECT_EQ(page.Css("#p").Color.R, 255);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,113 @@
+// ::before and ::after content: strings with escapes, attr(), counter(), counters() and url().
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/ElBeforeAfter.h"
+#include "engine/dom/ElImage.h"
+#include "engine/dom/HtmlTag.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// The nodes that the rules generate in #p's ::before element; "(none)" without one.
+std::string Generated(std::string_view css, std::string_view body = "<p id=p title=T>y</p>") {
+  TTestDocument page(std::string("<!DOCTYPE html>") + std::string(body), css);
+  const TOrvelElement* before = page.Tag("#p")->GetBeforeElement(false);
+  return before != nullptr ? ChildNames(before) : "(none)";
+}
+
+TEST(GeneratedContent, StringsAndTheirEscapes) {
+  struct TCase {
+    const char* Content;
+    const char* Nodes;
+  };
+  const TCase cases[] = {
+      {R"("a b")", R"(text: "a" | space: " " | text: "b")"},
+      {R"('a	b')", R"(text: "a" | space: "\t" | text: "b")"},
+      {R"("\25B8 ")", R"(text: "▸" | space: " ")"},
+      {R"("\41x")", R"(text: "Ax")"},
+      {R"("\q")", "text: \"\xEF\xBF\xBDq\""},
+      {R"("\0")", "text: \"\xEF\xBF\xBD\""},
+      {R"("\1234567")",
+       "text: \"\xEF\xBF\xBD"
+       "7\""},  // 123456 is no character
+      {R"("\0000e9x")", "text: \"\xC3\xA9x\""},
+      {R"("a" "b")", R"(text: "a" | text: "b")"},
+      {R"(foo "x")", R"(text: "x")"},
+      {R"(open-quote)", ""},
+      {R"(normal)", ""},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(Generated(std::string("#p::before { content: ") + c.Content + " }"), c.Nodes) << c.Content;
+}
+
+TEST(GeneratedContent, Functions) {
+  struct TCase {
+    const char* Content;
+    const char* Nodes;
+  };
+  const TCase cases[] = {
+      {"attr(title)", R"(text: "T")"},
+      {"attr( TITLE )", R"(text: "T")"},
+      {"attr(data-x)", R"(text: "1" | space: " " | text: "2")"},
+      {"attr(missing)", ""},
+      {R"("[" attr(title) "]")", R"(text: "[" | text: "T" | text: "]")"},
+      {"foo attr(title)", ""},
+      {"counter(n)", R"(text: "3")"},
+      {"counter(n, upper-roman)", R"(text: "III")"},
+      {"counter(none-such)", R"(text: "0")"},
+      {"url('a.png')", "img [html_tag]"},
+      {"url( \"b c.png\" )", "img [html_tag]"},
+      {"url()", ""},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Generated(std::string("p { counter-reset: n 3 } #p::before { content: ") + c.Content + " }",
+                        "<p id=p title=T data-x='1 2'>y</p>"),
+              c.Nodes)
+        << c.Content;
+  }
+}
+
+TEST(GeneratedContent, NestedCountersAndTheAfterElement) {
+  TTestDocument page(
+      "<!DOCTYPE html><ol id=o><li>a<ol><li>b</li><li id=p>c</li></ol></li></ol>",
+      R"(ol { counter-reset: item } li { counter-increment: item } li::before { content: counters(item, ".") " " })"
+      R"(#p::after { content: "<" counter(item, lower-alpha) ">" })");
+  TOrvelHtmlTag* p = page.Tag("#p");
+  EXPECT_EQ(ChildNames(p->GetBeforeElement(false)), R"(text: "1.2" | space: " ")");
+  EXPECT_EQ(ChildNames(p->GetAfterElement(false)), R"(text: "<" | text: "b" | text: ">")");
+  EXPECT_EQ(p->GetChildren().back(), p->GetAfterElement(false));
+}
+
+TEST(GeneratedContent, AnImageOfUrlIsAnInlineBlockImageElement) {
+  TTestDocument page("<!DOCTYPE html><p id=p>y</p>", "#p::before { content: url(img/a.png) ' x' }");
+  const TOrvelElement* before = page.Tag("#p")->GetBeforeElement(false);
+  ASSERT_EQ(before->GetChildren().size(), 3u);
+  const TOrvelElement* image = before->GetChildren()[0];
+  EXPECT_NE(dynamic_cast<const TOrvelElImage*>(image), nullptr);
+  EXPECT_EQ(image->GetTagName(), "img");
+  EXPECT_EQ(image->GetAttribute("src", ""), "img/a.png");
+  EXPECT_EQ(image->GetCss()->Display, dispInlineBlock);
+  EXPECT_EQ(page.Document->QuerySelectorAll("img").size(), 0u) << "generated nodes are not found";
+}
+
+TEST(GeneratedContent, ContentThatProducesNothingKeepsAnEarlierBlocksContent) {
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } #p::before { content: "" })"), R"(text: "a")");
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } #p::before { content: attr(nothing) })"), R"(text: "a")");
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } #p::before { content: "b" })"), R"(text: "b")");
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } #p::before { content: none })"), "(none)");
+  EXPECT_EQ(Generated(R"(p::before { color: red })"), "");
+}
+
+TEST(GeneratedContent, QuotesAreNotGeneratedButTheUserAgentQuoteRuleIs) {
+  TTestDocument page("<!DOCTYPE html><q id=q>x</q>");
+  TOrvelHtmlTag* q = page.Tag("#q");
+  EXPECT_EQ(ChildNames(q->GetBeforeElement(false)), "text: \"\xE2\x80\x9C\"");
+  EXPECT_EQ(ChildNames(q->GetAfterElement(false)), "text: \"\xE2\x80\x9D\"");
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,137 @@
+// Word and space nodes: the displayed text, measuring and drawing.
+#include "engine/dom/ElText.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/HtmlTag.h"
+#include "tests/engine/dom/DomTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// A word or space node appended to the element and styled.
+TOrvelElText* AddText(TOrvelDocument& document, TOrvelElement* parent, std::string_view text, bool space) {
+  std::unique_ptr<TOrvelElText> node =
+      space ? std::make_unique<TOrvelElSpace>(text, &document) : std::make_unique<TOrvelElText>(text, &document);
+  auto* made = static_cast<TOrvelElText*>(document.AddElement(std::move(node)));
+  parent->AppendChild(made);
+  made->ComputeStyles(true);
+  return made;
+}
+
+TEST(TextNodes, DisplayedTextUnderEveryWhiteSpaceValue) {
+  struct TCase {
+    const char* WhiteSpace;
+    bool Space;
+    const char* Raw;
+    const char* Displayed;
+    bool Collapsible, LineBreak;
+    float Width, Height;  // 16 px per code point, 16 px high
+  };
+  const TCase cases[] = {
+      {"normal", false, "a\tb", "a    b", false, false, 96, 16},
+      {"pre", false, "a\tb", "a    b", false, false, 96, 16},
+      {"normal", false, "a\nb\r", "ab", false, false, 32, 16},
+      {"nowrap", false, "a\nb\r", "a\nb\r", false, false, 64, 16},
+      {"pre-line", false, "a\nb", "a\nb", false, false, 48, 16},
+      {"normal", true, "\t", " ", true, false, 16, 16},
+      {"nowrap", true, "\n", " ", true, false, 16, 16},
+      {"pre-line", true, "\t", " ", true, false, 16, 16},
+      {"pre-line", true, "\n", " ", true, true, 0, 0},
+      {"pre", true, "\t", "    ", false, false, 64, 16},
+      {"pre-wrap", true, "\t", "    ", false, false, 64, 16},
+      {"pre", true, "\n", "\n", false, true, 0, 0},
+      {"pre-wrap", true, "\n", "\n", false, true, 0, 0},
+      {"pre-wrap", true, "\r", "\r", false, false, 16, 16},
+  };
+  for (const TCase& c : cases) {
+    TTestDocument page(std::string("<p style='white-space: ") + c.WhiteSpace + "'>x</p>");
+    TOrvelElText* node = AddText(*page.Document, page.Find("p"), c.Raw, c.Space);
+    const std::string context = std::string(c.WhiteSpace) + (c.Space ? " space " : " word ") + node->GetDebugName();
+    EXPECT_EQ(node->DisplayedText(), c.Displayed) << context;
+    EXPECT_EQ(node->GetText(), c.Displayed) << context;
+    EXPECT_EQ(node->IsWhiteSpace(), c.Collapsible) << context;
+    EXPECT_EQ(node->IsLineBreak(), c.LineBreak) << context;
+    EXPECT_EQ(node->GetContentSize(1000).Width, c.Width) << context;
+    EXPECT_EQ(node->GetContentSize(1000).Height, c.Height) << context;
+    EXPECT_EQ(node->GetTextContent(), c.Raw) << context;
+    EXPECT_EQ(node->GetCss()->Display, dispInlineText);
+  }
+}
+
+TEST(TextNodes, TextTransformComesBeforeTabsAndTheContentStaysRaw) {
+  TTestDocument page("<p style='text-transform: uppercase'>x</p>");
+  TOrvelElText* node = AddText(*page.Document, page.Find("p"), "a\tb", false);
+  EXPECT_EQ(node->DisplayedText(), "A    B");
+  EXPECT_EQ(node->GetTextContent(), "a\tb");
+  TOrvelElText* space = AddText(*page.Document, page.Find("p"), "\t", true);
+  EXPECT_EQ(space->DisplayedText(), " ");
+}
+
+TEST(TextNodes, WithoutHostOrFontNothingIsMeasured) {
+  TTestDocument bare("<p>abc</p>", "", false);
+  const auto* word = static_cast<const TOrvelElText*>(bare.Find("p")->GetChildren().front());
+  EXPECT_EQ(word->Width, 0);
+  EXPECT_EQ(word->Height, 0);
+  EXPECT_FALSE(word->PaintWhiteSpace);
+
+  TTestDocument page("<p style='font-size: 0'>abc</p>");
+  const auto* sized = static_cast<const TOrvelElText*>(page.Find("p")->GetChildren().front());
+  EXPECT_EQ(sized->Width, 0) << "no font of size 0";
+  EXPECT_EQ(sized->Height, 0);
+}
+
+TEST(TextNodes, TextMovesWithARelativelyPositionedParent) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>.r { position: relative; left: 5px; top: 2px }</style><p id=p class=r>a</p>");
+  const TOrvelElement* word = page.Find("#p")->GetChildren().front();
+  EXPECT_EQ(word->GetCss()->Position, posRelative);
+  EXPECT_EQ(word->GetCss()->Left.Value(), 5);
+  EXPECT_EQ(word->GetCss()->Top.Value(), 2);
+  page.Tag("#p")->SetAttribute("class", "");
+  page.Document->Refresh();
+  EXPECT_EQ(word->GetCss()->Position, posStatic) << "not left relative from the build before";
+}
+
+TEST(TextNodes, DebugNamesEscapeLineBreaksAndTabs) {
+  TOrvelDocument document(nullptr);
+  EXPECT_EQ(TOrvelElText("a\n\r\tb", &document).GetDebugName(), "text: \"a\\n\\r\\tb\"");
+  EXPECT_EQ(TOrvelElSpace("\n", &document).GetDebugName(), "space: \"\\n\"");
+}
+
+// The drawing of a word node in a box at (10, 20), 16 x 16, with the parent's content box at (5, 5).
+std::string DrawWord(std::string_view markup, const TOrvelPosition* clip = nullptr) {
+  TTestDocument page(markup);
+  TOrvelElement* word = page.Find("#w")->GetChildren().front();
+  TOrvelRenderItem item(word);
+  item.Pos = TOrvelPosition::Create(10, 20, 16, 16);
+  page.Host.Canvas().ClearLog();
+  word->Draw(0, 5, 5, clip, &item);
+  return page.Host.Canvas().LogText();
+}
+
+TEST(TextNodes, DrawTheTextAndUnderABlockParentTheDecorationLines) {
+  const std::string text =
+      DrawWord("<p id=w style='color: red; text-decoration: underline overline line-through'>x</p>");
+  EXPECT_NE(text.find("DrawText \"x\" font"), std::string::npos) << text;
+  EXPECT_NE(text.find("#FF0000FF 15 25 16 16"), std::string::npos) << text;
+  EXPECT_NE(text.find("DrawLine 15 39.8 31 39.8 #FF0000FF width 1 style 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("DrawLine 15 25 31 25 #FF0000FF width 1 style 0"), std::string::npos) << text;
+  EXPECT_NE(text.find("DrawLine 15 31.4 31 31.4 #FF0000FF width 1 style 0"), std::string::npos) << text;
+
+  const std::string colored = DrawWord("<p id=w style='text-decoration: underline wavy blue'>x</p>");
+  EXPECT_NE(colored.find("DrawLine 15 39.8 31 39.8 #0000FFFF width 1 style 4"), std::string::npos) << colored;
+
+  const std::string inlineParent = DrawWord("<span id=w style='text-decoration: underline'>x</span>");
+  EXPECT_EQ(inlineParent.find("DrawLine"), std::string::npos) << "an inline parent draws its own lines";
+  EXPECT_NE(inlineParent.find("DrawText"), std::string::npos);
+
+  const TOrvelPosition away = TOrvelPosition::Create(100, 100, 10, 10);
+  EXPECT_EQ(DrawWord("<p id=w>x</p>", &away), "") << "outside the clip";
+}
+
+}  // namespace
+}  // namespace orvel

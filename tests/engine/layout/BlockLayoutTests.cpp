@@ -1,0 +1,580 @@
+// The render item's placement (containing blocks, auto margins, relative offsets), the block box
+// (sizing, list numbering, anonymous blocks, inline boxes split around blocks, floats) and the
+// block formatting context (margin collapsing, clearance, float avoidance, vertical alignment), on
+// pages of block boxes without text, laid out with the fixed-metric host.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dom/FormattingContext.h"
+#include "engine/layout/RenderBlock.h"
+#include "engine/layout/RenderBlockContext.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+namespace orvel {
+namespace {
+
+std::string Describe(const TOrvelSizeValue& value) {
+  static constexpr const char* kKinds[] = {"abs", "pct", "auto", "none"};
+  char text[48];
+  std::snprintf(text, sizeof text, "%g %s", static_cast<double>(value.Value), kKinds[value.Kind]);
+  return text;
+}
+
+// The containing block an item hands its children: "Width / InnerWidth / Height / MinWidth / MaxWidth".
+std::string ChildBlock(const TOrvelRenderItem& item, const TOrvelContainingBlock& parent) {
+  TOrvelContainingBlock child;
+  item.CalcChildContainingBlock(child, parent);
+  return Describe(child.Width) + " / " + Describe(child.InnerWidth) + " / " + Describe(child.Height) + " / " +
+         Describe(child.MinWidth) + " / " + Describe(child.MaxWidth);
+}
+
+TOrvelContainingBlock Block(float width, TOrvelSizeKind widthKind, float height, TOrvelSizeKind heightKind) {
+  TOrvelContainingBlock cb;
+  cb.Width = TOrvelSizeValue::Create(width, widthKind);
+  cb.InnerWidth = cb.Width;
+  cb.Height = TOrvelSizeValue::Create(height, heightKind);
+  return cb;
+}
+
+// --- Render item ---------------------------------------------------------------------------------
+
+TEST(RenderItem, ContainingBlocksHandedToChildren) {
+  struct Case {
+    const char* name;
+    const char* css;  // of #b, whose parent's containing block is 400 (auto) x 300 (absolute)
+    int32_t parentMode;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"auto width: the width available less the insets", "margin: 0 10px; padding: 0 5px", 0,
+       "370 auto / 370 auto / 300 auto / 0 none / 0 none"},
+      {"percentage width", "width: 50%", 0, "200 pct / 200 pct / 300 auto / 0 none / 0 none"},
+      {"calc with a percent part", "width: calc(50% + 10px)", 0, "210 pct / 210 pct / 300 auto / 0 none / 0 none"},
+      {"border-box width and limits lose padding and border",
+       "box-sizing: border-box; width: 300px; padding: 10px; border: 5px solid; min-width: 100px; max-width: 350px", 0,
+       "300 abs / 270 abs / 270 auto / 70 abs / 320 abs"},
+      {"exact width from the parent, limits not resolved", "width: 50%; min-width: 10px", 1,
+       "400 abs / 400 abs / 300 auto / 0 none / 0 none"},
+      {"aspect ratio gives the height", "width: 300px; aspect-ratio: 2", 0,
+       "300 abs / 300 abs / 150 abs / 0 none / 0 none"},
+      {"percentage height of a definite parent", "height: 50%", 0, "400 auto / 400 auto / 150 pct / 0 none / 0 none"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=b></div>"), std::string("#b {") + c.css + "}");
+    TOrvelContainingBlock parent = Block(400, skAuto, 300, skAbsolute);
+    parent.SizeMode = c.parentMode;
+    TOrvelRenderItem& item = page.Item("b");
+    item.CalcBoxMetrics(400);
+    EXPECT_EQ(ChildBlock(item, parent), c.expected) << c.name << ": " << c.css;
+  }
+}
+
+TEST(RenderItem, PercentageHeightInAnAutoHeightParentStaysAuto) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=b></div>"), "#b { height: 50%; min-height: 10%; max-height: 20px }");
+  TOrvelContainingBlock child;
+  page.Item("b").CalcChildContainingBlock(child, Block(400, skAuto, 300, skAuto));
+  EXPECT_EQ(Describe(child.Height), "300 auto");
+  EXPECT_EQ(Describe(child.MinHeight), "0 none");
+  EXPECT_EQ(Describe(child.MaxHeight), "20 abs");
+}
+
+TEST(RenderItem, TableCellHeightLosesItsInsetsOnlyInQuirksMode) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tr><td id=c></td></tr></table>"),
+                       "#c { height: 100px; padding: 10px; border: 1px solid }");
+  const TOrvelRenderItem& cell = page.Item("c");
+  TOrvelContainingBlock child;
+  for (const auto& [quirks, height] : {std::pair{uint8_t{1}, "78 abs"}, std::pair{uint8_t{0}, "100 abs"}}) {
+    page.Page.Document.QuirksMode = quirks;
+    cell.CalcChildContainingBlock(child, Block(400, skAuto, 500, skAbsolute));
+    EXPECT_EQ(Describe(child.Height), height) << "quirks mode " << int{quirks};
+  }
+}
+
+TEST(RenderItem, TableRowsNeverHaveMargins) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tr id=r><td></td></tr></table>"), "#r { margin: 10px 5% }");
+  TOrvelRenderItem& row = page.Item("r");
+  EXPECT_EQ(row.Margins.Horizontal() + row.Margins.Vertical(), 0);
+  row.CalcBoxMetrics(500);
+  EXPECT_EQ(row.Margins.Horizontal() + row.Margins.Vertical(), 0);
+}
+
+TEST(RenderItem, MeasuringPassResolvesPercentagesAgainstZero) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=b></div>"), "#b { margin: 10%; padding: 4% }");
+  TOrvelRenderItem& item = page.Item("b");
+  TOrvelContainingBlock cb = Block(500, skAbsolute, 300, skAbsolute);
+  TOrvelFormattingContext fc;
+  item.PlaceAndLayout(0, 0, cb, &fc, false);
+  EXPECT_EQ(item.Margins.Left, 50);
+  EXPECT_EQ(item.Paddings.Top, 20);
+  cb.SizeMode = TOrvelContainingBlock::kMeasuring;
+  item.PlaceAndLayout(0, 0, cb, &fc, false);
+  EXPECT_EQ(item.Margins.Left, 0);
+  EXPECT_EQ(item.Paddings.Top, 0);
+}
+
+TEST(RenderItem, AutoMarginsAndWebkitAlignment) {
+  struct Case {
+    const char* parentCss;
+    const char* childCss;
+    const char* expected;  // the child's border box
+    float marginLeft, marginRight;
+  };
+  const Case cases[] = {
+      {"", "width: 300px; margin: 0 auto", "100 0 300 0", 100, 100},
+      {"text-align: -webkit-right", "width: 300px", "200 0 300 0", 200, 0},
+      {"text-align: -webkit-center", "width: 300px; margin-left: 20px", "100 0 300 0", 100, 100},
+      {"text-align: -webkit-left", "width: 300px; margin-left: 20px", "0 0 300 0", 0, 200},
+      {"", "width: 600px; margin: 0 auto", "0 0 600 0", 0, 0},
+      {"", "width: 300px; margin-left: auto; margin-right: 20px", "180 0 300 0", 180, 20},
+      {"", "width: 300px; margin-left: 20px; margin-right: auto", "20 0 300 0", 20, 180},
+      {"text-align: center", "width: 300px", "0 0 300 0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=p><div id=c></div></div>"),
+        std::string("body { margin: 0 } #p { width: 500px;") + c.parentCss + "} #c {" + c.childCss + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("c"), c.expected) << c.parentCss << " / " << c.childCss;
+    EXPECT_EQ(page.Item("c").Margins.Left, c.marginLeft) << c.parentCss << " / " << c.childCss;
+    EXPECT_EQ(page.Item("c").Margins.Right, c.marginRight) << c.parentCss << " / " << c.childCss;
+  }
+}
+
+TEST(RenderItem, RelativeOffsetIsAppliedOncePerLayout) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div>"),
+                       "body { margin: 0 } #p { width: 400px; height: 200px } "
+                       "#c { position: relative; left: 10%; top: 5px; bottom: 100px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("c"), "40 5 400 10");
+  TOrvelContainingBlock cb = Block(400, skAbsolute, 200, skAbsolute);
+  page.Item("c").ApplyRelativeOffset(cb);
+  EXPECT_EQ(page.Box("c"), "40 5 400 10") << "a second call in the same layout";
+  page.Layout();
+  EXPECT_EQ(page.Box("c"), "40 5 400 10") << "the next layout";
+}
+
+TEST(RenderItem, BaseBaselineIsTheBorderBoxBottom) {
+  TOrvelRenderItem item(nullptr);
+  item.Margins = {1, 2, 3, 4};
+  item.Borders = {0, 0, 5, 6};
+  item.Paddings = {0, 0, 7, 8};
+  item.Pos.Height = 10;
+  EXPECT_EQ(item.FirstBaseline(), 3 + 5 + 7 + 10 + 8 + 6);
+  EXPECT_EQ(item.LastBaseline(), item.FirstBaseline());
+}
+
+// --- Block box -------------------------------------------------------------------------------------
+
+// The box tree below an item: ids, '_' for white space, 'text' for a word, the tag name of other
+// elements, "(display)" for anonymous ones; children in brackets.
+std::string Shape(const TOrvelRenderItem& item) {
+  static constexpr const char* kDisplays[] = {"none",
+                                              "block",
+                                              "inline",
+                                              "inline-block",
+                                              "inline-table",
+                                              "list-item",
+                                              "table",
+                                              "table-caption",
+                                              "table-cell",
+                                              "table-column",
+                                              "table-column-group",
+                                              "table-footer-group",
+                                              "table-header-group",
+                                              "table-row",
+                                              "table-row-group",
+                                              "inline-text",
+                                              "flex",
+                                              "inline-flex",
+                                              "grid",
+                                              "inline-grid",
+                                              "flow-root"};
+  const TOrvelElement& element = *item.Element;
+  std::string text = element.GetAttribute("id", "");
+  if (!text.empty()) {
+  } else if (element.IsSpace()) {
+    text = "_";
+  } else if (element.IsText()) {
+    text = element.GetText();
+  } else if (!element.GetTagName().empty()) {
+    text = element.GetTagName();
+  } else {
+    text = std::string("(") + kDisplays[element.GetCss()->Display] + ")";
+  }
+  if (item.Children.empty()) return text;
+  text += '[';
+  for (size_t i = 0; i < item.Children.size(); ++i) text += (i > 0 ? " " : "") + Shape(*item.Children[i]);
+  return text + ']';
+}
+
+bool IsBlockContext(const TOrvelRenderItem& item) {
+  return dynamic_cast<const TOrvelRenderBlockContext*>(&item) != nullptr;
+}
+
+TEST(RenderBlock, ListItemsAreNumberedFromTheListStart) {
+  struct Case {
+    const char* html;
+    const char* id;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<ol start=5><li></li><li></li><li id=x></li></ol>", "x", "7"},
+      {"<ol><li></li><p></p><li id=x></li></ol>", "x", "2"},
+      {"<ol start=abc><li></li><li id=x></li></ol>", "x", "2"},
+      {"<ol start=-3><li id=x></li></ol>", "x", "-3"},
+      {"<ol start=2147483647><li></li><li id=x></li></ol>", "x", "2147483647"},
+      {"<ol><li></li><li style='display: none'></li><li id=x></li></ol>", "x", "2"},
+      {"<ol><li style='list-style-type: none'></li><li id=x></li></ol>", "x", "2"},
+      // Not a child of the list's box: it counts its own siblings.
+      {"<ol start=3><li></li><span><li></li><li id=x></li></span></ol>", "x", "2"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), "li { list-style-type: decimal }");
+    EXPECT_EQ(page.Element(c.id)->GetAttribute("list_index", "none"), c.expected) << c.html;
+  }
+  TLayoutTestPage shapes(LayoutTestHtml("<ul><li id=x></li></ul>"), "li { list-style-type: disc }");
+  EXPECT_EQ(shapes.Element("x")->GetAttribute("list_index", "none"), "none") << "a list of shapes is not numbered";
+}
+
+TEST(RenderBlock, EmptyListItemIsOneLineHigh) {
+  TLayoutTestPage page(LayoutTestHtml("<ul><li id=x></li></ul>"), "body { margin: 0 } li { line-height: 20px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("x"), "0 0 800 20");
+}
+
+TEST(RenderBlock, ListItemIsAtLeastAsHighAsItsMarkerImage) {
+  TLayoutTestPage page(LayoutTestHtml("<ul><li id=x></li><li id=y><div style='height: 40px'></div></li></ul>"),
+                       "body { margin: 0 } li { line-height: 10px; list-style-image: url(dot.png) }",
+                       [](TOrvelTestContainer& host) {
+                         host.AddImage("dot.png", TOrvelTestImage::Solid(20, 30, TOrvelWebColor::Black()));
+                       });
+  page.Layout();
+  EXPECT_EQ(page.Box("x"), "0 0 800 30");
+  EXPECT_EQ(page.Box("y"), "0 30 800 40");
+}
+
+TEST(RenderBlock, MeasuringPassTakesTheContentWidth) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=b><div id=w></div></div>"),
+                       "#b { padding: 0 5px } #w { width: 120px; height: 10px }");
+  TOrvelRenderItem& item = page.Item("b");
+  TOrvelContainingBlock cb = Block(500, skAbsolute, 300, skAbsolute);
+  cb.SizeMode = TOrvelContainingBlock::kMeasuring;
+  TOrvelFormattingContext fc;
+  EXPECT_EQ(item.PlaceAndLayout(0, 0, cb, &fc, false), 130);
+  EXPECT_EQ(item.Pos.Width, 120);
+}
+
+TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
+  struct Case {
+    const char* html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<div id=d>a<p id=p></p>b</div>", "d[(block)[a] p (block)[b]]"},
+      {"<div id=d><p id=p1></p> <p id=p2></p></div>", "d[p1 p2]"},
+      {"<div id=d><span id=s>a<div id=b>b</div>c</span></div>", "d[(block)[s[a]] b[b] (block)[s[c]]]"},
+      {"<div id=d><span id=s>a<span id=t>x<div id=b>b</div>y</span>c</span></div>",
+       "d[(block)[s[a t[x]]] b[b] (block)[s[t[y] c]]]"},
+      {"<div id=d><span id=s>a<div id=b1></div><div id=b2></div>c</span></div>",
+       "d[(block)[s[a]] b1 (block)[s] b2 (block)[s[c]]]"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), "");
+    EXPECT_EQ(Shape(page.Item("d")), c.expected) << c.html;
+    EXPECT_TRUE(IsBlockContext(page.Item("d"))) << c.html;
+  }
+}
+
+TEST(RenderBlock, FloatsAndInlineContentMakeNoBlockContext) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=d><span>a</span><div id=f></div></div>"), "#f { float: left }");
+  EXPECT_FALSE(IsBlockContext(page.Item("d")));
+  EXPECT_EQ(Shape(page.Item("d")), "d[span[a] f]");
+}
+
+TEST(RenderBlock, WidthLimitsAndFitContentLayTheContentOutAgain) {
+  struct Case {
+    const char* css;  // of #b, in an 800 px body; #w is 120 px wide, #a auto
+    const char* box;
+    const char* autoChild;
+  };
+  const Case cases[] = {
+      {"width: fit-content", "0 0 120 20", "0 10 120 10"},
+      {"max-width: 200px", "0 0 200 20", "0 10 200 10"},
+      {"max-width: 200px; min-width: 300px", "0 0 300 20", "0 10 300 10"},
+      {"width: 500px; max-width: 50%", "0 0 400 20", "0 10 400 10"},
+      {"width: 100px; min-width: 150px; box-sizing: border-box; padding: 0 5px", "0 0 150 20", "5 10 140 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=b><div id=w></div><div id=a></div></div>"),
+        std::string("body { margin: 0 } #w, #a { height: 10px } #w { width: 120px } #b {") + c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.css;
+    EXPECT_EQ(page.Box("a"), c.autoChild) << c.css;
+  }
+}
+
+TEST(RenderBlock, HeightFromAspectRatioAndLimits) {
+  struct Case {
+    const char* css;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"width: 300px; aspect-ratio: 2", "0 0 300 150"},
+      {"width: 300px; aspect-ratio: 2; max-height: 100px", "0 0 300 100"},
+      {"height: 50px; min-height: 80px", "0 0 800 80"},
+      {"height: 50px; padding: 5px; box-sizing: border-box", "0 0 800 50"},
+      {"height: 50%", "0 0 800 300"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=b></div>"),
+                         std::string("html, body { margin: 0; height: 100% } #b {") + c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.css;
+  }
+}
+
+TEST(RenderBlock, FloatsStackSideBySideAndMoveDownWhenTheyDoNotFit) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=a></div><div id=b></div><div id=c><div id=k></div></div>"
+                                      "<div id=r></div><div></div>"),
+                       "body { margin: 0 } #a, #b, #c { float: left; width: 300px; height: 50px } "
+                       "#b { height: 30px } #k { height: 10px; margin-top: 5px; border: 1px solid } "
+                       "#r { float: right; width: 100px; height: 10px; margin-left: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 0 300 50");
+  EXPECT_EQ(page.Box("b"), "300 0 300 30");
+  EXPECT_EQ(page.Box("c"), "300 30 300 50") << "below b, the first float edge where 300 px are free";
+  EXPECT_EQ(page.Box("k"), "300 35 300 12") << "moved with its float";
+  EXPECT_EQ(page.Box("r"), "700 30 100 10") << "no float starts above an earlier one";
+}
+
+TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=f><div id=w></div></div><div></div>"),
+                       "body { margin: 0 } #f { float: left; box-sizing: border-box; padding: 10px; "
+                       "border: 5px solid; margin-left: 3px } #w { width: 100px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "3 0 130 40");
+  EXPECT_EQ(page.Box("w"), "18 15 100 10");
+}
+
+// --- Block formatting context ----------------------------------------------------------------------
+
+TEST(BlockContext, SiblingMarginsCollapse) {
+  struct Case {
+    const char* first;
+    const char* second;
+    float secondTop;  // below a first box at 0..10
+  };
+  const Case cases[] = {
+      {"margin-bottom: 20px", "margin-top: 30px", 40},
+      {"margin-bottom: 20px", "margin-top: -10px", 20},
+      {"margin-bottom: -10px", "margin-top: -20px", -10},
+      {"margin-bottom: 30px", "margin-top: 0", 40},
+      {"margin-bottom: 1.5em", "margin-top: 2em; font-size: 20px", 50},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=a></div><div id=b></div></div>"),
+                         std::string("body { margin: 0; font-size: 10px } #w { border-top: 1px solid } "
+                                     "#a, #b { height: 10px } #a {") +
+                             c.first + "} #b {" + c.second + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), "0 " + std::to_string(static_cast<int>(c.secondTop) + 1) + " 800 10")
+        << c.first << " / " << c.second;
+  }
+}
+
+TEST(BlockContext, EmptyBoxesLetMarginsCollapseThroughThem) {
+  // Margins 16, 10, 40 and 16 all meet: the paragraphs are 40 apart, as in the browser.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><p id=a></p><div id=e></div><p id=b></p></div>"),
+                       "body { margin: 0 } #w { border: 1px solid } p { margin: 16px 0; height: 10px } "
+                       "#e { margin: 10px 0 40px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "1 17 798 10");
+  EXPECT_EQ(page.Box("e"), "1 43 798 0");
+  EXPECT_EQ(page.Box("b"), "1 67 798 10");
+  EXPECT_EQ(page.Box("w"), "0 0 800 94");
+}
+
+TEST(BlockContext, ParentAndFirstChildMarginsCollapseUnlessBlocked) {
+  struct Case {
+    const char* parentCss;
+    const char* child;   // the child's border box
+    const char* parent;  // the parent's border box
+    float parentMarginTop;
+  };
+  const Case cases[] = {
+      {"margin-top: 10px", "0 25 800 10", "0 25 800 10", 25},
+      {"margin-top: 30px", "0 30 800 10", "0 30 800 10", 30},
+      {"margin-top: 10px; border-top: 1px solid", "0 36 800 10", "0 10 800 36", 10},
+      {"margin-top: 10px; padding-top: 5px", "0 40 800 10", "0 10 800 40", 10},
+      {"margin-top: 10px; overflow: hidden", "0 35 800 10", "0 10 800 35", 10},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div>"),
+                         std::string("body { margin: 0; border-top: 0 } #c { margin-top: 25px; height: 10px } #p {") +
+                             c.parentCss + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("c"), c.child) << c.parentCss;
+    EXPECT_EQ(page.Box("p"), c.parent) << c.parentCss;
+    EXPECT_EQ(page.Item("p").Margins.Top, c.parentMarginTop) << c.parentCss;
+  }
+}
+
+TEST(BlockContext, LastChildBottomMarginMovesToTheParent) {
+  struct Case {
+    const char* parentCss;
+    const char* parent;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"", "0 0 800 10", "0 40 800 10"},                     // taken over: 30 below the parent
+      {"margin-bottom: 5px", "0 0 800 10", "0 40 800 10"},   // the larger of 5 and 30
+      {"height: 100px", "0 0 800 100", "0 100 800 10"},      // a fixed height keeps it inside
+      {"min-height: 40px", "0 0 800 40", "0 40 800 10"},     // so does a minimum height
+      {"padding-bottom: 1px", "0 0 800 41", "0 41 800 10"},  // blocked by padding
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div><div id=n></div>"),
+                         std::string("body { margin: 0 } #c { margin-bottom: 30px; height: 10px } #n { height: 10px } "
+                                     "#p {") +
+                             c.parentCss + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("p"), c.parent) << c.parentCss;
+    EXPECT_EQ(page.Box("n"), c.next) << c.parentCss;
+  }
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div>"),
+                       "body { border: 1px solid } #c { margin-bottom: 30px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Item("c").Margins.Bottom, 0) << "the last child's margin now belongs to its parent";
+  EXPECT_EQ(page.Item("p").Margins.Bottom, 30);
+}
+
+TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=p><div id=c></div></div><div id=n></div></div>"),
+                       "body { margin: 0 } #w { border: 1px solid } #p { margin-bottom: 5px } "
+                       "#c { margin-bottom: -15px; height: 10px } #n { height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("p"), "1 1 798 10");
+  EXPECT_EQ(page.Box("n"), "1 1 798 10");
+}
+
+TEST(BlockContext, FormattingContextRootsAvoidFloats) {
+  struct Case {
+    const char* css;  // of #b, after a left float 200 px wide and 50 px high
+    const char* box;
+    const char* next;  // a plain 10 px block after #b
+  };
+  const Case cases[] = {
+      {"overflow: hidden; height: 20px", "200 0 600 20", "0 20 800 10"},
+      // A margin narrower than the float lies over it; a wider one keeps the box off the float.
+      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 590 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; margin-left: 230px", "230 0 570 20", "0 20 800 10"},
+      // Too wide beside the float: its border box moves to the float's bottom and the next box
+      // starts below its margin box.
+      {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
+       "0 75 800 10"},
+      {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=b></div><div id=n></div>"),
+                         std::string("body { margin: 0 } #f { float: left; width: 200px; height: 50px } "
+                                     "#n { height: 10px } #b {") +
+                             c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.css;
+    EXPECT_EQ(page.Box("n"), c.next) << c.css;
+  }
+}
+
+TEST(BlockContext, ClearanceMovesBelowTheFloats) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=r></div><div id=a></div><div id=b></div>"),
+                       "body { margin: 0 } #f { float: left; width: 100px; height: 50px } "
+                       "#r { float: right; width: 100px; height: 70px } "
+                       "#a { clear: left; height: 10px } #b { clear: both; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 50 800 10");
+  EXPECT_EQ(page.Box("b"), "0 70 800 10");
+}
+
+TEST(BlockContext, AbsolutelyPositionedChildDoesNotMoveItsSiblings) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=a></div><div id=x></div><div id=b></div>"),
+                       "body { margin: 0 } #a, #b { height: 10px } "
+                       "#x { position: absolute; height: 30px; width: 40px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("b"), "0 10 800 10");
+}
+
+TEST(BlockContext, ContentMovesDownForVerticalAlign) {
+  for (const auto& [align, expected] :
+       {std::pair{"middle", 30.0f}, std::pair{"bottom", 60.0f}, std::pair{"top", 0.0f}}) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=cell><div id=c></div></div>"),
+        std::string("body { margin: 0 } #c { height: 40px } #cell { height: 100px; vertical-align: ") + align + "}");
+    page.Layout();
+    page.Item("cell").AlignContentVertically();
+    EXPECT_EQ(page.Item("c").Pos.Y, expected) << align;
+  }
+}
+
+TEST(BlockContext, BaselinesComeFromTheFirstAndLastChild) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=a></div><div id=b></div></div>"),
+                       "body { margin: 0 } #p { margin-top: 3px; padding-top: 4px } "
+                       "#a { height: 10px; margin-top: 5px } #b { height: 20px; padding: 1px }");
+  page.Layout();
+  EXPECT_EQ(page.Item("p").FirstBaseline(), 3 + 4 + 5 + 10);
+  EXPECT_EQ(page.Item("p").LastBaseline(), 3 + 4 + 5 + 10 + 22);
+}
+
+// --- Document ---------------------------------------------------------------------------------------
+
+TEST(DocumentLayout, LayoutWithoutHostIsAnError) {
+  TLayoutTestPage page(LayoutTestHtml("<div></div>"), "");
+  page.Page.Document.Container = nullptr;
+  EXPECT_THROW(page.Layout(), EOrvelNoContainer);
+}
+
+TEST(DocumentLayout, LayoutStartsANewListOfFixedBoxes) {
+  TLayoutTestPage page(LayoutTestHtml("<div></div>"), "");
+  page.Page.Document.AddFixedBox(TOrvelPosition::Create(1, 2, 3, 4));
+  page.Layout();
+  EXPECT_TRUE(page.Page.Document.FixedBoxes.empty());
+}
+
+TEST(DocumentLayout, TableFixUpShapes) {
+  struct Case {
+    const char* name;
+    const char* html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"rows directly in a table get one group", "<div id=t><div id=r1></div> <div id=r2></div></div>",
+       "t[(table-row-group)[r1 _ r2]]"},
+      {"a caption between rows is passed over", "<div id=t><div id=r1></div><div id=cap></div><div id=r2></div></div>",
+       "t[(table-row-group)[r1 r2] cap]"},
+      {"columns stay where they are", "<div id=t><div id=col></div><div id=r1></div></div>",
+       "t[col (table-row-group)[r1]]"},
+      {"cells directly in a table get a group and a row", "<div id=t><div id=c1></div><div id=c2></div></div>",
+       "t[(table-row-group)[(table-row)[c1 c2]]]"},
+      {"white space in a row starts no cell", "<div id=t><div id=r1> <div id=c1></div> <div id=c2></div> </div></div>",
+       "t[(table-row-group)[r1[_ c1 _ c2 _]]]"},
+      {"white space after a non-cell goes into its anonymous cell",
+       "<div id=t><div id=r1><div id=c1></div><p id=p></p> <div id=c2></div></div></div>",
+       "t[(table-row-group)[r1[c1 table_cell[p] c2]]]"},
+      {"a row in a block gets a group and a table", "<section id=s><div id=r1><div id=c1></div></div></section>",
+       "s[(table)[(table-row-group)[r1[c1]]]]"},
+  };
+  const char* css =
+      "#t { display: table } #r1, #r2 { display: table-row } #c1, #c2 { display: table-cell } "
+      "#cap { display: table-caption } #col { display: table-column }";
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), css);
+    const char* id = std::string_view(c.html).starts_with("<section") ? "s" : "t";
+    EXPECT_EQ(Shape(page.Item(id)), c.expected) << c.name << ": " << c.html;
+  }
+}
+
+}  // namespace
+}  // namespace orvel

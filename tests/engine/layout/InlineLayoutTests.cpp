@@ -1,0 +1,295 @@
+// The inline formatting context on whole pages: text flowing into lines beside floats, white space
+// in its five modes, inline boxes with their fragments and relative offsets, and the image and input
+// boxes, with the fixed-metric font (every character 1 em wide, 10 px here, lines 10 px high).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layout/RenderImage.h"
+#include "engine/layout/RenderInline.h"
+#include "tests/engine/layout/InlineTestSupport.h"
+
+namespace orvel {
+namespace {
+
+std::string Page(std::string_view body) {
+  return "<!DOCTYPE html><style>html { font-size: 10px; line-height: 10px } body { margin: 0 }</style><body>" +
+         std::string(body);
+}
+
+// The render item of the n-th text node (0-based) of the element.
+TOrvelRenderItem& TextRun(TInlinePage& page, std::string_view id, size_t n) {
+  return *page.ById(id)->GetChildren().at(n)->GetRenderItem();
+}
+
+TEST(InlineLayout, WordsBreakOnlyWhereTheyFit) {
+  TInlinePage page(
+      Page("<div id=d style='width: 100px'><span id=a>aaa</span> <span id=b>bbb</span> "
+           "<span id=c>ccc</span></div>"));
+  EXPECT_EQ(page.BoxText("d"), "0 0 100 20");
+  EXPECT_EQ(page.BoxText("a"), "0 0 30 10");
+  EXPECT_EQ(page.BoxText("b"), "40 0 30 10");
+  EXPECT_EQ(page.BoxText("c"), "0 10 30 10");
+}
+
+TEST(InlineLayout, WhiteSpaceCollapsesAcrossInlineBoxBoundaries) {
+  // A word, a space, the start of a span, a space and a word: the second space goes.
+  TInlinePage page(Page("<div id=d>aa <span id=s> bb</span></div>"));
+  EXPECT_FALSE(TextRun(page, "d", 1).Collapsed);
+  EXPECT_TRUE(TextRun(page, "s", 0).Collapsed);
+  EXPECT_EQ(page.BoxText("s"), "30 0 20 10");
+  // Under pre both stay.
+  TInlinePage pre(Page("<div id=d style='white-space: pre'>aa <span id=s> bb</span></div>"));
+  EXPECT_FALSE(TextRun(pre, "s", 0).Collapsed);
+  EXPECT_EQ(pre.BoxText("s"), "30 0 30 10");
+  // White space at the start of the content and after a br collapses.
+  TInlinePage lead(Page("<div id=d> <span id=a>aa</span><br> <span id=b>bb</span></div>"));
+  EXPECT_TRUE(TextRun(lead, "d", 0).Collapsed);
+  EXPECT_TRUE(TextRun(lead, "d", 3).Collapsed);
+  EXPECT_EQ(lead.BoxText("a"), "0 0 20 10");
+  EXPECT_EQ(lead.BoxText("b"), "0 10 20 10");
+}
+
+TEST(InlineLayout, WhiteSpaceModes) {
+  struct TCase {
+    const char* whiteSpace;
+    const char* span;  // the box of the span around the last word
+    float height;
+  };
+  // "aa  bb", two line feeds, "cc  dd" in 50 px.
+  const TCase cases[] = {
+      // Spaces and line feeds collapse into one space each; lines wrap.
+      {"normal", "30 10 20 10", 20},
+      // One line.
+      {"nowrap", "90 0 20 10", 10},
+      // Every space stays, line feeds break, nothing wraps.
+      {"pre", "40 20 20 10", 30},
+      // Spaces collapse, line feeds break, lines wrap.
+      {"pre-line", "30 20 20 10", 30},
+      // Spaces stay and may hang past the edge, line feeds break, words wrap.
+      {"pre-wrap", "0 40 20 10", 50},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page("<div id=d style='width: 50px; white-space: " + std::string(c.whiteSpace) +
+                          "'>aa  bb\n\ncc  <span id=s>dd</span></div>"));
+    EXPECT_EQ(page.BoxText("s"), c.span) << "white-space: " << c.whiteSpace;
+    EXPECT_EQ(page.Box("d").Height, c.height) << "white-space: " << c.whiteSpace;
+  }
+}
+
+TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
+  // The word is wider than the whole box: it goes below the float, also when a span starts before
+  // it, and overflows; the next word starts a new line.
+  TInlinePage page(
+      Page("<div id=d style='width: 100px'><div style='float: left; width: 50px; height: 30px'></div>"
+           "<span id=w>aaaaaaaaaaaa</span> <span id=b>b</span></div>"));
+  EXPECT_EQ(page.BoxText("w"), "0 30 120 10");
+  EXPECT_EQ(page.BoxText("b"), "0 40 10 10");
+}
+
+TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
+  // The float goes to the top of the current line, which no longer fits beside it and flows again
+  // beside and below it.
+  TInlinePage page(
+      Page("<div id=d style='width: 100px'><span id=a>aaaa</span> bbbb "
+           "<span id=f style='float: left; width: 60px; height: 20px'></span><span id=c>cc</span></div>"));
+  EXPECT_EQ(page.BoxText("f"), "0 0 60 20");
+  EXPECT_EQ(page.BoxText("a"), "60 0 40 10");
+  EXPECT_EQ(page.BoxText("c"), "0 20 20 10");
+  EXPECT_EQ(page.BoxText("d"), "0 0 100 30");
+}
+
+TEST(InlineLayout, FirstLineIndents) {
+  // text-indent on top of a left float, on the first line only.
+  TInlinePage indent(
+      Page("<div style='width: 300px; text-indent: 2em'><div style='float: left; width: 100px; "
+           "height: 50px'></div><span id=a>aaaaaaaaaaaaaaaaa</span> <span id=b>bb</span></div>"));
+  EXPECT_EQ(indent.BoxText("a"), "120 0 170 10");
+  EXPECT_EQ(indent.BoxText("b"), "100 10 20 10");
+  // An inside list marker takes a font size on the list item's first line, not on later blocks.
+  TInlinePage list(
+      Page("<ul style='list-style-position: inside; padding: 0; margin: 0'><li><span id=a>aa</span>"
+           "</li><li><p style='margin: 0'><span id=p1>bb</span></p><p style='margin: 0'><span id=p2>cc"
+           "</span></p></li></ul>"));
+  EXPECT_EQ(list.BoxText("a"), "10 0 20 10");
+  EXPECT_EQ(list.BoxText("p1"), "10 10 20 10");
+  EXPECT_EQ(list.BoxText("p2"), "0 20 20 10");
+}
+
+TEST(InlineLayout, AtomicInlinesTooWideBesideAFloatGoDown) {
+  // Moved to where the floats leave room, and laid out there again: an auto width still shrinks to
+  // the content.
+  struct TCase {
+    const char* block;
+    const char* box;
+  };
+  const TCase cases[] = {
+      {"<span id=b style='display: inline-block; width: 100px; height: 10px'></span>", "0 20 100 10"},
+      {"<span id=b style='display: inline-block'>aaaaaaaaaaaaa</span>", "0 20 130 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page("<div style='width: 200px'><div style='float: left; width: 120px; height: 20px'></div>" +
+                          std::string(c.block) + "</div>"));
+    EXPECT_EQ(page.BoxText("b"), c.box) << c.block;
+  }
+}
+
+TEST(InlineLayout, LastLines) {
+  // A last line of collapsed white space and markers goes; one of a br stays.
+  TInlinePage markers(Page("<div id=d style='width: 40px'>aaaa <span> </span></div>"));
+  EXPECT_EQ(markers.Box("d").Height, 10);
+  TInlinePage breaks(Page("<div id=d>aa<br><br></div>"));
+  EXPECT_EQ(breaks.Box("d").Height, 20);
+  // Empty content: no lines.
+  TInlinePage empty(Page("<div style='border: 1px solid'><div id=d style='margin: 3px; padding: 2px'></div></div>"));
+  TOrvelRenderItem& box = empty.Item("d");
+  EXPECT_EQ(box.Pos.Height, 0);
+  EXPECT_EQ(box.FirstBaseline(), 7);
+  EXPECT_EQ(box.LastBaseline(), 10);
+}
+
+TEST(InlineLayout, BreakClearsFloats) {
+  TInlinePage page(
+      Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
+           "<span id=a>aa</span><br style='clear: left'><span id=b>bb</span></div>"));
+  EXPECT_EQ(page.BoxText("a"), "30 0 20 10");
+  EXPECT_EQ(page.BoxText("b"), "0 25 20 10");
+}
+
+TEST(InlineLayout, ContentMovesDownForVerticalAlign) {
+  struct TCase {
+    const char* align;
+    float top;
+  };
+  // 40 px of lines in a box 100 px high.
+  const TCase cases[] = {{"middle", 60}, {"bottom", 90}, {"top", 30}};
+  for (const TCase& c : cases) {
+    TInlinePage page(Page("<div id=d style='height: 100px; vertical-align: " + std::string(c.align) +
+                          "'>aa<br>bb<br>cc<br><span id=s>dd</span></div>"));
+    page.Item("d").AlignContentVertically();
+    EXPECT_EQ(page.Box("s").Y, c.top) << "vertical-align: " << c.align;
+    EXPECT_EQ(TextRun(page, "s", 0).Pos.Y, c.top) << "vertical-align: " << c.align;
+  }
+}
+
+TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
+  // The padding only where the span starts and ends; the lines' trailing spaces are left out.
+  TInlinePage page(
+      Page("<div style='width: 100px'>aa <span id=s style='padding: 0 5px'>bbb ccc ddd eee fff "
+           "ggg</span></div>"));
+  std::vector<TOrvelPosition> rects;
+  page.Item("s").GetFragmentRects(rects);
+  ASSERT_EQ(rects.size(), 4U);
+  EXPECT_EQ(TInlinePage::RectText(rects[0]), "30 0 35 10");
+  EXPECT_EQ(TInlinePage::RectText(rects[1]), "0 10 70 10");
+  EXPECT_EQ(TInlinePage::RectText(rects[2]), "0 20 70 10");
+  EXPECT_EQ(TInlinePage::RectText(rects[3]), "0 30 35 10");
+}
+
+TEST(InlineLayout, FragmentsAreMarginBoxes) {
+  // Painting takes the margins off again: the border box holds the text with its padding.
+  TInlinePage page(Page("<p style='margin: 0'>aa<span id=m style='margin: 20px 15px; padding: 0 2px'>bb</span></p>"));
+  std::vector<TOrvelPosition> rects;
+  page.Item("m").GetFragmentRects(rects);
+  ASSERT_EQ(rects.size(), 1U);
+  EXPECT_EQ(TInlinePage::RectText(rects[0]), "20 -20 54 50");
+  EXPECT_EQ(page.BoxText("m"), "35 0 24 10");
+}
+
+TEST(InlineLayout, RelativeInlineBoxMovesOnceAndAgainOnTheNextLayout) {
+  TInlinePage page(
+      Page("<p style='margin: 0'>aa <span id=r style='position: relative; top: -5px; left: "
+           "3px'>bb</span></p>"));
+  // Text runs that carry their element's position and offsets still move only with it.
+  TOrvelElement& run = *page.ById("r")->GetChildren().front();
+  const TOrvelCssProperties& span = *page.ById("r")->GetCss();
+  run.GetCss()->Position = span.Position;
+  run.GetCss()->Top = span.Top;
+  run.GetCss()->Left = span.Left;
+  for (int layout = 0; layout < 2; ++layout) {
+    page.Layout(800);
+    EXPECT_EQ(page.BoxText("r"), "33 -5 20 10") << "layout " << layout;
+    const TOrvelRenderItem& item = *run.GetRenderItem();
+    const TOrvelPoint origin = TInlinePage::ParentOrigin(item);
+    EXPECT_EQ(origin.X + item.Pos.X, 33) << "layout " << layout;
+    EXPECT_EQ(origin.Y + item.Pos.Y, -5) << "layout " << layout;
+  }
+}
+
+TEST(InlineLayout, InlineBoxesInARelativeOneMoveWithIt) {
+  TInlinePage page(
+      Page("<p style='margin: 0'><span style='position: relative; left: 10px; top: 2px'>a<span "
+           "id=n style='position: relative; left: 1px'>b</span></span></p>"));
+  EXPECT_EQ(page.BoxText("n"), "21 2 10 10");
+}
+
+TEST(InlineLayout, ImageSizes) {
+  struct TCase {
+    const char* style;
+    const char* box;
+  };
+  // A 200 x 100 image in a box 300 px wide of auto height.
+  const TCase cases[] = {
+      {"", "0 0 200 100"},
+      {"max-width: 100px", "0 0 100 50"},
+      {"max-height: 40px", "0 0 80 40"},
+      {"height: 50px", "0 0 100 50"},
+      {"width: 50%", "0 0 150 75"},
+      {"width: 80px; height: 50%", "0 0 80 40"},
+      {"width: 30px; height: 90px", "0 0 30 90"},
+      {"width: 300px; max-width: 120px", "0 0 120 60"},
+      {"margin: 5px; padding: 1px; border: 2px solid", "5 5 206 106"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page("<div style='width: 300px'><img id=i data-width=200 data-height=100 style='" +
+                          std::string(c.style) + "'></div>"));
+    EXPECT_EQ(page.BoxText("i"), c.box) << c.style;
+  }
+  // An image of no intrinsic width keeps width 0 with a height alone.
+  TInlinePage zero(Page("<img id=i data-width=0 data-height=100 style='height: 30px'>"));
+  EXPECT_EQ(zero.Box("i").Width, 0);
+  // Its line height is the outer height of its intrinsic size, whatever CSS makes of it.
+  TInlinePage lineHeight(Page("<img id=i data-width=200 data-height=100 style='height: 50px; margin: 5px'>"));
+  EXPECT_EQ(lineHeight.ById("i")->GetCss()->ComputedLineHeight, 110);
+}
+
+TEST(InlineLayout, InputSizes) {
+  // A border-box width less padding and border; no CSS size: the control's own size.
+  TInlinePage page(
+      Page("<input id=a data-width=60 data-height=20 style='width: 200px; box-sizing: border-box; "
+           "padding: 4px; border: 1px solid'><input id=b data-width=60 data-height=20>"));
+  EXPECT_EQ(page.Item("a").Pos.Width, 190);
+  EXPECT_EQ(page.Item("a").Pos.Height, 20);
+  // Both sit on the baseline: the bottom of their border boxes.
+  EXPECT_EQ(page.BoxText("b"), "200 10 60 20");
+}
+
+TEST(InlineBox, ShiftVerticallyMovesFragmentsAndTextRuns) {
+  TInlinePage page(Page("<div style='width: 30px'><span id=s>aa bb</span></div>"));
+  TOrvelRenderItem& span = page.Item("s");
+  TOrvelRenderItem& run = TextRun(page, "s", 0);
+  span.ShiftVertically(5);
+  run.ShiftVertically(5);
+  std::vector<TOrvelPosition> rects;
+  span.GetFragmentRects(rects);
+  ASSERT_EQ(rects.size(), 2U);
+  EXPECT_EQ(rects[0].Y, 5);
+  EXPECT_EQ(rects[1].Y, 15);
+  EXPECT_EQ(span.Pos.Y, 0) << "an inline box's Pos holds only its relative offset";
+  EXPECT_EQ(run.Pos.Y, 5);
+}
+
+TEST(ScrollView, ExtentBeyondTheBox) {
+  TOrvelScrollView view(TOrvelPosition::Create(0, 0, 100, 50), {300, 80});
+  EXPECT_EQ(view.MaxScrollX(), 200);
+  EXPECT_EQ(view.MaxScrollY(), 30);
+  EXPECT_EQ(view.ScrollX(), 0);
+  view.Update(TOrvelPosition::Create(0, 0, 100, 50), {60, 20});
+  EXPECT_EQ(view.MaxScrollX(), 0);
+  EXPECT_EQ(view.MaxScrollY(), 0);
+  EXPECT_EQ(view.ScrollY(), 0);
+}
+
+}  // namespace
+}  // namespace orvel

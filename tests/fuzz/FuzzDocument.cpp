@@ -1,0 +1,38 @@
+// Document: a page built into a styled document with its render tree through the public entry
+// point (CreateFromHtml on the fixed-metric test host, the layout's box classes registered), then
+// queried and refreshed as the tutorial window does. The page's own style sheets drive the cascade,
+// the generated content and the element classes.
+#include <string>
+#include <string_view>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/html/Encoding.h"
+#include "engine/layout/LayoutClasses.h"
+#include "engine/testing/TestContainer.h"
+#include "tests/fuzz/FuzzTarget.h"
+
+namespace korvane::fuzz {
+const std::vector<TSeedSource> kSeedSources = {
+    {TSeedRoot::TestData, "layout/pages", ".html", TSeedFormat::WholeFile},
+    {TSeedRoot::TestData, "html5lib/tree-construction", ".dat", TSeedFormat::Html5libData},
+};
+}  // namespace korvane::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool registered = (orvel::RegisterLayoutClasses(), true);
+  (void)registered;
+  const std::string text = orvel::DecodeHtmlBytes(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (orvel::IsSvgDocument(text)) return 0;  // handed to the SVG renderer, not built as a document
+  orvel::TOrvelTestContainer host;
+  const auto document = orvel::TOrvelDocument::CreateFromHtml(text, &host, "", "");
+  // Change a class and a text in one batch, and once more outside a batch.
+  const std::vector<orvel::TOrvelElement*> all = document->QuerySelectorAll("*");
+  document->BeginUpdate();
+  for (size_t i = 0; i < all.size(); i += 7) all[i]->SetAttribute("class", i % 2 == 0 ? "a" : "");
+  if (!all.empty()) document->SetElementText(all.back(), "x y");
+  document->EndUpdate();
+  if (all.size() > 1) document->SetElementText(all[all.size() / 2], "z");
+  document->UpdateMedia();
+  return 0;
+}
