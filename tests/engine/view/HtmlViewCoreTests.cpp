@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/dom/RenderItem.h"
 #include "platform/core/Files.h"
 #include "tests/engine/view/ViewCoreTestSupport.h"
 
@@ -323,6 +324,27 @@ TEST(HtmlViewCore, UnboundCallbacksGiveAnEmptyWhiteViewOfNoSize) {
   core.GetContainer().AnchorClick("page.html", nullptr);
   EXPECT_FALSE(core.GetContainer().ElementClick(nullptr));
   EXPECT_EQ(core.GetScrollY(), 50) << "a view 0 pixels high scrolls over the whole page";
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The core with the document's own building, layout and drawing: the page is laid out at the
+// view's width, and the root paints the canvas with its background over the whole view.
+TEST(HtmlViewCore, ARealPageIsLaidOutAtTheViewWidthAndPaintsTheCanvas) {
+  TOrvelRecordingCanvas canvas;
+  TOrvelHtmlViewCore core(canvas, MemoryHostServices(), std::make_unique<TOrvelManualTimer>(),
+                          std::make_unique<TOrvelManualTimer>());
+  core.OnGetClientWidth = [] { return 400.0f; };
+  core.OnGetClientHeight = [] { return 300.0f; };
+  core.LoadHtml("<html style=\"background: #00FF00\"><body><p>text</p></body></html>", "");
+  core.Paint(0);
+  ASSERT_NE(core.GetDocument()->GetRootRenderItem(), nullptr);
+  EXPECT_EQ(core.GetDocument()->GetRootRenderItem()->Pos.Width, 400);
+  EXPECT_THAT(canvas.Log(), testing::Contains("FillRoundRect 0 0 400 300 radii 0 #00FF00FF"));
 }
 
 }  // namespace
