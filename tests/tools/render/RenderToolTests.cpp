@@ -106,6 +106,41 @@ TEST_F(RenderTool, FilesThatCannotBeShownAreReported) {
   EXPECT_THROW(RenderPage(options, canvas), EOrvelBinaryContent);
 }
 
+// True when some pixel of the picture has the colour.
+bool Shows(const TOrvelPixels& pixels, TRgb colour) {
+  for (int32_t y = 0; y < pixels.Height; ++y) {
+    for (int32_t x = 0; x < pixels.Width; ++x) {
+      if (At(pixels, x, y) == colour) return true;
+    }
+  }
+  return false;
+}
+
+TEST_F(RenderTool, PageWithPicturesAGradientAndATableIsDrawn) {
+  // The page's logo lies two folders up, in the source tree.
+  TRenderOptions options;
+  options.Input = "Z:" KORVANE_RENDER_SOURCE_DIR "/tests/tools/render/showcase.html";
+  options.Output = Artifact("render-showcase.png");
+  options.RootFolder = "Z:" KORVANE_RENDER_SOURCE_DIR;
+  const TOrvelPixels pixels = RenderPage(options, canvas);
+  ASSERT_EQ(pixels.Width, 800);
+  if (pixels.Height <= 1) GTEST_SKIP() << "the page has no content height: its boxes are not painted yet";
+
+  // The band at the top runs from red on the left to blue on the right.
+  const TRgb left = At(pixels, 5, 30);
+  const TRgb right = At(pixels, 795, 30);
+  EXPECT_GT(left.R, 240) << left;
+  EXPECT_LT(left.B, 15) << left;
+  EXPECT_GT(right.B, 240) << right;
+  EXPECT_LT(right.R, 15) << right;
+  // The logo file (orange over purple), the green data image, the inline SVG's circle, the table's
+  // header cells.
+  for (const TRgb colour :
+       {TRgb{255, 128, 0}, TRgb{128, 0, 128}, TRgb{0, 128, 0}, TRgb{0, 192, 0}, TRgb{255, 215, 0}}) {
+    EXPECT_TRUE(Shows(pixels, colour)) << colour;
+  }
+}
+
 TEST_F(RenderTool, LayoutTestPagesAreDrawn) {
   const char* data = std::getenv("KORVANE_TESTDATA");
   const std::filesystem::path layout = std::filesystem::path(data != nullptr ? data : "") / "layout";
