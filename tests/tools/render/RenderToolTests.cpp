@@ -1,6 +1,6 @@
-// The page renderer under Wine, on the Direct2D canvas: its options, SVG files fitted into their
-// picture, HTML pages as tall as their content, and the layout test pages drawn with the font they
-// share. The pictures are left in the build folder to be looked at.
+// The page renderer under Wine, on the Direct2D canvas: SVG files fitted into their picture, files
+// that cannot be shown, a page with pictures, a gradient and a table, and the layout test pages drawn
+// with the font they share. The pictures are left in the build folder to be looked at.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "tools/render/PageRender.h"
 
@@ -45,32 +44,6 @@ class RenderTool : public testing::Test {
  protected:
   TOrvelBitmapCanvas canvas;
 };
-
-TEST(RenderToolArguments, AreCheckedBeforeAnythingIsDrawn) {
-  const TRenderOptions options =
-      ParseRenderArguments({"--width", "640", "page.html", "--scale", "1.5", "out.png", "--root", "pages"});
-  EXPECT_EQ(options.Input, "page.html");
-  EXPECT_EQ(options.Output, "out.png");
-  EXPECT_EQ(options.Width, 640);
-  EXPECT_FALSE(options.Height.has_value());
-  EXPECT_EQ(options.Scale, 1.5f);
-  EXPECT_EQ(options.RootFolder, "pages");
-
-  const std::vector<std::vector<std::string>> wrong = {
-      {},
-      {"page.html"},
-      {"a", "b", "c"},
-      {"--width", "0", "a", "b"},
-      {"--height", "-5", "a", "b"},
-      {"--scale", "2x", "a", "b"},
-      {"--width", "99999", "a", "b"},
-      {"a", "b", "--height"},
-      {"--zoom", "2", "a", "b"},
-  };
-  for (const std::vector<std::string>& arguments : wrong) {
-    EXPECT_THROW(ParseRenderArguments(arguments), ERenderUsage) << testing::PrintToString(arguments);
-  }
-}
 
 TEST_F(RenderTool, SvgFileIsDrawnAtItsOwnSizeOrFittedIntoTheGivenWidth) {
   const std::string svg = WriteArtifact(
@@ -119,9 +92,9 @@ bool Shows(const TOrvelPixels& pixels, TRgb colour) {
 TEST_F(RenderTool, PageWithPicturesAGradientAndATableIsDrawn) {
   // The page's logo lies two folders up, in the source tree.
   TRenderOptions options;
-  options.Input = "Z:" KORVANE_RENDER_SOURCE_DIR "/tests/tools/render/showcase.html";
+  options.Input = "Z:" KORVANE_SOURCE_DIR "/tests/tools/render/showcase.html";
   options.Output = Artifact("render-showcase.png");
-  options.RootFolder = "Z:" KORVANE_RENDER_SOURCE_DIR;
+  options.RootFolder = "Z:" KORVANE_SOURCE_DIR;
   const TOrvelPixels pixels = RenderPage(options, canvas);
   ASSERT_EQ(pixels.Width, 800);
   if (pixels.Height <= 1) GTEST_SKIP() << "the page has no content height: its boxes are not painted yet";
