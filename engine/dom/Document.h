@@ -18,6 +18,9 @@
 // caller that is handling an event on it, may still point at it, so it waits in DeferredReleases
 // until the refresh that follows has freed the render tree built before.
 //
+// The operations the HTML view calls are virtual so that the view's tests can stand in a document
+// of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
+//
 // Used on the GUI thread only.
 #include <cstdint>
 #include <functional>
@@ -65,7 +68,7 @@ struct TOrvelCssText {
   std::string Media;    // the media attribute; empty for none
 };
 
-class TOrvelDocument final : public TOrvelFontCache {
+class TOrvelDocument : public TOrvelFontCache {
  public:
   // Called at the end of every refresh, with the document.
   using TRefreshedEvent = std::function<void(TOrvelDocument& document)>;
@@ -74,7 +77,7 @@ class TOrvelDocument final : public TOrvelFontCache {
   explicit TOrvelDocument(TOrvelContainer* container);
   // Frees the render tree and the nodes, then releases the cached fonts and the loaded web fonts
   // through the host.
-  ~TOrvelDocument();
+  virtual ~TOrvelDocument();
   TOrvelDocument(const TOrvelDocument&) = delete;
   TOrvelDocument& operator=(const TOrvelDocument&) = delete;
 
@@ -118,7 +121,7 @@ class TOrvelDocument final : public TOrvelFontCache {
   float ToPixels(const TOrvelCssLength& length, const TOrvelFontMetrics& metrics, float reference) const;
   // True when fresh media features from the host change the result of a media condition of the
   // author, user-agent or user sheet; MediaFeatures itself stays (the refresh fetches it again).
-  bool UpdateMedia();
+  virtual bool UpdateMedia();
   // The :lang() test against Language and SecondLanguage.
   bool MatchLang(std::string_view lang) const;
 
@@ -143,7 +146,7 @@ class TOrvelDocument final : public TOrvelFontCache {
   // when none (and for the empty text).
   TOrvelElement* GetElementById(std::string_view id) const;
   // GetElementById, else the first registered element whose name attribute is exactly the text.
-  TOrvelElement* GetElementByIdOrName(std::string_view text) const;
+  virtual TOrvelElement* GetElementByIdOrName(std::string_view text) const;
   // The registered elements in the tree that match the selector list (pseudo-classes count as
   // satisfied), in registration order; empty for an empty or invalid text or without Root.
   std::vector<TOrvelElement*> QuerySelectorAll(std::string_view selectorText) const;
@@ -159,7 +162,7 @@ class TOrvelDocument final : public TOrvelFontCache {
   // Restyles the page from its sheets and rebuilds the render tree, then calls OnRefreshed. The
   // interaction state (hover, press, focus, selection) is dropped; ::before/::after elements are
   // made anew by the cascade.
-  void Refresh();
+  virtual void Refresh();
 
   // --- Layout and drawing entry points, anonymous table boxes (DocumentLayout.cpp) ---
 
@@ -172,10 +175,10 @@ class TOrvelDocument final : public TOrvelFontCache {
   // Lays the render tree out for the viewport width (the height is the host's viewport height),
   // lays out the positioned boxes and measures the content; returns the root's used width. Nothing
   // (0) without root element or render tree; EOrvelNoContainer without a host.
-  float Layout(float width);
+  virtual float Layout(float width);
   // The root element's own painting, then the render tree in stacking order; (x, y) is the page
   // origin in view coordinates, dc is passed through. Nothing without root element or render tree.
-  void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip);
+  virtual void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip);
   // Wraps table parts that miss their table, row group, row or cell into anonymous boxes, in
   // cycles until one adds nothing; then forgets the table items (preparing the tree frees some).
   void FixAnonymousTableBoxes();
@@ -184,6 +187,32 @@ class TOrvelDocument final : public TOrvelFontCache {
 
   // The byte range of the node's displayed text that the selection covers; false when none.
   bool GetSelectionRange(const TOrvelElement* element, int32_t& start, int32_t& end) const;
+
+  // Pointer and keys, in document coordinates; each answers whether styles changed or the input was
+  // handled.
+  virtual bool OnMouseOver(float x, float y, float clientX, float clientY);
+  virtual bool OnMouseLeave();
+  virtual bool OnLButtonDown(float x, float y, float clientX, float clientY);
+  virtual bool OnLButtonUp(float x, float y, float clientX, float clientY);
+  virtual bool OnDoubleClick();
+  virtual bool OnMouseMove(float x, float y);
+  virtual bool OnMouseWheel(float x, float y, int32_t delta);
+  virtual bool OnKeyDown(uint16_t key, uint32_t shift);
+  virtual bool OnTextInput(std::string_view text);
+  // Focus moves in document order, wrapping around; true when an element took it.
+  virtual bool FocusNext();
+  virtual bool FocusPrevious();
+  TOrvelElement* GetFocusedElement() const { return Focused; }
+  // Text selection.
+  virtual void StartSelection(float x, float y);
+  virtual bool ExtendSelection(float x, float y);
+  virtual bool SelectWordAt(float x, float y);
+  virtual bool ExtendWordSelection(float x, float y);
+  virtual void EndSelection();
+  virtual void SelectAll();
+  virtual void ClearSelection();
+  virtual bool HasSelection() const;
+  virtual std::string GetSelectedText() const;
 
   // --- Data ---
 

@@ -15,12 +15,15 @@
 // per input byte. The cascade is measured per element: its preparation parses the page and the
 // style sheet and builds the elements, and its figure is what the cascade adds to that. The layout
 // is measured per byte of the page: its preparation builds the document (parse, cascade, render
-// tree), and its figure is what one layout at 800 px adds to that.
+// tree), and its figure is what one layout at 800 px adds to that. The view is measured per page:
+// one of three fixed pages (the size asked for is ignored) from its bytes to its first painted
+// frame (ViewBenchInput.h).
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
 #include "tests/engine/dom/CascadeBenchInput.h"
 #include "tests/engine/html/HtmlBenchInput.h"
 #include "tests/engine/layout/LayoutBenchInput.h"
+#include "tests/engine/view/ViewBenchInput.h"
 #include "tests/toml/TomlBenchInput.h"
 #include "toml/TOMLParser.h"
 
@@ -59,6 +62,26 @@ size_t Cascade(std::string_view text) {
   return bench.Elements;
 }
 
+// The bytes of the view bench page of that name (empty when it cannot be had), and its first
+// frame shown with a file's bytes.
+template <const char* Name>
+std::string ViewPage(size_t /*bytes*/) {
+  for (const orvel::TViewBenchPage& page : orvel::ViewBenchPages()) {
+    if (page.Name == Name) return page.Bytes;
+  }
+  std::fprintf(stderr, "the view page %s is not available\n", Name);
+  return std::string();
+}
+template <const char* Name>
+size_t ViewFirstFrame(std::string_view text) {
+  return orvel::PaintFirstFrame(orvel::ViewBenchPageWithBytes(Name, std::string(text)));
+}
+size_t OnePage(std::string_view /*text*/) { return 1; }
+
+constexpr char kArticle[] = "article";
+constexpr char kLayoutPage[] = "layout-page";
+constexpr char kTutorial[] = "tutorial";
+
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
     {"css-values", orvel::GenerateStyleSheet, orvel::ParseStyleSheetValues},
@@ -69,6 +92,9 @@ const TParserEntry kParsers[] = {
      [](std::string_view text) { return tomllib::ParseTOML(text) != nullptr ? text.size() : 0; }},
     {"cascade", orvel::GeneratePage, Cascade, CascadeElements, "element", CascadeElements},
     {"layout", orvel::GeneratePage, Layout, BuildDocument},
+    {"view-article", ViewPage<kArticle>, ViewFirstFrame<kArticle>, nullptr, "page", OnePage},
+    {"view-layout-page", ViewPage<kLayoutPage>, ViewFirstFrame<kLayoutPage>, nullptr, "page", OnePage},
+    {"view-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, nullptr, "page", OnePage},
 };
 
 const TParserEntry* FindParser(std::string_view name) {
