@@ -99,7 +99,8 @@ TOrvelControlLook TOrvelControlLook::Of(const TOrvelHtmlTag& element, const TOrv
   look.Bordered = css.Borders.Left.Style > bsHidden || own.GetProperty(osid_border_left_style).Kind() != pvkNone;
   look.Filled = css.Background.Color.A > 0 || own.GetProperty(osid_background_color).Kind() != pvkNone;
   if (look.Bordered) look.FrameWidth = std::max(css.Borders.Left.Width.Value(), 1.0F);
-  if (css.Borders.Radii.TopLeftX.IsKeyword())
+  // No radius of its own (none declared, so none computed from a declaration): the control's.
+  if (css.Borders.Radii.TopLeftX.IsKeyword() || own.GetProperty(osid_border_top_left_radius).Kind() == pvkNone)
     look.Radii = AllCorners(defaultRadius);
   else
     css.Borders.Radii.ToPixels(paddingBox.Width, paddingBox.Height, look.Radii);

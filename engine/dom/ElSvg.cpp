@@ -106,20 +106,25 @@ void TOrvelElSvg::ComputeStyles(bool recursive) {
   ApplyReplacedDisplay(*this);
 }
 
+std::string TOrvelElSvg::GetDocumentText() const {
+  std::string text;
+  SerializeSvgNode(*this, text);
+  // Markup inside an HTML page needs no namespace; the renderer's reader does. The text starts with
+  // the element's own tag, with or without attributes.
+  if (text.starts_with("<svg") && text.find("xmlns") == std::string::npos) text.insert(4, kSvgNamespaceAttribute);
+  return WellFormedUtf8(text);
+}
+
 void TOrvelElSvg::EnsureLoaded() {
   if (Loaded) return;
   Loaded = true;
   TOrvelContainer* host = GetContainer();
   TOrvelCanvas* canvas = host != nullptr ? host->GetCanvas() : nullptr;
   if (canvas == nullptr) return;
-  std::string text;
-  SerializeSvgNode(*this, text);
+  const std::string text = GetDocumentText();
   if (text.empty()) return;
-  // Markup inside an HTML page needs no namespace; the renderer's reader does. The text starts with
-  // the element's own tag, with or without attributes.
-  if (text.starts_with("<svg") && text.find("xmlns") == std::string::npos) text.insert(4, kSvgNamespaceAttribute);
   Renderer = std::make_unique<TOrvelSvgCanvasRenderer>(*canvas);
-  if (!Renderer->Load(WellFormedUtf8(text), SvgWidth, SvgHeight)) Renderer.reset();
+  if (!Renderer->Load(text, SvgWidth, SvgHeight)) Renderer.reset();
 }
 
 TOrvelSize TOrvelElSvg::GetContentSize(float /*availableWidth*/) {

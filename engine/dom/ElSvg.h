@@ -33,6 +33,9 @@ class TOrvelElSvg : public TOrvelHtmlTag {
   // The loaded renderer; null until loaded or when loading failed.
   const TOrvelSvgCanvasRenderer* GetRenderer() const { return Renderer.get(); }
   bool IsLoaded() const { return Loaded; }
+  // The element as the renderer reads it: serialised, with the SVG namespace declared when the
+  // text mentions none, and made well-formed UTF-8.
+  std::string GetDocumentText() const;
   // Serialises the element and loads it into a renderer on the host's canvas, once.
   void EnsureLoaded();
 
