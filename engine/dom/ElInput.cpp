@@ -16,18 +16,16 @@ namespace {
 // One flag for the program: clicks are handled one at a time on the GUI thread.
 bool CheckableClickActive = false;
 
-constexpr TOrvelWebColor Rgb(uint8_t r, uint8_t g, uint8_t b) { return TOrvelWebColor::Create(r, g, b, 255); }
-
-constexpr TOrvelWebColor kWhite = Rgb(255, 255, 255);
+constexpr TOrvelWebColor kWhite = OpaqueRgb(255, 255, 255);
 
 // Frame and face colours of check boxes and radio buttons by state.
 struct TCheckableColors {
   TOrvelWebColor Frame, Face;
 };
-constexpr TCheckableColors kCheckedEnabled = {Rgb(0, 97, 169), Rgb(0, 112, 201)};
-constexpr TCheckableColors kCheckedDisabled = {Rgb(120, 120, 120), Rgb(140, 140, 140)};
-constexpr TCheckableColors kUncheckedEnabled = {Rgb(160, 160, 160), Rgb(192, 192, 192)};
-constexpr TCheckableColors kUncheckedDisabled = {Rgb(140, 140, 140), Rgb(160, 160, 160)};
+constexpr TCheckableColors kCheckedEnabled = {OpaqueRgb(0, 97, 169), OpaqueRgb(0, 112, 201)};
+constexpr TCheckableColors kCheckedDisabled = {OpaqueRgb(120, 120, 120), OpaqueRgb(140, 140, 140)};
+constexpr TCheckableColors kUncheckedEnabled = {OpaqueRgb(160, 160, 160), OpaqueRgb(192, 192, 192)};
+constexpr TCheckableColors kUncheckedDisabled = {OpaqueRgb(140, 140, 140), OpaqueRgb(160, 160, 160)};
 
 // The text without the characters up to the space (codes 0 to 32) at either end.
 std::string TrimControls(std::string_view text) {
@@ -284,19 +282,19 @@ void TOrvelElButton::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* c
   const TOrvelWebColor background = Css->Background.Color;
   const TOrvelWebColor border = Css->Borders.Left.Color;
   if (disabled) {
-    face = look.Filled ? background : Rgb(239, 239, 239);
-    edge = look.Bordered ? border : Rgb(206, 206, 206);
-    text = Rgb(169, 169, 169);
+    face = look.Filled ? background : OpaqueRgb(239, 239, 239);
+    edge = look.Bordered ? border : OpaqueRgb(206, 206, 206);
+    text = OpaqueRgb(169, 169, 169);
   } else if (!plain) {
-    face = look.Filled ? background : Rgb(0, 112, 201);
+    face = look.Filled ? background : OpaqueRgb(0, 112, 201);
     edge = look.Bordered ? border : face;
     text = Css->Color;
   } else if (HasPseudoClass(*this, osid_active)) {
-    face = Rgb(200, 200, 200), edge = Rgb(150, 150, 150), text = Rgb(0, 0, 0);
+    face = OpaqueRgb(200, 200, 200), edge = OpaqueRgb(150, 150, 150), text = OpaqueRgb(0, 0, 0);
   } else if (HasPseudoClass(*this, osid_hover)) {
-    face = Rgb(228, 228, 228), edge = Rgb(170, 170, 170), text = Rgb(0, 0, 0);
+    face = OpaqueRgb(228, 228, 228), edge = OpaqueRgb(170, 170, 170), text = OpaqueRgb(0, 0, 0);
   } else {
-    face = Rgb(239, 239, 239), edge = Rgb(185, 185, 185), text = Rgb(0, 0, 0);
+    face = OpaqueRgb(239, 239, 239), edge = OpaqueRgb(185, 185, 185), text = OpaqueRgb(0, 0, 0);
   }
   // An enabled button that is bordered or filled is painted by its CSS background and border.
   if (plain || disabled) look.FillFrame(*canvas, b, look.FrameWidth, edge, face);

@@ -26,6 +26,9 @@ namespace orvel {
 
 class TOrvelCanvas;
 
+// An opaque colour, as the controls build theirs.
+constexpr TOrvelWebColor OpaqueRgb(uint8_t r, uint8_t g, uint8_t b) { return TOrvelWebColor::Create(r, g, b, 255); }
+
 // The host's canvas when the element's host has one; null otherwise (no document, no host, or a
 // host that draws no canvas of its own).
 TOrvelCanvas* GetNativeCanvas(const TOrvelElement& element);

@@ -97,7 +97,7 @@ void SerializeSvgChildren(const TOrvelElement& node, std::string& text) {
   for (const TOrvelElement* child : node.GetChildren()) SerializeSvgNode(*child, text);
 }
 
-TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) { Css->Display = dispInlineBlock; }
+TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) {}
 
 TOrvelElSvg::~TOrvelElSvg() = default;
 

@@ -40,11 +40,10 @@ constexpr int32_t kDefaultSize = 20;
 constexpr int32_t kDefaultRows = 2;
 constexpr int32_t kDefaultCols = 20;
 
-constexpr TOrvelWebColor Rgb(uint8_t r, uint8_t g, uint8_t b) { return TOrvelWebColor::Create(r, g, b, 255); }
-constexpr TOrvelWebColor kPlaceholderColor = Rgb(153, 153, 153);
-constexpr TOrvelWebColor kSelectionColor = Rgb(51, 102, 204);
-constexpr TOrvelWebColor kSelectedTextColor = Rgb(255, 255, 255);
-constexpr TOrvelWebColor kFocusRingColor = Rgb(0, 112, 201);
+constexpr TOrvelWebColor kPlaceholderColor = OpaqueRgb(153, 153, 153);
+constexpr TOrvelWebColor kSelectionColor = OpaqueRgb(51, 102, 204);
+constexpr TOrvelWebColor kSelectedTextColor = OpaqueRgb(255, 255, 255);
+constexpr TOrvelWebColor kFocusRingColor = OpaqueRgb(0, 112, 201);
 
 int32_t Length(std::string_view text) { return static_cast<int32_t>(text.size()); }
 
@@ -68,10 +67,15 @@ int32_t IntegerAttribute(const TOrvelHtmlTag& element, std::string_view name, in
   return value;
 }
 
-std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
+// Every line break of the text (CR LF, LF or CR) as one space, for a single-line field.
+std::string JoinLines(std::string_view text) {
+  std::string joined;
+  joined.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    joined += text[i] == '\r' || text[i] == '\n' ? ' ' : text[i];
+  }
+  return joined;
 }
 
 }  // namespace
@@ -312,7 +316,7 @@ void TOrvelElTextBase::CutSelection() {
 
 void TOrvelElTextBase::PasteText() {
   std::string text = GetClipboardText();
-  if (!IsMultiLine) text = ReplaceAll(ReplaceAll(ReplaceAll(std::move(text), "\r\n", " "), "\n", " "), "\r", " ");
+  if (!IsMultiLine) text = JoinLines(text);
   InsertText(text);
 }
 
@@ -562,10 +566,10 @@ void TOrvelElTextBase::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition*
   const bool focused = IsFocused();
 
   const TOrvelWebColor frame =
-      disabled ? Rgb(204, 204, 204) : (look.Bordered ? Css->Borders.Left.Color : Rgb(153, 153, 153));
+      disabled ? OpaqueRgb(204, 204, 204) : (look.Bordered ? Css->Borders.Left.Color : OpaqueRgb(153, 153, 153));
   const TOrvelWebColor face =
-      disabled ? Rgb(245, 245, 245) : (look.Filled ? Css->Background.Color : Rgb(255, 255, 255));
-  const TOrvelWebColor textColor = disabled ? Rgb(153, 153, 153) : Css->Color;
+      disabled ? OpaqueRgb(245, 245, 245) : (look.Filled ? Css->Background.Color : OpaqueRgb(255, 255, 255));
+  const TOrvelWebColor textColor = disabled ? OpaqueRgb(153, 153, 153) : Css->Color;
   if ((!look.Bordered && !look.Filled) || disabled) {
     if (focused && !disabled)
       look.FillFrame(*canvas, b, 2, kFocusRingColor, face);
