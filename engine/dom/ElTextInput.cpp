@@ -126,15 +126,6 @@ std::string TOrvelElTextBase::GetDisplayText() const {
 
 float TOrvelElTextBase::GetLineHeight() const { return Css->FontMetrics.Height; }
 
-void TOrvelElTextBase::SetValue(std::string_view value) {
-  Value = value;
-  Dirty = true;
-  CaretPos = Length(Value);
-  SelStart = SelEnd = -1;
-  CaretMoved = true;
-  ClampIndexes();
-}
-
 void TOrvelElTextBase::SetInitialValue(std::string value) {
   if (Dirty) return;
   Value = std::move(value);
@@ -142,19 +133,14 @@ void TOrvelElTextBase::SetInitialValue(std::string value) {
 }
 
 void TOrvelElTextBase::ClampIndexes() {
-  const auto clamp = [&](int32_t& index, int32_t low) {
-    if (index < low) return;  // -1: no selection end
+  const auto clamp = [&](int32_t& index) {
+    if (index < 0) return;  // -1: no selection end
     index = std::min(index, Length(Value));
     // Onto the boundary of the character the index points into.
     if (index < Length(Value) && (static_cast<unsigned char>(Value[static_cast<size_t>(index)]) & 0xC0) == 0x80)
       index = PreviousCharBoundary(Value, index);
   };
-  clamp(CaretPos, 0);
-  CaretPos = std::max(CaretPos, 0);
-  clamp(SelStart, 0);
-  clamp(SelEnd, 0);
-  clamp(WordStart, 0);
-  clamp(WordEnd, 0);
+  for (int32_t* index : {&CaretPos, &SelStart, &SelEnd, &WordStart, &WordEnd}) clamp(*index);
 }
 
 // --- Lines and words ---

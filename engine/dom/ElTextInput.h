@@ -44,8 +44,6 @@ class TOrvelElTextBase : public TOrvelHtmlTag {
 
   // Accessors.
   const std::string& GetValue() const { return Value; }
-  // Replaces the text as the user's (the attributes no longer reset it); the caret goes to its end.
-  void SetValue(std::string_view value);
   int32_t GetCaretPos() const { return CaretPos; }
   int32_t GetSelStart() const { return SelStart; }
   int32_t GetSelEnd() const { return SelEnd; }
