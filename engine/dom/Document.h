@@ -185,6 +185,10 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // --- Pointer, keyboard, focus and text selection (DocumentInput.cpp) ---
 
+  // Moves the keyboard focus to element (null: to nothing): the old element loses the focus
+  // pseudo-class and is blurred, the new one gains it and is focused; each is restyled.
+  void SetFocusedElement(TOrvelElement* element);
+  TOrvelElement* GetFocusedElement() const { return Focused; }
   // The byte range of the node's displayed text that the selection covers; false when none.
   bool GetSelectionRange(const TOrvelElement* element, int32_t& start, int32_t& end) const;
 

@@ -142,6 +142,9 @@ class TOrvelElCData : public TOrvelElement {
   std::string Text;
 
   void AppendData(std::string_view text) override { Text += text; }
+  // The section's text is its own text too: an inline svg element writes it out with its content
+  // (the CSS of an SVG style element often stands in one).
+  std::string GetText() const override { return Text; }
   void AppendTextContent(std::string& text) const override { text += Text; }
 };
 

@@ -1,15 +1,57 @@
 #pragma once
 // Orvel.ElSvg: an svg element inside an HTML page; its subtree is the SVG document it draws.
 //
-// A shell for now: the tag factory makes it for svg, and it behaves as a plain element with tag;
-// rendering its subtree comes with the replaced elements.
+// The first time it is measured or drawn, the element writes its subtree back out as SVG text
+// (with the presentation values that style sheets set turned into attributes, and the SVG
+// namespace declared when the text mentions none) and loads that text into an SVG renderer on the
+// host's canvas. It loads once: later changes of the subtree are not shown. Without a host canvas,
+// or when the renderer cannot read the text, it measures 0 x 0 and draws only its background.
+#include <memory>
+#include <string>
+#include <string_view>
+
 #include "engine/dom/HtmlTag.h"
 
 namespace orvel {
 
+class TOrvelSvgCanvasRenderer;
+
+// The text with every double quote written as "&quot;", every ampersand as "&amp;", "<" as "&lt;"
+// and ">" as "&gt;"; apostrophes and everything else unchanged.
+std::string SvgXmlEscape(std::string_view text);
+// Appends the node as SVG text: a node without a tag as its escaped text, an element with its
+// attributes, the CSS presentation values it declares without an attribute of that name, and its
+// children; an element whose tag name is empty appends nothing.
+void SerializeSvgNode(const TOrvelElement& node, std::string& text);
+void SerializeSvgChildren(const TOrvelElement& node, std::string& text);
+
 class TOrvelElSvg : public TOrvelHtmlTag {
  public:
-  using TOrvelHtmlTag::TOrvelHtmlTag;
+  explicit TOrvelElSvg(TOrvelDocument* document);
+  ~TOrvelElSvg() override;
+
+  // The loaded renderer; null until loaded or when loading failed.
+  const TOrvelSvgCanvasRenderer* GetRenderer() const { return Renderer.get(); }
+  bool IsLoaded() const { return Loaded; }
+  // The element as the renderer reads it: serialised, with the SVG namespace declared when the
+  // text mentions none, and made well-formed UTF-8.
+  std::string GetDocumentText() const;
+  // Serialises the element and loads it into a renderer on the host's canvas, once.
+  void EnsureLoaded();
+
+  // Overrides, in slot order.
+  void ComputeStyles(bool recursive) override;
+  bool IsReplaced() const override { return true; }
+  // Loads when not yet attempted, then the size the renderer reported.
+  TOrvelSize GetContentSize(float availableWidth) override;
+  void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) override;
+  std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem) override;
+
+ private:
+  std::unique_ptr<TOrvelSvgCanvasRenderer> Renderer;
+  float SvgWidth = 0;  // intrinsic size from the renderer; 0 until loaded
+  float SvgHeight = 0;
+  bool Loaded = false;  // loading was attempted
 };
 
 }  // namespace orvel

@@ -144,6 +144,8 @@ class TOrvelContainer {
   // The canvas that the host draws everything on, for the elements that draw on it directly (the
   // svg element, the form controls); null when the host has none, and they then draw nothing.
   virtual TOrvelCanvas* GetCanvas() { return nullptr; }
+  // The blink phase of the text fields' caret: true while it shows. The base never shows one.
+  virtual bool IsCaretVisible() { return false; }
 
   // The byte length of the prefix of text whose width is nearest to x; ties keep the shorter
   // prefix, and the answer is always a character boundary. Widths grow with the prefix, so the

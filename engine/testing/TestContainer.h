@@ -52,6 +52,7 @@ class TOrvelTestContainer : public TOrvelContainer {
   float DefaultFontSize = 16;
   std::string DefaultFontName = "serif";
   TOrvelMediaFeatures MediaFeatures;  // screen, 8 bits per colour, 96 dpi, the viewport's size
+  bool CaretVisible = true;           // the text fields' caret blink phase
   // Answers ElementClick; without one no click is handled.
   std::function<bool(TOrvelElement* element)> OnElementClick;
 
@@ -115,6 +116,7 @@ class TOrvelTestContainer : public TOrvelContainer {
   void DrawDecorationLine(TOrvelDC dc, float x1, float y1, float x2, float y2, const TOrvelWebColor& color, float width,
                           uint8_t style) override;
   TOrvelCanvas* GetCanvas() override { return &FCanvas; }
+  bool IsCaretVisible() override { return CaretVisible; }
 
  private:
   // The canvas image of a URL, loaded on first use; 0 when nothing is registered under it.

@@ -163,6 +163,7 @@ class TOrvelNativeContainer : public TOrvelContainer {
   void DrawDecorationLine(TOrvelDC dc, float x1, float y1, float x2, float y2, const TOrvelWebColor& color, float width,
                           uint8_t style) override;
   TOrvelCanvas* GetCanvas() override { return &FCanvas; }
+  bool IsCaretVisible() override { return CaretVisible; }
 
  private:
   // The bytes of an http(s) URL from OnFetchUrl; false without a handler, on failure or for no bytes.

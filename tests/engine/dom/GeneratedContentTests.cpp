@@ -59,8 +59,8 @@ TEST(GeneratedContent, Functions) {
       {"counter(n)", R"(text: "3")"},
       {"counter(n, upper-roman)", R"(text: "III")"},
       {"counter(none-such)", R"(text: "0")"},
-      {"url('a.png')", "img [html_tag]"},
-      {"url( \"b c.png\" )", "img [html_tag]"},
+      {"url('a.png')", "img src=\"a.png\""},
+      {"url( \"b c.png\" )", "img src=\"b c.png\""},
       {"url()", ""},
   };
   for (const TCase& c : cases) {

@@ -1,0 +1,148 @@
+#include "engine/dom/ElSvg.h"
+
+#include <array>
+#include <cstdint>
+
+#include "engine/base/StringId.h"
+#include "engine/base/Utf8.h"
+#include "engine/css/PropertyValue.h"
+#include "engine/dom/ElImage.h"
+#include "engine/svg/SvgRendererCanvas.h"
+
+namespace orvel {
+namespace {
+
+// The presentation properties that a style sheet may set on SVG content, in the order they are
+// written out.
+constexpr std::array<int32_t, 6> kSvgPresentationProperties = {
+    osid_fill, osid_stroke, osid_stroke_width, osid_fill_opacity, osid_stroke_opacity, osid_fill_rule,
+};
+
+constexpr std::string_view kSvgNamespaceAttribute = " xmlns=\"http://www.w3.org/2000/svg\"";
+
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
+  text += ' ';
+  text += name;
+  text += "=\"";
+  text += SvgXmlEscape(value);
+  text += '"';
+}
+
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, as the renderer's reader expects.
+std::string WellFormedUtf8(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  int32_t pos = 1;
+  while (pos <= static_cast<int32_t>(text.size())) AppendUtf8CodePoint(result, DecodeUtf8CodePoint(text, pos));
+  return result;
+}
+
+}  // namespace
+
+std::string SvgXmlEscape(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '"':
+        result += "&quot;";
+        break;
+      case '&':
+        result += "&amp;";
+        break;
+      case '<':
+        result += "&lt;";
+        break;
+      case '>':
+        result += "&gt;";
+        break;
+      default:
+        result += c;
+    }
+  }
+  return result;
+}
+
+void SerializeSvgNode(const TOrvelElement& node, std::string& text) {
+  const TOrvelHtmlTag* tag = node.AsHtmlTag();
+  if (tag == nullptr) {
+    text += SvgXmlEscape(node.GetText());
+    return;
+  }
+  const std::string name = tag->GetTagName();
+  if (name.empty()) return;
+  text += '<';
+  text += name;
+  const TOrvelAttributeMap& attributes = tag->GetAttributes();
+  for (const auto& [attribute, value] : attributes) AppendAttribute(text, attribute, value);
+  // Presentation values that CSS set reach the renderer as attributes; an explicit attribute wins.
+  for (const int32_t property : kSvgPresentationProperties) {
+    const std::string propertyName = NameOfId(property);
+    if (attributes.contains(propertyName)) continue;
+    const TOrvelPropertyValue& value = tag->GetOwnStyle().GetProperty(property);
+    if (value.Kind() == pvkString) AppendAttribute(text, propertyName, value.Text());
+  }
+  if (node.GetChildren().empty()) {
+    text += "/>";
+    return;
+  }
+  text += '>';
+  SerializeSvgChildren(node, text);
+  text += "</";
+  text += name;
+  text += '>';
+}
+
+void SerializeSvgChildren(const TOrvelElement& node, std::string& text) {
+  for (const TOrvelElement* child : node.GetChildren()) SerializeSvgNode(*child, text);
+}
+
+TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) {}
+
+TOrvelElSvg::~TOrvelElSvg() = default;
+
+void TOrvelElSvg::ComputeStyles(bool recursive) {
+  TOrvelHtmlTag::ComputeStyles(recursive);
+  ApplyReplacedDisplay(*this);
+}
+
+std::string TOrvelElSvg::GetDocumentText() const {
+  std::string text;
+  SerializeSvgNode(*this, text);
+  // Markup inside an HTML page needs no namespace; the renderer's reader does. The text starts with
+  // the element's own tag, with or without attributes.
+  if (text.starts_with("<svg") && text.find("xmlns") == std::string::npos) text.insert(4, kSvgNamespaceAttribute);
+  return WellFormedUtf8(text);
+}
+
+void TOrvelElSvg::EnsureLoaded() {
+  if (Loaded) return;
+  Loaded = true;
+  TOrvelContainer* host = GetContainer();
+  TOrvelCanvas* canvas = host != nullptr ? host->GetCanvas() : nullptr;
+  if (canvas == nullptr) return;
+  const std::string text = GetDocumentText();
+  if (text.empty()) return;
+  Renderer = std::make_unique<TOrvelSvgCanvasRenderer>(*canvas);
+  if (!Renderer->Load(text, SvgWidth, SvgHeight)) Renderer.reset();
+}
+
+TOrvelSize TOrvelElSvg::GetContentSize(float /*availableWidth*/) {
+  EnsureLoaded();
+  return {SvgWidth, SvgHeight};
+}
+
+void TOrvelElSvg::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) {
+  TOrvelHtmlTag::Draw(dc, x, y, clip, item);
+  EnsureLoaded();
+  TOrvelPosition box;
+  if (Renderer == nullptr || item == nullptr || !ReplacedContentBox(*item, x, y, clip, true, box)) return;
+  Renderer->SetCurrentColor(Css->Color);
+  Renderer->Render(box.X, box.Y, box.Width, box.Height);
+}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelElSvg::CreateRenderItem(TOrvelRenderItem* parentItem) {
+  return CreateReplacedRenderItem(*this, rikImage, parentItem);
+}
+
+}  // namespace orvel
