@@ -206,7 +206,6 @@ class TOrvelDocument : public TOrvelFontCache {
   // Focus moves in document order, wrapping around; true when an element took it.
   virtual bool FocusNext();
   virtual bool FocusPrevious();
-  TOrvelElement* GetFocusedElement() const { return Focused; }
   // Text selection.
   virtual void StartSelection(float x, float y);
   virtual bool ExtendSelection(float x, float y);
