@@ -229,6 +229,32 @@ TEST(RenderTable, RowFragmentsAreItsCellsBorderBoxes) {
   EXPECT_EQ(rects[1].Height, 14);
 }
 
+TEST(RenderTable, PaintsCaptionsThenEachRowsBackgroundAndItsCellsFromTheLeft) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t style='background: #000001'><caption style='background: #000002'>"
+                                      "c</caption><tr style='background: #000003'><td style='background: #000004'>a"
+                                      "</td><td style='background: #000005'>b</td></tr><tr><td "
+                                      "style='background: #000006'>d</td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  page.Host.Canvas().ClearLog();
+  Table(page, "t").PaintLayer(0, 0, 0, nullptr, 1, 0);
+  std::string fills;
+  for (const std::string& line : page.Host.Canvas().TakeLog()) {
+    if (line.rfind("FillRoundRect", 0) == 0) fills += line + "\n";
+  }
+  // The row's background is drawn over its cells' rectangles.
+  EXPECT_EQ(fills,
+            "FillRoundRect 0 0 20 10 radii 0 #000002FF\n"
+            "FillRoundRect 0 10 10 10 radii 0 #000003FF\n"
+            "FillRoundRect 10 10 10 10 radii 0 #000003FF\n"
+            "FillRoundRect 0 10 10 10 radii 0 #000004FF\n"
+            "FillRoundRect 10 10 10 10 radii 0 #000005FF\n"
+            "FillRoundRect 0 20 10 10 radii 0 #000006FF\n");
+  // The other layers paint nothing more: each box's subtree was painted whole in the first.
+  Table(page, "t").PaintLayer(0, 0, 0, nullptr, 2, 0);
+  EXPECT_TRUE(page.Host.Canvas().TakeLog().empty());
+}
+
 bool RejectCellB(const TOrvelRenderItem& item) { return item.Element->GetAttribute("id", "") != "b"; }
 
 TEST(RenderTable, HitTestingFindsCellsFromTheBottomRight) {
