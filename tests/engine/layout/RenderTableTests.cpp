@@ -255,6 +255,20 @@ TEST(RenderTable, PaintsCaptionsThenEachRowsBackgroundAndItsCellsFromTheLeft) {
   EXPECT_TRUE(page.Host.Canvas().TakeLog().empty());
 }
 
+TEST(RenderTable, TextNearestToAPointAmongTheCells) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><tr><td id=a>x</td><td id=b>y</td></tr></table>"), kTableCss);
+  page.Layout();
+  TOrvelRenderTable& table = Table(page, "t");
+  const auto cellOf = [&](float x, float y) {
+    const TOrvelElement* run = table.NearestTextElement(x, y);
+    return run == nullptr || run->GetParent() == nullptr ? std::string("none")
+                                                         : run->GetParent()->GetAttribute("id", "?");
+  };
+  EXPECT_EQ(cellOf(5, 50), "a");
+  EXPECT_EQ(cellOf(15, 50), "b");
+  EXPECT_EQ(cellOf(100, 5), "b");
+}
+
 bool RejectCellB(const TOrvelRenderItem& item) { return item.Element->GetAttribute("id", "") != "b"; }
 
 TEST(RenderTable, HitTestingFindsCellsFromTheBottomRight) {
