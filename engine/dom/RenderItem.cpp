@@ -187,10 +187,14 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
     }
     if (css.AspectRatio > 0 && child.Height.Kind == skAuto && child.Width.Kind != skAuto && child.Width.Value > 0)
       child.Height = TOrvelSizeValue::Create(child.Width.Value / css.AspectRatio, skAbsolute);
-    // The root's and a table's sizes are their border boxes' outer sizes.
+    // The root's sizes are its margin box's; a table's are its border box's (its margins lie
+    // outside the width and height it is given).
     if (css.Display == dispTable || Element->IsRoot()) {
-      if (child.Width.Kind != skAuto) child.Width.Value -= horizontalInsets;
-      if (child.Height.Kind != skAuto) child.Height.Value -= verticalInsets;
+      const bool table = css.Display == dispTable;
+      if (child.Width.Kind != skAuto)
+        child.Width.Value -= table ? Paddings.Horizontal() + Borders.Horizontal() : horizontalInsets;
+      if (child.Height.Kind != skAuto)
+        child.Height.Value -= table ? Paddings.Vertical() + Borders.Vertical() : verticalInsets;
     }
   }
   child.InnerWidth = child.Width;

@@ -1,11 +1,463 @@
 #include "engine/layout/RenderTable.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "engine/base/CssLength.h"
+#include "engine/base/StrUtils.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/layout/TableGrid.h"
+
 namespace orvel {
+namespace {
+
+constexpr std::string_view kHtmlSpaces = " \n\r\t\f";
+
+// caption-side as computed: the index in "top;bottom".
+constexpr uint8_t kCaptionTop = 0;
+constexpr uint8_t kCaptionBottom = 1;
+
+bool IsRowGroupDisplay(uint8_t display) {
+  return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
+}
+
+// A length that is neither a keyword nor a percentage.
+bool IsFixedLength(const TOrvelCssLength& length) {
+  return !length.IsKeyword() && length.Units() != cssUnitsPercentage;
+}
+
+// An attribute read as a whole integer (blanks around it allowed); def when it is none. Values
+// beyond 32 bits are clamped; the grid clamps spans to what it supports.
+int32_t IntegerAttribute(const TOrvelElement& element, std::string_view name, int32_t def) {
+  const std::string text = TrimChars(element.GetAttribute(name, ""), kHtmlSpaces);
+  const char* first = text.data();
+  const char* last = text.data() + text.size();
+  if (first != last && *first == '+') ++first;
+  int64_t value = 0;
+  const auto [end, error] = std::from_chars(first, last, value);
+  if (error == std::errc::result_out_of_range && end == last) {
+    return *first == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+  }
+  if (error != std::errc() || end != last) return def;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+}
+
+// A col element's width attribute: a number (the longest prefix of digits and dots), a percentage
+// when it ends in "%", else pixels. False when no number can be read (empty, or such as 1.2.3).
+bool ColumnWidthAttribute(const TOrvelElement& col, TOrvelCssLength& width) {
+  std::string text = TrimChars(col.GetAttribute("width", ""), kHtmlSpaces);
+  const bool percent = !text.empty() && text.back() == '%';
+  if (percent) text.pop_back();
+  const std::string number = LeadingNumber(text);
+  float value = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+  if (number.empty() || error != std::errc() || end != number.data() + number.size()) return false;
+  width = TOrvelCssLength::Create(value, percent ? cssUnitsPercentage : cssUnitsPx);
+  return true;
+}
+
+bool IsVisible(const TOrvelRenderItem& box) {
+  return !box.Collapsed && box.Css().Display != dispNone && box.Css().Visibility == 0;
+}
+
+// The border box of a box in its parent's content coordinates.
+TOrvelPosition BorderBox(const TOrvelRenderItem& box) {
+  return TOrvelPosition::Create(box.Pos.X - box.Paddings.Left - box.Borders.Left,
+                                box.Pos.Y - box.Paddings.Top - box.Borders.Top,
+                                box.Pos.Width + box.Paddings.Horizontal() + box.Borders.Horizontal(),
+                                box.Pos.Height + box.Paddings.Vertical() + box.Borders.Vertical());
+}
+
+// Whether a point in the parent's content coordinates may hit the box (not outside the content box
+// of a box that clips), and the point made local to the content box, with the scroll offset.
+bool LocalPoint(const TOrvelRenderItem& box, float x, float y, float& lx, float& ly) {
+  if (box.Css().Overflow != ovVisible && !box.Pos.ContainsPoint(x, y)) return false;
+  lx = x - box.Pos.X + (box.ScrollView ? box.ScrollView->ScrollX() : 0);
+  ly = y - box.Pos.Y + (box.ScrollView ? box.ScrollView->ScrollY() : 0);
+  return true;
+}
+
+}  // namespace
 
 TOrvelRenderTable::TOrvelRenderTable(TOrvelElement* element) : TOrvelRenderItem(element) {}
 
+TOrvelRenderTable::~TOrvelRenderTable() = default;
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderTable>(Element);
+}
+
+float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
+
+float TOrvelRenderTable::BottomCaptionHeight() { return Grid ? Grid->BottomCaptionHeight : 0; }
+
+// --- Building the grid ---
+
+TOrvelRenderItem& TOrvelRenderTable::PrepareInPlace(std::unique_ptr<TOrvelRenderItem>& slot) {
+  if (std::unique_ptr<TOrvelRenderItem> replacement = slot->Prepare()) {
+    replacement->Parent = slot->Parent;
+    slot = std::move(replacement);
+  }
+  return *slot;
+}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::Prepare() {
+  Grid = std::make_unique<TOrvelTableGrid>();
+  const auto addGroups = [this](uint8_t display) {
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+      if (child->Css().Display == display) AddRowsOfGroup(*child);
+    }
+  };
+  addGroups(dispTableHeaderGroup);
+  bool inLooseRows = false;  // rows that are the table's own children form one group between others
+  for (std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const uint8_t display = child->Css().Display;
+    if (display == dispTableRow) {
+      if (!inLooseRows) Grid->AddRowGroup();
+      inLooseRows = true;
+      AddCellsOfRow(*child);
+      continue;
+    }
+    inLooseRows = false;
+    if (display == dispTableRowGroup) {
+      AddRowsOfGroup(*child);
+    } else if (display == dispTableCaption) {
+      Grid->AddCaption(&PrepareInPlace(child));
+    }
+  }
+  addGroups(dispTableFooterGroup);
+  AssignColumnWidths();
+  Grid->Finish();
+
+  const TOrvelCssProperties& css = Css();
+  BorderSpacingX = 0;
+  BorderSpacingY = 0;
+  const TOrvelDocument* document = Element->GetDocument();
+  if (css.BorderCollapse == bcSeparate && document != nullptr) {
+    BorderSpacingX = std::max(document->ToPixels(css.BorderSpacingX, css.FontMetrics, 0), 0.0f);
+    BorderSpacingY = std::max(document->ToPixels(css.BorderSpacingY, css.FontMetrics, 0), 0.0f);
+  }
+  Element->AddRenderItem(this);
+  return nullptr;
+}
+
+// Row groups and rows are registered with their elements too, so that the rectangles the layout
+// gives them answer for their elements.
+void TOrvelRenderTable::AddRowsOfGroup(TOrvelRenderItem& group) {
+  group.Element->AddRenderItem(&group);
+  Grid->AddRowGroup();
+  for (const std::unique_ptr<TOrvelRenderItem>& child : group.Children) {
+    if (child->Css().Display == dispTableRow) AddCellsOfRow(*child);
+  }
+}
+
+void TOrvelRenderTable::AddCellsOfRow(TOrvelRenderItem& row) {
+  row.Element->AddRenderItem(&row);
+  Grid->AddRow(&row, row.Css().Height);
+  for (size_t i = 0; i < row.Children.size(); ++i) {
+    if (row.Children[i]->Css().Display == dispTableCell) AddCell(row, i);
+  }
+}
+
+void TOrvelRenderTable::AddCell(TOrvelRenderItem& row, size_t index) {
+  TOrvelRenderItem& cell = PrepareInPlace(row.Children[index]);
+  const TOrvelElement& element = *cell.Element;
+  const int32_t colSpan = IntegerAttribute(element, "colspan", 1);
+  const int32_t rowSpan = IntegerAttribute(element, "rowspan", 1);
+  Grid->AddCell(&cell, colSpan, rowSpan, cell.Borders, cell.Css().Width, cell.Css().Height);
+}
+
+// The widths of the col elements inside the table's colgroup elements, for the columns that no
+// single-column cell gives a width (the grid applies them after the cells' own).
+void TOrvelRenderTable::AssignColumnWidths() {
+  int64_t column = 0;
+  for (const TOrvelElement* group : Element->GetChildren()) {
+    if (group->GetTagName() != "colgroup") continue;
+    for (const TOrvelElement* col : group->GetChildren()) {
+      if (col->GetTagName() != "col") continue;
+      const int32_t span = std::clamp(IntegerAttribute(*col, "span", 1), 1, TOrvelTableGrid::kMaxColSpan);
+      TOrvelCssLength width;
+      if (ColumnWidthAttribute(*col, width)) Grid->AddColumnWidth(column, span, width);
+      column += span;
+    }
+  }
+}
+
+// --- Layout ---
+
+float TOrvelRenderTable::LayoutCaptions(uint8_t side, float top, float width, const TOrvelContainingBlock& cb,
+                                        TOrvelFormattingContext* fc) {
+  float height = 0;
+  for (TOrvelRenderItem* caption : Grid->Captions()) {
+    if (caption->Css().CaptionSide != side) continue;
+    caption->PlaceAndLayout(-Borders.Left, top + height, cb.WithWidth(width, 0), fc, false);
+    height += caption->OuterHeight();
+  }
+  return height;
+}
+
+float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                bool /*secondPass*/) {
+  if (!Grid) return 0;
+  TOrvelTableGrid& grid = *Grid;
+  TOrvelContainingBlock out;
+  CalcChildContainingBlock(out, cb);
+  const TOrvelCssProperties& css = Css();
+  const bool separate = css.BorderCollapse == bcSeparate;
+  const bool autoWidth = out.Width.Kind == skAuto;
+  const TOrvelDocument* document = Element->GetDocument();
+  const bool quirks = document != nullptr && document->QuirksMode == 1;
+
+  // Measuring: each cell's minimum and maximum outer width. A cell with a length width (its own,
+  // else its column's) is laid out once at that width.
+  const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
+  const float available = out.InnerWidth.Value - hSpacing;
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelRenderItem& box = *cell.RenderItem;
+    const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
+    if (grid.ColumnCount() == 1 && !autoWidth) {
+      const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
+      cell.MinWidth = cell.MaxWidth = used;
+      box.Pos.Width = used - box.HorizontalInsets();
+    } else if (IsFixedLength(cell.CssWidth) || IsFixedLength(columnWidth)) {
+      // The cell's own width counts its content box unless box-sizing says otherwise; a width its
+      // column has from elsewhere is the cell's outer width.
+      float width = 0;
+      if (IsFixedLength(cell.CssWidth)) {
+        width = cell.CssWidth.ResolvePercent(out.Width.Value);
+        if (box.Css().BoxSizing != bxBorderBox) width += box.HorizontalInsets();
+      } else {
+        width = columnWidth.ResolvePercent(out.Width.Value);
+      }
+      const float used = std::max(box.PlaceAndLayout(0, 0, out.WithWidth(width, 0), fc, false), width);
+      cell.MinWidth = cell.MaxWidth = used;
+      box.Pos.Width = used - box.HorizontalInsets();
+    } else {
+      const float extras = box.HorizontalInsets();
+      cell.MinWidth = box.PlaceAndLayout(0, 0, out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MaxWidth = box.PlaceAndLayout(0, 0, out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
+    }
+  }
+  grid.CalcColumnMinMax();
+
+  // Column widths.
+  float minTotal = 0;
+  float maxTotal = 0;
+  const float tableWidth = grid.ResolveColumnWidths(available, autoWidth, minTotal, maxTotal) + hSpacing;
+  maxTotal += hSpacing;
+  grid.CalcColumnPositions(Borders, separate, BorderSpacingX);
+
+  // Each cell at its final width; its outer height and the height it asks for.
+  const auto columns = grid.Columns();
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelRenderItem& box = *cell.RenderItem;
+    const float left = columns[cell.FirstColumn].Left;
+    const float width = columns[cell.LastColumn].Right - left;
+    box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    box.Pos.Width = width - box.HorizontalInsets();
+    cell.OuterHeight = box.OuterHeight();
+    cell.SpecifiedHeight = 0;
+    if (IsFixedLength(cell.CssHeight)) {
+      // In quirks mode, and for border-box sizing, the height counts the padding and border.
+      cell.SpecifiedHeight = cell.CssHeight.Value();
+      if (!quirks && box.Css().BoxSizing != bxBorderBox)
+        cell.SpecifiedHeight += box.Paddings.Vertical() + box.Borders.Vertical();
+    }
+  }
+  grid.CalcRowHeights();
+
+  // Row heights: the table's height (or min-height) shared out among the rows. out's height is
+  // the table's content height already: its border box less paddings and borders.
+  const float vSpacing = grid.VerticalSpacing(Borders, separate, BorderSpacingY);
+  const float height = out.Height.Kind != skAuto && out.Height.Value > 0 ? out.Height.Value : 0;
+  float minHeight = 0;
+  if (!css.MinHeight.IsKeyword()) {
+    minHeight = css.MinHeight.Units() == cssUnitsPercentage ? css.MinHeight.ResolvePercent(cb.Height.Value)
+                                                            : css.MinHeight.Value();
+  }
+  grid.DistributeRowHeights(std::max(minHeight, height) - vSpacing);
+  grid.CalcRowPositions(Borders, separate, BorderSpacingY);
+
+  // Captions above the grid span the table's border box and push the grid down.
+  const float captionWidth = Borders.Left + tableWidth + Borders.Right;
+  grid.TopCaptionHeight = LayoutCaptions(kCaptionTop, -Borders.Top, captionWidth, out, fc);
+  const float captionTop = grid.TopCaptionHeight;
+
+  // Cells over their rows, their content aligned vertically. No cells align on a common baseline.
+  const auto rows = grid.Rows();
+  float gridBottom = 0;
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelRenderItem& box = *cell.RenderItem;
+    const TOrvelTableRow& first = rows[cell.Row];
+    const float bottom = rows[cell.LastRow()].Bottom;
+    box.Pos.Y = captionTop + first.Top + box.Paddings.Top + box.Borders.Top;
+    box.Pos.Height = bottom - first.Top - box.Paddings.Vertical() - box.Borders.Vertical();
+    gridBottom = std::max(gridBottom, bottom);
+    box.AlignContentVertically();
+  }
+  float gridHeight = gridBottom;
+  if (separate) {
+    gridHeight += BorderSpacingY;
+  } else if (!rows.empty()) {
+    gridHeight -= std::min(rows.back().BorderBottom, Borders.Bottom);
+  }
+
+  grid.BottomCaptionHeight = LayoutCaptions(kCaptionBottom, captionTop + gridHeight, captionWidth, out, fc);
+
+  // Rows and row groups: rectangles for backgrounds and hit testing.
+  if (!rows.empty() && !columns.empty()) {
+    float rowWidth = 0;
+    if (separate) {
+      rowWidth = columns.back().Right - columns.front().Left;
+    } else {
+      for (const TOrvelTableColumn& column : columns) rowWidth += column.Width;
+    }
+    float rowY = captionTop;
+    for (const TOrvelTableRow& row : rows) {
+      const float top = separate ? captionTop + row.Top : rowY;
+      if (row.RenderItem != nullptr)
+        row.RenderItem->Pos = TOrvelPosition::Create(separate ? BorderSpacingX : 0, top, rowWidth, row.Height);
+      rowY += row.Height;
+    }
+  }
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (!IsRowGroupDisplay(child->Css().Display)) continue;
+    const TOrvelRenderItem* firstRow = nullptr;
+    const TOrvelRenderItem* lastRow = nullptr;
+    for (const std::unique_ptr<TOrvelRenderItem>& row : child->Children) {
+      if (row->Css().Display != dispTableRow) continue;
+      if (firstRow == nullptr) firstRow = row.get();
+      lastRow = row.get();
+    }
+    if (firstRow == nullptr) continue;
+    child->Pos = firstRow->Pos;
+    child->Pos.Height = lastRow->Pos.Bottom() - firstRow->Pos.Y;
+  }
+
+  Pos.X = x + LeftInsets();
+  Pos.Y = y + TopInsets();
+  Pos.Width = tableWidth;
+  Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
+  // A table that may shrink answers no more than its columns' maxima need.
+  const bool shrinks = out.Width.Kind != skAbsolute && !grid.HasPercentColumn();
+  return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
+}
+
+// --- Painting and hit testing ---
+
+void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
+                                   int32_t /*zIndex*/) {
+  // The boxes' own subtrees are painted whole, with their stacking order, in the first layer.
+  if (!Grid || layer != 1) return;
+  const float ox = x + Pos.X;
+  const float oy = y + Pos.Y;
+  for (TOrvelRenderItem* caption : Grid->Captions()) {
+    caption->Element->Draw(dc, ox, oy, clip, caption);
+    caption->Paint(dc, ox, oy, clip, false);
+  }
+  for (int32_t r = 0; r < Grid->RowCount(); ++r) {
+    TOrvelRenderItem* row = Grid->Rows()[r].RenderItem;
+    if (row != nullptr) row->Element->DrawBackground(dc, ox, oy, clip, row);
+    for (const TOrvelTableCell& cell : Grid->CellsOfRow(r)) {
+      cell.RenderItem->Element->Draw(dc, ox, oy, clip, cell.RenderItem);
+      cell.RenderItem->Paint(dc, ox, oy, clip, false);
+    }
+  }
+}
+
+TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t /*layer*/,
+                                               int32_t /*zIndex*/, TOrvelRenderItemFilter filter) {
+  float lx = 0;
+  float ly = 0;
+  if (!Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  const auto& captions = Grid->Captions();
+  for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
+    if (TOrvelElement* found = (*it)->ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
+  }
+  // A cell whose content does not cover the point is still hit.
+  for (int32_t r = Grid->RowCount() - 1; r >= 0; --r) {
+    const auto cells = Grid->CellsOfRow(r);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+      TOrvelRenderItem& cell = *it->RenderItem;
+      if (TOrvelElement* found = cell.ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
+      if (BorderBox(cell).ContainsPoint(lx, ly) && (filter == nullptr || filter(cell))) return cell.Element;
+    }
+  }
+  return nullptr;
+}
+
+TOrvelElement* TOrvelRenderTable::TextElementAt(float x, float y) {
+  float lx = 0;
+  float ly = 0;
+  if (!IsVisible(*this) || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  const auto& captions = Grid->Captions();
+  for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
+    if (TOrvelElement* found = (*it)->TextElementAt(lx, ly)) return found;
+  }
+  for (int32_t r = Grid->RowCount() - 1; r >= 0; --r) {
+    const auto cells = Grid->CellsOfRow(r);
+    for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
+      if (TOrvelElement* found = it->RenderItem->TextElementAt(lx, ly)) return found;
+    }
+  }
+  return nullptr;
+}
+
+TOrvelElement* TOrvelRenderTable::NearestTextElement(float x, float y) {
+  float lx = 0;
+  float ly = 0;
+  if (!IsVisible(*this) || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  TNearestText best;
+  for (TOrvelRenderItem* caption : Grid->Captions()) NearestTextInCell(best, *caption, lx, ly);
+  for (const TOrvelTableCell& cell : Grid->Cells()) NearestTextInCell(best, *cell.RenderItem, lx, ly);
+  return best.Element;
+}
+
+// The recursion follows the render tree, whose depth the tree builder bounds.
+void TOrvelRenderTable::NearestTextInCell(TNearestText& best, TOrvelRenderItem& box, float x, float y) {
+  float lx = 0;
+  float ly = 0;
+  if (!IsVisible(box) || !LocalPoint(box, x, y, lx, ly)) return;
+  const auto gap = [](float p, float low, float high) { return p < low ? low - p : p > high ? p - high : 0.0f; };
+  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+    if (!IsVisible(*child)) continue;
+    if (child->Css().Display != dispInlineText) {
+      NearestTextInCell(best, *child, lx, ly);
+      continue;
+    }
+    const TOrvelPosition& run = child->Pos;
+    const float distance = gap(ly, run.Y, run.Bottom()) * 10000 + gap(lx, run.X, run.Right());
+    if (best.Element == nullptr || distance < best.Distance) best = {child->Element, distance};
+  }
+}
+
+// --- Row groups and rows ---
+
 TOrvelRenderTablePart::TOrvelRenderTablePart(TOrvelElement* element) : TOrvelRenderItem(element) {}
 
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderTablePart::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderTablePart>(Element);
+}
+
 TOrvelRenderTableRow::TOrvelRenderTableRow(TOrvelElement* element) : TOrvelRenderItem(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderTableRow::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderTableRow>(Element);
+}
+
+void TOrvelRenderTableRow::GetFragmentRects(std::vector<TOrvelPosition>& rects) {
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (child->Css().Display != dispTableCell) continue;
+    TOrvelPosition rect = BorderBox(*child);
+    rect.Y -= Paddings.Top + Borders.Top;
+    rect.Height += Paddings.Vertical() + Borders.Vertical();
+    rects.push_back(rect);
+  }
+}
 
 }  // namespace orvel

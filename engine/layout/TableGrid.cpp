@@ -382,15 +382,17 @@ void TOrvelTableGrid::CalcColumnMinMax() {
     column.MinWidth = 0;
     column.MaxWidth = 0;
   }
+  // A cell that spans several columns but only one record (no other cell separates its columns)
+  // counts like a single-column cell of that record, before the cells that span records.
   for (const TOrvelTableCell& cell : FCells) {
-    if (cell.ColSpan > 1) continue;
+    if (cell.FirstColumn != cell.LastColumn) continue;
     TOrvelTableColumn& column = FColumns[cell.FirstColumn];
     column.MinWidth = std::max(column.MinWidth, cell.MinWidth);
     column.MaxWidth = std::max(column.MaxWidth, cell.MaxWidth);
   }
   for (const int32_t index : FCellsByColumn) {
     const TOrvelTableCell& cell = FCells[index];
-    if (cell.ColSpan <= 1) continue;
+    if (cell.FirstColumn == cell.LastColumn) continue;
     float minSum = 0;
     float maxSum = 0;
     for (int32_t i = cell.FirstColumn; i <= cell.LastColumn; ++i) {

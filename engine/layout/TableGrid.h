@@ -132,9 +132,9 @@ class TOrvelTableGrid {
 
   // --- Each layout ---
 
-  // Column minima and maxima from the cells' measured widths: each column's largest of its
-  // single-column cells, then for each spanning cell (columns from the left, rows from the top) the
-  // shortfall of its columns spread over them in proportion to their maxima.
+  // Column minima and maxima from the cells' measured widths: each record's largest of the cells
+  // that cover that record alone, then for each cell spanning records (columns from the left, rows
+  // from the top) the shortfall of its records spread over them in proportion to their maxima.
   void CalcColumnMinMax();
   // Sets every column's Width and returns their sum (without spacing): the automatic table layout
   // for a table that may fill availableWidth; autoWidth for a table of automatic width, which is

@@ -213,6 +213,13 @@ TEST(OrvelTableGrid, SpanningCellsSpreadTheirShortfall) {
        {{0, 10}, {0, 30}, {0, 80}},
        "0 0 ",
        "20 60 "},
+      // Columns 1 and 2 are one record: the colspan-2 cell of the second row counts like a
+      // single-column cell of it before the colspan-3 cell spreads its shortfall.
+      {"a cell covering one record counts before cells spanning records",
+       {{{3, 1}}, {{}, {2, 1}}},
+       {{52, 52}, {12, 12}, {22, 22}},
+       "18.3529 33.6471 ",
+       "18.3529 33.6471 "},
   };
   for (const Case& c : cases) {
     TOrvelTableGrid grid;

@@ -1,0 +1,288 @@
+// The table box: the grid it builds from its row groups, rows, cells, captions and col elements,
+// its layout through the grid (cell widths, row heights, spans, captions, spacing, collapsed
+// borders, heights), and hit testing through the grid. Pages laid out with the fixed-metric host
+// (every character 1 em wide, the content area 1 em high).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/layout/RenderTable.h"
+#include "engine/layout/TableGrid.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::string_view kTableCss =
+    "html { font-size: 10px; line-height: 10px } body { margin: 0 }"
+    "thead { display: table-header-group } tfoot { display: table-footer-group }"
+    "table { border-spacing: 0 } td { padding: 0 }";
+
+TOrvelRenderTable& Table(TLayoutTestPage& page, std::string_view id) {
+  return dynamic_cast<TOrvelRenderTable&>(page.Item(id));
+}
+
+// The ids of the grid's rows' elements, in grid order.
+std::string RowIds(const TOrvelTableGrid& grid) {
+  std::string ids;
+  for (const TOrvelTableRow& row : grid.Rows()) ids += row.RenderItem->Element->GetAttribute("id", "?") + " ";
+  return ids;
+}
+
+// Each cell as "column,row colspan x rowspan".
+std::string Placement(const TOrvelTableGrid& grid) {
+  std::string text;
+  for (const TOrvelTableCell& cell : grid.Cells()) {
+    text += std::to_string(cell.Column) + "," + std::to_string(cell.Row) + " " + std::to_string(cell.ColSpan) + "x" +
+            std::to_string(cell.RowSpan) + "; ";
+  }
+  return text;
+}
+
+TEST(RenderTable, GridListsHeaderRowsFirstAndFooterRowsLast) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><tfoot><tr id=f><td>f</td></tr></tfoot>"
+                                      "<tbody><tr id=b1><td>1</td></tr></tbody>"
+                                      "<thead><tr id=h><td>h</td></tr></thead>"
+                                      "<tbody><tr id=b2><td>2</td></tr></tbody></table>"),
+                       kTableCss);
+  EXPECT_EQ(RowIds(*Table(page, "t").Grid), "h b1 b2 f ");
+}
+
+TEST(RenderTable, SpanAttributes) {
+  struct Case {
+    const char* cells;  // the first row's cells; a second row of two cells follows
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<td colspan=abc>a</td><td>b</td>", "0,0 1x1; 1,0 1x1; 0,1 1x1; 1,1 1x1; "},
+      {"<td colspan=' 2 '>a</td>", "0,0 2x1; 0,1 1x1; 1,1 1x1; "},
+      {"<td colspan=0>a</td><td colspan=-3>b</td>", "0,0 1x1; 1,0 1x1; 0,1 1x1; 1,1 1x1; "},
+      {"<td colspan=99999999999>a</td>", "0,0 1000x1; 0,1 1x1; 1,1 1x1; "},
+      {"<td rowspan=2>a</td>", "0,0 1x2; 1,1 1x1; 2,1 1x1; "},
+      {"<td rowspan=0>a</td>", "0,0 1x2; 1,1 1x1; 2,1 1x1; "},
+      {"<td rowspan=-1>a</td>", "0,0 1x1; 0,1 1x1; 1,1 1x1; "},
+      {"<td rowspan=9>a</td>", "0,0 1x2; 1,1 1x1; 2,1 1x1; "},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<table id=t><tr>") + c.cells + "</tr><tr><td>c</td><td>d</td></tr></table>"),
+        kTableCss);
+    EXPECT_EQ(Placement(*Table(page, "t").Grid), c.expected) << c.cells;
+  }
+}
+
+TEST(RenderTable, RowSpansEndWithTheirGroup) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><tbody><tr><td rowspan=5>a</td><td>b</td></tr></tbody>"
+                                      "<tbody><tr><td>c</td></tr></tbody></table>"),
+                       kTableCss);
+  EXPECT_EQ(Placement(*Table(page, "t").Grid), "0,0 1x1; 1,0 1x1; 0,1 1x1; ");
+}
+
+TEST(RenderTable, ColWidthsFromTheColElementsOfColumnGroups) {
+  struct Case {
+    const char* cols;
+    const char* expected;  // CssWidth of each of four columns: value and unit, "auto" for none
+  };
+  const Case cases[] = {
+      {"<colgroup><col span=2 width='30%'></colgroup>", "30% 30% auto 5px "},
+      {"<colgroup><col width=' 120 '><col width=12em><col width=-5><col width=1.2.3></colgroup>",
+       "120px 12px auto 5px "},
+      {"<colgroup><col span=0 width=7><col width=8></colgroup>", "7px 8px auto 5px "},
+      {"<colgroup></colgroup><colgroup><col><col width=9></colgroup>", "auto 9px auto 5px "},
+      // A cell's own width wins over a col width.
+      {"<colgroup><col span=4 width=6></colgroup>", "6px 6px 6px 5px "},
+      // The parser puts a col written in the table into a column group of its own.
+      {"<col width=50>", "50px auto auto 5px "},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<table id=t>") + c.cols +
+                                        "<tr><td>a</td><td>b</td><td>c</td><td style='width: 5px'>d</td></tr></table>"),
+                         kTableCss);
+    std::string widths;
+    for (const TOrvelTableColumn& column : Table(page, "t").Grid->Columns()) {
+      const TOrvelCssLength& width = column.CssWidth;
+      if (width.IsKeyword()) {
+        widths += "auto ";
+        continue;
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "%g%s ", static_cast<double>(width.Value()),
+                    width.Units() == cssUnitsPercentage ? "%" : "px");
+      widths += text;
+    }
+    EXPECT_EQ(widths, c.expected) << c.cols;
+  }
+}
+
+TEST(RenderTable, BorderSpacingIsZeroWithCollapsedBorders) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=s><tr><td>a</td></tr></table>"
+                                      "<table id=c style='border-collapse: collapse'><tr><td>a</td></tr></table>"),
+                       "table { border-spacing: 3px 4px } td { padding: 0 }");
+  EXPECT_EQ(Table(page, "s").BorderSpacingX, 3);
+  EXPECT_EQ(Table(page, "s").BorderSpacingY, 4);
+  EXPECT_EQ(Table(page, "c").BorderSpacingX, 0);
+  EXPECT_EQ(Table(page, "c").BorderSpacingY, 0);
+}
+
+TEST(RenderTable, Layouts) {
+  struct Case {
+    const char* name;
+    const char* html;  // inside the body
+    const char* css;   // after kTableCss
+    const char* id;
+    const char* expected;  // the border box "x y w h"
+  };
+  const Case cases[] = {
+      {"a table without rows is its spacing wide and high (separate)", "<table id=t></table>",
+       "table { border-spacing: 3px 4px }", "t", "0 0 3 4"},
+      {"a table without rows is empty (collapsed)", "<table id=t></table>",
+       "table { border-spacing: 3px 4px; border-collapse: collapse }", "t", "0 0 0 0"},
+      {"an automatic table is as wide as its columns' maxima and the spacing",
+       "<table id=t><tr><td>aa</td><td>bbb</td></tr></table>", "table { border-spacing: 2px }", "t", "0 0 56 14"},
+      {"a table with a width fills it",
+       "<table id=t style='width: 500px'><tr><td id=a>aa</td><td>bbb</td></tr></table>", "", "a", "0 0 200 10"},
+      {"the excess of a row-spanning cell goes to its last row",
+       "<table><tr id=r1><td rowspan=2 style='height: 50px'>r</td><td>a</td></tr><tr id=r2><td>b</td></tr></table>", "",
+       "r2", "0 10 20 40"},
+      {"... and the first row keeps its height",
+       "<table><tr id=r1><td rowspan=2 style='height: 50px'>r</td><td>a</td></tr><tr id=r2><td>b</td></tr></table>", "",
+       "r1", "0 0 20 10"},
+      {"a cell's height counts its padding and border",
+       "<table><tr id=r><td style='height: 40px; padding: 5px; border: 1px solid'>a</td></tr></table>", "", "r",
+       "0 0 22 52"},
+      {"... not with border-box sizing",
+       "<table><tr id=r><td style='height: 40px; padding: 5px; border: 1px solid; box-sizing: border-box'>a</td>"
+       "</tr></table>",
+       "", "r", "0 0 22 40"},
+      {"a rowspan in the last row counts like a single-row cell",
+       "<table><tr><td>a</td></tr><tr id=r><td rowspan=3 style='height: 30px'>b</td></tr></table>", "", "r",
+       "0 10 10 30"},
+      {"min-height as a percentage of the containing block",
+       "<div style='height: 400px'><table id=t style='min-height: 50%'><tr><td>a</td></tr></table></div>", "", "t",
+       "0 0 10 200"},
+      {"a top caption above a bordered table: the cells start below it",
+       "<table style='border: 1px solid'><caption style='height: 20px'>c</caption><tr><td id=a>a</td></tr></table>", "",
+       "a", "1 21 10 10"},
+      {"... and the caption spans the border box from the table's top",
+       "<table style='border: 1px solid'><caption id=c style='height: 20px'>c</caption><tr><td>a</td></tr></table>", "",
+       "c", "0 0 12 20"},
+      {"a bottom caption written first is laid out below the grid, at the table's width",
+       "<table><caption id=c style='caption-side: bottom'>below</caption><tr><td>a</td></tr></table>", "", "c",
+       "0 10 10 10"},
+      {"collapsed borders: neighbouring cells overlap by the thinner border",
+       "<table id=t style='border-collapse: collapse'><tr><td id=b style='border: 1px solid'>a</td>"
+       "<td id=c style='border: 1px solid'>b</td></tr></table>",
+       "", "c", "11 0 12 12"},
+      {"vertical-align middle centres the content in a taller row",
+       "<table><tr><td style='height: 30px'>a</td><td style='vertical-align: middle'><span id=s "
+       "class=block>m</span></td></tr></table>",
+       "", "s", "10 10 10 10"},
+      {"vertical-align baseline leaves the content at the top",
+       "<table><tr><td style='height: 30px'>a</td><td style='vertical-align: baseline'><span id=s "
+       "class=block>m</span></td></tr></table>",
+       "", "s", "10 0 10 10"},
+      {"rows without cells at the end add nothing to the grid height",
+       "<table id=t><tr><td>a</td></tr><tr style='height: 50px'></tr></table>", "", "t", "0 0 10 10"},
+      {"a table height is shared among auto rows",
+       "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), std::string(kTableCss) + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.expected) << c.name << "\n  " << c.html;
+  }
+}
+
+TEST(RenderTable, QuirksModeCellHeightsCountPaddingAndBorder) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<table><tr id=r><td style='height: 40px; padding: 5px; border: 1px solid'>a</td></tr></table>"),
+      kTableCss);
+  page.Page.Document.QuirksMode = 1;
+  page.Layout();
+  EXPECT_EQ(page.Box("r"), "0 0 22 40");
+}
+
+TEST(RenderTable, CaptionHeightsAreLeftOutOfTheBackground) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><caption style='height: 20px'>c</caption>"
+                                      "<caption style='caption-side: bottom; height: 7px'>d</caption>"
+                                      "<tr><td>a</td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  TOrvelRenderTable& table = Table(page, "t");
+  EXPECT_EQ(table.TopCaptionHeight(), 20);
+  EXPECT_EQ(table.BottomCaptionHeight(), 7);
+  EXPECT_EQ(page.Box("t"), "0 0 10 37");
+}
+
+TEST(RenderTable, RowFragmentsAreItsCellsBorderBoxes) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tr id=r><td style='padding: 2px'>a</td><td>bb</td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  std::vector<TOrvelPosition> rects;
+  page.Item("r").GetFragmentRects(rects);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0].X, 0);
+  EXPECT_EQ(rects[0].Width, 14);
+  EXPECT_EQ(rects[1].X, 14);
+  EXPECT_EQ(rects[1].Width, 20);
+  EXPECT_EQ(rects[1].Height, 14);
+}
+
+TEST(RenderTable, PaintsCaptionsThenEachRowsBackgroundAndItsCellsFromTheLeft) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t style='background: #000001'><caption style='background: #000002'>"
+                                      "c</caption><tr style='background: #000003'><td style='background: #000004'>a"
+                                      "</td><td style='background: #000005'>b</td></tr><tr><td "
+                                      "style='background: #000006'>d</td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  page.Host.Canvas().ClearLog();
+  Table(page, "t").PaintLayer(0, 0, 0, nullptr, 1, 0);
+  std::string fills;
+  for (const std::string& line : page.Host.Canvas().TakeLog()) {
+    if (line.rfind("FillRoundRect", 0) == 0) fills += line + "\n";
+  }
+  // The row's background is drawn over its cells' rectangles.
+  EXPECT_EQ(fills,
+            "FillRoundRect 0 0 20 10 radii 0 #000002FF\n"
+            "FillRoundRect 0 10 10 10 radii 0 #000003FF\n"
+            "FillRoundRect 10 10 10 10 radii 0 #000003FF\n"
+            "FillRoundRect 0 10 10 10 radii 0 #000004FF\n"
+            "FillRoundRect 10 10 10 10 radii 0 #000005FF\n"
+            "FillRoundRect 0 20 10 10 radii 0 #000006FF\n");
+  // The other layers paint nothing more: each box's subtree was painted whole in the first.
+  Table(page, "t").PaintLayer(0, 0, 0, nullptr, 2, 0);
+  EXPECT_TRUE(page.Host.Canvas().TakeLog().empty());
+}
+
+TEST(RenderTable, TextNearestToAPointAmongTheCells) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><tr><td id=a>x</td><td id=b>y</td></tr></table>"), kTableCss);
+  page.Layout();
+  TOrvelRenderTable& table = Table(page, "t");
+  const auto cellOf = [&](float x, float y) {
+    const TOrvelElement* run = table.NearestTextElement(x, y);
+    return run == nullptr || run->GetParent() == nullptr ? std::string("none")
+                                                         : run->GetParent()->GetAttribute("id", "?");
+  };
+  EXPECT_EQ(cellOf(5, 50), "a");
+  EXPECT_EQ(cellOf(15, 50), "b");
+  EXPECT_EQ(cellOf(100, 5), "b");
+}
+
+bool RejectCellB(const TOrvelRenderItem& item) { return item.Element->GetAttribute("id", "") != "b"; }
+
+TEST(RenderTable, HitTestingFindsCellsFromTheBottomRight) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><tr><td id=a style='width: 30px'></td>"
+                                      "<td id=b style='width: 30px; height: 20px'></td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  TOrvelRenderTable& table = Table(page, "t");
+  // A cell whose content does not cover the point is still hit.
+  EXPECT_EQ(table.HitTestLayer(40, 5, 40, 5, 1, 0, nullptr), page.Element("b"));
+  EXPECT_EQ(table.HitTestLayer(5, 15, 5, 15, 1, 0, nullptr), page.Element("a"));
+  EXPECT_EQ(table.HitTestLayer(40, 5, 40, 5, 1, 0, RejectCellB), nullptr);
+  EXPECT_EQ(table.HitTestLayer(65, 5, 65, 5, 1, 0, nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace orvel
