@@ -1,8 +1,8 @@
 // Our SVG test files (tests/engine/svg/pages/cases) drawn by the page renderer on the Direct2D
 // canvas and compared with the pictures a browser drew of them (pages/references). The metric
-// forgives antialiasing and one-pixel shifts: a pixel differs only when no pixel of the other
-// picture's 3 x 3 neighbourhood is within kChannelTolerance in every channel, looked at from both
-// pictures. A case passes when its share of differing pixels is at most kDefaultLimit, or at most
+// forgives antialiasing and one-pixel shifts: a pixel differs only when one of its channels lies
+// outside the range of that channel in the other picture's 3 x 3 neighbourhood by more than
+// kChannelTolerance, looked at from both pictures. A case passes when its share of differing pixels is at most kDefaultLimit, or at most
 // the limit that pages/differences.txt gives it together with the rule we draw it by. Our pictures
 // and a picture of the differing pixels (red over the faded reference) are left in the build
 // folder to be looked at.
@@ -68,21 +68,22 @@ std::map<std::string, TDifference> ReadDifferences() {
   return result;
 }
 
-bool Close(const uint8_t* a, const uint8_t* b) {
+// Whether a pixel of one picture is explained by the 3 x 3 neighbourhood of the other: each channel
+// lies within the neighbourhood's range, widened by the tolerance. An antialiased edge pixel lies
+// between the colours on either side of the edge, and a shifted edge keeps both colours nearby.
+bool HasNeighbour(const TPicture& other, int32_t x, int32_t y, const uint8_t* pixel) {
   for (int32_t c = 0; c < 3; ++c) {
-    if (std::abs(a[c] - b[c]) > kChannelTolerance) return false;
+    int32_t low = 255;
+    int32_t high = 0;
+    for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, other.Height - 1); ++ny) {
+      for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, other.Width - 1); ++nx) {
+        low = std::min<int32_t>(low, other.At(nx, ny)[c]);
+        high = std::max<int32_t>(high, other.At(nx, ny)[c]);
+      }
+    }
+    if (pixel[c] < low - kChannelTolerance || pixel[c] > high + kChannelTolerance) return false;
   }
   return true;
-}
-
-// Whether a pixel of one picture has a match in the neighbourhood of the other.
-bool HasNeighbour(const TPicture& other, int32_t x, int32_t y, const uint8_t* pixel) {
-  for (int32_t ny = std::max(y - 1, 0); ny <= std::min(y + 1, other.Height - 1); ++ny) {
-    for (int32_t nx = std::max(x - 1, 0); nx <= std::min(x + 1, other.Width - 1); ++nx) {
-      if (Close(pixel, other.At(nx, ny))) return true;
-    }
-  }
-  return false;
 }
 
 // The percentage of differing pixels; the picture of them goes to diffPath.

@@ -2,7 +2,7 @@
 """Draws every SVG file of cases/ with headless Chromium into references/<name>.png.
 
 The picture has the file's own width and height (the root's width and height attributes, whole
-CSS pixels) at device scale 1 on white, as the page renderer draws it. Run it again after adding
+CSS pixels) at device scale 1 on white, as the page renderer draws it (ImageMagick's convert cuts it out of the window). Run it again after adding
 or changing a case, look at the new pictures, and commit them with the case.
 
     make_references.py [NAME ...]     # only these cases (file names without .svg)
@@ -32,13 +32,19 @@ def root_size(svg: Path):
 
 def render(svg: Path, out: Path):
     width, height = root_size(svg)
+    # A small window does not show the whole document: the browser draws into a larger one and the
+    # picture is cut to the document's size.
+    window = (max(width, 800), max(height, 600))
     with tempfile.TemporaryDirectory() as profile:
+        shot = Path(profile) / "shot.png"
         subprocess.run(
             ["chromium", "--headless=new", "--no-sandbox", "--disable-gpu", "--hide-scrollbars",
              "--force-device-scale-factor=1", "--default-background-color=ffffffff",
              "--force-color-profile=srgb", f"--user-data-dir={profile}",
-             f"--window-size={width},{height}", f"--screenshot={out}", svg.as_uri()],
+             f"--window-size={window[0]},{window[1]}", f"--screenshot={shot}", svg.as_uri()],
             check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        subprocess.run(["convert", str(shot), "-crop", f"{width}x{height}+0+0", "+repage", "-strip", str(out)],
+                       check=True)
 
 
 def main():
