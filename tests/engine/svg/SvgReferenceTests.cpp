@@ -2,10 +2,10 @@
 // canvas and compared with the pictures a browser drew of them (pages/references). The metric
 // forgives antialiasing and one-pixel shifts: a pixel differs only when one of its channels lies
 // outside the range of that channel in the other picture's 3 x 3 neighbourhood by more than
-// kChannelTolerance, looked at from both pictures. A case passes when its share of differing pixels is at most kDefaultLimit, or at most
-// the limit that pages/differences.txt gives it together with the rule we draw it by. Our pictures
-// and a picture of the differing pixels (red over the faded reference) are left in the build
-// folder to be looked at.
+// kChannelTolerance, looked at from both pictures. A case passes when its share of differing pixels is at most
+// kDefaultLimit, or at most the limit that pages/differences.txt gives it together with the rule we draw it by. Our
+// pictures and a picture of the differing pixels (red over the faded reference) are left in the build folder to be
+// looked at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
