@@ -128,6 +128,17 @@ TEST_F(SvgCanvasRenderer, GradientLayers) {
        "<rect x='10' y='20' width='100' height='50' fill='none' stroke='url(#g)' stroke-width='2' "
        "stroke-opacity='0.5'/>",
        "StrokePathLinearGradient line 15 20 115 20 points [0 #FF000080, 1 #0000FF80] width 2"},
+      // A diagonal gradient keeps its lines of equal colour parallel to the box's other diagonal:
+      // from the top-left corner to where the bottom-right corner's line meets the normal.
+      {"<linearGradient id='g' x2='1' y2='1'>" + stops + "</linearGradient>",
+       "<rect x='10' y='20' width='100' height='50' fill='none' stroke='url(#g)'/>",
+       "StrokePathLinearGradient line 10 20 50 100 points [0 #FF0000FF, 1 #0000FFFF] width 1"},
+      // So does a gradient transform that stretches one axis (user space; also inside the unit
+      // square of a fill).
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(2 1)'>" + stops +
+           "</linearGradient>",
+       "<rect width='100' height='10' fill='url(#g)'/>",
+       "FillPathLinearGradient line 0 0 8 16 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
       // No spread, or pad: the stops once between the gradient's own points.
       {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' spreadMethod='pad'>" + stops +
            "</linearGradient>",
