@@ -190,6 +190,11 @@ void TOrvelSvgCanvasRenderer::ClipToPath() {
 // Painting a path.
 
 void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
+  if (State.Visibility != 0) {  // the markers of a hidden shape still draw, with their own visibility
+    ForgetPath();
+    Canvas.DiscardPath();
+    return;
+  }
   if (State.HasStroke) {
     Canvas.SetLineStyle(State.LineCap, State.LineJoin);
     if (!State.DashArray.empty()) Canvas.SetLineDash(State.DashArray, State.DashOffset);

@@ -464,6 +464,24 @@ TEST_F(SvgCanvasRenderer, TextWithAGradientFill) {
 
 // Images: file names as written, cached once loaded, failures tried again, network paths refused;
 // data: URIs decoded into bytes for the canvas, with the raster readers as the last resort.
+// visibility: a hidden element paints nothing of its own, its descendants inherit that and may be
+// visible again, and hidden text keeps its room.
+TEST_F(SvgCanvasRenderer, HiddenElementsPaintNothingOfTheirOwn) {
+  Canvas.AddImageFile("a.png", TOrvelTestImage::Solid(2, 2, kRed));
+  const std::vector<std::string> log = PaintLog(
+      "<svg><rect width='1' height='1' fill='#010101' visibility='hidden'/>"
+      "<g visibility='hidden'><rect width='1' height='1' fill='#020202'/>"
+      "<rect width='1' height='1' fill='#030303' visibility='visible'/>"
+      "<image href='a.png' width='5' height='5'/></g>"
+      "<rect width='1' height='1' fill='#040404' style='visibility: collapse'/>"
+      "<text y='20'><tspan visibility='hidden'>ab</tspan>c</text>"
+      "<rect width='1' height='1' fill='#050505' visibility='inherit'/></svg>");
+  EXPECT_EQ(Only(log, {"FillPath", "DrawImage", "DrawText"}),
+            Lines({"FillPath #030303FF rule 0", "DrawText \"c\" font 1 #000000FF 32 7.2 1000000 16",
+                   "FillPath #050505FF rule 0"}))
+      << Canvas.LogText();
+}
+
 TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Canvas.AddImageFile("pics/a.png", TOrvelTestImage::Solid(2, 2, kRed));
   for (int i = 0; i < 2; ++i) {
