@@ -30,19 +30,18 @@ void MapLinearGradient(const TOrvelSvgMatrix& m, TOrvelPoint& p1, TOrvelPoint& p
   const TOrvelPoint start = MapPoint(m, p1);
   const double dx = static_cast<double>(p2.X) - p1.X;
   const double dy = static_cast<double>(p2.Y) - p1.Y;
-  const double determinant = static_cast<double>(m.A) * m.D - static_cast<double>(m.B) * m.C;
-  const double length = dx * dx + dy * dy;
-  // The gradient's rate of change in the mapped space: the inverse transposed applied to P2 - P1.
-  const double nx = (m.D * dx - m.B * dy) / (determinant * length);
-  const double ny = (m.A * dy - m.C * dx) / (determinant * length);
+  const double scale = (static_cast<double>(m.A) * m.D - static_cast<double>(m.B) * m.C) * (dx * dx + dy * dy);
+  // The gradient's rate of change in the mapped space: the inverse transposed applied to P2 - P1,
+  // over the squared length of P2 - P1.
+  const double nx = std::abs(scale) > 1e-12 ? (m.D * dx - m.B * dy) / scale : 0;
+  const double ny = std::abs(scale) > 1e-12 ? (m.A * dy - m.C * dx) / scale : 0;
   const double rate = nx * nx + ny * ny;
-  if (!(std::abs(determinant) > 1e-12) || !(length > 0) || !(rate > 0) || !std::isfinite(rate)) {
-    p2 = MapPoint(m, p2);
-    p1 = start;
-    return;
-  }
+  const double endX = start.X + nx / (rate > 0 ? rate : 1);
+  const double endY = start.Y + ny / (rate > 0 ? rate : 1);
+  p2 = rate > 0 && std::abs(endX) < 1e30 && std::abs(endY) < 1e30
+           ? TOrvelPoint{static_cast<float>(endX), static_cast<float>(endY)}
+           : MapPoint(m, p2);
   p1 = start;
-  p2 = {static_cast<float>(start.X + nx / rate), static_cast<float>(start.Y + ny / rate)};
 }
 
 }  // namespace

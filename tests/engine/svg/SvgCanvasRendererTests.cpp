@@ -139,6 +139,11 @@ TEST_F(SvgCanvasRenderer, GradientLayers) {
            "</linearGradient>",
        "<rect width='100' height='10' fill='url(#g)'/>",
        "FillPathLinearGradient line 0 0 8 16 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
+      // A transform that flattens everything maps both points as they are.
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(0 1)'>" +
+           stops + "</linearGradient>",
+       "<rect width='100' height='10' fill='url(#g)'/>",
+       "FillPathLinearGradient line 0 0 0 10 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
       // No spread, or pad: the stops once between the gradient's own points.
       {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' spreadMethod='pad'>" + stops +
            "</linearGradient>",
