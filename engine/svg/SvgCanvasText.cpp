@@ -80,6 +80,7 @@ float TOrvelSvgCanvasRenderer::MeasureText(const std::string& Text, const TOrvel
 }
 
 void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {
+  if (State.Visibility != 0) return;
   SelectFont(State);
   if (Font == 0) return;
   const float y = MovedBaseline(Y, State.DominantBaseline, FontMetrics);

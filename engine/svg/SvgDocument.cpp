@@ -272,7 +272,7 @@ void TOrvelSvgRendererBase::RenderImageElement(const TDOMElement* Element, const
   const std::string href = GetHref(Element);
   const float width = ParseLengthAttribute(Element, "width");
   const float height = ParseLengthAttribute(Element, "height");
-  if (href.empty() || !(width > 0 && height > 0)) return;
+  if (href.empty() || !(width > 0 && height > 0) || State.Visibility != 0) return;
   TElementFrame frame(*this);
   frame.Open(Element, State, TElementFrame::TMask::Apply);
   // Stretched to its box: preserveAspectRatio is not read.

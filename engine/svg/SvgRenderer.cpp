@@ -346,6 +346,8 @@ TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, c
     s.TextDecoration =
         (Contains(v, "underline") ? 1 : 0) | (Contains(v, "overline") ? 2 : 0) | (Contains(v, "line-through") ? 4 : 0);
   }
+  static constexpr std::string_view kVisibilities[] = {"visible", "hidden", "collapse"};
+  s.Visibility = KeywordValue(value("visibility"), kVisibilities, s.Visibility);
   static constexpr std::string_view kFillRules[] = {"nonzero", "evenodd"};
   s.FillRule = KeywordValue(value("fill-rule"), kFillRules, s.FillRule);
   if (const std::string v = AsciiLowerCase(TrimSvgBlanks(value("paint-order"))); !v.empty()) {

@@ -21,6 +21,29 @@ TOrvelPoint FromBox(const TOrvelPosition& box, float x, float y) {
   return {x * box.Width + box.X, y * box.Height + box.Y};
 }
 
+// The end points, after the map M, of a linear gradient running from P1 to P2 before it. The start
+// is P1 mapped; the end lies where the gradient reaches 1 along the normal of its lines of equal
+// colour. (Mapping P2 as well would tilt those lines whenever M stretches one axis more than the
+// other or skews: they must stay the images of the lines perpendicular to P1-P2.) A map that
+// cannot be inverted, or a gradient without length, maps both points.
+void MapLinearGradient(const TOrvelSvgMatrix& m, TOrvelPoint& p1, TOrvelPoint& p2) {
+  const TOrvelPoint start = MapPoint(m, p1);
+  const double dx = static_cast<double>(p2.X) - p1.X;
+  const double dy = static_cast<double>(p2.Y) - p1.Y;
+  const double scale = (static_cast<double>(m.A) * m.D - static_cast<double>(m.B) * m.C) * (dx * dx + dy * dy);
+  // The gradient's rate of change in the mapped space: the inverse transposed applied to P2 - P1,
+  // over the squared length of P2 - P1.
+  const double nx = std::abs(scale) > 1e-12 ? (m.D * dx - m.B * dy) / scale : 0;
+  const double ny = std::abs(scale) > 1e-12 ? (m.A * dy - m.C * dx) / scale : 0;
+  const double rate = nx * nx + ny * ny;
+  const double endX = start.X + nx / (rate > 0 ? rate : 1);
+  const double endY = start.Y + ny / (rate > 0 ? rate : 1);
+  p2 = rate > 0 && std::abs(endX) < 1e30 && std::abs(endY) < 1e30
+           ? TOrvelPoint{static_cast<float>(endX), static_cast<float>(endY)}
+           : MapPoint(m, p2);
+  p1 = start;
+}
+
 }  // namespace
 
 TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
@@ -166,6 +189,11 @@ void TOrvelSvgCanvasRenderer::ClipToPath() {
 // Painting a path.
 
 void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
+  if (State.Visibility != 0) {  // the markers of a hidden shape still draw, with their own visibility
+    ForgetPath();
+    Canvas.DiscardPath();
+    return;
+  }
   if (State.HasStroke) {
     Canvas.SetLineStyle(State.LineCap, State.LineJoin);
     if (!State.DashArray.empty()) Canvas.SetLineDash(State.DashArray, State.DashOffset);
@@ -281,8 +309,14 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
   if (!gradient->IsRadial) {
     TOrvelLinearGradientLayer layer;
     setBoxLayer(layer);
-    AddRepeatedGradientStops(layer, *gradient, place(gradient->X1, gradient->Y1), place(gradient->X2, gradient->Y2),
-                             boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity);
+    // The gradient's lines of equal colour stay perpendicular to it in its own space, whatever the
+    // box and the gradient transform do to them.
+    TOrvelSvgMatrix map = hasMatrix ? m : TOrvelSvgMatrix();
+    if (toUserSpace) map = SvgMatrixMultiply(map, {bounds.Width, 0, 0, bounds.Height, bounds.X, bounds.Y});
+    TOrvelPoint p1{gradient->X1, gradient->Y1};
+    TOrvelPoint p2{gradient->X2, gradient->Y2};
+    if (hasMatrix || toUserSpace) MapLinearGradient(map, p1, p2);
+    AddRepeatedGradientStops(layer, *gradient, p1, p2, boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity);
     if (Use == TGradientUse::Fill) {
       Canvas.FillPathLinearGradient(layer, Rule);
     } else {

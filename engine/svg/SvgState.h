@@ -44,6 +44,9 @@ struct TOrvelSvgState {
   // 0 auto, 1 hanging, 2 middle, 3 central, 4 mathematical, 5 ideographic, 6 text-before-edge,
   // 7 text-after-edge
   uint8_t DominantBaseline = 0;
+  // 0 visible, 1 hidden, 2 collapse. An element that is not visible draws nothing of its own; its
+  // descendants inherit the value and may set visible again. Hidden text still takes its room.
+  uint8_t Visibility = 0;
   std::string MarkerStart;  // the marker references as written, such as url(#m)
   std::string MarkerMid;
   std::string MarkerEnd;

@@ -242,6 +242,17 @@ void TOrvelD2DCanvas::FillAndStrokePath(const TOrvelWebColor& fillColor, const T
 void TOrvelD2DCanvas::ClipToPath(uint8_t fillRule) {
   TOrvelD2DTarget& target = Current();
   if (!target.Target) return;
+  // A rectangle along the axes of the device (an SVG viewport, a pattern tile, a rectangular clip
+  // path) clips without a layer, which is much cheaper.
+  D2D1::Matrix3x2F transform;
+  target.Target->GetTransform(&transform);
+  if (const std::optional<TOrvelEdgeRect> rect = target.Path.AsRectangle();
+      rect && transform._12 == 0 && transform._21 == 0) {
+    target.Path.Clear();
+    target.Target->PushAxisAlignedClip(ToD2DRect(*rect), D2D1_ANTIALIAS_MODE_PER_PRIMITIVE);
+    target.States.Pushed(TOrvelPushKind::AxisClip);
+    return;
+  }
   const TOrvelComPtr<ID2D1PathGeometry> geometry = TakePath(fillRule);
   if (!geometry) return;
   constexpr D2D1_RECT_F kEverything{-1000000000, -1000000000, 1000000000, 1000000000};

@@ -1,5 +1,7 @@
 #include "engine/paint/d2d/D2DPath.h"
 
+#include <algorithm>
+
 namespace orvel {
 
 void TOrvelPathRecorder::Begin() {
@@ -37,6 +39,24 @@ void TOrvelPathRecorder::Clear() {
   FPoints.clear();
   FIsOpen = false;
   FFigureOpen = false;
+}
+
+std::optional<TOrvelEdgeRect> TOrvelPathRecorder::AsRectangle() const {
+  using enum TOrvelPathCommand;
+  size_t corners = FCommands.size();
+  if (corners > 0 && FCommands.back() == Close) --corners;
+  if (corners < 4 || corners > 5 || FCommands[0] != Move) return std::nullopt;
+  for (size_t i = 1; i < corners; ++i) {
+    if (FCommands[i] != Line) return std::nullopt;
+  }
+  const std::span<const TOrvelPoint> p(FPoints.data(), 4);
+  if (corners == 5 && (FPoints[4].X != p[0].X || FPoints[4].Y != p[0].Y)) return std::nullopt;
+  // The sides run horizontally and vertically by turns, starting with either.
+  const bool horizontalFirst = p[0].Y == p[1].Y && p[1].X == p[2].X && p[2].Y == p[3].Y && p[3].X == p[0].X;
+  const bool verticalFirst = p[0].X == p[1].X && p[1].Y == p[2].Y && p[2].X == p[3].X && p[3].Y == p[0].Y;
+  if (!horizontalFirst && !verticalFirst) return std::nullopt;
+  return TOrvelEdgeRect{std::min(p[0].X, p[2].X), std::min(p[0].Y, p[2].Y), std::max(p[0].X, p[2].X),
+                        std::max(p[0].Y, p[2].Y)};
 }
 
 }  // namespace orvel

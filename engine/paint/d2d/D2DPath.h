@@ -3,10 +3,12 @@
 // the fill mode of a path geometry before its first figure, but the canvas learns the fill rule only
 // when the path is filled or clipped, so the geometry is built from this record at that moment.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/paint/d2d/D2DGeometry.h"
 
 namespace orvel {
 
@@ -36,6 +38,9 @@ class TOrvelPathRecorder {
   std::span<const TOrvelPathCommand> Commands() const { return FCommands; }
   // The points of the commands in order: one for Move and Line, three for Bezier, none for Close.
   std::span<const TOrvelPoint> Points() const { return FPoints; }
+  // The rectangle the path outlines when it is one figure of four straight sides along the axes
+  // (a closing side back to the start may be written or not); nothing for any other path.
+  std::optional<TOrvelEdgeRect> AsRectangle() const;
 
  private:
   std::vector<TOrvelPathCommand> FCommands;

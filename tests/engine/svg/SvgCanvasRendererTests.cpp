@@ -128,6 +128,22 @@ TEST_F(SvgCanvasRenderer, GradientLayers) {
        "<rect x='10' y='20' width='100' height='50' fill='none' stroke='url(#g)' stroke-width='2' "
        "stroke-opacity='0.5'/>",
        "StrokePathLinearGradient line 15 20 115 20 points [0 #FF000080, 1 #0000FF80] width 2"},
+      // A diagonal gradient keeps its lines of equal colour parallel to the box's other diagonal:
+      // from the top-left corner to where the bottom-right corner's line meets the normal.
+      {"<linearGradient id='g' x2='1' y2='1'>" + stops + "</linearGradient>",
+       "<rect x='10' y='20' width='100' height='50' fill='none' stroke='url(#g)'/>",
+       "StrokePathLinearGradient line 10 20 50 100 points [0 #FF0000FF, 1 #0000FFFF] width 1"},
+      // So does a gradient transform that stretches one axis (user space; also inside the unit
+      // square of a fill).
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(2 1)'>" + stops +
+           "</linearGradient>",
+       "<rect width='100' height='10' fill='url(#g)'/>",
+       "FillPathLinearGradient line 0 0 8 16 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
+      // A transform that flattens everything maps both points as they are.
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(0 1)'>" +
+           stops + "</linearGradient>",
+       "<rect width='100' height='10' fill='url(#g)'/>",
+       "FillPathLinearGradient line 0 0 0 10 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
       // No spread, or pad: the stops once between the gradient's own points.
       {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' spreadMethod='pad'>" + stops +
            "</linearGradient>",
@@ -453,6 +469,24 @@ TEST_F(SvgCanvasRenderer, TextWithAGradientFill) {
 
 // Images: file names as written, cached once loaded, failures tried again, network paths refused;
 // data: URIs decoded into bytes for the canvas, with the raster readers as the last resort.
+// visibility: a hidden element paints nothing of its own, its descendants inherit that and may be
+// visible again, and hidden text keeps its room.
+TEST_F(SvgCanvasRenderer, HiddenElementsPaintNothingOfTheirOwn) {
+  Canvas.AddImageFile("a.png", TOrvelTestImage::Solid(2, 2, kRed));
+  const std::vector<std::string> log = PaintLog(
+      "<svg><rect width='1' height='1' fill='#010101' visibility='hidden'/>"
+      "<g visibility='hidden'><rect width='1' height='1' fill='#020202'/>"
+      "<rect width='1' height='1' fill='#030303' visibility='visible'/>"
+      "<image href='a.png' width='5' height='5'/></g>"
+      "<rect width='1' height='1' fill='#040404' style='visibility: collapse'/>"
+      "<text y='20'><tspan visibility='hidden'>ab</tspan>c</text>"
+      "<rect width='1' height='1' fill='#050505' visibility='inherit'/></svg>");
+  EXPECT_EQ(Only(log, {"FillPath", "DrawImage", "DrawText"}),
+            Lines({"FillPath #030303FF rule 0", "DrawText \"c\" font 1 #000000FF 32 7.2 1000000 16",
+                   "FillPath #050505FF rule 0"}))
+      << Canvas.LogText();
+}
+
 TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Canvas.AddImageFile("pics/a.png", TOrvelTestImage::Solid(2, 2, kRed));
   for (int i = 0; i < 2; ++i) {

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -45,6 +47,58 @@ TEST(OrvelD2DPath, SegmentsNeedAnOpenFigure) {
 
   path.Clear();
   EXPECT_FALSE(path.IsOpen());
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+TEST(OrvelD2DPath, RectanglesAlongTheAxesAreRecognised) {
+  struct TCase {
+    const char* Name;
+    std::vector<TOrvelPoint> Points;  // a figure of lines from the first point
+    bool Closed;
+    std::optional<TOrvelEdgeRect> Expected;
+  };
+  const TCase cases[] = {
+      {"clockwise, closed", {{10, 20}, {50, 20}, {50, 40}, {10, 40}}, true, TOrvelEdgeRect{10, 20, 50, 40}},
+      {"vertical side first, open", {{50, 40}, {50, 20}, {10, 20}, {10, 40}}, false, TOrvelEdgeRect{10, 20, 50, 40}},
+      {"side back to the start written", {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 0}}, true, TOrvelEdgeRect{0, 0, 5, 5}},
+      {"slanted side", {{0, 0}, {5, 0}, {6, 5}, {0, 5}}, true, std::nullopt},
+      {"three corners", {{0, 0}, {5, 0}, {5, 5}}, true, std::nullopt},
+      {"fifth point elsewhere", {{0, 0}, {5, 0}, {5, 5}, {0, 5}, {0, 1}}, true, std::nullopt},
+      {"sides not by turns", {{0, 0}, {5, 0}, {10, 0}, {0, 5}}, true, std::nullopt},
+  };
+  for (const TCase& c : cases) {
+    TOrvelPathRecorder path;
+    path.MoveTo(c.Points[0].X, c.Points[0].Y);
+    for (size_t i = 1; i < c.Points.size(); ++i) path.LineTo(c.Points[i].X, c.Points[i].Y);
+    if (c.Closed) path.Close();
+    const std::optional<TOrvelEdgeRect> rect = path.AsRectangle();
+    ASSERT_EQ(rect.has_value(), c.Expected.has_value()) << c.Name << ": " << Describe(path);
+    if (!rect) continue;
+    EXPECT_EQ((std::vector<float>{rect->Left, rect->Top, rect->Right, rect->Bottom}),
+              (std::vector<float>{c.Expected->Left, c.Expected->Top, c.Expected->Right, c.Expected->Bottom}))
+        << c.Name;
+  }
+
+  TOrvelPathRecorder curved;  // a curve is never a side
+  curved.MoveTo(0, 0);
+  curved.LineTo(5, 0);
+  curved.BezierTo(5, 1, 5, 4, 5, 5);
+  curved.LineTo(0, 5);
+  curved.Close();
+  EXPECT_FALSE(curved.AsRectangle().has_value()) << Describe(curved);
+  TOrvelPathRecorder two;  // nor are two figures one rectangle
+  for (const float x : {0.0f, 10.0f}) {
+    two.MoveTo(x, 0);
+    two.LineTo(x + 5, 0);
+    two.LineTo(x + 5, 5);
+    two.Close();
+  }
+  EXPECT_FALSE(two.AsRectangle().has_value()) << Describe(two);
 }
 
 }  // namespace
