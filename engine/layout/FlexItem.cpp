@@ -447,7 +447,9 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
   } else {
     for (const auto& item : Items) {
       TOrvelRenderItem& box = *item->RenderItem;
-      const float width = box.PlaceAndLayout(0, 0, cb, fc, false);
+      // The width the item takes: its content's, or its own when it has one (a percentage too).
+      const float used = box.PlaceAndLayout(0, 0, cb, fc, false);
+      const float width = box.Css().Width.IsKeyword() ? used : box.OuterWidth();
       box.PlaceAndLayout(0, 0,
                          cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
                                             TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight),
@@ -500,8 +502,10 @@ bool TOrvelFlexLine::DistributeAutoMargins(float free) {
 
 float TOrvelFlexLine::Justify(float containerMain, uint8_t justifyContent, bool isRow, const TOrvelContainingBlock& cb,
                               TOrvelFormattingContext* fc) {
-  DistributeAutoMargins(containerMain - MainSize - TotalGap());
-  const float free = containerMain - MainSize - TotalGap();
+  // Auto margins take all of the free space (their last pixels are not in MainSize): nothing is left
+  // for justify-content to hand out.
+  const bool marginsTookIt = DistributeAutoMargins(containerMain - MainSize - TotalGap());
+  const float free = marginsTookIt ? 0 : containerMain - MainSize - TotalGap();
   const size_t count = Items.size();
   const bool single = count <= 1;
   uint8_t justify = justifyContent;

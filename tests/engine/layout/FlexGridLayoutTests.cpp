@@ -191,6 +191,25 @@ TEST(RenderFlex, ColumnWithoutHeightHoldsItsGaps) {
   EXPECT_EQ(page.Box("c"), "0 0 800 50");
 }
 
+TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {
+  // In a reverse row flex-start packs at the end; an auto margin takes the free space first.
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><p id=a style='margin-right: auto'></p><p id=b></p></div>"),
+                       std::string(kFlexCss) +
+                           "#c { display: flex; flex-direction: row-reverse; width: 300px; justify-content: center }"
+                           "p { width: 50px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("b"), "0 0 50 10");
+  EXPECT_EQ(page.Box("a"), "50 0 50 10");
+}
+
+TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
+      std::string(kFlexCss) + "#c { display: flex; flex-direction: column; width: 300px; align-items: flex-start }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 0 150 10");
+}
+
 // --- Grid placement ------------------------------------------------------------------------------
 
 // The areas of the grid's items as "row,col" (single cells) or "r0-r1,c0-c1", in item order.
