@@ -19,6 +19,10 @@ enum TFlexBasisKeyword : int32_t { fbAuto = 0, fbContent = 1, fbFitContent = 2, 
 
 bool IsBorderBox(const TOrvelRenderItem& box) { return box.Css().BoxSizing == bxBorderBox; }
 
+// A measuring pass asks only for the container's size, which stretching the items to their lines
+// does not change; nested containers would otherwise multiply their layouts by one more each level.
+bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
+
 // The cross-size limit of a line: the exact size when given, lowered to a maximum when set.
 std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeValue& max) {
   std::optional<float> limit;
@@ -191,7 +195,7 @@ void TOrvelFlexItemRow::Stretch(const TOrvelFlexLine& line, const TOrvelContaini
                                 TOrvelFormattingContext* fc) {
   TOrvelRenderItem& box = *RenderItem;
   SetCrossPosition(line.CrossStart);
-  if (!box.Css().Height.IsKeyword()) return;
+  if (!box.Css().Height.IsKeyword() || IsMeasuring(cb)) return;
   const float width = LayoutWidthFor(box.OuterWidth());
   const float height = LayoutHeightFor(line.CrossSize);
   box.PlaceAndLayout(
@@ -289,6 +293,10 @@ float TOrvelFlexItemColumn::OuterCrossSize() const { return RenderItem->OuterWid
 void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelContainingBlock& cb,
                                    TOrvelFormattingContext* fc) {
   TOrvelRenderItem& box = *RenderItem;
+  if (IsMeasuring(cb)) {
+    SetCrossPosition(line.CrossStart);
+    return;
+  }
   const int32_t mode = box.Css().Width.IsKeyword()
                            ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
                            : TOrvelContainingBlock::kExactHeight;
