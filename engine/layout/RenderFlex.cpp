@@ -106,7 +106,6 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     if (cb.MinHeight.Kind != skNone) containerMain = std::max(containerMain, cb.MinHeight.Value);
   }
 
-  Lines.clear();
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
 
   PreferredWidthValue = 0;
