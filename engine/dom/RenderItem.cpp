@@ -165,7 +165,9 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
     if (child.Height.Kind != skAuto && !borderBox && document != nullptr && document->QuirksMode == 1)
       child.Height.Value -= verticalInsets;
   } else {
-    // A flex item's main size comes from the flex layout, which sets it as an exact size.
+    // A flex item's main size comes from the flex layout, which sets it as an exact size; its own
+    // size property is not applied, so a measuring layout finds its content's size in the room
+    // available.
     const bool sizedByFlex = IsFlexItem() && css.FlexBasis.Value() >= 0;
     const uint8_t direction = sizedByFlex ? Parent->Css().FlexDirection : uint8_t{fdRow};
     const bool rowItem = sizedByFlex && (direction == fdRow || direction == fdRowReverse);
@@ -173,16 +175,12 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
 
     if (exactWidth) {
       child.Width = TOrvelSizeValue::Create(parent.Width.Value, skAbsolute);
-    } else if (rowItem) {
-      child.Width = TOrvelSizeValue::Create(0, skAuto);
-    } else {
+    } else if (!rowItem) {
       ResolveSize(css.Width, parent.Width.Value, child.Width);
     }
     if (exactHeight) {
       child.Height = TOrvelSizeValue::Create(parent.Height.Value, skAbsolute);
-    } else if (columnItem) {
-      child.Height = TOrvelSizeValue::Create(0, skAuto);
-    } else if (!(DependsOnPercent(css.Height) && parentHeightAuto)) {
+    } else if (!columnItem && !(DependsOnPercent(css.Height) && parentHeightAuto)) {
       ResolveSize(css.Height, parent.Height.Value, child.Height);
     }
     if (css.AspectRatio > 0 && child.Height.Kind == skAuto && child.Width.Kind != skAuto && child.Width.Value > 0)

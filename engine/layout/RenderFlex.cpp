@@ -1,7 +1,223 @@
 #include "engine/layout/RenderFlex.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "engine/dom/Element.h"
+#include "engine/layout/ContainerItems.h"
+
 namespace orvel {
+namespace {
+
+bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
+
+bool IsColumn(uint8_t direction) { return direction == fdColumn || direction == fdColumnReverse; }
+
+}  // namespace
 
 TOrvelRenderFlex::TOrvelRenderFlex(TOrvelElement* element) : TOrvelRenderBlock(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderFlex::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderFlex>(Element);
+}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderFlex::Prepare() {
+  PrepareContainerItems(*this);
+  return nullptr;
+}
+
+std::vector<std::unique_ptr<TOrvelFlexLine>> TOrvelRenderFlex::BuildFlexLines(const TOrvelContainingBlock& cb,
+                                                                              TOrvelFormattingContext* fc, bool isRow,
+                                                                              float containerMain, bool noWrap) {
+  const TOrvelCssProperties& css = Css();
+  const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
+  const bool isReverse = css.FlexDirection == (isRow ? fdRowReverse : fdColumnReverse);
+  const float gap = GapSize(isRow ? css.ColumnGap : css.RowGap);
+
+  std::vector<std::unique_ptr<TOrvelFlexItem>> items;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const TOrvelCssProperties& childCss = child->Css();
+    if (IsOutOfFlow(childCss) || childCss.Display == dispNone) continue;
+    std::unique_ptr<TOrvelFlexItem> item;
+    if (isRow) {
+      item = std::make_unique<TOrvelFlexItemRow>(child.get());
+    } else {
+      item = std::make_unique<TOrvelFlexItemColumn>(child.get());
+    }
+    item->Init(cb, fc, css.AlignItems);
+    item->SourceIndex = static_cast<int32_t>(items.size());
+    items.push_back(std::move(item));
+  }
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return CompareFlexItems(*a, *b) < 0; });
+
+  std::vector<std::unique_ptr<TOrvelFlexLine>> lines;
+  const auto startLine = [&]() {
+    lines.push_back(std::make_unique<TOrvelFlexLine>(isReverse, isWrapReverse));
+    lines.back()->Gap = gap;
+  };
+  startLine();
+  for (std::unique_ptr<TOrvelFlexItem>& item : items) {
+    TOrvelFlexLine* line = lines.back().get();
+    const bool hasItems = !line->Items.empty();
+    if (item->RenderItem->Element->IsLineBreak()) {
+      if (hasItems) startLine();
+      continue;
+    }
+    // The sizes are summed as the layout holds them; the comparison has room to spare.
+    if (!noWrap && hasItems &&
+        static_cast<double>(containerMain) + 0.01 < static_cast<double>(line->MainSize + gap + item->MainSize)) {
+      startLine();
+      line = lines.back().get();
+    }
+    if (!line->Items.empty()) {
+      line->BaseSizeSum += gap;
+      line->MainSize += gap;
+    }
+    line->BaseSizeSum += item->BaseSize;
+    line->MainSize += item->MainSize;
+    if (!item->MainStartMargin.IsDefault()) ++line->MainStartAutoMargins;
+    if (!item->MainEndMargin.IsDefault()) ++line->MainEndAutoMargins;
+    line->Items.push_back(std::move(item));
+  }
+  if (lines.back()->Items.empty()) lines.pop_back();
+  return lines;
+}
+
+float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, const TOrvelContainingBlock& cb,
+                                      TOrvelFormattingContext* fc) {
+  const TOrvelCssProperties& css = Css();
+  const bool isRow = !IsColumn(css.FlexDirection);
+  const bool isReverse = css.FlexDirection == fdRowReverse || css.FlexDirection == fdColumnReverse;
+  const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
+  bool noWrap = css.FlexWrap == fwNowrap;
+  const float verticalSizing = BoxSizingTopInset() + BoxSizingBottomInset();
+
+  bool skipResolve = false;
+  float containerMain = 0;
+  if (isRow) {
+    containerMain = cb.InnerWidth.Value;
+  } else if (cb.Height.Kind == skAuto) {
+    noWrap = true;
+    skipResolve = true;
+  } else {
+    containerMain = cb.Height.Value - verticalSizing;
+    if (cb.MaxHeight.Kind != skNone) containerMain = std::min(containerMain, cb.MaxHeight.Value);
+    if (cb.MinHeight.Kind != skNone) containerMain = std::max(containerMain, cb.MinHeight.Value);
+  }
+
+  Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
+
+  PreferredWidthValue = 0;
+  float baseSizes = 0;
+  float crossTotal = 0;
+  float longestLine = 0;
+  for (const std::unique_ptr<TOrvelFlexLine>& line : Lines) {
+    if (isRow) {
+      float minimum = 0;
+      for (const auto& item : line->Items)
+        minimum = noWrap ? minimum + item->MinMainSize : std::max(minimum, item->MinMainSize);
+      if (noWrap) minimum += line->TotalGap();
+      PreferredWidthValue = std::max(PreferredWidthValue, minimum);
+      baseSizes += line->BaseSizeSum;
+    }
+    line->LayoutItems(containerMain, skipResolve, isRow, cb, fc);
+    crossTotal += line->CrossSize;
+    // The gaps belong to the line's length: a container sized by its longest line holds them too.
+    longestLine = std::max(longestLine, line->MainSize + line->TotalGap());
+    if (isReverse) std::reverse(line->Items.begin(), line->Items.end());
+  }
+  if (containerMain == 0) containerMain = longestLine;
+
+  const float lineCount = static_cast<float>(Lines.size());
+  const float crossGap = GapSize(isRow ? css.RowGap : css.ColumnGap);
+  if (Lines.size() > 1) crossTotal += (lineCount - 1) * crossGap;
+  float freeCross = 0;
+  if (!isRow) {
+    freeCross = cb.InnerWidth.Value - crossTotal;
+  } else if (cb.Height.Kind != skAuto) {
+    freeCross = cb.Height.Value - verticalSizing - crossTotal;
+  }
+
+  uint8_t alignContent = css.AlignContent;
+  if (alignContent == acSpaceBetween && (Lines.size() == 1 || freeCross < 0)) alignContent = acFlexStart;
+  if (alignContent == acSpaceAround && (Lines.size() == 1 || freeCross < 0)) alignContent = acCenter;
+  if (alignContent == acStretch && freeCross > 0 && !Lines.empty()) {
+    const float share = freeCross / lineCount;
+    if (share > 0) {
+      for (const std::unique_ptr<TOrvelFlexLine>& line : Lines) line->CrossSize += share;
+      freeCross -= share * lineCount;
+    }
+    // What the shares left over goes out in whole pixels from the first line on.
+    for (size_t i = 0; freeCross > 0 && i < Lines.size(); ++i) {
+      Lines[i]->CrossSize += 1;
+      freeCross -= 1;
+    }
+  }
+  if (isWrapReverse) std::reverse(Lines.begin(), Lines.end());
+
+  float offset = 0;
+  float lead = 0;
+  float between = 0;
+  switch (alignContent) {
+    case acFlexEnd:
+      offset = isWrapReverse ? 0 : freeCross;
+      break;
+    case acEnd:
+      offset = freeCross;
+      break;
+    case acCenter:
+      offset = freeCross * 0.5f;
+      break;
+    case acSpaceBetween:
+      if (Lines.size() > 1) between = freeCross / (lineCount - 1);
+      break;
+    case acSpaceAround:
+      if (!Lines.empty()) lead = between = freeCross / (2 * lineCount);
+      break;
+    default:  // flex-start, start, stretch
+      offset = isWrapReverse ? freeCross : 0;
+      break;
+  }
+  float pos = offset;
+  for (size_t i = 0; i < Lines.size(); ++i) {
+    pos += lead;
+    if (i > 0 && crossGap > 0) pos += crossGap;
+    Lines[i]->CrossStart = pos;
+    pos += Lines[i]->CrossSize + between;
+  }
+
+  uint8_t justify = css.JustifyContent;
+  if (!isRow && (justify == jcLeft || justify == jcRight)) justify = jcStart;
+  Pos.Height = 0;
+  for (const std::unique_ptr<TOrvelFlexLine>& line : Lines) {
+    Pos.Height = std::max(Pos.Height, line->Justify(containerMain, justify, isRow, cb, fc));
+    for (const auto& item : line->Items) item->RenderItem->ApplyRelativeOffset(cb);
+  }
+
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (IsOutOfFlow(child->Css())) child->PlaceAndLayout(0, 0, cb, fc, false);
+  }
+
+  Pos.X = x + LeftInsets();
+  Pos.Y = y + TopInsets();
+  return isRow ? baseSizes : crossTotal;
+}
+
+float TOrvelRenderFlex::LineBaseline(const TOrvelFlexLine* line, bool last) {
+  const bool isRow = !IsColumn(Css().FlexDirection);
+  if (line != nullptr && isRow && line->FirstBaseline.Kind != bkNone)
+    return TopInsets() + line->CrossStart + line->FirstBaseline.OffsetFromTop(line->CrossSize);
+  if (line != nullptr && !line->Items.empty()) {
+    TOrvelRenderItem& item = *line->Items.front()->RenderItem;
+    return TopInsets() + (last ? item.LastBaseline() : item.FirstBaseline());
+  }
+  return OuterHeight();
+}
+
+float TOrvelRenderFlex::FirstBaseline() { return LineBaseline(Lines.empty() ? nullptr : Lines.front().get(), false); }
+
+// From the last line, which holds the last baseline of a container of several lines.
+float TOrvelRenderFlex::LastBaseline() { return LineBaseline(Lines.empty() ? nullptr : Lines.back().get(), true); }
 
 }  // namespace orvel

@@ -1,7 +1,429 @@
 #include "engine/layout/RenderGrid.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "engine/dom/Element.h"
+#include "engine/layout/ContainerItems.h"
+
 namespace orvel {
+namespace {
+
+// Line numbers and spans beyond this are clamped: the tracks and the occupancy map they make stay
+// bounded.
+constexpr float kMaxGridLine = 10000;
+
+// A line property as an area value: line n as n - 1, span n as -n, auto (and 0) as -1.
+int32_t AreaValue(const TOrvelCssLength& line) {
+  if (line.IsKeyword()) return -1;
+  const float v = std::clamp(line.Value(), -kMaxGridLine, kMaxGridLine);
+  const auto rounded = static_cast<int32_t>(std::nearbyint(v));
+  if (v > 0) return rounded - 1;
+  if (v < 0) return rounded;
+  return -1;
+}
+
+// The span of one axis of an item that is placed automatically.
+int32_t SpanOf(int32_t start, int32_t end) {
+  if (start <= -2) return -start;
+  if (end <= -2) return -end;
+  if (start >= 0 && start < end) return end - start;
+  return 1;
+}
+
+// One axis of an area with its definite lines and spans resolved as far as they go.
+void ResolveAxis(int32_t& start, int32_t& end) {
+  if (start >= 0 && end >= 0) return;
+  if (start >= 0) {
+    end = start + std::max(end == -1 ? 1 : -end, 1);
+  } else if (start <= -2 && end >= 0) {
+    start = std::max(0, end - -start);
+  } else if (start <= -2 && end <= -2) {
+    end = start;
+    start = -1;
+  }
+}
+
+bool IsFr(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsFr; }
+
+// A track length in px: a percentage of available, else its number (the px part of a calc()).
+float TrackLength(const TOrvelCssLength& length, float available) {
+  if (length.Units() == cssUnitsPercentage) return length.Value() * available / 100;
+  return length.Value();
+}
+
+// The share of free space per fr. Factors that add up to less than 1 take only their part of it.
+float FrUnit(float frSum, float free) { return free / std::max(frSum, 1.0f); }
+
+void SetOffsets(std::vector<TOrvelGridTrack>& tracks, float gap) {
+  float x = 0;
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    tracks[i].Offset = x;
+    x += tracks[i].BaseSize;
+    if (i + 1 < tracks.size()) x += gap;
+  }
+}
+
+float GapsOf(const std::vector<TOrvelGridTrack>& tracks, float gap) {
+  return tracks.size() >= 2 ? gap * static_cast<float>(tracks.size() - 1) : 0;
+}
+
+// The track that an area spanning first .. end covers alone, or null.
+TOrvelGridTrack* SingleTrack(std::vector<TOrvelGridTrack>& tracks, int32_t first, int32_t end) {
+  if (end - first != 1 || first < 0 || static_cast<size_t>(first) >= tracks.size()) return nullptr;
+  return &tracks[static_cast<size_t>(first)];
+}
+
+bool IsContentSized(const TOrvelGridTrack* track) { return track != nullptr && track->Size.IsKeyword(); }
+bool IsContentSizedRow(const TOrvelGridTrack* track) {
+  return track != nullptr && (track->Size.IsKeyword() || IsFr(track->Size));
+}
+
+// Self-alignment with auto taken from the container and normal meaning stretch.
+uint8_t UsedAlignment(uint8_t self, uint8_t container) {
+  const uint8_t value = self == alAuto ? container : self;
+  return value == alNormal || value == alAuto ? uint8_t{alStretch} : value;
+}
+
+// How far an item of outer size outer moves into an area of size area.
+float AlignmentShift(uint8_t alignment, float area, float outer) {
+  switch (alignment) {
+    case alCenter:
+      return (area - outer) * 0.5f;
+    case alEnd:
+    case alSelfEnd:
+    case alFlexEnd:
+      return area - outer;
+    default:
+      return 0;
+  }
+}
+
+// The item's margins plus, unless it counts its border box, its paddings and borders.
+float HorizontalSizingInsets(const TOrvelRenderItem& box) {
+  return box.Css().BoxSizing == bxBorderBox ? box.Margins.Horizontal() : box.HorizontalInsets();
+}
+float VerticalSizingInsets(const TOrvelRenderItem& box) {
+  return box.Css().BoxSizing == bxBorderBox ? box.Margins.Vertical() : box.VerticalInsets();
+}
+
+}  // namespace
 
 TOrvelRenderGrid::TOrvelRenderGrid(TOrvelElement* element) : TOrvelRenderBlock(element) {}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderGrid::CloneEmpty() const {
+  return std::make_unique<TOrvelRenderGrid>(Element);
+}
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderGrid::Prepare() {
+  PrepareContainerItems(*this);
+  return nullptr;
+}
+
+float TOrvelRenderGrid::ColumnGap() const { return GapSize(Css().ColumnGap); }
+float TOrvelRenderGrid::RowGap() const { return GapSize(Css().RowGap); }
+
+void TOrvelRenderGrid::CollectItems() {
+  Items.clear();
+  for (size_t i = 0; i < Children.size(); ++i) {
+    TOrvelRenderItem& child = *Children[i];
+    const TOrvelCssProperties& css = child.Css();
+    if (css.Display == dispNone) continue;
+    auto item = std::make_unique<TOrvelGridItem>(&child, static_cast<int32_t>(i));
+    item->Area.RowStart = AreaValue(css.GridRowStart);
+    item->Area.RowEnd = AreaValue(css.GridRowEnd);
+    item->Area.ColumnStart = AreaValue(css.GridColumnStart);
+    item->Area.ColumnEnd = AreaValue(css.GridColumnEnd);
+    Items.push_back(std::move(item));
+  }
+}
+
+void TOrvelRenderGrid::BuildTracks() {
+  const auto build = [](const std::vector<TOrvelCssLength>& list, std::vector<TOrvelGridTrack>& tracks) {
+    tracks.clear();
+    for (size_t i = 0; i < list.size();) {
+      TOrvelGridTrack track;
+      if (list[i].IsKeyword() && list[i].Keyword() == TOrvelCssLength::kMinMaxMarker && i + 2 < list.size()) {
+        track.IsMinMax = true;
+        track.MinSize = list[i + 1];
+        track.MaxSize = track.Size = list[i + 2];
+        i += 3;
+      } else {
+        track.Size = list[i];
+        i += 1;
+      }
+      tracks.push_back(track);
+    }
+  };
+  const TOrvelCssProperties& css = Css();
+  build(css.GridTemplateColumns, ColumnTracks);
+  build(css.GridTemplateRows, RowTracks);
+}
+
+void TOrvelRenderGrid::AddTracks(const TOrvelGridArea& area) {
+  if (ColumnTracks.size() < static_cast<size_t>(area.ColumnEnd))
+    ColumnTracks.resize(static_cast<size_t>(area.ColumnEnd));
+  if (RowTracks.size() < static_cast<size_t>(area.RowEnd)) RowTracks.resize(static_cast<size_t>(area.RowEnd));
+}
+
+void TOrvelRenderGrid::PlaceItems() {
+  Occupancy.Clear();
+  int32_t colLimit = std::max<int32_t>(1, static_cast<int32_t>(ColumnTracks.size()));
+  int32_t rowLimit = static_cast<int32_t>(RowTracks.size());
+  const auto take = [&](const TOrvelGridArea& area) {
+    AddTracks(area);
+    Occupancy.MarkArea(area.RowStart, area.ColumnStart, area.RowEnd, area.ColumnEnd);
+    colLimit = std::max(colLimit, static_cast<int32_t>(ColumnTracks.size()));
+    rowLimit = std::max(rowLimit, static_cast<int32_t>(RowTracks.size()));
+  };
+
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    ResolveAxis(item->Area.ColumnStart, item->Area.ColumnEnd);
+    ResolveAxis(item->Area.RowStart, item->Area.RowEnd);
+  }
+  const auto rowDefinite = [](const TOrvelGridArea& a) { return a.RowStart >= 0 && a.RowStart < a.RowEnd; };
+  const auto columnDefinite = [](const TOrvelGridArea& a) { return a.ColumnStart >= 0 && a.ColumnStart < a.ColumnEnd; };
+
+  // Explicit areas; they may overlap, the map only records them.
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    if (rowDefinite(item->Area) && columnDefinite(item->Area)) take(item->Area);
+  }
+  // A definite row: the first free columns of that row.
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelGridArea& area = item->Area;
+    if (!rowDefinite(area) || area.ColumnStart >= 0) continue;
+    const int32_t span = SpanOf(area.ColumnStart, area.ColumnEnd);
+    area.ColumnStart = Occupancy.FindFreeColumn(area.RowStart, span, colLimit);
+    area.ColumnEnd = area.ColumnStart + span;
+    take(area);
+  }
+  // The rest, row-major from a cursor that only moves forward.
+  int32_t cursorRow = 0;
+  int32_t cursorColumn = 0;
+  const auto itemCount = static_cast<int32_t>(Items.size());
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelGridArea& area = item->Area;
+    if (rowDefinite(area) && columnDefinite(area)) continue;
+    const int32_t colSpan = SpanOf(area.ColumnStart, area.ColumnEnd);
+    const int32_t rowSpan = SpanOf(area.RowStart, area.RowEnd);
+    int32_t r = cursorRow;
+    int32_t c = cursorColumn;
+    bool found = false;
+    while (!found && r <= rowLimit + itemCount) {
+      for (; c + colSpan <= std::max(colSpan, colLimit); ++c) {
+        if (!Occupancy.IsAreaOccupied(r, c, r + rowSpan, c + colSpan)) {
+          found = true;
+          break;
+        }
+      }
+      if (!found) {
+        ++r;
+        c = 0;
+      }
+    }
+    if (!found) c = 0;
+    area = TOrvelGridArea{r, r + rowSpan, c, c + colSpan};
+    take(area);
+    cursorRow = area.RowStart;
+    cursorColumn = c;
+  }
+}
+
+float TOrvelRenderGrid::TrackOffset(const std::vector<TOrvelGridTrack>& tracks, int32_t index) {
+  if (index >= 0 && static_cast<size_t>(index) < tracks.size()) return tracks[static_cast<size_t>(index)].Offset;
+  if (tracks.empty()) return 0;
+  return tracks.back().Offset + tracks.back().BaseSize;
+}
+
+float TOrvelRenderGrid::SpanSize(const std::vector<TOrvelGridTrack>& tracks, int32_t first, int32_t end, float gap) {
+  float size = 0;
+  const int32_t last = std::min(end, static_cast<int32_t>(tracks.size()));
+  for (int32_t i = std::max(first, 0); i < last; ++i) {
+    size += tracks[static_cast<size_t>(i)].BaseSize;
+    if (i > first) size += gap;
+  }
+  return size;
+}
+
+void TOrvelRenderGrid::SizeColumnTracks(float available) {
+  float fixed = 0;
+  float fr = 0;
+  for (TOrvelGridTrack& track : ColumnTracks) {
+    if (track.IsMinMax) {
+      if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, available);
+      if (IsFr(track.MaxSize)) {
+        fr += track.MaxSize.Value();
+      } else {
+        fixed += track.BaseSize;
+      }
+    } else if (track.Size.IsKeyword()) {
+      fixed += track.BaseSize;
+    } else if (IsFr(track.Size)) {
+      track.BaseSize = 0;
+      fr += track.Size.Value();
+    } else {
+      track.BaseSize = TrackLength(track.Size, available);
+      fixed += track.BaseSize;
+    }
+  }
+  const float gap = ColumnGap();
+  const float free = std::max(0.0f, available - fixed - GapsOf(ColumnTracks, gap));
+  if (fr > 0) {
+    const float unit = FrUnit(fr, free);
+    for (TOrvelGridTrack& track : ColumnTracks) {
+      if (track.IsMinMax && IsFr(track.MaxSize)) {
+        track.BaseSize = std::max(track.BaseSize, track.MaxSize.Value() * unit);
+      } else if (!track.IsMinMax && IsFr(track.Size)) {
+        track.BaseSize = track.Size.Value() * unit;
+      }
+    }
+  }
+  for (TOrvelGridTrack& track : ColumnTracks) {
+    if (!track.IsMinMax) continue;
+    if (!track.MinSize.IsKeyword()) track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, available));
+    if (!track.MaxSize.IsKeyword() && !IsFr(track.MaxSize))
+      track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, available));
+  }
+  SetOffsets(ColumnTracks, gap);
+}
+
+void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  const float gap = ColumnGap();
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelRenderItem& box = *item->RenderItem;
+    const TOrvelGridArea& area = item->Area;
+    TOrvelGridTrack* column = SingleTrack(ColumnTracks, area.ColumnStart, area.ColumnEnd);
+    TOrvelGridTrack* row = SingleTrack(RowTracks, area.RowStart, area.RowEnd);
+    float outerWidth = 0;
+    if (IsContentSized(column) && column->BaseSize == 0) {
+      // The first item of an automatically sized column gives it its shrink-to-fit width.
+      outerWidth =
+          box.PlaceAndLayout(0, 0, cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
+    } else {
+      const float areaWidth = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, gap);
+      box.CalcBoxMetrics(areaWidth);
+      box.PlaceAndLayout(
+          0, 0, cb.WithWidth(areaWidth - HorizontalSizingInsets(box), TOrvelContainingBlock::kExactWidth), fc, false);
+      outerWidth = box.OuterWidth();
+    }
+    if (IsContentSized(column)) column->BaseSize = std::max(column->BaseSize, outerWidth);
+    // Every item sizes its row, the measured ones included.
+    if (IsContentSizedRow(row)) row->BaseSize = std::max(row->BaseSize, box.OuterHeight());
+  }
+}
+
+void TOrvelRenderGrid::SizeRowTracks(float available, bool heightIsAuto) {
+  float fixed = 0;
+  float fr = 0;
+  for (TOrvelGridTrack& track : RowTracks) {
+    if (track.Size.IsKeyword()) {
+      fixed += track.BaseSize;
+    } else if (IsFr(track.Size)) {
+      if (heightIsAuto) {
+        fixed += track.BaseSize;
+      } else {
+        fr += track.Size.Value();
+      }
+    } else if (track.Size.Units() == cssUnitsPercentage) {
+      track.BaseSize = heightIsAuto ? 0 : TrackLength(track.Size, available);
+      fixed += track.BaseSize;
+    } else {
+      track.BaseSize = track.Size.Value();
+      fixed += track.BaseSize;
+    }
+  }
+  const float gap = RowGap();
+  if (fr > 0 && !heightIsAuto) {
+    const float unit = FrUnit(fr, std::max(0.0f, available - fixed - GapsOf(RowTracks, gap)));
+    for (TOrvelGridTrack& track : RowTracks)
+      if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, track.Size.Value() * unit);
+  }
+  SetOffsets(RowTracks, gap);
+}
+
+void TOrvelRenderGrid::CalcItemAreas() {
+  const TOrvelCssProperties& css = Css();
+  const float columnGap = ColumnGap();
+  const float rowGap = RowGap();
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelRenderItem& box = *item->RenderItem;
+    const TOrvelCssProperties& itemCss = box.Css();
+    const TOrvelGridArea& area = item->Area;
+    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
+    const uint8_t align = UsedAlignment(itemCss.AlignSelf, css.AlignItems);
+    box.Pos.X =
+        TrackOffset(ColumnTracks, area.ColumnStart) + box.LeftInsets() + AlignmentShift(justify, w, box.OuterWidth());
+    box.Pos.Y = TrackOffset(RowTracks, area.RowStart) + box.TopInsets() + AlignmentShift(align, h, box.OuterHeight());
+  }
+}
+
+float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/, const TOrvelContainingBlock& cb,
+                                      TOrvelFormattingContext* fc) {
+  const TOrvelCssProperties& css = Css();
+  const float availableWidth = cb.InnerWidth.Value;
+  const bool heightIsAuto = cb.Height.Kind == skAuto && cb.MinHeight.Kind == skNone;
+  float availableHeight = 0;
+  if (cb.Height.Kind != skAuto) {
+    availableHeight = cb.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset();
+  } else if (cb.MinHeight.Kind != skNone) {
+    availableHeight = cb.MinHeight.Value;
+  }
+
+  CollectItems();
+  BuildTracks();
+  PlaceItems();
+  SizeColumnTracks(availableWidth);
+  SizeTracksFromItems(cb, fc);
+  SizeColumnTracks(availableWidth);
+  SizeRowTracks(availableHeight, heightIsAuto);
+
+  // Each item in its area. A stretched item is laid out at its own height first, so that its row
+  // grows to its content; it is stretched to the row once the rows are final.
+  const float columnGap = ColumnGap();
+  const float rowGap = RowGap();
+  std::vector<TOrvelGridItem*> stretched;
+  bool rowsChanged = false;
+  const auto layoutItem = [&](TOrvelGridItem& item, bool stretch) {
+    TOrvelRenderItem& box = *item.RenderItem;
+    const TOrvelCssProperties& itemCss = box.Css();
+    const TOrvelGridArea& area = item.Area;
+    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
+    int32_t mode = stretch ? TOrvelContainingBlock::kExactHeight : 0;
+    if (itemCss.Width.IsKeyword()) {
+      mode |= justify != alStretch ? TOrvelContainingBlock::kMeasuring : TOrvelContainingBlock::kExactWidth;
+    }
+    box.CalcBoxMetrics(w);
+    box.PlaceAndLayout(0, 0, cb.WithWidthHeight(w - HorizontalSizingInsets(box), h - VerticalSizingInsets(box), mode),
+                       fc, false);
+    return h;
+  };
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    const TOrvelCssProperties& itemCss = item->RenderItem->Css();
+    if (itemCss.Height.IsKeyword() && UsedAlignment(itemCss.AlignSelf, css.AlignItems) == alStretch)
+      stretched.push_back(item.get());
+    layoutItem(*item, false);
+    TOrvelGridTrack* row = SingleTrack(RowTracks, item->Area.RowStart, item->Area.RowEnd);
+    const float outerHeight = item->RenderItem->OuterHeight();
+    if (IsContentSizedRow(row) && outerHeight > row->BaseSize) {
+      row->BaseSize = outerHeight;
+      rowsChanged = true;
+    }
+  }
+  if (rowsChanged) SizeRowTracks(availableHeight, heightIsAuto);
+  for (TOrvelGridItem* item : stretched) {
+    const float h = SpanSize(RowTracks, item->Area.RowStart, item->Area.RowEnd, rowGap);
+    if (item->RenderItem->OuterHeight() != h) layoutItem(*item, true);
+  }
+  CalcItemAreas();
+
+  Pos.Height = RowTracks.empty() ? 0 : RowTracks.back().Offset + RowTracks.back().BaseSize;
+  return ColumnTracks.empty() ? 0 : ColumnTracks.back().Offset + ColumnTracks.back().BaseSize;
+}
 
 }  // namespace orvel

@@ -1,0 +1,583 @@
+#include "engine/layout/FlexItem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+namespace {
+
+constexpr int32_t kFactorOne = 1000;  // a flex factor of 1
+
+// The keywords of flex-basis ("auto;content;fit-content;min-content;max-content").
+enum TFlexBasisKeyword : int32_t { fbAuto = 0, fbContent = 1, fbFitContent = 2, fbMinContent = 3, fbMaxContent = 4 };
+
+bool IsBorderBox(const TOrvelRenderItem& box) { return box.Css().BoxSizing == bxBorderBox; }
+
+// A measuring pass asks only for the container's size, which stretching the items to their lines
+// does not change; nested containers would otherwise multiply their layouts by one more each level.
+bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
+
+// The cross-size limit of a line: the exact size when given, lowered to a maximum when set.
+std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeValue& max) {
+  std::optional<float> limit;
+  if (size.Kind != skAuto) limit = size.Value;
+  if (max.Kind != skNone) limit = limit ? std::min(*limit, max.Value) : max.Value;
+  return limit;
+}
+
+}  // namespace
+
+int32_t ScaledFlexFactor(float factor) {
+  const double scaled = std::nearbyint(static_cast<double>(factor) * kFactorOne);
+  if (!(scaled > std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+  if (scaled >= std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+  return static_cast<int32_t>(scaled);
+}
+
+int32_t CompareFlexItems(const TOrvelFlexItem& a, const TOrvelFlexItem& b) {
+  if (a.Order != b.Order) return a.Order < b.Order ? -1 : 1;
+  if (a.SourceIndex != b.SourceIndex) return a.SourceIndex < b.SourceIndex ? -1 : 1;
+  return 0;
+}
+
+// ---- TOrvelFlexItem ----
+
+void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, uint8_t alignItems) {
+  const TOrvelCssProperties& css = RenderItem->Css();
+  Grow = std::max(ScaledFlexFactor(css.FlexGrow), 0);
+  Shrink = ScaledFlexFactor(css.FlexShrink);
+  if (Shrink < 0) Shrink = kFactorOne;
+  RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
+  Order = css.Order;
+  ComputeBaseSize(cb, fc);
+  AlignSelf = css.AlignSelf == alAuto ? alignItems : css.AlignSelf;
+  // The minimum wins over the maximum.
+  MainSize = BaseSize;
+  if (MainSize < MinMainSize) {
+    MainSize = MinMainSize;
+  } else {
+    MaxMainSize.LimitMax(MainSize);
+  }
+  Frozen = false;
+}
+
+float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  const float used =
+      RenderItem->PlaceAndLayout(0, 0, cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
+  // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics.
+  RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
+  return used;
+}
+
+float TOrvelFlexItem::LayoutWidthFor(float outerWidth) const {
+  const TOrvelRenderItem& box = *RenderItem;
+  const float sizing = IsBorderBox(box) ? 0 : box.Paddings.Horizontal() + box.Borders.Horizontal();
+  return outerWidth - box.Margins.Horizontal() - sizing;
+}
+
+float TOrvelFlexItem::LayoutHeightFor(float outerHeight) const {
+  const TOrvelRenderItem& box = *RenderItem;
+  const float sizing = IsBorderBox(box) ? 0 : box.Paddings.Vertical() + box.Borders.Vertical();
+  return outerHeight - box.Margins.Vertical() - sizing;
+}
+
+void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb,
+                           TOrvelFormattingContext* fc) {
+  ApplyMainAutoMargins();
+  SetMainPosition(mainPos);
+  if (ApplyCrossAutoMargins(line.CrossStart, line.CrossSize)) return;
+  const float atStart = line.CrossStart;
+  const float atEnd = line.CrossStart + line.CrossSize - OuterCrossSize();
+  switch (AlignSelf) {
+    case alBaseline:
+      AlignBaseline(line, cb, fc);
+      break;
+    case alCenter:
+      SetCrossPosition(line.CrossStart + line.CrossSize * 0.5f - OuterCrossSize() * 0.5f);
+      break;
+    case alEnd:
+      SetCrossPosition(atEnd);
+      break;
+    case alStart:
+      SetCrossPosition(atStart);
+      break;
+    case alFlexStart:
+      SetCrossPosition(line.IsWrapReverse ? atEnd : atStart);
+      break;
+    case alFlexEnd:
+      SetCrossPosition(line.IsWrapReverse ? atStart : atEnd);
+      break;
+    default:  // auto, normal, stretch, self-start, self-end
+      Stretch(line, cb, fc);
+      break;
+  }
+}
+
+// ---- TOrvelFlexItemRow ----
+
+float TOrvelFlexItemRow::BoxSizingExtras() const {
+  const TOrvelRenderItem& box = *RenderItem;
+  return box.Margins.Horizontal() + (IsBorderBox(box) ? 0 : box.Paddings.Horizontal() + box.Borders.Horizontal());
+}
+
+float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  TOrvelRenderItem& box = *RenderItem;
+  const TOrvelCssProperties& css = box.Css();
+  const float available = cb.InnerWidth.Value;
+  const float mainExtras = box.HorizontalInsets();
+  const float extras = BoxSizingExtras();
+  if (css.MarginLeft.IsKeyword()) MainStartMargin.Assign(0);
+  if (css.MarginRight.IsKeyword()) MainEndMargin.Assign(0);
+  CrossStartAuto = css.MarginTop.IsKeyword();
+  CrossEndAuto = css.MarginBottom.IsKeyword();
+
+  // The automatic minimum is the min-content width: a measuring layout with no room for content.
+  std::optional<float> minContent;
+  if (css.MinWidth.IsKeyword()) {
+    minContent = MeasureAt(mainExtras, cb, fc);
+    MinMainSize = *minContent;
+  } else {
+    MinMainSize = extras + css.MinWidth.ResolvePercent(available);
+  }
+  if (!css.MaxWidth.IsKeyword()) MaxMainSize.Assign(extras + css.MaxWidth.ResolvePercent(available));
+  if (css.MinWidth.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
+
+  const TOrvelCssLength& basis = css.FlexBasis;
+  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
+  const int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
+  if (!basis.IsKeyword() && !basisIsAuto) {
+    BaseSize = extras + basis.ResolvePercent(available);
+  } else if (basisIsAuto && !css.Width.IsKeyword()) {
+    BaseSize = extras + css.Width.ResolvePercent(available);
+  } else if (keyword == fbAuto || keyword == fbMaxContent) {
+    MeasureAt(available, cb, fc);
+    BaseSize = box.OuterWidth();
+  } else if (keyword == fbMinContent) {
+    BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
+  } else {  // content, fit-content
+    BaseSize = MeasureAt(mainExtras, cb, fc);
+  }
+  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  return ScaledShrink;
+}
+
+void TOrvelFlexItemRow::ApplyMainAutoMargins() {
+  TOrvelRenderItem& box = *RenderItem;
+  if (!MainStartMargin.IsDefault()) {
+    box.Pos.X += MainStartMargin.GetValue() - box.Margins.Left;
+    box.Margins.Left = MainStartMargin.GetValue();
+  }
+  if (!MainEndMargin.IsDefault()) box.Margins.Right = MainEndMargin.GetValue();
+}
+
+bool TOrvelFlexItemRow::ApplyCrossAutoMargins(float crossStart, float lineCrossSize) {
+  if (!CrossStartAuto && !CrossEndAuto) return false;
+  TOrvelRenderItem& box = *RenderItem;
+  const float share = (lineCrossSize - box.OuterHeight()) / (CrossStartAuto && CrossEndAuto ? 2.0f : 1.0f);
+  if (CrossStartAuto) box.Margins.Top = share;
+  if (CrossEndAuto) box.Margins.Bottom = share;
+  box.Pos.Y = crossStart + box.TopInsets();
+  return true;
+}
+
+void TOrvelFlexItemRow::SetMainPosition(float pos) { RenderItem->Pos.X = pos + RenderItem->LeftInsets(); }
+void TOrvelFlexItemRow::SetCrossPosition(float pos) { RenderItem->Pos.Y = pos + RenderItem->TopInsets(); }
+float TOrvelFlexItemRow::OuterMainSize() const { return RenderItem->OuterWidth(); }
+float TOrvelFlexItemRow::OuterCrossSize() const { return RenderItem->OuterHeight(); }
+
+void TOrvelFlexItemRow::Stretch(const TOrvelFlexLine& line, const TOrvelContainingBlock& cb,
+                                TOrvelFormattingContext* fc) {
+  TOrvelRenderItem& box = *RenderItem;
+  SetCrossPosition(line.CrossStart);
+  if (!box.Css().Height.IsKeyword() || IsMeasuring(cb)) return;
+  const float width = LayoutWidthFor(box.OuterWidth());
+  const float height = LayoutHeightFor(line.CrossSize);
+  box.PlaceAndLayout(
+      box.Pos.X - box.LeftInsets(), box.Pos.Y - box.TopInsets(),
+      cb.WithWidthHeight(width, height, TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight), fc,
+      false);
+  ApplyMainAutoMargins();
+}
+
+void TOrvelFlexItemRow::AlignBaseline(const TOrvelFlexLine& line, const TOrvelContainingBlock& /*cb*/,
+                                      TOrvelFormattingContext* /*fc*/) {
+  SetCrossPosition(line.CrossStart + line.FirstBaseline.OffsetFromTop(line.CrossSize) - RenderItem->FirstBaseline());
+}
+
+// ---- TOrvelFlexItemColumn ----
+
+float TOrvelFlexItemColumn::BoxSizingExtras() const {
+  const TOrvelRenderItem& box = *RenderItem;
+  return box.Margins.Vertical() + (IsBorderBox(box) ? 0 : box.Paddings.Vertical() + box.Borders.Vertical());
+}
+
+float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  TOrvelRenderItem& box = *RenderItem;
+  const TOrvelCssProperties& css = box.Css();
+  const float available = cb.Height.Value;
+  const float extras = BoxSizingExtras();
+  if (css.MarginTop.IsKeyword()) MainStartMargin.Assign(0);
+  if (css.MarginBottom.IsKeyword()) MainEndMargin.Assign(0);
+  CrossStartAuto = css.MarginLeft.IsKeyword();
+  CrossEndAuto = css.MarginRight.IsKeyword();
+
+  // The outer height of a layout with the given containing block.
+  const auto laidOutHeight = [&](const TOrvelContainingBlock& itemCb) {
+    box.PlaceAndLayout(0, 0, itemCb, fc, false);
+    box.CalcBoxMetrics(cb.InnerWidth.Value);
+    return box.OuterHeight();
+  };
+  if (css.MinHeight.IsKeyword()) {
+    MinMainSize = laidOutHeight(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
+  } else {
+    MinMainSize = extras + css.MinHeight.ResolvePercent(available);
+  }
+  if (!css.MaxHeight.IsKeyword()) MaxMainSize.Assign(extras + css.MaxHeight.ResolvePercent(available));
+  if (css.MinHeight.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
+
+  const TOrvelCssLength& basis = css.FlexBasis;
+  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
+  int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
+  if (!basis.IsKeyword() && !basisIsAuto) {
+    if (basis.Units() == cssUnitsPercentage) {
+      BaseSize = cb.Height.Kind == skAbsolute ? extras + basis.ResolvePercent(available) : 0;
+    } else {
+      BaseSize = extras + static_cast<float>(std::nearbyint(basis.ResolvePercent(available)));
+    }
+  } else if (basisIsAuto && !css.Height.IsKeyword()) {
+    BaseSize = extras + css.Height.ResolvePercent(available);
+  } else {
+    if (keyword == fbAuto) keyword = fbFitContent;
+    if (keyword == fbMinContent) {
+      BaseSize = MinMainSize;
+    } else if (keyword == fbContent) {
+      BaseSize = 0;
+    } else {  // fit-content, max-content
+      BaseSize = laidOutHeight(cb);
+    }
+  }
+  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  return ScaledShrink;
+}
+
+void TOrvelFlexItemColumn::ApplyMainAutoMargins() {
+  TOrvelRenderItem& box = *RenderItem;
+  if (!MainStartMargin.IsDefault()) {
+    box.Pos.Y += MainStartMargin.GetValue() - box.Margins.Top;
+    box.Margins.Top = MainStartMargin.GetValue();
+  }
+  if (!MainEndMargin.IsDefault()) box.Margins.Bottom = MainEndMargin.GetValue();
+}
+
+bool TOrvelFlexItemColumn::ApplyCrossAutoMargins(float crossStart, float lineCrossSize) {
+  if (!CrossStartAuto && !CrossEndAuto) return false;
+  TOrvelRenderItem& box = *RenderItem;
+  const float share = (lineCrossSize - box.OuterWidth()) / (CrossStartAuto && CrossEndAuto ? 2.0f : 1.0f);
+  if (CrossStartAuto) box.Margins.Left = share;
+  if (CrossEndAuto) box.Margins.Right = share;
+  box.Pos.X = crossStart + box.LeftInsets();
+  return true;
+}
+
+void TOrvelFlexItemColumn::SetMainPosition(float pos) { RenderItem->Pos.Y = pos + RenderItem->TopInsets(); }
+void TOrvelFlexItemColumn::SetCrossPosition(float pos) { RenderItem->Pos.X = pos + RenderItem->LeftInsets(); }
+float TOrvelFlexItemColumn::OuterMainSize() const { return RenderItem->OuterHeight(); }
+float TOrvelFlexItemColumn::OuterCrossSize() const { return RenderItem->OuterWidth(); }
+
+void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelContainingBlock& cb,
+                                   TOrvelFormattingContext* fc) {
+  TOrvelRenderItem& box = *RenderItem;
+  if (IsMeasuring(cb)) {
+    SetCrossPosition(line.CrossStart);
+    return;
+  }
+  const int32_t mode = box.Css().Width.IsKeyword()
+                           ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
+                           : TOrvelContainingBlock::kExactHeight;
+  box.PlaceAndLayout(line.CrossStart, box.Pos.Y - box.TopInsets(),
+                     cb.WithWidthHeight(LayoutWidthFor(line.CrossSize), LayoutHeightFor(MainSize), mode), fc, false);
+  ApplyMainAutoMargins();
+}
+
+void TOrvelFlexItemColumn::AlignBaseline(const TOrvelFlexLine& line, const TOrvelContainingBlock& /*cb*/,
+                                         TOrvelFormattingContext* /*fc*/) {
+  // A column line has no baseline: the item sits at the line's start.
+  SetCrossPosition(line.IsWrapReverse ? line.CrossStart + line.CrossSize - OuterCrossSize() : line.CrossStart);
+}
+
+// ---- TOrvelFlexLine ----
+
+float TOrvelFlexLine::TotalGap() const {
+  return Gap > 0 && Items.size() >= 2 ? static_cast<float>(Items.size() - 1) * Gap : 0;
+}
+
+void TOrvelFlexLine::ResolveFlexibleLengths(float available) {
+  // The hypothetical sizes without the gaps, which available has already left out.
+  float hypothetical = 0;
+  for (const auto& item : Items) hypothetical += item->MainSize;
+  if (available > hypothetical) {
+    GrowItems(available);
+  } else {
+    ShrinkItems(available);
+  }
+}
+
+void TOrvelFlexLine::GrowItems(float available) {
+  float initialFree = available;
+  bool anyFlexible = false;
+  for (const auto& item : Items) {
+    item->Frozen = item->Grow == 0 || item->BaseSize > item->MainSize;
+    item->Violation = item->Frozen ? 1 : 0;
+    initialFree -= item->Frozen ? item->MainSize : item->BaseSize;
+    anyFlexible = anyFlexible || !item->Frozen;
+  }
+  if (!anyFlexible) return;
+  // Every turn but the last freezes at least one item.
+  for (size_t turn = 0; turn <= Items.size(); ++turn) {
+    float free = available;
+    int64_t growSum = 0;
+    for (const auto& item : Items) {
+      free -= item->Frozen ? item->MainSize : item->BaseSize;
+      if (!item->Frozen) growSum += item->Grow;
+    }
+    if (growSum < kFactorOne) free = std::min(free, static_cast<float>(growSum) * initialFree / kFactorOne);
+    if (free != 0) {
+      for (const auto& item : Items) {
+        if (!item->Frozen)
+          item->MainSize = static_cast<float>(item->Grow) * free / static_cast<float>(growSum) + item->BaseSize;
+      }
+    }
+    if (FixViolations()) return;
+  }
+}
+
+void TOrvelFlexLine::ShrinkItems(float available) {
+  float initialFree = available;
+  bool anyFlexible = false;
+  for (const auto& item : Items) {
+    item->Frozen = item->Shrink == 0 || item->BaseSize < item->MainSize;
+    item->Violation = item->Frozen ? 1 : 0;
+    initialFree -= item->Frozen ? item->MainSize : item->BaseSize;
+    anyFlexible = anyFlexible || !item->Frozen;
+  }
+  if (!anyFlexible) return;
+  for (size_t turn = 0; turn <= Items.size(); ++turn) {
+    float free = available;
+    int64_t shrinkSum = 0;
+    float scaledSum = 0;
+    for (const auto& item : Items) {
+      free -= item->Frozen ? item->MainSize : item->BaseSize;
+      if (item->Frozen) continue;
+      shrinkSum += item->Shrink;
+      scaledSum += item->ScaledShrink;
+    }
+    if (shrinkSum < kFactorOne) free = std::max(free, static_cast<float>(shrinkSum) * initialFree / kFactorOne);
+    if (free != 0 && scaledSum != 0) {
+      for (const auto& item : Items) {
+        if (!item->Frozen) item->MainSize = free * item->ScaledShrink / scaledSum + item->BaseSize;
+      }
+    }
+    if (FixViolations()) return;
+  }
+}
+
+bool TOrvelFlexLine::FixViolations() {
+  float total = 0;
+  for (const auto& item : Items) {
+    if (item->Frozen) continue;
+    const float before = item->MainSize;
+    item->Violation = 0;
+    if (item->MainSize < item->MinMainSize) {
+      item->MainSize = item->MinMainSize;
+      item->Violation = 2;
+    } else if (!item->MaxMainSize.IsDefault() && item->MainSize > item->MaxMainSize.GetValue()) {
+      item->MainSize = item->MaxMainSize.GetValue();
+      item->Violation = 3;
+    }
+    total += item->MainSize - before;
+  }
+  if (total == 0) {
+    for (const auto& item : Items) item->Frozen = true;
+    return true;
+  }
+  const uint8_t kind = total > 0 ? 2 : 3;
+  bool allFrozen = true;
+  for (const auto& item : Items) {
+    if (item->Frozen) continue;
+    if (item->Violation == kind) {
+      item->Frozen = true;
+    } else {
+      item->Violation = 0;
+      allFrozen = false;
+    }
+  }
+  return allFrozen;
+}
+
+void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isRow, const TOrvelContainingBlock& cb,
+                                 TOrvelFormattingContext* fc) {
+  if (!skipResolve) ResolveFlexibleLengths(containerMain - TotalGap());
+  CrossSize = 0;
+  MainSize = 0;
+  FirstBaseline.Clear();
+  const std::optional<float> limit = isRow ? CrossLimit(cb.Height, cb.MaxHeight) : CrossLimit(cb.Width, cb.MaxWidth);
+
+  if (isRow) {
+    float ascent = 0;
+    float descent = 0;
+    float plain = 0;
+    bool hasBaselineGroup = false;
+    for (const auto& item : Items) {
+      TOrvelRenderItem& box = *item->RenderItem;
+      box.PlaceAndLayout(0, 0, cb.WithWidth(item->LayoutWidthFor(item->MainSize), TOrvelContainingBlock::kExactWidth),
+                         fc, false);
+      const float height = box.OuterHeight();
+      if (item->AlignSelf == alBaseline) {
+        const float baseline = box.FirstBaseline();
+        ascent = std::max(ascent, baseline);
+        descent = std::max(descent, height - baseline);
+        hasBaselineGroup = true;
+      } else {
+        plain = std::max(plain, height);
+      }
+      MainSize += box.OuterWidth();
+    }
+    CrossSize = std::max(ascent + descent, plain);
+    if (hasBaselineGroup)
+      FirstBaseline =
+          IsWrapReverse ? TOrvelBaseline::Create(descent, bkFromBottom) : TOrvelBaseline::Create(ascent, bkFromTop);
+  } else {
+    for (const auto& item : Items) {
+      TOrvelRenderItem& box = *item->RenderItem;
+      // The width the item takes: its content's, or its own when it has one (a percentage too).
+      const float used = box.PlaceAndLayout(0, 0, cb, fc, false);
+      const float width = box.Css().Width.IsKeyword() ? used : box.OuterWidth();
+      box.PlaceAndLayout(0, 0,
+                         cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
+                                            TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight),
+                         fc, false);
+      MainSize += box.OuterHeight();
+      CrossSize = std::max(CrossSize, box.OuterWidth());
+    }
+  }
+  if (limit) CrossSize = std::min(CrossSize, *limit);
+}
+
+bool TOrvelFlexLine::DistributeAutoMargins(float free) {
+  if (!(free > 0) || MainStartAutoMargins + MainEndAutoMargins == 0) return false;
+  const float share = free / static_cast<float>(2 * Items.size());
+  int32_t margins = 0;
+  for (const auto& item : Items) {
+    for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
+      if (margin->IsDefault()) continue;
+      margin->Assign(margin->GetValue() + share);
+      item->MainSize += share;
+      MainSize += share;
+      free -= share;
+      ++margins;
+    }
+  }
+  // The rest goes out in whole pixels, one per margin per pass, so the margins may together exceed
+  // the free space by less than 1 px. The passes in which every margin gets its pixel are counted
+  // at once rather than run one by one (a wide container would take as many passes as pixels).
+  while (free >= static_cast<float>(margins) + 1) {
+    const float passes = std::floor((free - 1) / static_cast<float>(margins));
+    for (const auto& item : Items) {
+      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin})
+        if (!margin->IsDefault()) margin->Assign(margin->GetValue() + passes);
+    }
+    free -= passes * static_cast<float>(margins);
+  }
+  while (free > 0) {
+    bool passEnded = false;
+    for (const auto& item : Items) {
+      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
+        if (margin->IsDefault() || passEnded) continue;
+        margin->Assign(margin->GetValue() + 1);
+        free -= 1;
+        passEnded = free < 1;
+      }
+    }
+  }
+  return true;
+}
+
+float TOrvelFlexLine::Justify(float containerMain, uint8_t justifyContent, bool isRow, const TOrvelContainingBlock& cb,
+                              TOrvelFormattingContext* fc) {
+  // Auto margins take all of the free space (their last pixels are not in MainSize): nothing is left
+  // for justify-content to hand out.
+  const bool marginsTookIt = DistributeAutoMargins(containerMain - MainSize - TotalGap());
+  const float free = marginsTookIt ? 0 : containerMain - MainSize - TotalGap();
+  const size_t count = Items.size();
+  const bool single = count <= 1;
+  uint8_t justify = justifyContent;
+  if (justify == jcSpaceBetween && (single || free < 0)) justify = jcFlexStart;
+  if ((justify == jcSpaceAround || justify == jcSpaceEvenly) && (single || free < 0)) justify = jcCenter;
+  if (!isRow && (justify == jcLeft || justify == jcRight)) justify = jcStart;
+
+  float offset = 0;
+  float lead = 0;
+  float between = 0;
+  float rest = 0;
+  const float n = static_cast<float>(count);
+  switch (justify) {
+    case jcFlexEnd:
+      offset = IsReverse ? 0 : free;
+      break;
+    case jcCenter:
+      offset = free * 0.5f;
+      break;
+    case jcSpaceBetween:
+      between = free / (n - 1);
+      rest = free - between * (n - 1);
+      break;
+    case jcSpaceAround:
+      lead = between = free / (2 * n);
+      rest = free - lead * n * 2;
+      break;
+    case jcSpaceEvenly:
+      lead = free / (n + 1);
+      rest = free - lead * (n + 1);
+      break;
+    case jcStart:
+    case jcLeft:
+      offset = 0;
+      break;
+    case jcEnd:
+    case jcRight:
+      offset = free;
+      break;
+    default:  // normal, flex-start, stretch
+      offset = IsReverse ? free : 0;
+      break;
+  }
+
+  float pos = offset;
+  float bottom = 0;
+  for (size_t i = 0; i < count; ++i) {
+    TOrvelFlexItem& item = *Items[i];
+    pos += lead;
+    if (i > 0 && Gap > 0) pos += Gap;
+    if (lead > 0 && rest > 0) {
+      pos += 1;
+      rest -= 1;
+    }
+    item.Place(*this, pos, cb, fc);
+    pos += item.OuterMainSize() + between;
+    const TOrvelRenderItem& box = *item.RenderItem;
+    bottom = std::max(bottom, box.Pos.Y - box.TopInsets() + box.OuterHeight());
+    if (between > 0 && rest > 0) {
+      pos += 1;
+      rest -= 1;
+    }
+  }
+  return bottom;
+}
+
+}  // namespace orvel

@@ -1,0 +1,360 @@
+// Flex and grid containers: the arithmetic of flexible lengths and auto margins on lines of bare
+// items, and whole pages laid out with the fixed-metric host (items made from the children, lines,
+// baselines, placement into grid areas, track sizing). The browser comparison of the flex-* and
+// grid-* pages runs in the layout reference test.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/layout/FlexItem.h"
+#include "engine/layout/RenderFlex.h"
+#include "engine/layout/RenderGrid.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// --- Flexible lengths ----------------------------------------------------------------------------
+
+struct TBareItem {
+  float Base;
+  float Grow;
+  float Shrink;
+  float Min = 0;
+  float Max = -1;  // none
+};
+
+// Resolves a line of items that have no box (only the numbers matter) and prints the main sizes.
+std::string Resolve(const std::vector<TBareItem>& bare, float available, float gap = 0) {
+  TOrvelFlexLine line(false, false);
+  line.Gap = gap;
+  for (const TBareItem& b : bare) {
+    auto item = std::make_unique<TOrvelFlexItemRow>(nullptr);
+    item->BaseSize = b.Base;
+    item->Grow = ScaledFlexFactor(b.Grow);
+    item->Shrink = ScaledFlexFactor(b.Shrink);
+    item->ScaledShrink = static_cast<float>(item->Shrink) * b.Base;
+    item->MinMainSize = b.Min;
+    if (b.Max >= 0) item->MaxMainSize.Assign(b.Max);
+    item->MainSize = std::max(b.Base, b.Min);
+    if (b.Base >= b.Min) item->MaxMainSize.LimitMax(item->MainSize);
+    line.Items.push_back(std::move(item));
+  }
+  line.ResolveFlexibleLengths(available - line.TotalGap());
+  std::string text;
+  for (const auto& item : line.Items) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%g", text.empty() ? "" : " ", static_cast<double>(item->MainSize));
+    text += number;
+  }
+  return text;
+}
+
+TEST(FlexLine, ResolvesFlexibleLengths) {
+  struct Case {
+    const char* name;
+    std::vector<TBareItem> items;
+    float available;
+    float gap;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"grow 2 and 1 share 90 px", {{0, 2, 1}, {0, 1, 1}}, 90, 0, "60 30"},
+      {"a single factor of 0.5 takes half the free space", {{100, 0.5f, 1}}, 200, 0, "150"},
+      {"factors summing to 0.5 take half of it together", {{100, 0.25f, 1}, {100, 0.25f, 1}}, 300, 0, "125 125"},
+      {"a factor below 1/1000 is 0", {{100, 0.0004f, 1}}, 200, 0, "100"},
+      {"a maximum freezes its item and the rest is shared again",
+       {{0, 1, 1}, {0, 1, 1, 0, 50}, {0, 1, 1}},
+       300,
+       0,
+       "125 50 125"},
+      {"shrinking is weighted by the base size", {{200, 0, 1}, {200, 0, 3}}, 300, 0, "175 125"},
+      {"a minimum stops the shrinking", {{200, 0, 1, 190}, {200, 0, 1}}, 300, 0, "190 110"},
+      {"flex-shrink 0 keeps its size", {{200, 0, 0}, {200, 0, 1}}, 300, 0, "200 100"},
+      // The free space leaves the gaps out on both sides of the comparison: 5 px to grow by here,
+      // which items that may not shrink still get.
+      {"free space just above the gaps grows the items", {{140, 1, 0}, {140, 3, 0}}, 295, 10, "141.25 143.75"},
+      {"free space equal to the gaps changes nothing", {{140, 1, 0}, {140, 1, 0}}, 290, 10, "140 140"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Resolve(c.items, c.available, c.gap), c.expected) << c.name;
+}
+
+TEST(FlexLine, FactorsAreHeldAsThousandthsWithinRange) {
+  EXPECT_EQ(ScaledFlexFactor(1.5f), 1500);
+  EXPECT_EQ(ScaledFlexFactor(0.0004f), 0);
+  EXPECT_EQ(ScaledFlexFactor(-1), -1000);
+  EXPECT_EQ(ScaledFlexFactor(1e20f), std::numeric_limits<int32_t>::max());
+  EXPECT_EQ(ScaledFlexFactor(-1e20f), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(ScaledFlexFactor(std::numeric_limits<float>::quiet_NaN()), std::numeric_limits<int32_t>::min());
+}
+
+TEST(FlexLine, AutoMarginsTakeTheRestInWholePixels) {
+  struct Case {
+    const char* name;
+    int32_t count;  // items; the first has margin-left auto
+    float free;
+    float firstMargin;  // expected
+  };
+  const Case cases[] = {
+      {"one item: half at once, the other half pixel by pixel", 1, 100, 100},
+      {"three items: a sixth at once, then whole pixels past the free space", 3, 250, 250 / 6.0f + 209},
+      {"a huge free space finishes", 1, 1e12f, 1e12f},
+  };
+  for (const Case& c : cases) {
+    TOrvelFlexLine line(false, false);
+    for (int32_t i = 0; i < c.count; ++i) line.Items.push_back(std::make_unique<TOrvelFlexItemRow>(nullptr));
+    line.Items[0]->MainStartMargin.Assign(0);
+    line.MainStartAutoMargins = 1;
+    EXPECT_TRUE(line.DistributeAutoMargins(c.free)) << c.name;
+    const float margin = line.Items[0]->MainStartMargin.GetValue();
+    EXPECT_FLOAT_EQ(margin, c.firstMargin) << c.name;
+    EXPECT_LT(margin - c.free, 1.0f) << c.name;
+  }
+  TOrvelFlexLine without(false, false);
+  without.Items.push_back(std::make_unique<TOrvelFlexItemRow>(nullptr));
+  EXPECT_FALSE(without.DistributeAutoMargins(100)) << "no auto margin";
+}
+
+// --- Flex pages ----------------------------------------------------------------------------------
+
+constexpr std::string_view kFlexCss = "html { font-size: 10px; line-height: 10px } body { margin: 0 }";
+
+// The item boxes of a container: "tag" for an element's box, "(anon:text)" for an anonymous block.
+std::string ItemShapes(TOrvelRenderItem& container) {
+  std::string text;
+  for (const auto& child : container.Children) {
+    if (!text.empty()) text += ' ';
+    const std::string tag = child->Element->GetTagName();
+    if (!tag.empty()) {
+      text += tag;
+      continue;
+    }
+    text += "(anon:";
+    for (const auto& run : child->Children) text += run->Element->GetText();
+    text += ')';
+  }
+  return text;
+}
+
+TEST(RenderFlex, ChildrenBecomeItems) {
+  struct Case {
+    const char* html;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"<div id=c> two words <span>s</span> </div>", "(anon: two words ) span"},
+      {"<div id=c>\n <p></p>\n <p></p>\n</div>", "p p"},
+      {"<div id=c><p></p>   </div>", "p"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), "#c { display: flex }");
+    EXPECT_EQ(ItemShapes(page.Item("c")), c.expected) << c.html;
+  }
+}
+
+TEST(RenderFlex, BaselinesAndPreferredWidth) {
+  // The last baseline is the last line's.
+  TLayoutTestPage wrapped(
+      LayoutTestHtml("<div id=c><p>a</p><p style='padding-top: 7px'>b</p></div>"),
+      std::string(kFlexCss) +
+          "#c { display: flex; flex-wrap: wrap; width: 100px; align-items: baseline } p { width: 60px }");
+  wrapped.Layout();
+  auto& flex = dynamic_cast<TOrvelRenderFlex&>(wrapped.Item("c"));
+  ASSERT_EQ(flex.Lines.size(), 2u);
+  EXPECT_FLOAT_EQ(flex.FirstBaseline(), 8);
+  EXPECT_FLOAT_EQ(flex.LastBaseline(), 10 + 7 + 8);
+
+  // Minimum widths 5 and 8 (a 5 px border, an 8 px padding) with a 4 px gap.
+  const std::string items =
+      "<div id=c><p style='border-left: 5px solid; width: 10px'></p>"
+      "<p style='padding-left: 8px; width: 20px'></p></div>";
+  for (const auto& [wrap, expected] : {std::pair{"nowrap", 17.0f}, std::pair{"wrap", 8.0f}}) {
+    TLayoutTestPage page(LayoutTestHtml(items),
+                         std::string(kFlexCss) + "#c { display: flex; column-gap: 4px; flex-wrap: " + wrap + " }");
+    page.Layout();
+    EXPECT_FLOAT_EQ(page.Item("c").PreferredWidthValue, expected) << wrap;
+  }
+}
+
+TEST(RenderFlex, ColumnWithoutHeightHoldsItsGaps) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><p id=a></p><p id=b></p></div>"),
+                       std::string(kFlexCss) +
+                           "#c { display: flex; flex-direction: column; row-gap: 10px; justify-content: center; "
+                           "flex-wrap: wrap } p { height: 20px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 0 800 20");
+  EXPECT_EQ(page.Box("b"), "0 30 800 20");
+  EXPECT_EQ(page.Box("c"), "0 0 800 50");
+}
+
+TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {
+  // In a reverse row flex-start packs at the end; an auto margin takes the free space first.
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><p id=a style='margin-right: auto'></p><p id=b></p></div>"),
+                       std::string(kFlexCss) +
+                           "#c { display: flex; flex-direction: row-reverse; width: 300px; justify-content: center }"
+                           "p { width: 50px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("b"), "0 0 50 10");
+  EXPECT_EQ(page.Box("a"), "50 0 50 10");
+}
+
+TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
+      std::string(kFlexCss) + "#c { display: flex; flex-direction: column; width: 300px; align-items: flex-start }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 0 150 10");
+}
+
+// --- Grid placement ------------------------------------------------------------------------------
+
+// The areas of the grid's items as "row,col" (single cells) or "r0-r1,c0-c1", in item order.
+std::string Areas(TOrvelRenderItem& item) {
+  auto& grid = dynamic_cast<TOrvelRenderGrid&>(item);
+  std::string text;
+  for (const auto& gridItem : grid.Items) {
+    const TOrvelGridArea& a = gridItem->Area;
+    char cell[64];
+    if (a.RowEnd - a.RowStart == 1 && a.ColumnEnd - a.ColumnStart == 1) {
+      std::snprintf(cell, sizeof cell, "%d,%d", a.RowStart, a.ColumnStart);
+    } else {
+      std::snprintf(cell, sizeof cell, "%d-%d,%d-%d", a.RowStart, a.RowEnd, a.ColumnStart, a.ColumnEnd);
+    }
+    text += (text.empty() ? "" : " ") + std::string(cell);
+  }
+  return text;
+}
+
+TEST(RenderGrid, PlacesItems) {
+  struct Case {
+    const char* name;
+    const char* columns;  // grid-template-columns
+    const char* items;    // the style of each item, "|" between
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"no template: one implicit column", "none", "||", "0,0 1,0 2,0"},
+      {"three columns, five auto items", "repeat(3, 10px)", "||||", "0,0 0,1 0,2 1,0 1,1"},
+      {"start and span end", "repeat(4, 10px)", "grid-row-start: 1; grid-column-start: 2; grid-column-end: span 2",
+       "0-1,1-3"},
+      {"span start and end line", "repeat(4, 10px)", "grid-row-start: 1; grid-column-start: span 2; grid-column-end: 4",
+       "0-1,1-3"},
+      {"two spans: the start's span, placed automatically", "repeat(4, 10px)",
+       "grid-column-start: span 3; grid-column-end: span 2", "0-1,0-3"},
+      {"definite row, first free column of that row", "repeat(3, 10px)",
+       "grid-row-start: 2; grid-column-start: 1|grid-row-start: 2", "1,0 1,1"},
+      {"wider than the grid: column 0 and implicit columns", "repeat(2, 10px)", "grid-column-end: span 3", "0-1,0-3"},
+      {"auto items around an explicit one, the cursor only moves forward", "repeat(3, 10px)",
+       "grid-row: 1; grid-column: 2||||", "0,1 0,0 0,2 1,0 1,1"},
+      {"a definite row keeps the span of an automatic column", "repeat(3, 10px)",
+       "grid-row-start: 1; grid-column-start: span 2", "0-1,0-2"},
+      {"line numbers are clamped", "10px", "grid-column-start: 20000; grid-row-start: 1", "0,9999"},
+      {"spans are clamped (no room in the row: after its last column)", "10px",
+       "grid-row-start: 1; grid-column-end: span 30000", "0-1,1-10001"},
+  };
+  for (const Case& c : cases) {
+    std::string html = "<div id=g>";
+    std::string items = c.items;
+    for (size_t start = 0;;) {
+      const size_t bar = items.find('|', start);
+      html += "<p style='" + items.substr(start, bar - start) + "'></p>";
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    TLayoutTestPage page(LayoutTestHtml(html + "</div>"),
+                         std::string("#g { display: grid; grid-template-columns: ") + c.columns + " }");
+    page.Layout();
+    EXPECT_EQ(Areas(page.Item("g")), c.expected) << c.name;
+  }
+}
+
+TEST(RenderGrid, OccupancyMap) {
+  TOrvelGridOccupancy map;
+  EXPECT_FALSE(map.IsAreaOccupied(0, 0, 5, 5)) << "an empty map is free";
+  map.MarkArea(1, 1, 2, 3);
+  EXPECT_EQ(map.RowCount, 2);
+  EXPECT_EQ(map.ColumnCount, 3);
+  EXPECT_TRUE(map.IsAreaOccupied(0, 0, 2, 2));
+  EXPECT_FALSE(map.IsAreaOccupied(0, 0, 1, 9)) << "row 0 stays free";
+  EXPECT_EQ(map.FindFreeColumn(1, 1, 5), 0);
+  EXPECT_EQ(map.FindFreeColumn(1, 2, 5), 3) << "cells past the map are free";
+  EXPECT_EQ(map.FindFreeColumn(1, 2, 4), 4) << "no room below the limit";
+  map.Clear();
+  EXPECT_FALSE(map.IsAreaOccupied(1, 1, 2, 2));
+}
+
+// --- Grid track sizing ---------------------------------------------------------------------------
+
+// Track sizes and offsets as "size@offset" in order.
+std::string Tracks(const std::vector<TOrvelGridTrack>& tracks) {
+  std::string text;
+  for (const TOrvelGridTrack& t : tracks) {
+    char track[48];
+    std::snprintf(track, sizeof track, "%s%.2f@%.2f", text.empty() ? "" : " ", static_cast<double>(t.BaseSize),
+                  static_cast<double>(t.Offset));
+    text += track;
+  }
+  return text;
+}
+
+TEST(RenderGrid, SizesTracks) {
+  struct Case {
+    const char* name;
+    const char* css;  // of #g, 400 px wide
+    const char* columns;
+    const char* rows;
+  };
+  const Case cases[] = {
+      {"px and fr with a gap", "grid-template-columns: 100px 1fr 2fr; column-gap: 10px",
+       "100.00@0.00 93.33@110.00 186.67@213.33", "10.00@0.00"},
+      {"a percentage and an auto column measured over the whole width", "grid-template-columns: 50% auto",
+       "200.00@0.00 40.00@200.00", "10.00@0.00"},
+      {"the minimum of minmax() is not fixed room", "grid-template-columns: minmax(100px, 1fr) 300px; width: 350px",
+       "100.00@0.00 300.00@100.00", "10.00@0.00"},
+      {"minmax() with a fixed maximum stays at its minimum", "grid-template-columns: minmax(50px, 200px)", "50.00@0.00",
+       "10.00@0.00 10.00@10.00"},
+      {"fr factors below 1 in all take only their part", "grid-template-columns: 0.25fr 0.25fr",
+       "100.00@0.00 100.00@100.00", "10.00@0.00"},
+      {"fr rows share a definite height", "grid-template-columns: 1fr 1fr; grid-template-rows: 1fr 2fr; height: 300px",
+       "200.00@0.00 200.00@200.00", "100.00@0.00 200.00@100.00"},
+      {"rows of an auto height: fr as tall as the items, percentages 0",
+       "grid-template-columns: 1fr 1fr; grid-template-rows: 1fr 50%", "200.00@0.00 200.00@200.00",
+       "10.00@0.00 0.00@10.00"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=g><p>a</p><p>bbbb</p></div>"),
+                         std::string(kFlexCss) + "#g { display: grid; width: 400px; " + c.css + " }");
+    page.Layout();
+    auto& grid = dynamic_cast<TOrvelRenderGrid&>(page.Item("g"));
+    EXPECT_EQ(Tracks(grid.ColumnTracks), c.columns) << c.name;
+    EXPECT_EQ(Tracks(grid.RowTracks), c.rows) << c.name;
+  }
+}
+
+TEST(RenderGrid, AlignsItemsAndSizesRowsByTheirContent) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=g><p id=a>a</p><p id=b>b</p><p id=c style='height: 100px'></p>"
+                     "<p id=d>aa bb</p></div>"),
+      std::string(kFlexCss) +
+          "#g { display: grid; width: 400px; grid-template-columns: 200px 200px 0px auto } p { width: 80px }"
+          "#a { justify-self: center } #b { justify-self: end; align-self: end }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "60 0 80 100") << "stretched to the row the tall item makes";
+  EXPECT_EQ(page.Box("b"), "320 90 80 10");
+  // The first item of an auto column sizes its row too, and a stretched item keeps the row's height.
+  TLayoutTestPage autoColumn(LayoutTestHtml("<div id=g><p id=a><span>aaa</span> <span>bbb</span></p></div>"),
+                             std::string(kFlexCss) + "#g { display: grid; width: 30px; grid-template-columns: auto }");
+  autoColumn.Layout();
+  EXPECT_EQ(autoColumn.Box("a"), "0 0 30 20");
+  EXPECT_EQ(autoColumn.Box("g"), "0 0 30 20");
+  TLayoutTestPage empty(LayoutTestHtml("<div id=g></div>"), "#g { display: grid; grid-template-columns: 10px }");
+  empty.Layout();
+  EXPECT_EQ(empty.Box("g"), "0 0 800 0");
+}
+
+}  // namespace
+}  // namespace orvel
