@@ -7,6 +7,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "platform/core/Files.h"
+#include "platform/log/DebugLog.h"
 
 namespace korvane {
 
@@ -51,6 +52,7 @@ void TTutorialTour::RenderStep() {
     throw;
   }
   document->EndUpdate();
+  platform::DebugLog("Tutorial step %d / %d", CurrentStep + 1, count);
 }
 
 void TTutorialTour::ShowStep(orvel::TOrvelDocument& document, const std::vector<orvel::TOrvelElement*>& steps,
