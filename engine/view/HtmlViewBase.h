@@ -59,8 +59,10 @@ class TOrvelHtmlViewBase : public TOrvelCustomControl {
   // The wheel turned over the view; answer true when handled, and the page does not scroll.
   std::function<bool(platform::gui::ShiftState shift, int delta, int x, int y)> OnMouseWheel;
 
- protected:
+  // The view core (tests and derived views reach loading and scrolling through it).
   TOrvelHtmlViewCore& GetCore() { return *Core; }
+
+ protected:
 
   void PaintContent() override;
   void Resize() override;
