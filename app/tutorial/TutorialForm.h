@@ -4,7 +4,6 @@
 // and Right arrows move through the steps; "next" on the last step closes the window and shows the
 // update window. After each paint the window fits its height to the page. The window does not
 // touch the settings: the start-up sequence and the tray's "Hilfe" decide when it shows.
-#include <cstdint>
 
 #include "app/tutorial/TutorialTour.h"
 #include "platform/gui/Form.h"
@@ -39,10 +38,8 @@ class TTutorialForm : public platform::gui::Form {
   bool HtmlViewElementClick(orvel::TOrvelElement* El);
 
   void ScrollToTop();
-  void Step(int32_t delta) { Tour.Step(delta); }
+  // The step, its navigation and its errors: the tour's (TTutorialTour).
   void RenderStep() { Tour.RenderStep(); }
-  int32_t CurrentStep() const { return Tour.CurrentStep; }
-  int32_t StepCount() const { return Tour.StepCount; }
 
   orvel::TOrvelHtmlView* HtmlView = nullptr;  // made by FormCreate; owned by the form
   platform::gui::Timer ResizeTimer;           // one shot, 10 ms after the last paint
