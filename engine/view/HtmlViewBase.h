@@ -63,7 +63,6 @@ class TOrvelHtmlViewBase : public TOrvelCustomControl {
   TOrvelHtmlViewCore& GetCore() { return *Core; }
 
  protected:
-
   void PaintContent() override;
   void Resize() override;
   void KeyDown(WORD& key, platform::gui::ShiftState shift) override;
