@@ -17,6 +17,7 @@
 #include "app/ProjectSelectForm.h"
 #include "app/TrayForm.h"
 #include "app/Winget.h"
+#include "app/tutorial/TutorialForm.h"
 #include "platform/core/Environment.h"
 #include "platform/core/Files.h"
 #include "platform/gui/Application.h"
@@ -56,6 +57,12 @@ class TProgram {
   void RepairWinget();
   void LoadProjects();
   void CreateWindows();
+  // The help window, owned by the application; null when its page is missing or breaks its
+  // contract (the error dialog has said why, and no empty window stays behind).
+  TTutorialForm* CreateTutorialWindow();
+  // The first run's tour. A page that cannot be shown never stops the start: the error is logged
+  // and shown, and the tour counts as shown only when it was.
+  void ShowFirstRunTutorial();
 
   platform::gui::Application& app_;
 
@@ -116,6 +123,26 @@ void TProgram::CreateWindows() {
   UpdateWindow->StartSourceUpdate();
   UpdateWindow->SetProjectDataState(Project.ProjectDataAvailable, Project.ProjectDataCached);
   ApplyFormConfigs(*MainConfig);
+  TrayWindow->CreateTutorialForm = [this] { return CreateTutorialWindow(); };
+}
+
+TTutorialForm* TProgram::CreateTutorialWindow() {
+  TTutorialForm* window = app_.CreateForm<TTutorialForm>();
+  if (window->PageReady()) return window;
+  platform::DebugLog("The tutorial window has no page to show");
+  app_.DestroyForm(window);
+  return nullptr;
+}
+
+void TProgram::ShowFirstRunTutorial() {
+  try {
+    Project.TutorialForm = CreateTutorialWindow();
+    if (Project.TutorialForm == nullptr) return;
+    Project.TutorialForm->Show();
+    MainConfig->TutorialShown = Project.TutorialForm->Visible();
+  } catch (...) {
+    app_.HandleException(std::current_exception());
+  }
 }
 
 bool TProgram::Startup() {
@@ -155,9 +182,7 @@ bool TProgram::Startup() {
 
   CreateWindows();
 
-  // The tutorial window comes with the help page's engine; until then the first run only
-  // remembers that the tour was offered.
-  if (!MainConfig->TutorialShown) MainConfig->TutorialShown = true;
+  if (!MainConfig->TutorialShown) ShowFirstRunTutorial();
   return true;
 }
 
@@ -175,6 +200,8 @@ bool TProgram::Shutdown() {
   }
 
   // The windows refer to position records owned by the settings, so they go first.
+  app_.DestroyForm(Project.TutorialForm);
+  Project.TutorialForm = nullptr;
   app_.DestroyForm(AboutWindow);
   app_.DestroyForm(UpdateWindow);
   app_.DestroyForm(ProjectSelectWindow);

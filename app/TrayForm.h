@@ -75,8 +75,8 @@ class TTrayForm : public platform::gui::Form {
   // The program's one balloon queue, made at creation for TrayIcon; null before.
   std::unique_ptr<TBalloonQueue> BalloonQueue;
 
-  // Makes the tutorial window (owned by the application) for "Hilfe"; while it is empty the entry
-  // does nothing but log.
+  // Makes the tutorial window (owned by the application) for "Hilfe". Null when the window has no
+  // page to show (its error has been shown): the entry then does nothing more.
   std::function<platform::gui::Form*()> CreateTutorialForm;
 
  private:

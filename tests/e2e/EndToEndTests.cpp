@@ -27,9 +27,12 @@ using korvane::testing::WindowsPathOf;
 using korvane::testing::WriteTextFile;
 
 constexpr wchar_t kUpdateWindowCaption[] = L"Software-Aktualisierungen - Korvane Package Updater";
+constexpr wchar_t kTutorialWindowCaption[] = L"Hilfe - Korvane Package Updater";
+constexpr int kTutorialSteps = 6;
 // The tray menu's entries that are not separators, in order: "Updates anzeigen",
 // "Projektdaten erneut laden", "Deinstallieren", "Projekt wechseln", "Hilfe", "Über", "Beenden".
 constexpr int kMenuUpdates = 0;
+constexpr int kMenuHelp = 4;
 constexpr int kMenuQuit = 6;
 
 std::string Narrow(const std::wstring& text) { return platform::WideToUtf8(text); }
@@ -101,6 +104,91 @@ class EndToEnd : public ::testing::Test {
 
   bool LogHas(const std::string& text) const { return Log().find(text) != std::string::npos; }
 
+  size_t LogCount(const std::string& text) const {
+    const std::string log = Log();
+    size_t count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++count;
+    return count;
+  }
+
+  HWND TutorialWindow() const {
+    auto windows = TopWindows(program_->ProcessId(), L"KorvaneForm", kTutorialWindowCaption);
+    return windows.empty() ? nullptr : windows.front();
+  }
+  bool TutorialVisible() const {
+    HWND window = TutorialWindow();
+    return window != nullptr && IsWindowVisible(window) != FALSE;
+  }
+
+  static std::string StepLine(int step) {
+    return "Tutorial step " + std::to_string(step) + " / " + std::to_string(kTutorialSteps);
+  }
+
+  // Waits until the tour shows the step once more than `before` times.
+  bool AwaitStep(int step, size_t before) {
+    return Await([&] { return LogCount(StepLine(step)) > before; }, 10s, "\"" + StepLine(step) + "\"");
+  }
+
+  // The window fits itself to the page 10 ms after each paint; a moment later it has settled.
+  static void LetTheTutorialSettle() { Sleep(800); }
+
+  // A key as the keyboard would send it to the tutorial window (the window sees it before its view).
+  void PressKey(WORD key) {
+    HWND window = TutorialWindow();
+    PostMessageW(window, WM_KEYDOWN, key, 1);
+    PostMessageW(window, WM_KEYUP, key, 0xC0000001);
+  }
+
+  // Right arrow through every step of the shown tour, a picture of each (named prefix-step-N);
+  // the arrows move neither before the first step nor past the last.
+  void WalkTheTutorialWithArrows(const std::string& prefix) {
+    ASSERT_TRUE(AwaitStep(1, 1)) << "the step shown when the window was made and again when it showed";
+    const size_t firstShown = LogCount(StepLine(1));
+    PressKey(VK_LEFT);
+    for (int step = 1; step <= kTutorialSteps; ++step) {
+      LetTheTutorialSettle();
+      TakeScreenshot(prefix + "-step-" + std::to_string(step));
+      if (step == kTutorialSteps) break;
+      const size_t before = LogCount(StepLine(step + 1));
+      PressKey(VK_RIGHT);
+      ASSERT_TRUE(AwaitStep(step + 1, before));
+    }
+    EXPECT_EQ(LogCount(StepLine(1)), firstShown) << "left on the first step moved";
+    PressKey(VK_RIGHT);
+    PressKey(VK_LEFT);
+    ASSERT_TRUE(AwaitStep(kTutorialSteps - 1, 1));
+    EXPECT_FALSE(LogHas("Tutorial step 7")) << Log();
+    EXPECT_TRUE(TutorialVisible()) << "the arrows never end the tour";
+  }
+
+  // Where a button of the tutorial page lies: its centre's distance from the right and bottom edges
+  // of the view, in CSS pixels at 96 dpi. The window fits the page's height, so the page's footer
+  // (12 px padding, 38 px buttons of at least 120 px, 10 px apart, 28 px from the right) sits at the
+  // bottom of the view.
+  struct TButtonSpot {
+    int FromRight;
+    int FromBottom;
+  };
+  static constexpr TButtonSpot kPreviousButton{218, 31};
+  static constexpr TButtonSpot kNextButton{88, 31};
+
+  // A left click on the button, pressed and released where a person would click.
+  void ClickTutorialButton(HWND view, TButtonSpot spot) {
+    RECT client{};
+    GetClientRect(view, &client);
+    const int x = client.right - spot.FromRight;
+    const int y = client.bottom - spot.FromBottom;
+    PostMessageW(view, WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    PostMessageW(view, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    PostMessageW(view, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+
+  // Closes the tutorial window as Alt+F4 would.
+  void CloseTutorial() {
+    PostMessageW(TutorialWindow(), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(Await([&] { return !TutorialVisible(); }, 10s, "the tutorial window to close"));
+  }
+
   HWND UpdateWindow() const {
     auto windows = TopWindows(program_->ProcessId(), L"KorvaneForm", kUpdateWindowCaption);
     return windows.empty() ? nullptr : windows.front();
@@ -158,10 +246,10 @@ class EndToEnd : public ::testing::Test {
   }
 
   // Asks run_e2e_tests.sh for a picture of the display and waits for it.
-  void TakeScreenshot() {
+  void TakeScreenshot(const std::string& name) {
     std::filesystem::path done(WorkPath("screenshot.done"));
     std::filesystem::remove(done);
-    WriteTextFile(WorkPath("screenshot.request"), "update window\n");
+    WriteTextFile(WorkPath("screenshot.request"), name + "\n");
     if (!WaitUntil([&] { return std::filesystem::exists(done); }, 15s)) std::printf("note: no screenshot was taken\n");
   }
 
@@ -172,6 +260,12 @@ class EndToEnd : public ::testing::Test {
 
 TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   StartProgram("first-run.log");
+  // The first run starts with the tour.
+  ASSERT_TRUE(Await([&] { return TutorialVisible(); }, 60s, "the tutorial window"));
+  WalkTheTutorialWithArrows("tutorial");
+  if (HasFatalFailure()) return;
+  CloseTutorial();
+
   HWND window = AwaitOfferedUpdates();
   ASSERT_NE(window, nullptr);
   HWND list = FindChild(window, L"SysListView32");
@@ -185,7 +279,7 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
       L"Updates anzeigen", kMenuUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Await([&] { return IsWindowEnabled(start) != FALSE; }, 10s, "\"Update starten\" to be enabled"));
-  TakeScreenshot();
+  TakeScreenshot("update-window");
 
   PostMessageW(start, BM_CLICK, 0, 0);
   ASSERT_TRUE(Await([&] { return LogHas("Done updating all packages"); }, 60s, "the end of the install run"));
@@ -274,6 +368,24 @@ TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
   StartProgram("second-run.log");
   HWND window = AwaitOfferedUpdates();
   ASSERT_NE(window, nullptr);
+  EXPECT_EQ(TutorialWindow(), nullptr) << "a later run showed the tour";
+
+  // "Hilfe" shows the tour again, from its first step each time.
+  ChooseFromTray(
+      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitStep(1, 1));
+  LetTheTutorialSettle();
+  TakeScreenshot("help");
+  PressKey(VK_RIGHT);
+  ASSERT_TRUE(AwaitStep(2, 0));
+  CloseTutorial();
+  const size_t firstShown = LogCount(StepLine(1));
+  ChooseFromTray(
+      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitStep(1, firstShown));
+  CloseTutorial();
   QuitThroughTray();
   if (HasFatalFailure()) return;
 
@@ -282,8 +394,44 @@ TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
   EXPECT_NE(log.find("4 project packages found for project \"lab\""), std::string::npos) << log;
   EXPECT_EQ(log.find("Resolved "), std::string::npos) << log;
   EXPECT_EQ(ReadTextFile(cachePath), cacheBefore);
+  EXPECT_EQ(LogCount(StepLine(1)), 3u) << "the tour showed more than its two showings from \"Hilfe\"";
   const std::string settings = ReadTextFile(userFolder_ + L"\\korvanepackageupdater.toml");
   EXPECT_NE(settings.find("tutorial_shown = true"), std::string::npos) << settings;
+  EXPECT_EQ(log.find("Unhandled exception"), std::string::npos) << log;
+}
+
+// The page's buttons, clicked as a person would. Disabled until the view's pointer input reaches
+// the document's elements (the click then raises the element click the tour answers).
+TEST_F(EndToEnd, DISABLED_TutorialButtonsEndTheTour) {
+  StartProgram("tutorial-clicks.log");
+  HWND updates = AwaitOfferedUpdates();
+  ASSERT_NE(updates, nullptr);
+  ChooseFromTray(
+      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AwaitStep(1, 0));
+  LetTheTutorialSettle();
+  HWND view = FindChild(TutorialWindow(), L"KorvaneCustomControl");
+  ASSERT_NE(view, nullptr);
+
+  // "zurück" on the first step does nothing; "weiter" moves on; "zurück" goes back.
+  ClickTutorialButton(view, kPreviousButton);
+  ClickTutorialButton(view, kNextButton);
+  ASSERT_TRUE(AwaitStep(2, 0));
+  EXPECT_EQ(LogCount(StepLine(1)), 2u) << "zurück on the first step moved";
+  ClickTutorialButton(view, kPreviousButton);
+  ASSERT_TRUE(AwaitStep(1, 2));
+  for (int step = 2; step <= kTutorialSteps; ++step) {
+    const size_t before = LogCount(StepLine(step));
+    ClickTutorialButton(view, kNextButton);
+    ASSERT_TRUE(AwaitStep(step, before));
+  }
+  EXPECT_FALSE(IsWindowVisible(updates)) << "the update window showed before the tour ended";
+  // "los geht's" on the last step ends the tour with the update window.
+  ClickTutorialButton(view, kNextButton);
+  EXPECT_TRUE(Await([&] { return !TutorialVisible(); }, 10s, "the tour to end"));
+  EXPECT_TRUE(Await([&] { return IsWindowVisible(updates) != FALSE; }, 10s, "the update window"));
+  QuitThroughTray();
 }
 
 }  // namespace

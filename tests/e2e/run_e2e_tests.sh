@@ -2,8 +2,8 @@
 # Runs the end-to-end test under Wine on the demo data of tools/e2e: HTTPS server on localhost
 # trusted through a test certificate authority, the fake helper as powershell.exe and as
 # winget.exe, the user's settings pointing at the server. The first case runs with the server
-# up; the second after it was stopped, so the program must fall back to its cache. A picture of
-# the display is saved when the test asks for one; it and the program's logs are kept in
+# up; the second after it was stopped, so the program must fall back to its cache. Pictures of
+# the display are saved when the test asks for them; it and the program's logs are kept in
 # ARTIFACT_DIR.
 #
 #   run_e2e_tests.sh <e2e_tests.exe> <fake-helper.exe> <artifact dir>
@@ -41,14 +41,16 @@ trap 'exit 1' INT TERM
 demo_start "$work" "$fake" || exit 1
 demo_user_folder "$work/local" "$fake"
 mkdir -p "$artifacts"
-rm -f "$artifacts/update-window.png"
+rm -f "$artifacts"/*.png
 
-# Takes the picture the test asks for while it shows the update window.
+# Takes the pictures the test asks for (the request names the picture): the update window and
+# every step of the tutorial.
 (
   while true; do
     if [[ -f "$work/screenshot.request" ]]; then
+      name=$(tr -cd 'a-z0-9-' <"$work/screenshot.request")
       rm -f "$work/screenshot.request"
-      wine_env_screenshot "$artifacts/update-window.png"
+      wine_env_screenshot "$artifacts/${name:-screenshot}.png"
       touch "$work/screenshot.done"
     fi
     sleep 0.2
@@ -62,5 +64,7 @@ status=0
 demo_wine "$exe" --gtest_filter=EndToEnd.FirstRunListsInstallsAndQuits </dev/null || status=1
 demo_stop_server
 demo_wine "$exe" --gtest_filter=EndToEnd.SecondRunWithoutServerUsesTheCache </dev/null || status=1
-[[ -f "$artifacts/update-window.png" ]] && echo "run_e2e_tests: screenshot saved to $artifacts/update-window.png"
+# Clicks on the tutorial page's buttons (disabled until the document handles pointer input).
+demo_wine "$exe" --gtest_filter='EndToEnd.*TutorialButtons*' </dev/null || status=1
+ls "$artifacts"/*.png >/dev/null 2>&1 && echo "run_e2e_tests: screenshots saved to $artifacts"
 exit $status

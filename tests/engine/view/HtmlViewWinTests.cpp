@@ -1,0 +1,101 @@
+// The HTML view control under Wine on a form: what it binds, how keys go on or stop, the cursor
+// kinds and painting through the view core.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "engine/view/HtmlView.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Form.h"
+
+namespace orvel {
+namespace {
+
+using platform::gui::ControlKind;
+using platform::gui::ControlLayout;
+using platform::gui::CursorKind;
+using platform::gui::FormLayout;
+
+// The view with its input handlers reachable, as the window's messages reach them.
+class TProbeView : public TOrvelHtmlView {
+ public:
+  using TOrvelHtmlView::KeyDown;
+  using TOrvelHtmlView::KeyPress;
+  using TOrvelHtmlView::MouseWheel;
+  using TOrvelHtmlView::TOrvelHtmlView;
+};
+
+class HtmlView : public ::testing::Test {
+ protected:
+  HtmlView() : form_(FormLayout("ViewForm", "View", {400, 300})) {
+    view_ = form_.Add<TProbeView>(ControlLayout(ControlKind::Image, "View", {0, 0, 400, 300}));
+  }
+
+  platform::gui::Form form_;
+  TProbeView* view_;
+};
+
+TEST_F(HtmlView, PaintsThePageThroughTheCoreAndReportsEachPaint) {
+  int paints = 0;
+  view_->OnAfterPaint() = [&] { ++paints; };
+  ASSERT_NE(view_->GetCanvas(), nullptr);
+  EXPECT_TRUE(view_->TabStop());
+  EXPECT_EQ(view_->GetBackgroundColor(), TOrvelWebColor::Create(255, 255, 255, 255));
+  EXPECT_FLOAT_EQ(view_->GetDpiScale(), static_cast<float>(form_.PixelsPerInch()) / 96.0f);
+
+  view_->GetCore().LoadHtml("<p>Seite</p>", "");
+  EXPECT_NE(view_->Document(), nullptr);
+  form_.Show();
+  RedrawWindow(view_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  EXPECT_GE(paints, 1);
+}
+
+TEST_F(HtmlView, KeysTheCoreTakesStopAndTheArrowsForTheFormGoOn) {
+  view_->GetCore().LoadHtml("<p>Seite</p>", "");
+  struct TCase {
+    WORD Key;
+    WORD After;
+  };
+  for (const TCase c : {TCase{VK_NEXT, 0}, TCase{VK_HOME, 0}, TCase{VK_LEFT, VK_LEFT}, TCase{VK_RIGHT, VK_RIGHT}}) {
+    WORD key = c.Key;
+    view_->KeyDown(key, 0);
+    EXPECT_EQ(key, c.After) << "key " << c.Key;
+  }
+  // Ctrl+A arrives as the character 1 as well: it is a key, not text, and goes on untouched.
+  std::string character = "\x01";
+  view_->KeyPress(character);
+  EXPECT_EQ(character, "\x01");
+}
+
+TEST_F(HtmlView, AWheelTheFormHandlesNeverReachesThePage) {
+  view_->GetCore().LoadHtml("<p>Seite</p>", "");
+  view_->GetCore().SetScrollY(0);
+  int offered = 0;
+  view_->OnMouseWheel = [&](platform::gui::ShiftState, int, int, int) {
+    ++offered;
+    return true;
+  };
+  EXPECT_TRUE(view_->MouseWheel(0, -120, 10, 10));
+  EXPECT_EQ(offered, 1);
+  EXPECT_EQ(view_->GetCore().GetScrollY(), 0);
+}
+
+TEST_F(HtmlView, CursorKindsOfTheEngine) {
+  const CursorKind expected[] = {CursorKind::Default, CursorKind::Hand,    CursorKind::IBeam,
+                                 CursorKind::Cross,   CursorKind::SizeAll, CursorKind::Default};
+  for (uint8_t kind = 0; kind < 6; ++kind) {
+    view_->SetCursorKind(kind);
+    EXPECT_EQ(view_->GetCursorKind(), expected[kind]) << "kind " << int(kind);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  platform::gui::Application application;
+  application.Initialize();
+  return RUN_ALL_TESTS();
+}
