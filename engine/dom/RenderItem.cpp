@@ -312,17 +312,6 @@ void TOrvelRenderItem::ClearFragmentRects() {}
 float TOrvelRenderItem::TopCaptionHeight() { return 0; }
 float TOrvelRenderItem::BottomCaptionHeight() { return 0; }
 void TOrvelRenderItem::ShiftVertically(float dy) { Pos.Y += dy; }
-bool TOrvelRenderItem::CollectPositioned() { return false; }
-void TOrvelRenderItem::LayoutPositioned(int32_t /*mode*/) {}
-void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& /*extent*/, float /*x*/, float /*y*/) {}
-void TOrvelRenderItem::Paint(TOrvelDC /*dc*/, float /*x*/, float /*y*/, const TOrvelPosition* /*clip*/,
-                             bool /*withPositioned*/) {}
-TOrvelElement* TOrvelRenderItem::ElementAtPoint(float /*x*/, float /*y*/, float /*clientX*/, float /*clientY*/,
-                                                TOrvelRenderItemFilter /*filter*/) {
-  return nullptr;
-}
-TOrvelElement* TOrvelRenderItem::TextElementAt(float /*x*/, float /*y*/) { return nullptr; }
-TOrvelElement* TOrvelRenderItem::NearestTextElement(float /*x*/, float /*y*/) { return nullptr; }
 
 void RegisterRenderItemClass(TOrvelRenderItemKind kind, TOrvelRenderItemClass create) {
   if (kind < rikKindCount) RenderItemClasses[kind] = create;

@@ -36,6 +36,12 @@ class TOrvelFormattingContext;
 // Optional predicate of hit testing: a box is hit only when it accepts it.
 using TOrvelRenderItemFilter = bool (*)(const TOrvelRenderItem& item);
 
+// The best text run found so far by the search for the nearest text.
+struct TOrvelNearestText {
+  TOrvelElement* Element = nullptr;  // null while none was found
+  float Distance = 0;                // vertical distance times 10000 plus horizontal distance
+};
+
 class TOrvelRenderItem {
  public:
   // Metrics from the element's computed values with percentages as 0 (the layout resolves them
@@ -58,6 +64,11 @@ class TOrvelRenderItem {
   bool Collapsed = false;
   // The relative-position shift was applied in the current layout (PlaceAndLayout resets it).
   bool RelativeApplied = false;
+  // The position is not static; set by CollectPositioned.
+  bool IsPositioned = false;
+  // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
+  // the rest), in z-index order after the positioned pass; boxes of this subtree.
+  std::vector<TOrvelRenderItem*> PositionedItems;
   std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
@@ -108,6 +119,38 @@ class TOrvelRenderItem {
   // Shifts a relatively positioned box by its offsets, once per layout.
   void ApplyRelativeOffset(const TOrvelContainingBlock& cb);
 
+  // --- Positioned boxes (RenderItemPositioned.cpp) ---
+
+  // Adds item to the PositionedItems of the nearest box from this one upwards whose position is not
+  // static, or of the root.
+  void RegisterPositioned(TOrvelRenderItem& item);
+  // From the origin of the containing block of item (registered with this box) to the content origin
+  // of item's parent: this box's padding-box origin, or the viewport origin for a fixed item and for
+  // an absolute one registered with a root that is not positioned.
+  TOrvelPoint ContainingBlockOffset(const TOrvelRenderItem& item) const;
+  // A CSS height (width) limited by max- and then min-height (-width), both against cbHeight
+  // (cbWidth), plus the vertical (horizontal) margins, paddings and borders.
+  float ClampedOuterHeight(float height, float cbHeight) const;
+  float ClampedOuterWidth(float width, float cbWidth) const;
+  // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their
+  // overflow and not into fixed boxes.
+  void AccumulateBorderBox(TOrvelPosition& rect, float x, float y) const;
+
+  // --- Paint order and hit testing (RenderItemPaint.cpp) ---
+
+  // Not collapsed, displayed and visible: invisible boxes are skipped with their subtree.
+  bool IsVisible() const;
+  // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline
+  // boxes and table rows, else the border box; right and bottom edges excluded.
+  bool ContainsPoint(float x, float y);
+  // The content origin in page coordinates: Pos summed with the ancestors' (row groups and rows
+  // passed over) up to a fixed box, whose Pos counts from the viewport; with scrolled, less the
+  // scroll offsets on the way.
+  TOrvelPoint PageContentOrigin(bool scrolled) const;
+  // The search behind NearestTextElement: the text runs of item's subtree against best, (x, y) in
+  // the coordinates of item's parent's content box.
+  static void FindNearestText(TOrvelNearestText& best, TOrvelRenderItem& item, float x, float y);
+
   // The virtual operations, in slot order.
   // Lays the box out with its margin box at (x, y) and returns its used outer width: the horizontal
   // insets plus the content width the box used (for an auto width the content's, not Pos.Width).
@@ -134,17 +177,40 @@ class TOrvelRenderItem {
   virtual float BottomCaptionHeight();
   // Moves the box down by dy.
   virtual void ShiftVertically(float dy);
-  // Registers the positioned boxes of the subtree; true when one is absolute or fixed.
+  // Paints the children that belong to one layer: 1 in-flow blocks, 2 floats, 3 inline content,
+  // 4 the positioned boxes of one z-index; (x, y) is the parent's content origin.
+  virtual void PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer, int32_t zIndex);
+  // The element under the point among the children of one layer, topmost first; null when none.
+  virtual TOrvelElement* HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer, int32_t zIndex,
+                                      TOrvelRenderItemFilter filter);
+  // Marks and registers the positioned boxes of the subtree (clearing the lists first); true when
+  // one is absolute or fixed.
   virtual bool CollectPositioned();
+  // Places the registered boxes against their containing blocks (mode 0 absolute and fixed, 1
+  // absolute only, 2 fixed only), lays them out again where their size changed, hands the painted
+  // areas of fixed boxes to the document, recurses into every registered box and orders the list by
+  // z-index (document order among equals).
   virtual void LayoutPositioned(int32_t mode);
-  // Grows extent to the right and bottom edges of the laid-out subtree.
+  // Grows extent to the right and bottom edges of the laid-out subtree, (x, y) being the parent's
+  // content origin; makes or updates the scroll views of scrolling boxes. Fixed boxes and what lies
+  // in them add nothing.
   virtual void MeasureScrollExtent(TOrvelSize& extent, float x, float y);
-  // Paints the subtree as one stacking context.
+  // Paints the subtree (not the box's own element) as one stacking context: positioned boxes of
+  // negative z-index, layers 1 to 3, positioned boxes of z-index 0 and then positive ones.
   virtual void Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned);
+  // The element of the topmost box under the point, in the reverse order of painting; (x, y) in the
+  // parent's content coordinates, (clientX, clientY) in the viewport's (for fixed boxes).
   virtual TOrvelElement* ElementAtPoint(float x, float y, float clientX, float clientY, TOrvelRenderItemFilter filter);
+  // The element of the text run under the point, the last one in order; null when none.
   virtual TOrvelElement* TextElementAt(float x, float y);
+  // The element of the text run nearest to the point: vertical distance first (times 10000), then
+  // horizontal; the earliest of equals.
   virtual TOrvelElement* NearestTextElement(float x, float y);
 };
+
+// Table rows and row groups: a cell's position counts from the table's content box, so every sum of
+// positions passes over them.
+bool IsTransparentForPositions(const TOrvelRenderItem& item);
 
 // The box classes that the document model asks for by name.
 enum TOrvelRenderItemKind : uint8_t {

@@ -13,8 +13,6 @@
 namespace orvel {
 namespace {
 
-bool IsRowOrGroup(uint8_t display) { return display >= dispTableFooterGroup && display <= dispTableRowGroup; }
-
 TOrvelPosition BorderBox(const TOrvelRenderItem& item) {
   const TOrvelPoint origin = PageContentOrigin(item);
   return TOrvelPosition::Create(origin.X - item.Paddings.Left - item.Borders.Left,
@@ -62,15 +60,7 @@ void AppendBoxes(const TOrvelElement& element, std::string& out, bool& firstBox)
 
 }  // namespace
 
-TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) {
-  TOrvelPoint origin = TOrvelPoint::Create(item.Pos.X, item.Pos.Y);
-  for (const TOrvelRenderItem* parent = item.Parent; parent != nullptr; parent = parent->Parent) {
-    if (IsRowOrGroup(parent->Css().Display)) continue;
-    origin.X += parent->Pos.X;
-    origin.Y += parent->Pos.Y;
-  }
-  return origin;
-}
+TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) { return item.PageContentOrigin(false); }
 
 std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
   std::optional<TOrvelPosition> result;

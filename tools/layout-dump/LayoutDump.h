@@ -13,8 +13,9 @@ class TOrvelDocument;
 class TOrvelElement;
 class TOrvelRenderItem;
 
-// The page coordinates of the item's content box origin: its Pos summed with its ancestors', row
-// groups and rows passed over (a cell's position counts from the table's content box).
+// The page coordinates of the item's content box origin at unscrolled positions: its Pos summed
+// with its ancestors', row groups and rows passed over (a cell's position counts from the table's
+// content box), up to a fixed box (whose position counts from the viewport).
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item);
 
 // The element's border box in page coordinates, at unscrolled positions: the union over its boxes

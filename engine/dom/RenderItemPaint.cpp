@@ -1,0 +1,394 @@
+// Orvel.RenderItem: paint order, hit testing, the text runs under and near a point, and the
+// scrollable extent.
+//
+// A box's subtree is painted as a stacking context in layers: positioned boxes with a negative
+// z-index, then the in-flow block-level boxes (layer 1), the floats (2), the inline-level content
+// (3), and the positioned boxes with z-index 0 or auto and then positive ones (4). Floats, atomic
+// inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
+// in the reverse order, children from the last to the first.
+#include <algorithm>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+namespace {
+
+constexpr uint8_t kVisibilityVisible = 0;
+constexpr uint8_t kLayerBlocks = 1;
+constexpr uint8_t kLayerFloats = 2;
+constexpr uint8_t kLayerInlines = 3;
+constexpr uint8_t kLayerPositioned = 4;
+
+TOrvelContainer* HostOf(const TOrvelRenderItem& item) {
+  const TOrvelDocument* document = item.Element->GetDocument();
+  return document != nullptr ? document->Container : nullptr;
+}
+
+TOrvelPoint ScrollOffset(const TOrvelRenderItem& item) {
+  if (item.ScrollView == nullptr) return {};
+  return TOrvelPoint::Create(item.ScrollView->ScrollX(), item.ScrollView->ScrollY());
+}
+
+// The distinct z-indices of the registered boxes, ascending.
+std::vector<int32_t> ZIndices(const std::vector<TOrvelRenderItem*>& items) {
+  std::vector<int32_t> result;
+  result.reserve(items.size());
+  for (const TOrvelRenderItem* item : items) result.push_back(item->Css().GetZIndex());
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
+  return result;
+}
+
+// The shift of a relatively positioned box whose offset the layout has not applied (the root, or a
+// box before the first positioned pass): its offsets as plain numbers.
+TOrvelPoint PendingRelativeShift(const TOrvelRenderItem& item) {
+  const TOrvelCssProperties& css = item.Css();
+  if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied) return {};
+  TOrvelPoint shift;
+  if (!css.Left.IsKeyword()) {
+    shift.X = css.Left.Value();
+  } else if (!css.Right.IsKeyword()) {
+    shift.X = -css.Right.Value();
+  }
+  if (!css.Top.IsKeyword()) {
+    shift.Y = css.Top.Value();
+  } else if (!css.Bottom.IsKeyword()) {
+    shift.Y = -css.Bottom.Value();
+  }
+  return shift;
+}
+
+// Moves a box by its pending relative shift while it lives, and back.
+class TRelativeShift {
+ public:
+  explicit TRelativeShift(TOrvelRenderItem& item) : FItem(item), FShift(PendingRelativeShift(item)) {
+    FItem.Pos.X += FShift.X;
+    FItem.Pos.Y += FShift.Y;
+  }
+  ~TRelativeShift() {
+    FItem.Pos.X -= FShift.X;
+    FItem.Pos.Y -= FShift.Y;
+  }
+  TRelativeShift(const TRelativeShift&) = delete;
+  TRelativeShift& operator=(const TRelativeShift&) = delete;
+
+ private:
+  TOrvelRenderItem& FItem;
+  TOrvelPoint FShift;
+};
+
+// The kinds of child a layer treats differently.
+struct TChildKind {
+  bool Floated;
+  bool Positioned;
+  bool InlineLevel;
+  bool Atomic;  // inline-block, inline-table, inline-flex, inline-grid: painted whole
+  bool Block;   // in-flow and block-level
+  // An in-flow block with opacity below 1: painted whole in the block layer, inside one opacity
+  // group with its floats and inline content.
+  bool TranslucentBlock;
+  // The layers 1 to 3 of the parent go on into the child's children.
+  bool Descended;
+};
+
+TChildKind KindOf(const TOrvelRenderItem& child) {
+  const TOrvelElement& element = *child.Element;
+  TChildKind kind{};
+  kind.Floated = element.IsFloating();
+  kind.Positioned = child.IsPositioned;
+  kind.InlineLevel = element.IsInlineLevel();
+  kind.Atomic = element.IsAtomicInline();
+  kind.Block = !kind.InlineLevel && !kind.Floated && !kind.Positioned;
+  kind.TranslucentBlock = kind.Block && child.Css().Opacity < 1;
+  kind.Descended = !kind.Floated && !kind.Positioned && !kind.Atomic && !kind.TranslucentBlock;
+  return kind;
+}
+
+bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { return filter == nullptr || filter(item); }
+
+}  // namespace
+
+bool IsTransparentForPositions(const TOrvelRenderItem& item) {
+  const uint8_t display = item.Css().Display;
+  return display == dispTableRow || display == dispTableRowGroup || display == dispTableHeaderGroup ||
+         display == dispTableFooterGroup;
+}
+
+bool TOrvelRenderItem::IsVisible() const {
+  const TOrvelCssProperties& css = Css();
+  return !Collapsed && css.Display != dispNone && css.Visibility == kVisibilityVisible;
+}
+
+TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
+  TOrvelPoint origin = TOrvelPoint::Create(Pos.X, Pos.Y);
+  if (Css().Position == posFixed) return origin;
+  for (const TOrvelRenderItem* box = Parent; box != nullptr; box = box->Parent) {
+    if (scrolled) {
+      const TOrvelPoint scroll = ScrollOffset(*box);
+      origin.X -= scroll.X;
+      origin.Y -= scroll.Y;
+    }
+    if (IsTransparentForPositions(*box)) continue;
+    origin.X += box->Pos.X;
+    origin.Y += box->Pos.Y;
+    // A fixed box's position counts from the viewport.
+    if (box->Css().Position == posFixed) break;
+  }
+  return origin;
+}
+
+// --- Painting ---
+
+void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
+  if (!IsVisible()) return;
+  const std::vector<int32_t> zIndices = withPositioned ? ZIndices(PositionedItems) : std::vector<int32_t>();
+  for (const int32_t z : zIndices) {
+    if (z < 0) PaintLayer(dc, x, y, clip, kLayerPositioned, z);
+  }
+  for (const uint8_t layer : {kLayerBlocks, kLayerFloats, kLayerInlines}) PaintLayer(dc, x, y, clip, layer, 0);
+  for (const int32_t z : zIndices) {
+    if (z >= 0) PaintLayer(dc, x, y, clip, kLayerPositioned, z);
+  }
+}
+
+void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
+                                  int32_t zIndex) {
+  TOrvelContainer* host = HostOf(*this);
+  const TOrvelCssProperties& css = Css();
+  const TOrvelPoint scroll = ScrollOffset(*this);
+  const float ox = x + Pos.X - scroll.X;
+  const float oy = y + Pos.Y - scroll.Y;
+
+  // Clipped to the content box (unscrolled), its corners rounded by the radii less borders and paddings.
+  const bool clipped = host != nullptr && css.Overflow != ovVisible && css.Display != dispInline;
+  if (clipped) {
+    TOrvelPosition content = Pos;
+    content.X += x;
+    content.Y += y;
+    TOrvelPosition border = content;
+    border.Inflate(Paddings);
+    border.Inflate(Borders);
+    TOrvelBorderRadii radii;
+    css.Borders.Radii.ToPixels(border.Width, border.Height, radii);
+    radii.Shrink(Borders);
+    radii.Shrink(Paddings);
+    host->PushClip(content, radii);
+  }
+
+  for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
+    TOrvelRenderItem& child = *item;
+    if (!child.IsVisible()) continue;
+    const TRelativeShift shift(child);
+    const TChildKind kind = KindOf(child);
+    const bool fixed = child.Css().Position == posFixed;
+    // Whether the child's own element is drawn in this layer, and whether its subtree is painted
+    // whole with it (else the layer goes on into its children where they belong to it).
+    bool draw = false;
+    bool whole = false;
+    bool descend = kind.Descended;
+    switch (layer) {
+      case kLayerBlocks:
+        draw = kind.Block;
+        whole = kind.TranslucentBlock;
+        break;
+      case kLayerFloats:
+        draw = whole = kind.Floated && !kind.Positioned;
+        break;
+      case kLayerInlines:
+        draw = kind.InlineLevel && !kind.Floated && !kind.Positioned;
+        whole = draw && kind.Atomic;
+        break;
+      default:
+        draw = whole = kind.Positioned && child.Css().GetZIndex() == zIndex;
+        descend = !kind.Positioned;
+        break;
+    }
+    if (draw) {
+      const bool translucent = host != nullptr && child.Css().Opacity < 1;
+      if (translucent) host->PushOpacity(child.Css().Opacity);
+      const float dx = fixed ? 0 : ox;
+      const float dy = fixed ? 0 : oy;
+      child.Element->Draw(dc, dx, dy, clip, &child);
+      if (whole) {
+        child.Paint(dc, dx, dy, clip, layer == kLayerPositioned);
+      } else if (descend) {
+        child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
+      }
+      if (translucent) host->PopOpacity();
+    } else if (descend) {
+      child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
+    }
+  }
+
+  if (clipped) host->PopClip();
+}
+
+// --- Hit testing ---
+
+bool TOrvelRenderItem::ContainsPoint(float x, float y) {
+  const uint8_t display = Css().Display;
+  if (display == dispInline || display == dispTableRow) {
+    std::vector<TOrvelPosition> fragments;
+    GetFragmentRects(fragments);
+    return std::any_of(fragments.begin(), fragments.end(),
+                       [x, y](const TOrvelPosition& fragment) { return fragment.ContainsPoint(x, y); });
+  }
+  const TRelativeShift shift(*this);
+  TOrvelPosition border = Pos;
+  border.Inflate(Paddings);
+  border.Inflate(Borders);
+  return border.ContainsPoint(x, y);
+}
+
+TOrvelElement* TOrvelRenderItem::ElementAtPoint(float x, float y, float clientX, float clientY,
+                                                TOrvelRenderItemFilter filter) {
+  if (!IsVisible()) return nullptr;
+  const std::vector<int32_t> zIndices = ZIndices(PositionedItems);
+  for (auto z = zIndices.rbegin(); z != zIndices.rend(); ++z) {
+    if (*z < 0) continue;
+    if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, kLayerPositioned, *z, filter)) return hit;
+  }
+  for (const uint8_t layer : {kLayerInlines, kLayerFloats, kLayerBlocks}) {
+    if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, layer, 0, filter)) return hit;
+  }
+  for (auto z = zIndices.rbegin(); z != zIndices.rend(); ++z) {
+    if (*z >= 0) continue;
+    if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, kLayerPositioned, *z, filter)) return hit;
+  }
+  const bool fixed = Css().Position == posFixed;
+  const bool inside = fixed ? ContainsPoint(clientX, clientY) : ContainsPoint(x, y);
+  return inside && Accepts(filter, *this) ? Element : nullptr;
+}
+
+TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer,
+                                              int32_t zIndex, TOrvelRenderItemFilter filter) {
+  if (Css().Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
+  const TOrvelPoint scroll = ScrollOffset(*this);
+  const float lx = x - Pos.X + scroll.X;
+  const float ly = y - Pos.Y + scroll.Y;
+  // The child's element when the point lies in the child and the filter takes it.
+  const auto own = [filter](TOrvelRenderItem& child, float px, float py) -> TOrvelElement* {
+    return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
+  };
+
+  for (auto item = Children.rbegin(); item != Children.rend(); ++item) {
+    TOrvelRenderItem& child = **item;
+    if (!child.IsVisible() || child.Css().Display == dispInlineText) continue;
+    const TChildKind kind = KindOf(child);
+    TOrvelElement* hit = nullptr;
+    if (layer == kLayerBlocks && kind.Block) {
+      hit = kind.TranslucentBlock ? child.ElementAtPoint(lx, ly, clientX, clientY, filter)
+                                  : child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
+      if (hit == nullptr) hit = own(child, lx, ly);
+    } else if (layer == kLayerFloats && kind.Floated && !kind.Positioned) {
+      hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
+      if (hit == nullptr) hit = own(child, lx, ly);
+    } else if (layer == kLayerInlines && kind.InlineLevel && !kind.Floated && !kind.Positioned) {
+      hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
+      if (hit == nullptr) hit = own(child, lx, ly);
+    } else if (layer == kLayerPositioned && kind.Positioned) {
+      if (child.Css().GetZIndex() != zIndex) continue;
+      // A fixed box is tested at the client point: its position counts from the viewport.
+      const bool fixed = child.Css().Position == posFixed;
+      const float px = fixed ? clientX : lx;
+      const float py = fixed ? clientY : ly;
+      hit = child.ElementAtPoint(px, py, clientX, clientY, filter);
+      if (hit == nullptr) hit = own(child, px, py);
+    } else if (!kind.Positioned && (layer == kLayerPositioned || kind.Descended)) {
+      hit = child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
+    }
+    if (hit != nullptr) return hit;
+  }
+  return nullptr;
+}
+
+// --- Text runs for selection ---
+
+TOrvelElement* TOrvelRenderItem::TextElementAt(float x, float y) {
+  if (!IsVisible()) return nullptr;
+  if (Css().Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
+  const TOrvelPoint scroll = ScrollOffset(*this);
+  const float lx = x - Pos.X + scroll.X;
+  const float ly = y - Pos.Y + scroll.Y;
+  for (auto item = Children.rbegin(); item != Children.rend(); ++item) {
+    TOrvelRenderItem& child = **item;
+    if (!child.IsVisible()) continue;
+    if (child.Css().Display == dispInlineText) {
+      if (child.ContainsPoint(lx, ly)) return child.Element;
+    } else if (TOrvelElement* found = child.TextElementAt(lx, ly)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+TOrvelElement* TOrvelRenderItem::NearestTextElement(float x, float y) {
+  TOrvelNearestText best;
+  FindNearestText(best, *this, x, y);
+  return best.Element;
+}
+
+void TOrvelRenderItem::FindNearestText(TOrvelNearestText& best, TOrvelRenderItem& item, float x, float y) {
+  if (!item.IsVisible()) return;
+  if (item.Css().Overflow != ovVisible && !item.Pos.ContainsPoint(x, y)) return;
+  const TOrvelPoint scroll = ScrollOffset(item);
+  const float lx = x - item.Pos.X + scroll.X;
+  const float ly = y - item.Pos.Y + scroll.Y;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    if (!child->IsVisible()) continue;
+    if (child->Css().Display != dispInlineText) {
+      FindNearestText(best, *child, lx, ly);
+      continue;
+    }
+    const TOrvelPosition& run = child->Pos;
+    const float dx = lx < run.X ? run.X - lx : lx > run.Right() ? lx - run.Right() : 0;
+    const float dy = ly < run.Y ? run.Y - ly : ly > run.Bottom() ? ly - run.Bottom() : 0;
+    const float distance = dy * 10000 + dx;
+    if (best.Element == nullptr || distance < best.Distance) best = {child->Element, distance};
+  }
+}
+
+// --- Scrollable extent ---
+
+void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y) {
+  const TOrvelCssProperties& css = Css();
+  if (css.Display == dispInline || css.Display == dispTableRow) {
+    std::vector<TOrvelPosition> fragments;
+    GetFragmentRects(fragments);
+    for (const TOrvelPosition& fragment : fragments) {
+      extent.Width = std::max(extent.Width, x + fragment.Right());
+      extent.Height = std::max(extent.Height, y + fragment.Bottom());
+    }
+    return;
+  }
+  if (!IsVisible()) return;
+  // A fixed box stays in the viewport whatever the scrolling: neither it nor anything in it makes
+  // the page longer.
+  const bool fixed = css.Position == posFixed;
+  if (!fixed) {
+    extent.Width = std::max(extent.Width, x + Pos.X - LeftInsets() + OuterWidth());
+    extent.Height = std::max(extent.Height, y + Pos.Y - TopInsets() + OuterHeight());
+  }
+  if (css.Overflow == ovScroll || css.Overflow == ovAuto) {
+    TOrvelSize own;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(own, 0, 0);
+    if (ScrollView != nullptr) {
+      ScrollView->Update(Pos, own);
+    } else {
+      ScrollView = std::make_unique<TOrvelScrollView>(Pos, own);
+    }
+    return;
+  }
+  if (fixed || css.Overflow != ovVisible || css.Display == dispTable) {
+    // Measured all the same, so that the scroll views below stay up to date.
+    TOrvelSize scratch;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(scratch, 0, 0);
+    return;
+  }
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
+    child->MeasureScrollExtent(extent, x + Pos.X, y + Pos.Y);
+}
+
+}  // namespace orvel

@@ -1,0 +1,284 @@
+// Orvel.RenderItem: the positioned pass. After the normal flow has laid every box out (absolutely
+// positioned ones at their static position, shrunk to their content), the boxes whose position is
+// absolute or fixed are placed against their containing blocks and laid out again where their size
+// changed. Relatively positioned boxes are registered too, for painting in z-index order; the normal
+// flow already moved them.
+#include <algorithm>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+
+namespace orvel {
+namespace {
+
+TOrvelPosition UnionOf(const TOrvelPosition& a, const TOrvelPosition& b) {
+  const float left = std::min(a.X, b.X);
+  const float top = std::min(a.Y, b.Y);
+  return TOrvelPosition::Create(left, top, std::max(a.Right(), b.Right()) - left,
+                                std::max(a.Bottom(), b.Bottom()) - top);
+}
+
+// One axis of a positioned box: its offsets, size and limits as CSS gives them, the used margins it
+// writes, and what the normal flow gave it.
+struct TPositionedAxis {
+  const TOrvelCssLength& Start;  // left or top
+  const TOrvelCssLength& End;    // right or bottom
+  const TOrvelCssLength& Size;   // width or height
+  const TOrvelCssLength& MaxSize;
+  const TOrvelCssLength& MarginStart;
+  const TOrvelCssLength& MarginEnd;
+  float& UsedMarginStart;
+  float& UsedMarginEnd;
+  float PaddingsAndBorders;  // both sides
+  float Sizing;              // the paddings and borders that the CSS size counts (border-box)
+  float Content;             // the laid-out content size
+  float StaticStart;         // the margin box's start at the static position, in containing-block coordinates
+  bool Horizontal;
+  bool Replaced;
+
+  float Insets() const { return UsedMarginStart + UsedMarginEnd + PaddingsAndBorders; }
+};
+
+// Resolves one axis against the containing block's size cb: the start of the margin box (in the
+// containing block's coordinates) and the outer size; writes the used auto margins. clamped is the
+// box's ClampedOuterWidth or ClampedOuterHeight.
+template <class TClamped>
+void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, float& start, float& outer) {
+  const bool startSet = !axis.Start.IsKeyword();
+  const bool endSet = !axis.End.IsKeyword();
+  const bool sizeSet = !axis.Size.IsKeyword();
+  const bool startAuto = axis.MarginStart.IsKeyword();
+  const bool endAuto = axis.MarginEnd.IsKeyword();
+  const float startOffset = axis.Start.ResolvePercent(cb);
+  const float endOffset = axis.End.ResolvePercent(cb);
+  // Auto margins are 0 unless the free space goes into them below.
+  if (startAuto) axis.UsedMarginStart = 0;
+  if (endAuto) axis.UsedMarginEnd = 0;
+  const float laidOut = axis.Content + axis.Insets();
+
+  if (startSet && endSet && sizeSet) {
+    outer = clamped(axis.Size.ResolvePercent(cb), cb);
+    start = startOffset;
+    const float free = cb - outer - start - endOffset;
+    if (startAuto && endAuto) {
+      // Horizontally a box that does not fit keeps its left edge.
+      const float half = free * 0.5f;
+      axis.UsedMarginStart = axis.Horizontal && half < 0 ? 0 : half;
+      axis.UsedMarginEnd = free - axis.UsedMarginStart;
+      outer += free;
+    } else if (startAuto) {
+      axis.UsedMarginStart = free;
+      outer += free;
+    } else if (endAuto) {
+      axis.UsedMarginEnd = free;
+      outer += free;
+    }
+    return;
+  }
+  if (startSet && endSet) {
+    // The size stretches between the offsets; a replaced box keeps its size and centres with its
+    // auto margins.
+    start = startOffset;
+    const int autoCount = (startAuto ? 1 : 0) + (endAuto ? 1 : 0);
+    const auto share = [&](float amount) {
+      if (startAuto) axis.UsedMarginStart = amount / static_cast<float>(autoCount);
+      if (endAuto) axis.UsedMarginEnd = amount / static_cast<float>(autoCount);
+    };
+    if (axis.Replaced) {
+      const float free = cb - start - endOffset - axis.Content - axis.Insets();
+      if (autoCount > 0 && (axis.Horizontal ? free != 0 : free > 0)) share(free);
+      outer = axis.Content + axis.Insets();
+    } else {
+      outer = cb - start - endOffset;
+    }
+    if (!axis.MaxSize.IsKeyword()) {
+      const float limit = axis.MaxSize.ResolvePercent(cb) - axis.Sizing;
+      const float content = outer - axis.Insets();
+      if (content > limit) {
+        if (autoCount > 0) share(content - limit);
+        outer = limit + axis.Insets();
+      }
+    }
+    return;
+  }
+  outer = sizeSet ? clamped(axis.Size.ResolvePercent(cb), cb) : laidOut;
+  if (startSet) {
+    start = startOffset;
+  } else if (endSet) {
+    start = cb - outer - endOffset;
+  } else {
+    start = axis.StaticStart;
+  }
+}
+
+}  // namespace
+
+bool TOrvelRenderItem::CollectPositioned() {
+  PositionedItems.clear();
+  bool outOfFlow = false;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const uint8_t position = child->Css().Position;
+    child->IsPositioned = position != posStatic;
+    if (child->IsPositioned) RegisterPositioned(*child);
+    outOfFlow = child->CollectPositioned() || outOfFlow || position == posAbsolute || position == posFixed;
+  }
+  return outOfFlow;
+}
+
+void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
+  TOrvelRenderItem* box = this;
+  while (box->Parent != nullptr && box->Css().Position == posStatic) box = box->Parent;
+  box->PositionedItems.push_back(&item);
+}
+
+TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item) const {
+  const bool toRoot = item.Css().Position == posFixed || (Parent == nullptr && Css().Position == posStatic);
+  TOrvelPoint offset;
+  for (const TOrvelRenderItem* box = item.Parent; box != nullptr && (toRoot || box != this); box = box->Parent) {
+    if (IsTransparentForPositions(*box)) continue;
+    offset.X += box->Pos.X;
+    offset.Y += box->Pos.Y;
+    // A fixed box's position already counts from the viewport.
+    if (box->Css().Position == posFixed) return offset;
+  }
+  if (!toRoot) {
+    offset.X += Paddings.Left;
+    offset.Y += Paddings.Top;
+  }
+  return offset;
+}
+
+float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
+  const TOrvelCssProperties& css = Css();
+  if (!css.MaxHeight.IsKeyword()) height = std::min(height, css.MaxHeight.ResolvePercent(cbHeight));
+  if (!css.MinHeight.IsKeyword()) height = std::max(height, css.MinHeight.ResolvePercent(cbHeight));
+  const float content = std::max(height - BoxSizingTopInset() - BoxSizingBottomInset(), 0.0f);
+  return content + VerticalInsets();
+}
+
+float TOrvelRenderItem::ClampedOuterWidth(float width, float cbWidth) const {
+  const TOrvelCssProperties& css = Css();
+  if (!css.MaxWidth.IsKeyword()) width = std::min(width, css.MaxWidth.ResolvePercent(cbWidth));
+  if (!css.MinWidth.IsKeyword()) width = std::max(width, css.MinWidth.ResolvePercent(cbWidth));
+  const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
+  return std::max(width - sizing, 0.0f) + HorizontalInsets();
+}
+
+void TOrvelRenderItem::AccumulateBorderBox(TOrvelPosition& rect, float x, float y) const {
+  if (!IsVisible()) return;
+  TOrvelPosition border = Pos;
+  border.Inflate(Paddings);
+  border.Inflate(Borders);
+  border.X += x;
+  border.Y += y;
+  rect = UnionOf(rect, border);
+  if (Css().Overflow != ovVisible) return;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (child->Css().Position != posFixed) child->AccumulateBorderBox(rect, x + Pos.X, y + Pos.Y);
+  }
+}
+
+void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
+  TOrvelDocument* document = Element->GetDocument();
+  TOrvelContainer* host = document != nullptr ? document->Container : nullptr;
+  const TOrvelPosition viewport = host != nullptr ? host->GetViewport() : TOrvelPosition();
+  const bool paddingBoxBlock = Parent != nullptr || Css().Position != posStatic;
+
+  for (TOrvelRenderItem* item : PositionedItems) {
+    const TOrvelCssProperties& css = item->Css();
+    const bool fixed = css.Position == posFixed;
+    const bool absolute = css.Position == posAbsolute;
+    if (css.Display != dispNone && ((absolute && mode != 2) || (fixed && mode != 1))) {
+      float cbWidth = viewport.Width;
+      float cbHeight = viewport.Height;
+      if (absolute && paddingBoxBlock) {
+        cbWidth = Paddings.Horizontal() + Pos.Width;
+        cbHeight = Paddings.Vertical() + Pos.Height;
+      }
+      // Positions in the containing block's coordinates; a fixed box keeps them (it is painted
+      // from the viewport's origin), an absolute one counts from its parent's content box again.
+      const TOrvelPoint offset = ContainingBlockOffset(*item);
+      const TOrvelPoint back = fixed ? TOrvelPoint() : offset;
+      const bool borderBox = css.BoxSizing == bxBorderBox;
+      const bool replaced = item->Element->IsReplaced();
+
+      // The width first: a box whose width changed is laid out again at it, so that an auto height
+      // is the one of its content at the new width.
+      TPositionedAxis horizontal{css.Left,
+                                 css.Right,
+                                 css.Width,
+                                 css.MaxWidth,
+                                 css.MarginLeft,
+                                 css.MarginRight,
+                                 item->Margins.Left,
+                                 item->Margins.Right,
+                                 item->Paddings.Horizontal() + item->Borders.Horizontal(),
+                                 borderBox ? item->Paddings.Horizontal() + item->Borders.Horizontal() : 0,
+                                 item->Pos.Width,
+                                 item->Pos.X + offset.X - item->LeftInsets(),
+                                 true,
+                                 replaced};
+      float marginLeft = 0;
+      float outerWidth = 0;
+      ResolvePositionedAxis(
+          horizontal, cbWidth, [item](float width, float cb) { return item->ClampedOuterWidth(width, cb); }, marginLeft,
+          outerWidth);
+      const float width = outerWidth - item->HorizontalInsets();
+      const float widthSizing = horizontal.Sizing;
+      item->Pos.X = marginLeft + item->LeftInsets() - back.X;
+      if (item->Pos.Width != width) {
+        TOrvelContainingBlock exact;
+        exact.Width = TOrvelSizeValue::Create(width + widthSizing, skAbsolute);
+        exact.InnerWidth = exact.Width;
+        exact.Height = TOrvelSizeValue::Create(cbHeight, skAbsolute);
+        exact.SizeMode = TOrvelContainingBlock::kExactWidth;
+        item->PlaceAndLayout(item->Pos.X - item->LeftInsets(), item->Pos.Y - item->TopInsets(), exact, nullptr, true);
+      }
+
+      TPositionedAxis vertical{css.Top,
+                               css.Bottom,
+                               css.Height,
+                               css.MaxHeight,
+                               css.MarginTop,
+                               css.MarginBottom,
+                               item->Margins.Top,
+                               item->Margins.Bottom,
+                               item->Paddings.Vertical() + item->Borders.Vertical(),
+                               item->BoxSizingTopInset() + item->BoxSizingBottomInset(),
+                               item->Pos.Height,
+                               item->Pos.Y + offset.Y - item->TopInsets(),
+                               false,
+                               replaced};
+      float marginTop = 0;
+      float outerHeight = 0;
+      ResolvePositionedAxis(
+          vertical, cbHeight, [item](float height, float cb) { return item->ClampedOuterHeight(height, cb); },
+          marginTop, outerHeight);
+      const float height = outerHeight - item->VerticalInsets();
+      item->Pos.Y = marginTop + item->TopInsets() - back.Y;
+      if (item->Pos.Height != height) {
+        item->Pos.Height = height;
+        const TOrvelPosition placed = item->Pos;
+        const TOrvelContainingBlock exact = TOrvelContainingBlock().WithWidthHeight(
+            width + widthSizing, height + vertical.Sizing,
+            TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight);
+        item->PlaceAndLayout(placed.X - item->LeftInsets(), placed.Y - item->TopInsets(), exact, nullptr, true);
+        item->Pos = placed;
+      }
+
+      if (fixed && document != nullptr) {
+        TOrvelPosition rect = item->Pos;
+        item->AccumulateBorderBox(rect, 0, 0);
+        document->AddFixedBox(rect);
+      }
+    }
+    item->LayoutPositioned(0);
+  }
+  // Equal z-indices keep document order.
+  std::stable_sort(
+      PositionedItems.begin(), PositionedItems.end(),
+      [](const TOrvelRenderItem* a, const TOrvelRenderItem* b) { return a->Css().GetZIndex() < b->Css().GetZIndex(); });
+}
+
+}  // namespace orvel

@@ -1,0 +1,42 @@
+#pragma once
+// Whole documents for the tests of painting, hit testing and input: the HTML built by the document
+// itself on the fixed-metric test host (or a host of the test's own), with the built-in user-agent
+// sheet and text split into word and space nodes, laid out at 800 px.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+#include "engine/layout/LayoutClasses.h"
+#include "engine/testing/TestContainer.h"
+
+namespace orvel {
+
+// The element's id, else its tag name; "none" for null.
+inline std::string IdOf(const TOrvelElement* element) {
+  if (element == nullptr) return "none";
+  const std::string id = element->GetAttribute("id", "");
+  return id.empty() ? element->GetTagName() : id;
+}
+
+struct TDocumentPage {
+  TDocumentPage(std::string_view body, std::string_view css,
+                std::unique_ptr<TOrvelTestContainer> host = std::make_unique<TOrvelTestContainer>())
+      : Host(std::move(host)) {
+    RegisterLayoutClasses();
+    Document = TOrvelDocument::CreateFromHtml("<!DOCTYPE html><html><head><style>" + std::string(css) +
+                                                  "</style></head><body>" + std::string(body) + "</body></html>",
+                                              Host.get(), "", "");
+    Document->Layout(800);
+  }
+  TOrvelElement* Get(std::string_view id) const { return Document->GetElementById(id); }
+  // The element under a page point, the client point the same (the page is not scrolled).
+  std::string HitAt(float x, float y) const { return IdOf(Document->RootItem->ElementAtPoint(x, y, x, y, nullptr)); }
+
+  std::unique_ptr<TOrvelTestContainer> Host;
+  std::unique_ptr<TOrvelDocument> Document;
+};
+
+}  // namespace orvel

@@ -1,0 +1,305 @@
+// Positioned boxes, paint order, hit testing and the scrollable extent on pages laid out with the
+// fixed-metric test host. Painting is read from the recording canvas as a short trace: background
+// fills by colour name, text, opacity groups and clips.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/dom/RenderItem.h"
+#include "tests/engine/layout/DocumentTestPage.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+namespace orvel {
+namespace {
+
+// The page painted from the origin, as a trace: "red" for a background fill of that colour, the
+// quoted text of a DrawText, "opacity 0.5"/"/opacity", "clip x y w h radii ..."/"/clip". Borders
+// and other calls are left out.
+std::string PaintTrace(TLayoutTestPage& page) {
+  static const std::map<std::string, std::string, std::less<>> kColors = {
+      {"#FF0000FF", "red"},  {"#008000FF", "green"},   {"#0000FFFF", "blue"}, {"#FFFF00FF", "yellow"},
+      {"#00FFFFFF", "aqua"}, {"#FF00FFFF", "fuchsia"}, {"#808080FF", "gray"}, {"#000000FF", "black"}};
+  page.Host.Canvas().ClearLog();
+  page.Page.Document.Draw(0, 0, 0, nullptr);
+  const std::vector<std::string> log = page.Host.Canvas().TakeLog();
+  std::string trace;
+  std::vector<bool> clips;  // per open SaveState: whether it is a clip of the layout's
+  for (size_t i = 0; i < log.size(); ++i) {
+    const std::string& line = log[i];
+    std::string item;
+    if (line == "SaveState") {
+      const bool layoutClip =
+          i + 2 < log.size() && log[i + 1].starts_with("ClipRect") && !log[i + 2].starts_with("Fill");
+      clips.push_back(layoutClip);
+      if (layoutClip) item = "clip" + log[i + 1].substr(8);
+    } else if (line == "RestoreState") {
+      if (!clips.empty() && clips.back()) item = "/clip";
+      if (!clips.empty()) clips.pop_back();
+    } else if (line.starts_with("FillRoundRect")) {
+      const auto color = kColors.find(line.substr(line.rfind(' ') + 1));
+      item = color != kColors.end() ? color->second : line;
+    } else if (line.starts_with("DrawText")) {
+      item = line.substr(9, line.find('"', 10) - 8);
+    } else if (line.starts_with("PushOpacity")) {
+      item = "opacity" + line.substr(11);
+    } else if (line == "PopOpacity") {
+      item = "/opacity";
+    }
+    if (item.empty()) continue;
+    if (!trace.empty()) trace += ", ";
+    trace += item;
+  }
+  return trace;
+}
+
+// The element under a page point (the client point the same: the page is not scrolled).
+std::string HitAt(TLayoutTestPage& page, float x, float y) {
+  return IdOf(page.Page.Document.RootItem->ElementAtPoint(x, y, x, y, nullptr));
+}
+
+constexpr std::string_view kFont = "html { font: 10px KorvaneBox; line-height: 10px } body { margin: 0 } ";
+
+// --- Positioned boxes -------------------------------------------------------------------------------
+
+TEST(PositionedBoxes, PlacedAgainstTheirContainingBlocks) {
+  struct Case {
+    const char* name;
+    const char* css;       // for #cb (position relative, 300 x 200 content) and #a inside it
+    const char* expected;  // #a's border box
+  };
+  const Case cases[] = {
+      {"offsets from the padding edge, width shrunk to the content",
+       "#cb { padding: 5px } #a { left: 10px; top: 20px }", "10 20 30 10"},
+      {"left and right stretch an auto width", "#a { left: 10px; right: 10px }", "10 10 280 10"},
+      {"auto margins centre a sized box", "#a { left: 0; right: 0; width: 100px; margin: 0 auto }", "100 10 100 10"},
+      {"a sized box too wide keeps its left edge",
+       "#cb { width: 50px } #a { left: 0; right: 0; width: 100px; margin: 0 auto }", "0 10 100 10"},
+      {"vertical auto margins share a negative free space",
+       "#cb { height: 20px } #a { top: 0; bottom: 0; height: 40px; margin: auto 0 }", "0 -10 30 40"},
+      {"all offsets auto: the static position", "#cb { padding: 5px } #a { }", "5 15 30 10"},
+      {"right and bottom", "#a { right: 0; bottom: 0; width: 20px; height: 10px }", "280 190 20 10"},
+      {"percentages of the padding box", "#cb { padding: 10px } #a { left: 10%; top: 50%; width: 50% }",
+       "32 110 160 10"},
+      {"a percentage max-width with left and right", "#a { left: 0; right: 0; max-width: 10% }", "0 10 30 10"},
+      {"a border-box width counts paddings and borders",
+       "#a { left: 0; width: 50px; padding: 5px; border: 2px solid; box-sizing: border-box }", "0 10 50 24"},
+      {"min-height wins over max-height", "#a { top: 0; height: 50px; max-height: 10px; min-height: 30px }",
+       "0 0 30 30"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=s>xx</div><div id=a>abc</div></div>"),
+                         std::string(kFont) +
+                             "#cb { position: relative; width: 300px; height: 200px } "
+                             "#a { position: absolute } " +
+                             c.css);
+    page.Layout();
+    // The static position lies below the first child; the page's origin is the containing block's
+    // content box, so the boxes read relative to its padding box.
+    const TOrvelPoint origin = page.Item("cb").PageContentOrigin(false);
+    const TOrvelRenderItem& cb = page.Item("cb");
+    const std::string box = page.Box("a");
+    float x = 0, y = 0, w = 0, h = 0;
+    std::sscanf(box.c_str(), "%g %g %g %g", &x, &y, &w, &h);
+    char relative[96];
+    std::snprintf(relative, sizeof relative, "%g %g %g %g", static_cast<double>(x - origin.X + cb.Paddings.Left),
+                  static_cast<double>(y - origin.Y + cb.Paddings.Top), static_cast<double>(w), static_cast<double>(h));
+    EXPECT_EQ(std::string(relative), c.expected) << c.name << "\n  css: " << c.css;
+  }
+}
+
+TEST(PositionedBoxes, ContainingBlockIsTheNearestPositionedAncestor) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=g><div id=p><div id=a></div></div></div>"),
+                       std::string(kFont) +
+                           "#g { position: relative; margin: 7px; padding: 3px; width: 200px } "
+                           "#p { margin: 20px; padding: 10px; height: 50px } "
+                           "#a { position: absolute; left: 1px; top: 2px; width: 10px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "8 9 10 10");
+  // Without a positioned ancestor the viewport is the containing block.
+  TLayoutTestPage root(LayoutTestHtml("<div id=p><div id=a></div></div>"),
+                       std::string(kFont) +
+                           "#p { margin: 20px; height: 50px } "
+                           "#a { position: absolute; right: 0; bottom: 0; width: 10px; height: 10px }");
+  root.Host.SetViewport(400, 300);
+  root.Layout(400);
+  EXPECT_EQ(root.Box("a"), "390 290 10 10");
+}
+
+TEST(PositionedBoxes, AnAutoHeightFollowsTheContentAtTheNewWidth) {
+  // Stretched narrower than its static width, its floats stack: three rows, not the one of the
+  // static layout.
+  TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=a><div></div><div></div><div></div></div></div>"),
+                       std::string(kFont) +
+                           "#cb { position: relative; width: 300px; height: 100px } "
+                           "#a { position: absolute; left: 0; right: 250px; top: 0 } "
+                           "#a div { float: left; width: 40px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 0 50 30");
+}
+
+TEST(PositionedBoxes, FixedBoxesCountFromTheViewportAndReportTheirArea) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=f><div id=c></div></div></div>"),
+                       std::string(kFont) +
+                           "#p { position: relative; margin: 50px; height: 2000px } "
+                           "#f { position: fixed; left: 10px; bottom: 0; width: 100px; height: 20px } "
+                           "#c { margin-left: -5px; width: 200px; height: 40px }");
+  page.Host.SetViewport(800, 600);
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "10 580 100 20");
+  EXPECT_EQ(page.Box("c"), "5 580 200 40");
+  ASSERT_EQ(page.Page.Document.FixedBoxes.size(), 1U);
+  const TOrvelPosition& area = page.Page.Document.FixedBoxes[0];
+  EXPECT_EQ(area.X, 5);
+  EXPECT_EQ(area.Y, 580);
+  EXPECT_EQ(area.Width, 200);
+  EXPECT_EQ(area.Height, 40);
+}
+
+TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=a></div><div id=b></div><div id=c></div><div id=d></div>"
+                                      "<div id=r></div></div>"),
+                       "#cb { position: relative } #a, #b, #c, #d { position: absolute } "
+                       "#a { z-index: 2 } #b { z-index: 1 } #c { z-index: -3 } #d { z-index: 1 } "
+                       "#r { position: relative; top: 5px; height: 10px }");
+  page.Layout();
+  std::string order;
+  for (const TOrvelRenderItem* item : page.Item("cb").PositionedItems) order += IdOf(item->Element) + " ";
+  EXPECT_EQ(order, "c r b d a ");
+  // The relative box keeps the shift of the normal flow.
+  EXPECT_EQ(page.Item("r").Pos.Y, 5);
+}
+
+// --- Paint order ------------------------------------------------------------------------------------
+
+TEST(PaintOrder, LayersOfAStackingContext) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=neg>N</div><div id=blk>B<div id=flt>F</div></div><div id=auto>A</div>"
+                                      "<div id=two>Z</div><div id=one1>P</div><div id=one2>Q</div>"),
+                       std::string(kFont) +
+                           "#neg { position: absolute; z-index: -1; background: red } #blk { background: green } "
+                           "#flt { float: left; background: blue } #auto { position: relative; background: yellow } "
+                           "#two { position: absolute; z-index: 2; background: aqua } "
+                           "#one1 { position: absolute; z-index: 1; background: fuchsia } "
+                           "#one2 { position: absolute; z-index: 1; background: gray }");
+  page.Layout();
+  EXPECT_EQ(PaintTrace(page),
+            "red, \"N\", green, blue, \"F\", \"B\", yellow, \"A\", fuchsia, \"P\", gray, \"Q\", aqua, \"Z\"");
+}
+
+TEST(PaintOrder, AnInlineBlockIsPaintedWholeInTheInlineLayer) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=p>a<span id=ib><div id=in>I</div></span><div id=f>F</div></div>"),
+                       std::string(kFont) +
+                           "#ib { display: inline-block; background: red } "
+                           "#in { background: green } #f { float: right; background: blue }");
+  page.Layout();
+  EXPECT_EQ(PaintTrace(page), "blue, \"F\", \"a\", red, green, \"I\"");
+}
+
+TEST(PaintOrder, OverflowClipsToTheContentBoxWithShrunkRadii) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><div id=in>x</div></div>"),
+                       std::string(kFont) +
+                           "#c { overflow: hidden; border: 2px solid; padding: 3px; "
+                           "border-radius: 10px; width: 100px; height: 50px } "
+                           "#in { background: red }");
+  page.Layout();
+  // Once per layer, pushed and popped in pairs.
+  EXPECT_EQ(PaintTrace(page),
+            "clip 5 5 100 50 radii 5 5 5 5 5 5 5 5, red, /clip, clip 5 5 100 50 radii 5 5 5 5 5 5 5 5, /clip, "
+            "clip 5 5 100 50 radii 5 5 5 5 5 5 5 5, \"x\", /clip");
+}
+
+TEST(PaintOrder, AnOpacityGroupHoldsTheBoxsTextAndFloats) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=t>W<div id=f>F</div></div><div id=after>X</div>"),
+                       std::string(kFont) +
+                           "#t { opacity: 0.5; background: red } "
+                           "#f { float: left; background: blue } #after { background: green }");
+  page.Layout();
+  EXPECT_EQ(PaintTrace(page), "opacity 0.5, red, blue, \"F\", \"W\", /opacity, green, \"X\"");
+  // Hit testing takes the box whole in the block layer as well.
+  EXPECT_EQ(HitAt(page, 1, 1), "f");
+}
+
+TEST(PaintOrder, FixedBoxesArePaintedFromTheViewportOrigin) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=f>F</div></div>"),
+                       std::string(kFont) +
+                           "#p { position: relative; margin: 30px } "
+                           "#f { position: fixed; left: 5px; top: 6px; background: red }");
+  page.Layout();
+  page.Host.Canvas().ClearLog();
+  page.Page.Document.Draw(0, 0, -100, nullptr);  // scrolled down by 100
+  std::string fills;
+  for (const std::string& line : page.Host.Canvas().TakeLog()) {
+    if (line.starts_with("FillRoundRect")) fills += line;
+  }
+  EXPECT_EQ(fills, "FillRoundRect 5 6 10 10 radii 0 #FF0000FF");
+}
+
+// --- Hit testing ------------------------------------------------------------------------------------
+
+TEST(HitTesting, TheReverseOfPaintOrder) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=p><div id=neg></div><div id=blk><span id=s>abcdefg</span></div><div id=auto></div>"
+                     "<div id=two></div></div><div id=edge></div><div id=clip><div id=inner></div></div>"),
+      std::string(kFont) +
+          "#p { position: relative; height: 50px } "
+          "#neg, #auto, #two { position: absolute; left: 0; top: 0; width: 40px; height: 40px } "
+          "#neg { z-index: -1; width: 200px } #two { z-index: 2; width: 20px } #blk { height: 30px } "
+          "#edge { width: 50px; height: 10px } "
+          "#clip { overflow: hidden; width: 50px; height: 10px } #inner { margin-left: 60px; width: 50px; height: 10px "
+          "}");
+  page.Layout();
+  struct Case {
+    float x, y;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {5, 5, "two"},                       // z-index 2 over z-index auto over the in-flow block over z-index -1
+      {30, 5, "auto"},                     // z-index auto over the inline content and the block
+      {45, 5, "s"},                        // the inline box's fragment, over its block
+      {45, 15, "blk"},                     // below the text: the block
+      {150, 35, "neg"},                    // below the block: the negative box over its stacking context's own box
+      {150, 45, "p"},   {49, 55, "edge"},  // the last pixel column inside
+      {50, 55, "body"},                    // the right edge is outside
+      {65, 62, "body"},                    // the clipped child reaches here, but not the clipping box's content box
+  };
+  for (const Case& c : cases) EXPECT_EQ(HitAt(page, c.x, c.y), c.expected) << "at " << c.x << ", " << c.y;
+}
+
+TEST(HitTesting, InlineBoxesAreHitOnlyInTheirFragments) {
+  const TDocumentPage page("<div id=p>aaaa <span id=s>bb cc</span></div>", std::string(kFont) + "#p { width: 70px }");
+  // Line 1: "aaaa bb" (s from 50 to 70); line 2: "cc" (s from 0 to 20).
+  EXPECT_EQ(page.HitAt(55, 5), "s");
+  EXPECT_EQ(page.HitAt(5, 15), "s");
+  EXPECT_EQ(page.HitAt(30, 15), "p");  // inside the fragments' bounding box, outside both
+}
+
+TEST(HitTesting, FixedBoxesAreHitByTheirClientPoint) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=tall></div><div id=f></div>"),
+                       std::string(kFont) +
+                           "#tall { height: 3000px } "
+                           "#f { position: fixed; left: 0; top: 0; width: 50px; height: 50px }");
+  page.Layout();
+  TOrvelRenderItem& root = *page.Page.Document.RootItem;
+  // The page scrolled by 1000: document y 1010 is client y 10.
+  EXPECT_EQ(IdOf(root.ElementAtPoint(10, 1010, 10, 10, nullptr)), "f");
+  EXPECT_EQ(IdOf(root.ElementAtPoint(10, 10, 10, 1010, nullptr)), "tall");
+}
+
+// --- Scroll extent ----------------------------------------------------------------------------------
+
+TEST(ScrollExtent, FixedSubtreesNegativeMarginsAndClippedContent) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=a><div id=deep><div id=f><div id=big></div></div></div></div>"
+                                      "<div id=neg></div><div id=h><div id=inner></div></div>"),
+                       std::string(kFont) +
+                           "#a { height: 100px } #f { position: fixed; bottom: 0; width: 10px; height: 10px } "
+                           "#big { height: 5000px; width: 5000px } "
+                           "#neg { height: 10px; width: 10px; margin-left: -30px } "
+                           "#h { overflow: hidden; height: 20px; width: 20px } #inner { height: 900px; width: 900px }");
+  page.Layout();
+  EXPECT_EQ(page.Page.Document.ContentWidth, 800);
+  EXPECT_EQ(page.Page.Document.ContentHeight, 130);
+}
+
+}  // namespace
+}  // namespace orvel
