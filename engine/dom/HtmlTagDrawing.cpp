@@ -90,8 +90,9 @@ class TDecorationSegments {
     const float oy = y + box.Pos.Y;
     for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
       const TOrvelElement& element = *child->Element;
-      // Floats and absolutely positioned boxes sit beside or above the lines, not on them.
-      if (element.IsFloating() || !element.IsInFlow()) continue;
+      // Floats and absolutely positioned boxes sit beside or above the lines, not on them; white
+      // space that collapsed away is on no line.
+      if (child->Collapsed || element.IsFloating() || !element.IsInFlow()) continue;
       if (element.GetCss()->Display == dispInline) {
         Walk(*child, ox, oy);
         continue;

@@ -42,8 +42,12 @@ void ClipToRoundedBox(TOrvelCanvas& canvas, const TOrvelPosition& box, const TOr
 
 }  // namespace
 
-void DrawListMarkerOn(TOrvelCanvas& canvas, const TOrvelListMarker& marker) {
+void DrawListMarkerOn(TOrvelCanvas& canvas, const TOrvelListMarker& marker, TOrvelImageHandle image) {
   const TOrvelPosition& pos = marker.Pos;
+  if (image != 0) {
+    canvas.DrawImage(image, pos.X, pos.Y, pos.Width, pos.Height);
+    return;
+  }
   const float side = std::min(pos.Width, pos.Height);
   switch (marker.MarkerType) {
     case kListMarkerCircle:

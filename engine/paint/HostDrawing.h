@@ -9,10 +9,11 @@
 
 namespace orvel {
 
-// Circle (stroked, width 1), disc and square in the square of side min(Pos.Width, Pos.Height) at
-// Pos's top-left; any other type as the decimal Index and "." in the marker's font, nothing
-// without one.
-void DrawListMarkerOn(TOrvelCanvas& canvas, const TOrvelListMarker& marker);
+// The marker's image (the host's handle of its ImageUrl; 0 for none or one that did not load)
+// stretched over Pos; else circle (stroked, width 1), disc and square in the square of side
+// min(Pos.Width, Pos.Height) at Pos's top-left; any other type as the decimal Index and "." in the
+// marker's font, nothing without one.
+void DrawListMarkerOn(TOrvelCanvas& canvas, const TOrvelListMarker& marker, TOrvelImageHandle image);
 
 // The background colour over the border box with its radii, clipped to the clip box; nothing for
 // alpha 0.

@@ -71,7 +71,7 @@ void TOrvelTestContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrve
 float TOrvelTestContainer::PointsToPixels(float points) { return FCanvas.PointsToPixels(points); }
 
 void TOrvelTestContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
-  DrawListMarkerOn(FCanvas, marker);
+  DrawListMarkerOn(FCanvas, marker, marker.ImageUrl.empty() ? 0 : GetImage(marker.ImageUrl, marker.BaseUrl));
 }
 
 void TOrvelTestContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {

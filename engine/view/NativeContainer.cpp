@@ -132,7 +132,7 @@ void TOrvelNativeContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOr
 }
 
 void TOrvelNativeContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
-  DrawListMarkerOn(FCanvas, marker);
+  DrawListMarkerOn(FCanvas, marker, marker.ImageUrl.empty() ? 0 : GetImage(marker.ImageUrl, marker.BaseUrl));
 }
 
 void TOrvelNativeContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,

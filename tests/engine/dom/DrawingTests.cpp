@@ -363,8 +363,10 @@ TEST_F(DrawingTest, ListMarkers) {
       {"list-style: lower-roman", "4", "DrawText \"iv.\" font F #000000FF -24 100 48 16\n"},
       {"list-style: upper-alpha", "28", "DrawText \"AB.\" font F #000000FF -24 100 48 16\n"},
       {"list-style: none", "3", ""},
-      // An image marker takes the image's size, moved left by what it is wider than a bullet.
-      {"list-style: disc inside url(dot.png)", "", "FillEllipse 37.333 105.333 8 8 #000000FF\n"},
+      // An image marker is the image at its own size, moved left by what it is wider than a bullet.
+      {"list-style: disc inside url(dot.png)", "", "DrawImage image 15 37.333 105.333 8 8\n"},
+      // An image that is not there leaves the bullet of the type.
+      {"list-style: disc inside url(missing.png)", "", "FillEllipse 40 105.333 5.333 5.333 #000000FF\n"},
       // A box that clips its overflow clips its marker to its content box.
       {"list-style: disc inside; overflow: hidden", "",
        "SaveState\nClipRect 40 100 300 20 radii 0\nFillEllipse 40 105.333 5.333 5.333 #000000FF\nRestoreState\n"},
