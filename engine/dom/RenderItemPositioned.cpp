@@ -199,6 +199,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       // Positions in the containing block's coordinates; a fixed box keeps them (it is painted
       // from the viewport's origin), an absolute one counts from its parent's content box again.
       const TOrvelPoint offset = ContainingBlockOffset(*item);
+      // The static position is where the normal flow put the margin box. Percentages of margins and
+      // paddings count from the containing block's width, not from the parent's that the static
+      // layout resolved them against.
+      const float staticLeft = item->Pos.X + offset.X - item->LeftInsets();
+      const float staticTop = item->Pos.Y + offset.Y - item->TopInsets();
+      item->CalcBoxMetrics(cbWidth);
       const TOrvelPoint back = fixed ? TOrvelPoint() : offset;
       const bool borderBox = css.BoxSizing == bxBorderBox;
       const bool replaced = item->Element->IsReplaced();
@@ -216,7 +222,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                  item->Paddings.Horizontal() + item->Borders.Horizontal(),
                                  borderBox ? item->Paddings.Horizontal() + item->Borders.Horizontal() : 0,
                                  item->Pos.Width,
-                                 item->Pos.X + offset.X - item->LeftInsets(),
+                                 staticLeft,
                                  true,
                                  replaced};
       float marginLeft = 0;
@@ -247,7 +253,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                item->Paddings.Vertical() + item->Borders.Vertical(),
                                item->BoxSizingTopInset() + item->BoxSizingBottomInset(),
                                item->Pos.Height,
-                               item->Pos.Y + offset.Y - item->TopInsets(),
+                               staticTop,
                                false,
                                replaced};
       float marginTop = 0;
