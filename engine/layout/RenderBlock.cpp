@@ -157,6 +157,14 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   return HorizontalInsets() + contentWidth;
 }
 
+void TOrvelRenderBlock::ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used,
+                                        const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  // The width its box-sizing counts.
+  float exact = used - child.Margins.Horizontal();
+  if (child.Css().BoxSizing != bxBorderBox) exact -= child.Paddings.Horizontal() + child.Borders.Horizontal();
+  child.PlaceAndLayout(x, y, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth), fc, false);
+}
+
 float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb,
                                     TOrvelFormattingContext* fc) {
   const TOrvelCssProperties& css = child.Css();
@@ -168,12 +176,7 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
   const float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
-  if (width < child.OuterWidth() && css.Width.IsKeyword()) {
-    // Again at the width its content needs, given as the width its box-sizing counts.
-    float exact = width - child.Margins.Horizontal();
-    if (css.BoxSizing != bxBorderBox) exact -= child.Paddings.Horizontal() + child.Borders.Horizontal();
-    child.PlaceAndLayout(left, y, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth), fc, false);
-  }
+  if (width < child.OuterWidth() && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

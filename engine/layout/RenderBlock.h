@@ -58,6 +58,11 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   // its side and depth at y (left floats), or the width they take from the right (right floats); 0
   // for a child that does not float.
   float PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // Lays a floated or absolutely positioned child out again with its margin box at (x, y) at the
+  // width its content needs (used: the outer width its first layout returned), given as an exact
+  // width so that percentages of its margins keep their reference.
+  static void ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used, const TOrvelContainingBlock& cb,
+                              TOrvelFormattingContext* fc);
 
  private:
   // The list's box gave this list item its number before preparing it.

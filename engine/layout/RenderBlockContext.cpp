@@ -71,8 +71,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (IsOutOfFlow(css)) {
       // At its static position, shrunk to its content; the positioned pass places it.
       const float used = child.PlaceAndLayout(0, curY, cb, fc, false);
-      if (child.OuterWidth() > used && css.Width.IsKeyword())
-        child.PlaceAndLayout(0, curY, cb.WithWidth(used, 0), fc, false);
+      if (child.OuterWidth() > used && css.Width.IsKeyword()) ShrinkToContent(child, 0, curY, used, cb, fc);
       continue;
     }
 

@@ -85,6 +85,8 @@ TEST(PositionedBoxes, PlacedAgainstTheirContainingBlocks) {
       {"a percentage max-width with left and right", "#a { left: 0; right: 0; max-width: 10% }", "0 10 30 10"},
       {"a border-box width counts paddings and borders",
        "#a { left: 0; width: 50px; padding: 5px; border: 2px solid; box-sizing: border-box }", "0 10 50 24"},
+      {"percentages of margins count from the containing block",
+       "#cb { padding: 50px } #a { left: 0; top: 0; margin-left: 10% }", "40 0 30 10"},
       {"min-height wins over max-height", "#a { top: 0; height: 50px; max-height: 10px; min-height: 30px }",
        "0 0 30 30"},
   };
