@@ -190,74 +190,49 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // Moves hover from the old element's chain to the new one's (the common ancestors keep it), tells
   // the host who was left and entered, and sets the cursor.
-  bool OnMouseOver(float x, float y, float clientX, float clientY);
-  bool OnMouseLeave();
+  virtual bool OnMouseOver(float x, float y, float clientX, float clientY);
+  virtual bool OnMouseLeave();
   // A press takes the focus away unless it lands on an element that can take it; a release is a
   // click when it lands on the pressed element, an ancestor or a descendant of it.
-  bool OnLButtonDown(float x, float y, float clientX, float clientY);
-  bool OnLButtonUp(float x, float y, float clientX, float clientY);
+  virtual bool OnLButtonDown(float x, float y, float clientX, float clientY);
+  virtual bool OnLButtonUp(float x, float y, float clientX, float clientY);
   // Routed to the focused element; false without one.
-  bool OnDoubleClick();
-  bool OnMouseMove(float x, float y);
-  bool OnKeyDown(uint16_t key, uint32_t shift);
-  bool OnTextInput(std::string_view text);
+  virtual bool OnDoubleClick();
+  virtual bool OnMouseMove(float x, float y);
+  virtual bool OnKeyDown(uint16_t key, uint32_t shift);
+  virtual bool OnTextInput(std::string_view text);
   // The element under the point handles the wheel; false when none does.
-  bool OnMouseWheel(float x, float y, int32_t delta);
+  virtual bool OnMouseWheel(float x, float y, int32_t delta);
 
   void SetFocusedElement(TOrvelElement* element);
   TOrvelElement* GetFocusedElement() const { return Focused; }
   // Tab and Shift+Tab: the next (previous) element in document order that can take the focus,
   // wrapping around; from the start (end) when nothing is focused. False when none can.
-  bool FocusNext();
-  bool FocusPrevious();
+  virtual bool FocusNext();
+  virtual bool FocusPrevious();
 
   // Text selection over word nodes; an end is a node and a byte offset into its text.
-  void StartSelection(float x, float y, float clientX, float clientY);
-  bool ExtendSelection(float x, float y, float clientX, float clientY);
+  virtual void StartSelection(float x, float y, float clientX, float clientY);
+  virtual bool ExtendSelection(float x, float y, float clientX, float clientY);
   // Double click: the word under the point, not a space.
-  bool SelectWordAt(float x, float y);
+  virtual bool SelectWordAt(float x, float y);
   // Extends a word selection to whole words up to the one at the point.
-  bool ExtendWordSelection(float x, float y, float clientX, float clientY);
-  void EndSelection() { Selecting = false; }
+  virtual bool ExtendWordSelection(float x, float y, float clientX, float clientY);
+  virtual void EndSelection() { Selecting = false; }
   // From the first to the last text node, when they are two.
-  void SelectAll();
-  void ClearSelection();
-  bool HasSelection() const { return !SelectedElements.empty(); }
+  virtual void SelectAll();
+  virtual void ClearSelection();
+  virtual bool HasSelection() const { return !SelectedElements.empty(); }
   // The byte range of the node's displayed text that the selection covers; false when none.
   bool GetSelectionRange(const TOrvelElement* element, int32_t& start, int32_t& end) const;
   // The selected text, a line feed between the texts of two blocks.
-  std::string GetSelectedText() const;
+  virtual std::string GetSelectedText() const;
   // The byte offset in the node's text nearest to document x.
   int32_t GetTextOffsetAt(const TOrvelElement* element, float x) const;
   // The nearest block-level ancestor; null when none.
   static TOrvelElement* FindBlockAncestor(const TOrvelElement* element);
   // Recomputes the text nodes between the two ends.
   void UpdateSelectedElements();
-
-  // Pointer and keys, in document coordinates; each answers whether styles changed or the input was
-  // handled.
-  virtual bool OnMouseOver(float x, float y, float clientX, float clientY);
-  virtual bool OnMouseLeave();
-  virtual bool OnLButtonDown(float x, float y, float clientX, float clientY);
-  virtual bool OnLButtonUp(float x, float y, float clientX, float clientY);
-  virtual bool OnDoubleClick();
-  virtual bool OnMouseMove(float x, float y);
-  virtual bool OnMouseWheel(float x, float y, int32_t delta);
-  virtual bool OnKeyDown(uint16_t key, uint32_t shift);
-  virtual bool OnTextInput(std::string_view text);
-  // Focus moves in document order, wrapping around; true when an element took it.
-  virtual bool FocusNext();
-  virtual bool FocusPrevious();
-  // Text selection.
-  virtual void StartSelection(float x, float y);
-  virtual bool ExtendSelection(float x, float y);
-  virtual bool SelectWordAt(float x, float y);
-  virtual bool ExtendWordSelection(float x, float y);
-  virtual void EndSelection();
-  virtual void SelectAll();
-  virtual void ClearSelection();
-  virtual bool HasSelection() const;
-  virtual std::string GetSelectedText() const;
 
   // --- Data ---
 

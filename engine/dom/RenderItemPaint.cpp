@@ -111,6 +111,7 @@ bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { retu
 }  // namespace
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
+  if (item.Element == nullptr) return false;
   const uint8_t display = item.Css().Display;
   return display == dispTableRow || display == dispTableRowGroup || display == dispTableHeaderGroup ||
          display == dispTableFooterGroup;
@@ -122,8 +123,12 @@ bool TOrvelRenderItem::IsVisible() const {
 }
 
 TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
+  // Boxes made without an element (by hand) count as static.
+  const auto isFixed = [](const TOrvelRenderItem& box) {
+    return box.Element != nullptr && box.Css().Position == posFixed;
+  };
   TOrvelPoint origin = TOrvelPoint::Create(Pos.X, Pos.Y);
-  if (Css().Position == posFixed) return origin;
+  if (isFixed(*this)) return origin;
   for (const TOrvelRenderItem* box = Parent; box != nullptr; box = box->Parent) {
     if (scrolled) {
       const TOrvelPoint scroll = ScrollOffset(*box);
@@ -134,7 +139,7 @@ TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
     origin.X += box->Pos.X;
     origin.Y += box->Pos.Y;
     // A fixed box's position counts from the viewport.
-    if (box->Css().Position == posFixed) break;
+    if (isFixed(*box)) break;
   }
   return origin;
 }

@@ -23,7 +23,7 @@ constexpr double kZoomStep = 1.1;        // per Ctrl+wheel notch
 constexpr int32_t kMinHoverZone = 16;    // the scrollbar's hover zone is at least this wide
 
 // Row groups and rows are transparent for positions: cells are placed relative to the table.
-bool IsTransparentForPositions(const TOrvelRenderItem& item) {
+bool IsRowOrRowGroup(const TOrvelRenderItem& item) {
   return dynamic_cast<const TOrvelRenderTablePart*>(&item) != nullptr ||
          dynamic_cast<const TOrvelRenderTableRow*>(&item) != nullptr;
 }
@@ -32,7 +32,7 @@ bool IsTransparentForPositions(const TOrvelRenderItem& item) {
 float PageTop(const TOrvelRenderItem& item) {
   float y = item.Pos.Y;
   for (const TOrvelRenderItem* box = item.Parent; box != nullptr; box = box->Parent) {
-    if (!IsTransparentForPositions(*box)) y += box->Pos.Y;
+    if (!IsRowOrRowGroup(*box)) y += box->Pos.Y;
   }
   return y;
 }
@@ -251,7 +251,7 @@ void TOrvelHtmlViewCore::MouseDown(bool isLeft, bool isDouble, int32_t x, int32_
     }
   } else {
     WordSelecting = false;
-    Document->StartSelection(static_cast<float>(x), pageY);
+    Document->StartSelection(static_cast<float>(x), pageY, static_cast<float>(x), static_cast<float>(y));
     Selecting = true;
   }
 }
@@ -305,8 +305,8 @@ bool TOrvelHtmlViewCore::ExtendSelectionTo(int32_t x, int32_t y) {
   const auto fx = static_cast<float>(x);
   const float pageY = static_cast<float>(y) + ScrollY;
   if (FocusedField(*Document) != nullptr) return Document->OnMouseMove(fx, pageY);
-  if (WordSelecting) return Document->ExtendWordSelection(fx, pageY);
-  return Document->ExtendSelection(fx, pageY);
+  if (WordSelecting) return Document->ExtendWordSelection(fx, pageY, fx, static_cast<float>(y));
+  return Document->ExtendSelection(fx, pageY, fx, static_cast<float>(y));
 }
 
 void TOrvelHtmlViewCore::MouseUp(bool isLeft, int32_t x, int32_t y) {

@@ -107,8 +107,10 @@ class TFakeDocument : public TOrvelDocument {
     Log("FocusPrevious");
     return true;
   }
-  void StartSelection(float x, float y) override { Log("StartSelection " + Num(x) + " " + Num(y)); }
-  bool ExtendSelection(float x, float y) override {
+  void StartSelection(float x, float y, float /*clientX*/, float /*clientY*/) override {
+    Log("StartSelection " + Num(x) + " " + Num(y));
+  }
+  bool ExtendSelection(float x, float y, float /*clientX*/, float /*clientY*/) override {
     Log("ExtendSelection " + Num(x) + " " + Num(y));
     Selected = true;
     return true;
@@ -118,7 +120,7 @@ class TFakeDocument : public TOrvelDocument {
     Selected = Selected || WordUnderPointer;
     return WordUnderPointer;
   }
-  bool ExtendWordSelection(float x, float y) override {
+  bool ExtendWordSelection(float x, float y, float /*clientX*/, float /*clientY*/) override {
     Log("ExtendWordSelection " + Num(x) + " " + Num(y));
     return true;
   }
