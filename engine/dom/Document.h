@@ -211,6 +211,10 @@ class TOrvelDocument : public TOrvelFontCache {
   virtual bool FocusNext();
   virtual bool FocusPrevious();
 
+  // The focused text field's caret in document coordinates (for the input-method window); false
+  // when no text field has the focus.
+  bool GetCaretPosition(float& x, float& y, float& height) const;
+
   // Text selection over word nodes; an end is a node and a byte offset into its text.
   virtual void StartSelection(float x, float y, float clientX, float clientY);
   virtual bool ExtendSelection(float x, float y, float clientX, float clientY);

@@ -6,6 +6,7 @@
 
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
+#include "engine/dom/ElTextInput.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
 
@@ -158,6 +159,11 @@ bool TOrvelDocument::FocusPrevious() {
     }
   }
   return false;
+}
+
+bool TOrvelDocument::GetCaretPosition(float& x, float& y, float& height) const {
+  auto* field = dynamic_cast<TOrvelElTextBase*>(Focused);
+  return field != nullptr && field->GetCaretPosition(x, y, height);
 }
 
 // --- Text selection ---

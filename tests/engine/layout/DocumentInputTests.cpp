@@ -123,9 +123,24 @@ TEST(DocumentFocus, TabAndShiftTabWrapAround) {
   EXPECT_TRUE(document.FocusPrevious());
   EXPECT_EQ(IdOf(document.GetFocusedElement()), "f3");
 
+  // No text field has the focus: no caret for the input-method window.
+  float caretX = 0, caretY = 0, caretHeight = 0;
+  EXPECT_FALSE(document.GetCaretPosition(caretX, caretY, caretHeight));
+
   TDocumentPage none("<div>x</div>", kFont);
   EXPECT_FALSE(none.Document->FocusNext());
   EXPECT_FALSE(none.Document->FocusPrevious());
+}
+
+TEST(DocumentFocus, TheCaretOfTheFocusedTextField) {
+  TDocumentPage page("<div>x</div><input id=t value=abc>", kFont);
+  TOrvelDocument& document = *page.Document;
+  ASSERT_TRUE(document.FocusNext());
+  EXPECT_EQ(IdOf(document.GetFocusedElement()), "t");
+  float x = 0, y = 0, height = 0;
+  EXPECT_TRUE(document.GetCaretPosition(x, y, height));
+  EXPECT_GT(height, 0);
+  EXPECT_GE(y, 10);  // below the first line
 }
 
 TEST(DocumentSelection, DraggingEitherWaySelectsTheSameText) {
