@@ -61,10 +61,6 @@ bool ColumnWidthAttribute(const TOrvelElement& col, TOrvelCssLength& width) {
   return true;
 }
 
-bool IsVisible(const TOrvelRenderItem& box) {
-  return !box.Collapsed && box.Css().Display != dispNone && box.Css().Visibility == 0;
-}
-
 // The border box of a box in its parent's content coordinates.
 TOrvelPosition BorderBox(const TOrvelRenderItem& box) {
   return TOrvelPosition::Create(box.Pos.X - box.Paddings.Left - box.Borders.Left,
@@ -394,7 +390,7 @@ TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, 
 TOrvelElement* TOrvelRenderTable::TextElementAt(float x, float y) {
   float lx = 0;
   float ly = 0;
-  if (!IsVisible(*this) || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  if (!this->IsVisible() || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
   const auto& captions = Grid->Captions();
   for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
     if (TOrvelElement* found = (*it)->TextElementAt(lx, ly)) return found;
@@ -411,7 +407,7 @@ TOrvelElement* TOrvelRenderTable::TextElementAt(float x, float y) {
 TOrvelElement* TOrvelRenderTable::NearestTextElement(float x, float y) {
   float lx = 0;
   float ly = 0;
-  if (!IsVisible(*this) || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  if (!this->IsVisible() || !Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
   TNearestText best;
   for (TOrvelRenderItem* caption : Grid->Captions()) NearestTextInCell(best, *caption, lx, ly);
   for (const TOrvelTableCell& cell : Grid->Cells()) NearestTextInCell(best, *cell.RenderItem, lx, ly);
@@ -422,10 +418,10 @@ TOrvelElement* TOrvelRenderTable::NearestTextElement(float x, float y) {
 void TOrvelRenderTable::NearestTextInCell(TNearestText& best, TOrvelRenderItem& box, float x, float y) {
   float lx = 0;
   float ly = 0;
-  if (!IsVisible(box) || !LocalPoint(box, x, y, lx, ly)) return;
+  if (!box.IsVisible() || !LocalPoint(box, x, y, lx, ly)) return;
   const auto gap = [](float p, float low, float high) { return p < low ? low - p : p > high ? p - high : 0.0f; };
   for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
-    if (!IsVisible(*child)) continue;
+    if (!child->IsVisible()) continue;
     if (child->Css().Display != dispInlineText) {
       NearestTextInCell(best, *child, lx, ly);
       continue;
