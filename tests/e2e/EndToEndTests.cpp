@@ -400,9 +400,9 @@ TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
   EXPECT_EQ(log.find("Unhandled exception"), std::string::npos) << log;
 }
 
-// The page's buttons, clicked as a person would. Disabled until the view's pointer input reaches
-// the document's elements (the click then raises the element click the tour answers).
-TEST_F(EndToEnd, DISABLED_TutorialButtonsEndTheTour) {
+// The page's buttons, clicked as a person would: the view's pointer input reaches the document's
+// elements, and the element click is what the tour answers.
+TEST_F(EndToEnd, TutorialButtonsEndTheTour) {
   StartProgram("tutorial-clicks.log");
   HWND updates = AwaitOfferedUpdates();
   ASSERT_NE(updates, nullptr);
@@ -415,18 +415,23 @@ TEST_F(EndToEnd, DISABLED_TutorialButtonsEndTheTour) {
   ASSERT_NE(view, nullptr);
 
   // "zurück" on the first step does nothing; "weiter" moves on; "zurück" goes back.
+  // The window fits itself to each step's height shortly after it painted it: every click waits for
+  // that, since the buttons sit at the bottom.
   ClickTutorialButton(view, kPreviousButton);
   ClickTutorialButton(view, kNextButton);
   ASSERT_TRUE(AwaitStep(2, 0));
   EXPECT_EQ(LogCount(StepLine(1)), 2u) << "zurück on the first step moved";
+  LetTheTutorialSettle();
   ClickTutorialButton(view, kPreviousButton);
   ASSERT_TRUE(AwaitStep(1, 2));
   for (int step = 2; step <= kTutorialSteps; ++step) {
+    LetTheTutorialSettle();
     const size_t before = LogCount(StepLine(step));
     ClickTutorialButton(view, kNextButton);
     ASSERT_TRUE(AwaitStep(step, before));
   }
   EXPECT_FALSE(IsWindowVisible(updates)) << "the update window showed before the tour ended";
+  LetTheTutorialSettle();
   // "los geht's" on the last step ends the tour with the update window.
   ClickTutorialButton(view, kNextButton);
   EXPECT_TRUE(Await([&] { return !TutorialVisible(); }, 10s, "the tour to end"));
