@@ -1,9 +1,11 @@
 #include "engine/view/HtmlViewBase.h"
 
+#include <imm.h>
 #include <windows.h>
 
 #include <cmath>
 
+#include "engine/dom/Document.h"
 #include "platform/gui/Clipboard.h"
 #include "platform/gui/Form.h"
 
@@ -71,8 +73,22 @@ void TOrvelHtmlViewBase::LoadFromFile(std::string_view fileName, std::string_vie
 }
 
 void TOrvelHtmlViewBase::UpdateImePosition() {
-  // The document reports no caret position yet, so the composition window stays where the input
-  // method puts it.
+  // The composition window of an input method opens at the caret of the focused text field.
+  const TOrvelDocument* document = Core ? Core->GetDocument() : nullptr;
+  float caretX = 0;
+  float caretY = 0;
+  float caretHeight = 0;
+  if (document == nullptr || !document->GetCaretPosition(caretX, caretY, caretHeight)) return;
+  const double scale = GetDpiScale();
+  const double zoom = Core->GetZoom();
+  COMPOSITIONFORM form{};
+  form.dwStyle = CFS_POINT;
+  form.ptCurrentPos.x = static_cast<LONG>(std::nearbyint(scale * (caretX * zoom)));
+  form.ptCurrentPos.y = static_cast<LONG>(std::nearbyint(scale * ((caretY - Core->GetScrollY()) * zoom)));
+  HIMC context = ImmGetContext(Handle());
+  if (context == nullptr) return;
+  ImmSetCompositionWindow(context, &form);
+  ImmReleaseContext(Handle(), context);
 }
 
 void TOrvelHtmlViewBase::PaintContent() {

@@ -1,10 +1,14 @@
 // The HTML view control under Wine on a form: what it binds, how keys go on or stop, the cursor
 // kinds and painting through the view core.
 #include <gtest/gtest.h>
+#include <imm.h>
 #include <windows.h>
+
+#include <cmath>
 
 #include <string>
 
+#include "engine/dom/Document.h"
 #include "engine/view/HtmlView.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
@@ -79,6 +83,30 @@ TEST_F(HtmlView, AWheelTheFormHandlesNeverReachesThePage) {
   EXPECT_TRUE(view_->MouseWheel(0, -120, 10, 10));
   EXPECT_EQ(offered, 1);
   EXPECT_EQ(view_->GetCore().GetScrollY(), 0);
+}
+
+TEST_F(HtmlView, TheInputMethodWindowOpensAtTheCaretOfTheFocusedField) {
+  form_.Show();
+  view_->GetCore().LoadHtml("<p style=\"margin:40px 0 0 60px\"><input id=f type=text value=abc></p>", "");
+  RedrawWindow(view_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // lays the page out
+  TOrvelDocument* document = view_->Document();
+  ASSERT_NE(document, nullptr);
+  document->SetFocusedElement(document->GetElementById("f"));
+  float x = 0;
+  float y = 0;
+  float height = 0;
+  ASSERT_TRUE(document->GetCaretPosition(x, y, height));
+  view_->UpdateImePosition();
+  HIMC context = ImmGetContext(view_->Handle());
+  if (context == nullptr) GTEST_SKIP() << "no input context for the window here";
+  COMPOSITIONFORM placed{};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &placed));
+  ImmReleaseContext(view_->Handle(), context);
+  const double scale = view_->GetDpiScale();
+  EXPECT_EQ(placed.dwStyle, static_cast<DWORD>(CFS_POINT));
+  EXPECT_EQ(placed.ptCurrentPos.x, static_cast<LONG>(std::nearbyint(scale * x))) << "caret x " << x;
+  EXPECT_EQ(placed.ptCurrentPos.y, static_cast<LONG>(std::nearbyint(scale * y))) << "caret y " << y;
+  EXPECT_GT(x, 60.0f);
 }
 
 TEST_F(HtmlView, CursorKindsOfTheEngine) {
