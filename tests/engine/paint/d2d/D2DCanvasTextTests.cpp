@@ -1,6 +1,6 @@
 // Fonts and text on the Direct2D canvas under Wine. Wine's DirectWrite lists the host's fonts
-// (Liberation and DejaVu among them) but not Wine's own Tahoma, and has neither Segoe UI nor Arial,
-// the last fallbacks of a family list.
+// (Liberation and DejaVu among them) and, of Wine's own, only Tahoma (the test environment enters it
+// in the registry); it has neither Segoe UI nor Arial, the last fallbacks of a family list.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -145,27 +145,28 @@ TEST_F(OrvelD2DCanvasText, PointsToPixelsTruncates) {
 }
 
 TEST_F(OrvelD2DCanvasText, WebFontsAreFoundByTheirFamilyWhileAdded) {
-  std::string tahoma;
+  // A face of Wine's that DirectWrite does not list (the test environment enters only Tahoma).
+  std::string face;
   try {
-    tahoma = platform::ReadFileBytes("Z:/usr/share/wine/fonts/tahoma.ttf");
+    face = platform::ReadFileBytes("Z:/usr/share/wine/fonts/ms_sans_serif.ttf");
   } catch (const platform::EFileError&) {
-    GTEST_SKIP() << "Wine's Tahoma is not installed";
+    GTEST_SKIP() << "Wine's MS Sans Serif is not installed";
   }
-  MakeFont("Tahoma", 20);
-  ASSERT_FALSE(HasFace()) << "Tahoma was expected to be unknown to DirectWrite before it is added";
+  MakeFont("MS Sans Serif", 20);
+  ASSERT_FALSE(HasFace()) << "MS Sans Serif was expected to be unknown to DirectWrite before it is added";
 
   TOrvelFontDataHandle handle = 0;
-  ASSERT_TRUE(canvas.AddFontData(tahoma.data(), tahoma.size(), handle));
+  ASSERT_TRUE(canvas.AddFontData(face.data(), face.size(), handle));
   EXPECT_NE(handle, 0u);
-  const TOrvelFontHandle font = MakeFont("'Tahoma'", 20);
-  EXPECT_TRUE(HasFace()) << "Tahoma's own metrics";
+  const TOrvelFontHandle font = MakeFont("'MS Sans Serif'", 20);
+  EXPECT_TRUE(HasFace()) << "the face's own metrics";
   const float width = canvas.MeasureText("Hello", font);
   EXPECT_GT(width, 20);
   Paint(80, 30, 1, [&] { canvas.DrawText("Hello", font, kBlack, 0, 0, width, metrics.Height); });
   EXPECT_NE(Row(12, 0, 79).find('#'), std::string::npos);
 
   canvas.RemoveFontData(handle);
-  MakeFont("Tahoma", 20);
+  MakeFont("MS Sans Serif", 20);
   EXPECT_FALSE(HasFace()) << "gone with its data";
   EXPECT_GT(canvas.MeasureText("Hello", font), 20) << "a font made before keeps working";
 
