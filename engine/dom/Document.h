@@ -252,6 +252,7 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelFontFaceRegistry FontFaces;  // the @font-face rules of the first build's author texts
   float ContentWidth = 0;            // size of the laid-out content
   float ContentHeight = 0;
+  uint32_t LayoutGeneration = 0;     // counts the layouts; answers a box kept from an earlier one are stale
   std::vector<TOrvelPosition> FixedBoxes;  // painted areas of the boxes laid out with position fixed
   TOrvelElement* Hovered = nullptr;        // under the pointer
   TOrvelElement* Pressed = nullptr;        // where the left button went down

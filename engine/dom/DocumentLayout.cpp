@@ -26,6 +26,7 @@ bool HasWantedDisplay(uint8_t display, uint8_t wanted) {
 float TOrvelDocument::Layout(float width) {
   if (Root == nullptr || RootItem == nullptr) return 0;
   if (Container == nullptr) throw EOrvelNoContainer();
+  ++LayoutGeneration;
   const TOrvelPosition viewport = Container->GetViewport();
   TOrvelContainingBlock cb;
   cb.Width = TOrvelSizeValue::Create(width, skAbsolute);

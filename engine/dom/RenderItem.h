@@ -33,6 +33,20 @@ class TOrvelCssProperties;
 class TOrvelElement;
 class TOrvelFormattingContext;
 
+// A measuring layout a box answered: the containing block it was asked with, what the layout
+// returned, the box's own metrics after it, and the box's LayoutCount then.
+struct TOrvelMeasuredLayout {
+  TOrvelContainingBlock Question;
+  uint32_t LayoutCount = 0;
+  float Used = 0;
+  TOrvelPosition Pos;
+  TOrvelMargins Margins;
+  TOrvelMargins Paddings;
+  TOrvelMargins Borders;
+  float PreferredWidthValue = 0;
+  bool RelativeApplied = false;
+};
+
 // Optional predicate of hit testing: a box is hit only when it accepts it.
 using TOrvelRenderItemFilter = bool (*)(const TOrvelRenderItem& item);
 
@@ -72,6 +86,12 @@ class TOrvelRenderItem {
   std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
+  // Layouts of this box so far: its children hold what the layout numbered so left.
+  uint32_t LayoutCount = 0;
+  // The flex layout's measuring layouts of this box in the document layout numbered
+  // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
+  std::vector<TOrvelMeasuredLayout> MeasuredLayouts;
+  uint32_t MeasuredGeneration = 0;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);

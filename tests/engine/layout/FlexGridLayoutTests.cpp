@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/FlexItem.h"
@@ -208,6 +209,66 @@ TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
       std::string(kFlexCss) + "#c { display: flex; flex-direction: column; width: 300px; align-items: flex-start }");
   page.Layout();
   EXPECT_EQ(page.Box("a"), "0 0 150 10");
+}
+
+// A flex container that counts its layouts, and the measuring ones apart.
+class TCountingFlex : public TOrvelRenderFlex {
+ public:
+  static inline int64_t Layouts = 0;
+  static inline int64_t MeasuringLayouts = 0;
+  using TOrvelRenderFlex::TOrvelRenderFlex;
+  float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+               bool secondPass) override {
+    ++Layouts;
+    if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) ++MeasuringLayouts;
+    return TOrvelRenderFlex::Layout(x, y, cb, fc, secondPass);
+  }
+};
+
+struct TNestedFlexLayouts {
+  int64_t Layouts;
+  int64_t MeasuringLayouts;
+  std::string InnermostBox;
+};
+
+// The flex layouts of one document layout of depth nested containers of the direction. Each
+// measuring layout of an item that is a container measures that one's items again; unless a box
+// answers a question it was asked before from what it found then, the measuring layouts multiply
+// with every level.
+TNestedFlexLayouts NestedFlexLayouts(int depth, const char* direction) {
+  std::string html;
+  for (int i = 0; i < depth; ++i) html += "<div id=d" + std::to_string(i) + ">";
+  html += "x";
+  for (int i = 0; i < depth; ++i) html += "</div>";
+  TLayoutTestPage page(LayoutTestHtml(html),
+                       std::string(kFlexCss) + "div { display: flex; flex-direction: " + direction + " }",
+                       [](TOrvelTestContainer&) {
+                         RegisterRenderItemClass(rikFlex, [](TOrvelElement& element) {
+                           return std::unique_ptr<TOrvelRenderItem>(std::make_unique<TCountingFlex>(&element));
+                         });
+                       });
+  TCountingFlex::Layouts = 0;
+  TCountingFlex::MeasuringLayouts = 0;
+  page.Layout();
+  RegisterLayoutClasses();
+  return {TCountingFlex::Layouts, TCountingFlex::MeasuringLayouts, page.Box("d" + std::to_string(depth - 1))};
+}
+
+TEST(RenderFlex, NestedContainersAreNotMeasuredOverAndOver) {
+  for (const char* direction : {"row", "column"}) {
+    const TNestedFlexLayouts shallow = NestedFlexLayouts(4, direction);
+    const TNestedFlexLayouts deep = NestedFlexLayouts(8, direction);
+    std::printf("%s: %lld flex layouts (%lld measuring) at depth 4, %lld (%lld) at depth 8\n", direction,
+                static_cast<long long>(shallow.Layouts), static_cast<long long>(shallow.MeasuringLayouts),
+                static_cast<long long>(deep.Layouts), static_cast<long long>(deep.MeasuringLayouts));
+    EXPECT_EQ(shallow.InnermostBox, deep.InnermostBox) << direction;
+    // A real layout of a container asks each item a few sizing questions, and an item answers the
+    // ones it was asked before from what it found then, so the measuring layouts stay within a
+    // small multiple of the real ones instead of multiplying by themselves per level.
+    const int64_t real = deep.Layouts - deep.MeasuringLayouts;
+    EXPECT_LE(deep.MeasuringLayouts, 2 * real)
+        << direction << ": " << deep.MeasuringLayouts << " measuring layouts at depth 8, " << real << " real ones";
+  }
 }
 
 // --- Grid placement ------------------------------------------------------------------------------
