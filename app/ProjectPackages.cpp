@@ -78,15 +78,18 @@ uint64_t SystemTickCount() {
 #endif
 }
 
-void WritePackageConfig(const TPackages& packages, std::string_view fileName) {
-  std::string folder = platform::PathToUtf8(platform::PathFromUtf8(fileName).parent_path());
-  if (!folder.empty()) {
-    try {
-      platform::CreateDirectories(folder);
-    } catch (const platform::EFileError&) {
-      throw EProjectError(platform::FormatText("Could not create package config directory \"%s\"", folder));
-    }
+void CreateFolderOf(std::string_view fileName, const char* what) {
+  const std::string folder = platform::PathToUtf8(platform::PathFromUtf8(fileName).parent_path());
+  if (folder.empty()) return;
+  try {
+    platform::CreateDirectories(folder);
+  } catch (const platform::EFileError&) {
+    throw EProjectError(platform::FormatText("Could not create %s directory \"%s\"", what, folder));
   }
+}
+
+void WritePackageConfig(const TPackages& packages, std::string_view fileName) {
+  CreateFolderOf(fileName, "package config");
   platform::WriteFileAtomic(fileName, platform::WriteJsonCollectionText(packages));
 }
 

@@ -83,6 +83,10 @@ class TProjectURLs : public platform::JsonRecord {
 // Milliseconds since the system started (the Windows tick count), for file names.
 uint64_t SystemTickCount();
 
+// Makes the folder that will hold fileName (nothing when the name has no folder part); throws
+// EProjectError "Could not create <what> directory "<folder>"".
+void CreateFolderOf(std::string_view fileName, const char* what);
+
 // Writes the packages as { "Items" : [...] } in the one-line JSON format, making the file's folder
 // first. Throws EProjectError or platform::EFileError.
 void WritePackageConfig(const TPackages& packages, std::string_view fileName);

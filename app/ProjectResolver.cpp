@@ -143,14 +143,7 @@ std::unique_ptr<TProject> TProjectResolver::ResolveProject(const std::string& ad
 
 void TProjectResolver::SaveCache(const TProjects* projects) const {
   if (cachePath_.empty() || !projects) return;
-  std::string folder = platform::PathToUtf8(FsPath(cachePath_).parent_path());
-  if (!folder.empty()) {
-    try {
-      platform::CreateDirectories(folder);
-    } catch (const platform::EFileError&) {
-      throw EProjectError(FormatText("Could not create project cache directory \"%s\"", folder));
-    }
-  }
+  CreateFolderOf(cachePath_, "project cache");
   RemoveStaleTemporaries();
   const std::string tempPath = cachePath_ + "." + std::to_string(SystemTickCount()) + ".tmp";
   const std::string backupPath = cachePath_ + ".bak";

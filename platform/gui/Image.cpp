@@ -97,14 +97,19 @@ Bitmap ScaleBitmap(const Bitmap& source, int width, int height, bool smooth) {
   return CopyFromSource(scaler.Get(), "picture");
 }
 
-HBITMAP CreateBitmapHandle(const Bitmap& bitmap) {
+BITMAPINFO TopDownBitmapInfo(int width, int height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = bitmap.width;
-  info.bmiHeader.biHeight = -bitmap.height;  // top-down rows
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // top-down rows
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+HBITMAP CreateBitmapHandle(const Bitmap& bitmap) {
+  BITMAPINFO info = TopDownBitmapInfo(bitmap.width, bitmap.height);
   void* bits = nullptr;
   HBITMAP handle = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (handle == nullptr) throw EImageError("Could not create a bitmap");

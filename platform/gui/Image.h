@@ -30,6 +30,8 @@ struct Bitmap {
 Bitmap LoadBitmapFile(std::string_view path);
 // `source` scaled to width × height, smoothly (Fant) or by nearest pixel.
 Bitmap ScaleBitmap(const Bitmap& source, int width, int height, bool smooth);
+// The header of a 32-bit DIB of width × height whose rows run from the top, as Bitmap's do.
+BITMAPINFO TopDownBitmapInfo(int width, int height);
 // A 32-bit top-down DIB section holding the pixels; the caller owns it.
 HBITMAP CreateBitmapHandle(const Bitmap& bitmap);
 // Encodes the pixels as a PNG file; throws EImageError.

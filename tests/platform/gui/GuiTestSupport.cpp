@@ -88,12 +88,7 @@ Bitmap CaptureScreen() {
   HGDIOBJ old = SelectObject(memory, target);
   BitBlt(memory, 0, 0, width, height, screen, left, top, SRCCOPY | CAPTUREBLT);
   SelectObject(memory, old);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
+  BITMAPINFO info = TopDownBitmapInfo(width, height);
   GetDIBits(memory, target, 0, static_cast<UINT>(height), shot.pixels.data(), &info, DIB_RGB_COLORS);
   DeleteDC(memory);
   ReleaseDC(nullptr, screen);

@@ -12,6 +12,7 @@
 #include "engine/paint/d2d/ComPtr.h"
 #include "platform/core/Encoding.h"
 #include "platform/core/Files.h"
+#include "platform/gui/Image.h"
 
 namespace orvel::d2d_test {
 namespace {
@@ -185,12 +186,7 @@ TEST_F(OrvelD2DCanvasImage, OffscreenDrawingLeftOpenEndsWithThePaint) {
 class TMemoryDC {
  public:
   TMemoryDC(int32_t width, int32_t height) : FWidth(width) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
+    BITMAPINFO info = platform::gui::TopDownBitmapInfo(width, height);
     FDC = CreateCompatibleDC(nullptr);
     FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
     FOld = SelectObject(FDC, FBitmap);
