@@ -1,7 +1,8 @@
 #include "engine/view/HtmlViewBase.h"
 
-#include <imm.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <imm.h>
 
 #include <cmath>
 

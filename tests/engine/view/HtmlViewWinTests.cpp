@@ -1,8 +1,9 @@
 // The HTML view control under Wine on a form: what it binds, how keys go on or stop, the cursor
 // kinds and painting through the view core.
 #include <gtest/gtest.h>
-#include <imm.h>
 #include <windows.h>
+// After windows.h, whose types it uses.
+#include <imm.h>
 
 #include <cmath>
 
