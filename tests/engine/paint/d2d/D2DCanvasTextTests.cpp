@@ -148,17 +148,17 @@ TEST_F(OrvelD2DCanvasText, WebFontsAreFoundByTheirFamilyWhileAdded) {
   // A face of Wine's that DirectWrite does not list (the test environment enters only Tahoma).
   std::string face;
   try {
-    face = platform::ReadFileBytes("Z:/usr/share/wine/fonts/ms_sans_serif.ttf");
+    face = platform::ReadFileBytes("Z:/usr/share/wine/fonts/wingding.ttf");
   } catch (const platform::EFileError&) {
-    GTEST_SKIP() << "Wine's MS Sans Serif is not installed";
+    GTEST_SKIP() << "Wine's Wingdings is not installed";
   }
-  MakeFont("MS Sans Serif", 20);
-  ASSERT_FALSE(HasFace()) << "MS Sans Serif was expected to be unknown to DirectWrite before it is added";
+  MakeFont("Wingdings", 20);
+  ASSERT_FALSE(HasFace()) << "Wingdings was expected to be unknown to DirectWrite before it is added";
 
   TOrvelFontDataHandle handle = 0;
   ASSERT_TRUE(canvas.AddFontData(face.data(), face.size(), handle));
   EXPECT_NE(handle, 0u);
-  const TOrvelFontHandle font = MakeFont("'MS Sans Serif'", 20);
+  const TOrvelFontHandle font = MakeFont("'Wingdings'", 20);
   EXPECT_TRUE(HasFace()) << "the face's own metrics";
   const float width = canvas.MeasureText("Hello", font);
   EXPECT_GT(width, 20);
@@ -166,7 +166,7 @@ TEST_F(OrvelD2DCanvasText, WebFontsAreFoundByTheirFamilyWhileAdded) {
   EXPECT_NE(Row(12, 0, 79).find('#'), std::string::npos);
 
   canvas.RemoveFontData(handle);
-  MakeFont("MS Sans Serif", 20);
+  MakeFont("Wingdings", 20);
   EXPECT_FALSE(HasFace()) << "gone with its data";
   EXPECT_GT(canvas.MeasureText("Hello", font), 20) << "a font made before keeps working";
 
