@@ -144,14 +144,14 @@ TDateTimeResult ConvertDateTime(std::string_view s, int32_t line, int32_t column
   double days = 0;
   if (hasDate) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) {
-      fail(platform::FormatText("%d-%d-%d is not a valid date specification", year, month, day));
+      fail(platform::FormatText("%d-%d-%d is not a valid date", year, month, day));
     }
     days = static_cast<double>(DaysFromCivil(year, month, day) - DaysFromCivil(1899, 12, 30));
   }
   double fraction = 0;
   if (hasTime) {
     if (hour > 23 || minute > 59 || second > 59) {
-      fail(platform::FormatText("%d:%d:%d.%d is not a valid time specification", hour, minute, second, millisecond));
+      fail(platform::FormatText("%d:%d:%d.%d is not a valid time of day", hour, minute, second, millisecond));
     }
     fraction = (((hour * 60.0 + minute) * 60.0 + second) * 1000.0 + millisecond) / 86400000.0;
   }

@@ -111,12 +111,12 @@ const TErrorCase kErrorCases[] = {
     // date-times: one wrapper message, lower-case "datetime", around the inner failure
     {"a = 1979-05-27T07:32:00+24:00", "Error parsing datetime: Datetime offset is out of range at line 1, column 30"},
     {"a = 1979-05-27T07:32:00-07:60", "Error parsing datetime: Datetime offset is out of range at line 1, column 30"},
-    {"a = 2023-02-29", "Error parsing datetime: 2023-2-29 is not a valid date specification at line 1, column 15"},
-    {"a = 0000-01-01", "Error parsing datetime: 0-1-1 is not a valid date specification at line 1, column 15"},
-    {"a = 2023-13-01", "Error parsing datetime: 2023-13-1 is not a valid date specification at line 1, column 15"},
-    {"a = 24:00:00", "Error parsing datetime: 24:0:0.0 is not a valid time specification at line 1, column 13"},
+    {"a = 2023-02-29", "Error parsing datetime: 2023-2-29 is not a valid date at line 1, column 15"},
+    {"a = 0000-01-01", "Error parsing datetime: 0-1-1 is not a valid date at line 1, column 15"},
+    {"a = 2023-13-01", "Error parsing datetime: 2023-13-1 is not a valid date at line 1, column 15"},
+    {"a = 24:00:00", "Error parsing datetime: 24:0:0.0 is not a valid time of day at line 1, column 13"},
     {"a = 1979-05-27T07:32:60.5",
-     "Error parsing datetime: 7:32:60.500 is not a valid time specification at line 1, column 26"},
+     "Error parsing datetime: 7:32:60.500 is not a valid time of day at line 1, column 26"},
 };
 
 TEST(TOMLParser, ReportsEveryFaultWithItsExactMessage) {
