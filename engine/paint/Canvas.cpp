@@ -8,6 +8,10 @@
 
 namespace orvel {
 
+bool IsWebPData(std::string_view bytes) {
+  return bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP";
+}
+
 float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
   TTextWidths& widths = FTextWidthCache[font];
   if (auto found = widths.find(text); found != widths.end()) return found->second;
@@ -95,7 +99,11 @@ TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {
   } catch (const platform::EFileError&) {
     return 0;
   }
-  if (bytes.empty() || !FWebPDecoder.Decode) return 0;
+  return bytes.empty() ? 0 : DecodeWebPImage(bytes);
+}
+
+TOrvelImageHandle TOrvelCanvas::DecodeWebPImage(std::string_view bytes) {
+  if (!FWebPDecoder.Decode) return 0;
   int32_t width = 0;
   int32_t height = 0;
   uint8_t* pixels = nullptr;
@@ -110,6 +118,14 @@ TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {
 TOrvelImageHandle TOrvelCanvas::LoadImageBytes(std::string_view bytes) {
   if (bytes.empty()) return 0;
   if (const TOrvelImageHandle image = LoadImageStream(bytes)) return image;
+  // Only WebP data reaches the WebP decoder, which loads its library on first use.
+  if (IsWebPData(bytes)) {
+    if (const TOrvelImageHandle image = DecodeWebPImage(bytes)) return image;
+  }
+  return ReadRasterImage(bytes);
+}
+
+TOrvelImageHandle TOrvelCanvas::ReadRasterImage(std::string_view bytes) {
   if (!FRasterImageReader) return 0;
   TOrvelRasterImage raster;
   if (!FRasterImageReader(bytes, raster)) return 0;

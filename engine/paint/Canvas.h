@@ -25,6 +25,7 @@
 #include "engine/paint/FontDescription.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
+#include "engine/paint/RasterImage.h"
 
 namespace orvel {
 
@@ -36,17 +37,8 @@ struct TOrvelWebPDecoder {
   std::function<void(uint8_t* pixels)> Free;
 };
 
-// A raster image as the platform's general image readers decode it: Width x Height pixels, rows
-// from the top without padding, four 16-bit values each (red, green, blue, alpha).
-struct TOrvelRasterImage {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint16_t> Pixels;
-};
-
-// The platform's general raster image readers (PNG, JPEG, BMP, GIF, TIFF, PNM, chosen by content):
-// the last decoder of encoded image bytes. False when none of them can read the bytes.
-using TOrvelRasterImageReader = std::function<bool(std::string_view bytes, TOrvelRasterImage& image)>;
+// Whether the bytes start as a WebP file does: "RIFF", four bytes of size, "WEBP".
+bool IsWebPData(std::string_view bytes);
 
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
@@ -81,12 +73,14 @@ class TOrvelCanvas {
   const std::vector<float>& DashArray() const { return FDashArray; }  // empty: solid
   float DashOffset() const { return FDashOffset; }
 
-  // The WebP decoder that LoadWebPFile uses; without one no WebP file loads.
+  // The WebP decoder of LoadWebPFile and LoadImageBytes; without one no WebP picture loads.
   void SetWebPDecoder(TOrvelWebPDecoder decoder) { FWebPDecoder = std::move(decoder); }
-  // The readers that LoadImageBytes falls back on; without them only LoadImageStream decodes.
+  // The last-resort readers of LoadImageBytes. By default our PNM reader: the other raster formats
+  // of pages (PNG, JPEG, BMP, GIF, TIFF) are the platform decoder's, which LoadImageStream tried.
   void SetRasterImageReader(TOrvelRasterImageReader reader) { FRasterImageReader = std::move(reader); }
-  // An image from encoded bytes (a decoded data: URI, a resource, a file's content): LoadImageStream,
-  // else the raster image readers' pixels through CreateImage; 0 when neither can decode them.
+  // An image from encoded bytes (a decoded data: URI, a fetched or resource picture, a file the
+  // platform decoder could not open): LoadImageStream; else, for WebP data, the WebP decoder;
+  // else the raster image readers' pixels. 0 when none of them can decode the bytes.
   TOrvelImageHandle LoadImageBytes(std::string_view bytes);
 
   // The width of the text as one line in the font, trailing blanks included; 0 for no font.
@@ -232,8 +226,12 @@ class TOrvelCanvas {
 
   std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
   size_t FTextWidthCount = 0;  // widths over all fonts
+  // WebP bytes through the decoder into CreateImage; 0 without a decoder or when it fails.
+  TOrvelImageHandle DecodeWebPImage(std::string_view bytes);
+  TOrvelImageHandle ReadRasterImage(std::string_view bytes);
+
   TOrvelWebPDecoder FWebPDecoder;
-  TOrvelRasterImageReader FRasterImageReader;
+  TOrvelRasterImageReader FRasterImageReader = ReadPnmImage;
 };
 
 }  // namespace orvel

@@ -16,7 +16,7 @@ TOrvelImageFormat SniffImageFormat(std::string_view bytes) {
   if (head.starts_with("<svg") || head.starts_with("<?xm") || head.starts_with("\xEF\xBB\xBF<")) {
     return TOrvelImageFormat::Svg;
   }
-  if (head.size() == 12 && head.starts_with("RIFF") && head.substr(8) == "WEBP") return TOrvelImageFormat::WebP;
+  if (IsWebPData(head)) return TOrvelImageFormat::WebP;
   return TOrvelImageFormat::None;
 }
 
@@ -24,8 +24,8 @@ TOrvelImageHandle TOrvelNativeContainer::DecodeImageStream(std::string_view byte
   if (bytes.empty()) return 0;
   // An SVG image is final either way: the raster decoders cannot read it.
   if (SniffImageFormat(bytes) == TOrvelImageFormat::Svg) return FCanvas.LoadSvgImage(bytes);
-  // The canvas's decoders, then the platform's general raster readers (WebP only where the
-  // system's imaging component reads it: the program ships no WebP library).
+  // The platform's decoder, then for WebP data the WebP library beside the program, then our own
+  // raster readers.
   return FCanvas.LoadImageBytes(bytes);
 }
 

@@ -175,7 +175,7 @@ class OrvelWebPFile : public testing::Test {
            ++FDecodeCalls;
            width = height = 0;
            pixels = nullptr;
-           if (std::string_view(reinterpret_cast<const char*>(data), size) != "RIFFgood") return false;
+           if (!std::string_view(reinterpret_cast<const char*>(data), size).ends_with("good")) return false;
            width = 2;
            height = 1;
            pixels = FPixels;
@@ -223,7 +223,6 @@ TEST(OrvelCanvas, NoWebPDecoderNoImage) {
 // Encoded bytes reach the canvas's own decoder first, then the raster image readers.
 TEST(OrvelCanvas, ImageBytesFallBackOnTheRasterReaders) {
   TOrvelRecordingCanvas canvas;
-  EXPECT_EQ(canvas.LoadImageBytes("PNM"), 0u) << "without readers only the canvas decodes";
   int reads = 0;
   canvas.SetRasterImageReader([&](std::string_view bytes, TOrvelRasterImage& image) {
     ++reads;
@@ -239,6 +238,37 @@ TEST(OrvelCanvas, ImageBytesFallBackOnTheRasterReaders) {
   ASSERT_NE(image, 0u);
   EXPECT_EQ(canvas.LogText(), "CreateImage 1 1 -> image 1");
   EXPECT_EQ(canvas.Image(image)->Pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+// Without readers of its own a canvas reads PNM pictures, the raster format that no platform
+// decoder reads.
+TEST(OrvelCanvas, ReadsPnmPicturesWithoutReadersOfItsOwn) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelImageHandle image = canvas.LoadImageBytes("P3 2 1 255 255 0 0 0 0 255");
+  ASSERT_NE(image, 0u);
+  EXPECT_EQ(canvas.Image(image)->Pixels, (std::vector<uint8_t>{0, 0, 255, 255, 255, 0, 0, 255}));
+  EXPECT_EQ(canvas.LoadImageBytes("P3 2 1 255 255 0 0"), 0u) << "a raster cut short";
+}
+
+// WebP data goes to the WebP decoder after the canvas's own decoder; other data never does, and
+// WebP data the decoder refuses still reaches the raster readers.
+TEST_F(OrvelWebPFile, ImageBytesOfWebPDataGoToTheWebPDecoder) {
+  using namespace std::string_literals;
+  const std::string webp = "RIFF\x20\0\0\0WEBPVP8Lgood"s;
+  const TOrvelImageHandle image = FCanvas.LoadImageBytes(webp);
+  ASSERT_NE(image, 0u);
+  EXPECT_EQ(FCanvas.Image(image)->Pixels, std::vector<uint8_t>(FPixels, FPixels + 8));
+  EXPECT_EQ(FFreed, std::vector<uint8_t*>{FPixels});
+
+  EXPECT_EQ(FCanvas.LoadImageBytes("RIFF\x20\0\0\0AVI good"s), 0u);
+  EXPECT_EQ(FCanvas.LoadImageBytes("RIFFgood"), 0u) << "too short to be WebP";
+  EXPECT_EQ(FDecodeCalls, 1) << "only WebP data reaches the decoder";
+
+  int reads = 0;
+  FCanvas.SetRasterImageReader([&](std::string_view, TOrvelRasterImage&) { return ++reads, false; });
+  EXPECT_EQ(FCanvas.LoadImageBytes("RIFF\x20\0\0\0WEBPVP8Lbad!"s), 0u);
+  EXPECT_EQ(FDecodeCalls, 2);
+  EXPECT_EQ(reads, 1) << "the raster readers are the last resort for WebP data too";
 }
 
 }  // namespace
