@@ -35,3 +35,19 @@ if(WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
 endif()
 find_package(ZLIB REQUIRED)
+
+# The WebP decoder DLL beside the Windows program (cmake/WebP.cmake), when tools/setup has fetched
+# libwebp's sources; without them the build goes on without it and the tests that need it skip.
+if(WIN32)
+  set(KORVANE_WEBP_SOURCE "/usr/local/src/korvane/libwebp" CACHE PATH "libwebp's sources, for the WebP DLL")
+  if(EXISTS "${KORVANE_WEBP_SOURCE}/src/webp/decode.h")
+    include(WebP)
+  else()
+    message(STATUS "No libwebp sources in ${KORVANE_WEBP_SOURCE} (tools/setup fetches them): no WebP DLL")
+  endif()
+endif()
+# korvane_beside_webp(<target>) without the DLL: nothing to copy.
+if(NOT COMMAND korvane_beside_webp)
+  function(korvane_beside_webp target)
+  endfunction()
+endif()

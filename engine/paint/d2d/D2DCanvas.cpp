@@ -8,6 +8,7 @@
 #include <cstring>
 #include <type_traits>
 
+#include "engine/paint/d2d/WebP.h"
 #include "platform/core/Encoding.h"
 
 namespace orvel {
@@ -63,6 +64,7 @@ TOrvelD2DCanvas::TOrvelD2DCanvas() {
   }
   CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
                    FImagingFactory.OutVoid());
+  SetWebPDecoder(WebPDecoder());
   CreateResources();
 }
 

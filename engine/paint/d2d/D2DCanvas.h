@@ -1,7 +1,8 @@
 #pragma once
 // Orvel.Canvas.D2D: the canvas that puts the engine's drawing on the screen, with Direct2D into a
 // render target bound to the window's device context at the start of every paint, DirectWrite for
-// text and the Windows Imaging Component for images. Windows only.
+// text and the Windows Imaging Component for images (WebP through the WebP library beside the
+// program, Orvel.WebP). Windows only.
 //
 // Coordinates arrive in CSS pixels; the device scale (DPI factor x zoom, SetScale before each
 // paint) is the target's base transform, and axis-aligned fills, clips, gradient boxes and image
@@ -137,6 +138,8 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
 
   // Files named ".svg" (in any case) are SVG images; an SVG file that is being drawn as an image is
   // not loaded again inside itself (0), so an SVG naming itself, or files naming each other, end.
+  // Any other file is decoded by the imaging component; a file it cannot open (of 12 bytes or more)
+  // is read whole and given to LoadImageBytes: WebP through the WebP library, PNM through our reader.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
   void ReleaseImage(TOrvelImageHandle image) override;

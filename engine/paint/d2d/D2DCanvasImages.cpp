@@ -10,10 +10,14 @@
 
 #include "engine/base/StrUtils.h"
 #include "platform/core/Encoding.h"
+#include "platform/core/Files.h"
 
 namespace orvel {
 
 namespace {
+
+// The shortest image file read whole when the imaging component cannot open it.
+constexpr size_t kMinImageFileBytes = 12;
 
 D2D1_BITMAP_PROPERTIES DeviceBitmapProperties() {
   // 96 DPI: one device-independent pixel per image pixel, so a bitmap's size is its pixel size.
@@ -85,11 +89,23 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
   }
   if (AsciiLowerCase(fileName).ends_with(".svg")) return LoadSvgFile(platform::WideToUtf8(path));
   TOrvelComPtr<IWICBitmapDecoder> decoder;
-  if (!FImagingFactory || FAILED(FImagingFactory->CreateDecoderFromFilename(
-                              path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out()))) {
+  if (FImagingFactory && SUCCEEDED(FImagingFactory->CreateDecoderFromFilename(
+                             path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out()))) {
+    if (const TOrvelImageHandle image = RegisterDecoded(decoder.Get(), std::make_unique<TOrvelD2DImage>())) {
+      return image;
+    }
+  }
+  // What the imaging component cannot open by name goes through the decoders of encoded bytes: its
+  // stream decoder, the WebP library and our own raster readers, so a file shows as its bytes would
+  // in a data: URI.
+  std::string bytes;
+  try {
+    bytes = platform::ReadFileBytes(platform::WideToUtf8(path));
+  } catch (const platform::EFileError&) {
     return 0;
   }
-  return RegisterDecoded(decoder.Get(), std::make_unique<TOrvelD2DImage>());
+  // Nothing shorter holds the signature of a format we read.
+  return bytes.size() < kMinImageFileBytes ? 0 : LoadImageBytes(bytes);
 }
 
 TOrvelImageHandle TOrvelD2DCanvas::LoadImageStream(std::string_view bytes) {
