@@ -224,12 +224,13 @@ class TOrvelCanvas {
   template <class TLayer>
   void FillPathGradient(const TLayer& gradient, uint8_t fillRule);
 
-  std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
-  size_t FTextWidthCount = 0;  // widths over all fonts
   // WebP bytes through the decoder into CreateImage; 0 without a decoder or when it fails.
   TOrvelImageHandle DecodeWebPImage(std::string_view bytes);
+  // The raster readers' picture through CreateImage; 0 when they cannot read the bytes.
   TOrvelImageHandle ReadRasterImage(std::string_view bytes);
 
+  std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
+  size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
   TOrvelRasterImageReader FRasterImageReader = ReadPnmImage;
 };
