@@ -22,9 +22,9 @@
 
 #include "engine/paint/Canvas.h"
 #include "engine/paint/d2d/ComPtr.h"
-#include "engine/paint/d2d/D2DGeometry.h"
-#include "engine/paint/d2d/D2DPath.h"
-#include "engine/paint/d2d/D2DStateStack.h"
+#include "engine/paint/CanvasGeometry.h"
+#include "engine/paint/CanvasPath.h"
+#include "engine/paint/CanvasStateStack.h"
 
 struct ID2D1Bitmap;
 struct ID2D1Brush;
@@ -68,7 +68,7 @@ struct TOrvelD2DTarget {
   int32_t Width = 0;                         // device pixels
   int32_t Height = 0;
   float SnapScale = 1;  // device pixels per unit of the base transform
-  TOrvelD2DStateStack States;
+  TOrvelCanvasStateStack States;
   TOrvelPathRecorder Path;
 };
 
@@ -97,7 +97,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   // What the last EndDraw of the target answered (an HRESULT; 0 is success).
   int32_t EndDrawResult() const { return FEndDrawResult; }
   // The saved levels and pushes of the target being drawn on.
-  const TOrvelD2DStateStack& States() const { return Current().States; }
+  const TOrvelCanvasStateStack& States() const { return Current().States; }
   size_t OffscreenDepth() const { return FOffscreen.size(); }
 
   float MeasureText(std::string_view text, TOrvelFontHandle font) override;
