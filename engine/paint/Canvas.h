@@ -48,6 +48,14 @@ struct TOrvelRasterImage {
 // the last decoder of encoded image bytes. False when none of them can read the bytes.
 using TOrvelRasterImageReader = std::function<bool(std::string_view bytes, TOrvelRasterImage& image)>;
 
+// What a canvas painted into memory: premultiplied BGRA pixels, rows of 4 x Width bytes without
+// padding.
+struct TOrvelPixels {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Bgra;
+};
+
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
 inline constexpr uint8_t kFillRuleEvenOdd = 1;  // any other value is non-zero

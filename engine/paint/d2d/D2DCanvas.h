@@ -25,6 +25,7 @@
 #include "engine/paint/CanvasGeometry.h"
 #include "engine/paint/CanvasPath.h"
 #include "engine/paint/CanvasStateStack.h"
+#include "engine/svg/SvgImage.h"
 
 struct ID2D1Bitmap;
 struct ID2D1Brush;
@@ -50,13 +51,6 @@ namespace orvel {
 struct TOrvelD2DFont;   // what a TOrvelFontHandle of this canvas stands for
 struct TOrvelD2DImage;  // what a TOrvelImageHandle of this canvas stands for
 
-// Premultiplied BGRA pixels, rows of 4 x Width bytes without padding.
-struct TOrvelPixels {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> Bgra;
-};
-
 // One render target and what belongs to it: the on-screen target, the bitmap of a tool's paint,
 // or one offscreen bitmap. Drawing between BeginOffscreen and EndOffscreen goes to a context of its
 // own, so the on-screen target, its brush, its saved levels and its path are untouched by it.
@@ -76,8 +70,6 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
  public:
   // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
   static constexpr size_t kMaxOffscreenDepth = 16;
-  // SVG images draw inside SVG images at most this deep; a deeper one draws nothing.
-  static constexpr size_t kMaxSvgImageNesting = 8;
 
   TOrvelD2DCanvas();
   ~TOrvelD2DCanvas() override;
@@ -194,6 +186,8 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelImageHandle RegisterDecoded(IWICBitmapDecoder* decoder, std::unique_ptr<TOrvelD2DImage> image);
   // The SVG image of a file given by its full path.
   TOrvelImageHandle LoadSvgFile(const std::string& fileName);
+  // Registers an SVG image (0 for none).
+  TOrvelImageHandle RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg);
   void DrawSvgImage(TOrvelD2DImage& image, float x, float y, float w, float h);
 
  private:
@@ -247,9 +241,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelFontHandle FLastFont = 0;
   std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelD2DImage>> FImages;
   TOrvelImageHandle FLastImage = 0;
-  // The SVG images being rendered, outermost first (owned by FImages); its size is how deeply SVG
-  // images are nested.
-  std::vector<const TOrvelD2DImage*> FSvgImagesDrawn;
+  TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
 
   // Web fonts: the bytes added by AddFontData, in a font collection of their own that is searched
   // before the system's.
