@@ -61,7 +61,15 @@ void ForEachRun(const TOrvelRasterLine& line, double x, double baseline,
   if (!glyphs.empty()) run(*first, glyphs);
 }
 
+// The glyph's face and size, rendered as its face asks; metrics are never hinted (the glyphs are
+// placed by the layout's advances).
 void SelectFace(cairo_t* cr, const TOrvelRasterGlyph& glyph) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, glyph.Face->Antialias);
+  cairo_font_options_set_hint_style(options, glyph.Face->HintStyle);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   cairo_set_font_face(cr, glyph.Face->CairoFace.get());
   cairo_set_font_size(cr, glyph.Size);
 }
@@ -116,12 +124,6 @@ void TOrvelRasterCanvas::DrawGlyphs(std::string_view text, const TOrvelRasterFon
   const TOrvelRasterLine line = FFontLibrary->LayOut(text, *font.Face, font.Size, !outline && font.SmallCaps,
                                                      font.Weight, font.Italic, !outline);
   cairo_save(cr);
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
   SetColor(cr, color);
   cairo_new_path(cr);
   ForEachRun(line, x, baseline, [&](const TOrvelRasterGlyph& first, std::vector<cairo_glyph_t>& glyphs) {

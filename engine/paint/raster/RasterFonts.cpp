@@ -2,6 +2,7 @@
 // (RasterFonts.h first: it brings FreeType's header, which these need before them.)
 #include FT_ADVANCES_H
 #include FT_TRUETYPE_TABLES_H
+#include <hb-ft.h>
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +46,49 @@ void ReleaseKeeper(void* data) {
   delete keeper;
 }
 
+// How fontconfig says a face is drawn: embedded bitmaps or outlines, hinting, antialiasing.
+struct TRendering {
+  bool EmbeddedBitmaps = true;
+  cairo_hint_style_t HintStyle = CAIRO_HINT_STYLE_SLIGHT;
+  cairo_antialias_t Antialias = CAIRO_ANTIALIAS_GRAY;
+};
+
+TRendering PatternRendering(FcPattern* pattern) {
+  TRendering rendering;
+  FcBool flag = FcTrue;
+  if (FcPatternGetBool(pattern, FC_EMBEDDED_BITMAP, 0, &flag) == FcResultMatch) rendering.EmbeddedBitmaps = flag;
+  if (FcPatternGetBool(pattern, FC_ANTIALIAS, 0, &flag) == FcResultMatch && !flag) {
+    rendering.Antialias = CAIRO_ANTIALIAS_NONE;
+  }
+  int style = FC_HINT_SLIGHT;
+  FcPatternGetInteger(pattern, FC_HINT_STYLE, 0, &style);
+  if (FcPatternGetBool(pattern, FC_HINTING, 0, &flag) == FcResultMatch && !flag) style = FC_HINT_NONE;
+  switch (style) {
+    case FC_HINT_NONE:
+      rendering.HintStyle = CAIRO_HINT_STYLE_NONE;
+      break;
+    case FC_HINT_MEDIUM:
+      rendering.HintStyle = CAIRO_HINT_STYLE_MEDIUM;
+      break;
+    case FC_HINT_FULL:
+      rendering.HintStyle = CAIRO_HINT_STYLE_FULL;
+      break;
+    default:
+      rendering.HintStyle = CAIRO_HINT_STYLE_SLIGHT;
+      break;
+  }
+  return rendering;
+}
+
 // A cairo face over the FreeType face, which it closes when it goes; null when it cannot be made
 // (the face is closed then too).
-std::shared_ptr<TOrvelRasterFace> WrapFace(FT_Face ftFace, std::shared_ptr<std::string> bytes, bool bold,
-                                           bool italic) {
+std::shared_ptr<TOrvelRasterFace> WrapFace(FT_Face ftFace, std::shared_ptr<std::string> bytes, bool bold, bool italic,
+                                           const TRendering& rendering) {
   auto keeper = std::make_unique<TFaceKeeper>(TFaceKeeper{ftFace, std::move(bytes)});
-  TCairoFontFace cairoFace(cairo_ft_font_face_create_for_ft_face(ftFace, FT_LOAD_DEFAULT));
+  // The bitmaps that some faces carry for small sizes are drawn where fontconfig allows them, as
+  // browsers draw them; the glyphs are placed by the outlines' advances either way.
+  TCairoFontFace cairoFace(cairo_ft_font_face_create_for_ft_face(
+      ftFace, rendering.EmbeddedBitmaps ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP));
   if (cairo_font_face_status(cairoFace.get()) != CAIRO_STATUS_SUCCESS ||
       cairo_font_face_set_user_data(cairoFace.get(), &kKeeperKey, keeper.get(), ReleaseKeeper) !=
           CAIRO_STATUS_SUCCESS) {
@@ -65,6 +103,14 @@ std::shared_ptr<TOrvelRasterFace> WrapFace(FT_Face ftFace, std::shared_ptr<std::
   auto face = std::make_shared<TOrvelRasterFace>();
   face->Face = ftFace;
   face->CairoFace = std::move(cairoFace);
+  face->HintStyle = rendering.HintStyle;
+  face->Antialias = rendering.Antialias;
+  // Shaping in font units: positions are scaled to the size exactly, without hinting.
+  hb_face_t* shaperFace = hb_ft_face_create_referenced(ftFace);
+  face->Shaper = hb_font_create(shaperFace);
+  hb_face_destroy(shaperFace);
+  const int unitsPerEm = ftFace->units_per_EM > 0 ? ftFace->units_per_EM : 1000;
+  hb_font_set_scale(face->Shaper, unitsPerEm, unitsPerEm);
   return face;
 }
 
@@ -131,13 +177,20 @@ bool TOrvelRasterFontLibrary::FamilyExists(std::string_view family) const {
   return exists;
 }
 
-std::shared_ptr<TOrvelRasterFace> TOrvelRasterFontLibrary::OpenFile(const std::string& file, int32_t index, bool bold,
-                                                                    bool italic) {
-  const auto key = std::make_tuple(file, index, bold, italic);
+std::shared_ptr<TOrvelRasterFace> TOrvelRasterFontLibrary::OpenFile(FcPattern* match, int32_t weight, bool italic) {
+  FcChar8* file = nullptr;
+  int index = 0;
+  if (FcPatternGetString(match, FC_FILE, 0, &file) != FcResultMatch) return nullptr;
+  FcPatternGetInteger(match, FC_INDEX, 0, &index);
+  const bool bold = NeedsBold(weight, PatternWeight(match));
+  const bool slant = italic && !PatternItalic(match);
+  const auto key = std::make_tuple(std::string(reinterpret_cast<const char*>(file)), index, bold, slant);
   if (const auto found = FFiles.find(key); found != FFiles.end()) return found->second;
   FT_Face ftFace = nullptr;
   std::shared_ptr<TOrvelRasterFace> face;
-  if (FT_New_Face(FLibrary, file.c_str(), index, &ftFace) == 0) face = WrapFace(ftFace, nullptr, bold, italic);
+  if (FT_New_Face(FLibrary, reinterpret_cast<const char*>(file), index, &ftFace) == 0) {
+    face = WrapFace(ftFace, nullptr, bold, slant, PatternRendering(match));
+  }
   FFiles.emplace(key, face);
   return face;
 }
@@ -163,7 +216,7 @@ std::shared_ptr<TOrvelRasterFace> TOrvelRasterFontLibrary::Face(const std::strin
     std::shared_ptr<TOrvelRasterFace> face;
     if (FT_New_Memory_Face(FLibrary, reinterpret_cast<const FT_Byte*>(best->Bytes->data()),
                            static_cast<FT_Long>(best->Bytes->size()), 0, &ftFace) == 0) {
-      face = WrapFace(ftFace, best->Bytes, bold, slant);
+      face = WrapFace(ftFace, best->Bytes, bold, slant, TRendering());
     }
     FWebFaces.emplace(key, face);
     return face;
@@ -179,14 +232,7 @@ std::shared_ptr<TOrvelRasterFace> TOrvelRasterFontLibrary::Face(const std::strin
   FcPattern* match = FcFontMatch(FConfig, pattern, &result);
   FcPatternDestroy(pattern);
   if (match == nullptr) return nullptr;
-  FcChar8* file = nullptr;
-  int index = 0;
-  std::shared_ptr<TOrvelRasterFace> face;
-  if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    face = OpenFile(reinterpret_cast<const char*>(file), index, NeedsBold(weight, PatternWeight(match)),
-                    italic && !PatternItalic(match));
-  }
+  std::shared_ptr<TOrvelRasterFace> face = OpenFile(match, weight, italic);
   FcPatternDestroy(match);
   return face;
 }
@@ -205,15 +251,10 @@ TOrvelRasterFace* TOrvelRasterFontLibrary::FallbackFace(uint32_t codePoint, int3
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
   FcPattern* match = FcFontMatch(FConfig, pattern, &result);
-  FcChar8* file = nullptr;
   FcCharSet* matched = nullptr;
-  int index = 0;
-  if (match != nullptr && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch &&
-      FcPatternGetCharSet(match, FC_CHARSET, 0, &matched) == FcResultMatch && FcCharSetHasChar(matched, codePoint)) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    face = OpenFile(reinterpret_cast<const char*>(file), index, NeedsBold(weight, PatternWeight(match)),
-                    italic && !PatternItalic(match))
-               .get();
+  if (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &matched) == FcResultMatch &&
+      FcCharSetHasChar(matched, codePoint)) {
+    face = OpenFile(match, std::clamp(weight, 1, 1000), italic).get();
   }
   if (match != nullptr) FcPatternDestroy(match);
   FcCharSetDestroy(characters);
@@ -253,12 +294,17 @@ void TOrvelRasterFontLibrary::RemoveWebFont(uint64_t handle) {
 }
 
 TOrvelRasterLine TOrvelRasterFontLibrary::LayOut(std::string_view text, TOrvelRasterFace& face, float size,
-                                                 bool smallCaps, int32_t weight, bool italic, bool kerning) {
-  TOrvelRasterLine line;
+                                                 bool smallCaps, int32_t weight, bool italic, bool shape) {
+  // The code points in runs of one face and size: small capitals where the text is lower case, and
+  // the characters the face has no glyph for from a face that has one.
+  struct TRun {
+    TOrvelRasterFace* Face;
+    float Size;
+    std::vector<uint32_t> Text;
+  };
+  std::vector<TRun> runs;
   const auto smallSize = static_cast<float>(kSmallCapsScale * size);
   const std::string bytes(text);
-  uint32_t previous = 0;
-  TOrvelRasterFace* previousFace = nullptr;
   for (int32_t pos = 1; static_cast<size_t>(pos) <= bytes.size();) {
     uint32_t c = DecodeUtf8CodePoint(bytes, pos);
     float glyphSize = size;
@@ -267,24 +313,46 @@ TOrvelRasterLine TOrvelRasterFontLibrary::LayOut(std::string_view text, TOrvelRa
       glyphSize = smallSize;
     }
     TOrvelRasterFace* glyphFace = &face;
-    FT_UInt index = FT_Get_Char_Index(face.Face, c);
-    if (index == 0 && c > 0x20) {
-      if (TOrvelRasterFace* fallback = FallbackFace(c, weight, italic)) {
-        glyphFace = fallback;
-        index = FT_Get_Char_Index(fallback->Face, c);
+    if (c > 0x20 && FT_Get_Char_Index(face.Face, c) == 0) {
+      if (TOrvelRasterFace* fallback = FallbackFace(c, weight, italic)) glyphFace = fallback;
+    }
+    if (runs.empty() || runs.back().Face != glyphFace || runs.back().Size != glyphSize) {
+      runs.push_back({glyphFace, glyphSize, {}});
+    }
+    runs.back().Text.push_back(c);
+  }
+
+  TOrvelRasterLine line;
+  for (const TRun& run : runs) {
+    FT_Face ftFace = run.Face->Face;
+    const double perUnit = ftFace->units_per_EM > 0 ? static_cast<double>(run.Size) / ftFace->units_per_EM
+                                                    : static_cast<double>(run.Size) / 1000;
+    if (!shape) {
+      // The nominal glyphs at their own advances: no shaping, no kerning.
+      for (const uint32_t c : run.Text) {
+        const FT_UInt index = FT_Get_Char_Index(ftFace, c);
+        line.Glyphs.push_back({run.Face, run.Size, index, line.Width});
+        FT_Fixed advance = 0;
+        if (FT_Get_Advance(ftFace, index, FT_LOAD_NO_SCALE, &advance) == 0) line.Width += advance * perUnit;
       }
+      continue;
     }
-    FT_Face ftFace = glyphFace->Face;
-    const double perUnit = ftFace->units_per_EM > 0 ? static_cast<double>(glyphSize) / ftFace->units_per_EM : 0;
-    if (kerning && glyphFace == previousFace && previous != 0 && FT_HAS_KERNING(ftFace)) {
-      FT_Vector kern{0, 0};
-      if (FT_Get_Kerning(ftFace, previous, index, FT_KERNING_UNSCALED, &kern) == 0) line.Width += kern.x * perUnit;
+    // Shaped as the text engines of the program and the browsers shape a line: the face's
+    // substitutions and positioning (kerning) applied, left to right.
+    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_add_utf32(buffer, run.Text.data(), static_cast<int>(run.Text.size()), 0,
+                        static_cast<int>(run.Text.size()));
+    hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
+    hb_buffer_guess_segment_properties(buffer);
+    hb_shape(run.Face->Shaper, buffer, nullptr, 0);
+    unsigned int count = 0;
+    const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
+    const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
+    for (unsigned int i = 0; i < count; ++i) {
+      line.Glyphs.push_back({run.Face, run.Size, infos[i].codepoint, line.Width + positions[i].x_offset * perUnit});
+      line.Width += positions[i].x_advance * perUnit;
     }
-    line.Glyphs.push_back({glyphFace, glyphSize, index, line.Width});
-    FT_Fixed advance = 0;
-    if (FT_Get_Advance(ftFace, index, FT_LOAD_NO_SCALE, &advance) == 0) line.Width += advance * perUnit;
-    previous = index;
-    previousFace = glyphFace;
+    hb_buffer_destroy(buffer);
   }
   return line;
 }

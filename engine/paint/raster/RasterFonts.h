@@ -52,15 +52,16 @@ class TOrvelRasterFontLibrary {
   bool AddWebFont(const void* data, size_t size, uint64_t& handle);
   void RemoveWebFont(uint64_t handle);
 
-  // The line of text in the face at the size: each code point's glyph (small capitals, when asked,
-  // as capitals at 0.8 of the size where the text has lower-case letters), placed by the faces'
-  // unhinted advances and, where the face keeps a kerning table, its pair kerning.
+  // The line of text in the face at the size (small capitals, when asked, as capitals at 0.8 of the
+  // size where the text has lower-case letters), placed by the faces' unhinted advances. Shaped, it
+  // takes the faces' substitutions and kerning; otherwise it is each code point's nominal glyph.
   TOrvelRasterLine LayOut(std::string_view text, TOrvelRasterFace& face, float size, bool smallCaps, int32_t weight,
-                          bool italic, bool kerning);
+                          bool italic, bool shape);
 
  private:
-  // The face of a file (and index within it), with the simulations; made once and kept.
-  std::shared_ptr<TOrvelRasterFace> OpenFile(const std::string& file, int32_t index, bool bold, bool italic);
+  // The face of fontconfig's match for a weight and style, emboldened or slanted where the match
+  // lacks them, drawn as the match says; made once per file and kept.
+  std::shared_ptr<TOrvelRasterFace> OpenFile(FcPattern* match, int32_t weight, bool italic);
 
   struct TWebFont {
     uint64_t Handle = 0;

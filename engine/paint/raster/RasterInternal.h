@@ -6,6 +6,7 @@
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb.h>
 
 #include <cstdint>
 #include <memory>
@@ -66,6 +67,15 @@ struct TOrvelRasterTarget {
 struct TOrvelRasterFace {
   FT_Face Face = nullptr;    // lives as long as CairoFace, which closes it (and frees its bytes)
   TCairoFontFace CairoFace;  // over Face
+  hb_font_t* Shaper = nullptr;  // HarfBuzz's font of Face (keeping a reference of its own), in font units
+  // How fontconfig says the face is rendered (as browsers render it): hinting and antialiasing.
+  cairo_hint_style_t HintStyle = CAIRO_HINT_STYLE_SLIGHT;
+  cairo_antialias_t Antialias = CAIRO_ANTIALIAS_GRAY;
+
+  TOrvelRasterFace() = default;
+  TOrvelRasterFace(const TOrvelRasterFace&) = delete;
+  TOrvelRasterFace& operator=(const TOrvelRasterFace&) = delete;
+  ~TOrvelRasterFace() { hb_font_destroy(Shaper); }
 };
 
 struct TOrvelRasterFont {
