@@ -33,8 +33,8 @@ bool HasNeighbour(const TComparedPicture& other, int32_t x, int32_t y, const uin
 
 }  // namespace
 
-TComparedPicture OverWhite(const TOrvelPixels& pixels) {
-  TComparedPicture picture{pixels.Width, pixels.Height, pixels.Bgra};
+TComparedPicture OverWhite(TOrvelPixels pixels) {
+  TComparedPicture picture{pixels.Width, pixels.Height, std::move(pixels.Bgra)};
   for (size_t i = 0; i + 3 < picture.Bgra.size(); i += 4) {
     const int32_t transparency = 255 - picture.Bgra[i + 3];
     for (size_t c = 0; c < 3; ++c) picture.Bgra[i + c] = static_cast<uint8_t>(picture.Bgra[i + c] + transparency);
@@ -81,6 +81,7 @@ TComparedPicture ReadPicture(const std::filesystem::path& file) {
     cairo_surface_flush(converted);
     const unsigned char* data = cairo_image_surface_get_data(converted);
     const int stride = cairo_image_surface_get_stride(converted);
+    pixels.Bgra.reserve(static_cast<size_t>(pixels.Width) * 4 * pixels.Height);
     for (int32_t row = 0; row < pixels.Height && data != nullptr; ++row) {
       pixels.Bgra.insert(pixels.Bgra.end(), data + static_cast<size_t>(stride) * row,
                          data + static_cast<size_t>(stride) * row + static_cast<size_t>(pixels.Width) * 4);
@@ -88,13 +89,14 @@ TComparedPicture ReadPicture(const std::filesystem::path& file) {
     cairo_surface_destroy(converted);
   }
   cairo_surface_destroy(surface);
-  return OverWhite(pixels);
+  return OverWhite(std::move(pixels));
 }
 
 bool WritePicture(const TComparedPicture& picture, const std::filesystem::path& file) {
-  std::vector<uint8_t> pixels = picture.Bgra;
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(pixels.data(), CAIRO_FORMAT_ARGB32, picture.Width,
-                                                                 picture.Height, picture.Width * 4);
+  // cairo only reads the pixels here.
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(picture.Bgra.data()),
+                                                                 CAIRO_FORMAT_ARGB32, picture.Width, picture.Height,
+                                                                 picture.Width * 4);
   const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return written;
@@ -110,7 +112,9 @@ double CompareAndShow(const TComparedPicture& ours, const TComparedPicture& refe
     for (int32_t x = 0; x < reference.Width; ++x) {
       const uint8_t* mine = ours.At(x, y);
       const uint8_t* theirs = reference.At(x, y);
-      const bool differs = !HasNeighbour(reference, x, y, mine) || !HasNeighbour(ours, x, y, theirs);
+      // Equal pixels lie within each other's neighbourhood range; only the others need the search.
+      const bool equal = mine[0] == theirs[0] && mine[1] == theirs[1] && mine[2] == theirs[2];
+      const bool differs = !equal && (!HasNeighbour(reference, x, y, mine) || !HasNeighbour(ours, x, y, theirs));
       uint8_t* out = &diff.Bgra[(static_cast<size_t>(y) * reference.Width + x) * 4];
       if (differs) {
         ++differing;

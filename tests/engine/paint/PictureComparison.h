@@ -32,7 +32,7 @@ struct TComparedPicture {
 };
 
 // The canvas's pixels (premultiplied) laid over white, as a browser shows a page.
-TComparedPicture OverWhite(const TOrvelPixels& pixels);
+TComparedPicture OverWhite(TOrvelPixels pixels);
 // A PNG file over white; an empty picture when it cannot be read.
 TComparedPicture ReadPicture(const std::filesystem::path& file);
 // Writes a picture as a PNG file; false when it cannot.
