@@ -130,8 +130,14 @@ void TOrvelRasterCanvas::DrawGlyphs(std::string_view text, const TOrvelRasterFon
     SelectFace(cr, first);
     if (outline) {
       cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
-    } else {
+    } else if (first.Face->EmbeddedBitmaps && FT_HAS_FIXED_SIZES(first.Face->Face)) {
       cairo_show_glyphs(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+    } else {
+      // The outlines filled where the layout put them: cairo would move each glyph to a whole
+      // pixel, up to half a pixel away from where it was measured.
+      cairo_new_path(cr);
+      cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
+      cairo_fill(cr);
     }
   });
   if (outline) Stroke(strokeWidth, nullptr);

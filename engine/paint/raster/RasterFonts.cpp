@@ -105,6 +105,7 @@ std::shared_ptr<TOrvelRasterFace> WrapFace(FT_Face ftFace, std::shared_ptr<std::
   face->CairoFace = std::move(cairoFace);
   face->HintStyle = rendering.HintStyle;
   face->Antialias = rendering.Antialias;
+  face->EmbeddedBitmaps = rendering.EmbeddedBitmaps;
   // Shaping in font units: positions are scaled to the size exactly, without hinting.
   hb_face_t* shaperFace = hb_ft_face_create_referenced(ftFace);
   face->Shaper = hb_font_create(shaperFace);

@@ -71,6 +71,7 @@ struct TOrvelRasterFace {
   // How fontconfig says the face is rendered (as browsers render it): hinting and antialiasing.
   cairo_hint_style_t HintStyle = CAIRO_HINT_STYLE_SLIGHT;
   cairo_antialias_t Antialias = CAIRO_ANTIALIAS_GRAY;
+  bool EmbeddedBitmaps = true;  // the face's own bitmaps are drawn where it has them
 
   TOrvelRasterFace() = default;
   TOrvelRasterFace(const TOrvelRasterFace&) = delete;
