@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "engine/paint/Canvas.h"
-#include "engine/paint/d2d/ComPtr.h"
 #include "engine/paint/CanvasGeometry.h"
 #include "engine/paint/CanvasPath.h"
 #include "engine/paint/CanvasStateStack.h"
+#include "engine/paint/d2d/ComPtr.h"
 #include "engine/svg/SvgImage.h"
 
 struct ID2D1Bitmap;

@@ -40,8 +40,8 @@ TOrvelComPtr<IDWriteFont> FindFace(IDWriteFontCollection* collection, const std:
 }
 
 TOrvelFontMetrics ComputeMetrics(float size, const DWRITE_FONT_METRICS& design) {
-  return ScaleDesignMetrics(size, {design.designUnitsPerEm, design.ascent, design.descent, design.lineGap,
-                                   design.xHeight});
+  return ScaleDesignMetrics(size,
+                            {design.designUnitsPerEm, design.ascent, design.descent, design.lineGap, design.xHeight});
 }
 
 // The code points of UTF-16 text; a high surrogate takes the unit after it along.

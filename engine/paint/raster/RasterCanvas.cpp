@@ -130,7 +130,8 @@ TOrvelColorPoints PremultipliedMixPoints(const TOrvelColorPoints& original) {
     // Mixing a piece straight strays from the premultiplied mix by at most a quarter of the
     // piece's alpha step times its colour step: 32 pieces per full alpha step keep that small.
     const int alphaStep = std::abs(static_cast<int>(from.A) - static_cast<int>(to.A));
-    const int pieces = from.A == 0 || to.A == 0 ? 1 : std::clamp((alphaStep * kMaxMixPieces + 254) / 255, 1, kMaxMixPieces);
+    const int pieces =
+        from.A == 0 || to.A == 0 ? 1 : std::clamp((alphaStep * kMaxMixPieces + 254) / 255, 1, kMaxMixPieces);
     for (int k = 1; k < pieces; ++k) {
       const double t = static_cast<double>(k) / pieces;
       const auto offset = static_cast<float>(a.Offset + (static_cast<double>(b.Offset) - a.Offset) * t);
@@ -260,9 +261,8 @@ bool TOrvelRasterCanvas::SaveBitmapPng(std::string_view fileName) const {
   const int stride = cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, FPixels.Width);
   if (stride != FPixels.Width * 4) return false;
   // cairo writes the premultiplied pixels as straight alpha; it only reads them here.
-  TCairoSurface surface(cairo_image_surface_create_for_data(const_cast<uint8_t*>(FPixels.Bgra.data()),
-                                                            CAIRO_FORMAT_ARGB32, FPixels.Width, FPixels.Height,
-                                                            stride));
+  TCairoSurface surface(cairo_image_surface_create_for_data(
+      const_cast<uint8_t*>(FPixels.Bgra.data()), CAIRO_FORMAT_ARGB32, FPixels.Width, FPixels.Height, stride));
   return cairo_surface_write_to_png(surface.get(), std::string(fileName).c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
@@ -342,8 +342,8 @@ void TOrvelRasterCanvas::PushMask(TOrvelImageHandle image, float x, float y, flo
   RedToAlphaMask(mask.Pixels);
   const TCairoSurface surface = mask.Surface();
   // The surface copies nothing: the pattern keeps a picture of its own.
-  TCairoSurface copy(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(mask.Width),
-                                                static_cast<int>(mask.Height)));
+  TCairoSurface copy(
+      cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(mask.Width), static_cast<int>(mask.Height)));
   {
     TCairoContext cr(cairo_create(copy.get()));
     cairo_set_source_surface(cr.get(), surface.get(), 0, 0);
@@ -455,8 +455,7 @@ TCairoPattern MakeGradientPattern(const TLayer& gradient, bool withTransform) {
     const double ry = gradient.RadiusY;
     if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) {
       const TOrvelWebColor& last = gradient.Points.back().Color;
-      return TCairoPattern(
-          cairo_pattern_create_rgba(last.R / 255.0, last.G / 255.0, last.B / 255.0, last.A / 255.0));
+      return TCairoPattern(cairo_pattern_create_rgba(last.R / 255.0, last.G / 255.0, last.B / 255.0, last.A / 255.0));
     }
     const double cx = gradient.Center.X;
     const double cy = gradient.Center.Y;
@@ -580,8 +579,8 @@ void TOrvelRasterCanvas::Transform(float a, float b, float c, float d, float e, 
   if (!target.Cr) return;
   // The new matrix applies first, then the transform that was there (in float, as Direct2D keeps it).
   const TOrvelMatrix& m = target.Matrix;
-  target.Matrix = {a * m.M11 + b * m.M21,     a * m.M12 + b * m.M22,     c * m.M11 + d * m.M21,
-                   c * m.M12 + d * m.M22,     e * m.M11 + f * m.M21 + m.Dx, e * m.M12 + f * m.M22 + m.Dy};
+  target.Matrix = {a * m.M11 + b * m.M21, a * m.M12 + b * m.M22,        c * m.M11 + d * m.M21,
+                   c * m.M12 + d * m.M22, e * m.M11 + f * m.M21 + m.Dx, e * m.M12 + f * m.M22 + m.Dy};
   target.ApplyMatrix();
 }
 

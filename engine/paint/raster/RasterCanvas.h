@@ -33,8 +33,8 @@
 
 namespace orvel {
 
-struct TOrvelRasterTarget;  // one picture being drawn on, with its saved levels and path
-struct TOrvelRasterFont;    // what a TOrvelFontHandle of this canvas stands for
+struct TOrvelRasterTarget;   // one picture being drawn on, with its saved levels and path
+struct TOrvelRasterFont;     // what a TOrvelFontHandle of this canvas stands for
 struct TOrvelRasterPicture;  // what a TOrvelImageHandle of this canvas stands for
 class TOrvelRasterFontLibrary;
 
@@ -181,9 +181,9 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
                   float baseline, float strokeWidth);
 
   std::unique_ptr<TOrvelRasterFontLibrary> FFontLibrary;
-  std::unique_ptr<TOrvelRasterTarget> FScreen;              // the paint's picture
+  std::unique_ptr<TOrvelRasterTarget> FScreen;                  // the paint's picture
   std::vector<std::unique_ptr<TOrvelRasterTarget>> FOffscreen;  // innermost last
-  int32_t FWidth = 800;                                      // device pixels of the next paint
+  int32_t FWidth = 800;                                         // device pixels of the next paint
   int32_t FHeight = 600;
   TOrvelPixels FPixels;  // the last paint's
 

@@ -44,9 +44,8 @@ bool IsFinite(float a, float b) { return std::isfinite(a) && std::isfinite(b); }
 }  // namespace
 
 TCairoSurface TOrvelRasterPicture::Surface() {
-  return TCairoSurface(cairo_image_surface_create_for_data(Pixels.data(), CAIRO_FORMAT_ARGB32,
-                                                          static_cast<int>(Width), static_cast<int>(Height),
-                                                          static_cast<int>(Width) * 4));
+  return TCairoSurface(cairo_image_surface_create_for_data(Pixels.data(), CAIRO_FORMAT_ARGB32, static_cast<int>(Width),
+                                                           static_cast<int>(Height), static_cast<int>(Width) * 4));
 }
 
 TOrvelRasterPicture* TOrvelRasterCanvas::FindImage(TOrvelImageHandle image) const {
@@ -181,8 +180,8 @@ void TOrvelRasterCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float 
   }
   // One tile is the picture scaled to tileW x tileH with its corner at (x, y); the pattern repeats it.
   const TCairoSurface surface = record->Surface();
-  const TCairoPattern pattern =
-      PicturePattern(surface.get(), x, y, tileW / static_cast<double>(record->Width), tileH / static_cast<double>(record->Height));
+  const TCairoPattern pattern = PicturePattern(surface.get(), x, y, tileW / static_cast<double>(record->Width),
+                                               tileH / static_cast<double>(record->Height));
   if (!pattern) return;
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
   const TOrvelEdgeRect area = Snap(areaX, areaY, areaW, areaH);

@@ -108,10 +108,9 @@ void TOrvelRasterCanvas::ReleaseFont(TOrvelFontHandle font) { FFonts.erase(font)
 float TOrvelRasterCanvas::MeasureText(std::string_view text, TOrvelFontHandle font) {
   const TOrvelRasterFont* record = FindFont(font);
   if (record == nullptr) return 0;
-  return static_cast<float>(FFontLibrary
-                                ->LayOut(text, *record->Face, record->Size, record->SmallCaps, record->Weight,
-                                         record->Italic, true)
-                                .Width);
+  return static_cast<float>(
+      FFontLibrary->LayOut(text, *record->Face, record->Size, record->SmallCaps, record->Weight, record->Italic, true)
+          .Width);
 }
 
 void TOrvelRasterCanvas::DrawGlyphs(std::string_view text, const TOrvelRasterFont& font, const TOrvelWebColor& color,
@@ -121,8 +120,8 @@ void TOrvelRasterCanvas::DrawGlyphs(std::string_view text, const TOrvelRasterFon
   cairo_t* cr = target.Cr.get();
   // An outline follows the nominal glyphs at their own advances, without kerning.
   const bool outline = strokeWidth > 0;
-  const TOrvelRasterLine line = FFontLibrary->LayOut(text, *font.Face, font.Size, !outline && font.SmallCaps,
-                                                     font.Weight, font.Italic, !outline);
+  const TOrvelRasterLine line =
+      FFontLibrary->LayOut(text, *font.Face, font.Size, !outline && font.SmallCaps, font.Weight, font.Italic, !outline);
   cairo_save(cr);
   SetColor(cr, color);
   cairo_new_path(cr);
@@ -153,8 +152,8 @@ void TOrvelRasterCanvas::DrawText(std::string_view text, TOrvelFontHandle font, 
 }
 
 void TOrvelRasterCanvas::DrawTextAtBaseline(std::string_view text, TOrvelFontHandle font,
-                                            const TOrvelFontMetrics& /*metrics*/, const TOrvelWebColor& color,
-                                            float x, float baseline) {
+                                            const TOrvelFontMetrics& /*metrics*/, const TOrvelWebColor& color, float x,
+                                            float baseline) {
   if (const TOrvelRasterFont* record = FindFont(font)) DrawGlyphs(text, *record, color, x, baseline, 0);
 }
 
@@ -165,9 +164,7 @@ void TOrvelRasterCanvas::StrokeText(std::string_view text, TOrvelFontHandle font
   DrawGlyphs(text, *record, color, x, baseline, width);
 }
 
-float TOrvelRasterCanvas::PointsToPixels(float points) {
-  return static_cast<float>(std::trunc(points * 96.0 / 72.0));
-}
+float TOrvelRasterCanvas::PointsToPixels(float points) { return static_cast<float>(std::trunc(points * 96.0 / 72.0)); }
 
 bool TOrvelRasterCanvas::AddFontData(const void* data, size_t size, TOrvelFontDataHandle& handle) {
   return FFontLibrary->AddWebFont(data, size, handle);

@@ -87,8 +87,8 @@ std::shared_ptr<TOrvelRasterFace> WrapFace(FT_Face ftFace, std::shared_ptr<std::
   auto keeper = std::make_unique<TFaceKeeper>(TFaceKeeper{ftFace, std::move(bytes)});
   // The bitmaps that some faces carry for small sizes are drawn where fontconfig allows them, as
   // browsers draw them; the glyphs are placed by the outlines' advances either way.
-  TCairoFontFace cairoFace(cairo_ft_font_face_create_for_ft_face(
-      ftFace, rendering.EmbeddedBitmaps ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP));
+  TCairoFontFace cairoFace(
+      cairo_ft_font_face_create_for_ft_face(ftFace, rendering.EmbeddedBitmaps ? FT_LOAD_DEFAULT : FT_LOAD_NO_BITMAP));
   if (cairo_font_face_status(cairoFace.get()) != CAIRO_STATUS_SUCCESS ||
       cairo_font_face_set_user_data(cairoFace.get(), &kKeeperKey, keeper.get(), ReleaseKeeper) !=
           CAIRO_STATUS_SUCCESS) {

@@ -33,8 +33,8 @@ using TCairoScaledFont = std::unique_ptr<cairo_scaled_font_t, TCairoDeleter>;
 
 // A layer pushed as a cairo group, and how it is put back when it ends.
 struct TOrvelRasterGroup {
-  float Opacity = 1;     // an opacity group
-  TCairoPattern Mask;    // a mask: its alpha masks the group, in the user space of the push
+  float Opacity = 1;   // an opacity group
+  TCairoPattern Mask;  // a mask: its alpha masks the group, in the user space of the push
 };
 
 // One picture being drawn on: the paint's, or one offscreen picture.
@@ -65,8 +65,8 @@ struct TOrvelRasterTarget {
 // A face: FreeType's, with the cairo face made from it (emboldened or slanted where the font asked
 // for a weight or style the face lacks); shared by every font of that face.
 struct TOrvelRasterFace {
-  FT_Face Face = nullptr;    // lives as long as CairoFace, which closes it (and frees its bytes)
-  TCairoFontFace CairoFace;  // over Face
+  FT_Face Face = nullptr;       // lives as long as CairoFace, which closes it (and frees its bytes)
+  TCairoFontFace CairoFace;     // over Face
   hb_font_t* Shaper = nullptr;  // HarfBuzz's font of Face (keeping a reference of its own), in font units
   // How fontconfig says the face is rendered (as browsers render it): hinting and antialiasing.
   cairo_hint_style_t HintStyle = CAIRO_HINT_STYLE_SLIGHT;
@@ -81,10 +81,10 @@ struct TOrvelRasterFace {
 
 struct TOrvelRasterFont {
   std::shared_ptr<TOrvelRasterFace> Face;
-  float Size = 0;          // pixels per em
-  int32_t Weight = 400;    // as asked, for the faces that stand in for missing glyphs
+  float Size = 0;        // pixels per em
+  int32_t Weight = 400;  // as asked, for the faces that stand in for missing glyphs
   bool Italic = false;
-  bool SmallCaps = false;  // lower-case letters drawn as capitals at 0.8 of the size
+  bool SmallCaps = false;     // lower-case letters drawn as capitals at 0.8 of the size
   TOrvelFontMetrics Metrics;  // as CreateFont answered them
 };
 

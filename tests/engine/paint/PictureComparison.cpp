@@ -94,9 +94,8 @@ TComparedPicture ReadPicture(const std::filesystem::path& file) {
 
 bool WritePicture(const TComparedPicture& picture, const std::filesystem::path& file) {
   // cairo only reads the pixels here.
-  cairo_surface_t* surface = cairo_image_surface_create_for_data(const_cast<uint8_t*>(picture.Bgra.data()),
-                                                                 CAIRO_FORMAT_ARGB32, picture.Width, picture.Height,
-                                                                 picture.Width * 4);
+  cairo_surface_t* surface = cairo_image_surface_create_for_data(
+      const_cast<uint8_t*>(picture.Bgra.data()), CAIRO_FORMAT_ARGB32, picture.Width, picture.Height, picture.Width * 4);
   const bool written = cairo_surface_write_to_png(surface, file.c_str()) == CAIRO_STATUS_SUCCESS;
   cairo_surface_destroy(surface);
   return written;

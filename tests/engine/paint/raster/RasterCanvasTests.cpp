@@ -131,9 +131,10 @@ TEST_F(RasterCanvas, MixPointsFollowThePremultipliedCurveAndStayWithinTheGradien
   };
   const TOrvelWebColor clearBlue = TOrvelWebColor::Create(0, 0, 255, 0);
   // A transparent point between two colours shows each neighbour's colour on its side.
-  EXPECT_EQ(describe(PremultipliedMixPoints({TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(0.5f, clearBlue),
-                                             TOrvelColorPoint::Create(1, kGreen)})),
-            "0:FF0000FF 0.5:FF0000 0.5:008000 1:008000FF ");
+  EXPECT_EQ(
+      describe(PremultipliedMixPoints({TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(0.5f, clearBlue),
+                                       TOrvelColorPoint::Create(1, kGreen)})),
+      "0:FF0000FF 0.5:FF0000 0.5:008000 1:008000FF ");
   // Points beyond the ends give way to the colours mixed at 0 and 1.
   EXPECT_EQ(describe(PremultipliedMixPoints({TOrvelColorPoint::Create(-1, kRed), TOrvelColorPoint::Create(1, kBlue)})),
             "0:800080FF 1:0000FFFF ");
