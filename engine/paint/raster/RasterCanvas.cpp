@@ -481,8 +481,9 @@ TCairoPattern MakeGradientPattern(const TLayer& gradient, bool withTransform) {
 
 }  // namespace
 
-void TOrvelRasterCanvas::FillLinearGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
-                                            const TOrvelLinearGradientLayer& gradient) {
+template <class TLayer>
+void TOrvelRasterCanvas::FillBoxGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
+                                         const TLayer& gradient) {
   TOrvelRasterTarget& target = Current();
   if (!target.Drawable()) return;
   const TCairoPattern pattern = MakeGradientPattern(gradient, false);
@@ -492,16 +493,15 @@ void TOrvelRasterCanvas::FillLinearGradient(float x, float y, float w, float h, 
   cairo_fill(target.Cr.get());
 }
 
+void TOrvelRasterCanvas::FillLinearGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
+                                            const TOrvelLinearGradientLayer& gradient) {
+  FillBoxGradient(x, y, w, h, radii, gradient);
+}
+
 // The whole box is painted: past the ending ellipse the clamped last colour continues to the edges.
 void TOrvelRasterCanvas::FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                             const TOrvelRadialGradientLayer& gradient) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Drawable()) return;
-  const TCairoPattern pattern = MakeGradientPattern(gradient, false);
-  if (!pattern) return;
-  AddBoxPath(x, y, w, h, radii);
-  cairo_set_source(target.Cr.get(), pattern.get());
-  cairo_fill(target.Cr.get());
+  FillBoxGradient(x, y, w, h, radii, gradient);
 }
 
 void TOrvelRasterCanvas::FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,

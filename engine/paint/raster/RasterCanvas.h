@@ -157,13 +157,18 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   std::unique_ptr<TOrvelRasterTarget> FinishOffscreen();
   TOrvelEdgeRect Snap(float x, float y, float w, float h) const;
 
-  // Paint: the outline of a box (rounded when a radius is set, else snapped) as the current cairo
-  // path; the recorded path as the cairo path; a stroke with a style.
+  // The outline of a box (rounded when a radius is set, else snapped) as the current cairo path.
   void AddBoxPath(float x, float y, float w, float h, const TOrvelBorderRadii& radii);
-  void AddRoundRectPath(float x, float y, float w, float h, const TOrvelBorderRadii& radii);
-  // The recorded path as the cairo path; false (and the path dropped) when none was begun.
+  // The ellipse inscribed in the box as the current cairo path, with the colour as source; false
+  // (nothing to draw) for a box without area, a transparent colour or a transform that flattens.
+  bool AddEllipsePath(float x, float y, float w, float h, const TOrvelWebColor& color);
+  // The recorded path as the cairo path; false when none was begun. The record is emptied.
   bool TakePath();
+  // Strokes the cairo path with the style (Direct2D's defaults without one) and ends it.
   void Stroke(float width, const TOrvelStrokeStyle* style);
+  // Fills the box (rounded when a radius is set, else snapped) with the gradient.
+  template <class TLayer>
+  void FillBoxGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii, const TLayer& gradient);
   template <class TLayer>
   void FillPathGradient(const TLayer& gradient, uint8_t fillRule);
   template <class TLayer>
@@ -176,7 +181,8 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
 
   // Text.
   TOrvelRasterFont* FindFont(TOrvelFontHandle font) const;
-  // The text's glyphs in the font, at their pen positions from x on, and the pen's end.
+  // The line of text in the font from x on at the baseline: filled, or its glyphs' outlines
+  // stroked with strokeWidth when that is above 0.
   void DrawGlyphs(std::string_view text, const TOrvelRasterFont& font, const TOrvelWebColor& color, float x,
                   float baseline, float strokeWidth);
 

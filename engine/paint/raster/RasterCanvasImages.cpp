@@ -320,32 +320,26 @@ void TOrvelRasterCanvas::ClipToPath(uint8_t fillRule) {
 
 // Shapes.
 
-void TOrvelRasterCanvas::FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) {
+bool TOrvelRasterCanvas::AddEllipsePath(float x, float y, float w, float h, const TOrvelWebColor& color) {
   TOrvelRasterTarget& target = Current();
-  if (!target.Drawable() || color.A == 0 || !(w > 0) || !(h > 0)) return;
+  if (!target.Drawable() || color.A == 0 || !(w > 0) || !(h > 0)) return false;
   cairo_t* cr = target.Cr.get();
   cairo_new_path(cr);
   cairo_save(cr);
   cairo_translate(cr, x + w / 2.0, y + h / 2.0);
   cairo_scale(cr, w / 2.0, h / 2.0);
   cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr);
+  cairo_restore(cr);  // a stroke's pen keeps the user space's shape
   SetColor(cr, color);
-  cairo_fill(cr);
+  return true;
+}
+
+void TOrvelRasterCanvas::FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) {
+  if (AddEllipsePath(x, y, w, h, color)) cairo_fill(Current().Cr.get());
 }
 
 void TOrvelRasterCanvas::StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Drawable() || color.A == 0 || !(w > 0) || !(h > 0)) return;
-  cairo_t* cr = target.Cr.get();
-  cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, x + w / 2.0, y + h / 2.0);
-  cairo_scale(cr, w / 2.0, h / 2.0);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
-  cairo_restore(cr);  // the pen keeps the user space's shape
-  SetColor(cr, color);
-  Stroke(width, nullptr);
+  if (AddEllipsePath(x, y, w, h, color)) Stroke(width, nullptr);
 }
 
 void TOrvelRasterCanvas::StrokeRect(float x, float y, float w, float h, const TOrvelWebColor& color, float width) {
