@@ -31,9 +31,9 @@ const fs::path kArtifacts = fs::path(KORVANE_SVG_REFERENCE_ARTIFACT_DIR);
 // A path as the test program under Wine opens it.
 std::string NativePath(const fs::path& path) { return "Z:" + path.generic_string(); }
 // The cases without layers, dashes, stroke styles or antialiasing that decide them.
-const std::vector<std::string> kCasesWineDraws = {"fill-rule",    "image-switch",  "nested-svg", "path-arcs",
-                                                  "shapes",       "transforms",    "use-symbol", "viewbox-default",
-                                                  "viewbox-none", "viewbox-offset"};
+const std::vector<std::string> kCasesWineDraws = {"fill-rule",  "image-switch",    "nested-svg",      "path-arcs",
+                                                  "shapes",     "transforms",      "transforms-skew", "use-nested",
+                                                  "use-symbol", "viewbox-default", "viewbox-none",    "viewbox-offset"};
 #else
 std::string NativePath(const fs::path& path) { return path.string(); }
 #endif
