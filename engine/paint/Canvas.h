@@ -40,6 +40,14 @@ struct TOrvelWebPDecoder {
 // Whether the bytes start as a WebP file does: "RIFF", four bytes of size, "WEBP".
 bool IsWebPData(std::string_view bytes);
 
+// What a canvas painted into memory: premultiplied BGRA pixels, rows of 4 x Width bytes without
+// padding.
+struct TOrvelPixels {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  std::vector<uint8_t> Bgra;
+};
+
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
 inline constexpr uint8_t kFillRuleEvenOdd = 1;  // any other value is non-zero

@@ -89,6 +89,27 @@ std::string ResolveFontFamily(std::string_view familyList, const TOrvelFontExist
   return fontExists("Segoe UI") ? "Segoe UI" : "Arial";
 }
 
+TOrvelFontMetrics ScaleDesignMetrics(float size, const TOrvelDesignMetrics& design) {
+  TOrvelFontMetrics metrics;
+  if (design.UnitsPerEm != 0) {
+    const float perUnit = size / static_cast<float>(design.UnitsPerEm);
+    metrics.Ascent = static_cast<float>(design.Ascent) * perUnit;
+    metrics.Descent = static_cast<float>(design.Descent) * perUnit;
+    metrics.Height = static_cast<float>(design.Ascent + design.Descent + design.LineGap) * perUnit;
+    metrics.XHeight = static_cast<float>(design.XHeight) * perUnit;
+  } else {
+    metrics.Height = static_cast<float>(1.2 * size);
+    metrics.Ascent = static_cast<float>(0.8 * size);
+    metrics.Descent = metrics.Height - metrics.Ascent;
+    metrics.XHeight = static_cast<float>(0.5 * size);
+  }
+  metrics.Size = size;
+  metrics.AvgCharWidth = static_cast<float>(0.6 * size);
+  metrics.IsFilled = true;
+  metrics.SetScriptShifts();
+  return metrics;
+}
+
 bool IsMonospaceFamily(std::string_view familyList) {
   const size_t first = familyList.find_first_not_of(" \t\"'");
   if (first == std::string_view::npos) return false;

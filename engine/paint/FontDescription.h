@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 
 namespace orvel {
@@ -38,6 +39,21 @@ struct TOrvelFontDescription {
   // 000000FF:ephp=0". The decoration takes no part: descriptions that differ only there share a font.
   std::string CacheKey() const;
 };
+
+// A face's design metrics in font units, as its tables give them (DirectWrite's reading).
+struct TOrvelDesignMetrics {
+  uint32_t UnitsPerEm = 0;  // 0: the face gave none
+  int32_t Ascent = 0;       // above the baseline
+  int32_t Descent = 0;      // below it, positive
+  int32_t LineGap = 0;      // signed
+  int32_t XHeight = 0;
+};
+
+// The metrics of a font of size pixels made of a face with these design metrics: scaled by size /
+// units per em (the line height is ascent + descent + line gap); a face without units per em gets
+// a line height of 1.2, an ascent of 0.8 and an x-height of 0.5 times the size. AvgCharWidth is 0.6
+// times the size; IsFilled and the script shifts are set.
+TOrvelFontMetrics ScaleDesignMetrics(float size, const TOrvelDesignMetrics& design);
 
 // Answers whether a face of that name is installed.
 using TOrvelFontExistsFunc = std::function<bool(std::string_view faceName)>;

@@ -1,6 +1,8 @@
 // render [--width W] [--height H] [--scale S] [--root DIR] IN OUT.png: an HTML page or an SVG file
 // drawn by the engine into a PNG (see PageRender.h).
+#ifdef _WIN32
 #include <objbase.h>
+#endif
 
 #include <cstdio>
 #include <exception>
@@ -9,7 +11,9 @@
 #include "tools/render/PageRender.h"
 
 int main() {
+#ifdef _WIN32
   const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
+#endif
   int result = 0;
   try {
     const orvel::TRenderOptions options = orvel::ParseRenderArguments(platform::CommandLineArguments());
@@ -24,6 +28,8 @@ int main() {
     std::fprintf(stderr, "render: %s\n", e.what());
     result = 1;
   }
+#ifdef _WIN32
   if (initialised) CoUninitialize();
+#endif
   return result;
 }

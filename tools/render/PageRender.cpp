@@ -1,13 +1,19 @@
 #include "tools/render/PageRender.h"
 
+#ifdef _WIN32
 #include <windows.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 
 #include "engine/view/HtmlViewCore.h"
+#ifdef _WIN32
 #include "platform/core/Encoding.h"
+#endif
 
 namespace orvel {
 namespace {
@@ -15,6 +21,7 @@ namespace {
 constexpr float kDefaultWidth = 800;
 constexpr float kDefaultHeight = 600;
 
+#ifdef _WIN32
 // The full path of a file name as Windows reads it ("/work/a.html" under Wine: "Z:\work\a.html").
 std::string FullPath(const std::string& path) {
   const std::wstring wide = platform::Utf8ToWide(path);
@@ -30,6 +37,13 @@ std::string FullPath(const std::string& path) {
   }
 }
 
+constexpr char kFolderDelimiter = '\\';
+#else
+std::string FullPath(const std::string& path) { return std::filesystem::absolute(path).lexically_normal().string(); }
+
+constexpr char kFolderDelimiter = '/';
+#endif
+
 int32_t DevicePixels(float cssPixels, float scale) {
   return std::clamp(static_cast<int32_t>(std::ceil(cssPixels * scale)), 1, kMaxRenderPixels);
 }
@@ -39,7 +53,7 @@ int32_t DevicePixels(float cssPixels, float scale) {
 void TOrvelBitmapCanvas::SetSize(int32_t width, int32_t height, float scale) {
   FWidth = width;
   FHeight = height;
-  TOrvelD2DCanvas::SetSize(width, height, scale);
+  TOrvelPictureCanvasBase::SetSize(width, height, scale);
 }
 
 void TOrvelBitmapCanvas::BeginDraw(TOrvelDC /*dc*/) {
@@ -60,7 +74,7 @@ TOrvelPixels RenderPage(const TRenderOptions& options, TOrvelBitmapCanvas& canva
   view.OnGetDpiScale = [&] { return scale; };
   if (!options.RootFolder.empty()) {
     std::string root = FullPath(options.RootFolder);
-    if (!root.ends_with('\\')) root += '\\';
+    if (!root.ends_with(kFolderDelimiter)) root += kFolderDelimiter;
     view.SetFileRootFolder(root);
   }
   view.LoadFromFile(FullPath(options.Input), "");

@@ -22,10 +22,11 @@
 #include <vector>
 
 #include "engine/paint/Canvas.h"
+#include "engine/paint/CanvasGeometry.h"
+#include "engine/paint/CanvasPath.h"
+#include "engine/paint/CanvasStateStack.h"
 #include "engine/paint/d2d/ComPtr.h"
-#include "engine/paint/d2d/D2DGeometry.h"
-#include "engine/paint/d2d/D2DPath.h"
-#include "engine/paint/d2d/D2DStateStack.h"
+#include "engine/svg/SvgImage.h"
 
 struct ID2D1Bitmap;
 struct ID2D1Brush;
@@ -51,13 +52,6 @@ namespace orvel {
 struct TOrvelD2DFont;   // what a TOrvelFontHandle of this canvas stands for
 struct TOrvelD2DImage;  // what a TOrvelImageHandle of this canvas stands for
 
-// Premultiplied BGRA pixels, rows of 4 x Width bytes without padding.
-struct TOrvelPixels {
-  int32_t Width = 0;
-  int32_t Height = 0;
-  std::vector<uint8_t> Bgra;
-};
-
 // One render target and what belongs to it: the on-screen target, the bitmap of a tool's paint,
 // or one offscreen bitmap. Drawing between BeginOffscreen and EndOffscreen goes to a context of its
 // own, so the on-screen target, its brush, its saved levels and its path are untouched by it.
@@ -69,7 +63,7 @@ struct TOrvelD2DTarget {
   int32_t Width = 0;                         // device pixels
   int32_t Height = 0;
   float SnapScale = 1;  // device pixels per unit of the base transform
-  TOrvelD2DStateStack States;
+  TOrvelCanvasStateStack States;
   TOrvelPathRecorder Path;
 };
 
@@ -77,8 +71,6 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
  public:
   // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
   static constexpr size_t kMaxOffscreenDepth = 16;
-  // SVG images draw inside SVG images at most this deep; a deeper one draws nothing.
-  static constexpr size_t kMaxSvgImageNesting = 8;
 
   TOrvelD2DCanvas();
   ~TOrvelD2DCanvas() override;
@@ -98,7 +90,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   // What the last EndDraw of the target answered (an HRESULT; 0 is success).
   int32_t EndDrawResult() const { return FEndDrawResult; }
   // The saved levels and pushes of the target being drawn on.
-  const TOrvelD2DStateStack& States() const { return Current().States; }
+  const TOrvelCanvasStateStack& States() const { return Current().States; }
   size_t OffscreenDepth() const { return FOffscreen.size(); }
 
   float MeasureText(std::string_view text, TOrvelFontHandle font) override;
@@ -197,6 +189,8 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelImageHandle RegisterDecoded(IWICBitmapDecoder* decoder, std::unique_ptr<TOrvelD2DImage> image);
   // The SVG image of a file given by its full path.
   TOrvelImageHandle LoadSvgFile(const std::string& fileName);
+  // Registers an SVG image (0 for none).
+  TOrvelImageHandle RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg);
   void DrawSvgImage(TOrvelD2DImage& image, float x, float y, float w, float h);
 
  private:
@@ -250,9 +244,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelFontHandle FLastFont = 0;
   std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelD2DImage>> FImages;
   TOrvelImageHandle FLastImage = 0;
-  // The SVG images being rendered, outermost first (owned by FImages); its size is how deeply SVG
-  // images are nested.
-  std::vector<const TOrvelD2DImage*> FSvgImagesDrawn;
+  TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
 
   // Web fonts: the bytes added by AddFontData, in a font collection of their own that is searched
   // before the system's.

@@ -40,24 +40,8 @@ TOrvelComPtr<IDWriteFont> FindFace(IDWriteFontCollection* collection, const std:
 }
 
 TOrvelFontMetrics ComputeMetrics(float size, const DWRITE_FONT_METRICS& design) {
-  TOrvelFontMetrics metrics;
-  if (design.designUnitsPerEm != 0) {
-    const float perUnit = size / design.designUnitsPerEm;
-    metrics.Ascent = design.ascent * perUnit;
-    metrics.Descent = design.descent * perUnit;
-    metrics.Height = (design.ascent + design.descent + design.lineGap) * perUnit;  // the gap is signed
-    metrics.XHeight = design.xHeight * perUnit;
-  } else {
-    metrics.Height = static_cast<float>(1.2 * size);
-    metrics.Ascent = static_cast<float>(0.8 * size);
-    metrics.Descent = metrics.Height - metrics.Ascent;
-    metrics.XHeight = static_cast<float>(0.5 * size);
-  }
-  metrics.Size = size;
-  metrics.AvgCharWidth = static_cast<float>(0.6 * size);
-  metrics.IsFilled = true;
-  metrics.SetScriptShifts();
-  return metrics;
+  return ScaleDesignMetrics(size,
+                            {design.designUnitsPerEm, design.ascent, design.descent, design.lineGap, design.xHeight});
 }
 
 // The code points of UTF-16 text; a high surrogate takes the unit after it along.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/paint/d2d/D2DCanvas.h"
-#include "engine/svg/SvgRendererCanvas.h"
+#include "engine/svg/SvgImage.h"
 
 namespace orvel {
 
@@ -42,12 +42,8 @@ struct TOrvelD2DImage {
   uint32_t Width = 0;
   uint32_t Height = 0;
 
-  // An SVG image: its renderer, which draws on the canvas and releases its own images and font
-  // through it when the record goes.
-  std::unique_ptr<TOrvelSvgCanvasRenderer> Svg;
-  bool HasAspectRatio = false;  // the root gave no width and height: the view box's ratio counts
-  float AspectRatio = 0;        // view box width / height; 0 without a view box height
-  std::string SvgFile;          // the full path it was loaded from; empty for data
+  // An SVG image, drawn through the SVG renderer on the canvas.
+  std::unique_ptr<TOrvelSvgImage> Svg;
 
   struct TDeviceBitmap {
     uint64_t TargetSerial = 0;

@@ -10,7 +10,7 @@ namespace {
 
 class OrvelD2DCanvasFill : public CanvasTest {};
 
-std::string Describe(const TOrvelD2DStateStack& stack) {
+std::string Describe(const TOrvelCanvasStateStack& stack) {
   std::string text;
   for (const TOrvelPushKind kind : stack.Pushes()) {
     text += text.empty() ? "" : " ";

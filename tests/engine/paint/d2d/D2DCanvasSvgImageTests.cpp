@@ -123,7 +123,7 @@ TEST_F(OrvelD2DCanvasSvgImage, NestingEndsAtItsLimit) {
   auto barMiddle = [](int level) {
     return static_cast<int32_t>(400 * (1 - std::pow(0.9, level)) + 20 * std::pow(0.9, level));
   };
-  const auto nesting = static_cast<int>(TOrvelD2DCanvas::kMaxSvgImageNesting);
+  const auto nesting = static_cast<int>(TOrvelSvgImageNesting::kMaxDepth);
   EXPECT_FALSE(At(200, barMiddle(nesting - 1)).IsClear()) << "the deepest level drawn";
   EXPECT_TRUE(At(200, barMiddle(nesting)).IsClear()) << "one level deeper draws nothing";
 }

@@ -1,4 +1,4 @@
-#include "engine/paint/d2d/D2DGeometry.h"
+#include "engine/paint/CanvasGeometry.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,12 +1,13 @@
 #pragma once
-// The saved levels of the Direct2D canvas and the record of what it has pushed on its target.
+// The saved levels of a canvas and the record of what it has pushed on its target.
 //
 // Direct2D keeps axis-aligned clips and layers on one stack and refuses a pop that does not match
 // the newest push: popping a layer while a clip pushed after it is still on puts the target into an
 // error state, and the whole paint is lost at EndDraw. So every push is recorded here in order, a
 // level remembers how many pushes were there when it was saved, and undoing always runs newest
-// first. Which Direct2D call undoes an entry is the canvas's business; this class only says which
-// entries go, in which order.
+// first. The raster canvas keeps the same record, so both canvases end clips and layers alike. Which
+// call undoes an entry is each canvas's business; this class only says which entries go, in which
+// order.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,12 +29,12 @@ enum class TOrvelPushKind : uint8_t {
 };
 
 // One saved level.
-struct TOrvelD2DState {
+struct TOrvelCanvasLevel {
   TOrvelMatrix Transform;  // the transform at SaveState
   size_t PushMark = 0;     // the number of pushes below this level
 };
 
-class TOrvelD2DStateStack {
+class TOrvelCanvasStateStack {
  public:
   // Enough for two levels per element of the deepest document the parser builds.
   static constexpr int32_t kMaxLevels = 1024;
@@ -63,7 +64,7 @@ class TOrvelD2DStateStack {
       return false;
     }
     if (FLevels.empty()) return false;
-    const TOrvelD2DState level = FLevels.back();
+    const TOrvelCanvasLevel level = FLevels.back();
     FLevels.pop_back();
     UndoDownTo(level.PushMark, undo);
     transform = level.Transform;
@@ -103,7 +104,7 @@ class TOrvelD2DStateStack {
     }
   }
 
-  std::vector<TOrvelD2DState> FLevels;
+  std::vector<TOrvelCanvasLevel> FLevels;
   int32_t FOverflow = 0;  // saves past kMaxLevels not yet restored
   std::vector<TOrvelPushKind> FPushes;
 };

@@ -1,14 +1,15 @@
 #pragma once
-// The path under construction on the Direct2D canvas, recorded command by command. Direct2D wants
-// the fill mode of a path geometry before its first figure, but the canvas learns the fill rule only
-// when the path is filled or clipped, so the geometry is built from this record at that moment.
+// The path under construction on a canvas, recorded command by command. Direct2D wants the fill mode
+// of a path geometry before its first figure, but a canvas learns the fill rule only when the path
+// is filled or clipped, so the geometry is built from this record at that moment; the raster canvas
+// keeps its paths the same way, so both read one figure the same.
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
 #include "engine/base/Types.h"
-#include "engine/paint/d2d/D2DGeometry.h"
+#include "engine/paint/CanvasGeometry.h"
 
 namespace orvel {
 

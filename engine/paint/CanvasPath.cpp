@@ -1,4 +1,4 @@
-#include "engine/paint/d2d/D2DPath.h"
+#include "engine/paint/CanvasPath.h"
 
 #include <algorithm>
 

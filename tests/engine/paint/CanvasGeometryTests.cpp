@@ -1,6 +1,6 @@
-// The Direct2D canvas's arithmetic: snapping, rounded outlines, border lines, conic wedges, stroke
+// The arithmetic both canvases draw with: snapping, rounded outlines, border lines, conic wedges, stroke
 // styles and masks.
-#include "engine/paint/d2d/D2DGeometry.h"
+#include "engine/paint/CanvasGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ std::string Describe(const std::vector<TOrvelBorderLine>& lines) {
   return text;
 }
 
-TEST(OrvelD2DGeometry, SnapRectMovesEachEdgeToTheNearestDevicePixel) {
+TEST(OrvelCanvasGeometry, SnapRectMovesEachEdgeToTheNearestDevicePixel) {
   struct Case {
     float x, y, w, h, scale;
     const char* expected;
@@ -61,7 +61,7 @@ TEST(OrvelD2DGeometry, SnapRectMovesEachEdgeToTheNearestDevicePixel) {
   }
 }
 
-TEST(OrvelD2DGeometry, RoundRectFigureHasCurvesOnlyWhereBothRadiiArePositive) {
+TEST(OrvelCanvasGeometry, RoundRectFigureHasCurvesOnlyWhereBothRadiiArePositive) {
   TOrvelBorderRadii radii;
   radii.TopLeftX = radii.TopLeftY = 5;
   radii.TopRightX = 4;  // no vertical radius: a square corner
@@ -89,7 +89,7 @@ TOrvelBorders SolidBorders(float width) {
   return borders;
 }
 
-TEST(OrvelD2DGeometry, SidesRunAlongWholeEdgesHalfTheirWidthInside) {
+TEST(OrvelCanvasGeometry, SidesRunAlongWholeEdgesHalfTheirWidthInside) {
   TOrvelBorders borders = SolidBorders(2);
   borders.Right.Width = 4;
   borders.Right.Style = bsGroove;  // drawn solid
@@ -104,7 +104,7 @@ TEST(OrvelD2DGeometry, SidesRunAlongWholeEdgesHalfTheirWidthInside) {
             "(11,20)-(11,70) w2 s3 6496C8FF\n");
 }
 
-TEST(OrvelD2DGeometry, InvisibleSidesDrawNothing) {
+TEST(OrvelCanvasGeometry, InvisibleSidesDrawNothing) {
   TOrvelBorders borders = SolidBorders(3);
   borders.Top.Style = bsNone;
   borders.Right.Style = bsHidden;
@@ -114,7 +114,7 @@ TEST(OrvelD2DGeometry, InvisibleSidesDrawNothing) {
   EXPECT_TRUE(PlanBorders(TOrvelBorders(), TOrvelPosition::Create(0, 0, 10, 10)).Lines.empty());
 }
 
-TEST(OrvelD2DGeometry, DoubleSideIsTwoLinesFlushWithItsEdges) {
+TEST(OrvelCanvasGeometry, DoubleSideIsTwoLinesFlushWithItsEdges) {
   struct Case {
     float width;
     const char* expected;
@@ -132,7 +132,7 @@ TEST(OrvelD2DGeometry, DoubleSideIsTwoLinesFlushWithItsEdges) {
   }
 }
 
-TEST(OrvelD2DGeometry, InsetAndOutsetSidesAreSolidInShadedColours) {
+TEST(OrvelCanvasGeometry, InsetAndOutsetSidesAreSolidInShadedColours) {
   TOrvelBorders borders;
   borders.SetAll(2, bsInset, kGrey);
   const TOrvelBorderPlan plan = PlanBorders(borders, TOrvelPosition::Create(0, 0, 10, 10));
@@ -142,7 +142,7 @@ TEST(OrvelD2DGeometry, InsetAndOutsetSidesAreSolidInShadedColours) {
   EXPECT_EQ(plan.Lines[0].Style, bsSolid);
 }
 
-TEST(OrvelD2DGeometry, RoundedBoxIsOneSolidStrokeInsideTheBoxInTheTopSidesStyle) {
+TEST(OrvelCanvasGeometry, RoundedBoxIsOneSolidStrokeInsideTheBoxInTheTopSidesStyle) {
   TOrvelBorders borders = SolidBorders(4);
   borders.Top.Style = bsDashed;  // drawn solid all round
   borders.Top.Color = kRed;
@@ -174,7 +174,7 @@ TOrvelConicGradientLayer Conic(TOrvelColorPoints points, float angle = 0) {
   return gradient;
 }
 
-TEST(OrvelD2DGeometry, ConicColourInterpolatesWithinTheEnclosingPair) {
+TEST(OrvelCanvasGeometry, ConicColourInterpolatesWithinTheEnclosingPair) {
   const TOrvelColorPoints halves = {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(0.5f, kBlue)};
   const TOrvelColorPoints lateStart = {TOrvelColorPoint::Create(0.25f, kRed), TOrvelColorPoint::Create(1, kBlue)};
   const TOrvelColorPoints sharp = {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(0.5f, kRed),
@@ -193,7 +193,7 @@ TEST(OrvelD2DGeometry, ConicColourInterpolatesWithinTheEnclosingPair) {
   for (const Case& c : cases) EXPECT_EQ(ConicColorAt(*c.points, c.t).ToHexString(), c.expected) << "t = " << c.t;
 }
 
-TEST(OrvelD2DGeometry, ConicWedgesStartAtTheAngleAndReachPastTheBox) {
+TEST(OrvelCanvasGeometry, ConicWedgesStartAtTheAngleAndReachPastTheBox) {
   EXPECT_TRUE(BuildConicWedges(Conic({TOrvelColorPoint::Create(0, kRed)}), 0, 0, 100, 100).empty())
       << "one colour point paints nothing";
 
@@ -220,7 +220,7 @@ TEST(OrvelD2DGeometry, ConicWedgesStartAtTheAngleAndReachPastTheBox) {
   EXPECT_NEAR(tiny[0].First.Y, 49, 1e-3);
 }
 
-TEST(OrvelD2DGeometry, PathStrokeStyleMapsCapsJoinsAndDashes) {
+TEST(OrvelCanvasGeometry, PathStrokeStyleMapsCapsJoinsAndDashes) {
   struct Case {
     uint8_t cap, join;
     TOrvelCapStyle expectedCap;
@@ -252,7 +252,7 @@ TEST(OrvelD2DGeometry, PathStrokeStyleMapsCapsJoinsAndDashes) {
   EXPECT_EQ(PathStrokeStyle(0, 0, dashes, 3, 0).Dash, TOrvelDashStyle::Solid) << "no width: solid";
 }
 
-TEST(OrvelD2DGeometry, LineAndBorderStylesUseThePlatformDotsAndDashes) {
+TEST(OrvelCanvasGeometry, LineAndBorderStylesUseThePlatformDotsAndDashes) {
   const std::optional<TOrvelStrokeStyle> dottedSide = BorderSideStrokeStyle(bsDotted);
   ASSERT_TRUE(dottedSide);
   EXPECT_EQ(dottedSide->Dash, TOrvelDashStyle::Dot);
@@ -279,7 +279,7 @@ TEST(OrvelD2DGeometry, LineAndBorderStylesUseThePlatformDotsAndDashes) {
   EXPECT_EQ(polyline.Dash, TOrvelDashStyle::Solid);
 }
 
-TEST(OrvelD2DGeometry, MaskTakesItsAlphaFromTheRedChannel) {
+TEST(OrvelCanvasGeometry, MaskTakesItsAlphaFromTheRedChannel) {
   std::vector<uint8_t> pixels = {10, 20, 200, 255, 0, 0, 0, 0, 5, 6, 7, 8};
   RedToAlphaMask(pixels);
   EXPECT_EQ(pixels, (std::vector<uint8_t>{0, 0, 0, 200, 0, 0, 0, 0, 0, 0, 0, 7}));

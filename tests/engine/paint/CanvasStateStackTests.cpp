@@ -1,5 +1,5 @@
-// The saved levels of the Direct2D canvas and the order in which its pushes are undone.
-#include "engine/paint/d2d/D2DStateStack.h"
+// The saved levels of a canvas and the order in which its pushes are undone.
+#include "engine/paint/CanvasStateStack.h"
 
 #include <gtest/gtest.h>
 
@@ -30,14 +30,14 @@ struct TUndoLog {
   void operator()(TOrvelPushKind kind) { Text += (Text.empty() ? "" : " ") + Name(kind); }
 };
 
-std::string Describe(const TOrvelD2DStateStack& stack) {
+std::string Describe(const TOrvelCanvasStateStack& stack) {
   std::string text;
   for (const TOrvelPushKind kind : stack.Pushes()) text += (text.empty() ? "" : " ") + Name(kind);
   return text;
 }
 
-TEST(OrvelD2DStateStack, RestoreUndoesTheLevelsPushesNewestFirst) {
-  TOrvelD2DStateStack stack;
+TEST(OrvelCanvasStateStack, RestoreUndoesTheLevelsPushesNewestFirst) {
+  TOrvelCanvasStateStack stack;
   stack.Save({2, 0, 0, 2, 5, 6});
   // An opacity layer and then a clip: the clip must go first, or Direct2D fails the paint.
   stack.Pushed(Group);
@@ -53,8 +53,8 @@ TEST(OrvelD2DStateStack, RestoreUndoesTheLevelsPushesNewestFirst) {
   EXPECT_EQ(stack.PushDepth(), 0u);
 }
 
-TEST(OrvelD2DStateStack, PushesWithoutALevelStayUntilTheEnd) {
-  TOrvelD2DStateStack stack;
+TEST(OrvelCanvasStateStack, PushesWithoutALevelStayUntilTheEnd) {
+  TOrvelCanvasStateStack stack;
   TUndoLog log;
   TOrvelMatrix transform;
   EXPECT_FALSE(stack.Restore(log, transform)) << "no level to restore";
@@ -73,7 +73,7 @@ TEST(OrvelD2DStateStack, PushesWithoutALevelStayUntilTheEnd) {
   EXPECT_EQ(stack.Count(), 0);
 }
 
-TEST(OrvelD2DStateStack, PopGroupEndsTheInnermostGroupOfTheTopLevel) {
+TEST(OrvelCanvasStateStack, PopGroupEndsTheInnermostGroupOfTheTopLevel) {
   struct Case {
     const char* name;
     std::vector<TOrvelPushKind> below;  // pushed before the level is saved
@@ -90,7 +90,7 @@ TEST(OrvelD2DStateStack, PopGroupEndsTheInnermostGroupOfTheTopLevel) {
       {"a lower level's group is not ours", {Group}, {AxisClip}, "", "group clip"},
   };
   for (const Case& c : cases) {
-    TOrvelD2DStateStack stack;
+    TOrvelCanvasStateStack stack;
     for (const TOrvelPushKind kind : c.below) stack.Pushed(kind);
     stack.Save({});
     for (const TOrvelPushKind kind : c.level) stack.Pushed(kind);
@@ -101,20 +101,20 @@ TEST(OrvelD2DStateStack, PopGroupEndsTheInnermostGroupOfTheTopLevel) {
   }
 
   // Without a level, the pushes made outside any level are the top level's.
-  TOrvelD2DStateStack stack;
+  TOrvelCanvasStateStack stack;
   stack.Pushed(Group);
   TUndoLog log;
   stack.PopGroup(log);
   EXPECT_EQ(log.Text, "group");
 }
 
-TEST(OrvelD2DStateStack, SavesPastTheLimitStayPairedWithTheirRestores) {
-  TOrvelD2DStateStack stack;
-  for (int32_t i = 0; i < TOrvelD2DStateStack::kMaxLevels; ++i) stack.Save({static_cast<float>(i), 0, 0, 1, 0, 0});
-  EXPECT_EQ(stack.Count(), TOrvelD2DStateStack::kMaxLevels);
+TEST(OrvelCanvasStateStack, SavesPastTheLimitStayPairedWithTheirRestores) {
+  TOrvelCanvasStateStack stack;
+  for (int32_t i = 0; i < TOrvelCanvasStateStack::kMaxLevels; ++i) stack.Save({static_cast<float>(i), 0, 0, 1, 0, 0});
+  EXPECT_EQ(stack.Count(), TOrvelCanvasStateStack::kMaxLevels);
   stack.Pushed(AxisClip);  // on the last level that took effect
   stack.Save({});          // one too many: ignored
-  EXPECT_EQ(stack.Count(), TOrvelD2DStateStack::kMaxLevels);
+  EXPECT_EQ(stack.Count(), TOrvelCanvasStateStack::kMaxLevels);
 
   TUndoLog log;
   TOrvelMatrix transform;
@@ -123,7 +123,7 @@ TEST(OrvelD2DStateStack, SavesPastTheLimitStayPairedWithTheirRestores) {
   EXPECT_EQ(Describe(stack), "clip") << "the level below keeps its clip";
   ASSERT_TRUE(stack.Restore(log, transform));
   EXPECT_EQ(log.Text, "clip");
-  EXPECT_EQ(transform.M11, TOrvelD2DStateStack::kMaxLevels - 1);
+  EXPECT_EQ(transform.M11, TOrvelCanvasStateStack::kMaxLevels - 1);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The path under construction: figures need a start, and nothing is implied.
-#include "engine/paint/d2d/D2DPath.h"
+#include "engine/paint/CanvasPath.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ std::string Describe(const TOrvelPathRecorder& path) {
   return text.str();
 }
 
-TEST(OrvelD2DPath, SegmentsNeedAnOpenFigure) {
+TEST(OrvelCanvasPath, SegmentsNeedAnOpenFigure) {
   TOrvelPathRecorder path;
   path.LineTo(1, 1);  // no path, no figure: nothing
   EXPECT_FALSE(path.IsOpen());
@@ -55,7 +55,7 @@ TEST(OrvelD2DPath, SegmentsNeedAnOpenFigure) {
 namespace orvel {
 namespace {
 
-TEST(OrvelD2DPath, RectanglesAlongTheAxesAreRecognised) {
+TEST(OrvelCanvasPath, RectanglesAlongTheAxesAreRecognised) {
   struct TCase {
     const char* Name;
     std::vector<TOrvelPoint> Points;  // a figure of lines from the first point

@@ -1,9 +1,10 @@
 #pragma once
-// The arithmetic of the Direct2D canvas, kept apart from Direct2D so that it builds and is tested on
-// every platform: snapping boxes to device pixels, the outline of a rounded box, the lines that draw
-// the borders of a box, the wedges of a conic gradient, the stroke styles of paths, lines and
-// borders, and the pixels of an image mask. The canvas turns these plans into Direct2D calls one to
-// one.
+// The arithmetic that the canvases share, kept apart from any drawing library so that the Direct2D
+// canvas of the program and the raster canvas of the tests and tools draw the same geometry, and so
+// that it is tested once, on every platform: snapping boxes to device pixels, the outline of a
+// rounded box, the lines that draw the borders of a box, the wedges of a conic gradient, the stroke
+// styles of paths, lines and borders, and the pixels of an image mask. Each canvas turns these plans
+// into calls of its library one to one.
 #include <array>
 #include <cstdint>
 #include <optional>

@@ -1,0 +1,290 @@
+// The raster canvas, by the pixels it paints: layers and clips ended in the order of the shared saved
+// levels, masks, snapping, gradients mixed with premultiplied alpha, dashes, transforms that flatten
+// everything, offscreen pictures, images, and text measured as wide as it is drawn.
+#include "engine/paint/raster/RasterCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace orvel {
+namespace {
+
+const TOrvelWebColor kRed = TOrvelWebColor::Create(255, 0, 0, 255);
+const TOrvelWebColor kBlue = TOrvelWebColor::Create(0, 0, 255, 255);
+const TOrvelWebColor kGreen = TOrvelWebColor::Create(0, 128, 0, 255);
+
+// A pixel as "r,g,b,a" (premultiplied, as painted).
+std::string At(const TOrvelPixels& pixels, int32_t x, int32_t y) {
+  const uint8_t* p = &pixels.Bgra[(static_cast<size_t>(y) * pixels.Width + x) * 4];
+  std::ostringstream text;
+  text << int(p[2]) << "," << int(p[1]) << "," << int(p[0]) << "," << int(p[3]);
+  return text.str();
+}
+
+class RasterCanvas : public testing::Test {
+ protected:
+  // Starts a paint of width x height pixels at the scale.
+  void Begin(int32_t width, int32_t height, float scale = 1) {
+    canvas.SetSize(width, height, scale);
+    canvas.SetScale(scale);
+    canvas.BeginDraw(0);
+  }
+  const TOrvelPixels& End() {
+    canvas.EndDraw();
+    pixels = canvas.ReadBitmap();
+    return pixels;
+  }
+  TOrvelRasterCanvas canvas;
+  TOrvelPixels pixels;
+};
+
+TEST_F(RasterCanvas, PopOpacityEndsTheClipsPushedInsideTheGroupAndKeepsTheTransform) {
+  Begin(40, 10);
+  canvas.SaveState();
+  canvas.PushOpacity(0.5f);
+  canvas.Transform(1, 0, 0, 1, 10, 0);
+  canvas.ClipRect({0, 0, 10, 10}, {});  // device 10..20
+  canvas.FillRect(0, 0, 30, 10, kRed);
+  canvas.PopOpacity();
+  // The clip went with the group; the transform stayed.
+  canvas.FillRect(10, 0, 10, 10, kBlue);  // device 20..30
+  canvas.RestoreState();
+  canvas.FillRect(30, 0, 10, 10, kGreen);  // the transform went with the level
+  End();
+  EXPECT_EQ(At(pixels, 5, 5), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 15, 5), "128,0,0,128");
+  EXPECT_EQ(At(pixels, 25, 5), "0,0,255,255");
+  EXPECT_EQ(At(pixels, 35, 5), "0,128,0,255");
+  EXPECT_EQ(canvas.States().PushDepth(), 0u);
+}
+
+TEST_F(RasterCanvas, RestoreStateEndsItsLayersAndClipsWhateverOrderTheyCameIn) {
+  Begin(30, 10);
+  canvas.SaveState();
+  canvas.ClipRect({0, 0, 20, 10}, {});
+  canvas.PushOpacity(0.5f);
+  canvas.BeginPath();
+  canvas.MoveTo(10, 0), canvas.LineTo(30, 0), canvas.LineTo(30, 10), canvas.LineTo(10, 10), canvas.ClosePath();
+  canvas.ClipToPath(kFillRuleNonZero);
+  canvas.FillRect(0, 0, 30, 10, kBlue);
+  canvas.RestoreState();
+  canvas.FillRect(25, 0, 5, 10, kRed);  // no clip is left
+  End();
+  EXPECT_EQ(At(pixels, 5, 5), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 15, 5), "0,0,128,128");
+  EXPECT_EQ(At(pixels, 27, 5), "255,0,0,255");
+}
+
+TEST_F(RasterCanvas, MaskTakesItsAlphaFromTheImagesRedChannelStretchedOverTheBox) {
+  // A 2 x 1 mask, red on the left and black on the right, stretched over 20 x 10.
+  const uint8_t bgra[] = {0, 0, 255, 255, 0, 0, 0, 255};
+  const TOrvelImageHandle mask = canvas.CreateImage(2, 1, bgra, 8);
+  Begin(20, 10);
+  canvas.PushMask(mask, 0, 0, 20, 10);
+  canvas.FillRect(0, 0, 20, 10, kBlue);
+  canvas.PopMask();
+  canvas.PushMask(0, 0, 0, 20, 10);  // nothing to mask with: pairs with its pop all the same
+  canvas.PopMask();
+  End();
+  EXPECT_EQ(At(pixels, 1, 5), "0,0,255,255");
+  EXPECT_EQ(At(pixels, 18, 5), "0,0,0,0");
+  EXPECT_EQ(canvas.States().PushDepth(), 0u);
+  canvas.ReleaseImage(mask);
+}
+
+TEST_F(RasterCanvas, BoxesSnapToDevicePixelsWithTheDeviceScale) {
+  // 10.3 to 30.7 at scale 1.5 covers device pixels 15 (15.45 rounds down) to 46 (46.05).
+  Begin(60, 6, 1.5f);
+  canvas.FillRect(10.3f, 0, 20.4f, 4, kRed);
+  End();
+  EXPECT_EQ(At(pixels, 14, 2), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 15, 2), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 45, 2), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 46, 2), "0,0,0,0");
+}
+
+TEST_F(RasterCanvas, GradientsMixWithPremultipliedAlpha) {
+  // Opaque red to transparent blue: half-way it is red at half alpha, never purple (pixel 50 lies at
+  // 0.505 of the way).
+  TOrvelLinearGradientLayer gradient;
+  gradient.StartPoint = {0, 0};
+  gradient.EndPoint = {100, 0};
+  gradient.Points = {TOrvelColorPoint::Create(0, kRed),
+                     TOrvelColorPoint::Create(1, TOrvelWebColor::Create(0, 0, 255, 0))};
+  Begin(100, 4);
+  canvas.FillLinearGradient(0, 0, 100, 4, {}, gradient);
+  End();
+  EXPECT_EQ(At(pixels, 50, 2), "126,0,0,126");
+}
+
+TEST_F(RasterCanvas, MixPointsFollowThePremultipliedCurveAndStayWithinTheGradient) {
+  auto describe = [](const TOrvelColorPoints& points) {
+    std::ostringstream text;
+    for (const TOrvelColorPoint& p : points) text << p.Offset << ":" << p.Color.ToHexString() << " ";
+    return text.str();
+  };
+  const TOrvelWebColor clearBlue = TOrvelWebColor::Create(0, 0, 255, 0);
+  // A transparent point between two colours shows each neighbour's colour on its side.
+  EXPECT_EQ(
+      describe(PremultipliedMixPoints({TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(0.5f, clearBlue),
+                                       TOrvelColorPoint::Create(1, kGreen)})),
+      "0:FF0000FF 0.5:FF0000 0.5:008000 1:008000FF ");
+  // Points beyond the ends give way to the colours mixed at 0 and 1.
+  EXPECT_EQ(describe(PremultipliedMixPoints({TOrvelColorPoint::Create(-1, kRed), TOrvelColorPoint::Create(1, kBlue)})),
+            "0:800080FF 1:0000FFFF ");
+  // Two alphas that differ are cut into pieces; each piece's colour lies on the premultiplied curve.
+  const TOrvelColorPoints pieces = PremultipliedMixPoints(
+      {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(1, TOrvelWebColor::Create(0, 0, 255, 25))});
+  ASSERT_GT(pieces.size(), 8u);
+  const TOrvelColorPoint& middle = pieces[pieces.size() / 2];
+  EXPECT_NEAR(middle.Offset, 0.5, 0.05);
+  EXPECT_GT(middle.Color.R, 200) << describe(pieces);  // straight mixing would give 128
+}
+
+TEST_F(RasterCanvas, DashPatternsCairoWouldRefuseDrawSolidAndLeaveTheCanvasWorking) {
+  Begin(40, 10);
+  const float zeros[] = {0, 0};
+  canvas.SetLineDash(zeros, 0);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 5), canvas.LineTo(40, 5);
+  canvas.StrokePath(kRed, 4);
+  canvas.ClearLineDash();
+  canvas.FillRect(0, 0, 2, 2, kBlue);
+  End();
+  EXPECT_EQ(At(pixels, 20, 5), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 1, 1), "0,0,255,255");
+}
+
+TEST_F(RasterCanvas, TransformThatFlattensEverythingDrawsNothingUntilRestored) {
+  Begin(10, 10);
+  canvas.SaveState();
+  canvas.Transform(0, 0, 0, 0, 0, 0);
+  canvas.FillRect(0, 0, 10, 10, kRed);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 0), canvas.LineTo(10, 0), canvas.LineTo(10, 10), canvas.ClosePath();
+  canvas.FillPath(kRed, kFillRuleNonZero);
+  canvas.RestoreState();
+  canvas.FillRect(0, 0, 5, 5, kBlue);
+  End();
+  EXPECT_EQ(At(pixels, 2, 2), "0,0,255,255");
+  EXPECT_EQ(At(pixels, 7, 7), "0,0,0,0");
+}
+
+TEST_F(RasterCanvas, OffscreenPicturesStartTransparentWithoutTheDeviceScale) {
+  Begin(20, 20, 2);
+  ASSERT_TRUE(canvas.BeginOffscreen(4, 4));
+  float sx = 0, sy = 0;
+  canvas.GetScale(sx, sy);
+  EXPECT_EQ(sx, 1);
+  EXPECT_EQ(sy, 1);
+  canvas.FillRect(0, 0, 2, 4, kGreen);
+  const TOrvelImageHandle tile = canvas.EndOffscreen();
+  float width = 0, height = 0;
+  canvas.GetImageSize(tile, width, height);
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 4);
+  // Tiled over 10 x 5 units (20 x 10 device pixels): green and transparent columns of 2 device pixels.
+  canvas.DrawImageTiled(tile, 0, 0, 2, 2, 0, 0, 10, 5);
+  End();
+  EXPECT_EQ(At(pixels, 0, 0), "0,128,0,255");
+  EXPECT_EQ(At(pixels, 3, 9), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 17, 9), "0,128,0,255");
+  EXPECT_EQ(At(pixels, 18, 9), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 16, 15), "0,0,0,0");  // below the area
+  canvas.ReleaseImage(tile);
+}
+
+TEST_F(RasterCanvas, ImagesKeepTheirPixelsAndPngsDecode) {
+  const uint8_t bgra[] = {255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0, 64, 0, 128};
+  const TOrvelImageHandle image = canvas.CreateImage(2, 2, bgra, 8);
+  Begin(4, 4);
+  canvas.DrawImage(image, 0, 0, 2, 2);
+  End();
+  EXPECT_EQ(At(pixels, 0, 0), "0,0,255,255");
+  EXPECT_EQ(At(pixels, 1, 0), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 0, 1), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 1, 1), "0,64,0,128");
+  // The paint saved as a PNG reads back as an image of the same pixels.
+  const std::filesystem::path file = std::filesystem::temp_directory_path() / "korvane-raster-canvas.png";
+  ASSERT_TRUE(canvas.SaveBitmapPng(file.string()));
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::filesystem::remove(file);
+  const TOrvelImageHandle decoded = canvas.LoadImageStream(bytes);
+  float width = 0, height = 0;
+  canvas.GetImageSize(decoded, width, height);
+  EXPECT_EQ(width, 4);
+  EXPECT_EQ(height, 4);
+  EXPECT_EQ(canvas.LoadImageStream("not a picture"), 0u);
+  canvas.ReleaseImage(image);
+  canvas.ReleaseImage(decoded);
+}
+
+// The layout test font: every character one em wide, ascent 0.8 em, descent 0.2 em.
+class RasterCanvasText : public RasterCanvas {
+ protected:
+  void SetUp() override {
+    const char* data = std::getenv("KORVANE_TESTDATA");
+    const std::filesystem::path font =
+        std::filesystem::path(data != nullptr ? data : "") / "layout/fonts/KorvaneBox.ttf";
+    std::ifstream in(font, std::ios::binary);
+    if (data == nullptr || !in) GTEST_SKIP() << "KORVANE_TESTDATA has no layout/fonts/KorvaneBox.ttf; text not tested";
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(canvas.AddFontData(bytes.data(), bytes.size(), webFont));
+  }
+  void TearDown() override { canvas.RemoveFontData(webFont); }
+  TOrvelFontHandle Font(float size, uint8_t variant = 0) {
+    TOrvelFontDescription desc;
+    desc.Family = "Missing Face, 'KorvaneBox', serif";
+    desc.Size = size;
+    desc.Variant = variant;
+    const TOrvelFontHandle font = canvas.CreateFont(desc, metrics);
+    return font;
+  }
+  TOrvelFontDataHandle webFont = 0;
+  TOrvelFontMetrics metrics;
+};
+
+TEST_F(RasterCanvasText, WebFontIsFoundByItsFamilyWithItsMetrics) {
+  const TOrvelFontHandle font = Font(10);
+  ASSERT_NE(font, 0u);
+  EXPECT_FLOAT_EQ(metrics.Ascent, 8);
+  EXPECT_FLOAT_EQ(metrics.Descent, 2);
+  EXPECT_FLOAT_EQ(metrics.Height, 10);
+  EXPECT_FLOAT_EQ(metrics.XHeight, 8);
+  EXPECT_TRUE(metrics.IsFilled);
+  EXPECT_FLOAT_EQ(canvas.MeasureText("abc ", font), 40);
+  canvas.ReleaseFont(font);
+}
+
+TEST_F(RasterCanvasText, TextIsDrawnAsWideAsItIsMeasuredWithItsBaselineAtTheAscent) {
+  // Every glyph of the test font is a square filling its em box.
+  const TOrvelFontHandle font = Font(10);
+  Begin(60, 20);
+  canvas.DrawText("abcd", font, kRed, 5, 3, 100, 10);
+  canvas.DrawTextAtBaseline("x", font, metrics, kBlue, 50, 18);
+  End();
+  EXPECT_EQ(At(pixels, 4, 8), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 5, 3), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 44, 12), "255,0,0,255");
+  EXPECT_EQ(At(pixels, 45, 8), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 5, 13), "0,0,0,0");
+  EXPECT_EQ(At(pixels, 55, 10), "0,0,255,255");  // from 8 above the baseline
+  EXPECT_EQ(At(pixels, 55, 9), "0,0,0,0");
+  canvas.ReleaseFont(font);
+}
+
+TEST_F(RasterCanvasText, SmallCapsMakeLowerCaseLettersCapitalsAtFourFifthsOfTheSize) {
+  const TOrvelFontHandle font = Font(10, 1);
+  EXPECT_FLOAT_EQ(canvas.MeasureText("Ab", font), 18);
+  canvas.ReleaseFont(font);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -1,0 +1,117 @@
+// Page pictures: the layout reference pages (of $KORVANE_TESTDATA/layout and tests/engine/layout),
+// the tutorial page and the showcase page drawn natively by the page renderer on the raster canvas
+// and compared with the pictures a browser drew of them (pages/references, made by
+// pages/make_references.py), with the score of PictureComparison.h. Both sides draw with the fonts of
+// pages/fonts.conf; the layout pages are drawn from a copy with the layout test font beside them.
+// A case passes with at most kDefaultDifferenceLimit percent of differing pixels, or the limit
+// pages/differences.txt gives it with its rule. Our pictures and the differences are left in the
+// build folder to be looked at.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/engine/paint/PictureComparison.h"
+#include "tools/render/PageRender.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kSource = KORVANE_SOURCE_DIR;
+const fs::path kPictures = kSource / "tests/tools/render/pages";
+const fs::path kArtifacts = fs::path(KORVANE_PAGE_PICTURE_ARTIFACT_DIR);
+
+// One page to draw: its file, the folder whose tree it may read, and its reference.
+struct TPageCase {
+  std::string Name;
+  fs::path Page;
+  fs::path Root;
+};
+
+// A temporary folder, removed with its files when the test ends.
+class TTemporaryFolder {
+ public:
+  TTemporaryFolder() : Path(fs::temp_directory_path() / ("korvane-page-pictures-" + std::to_string(::getpid()))) {
+    fs::remove_all(Path);
+    fs::create_directories(Path);
+  }
+  ~TTemporaryFolder() {
+    std::error_code error;
+    fs::remove_all(Path, error);
+  }
+  const fs::path Path;
+};
+
+void Compare(const TPageCase& page, TOrvelBitmapCanvas& canvas,
+             const std::map<std::string, TPictureDifference>& differences) {
+  SCOPED_TRACE(page.Name);
+  const TComparedPicture reference = ReadPicture(kPictures / "references" / (page.Name + ".png"));
+  ASSERT_GT(reference.Width, 0) << "no reference picture for " << page.Name << ": run pages/make_references.py";
+  TRenderOptions options;
+  options.Input = page.Page.string();
+  options.Output = (kArtifacts / (page.Name + ".png")).string();
+  options.RootFolder = page.Root.string();
+  options.Width = static_cast<float>(reference.Width);
+  options.Height = static_cast<float>(reference.Height);
+  const TComparedPicture ours = OverWhite(RenderPage(options, canvas));
+  ASSERT_EQ(ours.Width, reference.Width);
+  ASSERT_EQ(ours.Height, reference.Height);
+  const double share = CompareAndShow(ours, reference, kArtifacts / (page.Name + "-diff.png"));
+  const auto listed = differences.find(page.Name);
+  const double limit = listed != differences.end() ? listed->second.Limit : kDefaultDifferenceLimit;
+  std::printf("%-36s %8.2f%% %6.2f%%  %s\n", page.Name.c_str(), share, limit,
+              listed != differences.end() ? listed->second.Rule.c_str() : "");
+  EXPECT_LE(share, limit) << page.Name << ": " << share << "% of the pixels differ from the browser's picture";
+  if (listed != differences.end()) {
+    EXPECT_GT(share, kDefaultDifferenceLimit) << page.Name << " matches the browser now: take it off differences.txt";
+  }
+}
+
+class PagePictures : public testing::Test {
+ protected:
+  void SetUp() override { fs::create_directories(kArtifacts); }
+  const std::map<std::string, TPictureDifference> Differences = ReadPictureDifferences(kPictures / "differences.txt");
+  TOrvelBitmapCanvas Canvas{(kPictures / "fonts.conf").string()};
+};
+
+TEST_F(PagePictures, TutorialAndShowcaseMatchTheBrowser) {
+  Compare({"tutorial", kSource / "dist/docs/tutorial.html", kSource / "dist/docs"}, Canvas, Differences);
+  // The showcase's logo lies two folders up, in the source tree.
+  Compare({"showcase", kSource / "tests/tools/render/showcase.html", kSource}, Canvas, Differences);
+}
+
+TEST_F(PagePictures, LayoutReferencePagesMatchTheBrowser) {
+  const char* data = std::getenv("KORVANE_TESTDATA");
+  const fs::path layout = fs::path(data != nullptr ? data : "") / "layout";
+  if (data == nullptr || !fs::is_directory(layout / "pages") || !fs::is_regular_file(layout / "fonts/KorvaneBox.ttf")) {
+    GTEST_SKIP() << "KORVANE_TESTDATA does not name a folder with layout/pages and layout/fonts; the layout pages "
+                    "are not drawn";
+  }
+  // Every page from a copy with the test font in fonts/ beside it, as the references were drawn.
+  TTemporaryFolder folder;
+  fs::create_directories(folder.Path / "pages");
+  fs::copy(layout / "fonts", folder.Path / "fonts");
+  std::vector<TPageCase> pages;
+  for (const fs::path& source : {layout / "pages", kSource / "tests/engine/layout/pages"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+      if (entry.path().extension() != ".html") continue;
+      const fs::path copy = folder.Path / "pages" / entry.path().filename();
+      fs::copy_file(entry.path(), copy);
+      pages.push_back({"layout-" + entry.path().stem().string(), copy, folder.Path});
+    }
+  }
+  std::sort(pages.begin(), pages.end(), [](const TPageCase& a, const TPageCase& b) { return a.Name < b.Name; });
+  ASSERT_FALSE(pages.empty());
+  for (const TPageCase& page : pages) Compare(page, Canvas, Differences);
+}
+
+}  // namespace
+}  // namespace orvel
