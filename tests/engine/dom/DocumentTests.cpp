@@ -239,19 +239,20 @@ TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
   const char* html =
       "<!DOCTYPE html><link rel=StyleSheet href=narrow.css media='(max-width: 600px)'>"
       "<link rel=stylesheet href=css/fonts.css><link rel=icon href=i.png><link rel=stylesheet href=missing.css>"
-      "<style media=print>b { color: green }</style><base href=http://h/><title>Hello  world</title>"
-      "<p id=p>x</p><div id=d><b id=b>y</b></div>";
+      "<style media=print>b { color: green }</style><style media='(max-width: 600px)'>div { width: 10px }</style>"
+      "<base href=http://h/><title>Hello  world</title><p id=p>x</p><div id=d><b id=b>y</b></div>";
   const auto document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
-  ASSERT_EQ(document->CssTexts.size(), 3u);
+  ASSERT_EQ(document->CssTexts.size(), 4u);
   EXPECT_EQ(document->CssTexts[0].Media, "(max-width: 600px)");
   EXPECT_EQ(document->CssTexts[1].BaseUrl, "css/");
-  EXPECT_EQ(document->CssTexts[2].Media, "") << "a style element's media attribute is not used";
+  EXPECT_EQ(document->CssTexts[2].Media, "print");
   EXPECT_EQ(host.HandledLinks.size(), 2u) << "the icon and the sheet that could not be had";
   EXPECT_EQ(host.Caption, "Hello  world");
   EXPECT_EQ(host.BaseUrl, "http://h/");
   EXPECT_EQ(document->GetElementById("d")->GetCss()->Color.B, 255);
-  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.G, 128);
+  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.B, 255) << "the div's blue: print rules stay off screen";
   EXPECT_EQ(document->GetElementById("p")->GetCss()->Color, TOrvelWebColor::Black()) << "800 px wide";
+  EXPECT_TRUE(document->GetElementById("d")->GetCss()->Width.IsKeyword()) << "800 px wide";
   ASSERT_EQ(document->FontFaces.Entries.size(), 1u);
   EXPECT_EQ(document->FontFaces.Entries[0]->BaseUrl, "css/");
 
@@ -260,8 +261,10 @@ TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
   EXPECT_TRUE(document->UpdateMedia());
   document->Refresh();
   EXPECT_EQ(document->GetElementById("p")->GetCss()->Color.R, 255);
+  EXPECT_EQ(document->GetElementById("d")->GetCss()->Width.Value(), 10) << "a style element's media, evaluated again";
+  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.B, 255);
   EXPECT_FALSE(document->UpdateMedia());
-  EXPECT_EQ(document->CssTexts.size(), 3u) << "collected again, not added to";
+  EXPECT_EQ(document->CssTexts.size(), 4u) << "collected again, not added to";
   EXPECT_EQ(document->FontFaces.Entries.size(), 1u) << "the faces of the first build stay";
 }
 
