@@ -57,8 +57,8 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
   return outside;
 }
 
-TEST(UserAgentSheet, OneLineOf87RulesIn5228Bytes) {
-  EXPECT_EQ(kUserAgentCss.size(), 5228u);
+TEST(UserAgentSheet, OneLineOf87RulesIn5405Bytes) {
+  EXPECT_EQ(kUserAgentCss.size(), 5405u);
   EXPECT_EQ(kUserAgentCss.find('\n'), std::string_view::npos);
   EXPECT_TRUE(kUserAgentCss.starts_with("html {  display: block;  color: black;}head {  display: none}"));
   EXPECT_TRUE(kUserAgentCss.ends_with(R"(details[open] > summary::before {  content: "\25BE ";})"));
@@ -71,7 +71,8 @@ TEST(UserAgentSheet, DefaultPresentationOfAPage) {
   TTestDocument page(
       "<!DOCTYPE html><html><head><title>T</title><style>b {}</style><script>x()</script></head><body>"
       "<input type=hidden id=hidden><input type=checkbox id=check><input type=radio id=radio>"
-      "<ul id=l1><li>a<ul id=l2><li>b<ul id=l3><li>c</ul></ul></ul><h1 id=h>H</h1></body></html>");
+      "<ul id=l1><li>a<ul id=l2><li>b<ul id=l3><li>c</ul></ul></ul><h1 id=h>H</h1>"
+      "<dl id=d1><dd><dl id=d2><dd><ol id=o1></ol></dl></dl><menu><li><dir id=r1></dir></menu></body></html>");
   EXPECT_EQ(page.Css("html").Display, dispBlock);
   EXPECT_EQ(page.Css("body").Display, dispBlock);
   EXPECT_EQ(page.Css("body").MarginLeft.Value(), 8);
@@ -87,7 +88,12 @@ TEST(UserAgentSheet, DefaultPresentationOfAPage) {
   EXPECT_EQ(page.Css("#l1").ListStyleType, lstDisc);
   EXPECT_EQ(page.Css("#l2").ListStyleType, lstCircle);
   EXPECT_EQ(page.Css("#l3").ListStyleType, lstSquare);
-  EXPECT_EQ(page.Css("#l2").MarginTop.Value(), 0) << "nested lists have no vertical margins";
+  // Lists of every kind nested in lists of every kind have no vertical margins.
+  for (const char* nested : {"#l2", "#d2", "#o1", "#r1"}) {
+    EXPECT_EQ(page.Css(nested).MarginTop.Value(), 0) << nested;
+    EXPECT_EQ(page.Css(nested).MarginBottom.Value(), 0) << nested;
+  }
+  EXPECT_EQ(page.Css("#d1").MarginTop.Value(), 16) << "a list that is not nested keeps its margins";
   EXPECT_EQ(page.Css("#h").GetFontSize(), 32);
   EXPECT_EQ(page.Css("#h").FontWeight.Value(), 700);
 }
