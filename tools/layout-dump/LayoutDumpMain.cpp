@@ -132,6 +132,7 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(outFolder, error);
   orvel::RegisterLayoutClasses();
   bool allWritten = true;
-  for (const std::filesystem::path& page : pages) allWritten = DumpPage(page, outFolder, width, height, images) && allWritten;
+  for (const std::filesystem::path& page : pages)
+    allWritten = DumpPage(page, outFolder, width, height, images) && allWritten;
   return allWritten ? 0 : 1;
 }
