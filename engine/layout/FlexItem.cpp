@@ -21,6 +21,12 @@ enum TFlexBasisKeyword : int32_t { fbAuto = 0, fbContent = 1, fbFitContent = 2, 
 
 bool IsBorderBox(const TOrvelRenderItem& box) { return box.Css().BoxSizing == bxBorderBox; }
 
+// A box that clips or scrolls its content has no content-based minimum: it can shrink to nothing.
+bool IsScrollContainer(const TOrvelRenderItem& box) { return box.Css().Overflow != ovVisible; }
+
+// The room a max-content measurement lays the content out in: wide enough that no line wraps.
+constexpr float kMaxContentRoom = 1e6f;
+
 // A measuring pass asks only for the container's size, which stretching the items to their lines
 // does not change; nested containers would otherwise multiply their layouts by one more each level.
 bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
@@ -191,11 +197,13 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   CrossStartAuto = css.MarginTop.IsKeyword();
   CrossEndAuto = css.MarginBottom.IsKeyword();
 
-  // The automatic minimum is the min-content width: a measuring layout with no room for content.
+  // The automatic minimum is the min-content width (a measuring layout with no room for content),
+  // but never more than a width of the item's own; a box that clips its content has none.
   std::optional<float> minContent;
   if (css.MinWidth.IsKeyword()) {
     minContent = MeasureAt(mainExtras, cb, fc);
-    MinMainSize = *minContent;
+    MinMainSize = IsScrollContainer(box) ? extras : *minContent;
+    if (!css.Width.IsKeyword()) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
   } else {
     MinMainSize = extras + css.MinWidth.ResolvePercent(available);
   }
@@ -210,7 +218,8 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else if (basisIsAuto && !css.Width.IsKeyword()) {
     BaseSize = extras + css.Width.ResolvePercent(available);
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
-    MeasureAt(available, cb, fc);
+    // The max-content width: the content unwrapped, which the line then shrinks.
+    MeasureAt(kMaxContentRoom, cb, fc);
     BaseSize = box.OuterWidth();
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
@@ -289,6 +298,9 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   };
   if (css.MinHeight.IsKeyword()) {
     MinMainSize = laidOutHeight(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
+    if (IsScrollContainer(box)) MinMainSize = extras;
+    if (!css.Height.IsKeyword() && (css.Height.Units() != cssUnitsPercentage || cb.Height.Kind != skAuto))
+      MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
   } else {
     MinMainSize = extras + css.MinHeight.ResolvePercent(available);
   }
