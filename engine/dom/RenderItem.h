@@ -44,6 +44,7 @@ struct TOrvelMeasuredLayout {
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
   float PreferredWidthValue = 0;
+  float ContentWidthValue = 0;
   bool RelativeApplied = false;
 };
 
@@ -86,6 +87,10 @@ class TOrvelRenderItem {
   std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
+  // The outer width a block box's content asked for in its last layout, before the box's own
+  // min-width and max-width bounded it (its layout returns the bounded width); a flex item's base
+  // size is the unbounded one.
+  float ContentWidthValue = 0;
   // Layouts of this box so far: its children hold what the layout numbered so left.
   uint32_t LayoutCount = 0;
   // The flex layout's measuring layouts of this box in the document layout numbered

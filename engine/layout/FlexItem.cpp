@@ -76,13 +76,14 @@ float MeasuringLayout(TOrvelRenderItem& box, const TOrvelContainingBlock& cb, TO
     box.Paddings = answer.Paddings;
     box.Borders = answer.Borders;
     box.PreferredWidthValue = answer.PreferredWidthValue;
+    box.ContentWidthValue = answer.ContentWidthValue;
     box.RelativeApplied = answer.RelativeApplied;
     return answer.Used;
   }
   const float used = box.PlaceAndLayout(0, 0, cb, fc, false);
   if (box.MeasuredLayouts.size() == kMeasuredLayoutsKept) box.MeasuredLayouts.erase(box.MeasuredLayouts.begin());
   box.MeasuredLayouts.push_back({cb, box.LayoutCount, used, box.Pos, box.Margins, box.Paddings, box.Borders,
-                                 box.PreferredWidthValue, box.RelativeApplied});
+                                 box.PreferredWidthValue, box.ContentWidthValue, box.RelativeApplied});
   return used;
 }
 
@@ -218,9 +219,11 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else if (basisIsAuto && !css.Width.IsKeyword()) {
     BaseSize = extras + css.Width.ResolvePercent(available);
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
-    // The max-content width: the content unwrapped, which the line then shrinks.
-    MeasureAt(kMaxContentRoom, cb, fc);
-    BaseSize = box.OuterWidth();
+    // The max-content width: the content unwrapped, which the line then shrinks. The item's own
+    // limits bound its hypothetical size, not its base size.
+    box.ContentWidthValue = 0;  // only block boxes tell it
+    const float bounded = MeasureAt(kMaxContentRoom, cb, fc);
+    BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
   } else {  // content, fit-content

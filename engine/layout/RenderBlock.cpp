@@ -154,6 +154,11 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
       Pos.Height = std::max(Pos.Height, image.Height);
     }
   }
+  // What the content asks for, bounded by the box's own limits: the width it contributes to a
+  // parent that shrinks to fit.
+  ContentWidthValue = HorizontalInsets() + contentWidth;
+  if (out.MaxWidth.Kind != skNone) contentWidth = std::min(contentWidth, out.MaxWidth.Value);
+  if (out.MinWidth.Kind != skNone) contentWidth = std::max(contentWidth, out.MinWidth.Value);
   return HorizontalInsets() + contentWidth;
 }
 
