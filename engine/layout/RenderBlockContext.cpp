@@ -70,7 +70,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (css.Display == dispNone) continue;
     if (IsOutOfFlow(css)) {
       // At its static position, shrunk to its content; the positioned pass places it.
-      const float used = child.PlaceAndLayout(0, curY, cb, fc, false);
+      float used = child.PlaceAndLayout(0, curY, cb, fc, false);
+      if (css.Width.IsKeyword()) used = ShrinkToFitWidth(child, used, cb.InnerWidth.Value, cb);
       if (child.OuterWidth() > used && css.Width.IsKeyword()) ShrinkToContent(child, 0, curY, used, cb, fc);
       continue;
     }
