@@ -24,6 +24,7 @@ tools/layout-dump's boxes are scored against them:
   realpages.py measure [--refs DIR] [PAGE]  prepares, takes chromium's boxes (kept in DIR, reused),
                                             runs layout-dump and prints the scores
   realpages.py prepare OUT PAGE...          writes prepared copies of pages (for the test folder)
+  realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
 Only the Python standard library is needed (and chromium for references).
@@ -417,6 +418,10 @@ def main():
     p = sub.add_parser("prepare")
     p.add_argument("out")
     p.add_argument("pages", nargs="+")
+    r = sub.add_parser("refs")
+    r.add_argument("pages")
+    r.add_argument("refs")
+    r.add_argument("--jobs", type=int, default=3)
     s = sub.add_parser("score")
     s.add_argument("pages")
     s.add_argument("refs")
@@ -438,6 +443,12 @@ def main():
                 f.write(text)
         if images:
             print("images (not copied):", " ".join(sorted(images)), file=sys.stderr)
+        return 0
+
+    if args.cmd == "refs":
+        names = sorted(f[:-5] for f in os.listdir(args.pages) if f.endswith(".html"))
+        chromium_refs({n: os.path.abspath(os.path.join(args.pages, n + ".html")) for n in names},
+                      os.path.abspath(args.refs), args.jobs)
         return 0
 
     if args.cmd == "score":
