@@ -51,8 +51,10 @@ PAGES_LIST = os.path.join(HERE, "pages.txt")
 
 FORCED_FONT = (
     "@font-face { font-family: KorvaneBox; src: url(../fonts/KorvaneBox.ttf); }\n"
-    "*, *::before, *::after, *::marker { font-family: KorvaneBox !important; font-weight: normal !important;"
-    " font-style: normal !important; font-variant: normal !important; }\n")
+    + "".join(selector + " { font-family: KorvaneBox !important; font-weight: normal !important;"
+              " font-style: normal !important; font-variant: normal !important; }\n"
+              # one rule each: a selector list with one unknown selector is dropped whole
+              for selector in ("*", "*::before", "*::after", "*::marker")))
 # The page scrollbar would take 15 px of the 800 in chromium; the view's scrollbar takes none.
 NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollbar-width: none; }</style>"
 
