@@ -70,14 +70,18 @@ bool TOrvelRenderItem::IsGridItem() const {
 
 bool TOrvelRenderItem::CanCollapseTopMargin() const {
   const TOrvelCssProperties& css = Css();
+  // A formatting context root (flow-root, inline-block, a clipping box, ...) keeps its children's
+  // margins inside.
   return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && Margins.Top >= 0 &&
-         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow);
+         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
+         !Element->EstablishesBlockContext();
 }
 
 bool TOrvelRenderItem::CanCollapseBottomMargin() const {
   const TOrvelCssProperties& css = Css();
   return Borders.Bottom == 0 && Paddings.Bottom == 0 && Element->IsInFlow() && css.Float == efNone &&
-         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow);
+         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
+         !Element->EstablishesBlockContext();
 }
 
 void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {

@@ -167,7 +167,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (shift != 0) child.Pos.X += shift;
     widest = std::max(widest, used);
 
-    if (child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0) {
+    const bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    if (empty && cleared) {
+      // An empty box that cleared floats stays below them and its parent grows to hold it; its
+      // margins, which the clearance separated from those before, do not leave the parent.
+      curY = clearedTop;
+      pending = TMarginStrut();
+      last = &child;
+      first = false;
+    } else if (empty) {
       // An empty box: its margins collapse through it and join the pending ones.
       const float counted = pending.Collapsed();
       pending.Add(newTop);
