@@ -175,6 +175,11 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
     const TOrvelPoint origin = item->Parent != nullptr ? PageContentOrigin(*item->Parent) : TOrvelPoint();
     fragments.clear();
     item->GetFragmentRects(fragments);
+    if (fragments.empty() && item->Children.empty() && item->Css().Display == dispInline) {
+      // An empty inline box (an anchor) lies on no line: a point where its content would start.
+      add(TOrvelPosition::Create(origin.X + item->Pos.X, origin.Y + item->Pos.Y, 0, 0));
+      continue;
+    }
     for (size_t i = 0; i < fragments.size(); ++i) {
       TOrvelMargins margins = item->Margins;
       if (i > 0) margins.Left = 0;
