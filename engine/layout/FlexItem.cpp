@@ -24,9 +24,6 @@ bool IsBorderBox(const TOrvelRenderItem& box) { return box.Css().BoxSizing == bx
 // A box that clips or scrolls its content has no content-based minimum: it can shrink to nothing.
 bool IsScrollContainer(const TOrvelRenderItem& box) { return box.Css().Overflow != ovVisible; }
 
-// The room a max-content measurement lays the content out in: wide enough that no line wraps.
-constexpr float kMaxContentRoom = 1e6f;
-
 // A measuring pass asks only for the container's size, which stretching the items to their lines
 // does not change; nested containers would otherwise multiply their layouts by one more each level.
 bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
@@ -222,7 +219,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own
     // limits bound its hypothetical size, not its base size.
     box.ContentWidthValue = 0;  // only block boxes tell it
-    const float bounded = MeasureAt(kMaxContentRoom, cb, fc);
+    const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
     BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);

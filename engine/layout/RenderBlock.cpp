@@ -170,26 +170,6 @@ void TOrvelRenderBlock::ShrinkToContent(TOrvelRenderItem& child, float x, float 
   child.PlaceAndLayout(x, y, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth), fc, false);
 }
 
-float TOrvelRenderBlock::ShrinkToFitWidth(TOrvelRenderItem& child, float used, float room,
-                                          const TOrvelContainingBlock& cb) {
-  // A measuring pass only asks for content sizes, which the room does not bound.
-  if (used >= room || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) return used;
-  // The room a max-content layout lays the content out in: wide enough that no line wraps.
-  constexpr float kMaxContentRoom = 1e6f;
-  const TOrvelMargins margins = child.Margins;
-  const TOrvelMargins paddings = child.Paddings;
-  const TOrvelMargins borders = child.Borders;
-  const TOrvelPosition pos = child.Pos;
-  const float maxContent =
-      child.PlaceAndLayout(0, 0, cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
-  // The measuring layout resolved percentages against nothing; the caller's layouts keep the real ones.
-  child.Margins = margins;
-  child.Paddings = paddings;
-  child.Borders = borders;
-  child.Pos = pos;
-  return maxContent > used + 0.5f ? std::max(used, room) : used;
-}
-
 float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrvelContainingBlock& cb,
                                     TOrvelFormattingContext* fc) {
   const TOrvelCssProperties& css = child.Css();
@@ -201,8 +181,9 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
   float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
-  if (css.Width.IsKeyword()) width = ShrinkToFitWidth(child, width, right, cb);
-  if (width < child.OuterWidth() && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
+  bool measured = false;
+  if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
+  if ((measured || width < child.OuterWidth()) && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

@@ -63,10 +63,6 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   // width so that percentages of its margins keep their reference.
   static void ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used, const TOrvelContainingBlock& cb,
                               TOrvelFormattingContext* fc);
-  // The shrink-to-fit outer width of a child of automatic width that its layout in room px returned
-  // used for: used when its content fits the room unwrapped, else the whole room (lines that wrap
-  // fill it), never less than used. Asks a max-content layout of the child when used is below room.
-  static float ShrinkToFitWidth(TOrvelRenderItem& child, float used, float room, const TOrvelContainingBlock& cb);
 
  private:
   // The list's box gave this list item its number before preparing it.

@@ -71,8 +71,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (IsOutOfFlow(css)) {
       // At its static position, shrunk to its content; the positioned pass places it.
       float used = child.PlaceAndLayout(0, curY, cb, fc, false);
-      if (css.Width.IsKeyword()) used = ShrinkToFitWidth(child, used, cb.InnerWidth.Value, cb);
-      if (child.OuterWidth() > used && css.Width.IsKeyword()) ShrinkToContent(child, 0, curY, used, cb, fc);
+      bool measured = false;
+      if (css.Width.IsKeyword()) used = child.ShrinkToFitWidth(used, cb.InnerWidth.Value, cb, measured);
+      if ((measured || child.OuterWidth() > used) && css.Width.IsKeyword())
+        ShrinkToContent(child, 0, curY, used, cb, fc);
       continue;
     }
 

@@ -165,9 +165,10 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
   const TOrvelContainingBlock& cb = FContainingBlock;
   float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  bool measured = false;
   if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
-    used = ShrinkToFitWidth(item, used, width, cb);
-  if (item.OuterWidth() > used && CssOf(item).Width.IsKeyword())
+    used = item.ShrinkToFitWidth(used, width, cb, measured);
+  if ((measured || item.OuterWidth() > used) && CssOf(item).Width.IsKeyword())
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
   return used;
 }
