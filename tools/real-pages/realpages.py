@@ -10,7 +10,8 @@ lists them with their packages). Each page is prepared the same way for both eng
   so that only layout differs;
 * every element of the body that has no id gets one ("k-N"), so that every element's border box is
   compared; ids that occur twice are left out of the comparison;
-* scripts are dropped (the engine runs none, and pages change their elements with them);
+* scripts are dropped (the engine runs none, and pages change their elements with them), and so are
+  the comments of the style sheets;
 * images keep their files (absolute file: URLs); their sizes go to layout-dump through --images.
 
 Then chromium's boxes are taken with the measuring script of the shared layout folder's extract.py
@@ -108,6 +109,7 @@ def file_url(path):
     return "file://" + urllib.parse.quote(path)
 
 
+CSS_COMMENT_RE = re.compile(r"/\*.*?\*/", re.S)
 URL_RE = re.compile(r"url\(\s*(['\"]?)([^)'\"]*)\1\s*\)", re.I)
 IMPORT_RE = re.compile(r"@import\s+(?:url\(\s*)?['\"]?([^'\")\s;]+)['\"]?\s*\)?\s*([^;]*);", re.I)
 
@@ -282,6 +284,9 @@ def prepare(path):
         result = forced + result
     if not result.lstrip().lower().startswith("<!doctype"):
         pass  # quirks mode is the page's own choice
+    # Comments in style sheets carry no layout, only the sheet authors' notes.
+    result = re.sub(r"(<style[^>]*>)(.*?)(</style>)",
+                    lambda m: m.group(1) + CSS_COMMENT_RE.sub("", m.group(2)) + m.group(3), result, flags=re.S | re.I)
     duplicates = {k for k, n in parser.ids.items() if n > 1}
     return result, parser.images, duplicates
 
