@@ -139,7 +139,12 @@ int32_t TOrvelElStyle::GetTagId() const { return osid_style; }
 void TOrvelElStyle::ComputeStyles(bool /*recursive*/) { Css->Display = dispNone; }
 
 void TOrvelElStyle::ParseAttributes() {
-  if (!Text.empty() && Document != nullptr) Document->AddStyleText(Text, "", "");
+  // Its media attribute conditions the sheet as it does a linked one: print rules stay off the screen.
+  if (!Text.empty() && Document != nullptr) Document->AddStyleText(Text, "", Media);
+}
+
+void TOrvelElStyle::SetAttribute(std::string_view name, std::string_view value) {
+  if (name == "media") Media = value;
 }
 
 }  // namespace orvel

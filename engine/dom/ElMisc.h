@@ -124,8 +124,11 @@ class TOrvelElStyle : public TOrvelElement {
  public:
   using TOrvelElement::TOrvelElement;
 
-  std::string Text;  // the text of the content, in order
+  std::string Text;   // the text of the content, in order
+  std::string Media;  // the media attribute: the media the sheet is for, empty for all
 
+  // Keeps the media attribute; the element has no other attribute that matters.
+  void SetAttribute(std::string_view name, std::string_view value) override;
   // Takes the text of a text node; refuses any other child.
   bool AppendChild(TOrvelElement* child) override;
   int32_t GetTagId() const override;

@@ -70,14 +70,18 @@ bool TOrvelRenderItem::IsGridItem() const {
 
 bool TOrvelRenderItem::CanCollapseTopMargin() const {
   const TOrvelCssProperties& css = Css();
+  // A formatting context root (flow-root, inline-block, a clipping box, ...) keeps its children's
+  // margins inside.
   return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && Margins.Top >= 0 &&
-         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow);
+         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
+         !Element->EstablishesBlockContext();
 }
 
 bool TOrvelRenderItem::CanCollapseBottomMargin() const {
   const TOrvelCssProperties& css = Css();
   return Borders.Bottom == 0 && Paddings.Bottom == 0 && Element->IsInFlow() && css.Float == efNone &&
-         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow);
+         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
+         !Element->EstablishesBlockContext();
 }
 
 void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
@@ -150,18 +154,26 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   const bool exactWidth = (parent.SizeMode & TOrvelContainingBlock::kExactWidth) != 0;
   const bool exactHeight = (parent.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
   const bool parentHeightAuto = parent.Height.Kind == skAuto;
+  const bool outOfFlow = css.Position == posAbsolute || css.Position == posFixed;
+  // Heights resolve against the parent's content box. A parent sized border-box hands its children
+  // its CSS height, which holds its paddings and borders (a table and the root take theirs off
+  // themselves); an exact height is this box's own size, not its parent's.
+  float parentSizing = 0;
+  if (!exactHeight && !outOfFlow && !parentHeightAuto && Parent != nullptr && Parent->Element != nullptr &&
+      Parent->Css().BoxSizing == bxBorderBox && Parent->Css().Display != dispTable && !Parent->Element->IsRoot())
+    parentSizing = Parent->BoxSizingTopInset() + Parent->BoxSizingBottomInset();
+  const float parentHeight = parent.Height.Value - parentSizing;
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;
   child.SizeMode = parent.SizeMode & TOrvelContainingBlock::kMeasuring;
   // The available sizes, still auto.
   child.Width.Value = parent.Width.Value - horizontalInsets;
-  if (css.Position != posAbsolute && css.Position != posFixed)
-    child.Height.Value = parent.Height.Value - verticalInsets;
+  if (!outOfFlow) child.Height.Value = parentHeight - verticalInsets;
 
   if (css.Display == dispTableCell) {
     if (!css.Height.IsKeyword() && css.Height.Units() != cssUnitsPercentage)
-      ResolveSize(css.Height, parent.Height.Value, child.Height);
+      ResolveSize(css.Height, parentHeight, child.Height);
     const TOrvelDocument* document = Element->GetDocument();
     if (child.Height.Kind != skAuto && !borderBox && document != nullptr && document->QuirksMode == 1)
       child.Height.Value -= verticalInsets;
@@ -182,7 +194,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
     if (exactHeight) {
       child.Height = TOrvelSizeValue::Create(parent.Height.Value, skAbsolute);
     } else if (!columnItem && !(DependsOnPercent(css.Height) && parentHeightAuto)) {
-      ResolveSize(css.Height, parent.Height.Value, child.Height);
+      ResolveSize(css.Height, parentHeight, child.Height);
     }
     if (css.AspectRatio > 0 && child.Height.Kind == skAuto && child.Width.Kind != skAuto && child.Width.Value > 0)
       child.Height = TOrvelSizeValue::Create(child.Width.Value / css.AspectRatio, skAbsolute);
@@ -204,9 +216,9 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   }
   if (!exactHeight) {
     if (!(DependsOnPercent(css.MinHeight) && parentHeightAuto))
-      ResolveSize(css.MinHeight, parent.Height.Value, child.MinHeight);
+      ResolveSize(css.MinHeight, parentHeight, child.MinHeight);
     if (!(DependsOnPercent(css.MaxHeight) && parentHeightAuto))
-      ResolveSize(css.MaxHeight, parent.Height.Value, child.MaxHeight);
+      ResolveSize(css.MaxHeight, parentHeight, child.MaxHeight);
   }
 
   if (child.Width.Kind != skAuto) child.InnerWidth.Value = child.Width.Value - horizontalSizing;

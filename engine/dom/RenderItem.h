@@ -44,6 +44,7 @@ struct TOrvelMeasuredLayout {
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
   float PreferredWidthValue = 0;
+  float ContentWidthValue = 0;
   bool RelativeApplied = false;
 };
 
@@ -86,6 +87,10 @@ class TOrvelRenderItem {
   std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
+  // The outer width a block box's content asked for in its last layout, before the box's own
+  // min-width and max-width bounded it (its layout returns the bounded width); a flex item's base
+  // size is the unbounded one.
+  float ContentWidthValue = 0;
   // Layouts of this box so far: its children hold what the layout numbered so left.
   uint32_t LayoutCount = 0;
   // The flex layout's measuring layouts of this box in the document layout numbered
@@ -152,6 +157,13 @@ class TOrvelRenderItem {
   // (cbWidth), plus the vertical (horizontal) margins, paddings and borders.
   float ClampedOuterHeight(float height, float cbHeight) const;
   float ClampedOuterWidth(float width, float cbWidth) const;
+  // The room a max-content layout lays content out in: wide enough that no line wraps.
+  static constexpr float kMaxContentRoom = 1e6f;
+  // The shrink-to-fit outer width of this box of automatic width that its layout in room px returned
+  // used for: used when its content fits the room unwrapped, else the whole room (lines that wrap
+  // fill it), never less than used. Asks a max-content layout of the box when used is below room,
+  // which leaves its content laid out for that: measured tells the caller to lay it out again.
+  float ShrinkToFitWidth(float used, float room, const TOrvelContainingBlock& cb, bool& measured);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their
   // overflow and not into fixed boxes.
   void AccumulateBorderBox(TOrvelPosition& rect, float x, float y) const;

@@ -157,6 +157,25 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
+float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelContainingBlock& cb, bool& measured) {
+  measured = false;
+  // A measuring pass only asks for content sizes, which the room does not bound.
+  if (used >= room || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) return used;
+  measured = true;
+  const TOrvelMargins margins = Margins;
+  const TOrvelMargins paddings = Paddings;
+  const TOrvelMargins borders = Borders;
+  const TOrvelPosition pos = Pos;
+  const float maxContent =
+      PlaceAndLayout(0, 0, cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  // The measuring layout resolved percentages against nothing; the caller's layouts keep the real ones.
+  Margins = margins;
+  Paddings = paddings;
+  Borders = borders;
+  Pos = pos;
+  return maxContent > used + 0.5f ? std::max(used, room) : used;
+}
+
 float TOrvelRenderItem::ClampedOuterWidth(float width, float cbWidth) const {
   const TOrvelCssProperties& css = Css();
   if (!css.MaxWidth.IsKeyword()) width = std::min(width, css.MaxWidth.ResolvePercent(cbWidth));
@@ -209,6 +228,26 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool borderBox = css.BoxSizing == bxBorderBox;
       const bool replaced = item->Element->IsReplaced();
 
+      // An automatic width shrinks to fit the room between the offsets that are set (from the static
+      // position when neither is), not the room its static layout had.
+      const bool leftSet = !css.Left.IsKeyword();
+      const bool rightSet = !css.Right.IsKeyword();
+      float contentWidth = item->Pos.Width;
+      bool remeasured = false;
+      if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
+        const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
+        const float room = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        TOrvelContainingBlock roomBlock;
+        roomBlock.Width = TOrvelSizeValue::Create(room, skAuto);
+        roomBlock.InnerWidth = roomBlock.Width;
+        roomBlock.Height = TOrvelSizeValue::Create(cbHeight, skAbsolute);
+        const float at = item->PlaceAndLayout(item->Pos.X - item->LeftInsets(), item->Pos.Y - item->TopInsets(),
+                                              roomBlock, nullptr, true);
+        const float used = item->ShrinkToFitWidth(at, room, roomBlock, remeasured);
+        item->CalcBoxMetrics(cbWidth);
+        contentWidth = std::max(used - item->HorizontalInsets(), 0.0f);
+      }
+
       // The width first: a box whose width changed is laid out again at it, so that an auto height
       // is the one of its content at the new width.
       TPositionedAxis horizontal{css.Left,
@@ -221,7 +260,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                  item->Margins.Right,
                                  item->Paddings.Horizontal() + item->Borders.Horizontal(),
                                  borderBox ? item->Paddings.Horizontal() + item->Borders.Horizontal() : 0,
-                                 item->Pos.Width,
+                                 contentWidth,
                                  staticLeft,
                                  true,
                                  replaced};
@@ -233,7 +272,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const float width = outerWidth - item->HorizontalInsets();
       const float widthSizing = horizontal.Sizing;
       item->Pos.X = marginLeft + item->LeftInsets() - back.X;
-      if (item->Pos.Width != width) {
+      if (item->Pos.Width != width || remeasured) {
         TOrvelContainingBlock exact;
         exact.Width = TOrvelSizeValue::Create(width + widthSizing, skAbsolute);
         exact.InnerWidth = exact.Width;

@@ -21,6 +21,9 @@ enum TFlexBasisKeyword : int32_t { fbAuto = 0, fbContent = 1, fbFitContent = 2, 
 
 bool IsBorderBox(const TOrvelRenderItem& box) { return box.Css().BoxSizing == bxBorderBox; }
 
+// A box that clips or scrolls its content has no content-based minimum: it can shrink to nothing.
+bool IsScrollContainer(const TOrvelRenderItem& box) { return box.Css().Overflow != ovVisible; }
+
 // A measuring pass asks only for the container's size, which stretching the items to their lines
 // does not change; nested containers would otherwise multiply their layouts by one more each level.
 bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
@@ -70,13 +73,14 @@ float MeasuringLayout(TOrvelRenderItem& box, const TOrvelContainingBlock& cb, TO
     box.Paddings = answer.Paddings;
     box.Borders = answer.Borders;
     box.PreferredWidthValue = answer.PreferredWidthValue;
+    box.ContentWidthValue = answer.ContentWidthValue;
     box.RelativeApplied = answer.RelativeApplied;
     return answer.Used;
   }
   const float used = box.PlaceAndLayout(0, 0, cb, fc, false);
   if (box.MeasuredLayouts.size() == kMeasuredLayoutsKept) box.MeasuredLayouts.erase(box.MeasuredLayouts.begin());
   box.MeasuredLayouts.push_back({cb, box.LayoutCount, used, box.Pos, box.Margins, box.Paddings, box.Borders,
-                                 box.PreferredWidthValue, box.RelativeApplied});
+                                 box.PreferredWidthValue, box.ContentWidthValue, box.RelativeApplied});
   return used;
 }
 
@@ -191,11 +195,13 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   CrossStartAuto = css.MarginTop.IsKeyword();
   CrossEndAuto = css.MarginBottom.IsKeyword();
 
-  // The automatic minimum is the min-content width: a measuring layout with no room for content.
+  // The automatic minimum is the min-content width (a measuring layout with no room for content),
+  // but never more than a width of the item's own; a box that clips its content has none.
   std::optional<float> minContent;
   if (css.MinWidth.IsKeyword()) {
     minContent = MeasureAt(mainExtras, cb, fc);
-    MinMainSize = *minContent;
+    MinMainSize = IsScrollContainer(box) ? extras : *minContent;
+    if (!css.Width.IsKeyword()) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
   } else {
     MinMainSize = extras + css.MinWidth.ResolvePercent(available);
   }
@@ -210,8 +216,11 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else if (basisIsAuto && !css.Width.IsKeyword()) {
     BaseSize = extras + css.Width.ResolvePercent(available);
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
-    MeasureAt(available, cb, fc);
-    BaseSize = box.OuterWidth();
+    // The max-content width: the content unwrapped, which the line then shrinks. The item's own
+    // limits bound its hypothetical size, not its base size.
+    box.ContentWidthValue = 0;  // only block boxes tell it
+    const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
+    BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
   } else {  // content, fit-content
@@ -289,6 +298,9 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   };
   if (css.MinHeight.IsKeyword()) {
     MinMainSize = laidOutHeight(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
+    if (IsScrollContainer(box)) MinMainSize = extras;
+    if (!css.Height.IsKeyword() && (css.Height.Units() != cssUnitsPercentage || cb.Height.Kind != skAuto))
+      MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
   } else {
     MinMainSize = extras + css.MinHeight.ResolvePercent(available);
   }

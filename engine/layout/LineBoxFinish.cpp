@@ -84,6 +84,15 @@ void CloseFragment(const TInlineItemBox& record) {
   record.RenderItem->AddFragmentRect(rect);
 }
 
+// The baseline an item puts on the line, from the top of its margin box. An inline-block that
+// clips its content (overflow other than visible) has its bottom margin edge there: lines it hides
+// give no baseline.
+float LineBaseline(TOrvelRenderItem& item) {
+  const TOrvelCssProperties& css = CssOf(item);
+  if (css.Display == dispInlineBlock && css.Overflow != ovVisible) return item.OuterHeight();
+  return item.LastBaseline();
+}
+
 }  // namespace
 
 void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
@@ -258,7 +267,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       }
     }
     // Text and markers sit on their context's baseline whatever their own vertical-align.
-    if (!placed) rect.Y = itemBaseline - renderItem.LastBaseline() + topInset;
+    if (!placed) rect.Y = itemBaseline - LineBaseline(renderItem) + topInset;
 
     if (alignedTopOrBottom) {
       (css.VerticalAlign == vaTop ? top : bottom).Add(item);
@@ -356,7 +365,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     TOrvelPosition& rect = item.PositionPtr();
     if (context.AlignedBox != nullptr) {
       // Everything inside a box aligned top or bottom sits on that box's baseline.
-      rect.Y = context.Baseline - renderItem.LastBaseline() + topInset;
+      rect.Y = context.Baseline - LineBaseline(renderItem) + topInset;
     } else if (isAtomic && css.VerticalAlign == vaTop) {
       rect.Y = Top + topInset;
     } else if (isAtomic && css.VerticalAlign == vaBottom) {

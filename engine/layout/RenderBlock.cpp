@@ -154,6 +154,11 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
       Pos.Height = std::max(Pos.Height, image.Height);
     }
   }
+  // What the content asks for, bounded by the box's own limits: the width it contributes to a
+  // parent that shrinks to fit.
+  ContentWidthValue = HorizontalInsets() + contentWidth;
+  if (out.MaxWidth.Kind != skNone) contentWidth = std::min(contentWidth, out.MaxWidth.Value);
+  if (out.MinWidth.Kind != skNone) contentWidth = std::max(contentWidth, out.MinWidth.Value);
   return HorizontalInsets() + contentWidth;
 }
 
@@ -175,8 +180,10 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float left = 0;
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-  const float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
-  if (width < child.OuterWidth() && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
+  float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  bool measured = false;
+  if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
+  if ((measured || width < child.OuterWidth()) && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

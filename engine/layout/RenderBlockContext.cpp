@@ -70,8 +70,11 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (css.Display == dispNone) continue;
     if (IsOutOfFlow(css)) {
       // At its static position, shrunk to its content; the positioned pass places it.
-      const float used = child.PlaceAndLayout(0, curY, cb, fc, false);
-      if (child.OuterWidth() > used && css.Width.IsKeyword()) ShrinkToContent(child, 0, curY, used, cb, fc);
+      float used = child.PlaceAndLayout(0, curY, cb, fc, false);
+      bool measured = false;
+      if (css.Width.IsKeyword()) used = child.ShrinkToFitWidth(used, cb.InnerWidth.Value, cb, measured);
+      if ((measured || child.OuterWidth() > used) && css.Width.IsKeyword())
+        ShrinkToContent(child, 0, curY, used, cb, fc);
       continue;
     }
 
@@ -166,7 +169,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (shift != 0) child.Pos.X += shift;
     widest = std::max(widest, used);
 
-    if (child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0) {
+    const bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    if (empty && cleared) {
+      // An empty box that cleared floats stays below them and its parent grows to hold it; its
+      // margins, which the clearance separated from those before, do not leave the parent.
+      curY = clearedTop;
+      pending = TMarginStrut();
+      last = &child;
+      first = false;
+    } else if (empty) {
       // An empty box: its margins collapse through it and join the pending ones.
       const float counted = pending.Collapsed();
       pending.Add(newTop);

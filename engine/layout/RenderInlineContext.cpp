@@ -164,8 +164,11 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
   const TOrvelContainingBlock& cb = FContainingBlock;
-  const float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
-  if (item.OuterWidth() > used && CssOf(item).Width.IsKeyword())
+  float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  bool measured = false;
+  if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
+    used = item.ShrinkToFitWidth(used, width, cb, measured);
+  if ((measured || item.OuterWidth() > used) && CssOf(item).Width.IsKeyword())
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
   return used;
 }

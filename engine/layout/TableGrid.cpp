@@ -568,10 +568,44 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
     return c.CssWidth.Value() * static_cast<float>(c.Span) * factor;
   };
   float room = availableWidth - fixedPart;
-  for (const TOrvelTableColumn& column : FColumns) {
-    if (!IsPercent(column.CssWidth)) continue;
-    const float percent = normalised(column);
-    if (percent > 0) room = std::max(room, column.MinWidth * 100 / percent);
+  if (autoWidth) {
+    // A table of automatic width grows until every percentage column gets its share.
+    for (const TOrvelTableColumn& column : FColumns) {
+      if (!IsPercent(column.CssWidth)) continue;
+      const float percent = normalised(column);
+      if (percent > 0) room = std::max(room, column.MinWidth * 100 / percent);
+    }
+  } else {
+    // A table of a given width keeps it: columns whose share is below their minimum take the
+    // minimum, and the others share what is left by their percentages.
+    std::vector<bool> atMinimum(FColumns.size(), false);
+    for (bool changed = true; changed;) {
+      changed = false;
+      float percents = 0;
+      float rest = room;
+      for (size_t i = 0; i < FColumns.size(); ++i) {
+        if (!IsPercent(FColumns[i].CssWidth)) continue;
+        if (atMinimum[i]) {
+          rest -= FColumns[i].MinWidth;
+        } else {
+          percents += normalised(FColumns[i]);
+        }
+      }
+      for (size_t i = 0; i < FColumns.size(); ++i) {
+        TOrvelTableColumn& column = FColumns[i];
+        if (!IsPercent(column.CssWidth)) continue;
+        if (atMinimum[i]) {
+          column.Width = column.MinWidth;
+          continue;
+        }
+        column.Width = percents > 0 ? std::max(rest, 0.0f) * normalised(column) / percents : 0;
+        if (column.Width < column.MinWidth) {
+          atMinimum[i] = true;
+          changed = true;
+        }
+      }
+    }
+    return std::max(SumOfWidths(), availableWidth);
   }
   float result = fixedPart;
   for (TOrvelTableColumn& column : FColumns) {

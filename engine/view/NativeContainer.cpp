@@ -60,6 +60,9 @@ std::string TOrvelNativeContainer::ResolveUrl(std::string_view url, std::string_
   if (base.empty()) base = BaseUrl;
   if (IsHttpUrl(base)) return orvel::ResolveUrl(TOrvelUrl::Create(base), TOrvelUrl::Create(url)).Href;
   if (url.starts_with("//")) return "https:" + std::string(url);
+  // A file's name ends where the query or the fragment starts ("theme.css?2022.1", "icons.svg#x"):
+  // pages add them to defeat caches, and no file is named with them.
+  url = url.substr(0, url.find_first_of("?#"));
   if (base.empty() || url.starts_with('/') || url.starts_with('\\') || (url.size() >= 2 && url[1] == ':')) {
     return UrlDecode(url);
   }

@@ -3,11 +3,16 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "engine/base/StrUtils.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
+#include "engine/layout/RenderTable.h"
+#include "engine/layout/TableGrid.h"
 #include "platform/json/JsonText.h"
 
 namespace orvel {
@@ -58,16 +63,109 @@ void AppendBoxes(const TOrvelElement& element, std::string& out, bool& firstBox)
   for (const TOrvelElement* child : element.GetChildren()) AppendBoxes(*child, out, firstBox);
 }
 
+// A col or colgroup element's span attribute, 1 when it has none, clamped as the table does.
+int64_t SpanOf(const TOrvelElement& element) {
+  int64_t span = 1;
+  const std::string text = TrimChars(element.GetAttribute("span", ""), " \n\r\t\f");
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), span);
+  if (error != std::errc() || end != text.data() + text.size()) span = 1;
+  return std::clamp<int64_t>(span, 1, TOrvelTableGrid::kMaxColSpan);
+}
+
+// The table columns first...last (counted as colspan counts) that a col or colgroup element stands
+// for, and its table element; false when it is not one of a table's.
+bool ColumnRange(const TOrvelElement& element, const TOrvelElement*& table, int64_t& first, int64_t& last) {
+  const bool isGroup = element.GetTagName() == "colgroup";
+  const TOrvelElement* group = isGroup ? &element : element.GetParent();
+  if (group == nullptr || group->GetTagName() != "colgroup" || group->GetParent() == nullptr) return false;
+  table = group->GetParent();
+  int64_t column = 0;
+  for (const TOrvelElement* other : table->GetChildren()) {
+    if (other->GetTagName() != "colgroup") continue;
+    int64_t groupColumns = 0;
+    bool hasCols = false;
+    for (const TOrvelElement* col : other->GetChildren()) {
+      if (col->GetTagName() != "col") continue;
+      hasCols = true;
+      if (col == &element) {
+        first = column + groupColumns;
+        last = first + SpanOf(*col) - 1;
+        return true;
+      }
+      groupColumns += SpanOf(*col);
+    }
+    if (!hasCols) groupColumns = SpanOf(*other);
+    if (other == &element) {
+      first = column;
+      last = column + groupColumns - 1;
+      return groupColumns > 0;
+    }
+    column += groupColumns;
+  }
+  return false;
+}
+
+// The rectangle of a col or colgroup element: its columns across the table's rows, in page
+// coordinates. A run of columns that the grid keeps as one record is split evenly.
+std::optional<TOrvelPosition> ColumnBox(const TOrvelElement& element) {
+  const TOrvelElement* tableElement = nullptr;
+  int64_t first = 0;
+  int64_t last = 0;
+  if (!ColumnRange(element, tableElement, first, last)) return std::nullopt;
+  for (TOrvelRenderItem* item : tableElement->GetRenderItems()) {
+    const auto* table = dynamic_cast<const TOrvelRenderTable*>(item);
+    if (table == nullptr || table->Grid == nullptr) continue;
+    const auto columns = table->Grid->Columns();
+    const auto rows = table->Grid->Rows();
+    if (columns.empty() || rows.empty()) return std::nullopt;
+    // The left and right edge of table column n; a run's columns share its width evenly.
+    const auto bounds = [&columns](int64_t n) {
+      int64_t start = 0;
+      for (const TOrvelTableColumn& column : columns) {
+        if (n < start + column.Span) {
+          const float width = column.Width / static_cast<float>(column.Span);
+          const float left = column.Left + width * static_cast<float>(n - start);
+          return std::pair(left, left + width);
+        }
+        start += column.Span;
+      }
+      const float end = columns.back().Left + columns.back().Width;
+      return std::pair(end, end);
+    };
+    const TOrvelPoint origin = PageContentOrigin(*table);
+    const float left = bounds(first).first;
+    const float right = std::max(bounds(last).second, left);
+    return TOrvelPosition::Create(origin.X + left, origin.Y + rows.front().Top, right - left,
+                                  rows.back().Bottom - rows.front().Top);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) { return item.PageContentOrigin(false); }
 
 std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
+  const uint8_t display = element.GetCss() != nullptr ? element.GetCss()->Display : uint8_t{dispNone};
+  if (display == dispTableColumn || display == dispTableColumnGroup) return ColumnBox(element);
   std::optional<TOrvelPosition> result;
   const auto add = [&result](const TOrvelPosition& box) { result = result ? Union(*result, box) : box; };
   std::vector<TOrvelPosition> fragments;
   for (TOrvelRenderItem* item : element.GetRenderItems()) {
-    if (item->Collapsed) continue;
+    // A line break that ended its line was taken off it, where it keeps its place and height.
+    if (item->Collapsed && !element.IsLineBreak()) continue;
+    if (element.IsLineBreak()) {
+      // No width, as high as the font's content area. A break the line kept sits on its baseline;
+      // one taken off the end of its line kept the line's top, below which the half-leading lies.
+      const TOrvelCssProperties& css = item->Css();
+      TOrvelPosition box = BorderBox(*item);
+      box.Width = 0;
+      box.Height = css.FontMetrics.Height;
+      box.Y +=
+          item->Collapsed ? std::floor((css.ComputedLineHeight - css.FontMetrics.Height) / 2) : -css.FontMetrics.Ascent;
+      add(box);
+      continue;
+    }
     if (item->Css().Display != dispInline) {
       add(BorderBox(*item));
       continue;
@@ -77,6 +175,11 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
     const TOrvelPoint origin = item->Parent != nullptr ? PageContentOrigin(*item->Parent) : TOrvelPoint();
     fragments.clear();
     item->GetFragmentRects(fragments);
+    if (fragments.empty() && item->Children.empty() && item->Css().Display == dispInline) {
+      // An empty inline box (an anchor) lies on no line: a point where its content would start.
+      add(TOrvelPosition::Create(origin.X + item->Pos.X, origin.Y + item->Pos.Y, 0, 0));
+      continue;
+    }
     for (size_t i = 0; i < fragments.size(); ++i) {
       TOrvelMargins margins = item->Margins;
       if (i > 0) margins.Left = 0;

@@ -57,8 +57,8 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
   return outside;
 }
 
-TEST(UserAgentSheet, OneLineOf87RulesIn5228Bytes) {
-  EXPECT_EQ(kUserAgentCss.size(), 5228u);
+TEST(UserAgentSheet, OneLineOf87RulesIn5405Bytes) {
+  EXPECT_EQ(kUserAgentCss.size(), 5405u);
   EXPECT_EQ(kUserAgentCss.find('\n'), std::string_view::npos);
   EXPECT_TRUE(kUserAgentCss.starts_with("html {  display: block;  color: black;}head {  display: none}"));
   EXPECT_TRUE(kUserAgentCss.ends_with(R"(details[open] > summary::before {  content: "\25BE ";})"));
@@ -71,7 +71,8 @@ TEST(UserAgentSheet, DefaultPresentationOfAPage) {
   TTestDocument page(
       "<!DOCTYPE html><html><head><title>T</title><style>b {}</style><script>x()</script></head><body>"
       "<input type=hidden id=hidden><input type=checkbox id=check><input type=radio id=radio>"
-      "<ul id=l1><li>a<ul id=l2><li>b<ul id=l3><li>c</ul></ul></ul><h1 id=h>H</h1></body></html>");
+      "<ul id=l1><li>a<ul id=l2><li>b<ul id=l3><li>c</ul></ul></ul><h1 id=h>H</h1>"
+      "<dl id=d1><dd><dl id=d2><dd><ol id=o1></ol></dl></dl><menu><li><dir id=r1></dir></menu></body></html>");
   EXPECT_EQ(page.Css("html").Display, dispBlock);
   EXPECT_EQ(page.Css("body").Display, dispBlock);
   EXPECT_EQ(page.Css("body").MarginLeft.Value(), 8);
@@ -87,7 +88,12 @@ TEST(UserAgentSheet, DefaultPresentationOfAPage) {
   EXPECT_EQ(page.Css("#l1").ListStyleType, lstDisc);
   EXPECT_EQ(page.Css("#l2").ListStyleType, lstCircle);
   EXPECT_EQ(page.Css("#l3").ListStyleType, lstSquare);
-  EXPECT_EQ(page.Css("#l2").MarginTop.Value(), 0) << "nested lists have no vertical margins";
+  // Lists of every kind nested in lists of every kind have no vertical margins.
+  for (const char* nested : {"#l2", "#d2", "#o1", "#r1"}) {
+    EXPECT_EQ(page.Css(nested).MarginTop.Value(), 0) << nested;
+    EXPECT_EQ(page.Css(nested).MarginBottom.Value(), 0) << nested;
+  }
+  EXPECT_EQ(page.Css("#d1").MarginTop.Value(), 16) << "a list that is not nested keeps its margins";
   EXPECT_EQ(page.Css("#h").GetFontSize(), 32);
   EXPECT_EQ(page.Css("#h").FontWeight.Value(), 700);
 }
@@ -239,19 +245,20 @@ TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
   const char* html =
       "<!DOCTYPE html><link rel=StyleSheet href=narrow.css media='(max-width: 600px)'>"
       "<link rel=stylesheet href=css/fonts.css><link rel=icon href=i.png><link rel=stylesheet href=missing.css>"
-      "<style media=print>b { color: green }</style><base href=http://h/><title>Hello  world</title>"
-      "<p id=p>x</p><div id=d><b id=b>y</b></div>";
+      "<style media=print>b { color: green }</style><style media='(max-width: 600px)'>div { width: 10px }</style>"
+      "<base href=http://h/><title>Hello  world</title><p id=p>x</p><div id=d><b id=b>y</b></div>";
   const auto document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
-  ASSERT_EQ(document->CssTexts.size(), 3u);
+  ASSERT_EQ(document->CssTexts.size(), 4u);
   EXPECT_EQ(document->CssTexts[0].Media, "(max-width: 600px)");
   EXPECT_EQ(document->CssTexts[1].BaseUrl, "css/");
-  EXPECT_EQ(document->CssTexts[2].Media, "") << "a style element's media attribute is not used";
+  EXPECT_EQ(document->CssTexts[2].Media, "print");
   EXPECT_EQ(host.HandledLinks.size(), 2u) << "the icon and the sheet that could not be had";
   EXPECT_EQ(host.Caption, "Hello  world");
   EXPECT_EQ(host.BaseUrl, "http://h/");
   EXPECT_EQ(document->GetElementById("d")->GetCss()->Color.B, 255);
-  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.G, 128);
+  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.B, 255) << "the div's blue: print rules stay off screen";
   EXPECT_EQ(document->GetElementById("p")->GetCss()->Color, TOrvelWebColor::Black()) << "800 px wide";
+  EXPECT_TRUE(document->GetElementById("d")->GetCss()->Width.IsKeyword()) << "800 px wide";
   ASSERT_EQ(document->FontFaces.Entries.size(), 1u);
   EXPECT_EQ(document->FontFaces.Entries[0]->BaseUrl, "css/");
 
@@ -260,8 +267,10 @@ TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
   EXPECT_TRUE(document->UpdateMedia());
   document->Refresh();
   EXPECT_EQ(document->GetElementById("p")->GetCss()->Color.R, 255);
+  EXPECT_EQ(document->GetElementById("d")->GetCss()->Width.Value(), 10) << "a style element's media, evaluated again";
+  EXPECT_EQ(document->GetElementById("b")->GetCss()->Color.B, 255);
   EXPECT_FALSE(document->UpdateMedia());
-  EXPECT_EQ(document->CssTexts.size(), 3u) << "collected again, not added to";
+  EXPECT_EQ(document->CssTexts.size(), 4u) << "collected again, not added to";
   EXPECT_EQ(document->FontFaces.Entries.size(), 1u) << "the faces of the first build stay";
 }
 

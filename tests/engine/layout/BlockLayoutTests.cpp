@@ -81,6 +81,28 @@ TEST(RenderItem, PercentageHeightInAnAutoHeightParentStaysAuto) {
   EXPECT_EQ(Describe(child.MaxHeight), "20 abs");
 }
 
+TEST(RenderItem, PercentageHeightsResolveAgainstTheParentsContentBox) {
+  // #p: 100 px high, border-box or not; its children's border boxes.
+  struct Case {
+    const char* parent;
+    const char* child;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"box-sizing: border-box; padding: 10px 0 6px; border-top: 4px solid", "height: 100%", "0 14 800 80"},
+      {"box-sizing: border-box; padding: 10px 0", "height: 50%; min-height: 60%", "0 10 800 48"},
+      {"box-sizing: border-box; padding: 10px 0", "height: 100px; max-height: 10%", "0 10 800 8"},
+      {"padding: 10px 0", "height: 50%", "0 10 800 50"},
+      {"box-sizing: border-box; padding: 10px 0; display: flex", "height: 100%; width: 10px", "0 10 10 80"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div>"),
+                         std::string("body { margin: 0 } #p { height: 100px; ") + c.parent + "} #c {" + c.child + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("c"), c.box) << c.parent << " / " << c.child;
+  }
+}
+
 TEST(RenderItem, TableCellHeightLosesItsInsetsOnlyInQuirksMode) {
   TLayoutTestPage page(LayoutTestHtml("<table><tr><td id=c></td></tr></table>"),
                        "#c { height: 100px; padding: 10px; border: 1px solid }");

@@ -133,5 +133,63 @@ TEST(LayoutReference, PagesMatchTheBrowserWithinOnePixel) {
   }
 }
 
+// Real manual pages of well-known projects (tests/engine/layout/real-pages: pages prepared by
+// tools/real-pages with their licences, chromium's boxes in refs/): every element's box counts as
+// matched when x, width and height are within 4 px and y within 2 % of the page's height. A page whose
+// share falls below its threshold in thresholds.txt fails: a regression on real pages.
+TEST(LayoutReference, RealPagesStayAtTheirShares) {
+  const fs::path folder = fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/real-pages";
+  std::map<std::string, double> thresholds;
+  {
+    std::ifstream in(folder / "thresholds.txt");
+    ASSERT_TRUE(in) << (folder / "thresholds.txt").string();
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line.front() == '#') continue;
+      std::istringstream fields(line);
+      std::string page;
+      double share = 0;
+      if (fields >> page >> share) thresholds[page] = share;
+    }
+  }
+  std::vector<fs::path> pages;
+  for (const auto& entry : fs::directory_iterator(folder / "pages"))
+    if (entry.path().extension() == ".html") pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  ASSERT_FALSE(pages.empty());
+  TTemporaryFolder out;
+  std::string command = std::string("'") + KORVANE_LAYOUT_DUMP + "' --out '" + out.Path.string() + "'";
+  for (const fs::path& page : pages) command += " '" + page.string() + "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+  for (const fs::path& page : pages) {
+    const std::string name = page.stem().string();
+    const nlohmann::json expected = ReadJsonFile(folder / "refs" / (name + ".json"));
+    const nlohmann::json actual = ReadJsonFile(out.Path / (name + ".json"));
+    ASSERT_TRUE(expected.contains("boxes")) << "no reference for " << name;
+    const double yTolerance = 0.02 * expected.value("page_height", 0.0);
+    int boxes = 0;
+    int matched = 0;
+    for (const auto& [id, box] : expected["boxes"].items()) {
+      ++boxes;
+      const nlohmann::json ours =
+          actual.contains("boxes") && actual["boxes"].contains(id) ? actual["boxes"][id] : nlohmann::json();
+      if (box.is_null()) {
+        matched += ours.is_null();
+        continue;
+      }
+      if (!ours.is_array() || ours.size() != 4) continue;
+      const auto near = [&](size_t i, double tolerance) {
+        return ours[i].is_number() && std::fabs(ours[i].get<double>() - box[i].get<double>()) <= tolerance;
+      };
+      matched += near(0, 4) && near(1, yTolerance) && near(2, 4) && near(3, 4);
+    }
+    const double share = boxes > 0 ? 100.0 * matched / boxes : 100.0;
+    std::printf("%-40s %5d boxes %6.1f%% within the loose tolerance\n", name.c_str(), boxes, share);
+    ASSERT_TRUE(thresholds.contains(name)) << name << " has no threshold in thresholds.txt";
+    EXPECT_GE(share, thresholds[name]) << name << ": " << matched << " of " << boxes << " boxes";
+  }
+}
+
 }  // namespace
 }  // namespace orvel

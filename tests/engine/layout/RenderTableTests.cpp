@@ -49,6 +49,23 @@ TEST(RenderTable, GridListsHeaderRowsFirstAndFooterRowsLast) {
   EXPECT_EQ(RowIds(*Table(page, "t").Grid), "h b1 b2 f ");
 }
 
+// layout-dump's boxes of elements that have no box of their own: a column's and a column group's
+// rectangle across the rows; an empty inline box's point before the block that follows it.
+TEST(RenderTable, ColumnsAndEmptyInlinesHaveBoxesInTheDump) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<table id=t><colgroup id=g><col id=c1><col id=c2 span=2></colgroup><colgroup id=g2 span=2>"
+                     "<tr><td>aaaa</td><td>b</td><td>c</td><td>d</td><td>e</td></tr><tr><td>x</td></tr></table>"
+                     "<div><span id=s></span><p>x</p></div>"),
+      "body { margin: 0; font-size: 10px; line-height: 10px } table { border-spacing: 2px } td { padding: 1px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("t"), "0 0 102 30");
+  EXPECT_EQ(page.Box("c1"), "2 2 42 26") << "the first column, both rows and the spacing between them";
+  EXPECT_EQ(page.Box("c2"), "46 2 26 26") << "columns 2 and 3";
+  EXPECT_EQ(page.Box("g"), "2 2 70 26");
+  EXPECT_EQ(page.Box("g2"), "74 2 26 26") << "a group without cols spans its own span";
+  EXPECT_EQ(page.Box("s"), "0 30 0 0");
+}
+
 TEST(RenderTable, SpanAttributes) {
   struct Case {
     const char* cells;  // the first row's cells; a second row of two cells follows

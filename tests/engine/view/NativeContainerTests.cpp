@@ -129,6 +129,12 @@ TEST_F(OrvelNativeContainer, ResolvesReferences) {
       {"\\\\server\\share\\a.png", "C:\\app", "\\\\server\\share\\a.png"},
       {"/abs/a%2Fb.png", "C:\\app", "/abs/a/b.png"},
       {"a.png", "", "a.png"},
+      // A local file's name holds no query and no fragment; a web address keeps them.
+      {"css/theme.css?2022.1", "C:\\app", "C:\\app\\css/theme.css"},
+      {"font.ttf#iefix", "C:\\app", "C:\\app\\font.ttf"},
+      {"a%3Fb.png?v=1#top", "C:\\app", "C:\\app\\a?b.png"},
+      {"/abs/a.png?x", "C:\\app", "/abs/a.png"},
+      {"theme.css?2022.1", "https://example.com/docs/index.html", "https://example.com/docs/theme.css?2022.1"},
   };
   for (const TCase& c : cases) {
     EXPECT_EQ(host.ResolveUrl(c.Url, c.Base), c.Expected) << "url [" << c.Url << "] base [" << c.Base << "]";
@@ -384,6 +390,8 @@ TEST_F(OrvelNativeContainer, ImportsStyleSheetsFromFilesAndFetches) {
   host.ClearStyleSheetCache();
   base = "C:\\app\\docs";
   EXPECT_EQ(ImportCss("css/site.css", base), "changed\r\n");
+  base = "C:\\app\\docs";
+  EXPECT_EQ(ImportCss("css/site.css?2022.1", base), "changed\r\n") << "the query is not part of the file name";
 
   base = "C:\\app\\docs";
   EXPECT_EQ(ImportCss("missing.css", base), "");
