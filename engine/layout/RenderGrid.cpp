@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/WorkCounters.h"
+#include "engine/css/Style.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/ContainerItems.h"
 
@@ -44,6 +46,15 @@ void ResolveAxis(int32_t& start, int32_t& end) {
     end = start;
     start = -1;
   }
+}
+
+// One axis of a placed area kept inside the most tracks a grid may have, as its templates are: an
+// area that reaches past the last line ends there, one that would start past it takes the last
+// track.
+void ClampToGrid(int32_t& start, int32_t& end) {
+  constexpr int32_t kMaxTracks = TOrvelStyle::kMaxGridTracks;
+  start = std::min(start, kMaxTracks - 1);
+  end = std::clamp(end, start + 1, kMaxTracks);
 }
 
 bool IsFr(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsFr; }
@@ -172,7 +183,9 @@ void TOrvelRenderGrid::PlaceItems() {
   Occupancy.Clear();
   int32_t colLimit = std::max<int32_t>(1, static_cast<int32_t>(ColumnTracks.size()));
   int32_t rowLimit = static_cast<int32_t>(RowTracks.size());
-  const auto take = [&](const TOrvelGridArea& area) {
+  const auto take = [&](TOrvelGridArea& area) {
+    ClampToGrid(area.RowStart, area.RowEnd);
+    ClampToGrid(area.ColumnStart, area.ColumnEnd);
     AddTracks(area);
     Occupancy.MarkArea(area.RowStart, area.ColumnStart, area.RowEnd, area.ColumnEnd);
     colLimit = std::max(colLimit, static_cast<int32_t>(ColumnTracks.size()));
@@ -182,6 +195,7 @@ void TOrvelRenderGrid::PlaceItems() {
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     ResolveAxis(item->Area.ColumnStart, item->Area.ColumnEnd);
     ResolveAxis(item->Area.RowStart, item->Area.RowEnd);
+    ++OrvelWork.GridCells;
   }
   const auto rowDefinite = [](const TOrvelGridArea& a) { return a.RowStart >= 0 && a.RowStart < a.RowEnd; };
   const auto columnDefinite = [](const TOrvelGridArea& a) { return a.ColumnStart >= 0 && a.ColumnStart < a.ColumnEnd; };
@@ -190,6 +204,8 @@ void TOrvelRenderGrid::PlaceItems() {
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     if (rowDefinite(item->Area) && columnDefinite(item->Area)) take(item->Area);
   }
+  // The search below goes no further down than there may be rows.
+  const int32_t lastRow = TOrvelStyle::kMaxGridTracks - 1;
   // A definite row: the first free columns of that row.
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelGridArea& area = item->Area;
@@ -211,12 +227,15 @@ void TOrvelRenderGrid::PlaceItems() {
     int32_t r = cursorRow;
     int32_t c = cursorColumn;
     bool found = false;
-    while (!found && r <= rowLimit + itemCount) {
-      for (; c + colSpan <= std::max(colSpan, colLimit); ++c) {
-        if (!Occupancy.IsAreaOccupied(r, c, r + rowSpan, c + colSpan)) {
+    while (!found && r <= std::min(rowLimit + itemCount, lastRow)) {
+      // Past the taken cells in the way, not column by column.
+      while (c + colSpan <= std::max(colSpan, colLimit)) {
+        const int32_t until = Occupancy.OccupiedUntil(r, c, r + rowSpan, c + colSpan);
+        if (until < 0) {
           found = true;
           break;
         }
+        c = std::max(c + 1, until);
       }
       if (!found) {
         ++r;
