@@ -57,6 +57,33 @@ void ClampToGrid(int32_t& start, int32_t& end) {
   end = std::clamp(end, start + 1, kMaxTracks);
 }
 
+// The size of the span asked for last, so that a run of items over the same span (every item across
+// thousands of tracks) costs one sum, not one each. Forget it whenever a track of its list changes.
+class TSpanSizeMemo {
+ public:
+  explicit TSpanSizeMemo(const std::vector<TOrvelGridTrack>& tracks) : FTracks(tracks) {}
+
+  float Get(int32_t first, int32_t end, float gap) {
+    if (!FValid || first != FFirst || end != FEnd || gap != FGap) {
+      FValue = TOrvelRenderGrid::SpanSize(FTracks, first, end, gap);
+      FFirst = first;
+      FEnd = end;
+      FGap = gap;
+      FValid = true;
+    }
+    return FValue;
+  }
+  void Forget() { FValid = false; }
+
+ private:
+  const std::vector<TOrvelGridTrack>& FTracks;
+  bool FValid = false;
+  int32_t FFirst = 0;
+  int32_t FEnd = 0;
+  float FGap = 0;
+  float FValue = 0;
+};
+
 bool IsFr(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsFr; }
 
 // A track length in px: a percentage of available, else its number (the px part of a calc()).
@@ -260,6 +287,7 @@ float TOrvelRenderGrid::SpanSize(const std::vector<TOrvelGridTrack>& tracks, int
   float size = 0;
   const int32_t last = std::min(end, static_cast<int32_t>(tracks.size()));
   for (int32_t i = std::max(first, 0); i < last; ++i) {
+    ++OrvelWork.GridCells;
     size += tracks[static_cast<size_t>(i)].BaseSize;
     if (i > first) size += gap;
   }
@@ -310,6 +338,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
 
 void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   const float gap = ColumnGap();
+  TSpanSizeMemo columnSpans(ColumnTracks);
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelRenderItem& box = *item->RenderItem;
     const TOrvelGridArea& area = item->Area;
@@ -321,13 +350,16 @@ void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrv
       outerWidth =
           box.PlaceAndLayout(0, 0, cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
     } else {
-      const float areaWidth = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, gap);
+      const float areaWidth = columnSpans.Get(area.ColumnStart, area.ColumnEnd, gap);
       box.CalcBoxMetrics(areaWidth);
       box.PlaceAndLayout(
           0, 0, cb.WithWidth(areaWidth - HorizontalSizingInsets(box), TOrvelContainingBlock::kExactWidth), fc, false);
       outerWidth = box.OuterWidth();
     }
-    if (IsContentSized(column)) column->BaseSize = std::max(column->BaseSize, outerWidth);
+    if (IsContentSized(column)) {
+      column->BaseSize = std::max(column->BaseSize, outerWidth);
+      columnSpans.Forget();
+    }
     // Every item sizes its row, the measured ones included.
     if (IsContentSizedRow(row)) row->BaseSize = std::max(row->BaseSize, box.OuterHeight());
   }
@@ -366,12 +398,14 @@ void TOrvelRenderGrid::CalcItemAreas() {
   const TOrvelCssProperties& css = Css();
   const float columnGap = ColumnGap();
   const float rowGap = RowGap();
+  TSpanSizeMemo columnSpans(ColumnTracks);
+  TSpanSizeMemo rowSpans(RowTracks);
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelRenderItem& box = *item->RenderItem;
     const TOrvelCssProperties& itemCss = box.Css();
     const TOrvelGridArea& area = item->Area;
-    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
-    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const float w = columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = rowSpans.Get(area.RowStart, area.RowEnd, rowGap);
     const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
     const uint8_t align = UsedAlignment(itemCss.AlignSelf, css.AlignItems);
     box.Pos.X =
@@ -406,12 +440,14 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
   const float rowGap = RowGap();
   std::vector<TOrvelGridItem*> stretched;
   bool rowsChanged = false;
+  TSpanSizeMemo columnSpans(ColumnTracks);
+  TSpanSizeMemo rowSpans(RowTracks);
   const auto layoutItem = [&](TOrvelGridItem& item, bool stretch) {
     TOrvelRenderItem& box = *item.RenderItem;
     const TOrvelCssProperties& itemCss = box.Css();
     const TOrvelGridArea& area = item.Area;
-    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
-    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const float w = columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = rowSpans.Get(area.RowStart, area.RowEnd, rowGap);
     const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
     int32_t mode = stretch ? TOrvelContainingBlock::kExactHeight : 0;
     if (itemCss.Width.IsKeyword()) {
@@ -432,11 +468,13 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     if (IsContentSizedRow(row) && outerHeight > row->BaseSize) {
       row->BaseSize = outerHeight;
       rowsChanged = true;
+      rowSpans.Forget();
     }
   }
   if (rowsChanged) SizeRowTracks(availableHeight, heightIsAuto);
+  rowSpans.Forget();
   for (TOrvelGridItem* item : stretched) {
-    const float h = SpanSize(RowTracks, item->Area.RowStart, item->Area.RowEnd, rowGap);
+    const float h = rowSpans.Get(item->Area.RowStart, item->Area.RowEnd, rowGap);
     if (item->RenderItem->OuterHeight() != h) layoutItem(*item, true);
   }
   CalcItemAreas();
