@@ -68,6 +68,8 @@ struct TOrvelCssText {
   std::string Media;    // the media attribute; empty for none
 };
 
+class TOrvelWrapPass;
+
 class TOrvelDocument : public TOrvelFontCache {
  public:
   // Called at the end of every refresh, with the document.
@@ -252,7 +254,7 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelFontFaceRegistry FontFaces;  // the @font-face rules of the first build's author texts
   float ContentWidth = 0;            // size of the laid-out content
   float ContentHeight = 0;
-  uint32_t LayoutGeneration = 0;     // counts the layouts; answers a box kept from an earlier one are stale
+  uint32_t LayoutGeneration = 0;           // counts the layouts; answers a box kept from an earlier one are stale
   std::vector<TOrvelPosition> FixedBoxes;  // painted areas of the boxes laid out with position fixed
   TOrvelElement* Hovered = nullptr;        // under the pointer
   TOrvelElement* Pressed = nullptr;        // where the left button went down
@@ -283,9 +285,9 @@ class TOrvelDocument : public TOrvelFontCache {
 
  private:
   // Wraps each run of item's children without the wanted display into an anonymous box.
-  void WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name);
+  void WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
   // Gives item an anonymous parent of the wanted display, taking its like siblings along.
-  void WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name);
+  void WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
   // An anonymous element "display: name" below parent, registered with the document.
   TOrvelElement* CreateAnonymousElement(TOrvelElement& parent, std::string_view name);
   // The style sheets and values of the page, as the first build and every refresh make them: the

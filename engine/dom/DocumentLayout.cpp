@@ -1,7 +1,9 @@
 // The document's layout and drawing entry points and the anonymous table-box fix-up.
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
@@ -22,6 +24,42 @@ bool HasWantedDisplay(uint8_t display, uint8_t wanted) {
 }
 
 }  // namespace
+
+// One pass of the fix-up over the table boxes. It knows where each child sits among its siblings,
+// so that wrapping a box finds it without searching them, and wrapping leaves the places of the
+// boxes it took along empty (nullptr) instead of moving the siblings after them up: those close up
+// once, when the pass ends or before a box's children are walked. Wrapping the boxes of a long
+// child list one by one therefore costs each box its own work, not the length of the list.
+class TOrvelWrapPass {
+ public:
+  static constexpr size_t kNotFound = static_cast<size_t>(-1);
+
+  // The index of item among parent's children; kNotFound when it is not among them.
+  size_t IndexOf(TOrvelRenderItem& parent, const TOrvelRenderItem& item) {
+    auto [at, isNew] = FParents.try_emplace(&parent);
+    if (isNew) {
+      for (size_t i = 0; i < parent.Children.size(); ++i) {
+        ++OrvelWork.TableFixSteps;
+        if (parent.Children[i] != nullptr) at->second.emplace(parent.Children[i].get(), i);
+      }
+    }
+    const auto found = at->second.find(&item);
+    return found == at->second.end() ? kNotFound : found->second;
+  }
+
+  // Closes up the places emptied among parent's children and forgets their indices.
+  void CloseUp(TOrvelRenderItem& parent) {
+    if (FParents.erase(&parent) > 0) std::erase(parent.Children, nullptr);
+  }
+
+  void CloseUpAll() {
+    for (auto& [parent, index] : FParents) std::erase(parent->Children, nullptr);
+    FParents.clear();
+  }
+
+ private:
+  std::unordered_map<TOrvelRenderItem*, std::unordered_map<const TOrvelRenderItem*, size_t>> FParents;
+};
 
 float TOrvelDocument::Layout(float width) {
   if (Root == nullptr || RootItem == nullptr) return 0;
@@ -56,87 +94,100 @@ TOrvelElement* TOrvelDocument::CreateAnonymousElement(TOrvelElement& parent, std
 
 void TOrvelDocument::FixAnonymousTableBoxes() {
   size_t before = 0;
+  TOrvelWrapPass pass;
   do {
     before = TableItems.size();
     // Each pass walks the items the list held when it started.
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       const uint8_t display = TableItems[i]->Css().Display;
       if (display == dispInlineTable || display == dispTable)
-        WrapChildren(*TableItems[i], dispTableRowGroup, "table-row-group");
+        WrapChildren(*TableItems[i], dispTableRowGroup, "table-row-group", pass);
     }
+    pass.CloseUpAll();
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       TOrvelRenderItem& item = *TableItems[i];
       if (!IsRowGroupDisplay(item.Css().Display)) continue;
       if (item.Parent != nullptr && item.Parent->Css().Display != dispInlineTable)
-        WrapInAnonymousParent(item, dispTable, "table");
-      WrapChildren(item, dispTableRow, "table-row");
+        WrapInAnonymousParent(item, dispTable, "table", pass);
+      WrapChildren(item, dispTableRow, "table-row", pass);
     }
+    pass.CloseUpAll();
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       TOrvelRenderItem& item = *TableItems[i];
       if (item.Css().Display != dispTableRow) continue;
-      WrapInAnonymousParent(item, dispTableRowGroup, "table-row-group");
-      WrapChildren(item, dispTableCell, "table-cell");
+      WrapInAnonymousParent(item, dispTableRowGroup, "table-row-group", pass);
+      WrapChildren(item, dispTableCell, "table-cell", pass);
     }
+    pass.CloseUpAll();
     for (size_t i = 0, n = TableItems.size(); i < n; ++i) {
       if (TableItems[i]->Css().Display == dispTableCell)
-        WrapInAnonymousParent(*TableItems[i], dispTableRow, "table-row");
+        WrapInAnonymousParent(*TableItems[i], dispTableRow, "table-row", pass);
     }
+    pass.CloseUpAll();
   } while (TableItems.size() != before);
   TableItems.clear();
 }
 
-void TOrvelDocument::WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name) {
-  std::vector<std::unique_ptr<TOrvelRenderItem>>& children = item.Children;
-  std::vector<size_t> run;  // indices of the children in the open run, ascending
+void TOrvelDocument::WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass) {
+  pass.CloseUp(item);
+  // The children again, with each run in an anonymous box that takes the place of the run's first
+  // child; the children that a run passes over (captions, columns) stay where they are, after it.
+  std::vector<std::unique_ptr<TOrvelRenderItem>> children = std::move(item.Children);
+  item.Children.clear();
+  std::vector<std::unique_ptr<TOrvelRenderItem>> run;
+  size_t runAt = 0;  // where the run's box goes in item.Children
   const auto wrapRun = [&]() {
     TOrvelElement* element = CreateAnonymousElement(*item.Element, name);
     const TOrvelRenderItemKind kind = wanted == dispTableCell  ? rikBlock
                                       : wanted == dispTableRow ? rikTableRow
                                                                : rikTablePart;
     std::unique_ptr<TOrvelRenderItem> box = CreateRenderItemOfKind(kind, *element);
-    for (const size_t index : run) box->AddChild(std::move(children[index]));
-    std::erase(children, nullptr);
+    for (std::unique_ptr<TOrvelRenderItem>& child : run) box->AddChild(std::move(child));
     box->Parent = &item;
     AddTableItem(box.get());
-    const size_t at = std::min(run.front(), children.size());
-    children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), std::move(box));
+    item.Children[runAt] = std::move(box);
     run.clear();
-    return at;
   };
-  for (size_t i = 0; i < children.size(); ++i) {
-    const TOrvelElement& element = *children[i]->Element;
+  for (std::unique_ptr<TOrvelRenderItem>& child : children) {
+    ++OrvelWork.TableFixSteps;
+    const TOrvelElement& element = *child->Element;
     const uint8_t display = element.GetCss()->Display;
-    if (HasWantedDisplay(display, wanted)) {
-      if (!run.empty()) i = wrapRun();
+    const bool stays = HasWantedDisplay(display, wanted) || (run.empty() && element.IsIgnorable()) ||
+                       // A table's captions and column boxes stay where they are, without closing the run of rows.
+                       (wanted == dispTableRowGroup &&
+                        (display == dispTableCaption || display == dispTableColumn || display == dispTableColumnGroup));
+    if (HasWantedDisplay(display, wanted) && !run.empty()) wrapRun();
+    if (stays) {
+      item.Children.push_back(std::move(child));
       continue;
     }
-    if (run.empty() && element.IsIgnorable()) continue;
-    // A table's captions and column boxes stay where they are, without closing the run of rows.
-    if (wanted == dispTableRowGroup &&
-        (display == dispTableCaption || display == dispTableColumn || display == dispTableColumnGroup))
-      continue;
-    run.push_back(i);
+    if (run.empty()) {
+      runAt = item.Children.size();
+      item.Children.push_back(nullptr);
+    }
+    run.push_back(std::move(child));
   }
   if (!run.empty()) wrapRun();
 }
 
-void TOrvelDocument::WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name) {
+void TOrvelDocument::WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name,
+                                           TOrvelWrapPass& pass) {
   TOrvelRenderItem* parent = item.Parent;
   if (parent == nullptr || HasWantedDisplay(parent->Css().Display, wanted)) return;
   std::vector<std::unique_ptr<TOrvelRenderItem>>& siblings = parent->Children;
-  const auto found =
-      std::find_if(siblings.begin(), siblings.end(),
-                   [&item](const std::unique_ptr<TOrvelRenderItem>& child) { return child.get() == &item; });
-  if (found == siblings.end()) return;
-  // The siblings that go along: white space and boxes of the item's own display.
+  const size_t at = pass.IndexOf(*parent, item);
+  if (at == TOrvelWrapPass::kNotFound) return;
+  // The siblings that go along: white space and boxes of the item's own display. An emptied place
+  // belongs to a box already wrapped, and ends the run.
   const uint8_t display = item.Css().Display;
-  const auto goesAlong = [display](const TOrvelRenderItem& sibling) {
-    return sibling.Element->IsIgnorable() || sibling.Css().Display == display;
+  const auto goesAlong = [display](const std::unique_ptr<TOrvelRenderItem>& sibling) {
+    ++OrvelWork.TableFixSteps;
+    return sibling != nullptr && (sibling->Element->IsIgnorable() || sibling->Css().Display == display);
   };
-  size_t first = static_cast<size_t>(found - siblings.begin());
-  size_t last = first;
-  while (first > 0 && goesAlong(*siblings[first - 1])) --first;
-  while (last + 1 < siblings.size() && goesAlong(*siblings[last + 1])) ++last;
+  size_t first = at;
+  size_t last = at;
+  while (first > 0 && goesAlong(siblings[first - 1])) --first;
+  while (last + 1 < siblings.size() && goesAlong(siblings[last + 1])) ++last;
 
   TOrvelElement* element = CreateAnonymousElement(*parent->Element, name);
   const TOrvelRenderItemKind kind = wanted == dispTable || wanted == dispInlineTable ? rikTable
@@ -144,11 +195,9 @@ void TOrvelDocument::WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wante
                                                                                      : rikTablePart;
   std::unique_ptr<TOrvelRenderItem> box = CreateRenderItemOfKind(kind, *element);
   for (size_t i = first; i <= last; ++i) box->AddChild(std::move(siblings[i]));
-  siblings.erase(siblings.begin() + static_cast<std::ptrdiff_t>(first),
-                 siblings.begin() + static_cast<std::ptrdiff_t>(last) + 1);
   box->Parent = parent;
   AddTableItem(box.get());
-  siblings.insert(siblings.begin() + static_cast<std::ptrdiff_t>(first), std::move(box));
+  siblings[first] = std::move(box);
 }
 
 }  // namespace orvel

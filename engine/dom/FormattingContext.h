@@ -19,8 +19,8 @@ class TOrvelFormattingContext {
  public:
   TOrvelFormattingContext() = default;
 
-  // The content box of a box inside the context starts (dx, dy) further on; the edge caches stay
-  // valid, as they hold coordinates of the context's root.
+  // The content box of a box inside the context starts (dx, dy) further on; the stored floats
+  // keep the coordinates of the context's root.
   void EnterBox(float dx, float dy) {
     FOffsetX += dx;
     FOffsetY += dy;
@@ -77,36 +77,67 @@ class TOrvelFormattingContext {
 
   // In the context's coordinates: left floats ordered by right edge, largest first; right floats by
   // left edge, smallest first.
-  const std::vector<TOrvelFloatedBox>& LeftFloats() const { return FLeftFloats; }
-  const std::vector<TOrvelFloatedBox>& RightFloats() const { return FRightFloats; }
+  std::vector<TOrvelFloatedBox> LeftFloats() const;
+  std::vector<TOrvelFloatedBox> RightFloats() const;
 
  private:
-  float SideBottom(const std::vector<TOrvelFloatedBox>& floats) const;
-  static float WidthCoveringAt(const std::vector<TOrvelFloatedBox>& floats, float absY, int32_t depth);
+  // The summed laid-out widths of the floats of one depth that cover a band.
+  struct TDepthWidths {
+    int32_t Depth = 0;
+    float Left = 0;
+    float Right = 0;
+  };
+  // A stretch of y, from Y to the next band's Y, that the same floats cover: every float's top and
+  // bottom starts a band, so every query has one answer all over a band. Above the first band and
+  // from the last one down no float covers anything.
+  struct TBand {
+    float Y = 0;
+    float LeftEdge = 0;     // the largest right edge of the left floats covering it, at least 0
+    float RightEdge = 0;    // the smallest left edge of the right floats covering it
+    bool HasRight = false;  // a right float covers it
+    std::vector<TDepthWidths> Widths;
+  };
 
+  // The band holding the absolute y, nullptr above the first band.
+  const TBand* BandAt(float absY) const;
+  // The index of the band that starts at the absolute y, made by splitting the band around it.
+  size_t SplitAt(float absY);
+  void AddToBands(const TOrvelFloatedBox& box);
+  void AddToLimits(const TOrvelFloatedBox& box);
+  // Builds the bands and limits again from the stored floats, after floats were removed or moved.
+  void Rebuild();
+  float WidthCoveringAt(float absY, int32_t depth, bool left) const;
+
+  static constexpr float kNone = -3.0e38f;
+
+  // Each side in the order its floats were added.
   std::vector<TOrvelFloatedBox> FLeftFloats;
   std::vector<TOrvelFloatedBox> FRightFloats;
-  // The right edge of the left floats at one absolute y.
-  TOrvelLineEdgeCache FLeftEdgeCache;
-  // The left edge of the right floats at one absolute y, whatever width the line may reach; with
-  // IsUnconstrained, no right float covers that y. Keeping the limit out of the cache lets one entry
-  // answer lines of every width.
-  TOrvelLineEdgeCache FRightEdgeCache;
-  float FOffsetY = 0;  // y of the current content box in the context's coordinates
-  float FOffsetX = 0;  // x of the current content box
+  // Ordered by Y: a query looks up the band of its y instead of scanning the floats.
+  std::vector<TBand> FBands;
+  // Limits over the stored floats, absolute.
+  float FLeftBottom = 0;            // the lowest bottom of the left floats, at least 0
+  float FRightBottom = 0;           // the same for the right floats
+  float FBottom = kNone;            // the lowest bottom of any float
+  float FTop = kNone;               // the lowest top of any float
+  float FLeftClearingTop = kNone;   // the lowest top of the floats that clear left
+  float FRightClearingTop = kNone;  // the lowest top of the floats that clear right
+  int32_t FMaxDepth = -1;           // the deepest Depth stored; -1 without floats
+  float FOffsetY = 0;               // y of the current content box in the context's coordinates
+  float FOffsetX = 0;               // x of the current content box
 };
 
 template <class Predicate>
 void TOrvelFormattingContext::ShiftFloatsOf(float dy, Predicate isInside) {
-  const auto shift = [&](std::vector<TOrvelFloatedBox>& floats, TOrvelLineEdgeCache& cache) {
-    for (TOrvelFloatedBox& box : floats) {
+  bool moved = false;
+  for (auto* floats : {&FLeftFloats, &FRightFloats}) {
+    for (TOrvelFloatedBox& box : *floats) {
       if (!isInside(box.RenderItem)) continue;
       box.Position.Y += dy;
-      cache.Invalidate();
+      moved = true;
     }
-  };
-  shift(FLeftFloats, FLeftEdgeCache);
-  shift(FRightFloats, FRightEdgeCache);
+  }
+  if (moved) Rebuild();
 }
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
@@ -322,6 +323,14 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::CloneEmpty() const {
 void TOrvelRenderItem::GetFragmentRects(std::vector<TOrvelPosition>& /*rects*/) {}
 void TOrvelRenderItem::AddFragmentRect(const TOrvelPosition& /*rect*/) {}
 void TOrvelRenderItem::ClearFragmentRects() {}
+bool TOrvelRenderItem::FragmentContains(float x, float y) {
+  std::vector<TOrvelPosition> fragments;
+  GetFragmentRects(fragments);
+  return std::any_of(fragments.begin(), fragments.end(), [x, y](const TOrvelPosition& fragment) {
+    ++OrvelWork.HitTestSteps;
+    return fragment.ContainsPoint(x, y);
+  });
+}
 float TOrvelRenderItem::TopCaptionHeight() { return 0; }
 float TOrvelRenderItem::BottomCaptionHeight() { return 0; }
 void TOrvelRenderItem::ShiftVertically(float dy) { Pos.Y += dy; }

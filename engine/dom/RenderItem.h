@@ -204,6 +204,8 @@ class TOrvelRenderItem {
   virtual void GetFragmentRects(std::vector<TOrvelPosition>& rects);
   virtual void AddFragmentRect(const TOrvelPosition& rect);
   virtual void ClearFragmentRects();
+  // Whether one of the fragments contains the point (right and bottom edges excluded).
+  virtual bool FragmentContains(float x, float y);
   // Height at the top (bottom) taken by captions and not covered by the box's background.
   virtual float TopCaptionHeight();
   virtual float BottomCaptionHeight();

@@ -7,7 +7,9 @@
 // inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
 // in the reverse order, children from the last to the first.
 #include <algorithm>
+#include <unordered_map>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
@@ -31,14 +33,92 @@ TOrvelPoint ScrollOffset(const TOrvelRenderItem& item) {
   return TOrvelPoint::Create(item.ScrollView->ScrollX(), item.ScrollView->ScrollY());
 }
 
-// The distinct z-indices of the registered boxes, ascending.
-std::vector<int32_t> ZIndices(const std::vector<TOrvelRenderItem*>& items) {
-  std::vector<int32_t> result;
-  result.reserve(items.size());
-  for (const TOrvelRenderItem* item : items) result.push_back(item->Css().GetZIndex());
-  std::sort(result.begin(), result.end());
-  result.erase(std::unique(result.begin(), result.end()), result.end());
-  return result;
+// The registered boxes grouped by z-index, ascending; each group in tree order.
+struct TZGroup {
+  int32_t ZIndex;
+  std::vector<TOrvelRenderItem*> Items;
+};
+
+std::vector<TZGroup> ZGroups(const std::vector<TOrvelRenderItem*>& items) {
+  std::vector<std::pair<int32_t, TOrvelRenderItem*>> sorted;
+  sorted.reserve(items.size());
+  for (TOrvelRenderItem* item : items) sorted.emplace_back(item->Css().GetZIndex(), item);
+  std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<TZGroup> groups;
+  for (const auto& [z, item] : sorted) {
+    if (groups.empty() || groups.back().ZIndex != z) groups.push_back({z, {}});
+    groups.back().Items.push_back(item);
+  }
+  return groups;
+}
+
+// The way from a stacking context down to its positioned boxes of one z-index: for every box on the
+// way, the children that lead on, in tree order. A walk of that z-index's layer goes only into
+// these, so a context whose boxes each have a z-index of their own is walked once in all, not once
+// per z-index. The rest of the tree holds nothing that layer paints or hits.
+class TLayerGuide {
+ public:
+  TLayerGuide(const TOrvelRenderItem& context, const std::vector<TOrvelRenderItem*>& targets) {
+    for (TOrvelRenderItem* node : targets) {
+      while (node != &context && node->Parent != nullptr) {
+        const auto [at, isNew] = FChildren.try_emplace(node->Parent);
+        // The targets come in tree order, so a child that leads on again comes right after itself.
+        if (at->second.empty() || at->second.back() != node) at->second.push_back(node);
+        if (!isNew) break;  // the way on up is known
+        node = node->Parent;
+      }
+    }
+  }
+
+  // The children of box that lead on; empty when box is off the way.
+  const std::vector<TOrvelRenderItem*>& ChildrenOf(const TOrvelRenderItem& box) const {
+    static const std::vector<TOrvelRenderItem*> none;
+    const auto at = FChildren.find(&box);
+    return at == FChildren.end() ? none : at->second;
+  }
+
+ private:
+  std::unordered_map<const TOrvelRenderItem*, std::vector<TOrvelRenderItem*>> FChildren;
+};
+
+// The guide of the positioned layer being walked; the walks of the other layers go everywhere.
+const TLayerGuide* ActiveGuide = nullptr;
+
+// Walks one z-index's layer of a stacking context with its guide, and puts back the guide of the
+// context around it (painting a positioned box whole walks its own context's layers inside).
+class TGuidedWalk {
+ public:
+  TGuidedWalk(const TOrvelRenderItem& context, const TZGroup& group)
+      : FGuide(context, group.Items), FOuter(ActiveGuide) {
+    ActiveGuide = &FGuide;
+  }
+  ~TGuidedWalk() { ActiveGuide = FOuter; }
+  TGuidedWalk(const TGuidedWalk&) = delete;
+  TGuidedWalk& operator=(const TGuidedWalk&) = delete;
+
+ private:
+  TLayerGuide FGuide;
+  const TLayerGuide* FOuter;
+};
+
+// Calls visit for the children of box that a walk of layer goes into, first to last (or last to
+// first); visit returns false to stop.
+template <class Visit>
+void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, Visit visit) {
+  const auto walk = [reversed, &visit](const auto& children, auto deref) {
+    if (reversed) {
+      for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (!visit(deref(*it))) return;
+    } else {
+      for (const auto& child : children)
+        if (!visit(deref(child))) return;
+    }
+  };
+  if (layer == kLayerPositioned && ActiveGuide != nullptr) {
+    walk(ActiveGuide->ChildrenOf(box), [](TOrvelRenderItem* child) -> TOrvelRenderItem& { return *child; });
+  } else {
+    walk(box.Children, [](const std::unique_ptr<TOrvelRenderItem>& child) -> TOrvelRenderItem& { return *child; });
+  }
 }
 
 // The shift of a relatively positioned box whose offset the layout has not applied (the root, or a
@@ -148,13 +228,17 @@ TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
 
 void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
   if (!IsVisible()) return;
-  const std::vector<int32_t> zIndices = withPositioned ? ZIndices(PositionedItems) : std::vector<int32_t>();
-  for (const int32_t z : zIndices) {
-    if (z < 0) PaintLayer(dc, x, y, clip, kLayerPositioned, z);
+  const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems) : std::vector<TZGroup>();
+  for (const TZGroup& group : groups) {
+    if (group.ZIndex >= 0) continue;
+    const TGuidedWalk walk(*this, group);
+    PaintLayer(dc, x, y, clip, kLayerPositioned, group.ZIndex);
   }
   for (const uint8_t layer : {kLayerBlocks, kLayerFloats, kLayerInlines}) PaintLayer(dc, x, y, clip, layer, 0);
-  for (const int32_t z : zIndices) {
-    if (z >= 0) PaintLayer(dc, x, y, clip, kLayerPositioned, z);
+  for (const TZGroup& group : groups) {
+    if (group.ZIndex < 0) continue;
+    const TGuidedWalk walk(*this, group);
+    PaintLayer(dc, x, y, clip, kLayerPositioned, group.ZIndex);
   }
 }
 
@@ -182,9 +266,9 @@ void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPos
     host->PushClip(content, radii);
   }
 
-  for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
-    TOrvelRenderItem& child = *item;
-    if (!child.IsVisible()) continue;
+  ForEachChild(*this, layer, false, [&](TOrvelRenderItem& child) {
+    ++OrvelWork.PaintSteps;
+    if (!child.IsVisible()) return true;
     const TRelativeShift shift(child);
     const TChildKind kind = KindOf(child);
     const bool fixed = child.Css().Position == posFixed;
@@ -225,7 +309,8 @@ void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPos
     } else if (descend) {
       child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
     }
-  }
+    return true;
+  });
 
   if (clipped) host->PopClip();
 }
@@ -234,12 +319,7 @@ void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPos
 
 bool TOrvelRenderItem::ContainsPoint(float x, float y) {
   const uint8_t display = Css().Display;
-  if (display == dispInline || display == dispTableRow) {
-    std::vector<TOrvelPosition> fragments;
-    GetFragmentRects(fragments);
-    return std::any_of(fragments.begin(), fragments.end(),
-                       [x, y](const TOrvelPosition& fragment) { return fragment.ContainsPoint(x, y); });
-  }
+  if (display == dispInline || display == dispTableRow) return FragmentContains(x, y);
   const TRelativeShift shift(*this);
   TOrvelPosition border = Pos;
   border.Inflate(Paddings);
@@ -250,17 +330,21 @@ bool TOrvelRenderItem::ContainsPoint(float x, float y) {
 TOrvelElement* TOrvelRenderItem::ElementAtPoint(float x, float y, float clientX, float clientY,
                                                 TOrvelRenderItemFilter filter) {
   if (!IsVisible()) return nullptr;
-  const std::vector<int32_t> zIndices = ZIndices(PositionedItems);
-  for (auto z = zIndices.rbegin(); z != zIndices.rend(); ++z) {
-    if (*z < 0) continue;
-    if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, kLayerPositioned, *z, filter)) return hit;
+  const std::vector<TZGroup> groups = ZGroups(PositionedItems);
+  const auto hitLayer = [&](const TZGroup& group) {
+    const TGuidedWalk walk(*this, group);
+    return HitTestLayer(x, y, clientX, clientY, kLayerPositioned, group.ZIndex, filter);
+  };
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    if (group->ZIndex < 0) continue;
+    if (TOrvelElement* hit = hitLayer(*group)) return hit;
   }
   for (const uint8_t layer : {kLayerInlines, kLayerFloats, kLayerBlocks}) {
     if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, layer, 0, filter)) return hit;
   }
-  for (auto z = zIndices.rbegin(); z != zIndices.rend(); ++z) {
-    if (*z >= 0) continue;
-    if (TOrvelElement* hit = HitTestLayer(x, y, clientX, clientY, kLayerPositioned, *z, filter)) return hit;
+  for (auto group = groups.rbegin(); group != groups.rend(); ++group) {
+    if (group->ZIndex >= 0) continue;
+    if (TOrvelElement* hit = hitLayer(*group)) return hit;
   }
   const bool fixed = Css().Position == posFixed;
   const bool inside = fixed ? ContainsPoint(clientX, clientY) : ContainsPoint(x, y);
@@ -278,11 +362,12 @@ TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, f
     return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
   };
 
-  for (auto item = Children.rbegin(); item != Children.rend(); ++item) {
-    TOrvelRenderItem& child = **item;
-    if (!child.IsVisible() || child.Css().Display == dispInlineText) continue;
+  TOrvelElement* hit = nullptr;
+  ForEachChild(*this, layer, true, [&](TOrvelRenderItem& child) {
+    ++OrvelWork.HitTestSteps;
+    if (!child.IsVisible() || child.Css().Display == dispInlineText) return true;
     const TChildKind kind = KindOf(child);
-    TOrvelElement* hit = nullptr;
+    const bool inlineBox = kind.InlineLevel && !kind.Floated && !kind.Positioned;
     if (layer == kLayerBlocks && kind.Block) {
       hit = kind.TranslucentBlock ? child.ElementAtPoint(lx, ly, clientX, clientY, filter)
                                   : child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
@@ -290,23 +375,27 @@ TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, f
     } else if (layer == kLayerFloats && kind.Floated && !kind.Positioned) {
       hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
       if (hit == nullptr) hit = own(child, lx, ly);
-    } else if (layer == kLayerInlines && kind.InlineLevel && !kind.Floated && !kind.Positioned) {
+    } else if (layer == kLayerInlines && inlineBox) {
       hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
       if (hit == nullptr) hit = own(child, lx, ly);
     } else if (layer == kLayerPositioned && kind.Positioned) {
-      if (child.Css().GetZIndex() != zIndex) continue;
+      if (child.Css().GetZIndex() != zIndex) return true;
       // A fixed box is tested at the client point: its position counts from the viewport.
       const bool fixed = child.Css().Position == posFixed;
       const float px = fixed ? clientX : lx;
       const float py = fixed ? clientY : ly;
       hit = child.ElementAtPoint(px, py, clientX, clientY, filter);
       if (hit == nullptr) hit = own(child, px, py);
+    } else if (inlineBox && layer != kLayerPositioned) {
+      // Nothing to do: the inline layer, which every search of this box runs before the floats and
+      // the blocks at the same point, searched this inline box whole and found nothing. Searching
+      // it again for each layer would cost every nesting level the levels below it.
     } else if (!kind.Positioned && (layer == kLayerPositioned || kind.Descended)) {
       hit = child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
     }
-    if (hit != nullptr) return hit;
-  }
-  return nullptr;
+    return hit == nullptr;
+  });
+  return hit;
 }
 
 // --- Text runs for selection ---

@@ -42,7 +42,9 @@ struct TOrvelGridTrack {
   float Offset = 0;    // the start edge, from the container's content edge
 };
 
-// Which cells of the grid are taken, indexed [row][column]; a cell outside the map is free.
+// Which cells of the grid are taken, indexed [row][column]; a cell outside the map is free. Each
+// row keeps the runs of taken columns, so an item spanning many columns costs its rows, not its
+// cells.
 class TOrvelGridOccupancy {
  public:
   int32_t RowCount = 0;
@@ -53,12 +55,21 @@ class TOrvelGridOccupancy {
   void EnsureSize(int32_t rows, int32_t cols);
   void MarkArea(int32_t rowStart, int32_t colStart, int32_t rowEnd, int32_t colEnd);
   bool IsAreaOccupied(int32_t rowStart, int32_t colStart, int32_t rowEnd, int32_t colEnd) const;
+  // Where the taken cells that make the area occupied end: the end column of a run of taken cells
+  // that overlaps it, so that no area starting left of that column is free; -1 when it is free.
+  int32_t OccupiedUntil(int32_t rowStart, int32_t colStart, int32_t rowEnd, int32_t colEnd) const;
   // The first column c in 0 .. limit - span whose cells c .. c + span - 1 of row are all free;
   // limit when there is none.
   int32_t FindFreeColumn(int32_t row, int32_t span, int32_t limit) const;
 
  private:
-  std::vector<std::vector<bool>> Cells;
+  // Taken columns Start .. End - 1 of one row.
+  struct TRun {
+    int32_t Start;
+    int32_t End;
+  };
+  // Per row, its runs in order, neither overlapping nor touching.
+  std::vector<std::vector<TRun>> Rows;
 };
 
 }  // namespace orvel

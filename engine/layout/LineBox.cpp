@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Element.h"
 
 namespace orvel {
@@ -85,9 +86,41 @@ TOrvelLineBox::TOrvelLineBox(float top, float left, float right, const TOrvelCss
       QuirksMode(quirksMode) {}
 
 float TOrvelLineBox::PreferredWidth() const {
-  float width = 0;
-  for (const auto& item : Items) width += item->PreferredWidth();
-  return width;
+  if (FPreferredCount > Items.size()) {
+    FPreferredWidth = 0;
+    FPreferredCount = 0;
+  }
+  for (; FPreferredCount < Items.size(); ++FPreferredCount) {
+    ++OrvelWork.LineSteps;
+    FPreferredWidth += Items[FPreferredCount]->PreferredWidth();
+  }
+  return FPreferredWidth;
+}
+
+void TOrvelLineBox::MoveTo(float top, float left, float right) {
+  FPendingX += left - Left;
+  FPendingY += top - Top;
+  Top = top;
+  Left = left;
+  Right = right;
+}
+
+void TOrvelLineBox::ApplyMove() {
+  if (FPendingX == 0 && FPendingY == 0) return;
+  for (const auto& item : Items) {
+    ++OrvelWork.LineSteps;
+    TOrvelPosition& rect = item->PositionPtr();
+    rect.X += FPendingX;
+    rect.Y += FPendingY;
+  }
+  FPendingX = 0;
+  FPendingY = 0;
+}
+
+void TOrvelLineBox::ItemsRemoved() {
+  FPreferredWidth = 0;
+  FPreferredCount = 0;
+  FGluedWord = nullptr;
 }
 
 void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
@@ -97,7 +130,11 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
     renderItem.Collapsed = true;
     return;
   }
-  item->SetPosition(Left + UsedWidth, Top);
+  ++OrvelWork.LineSteps;
+  if (!item->IsMarker() && (CssOf(renderItem).Display != dispInlineText || IsLineBreakItem(renderItem)))
+    FOnlyText = false;
+  // Where the items placed before a move of the line still are.
+  item->SetPosition(Left + UsedWidth - FPendingX, Top - FPendingY);
   UsedWidth += item->Width();
   Height = std::max(Height, renderItem.OuterHeight());
   Items.push_back(std::move(item));
@@ -156,6 +193,7 @@ TOrvelRenderItem* TOrvelLineBox::LastContentItem() const {
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {
+  ApplyMove();
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
 }
@@ -179,6 +217,7 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
     item.PositionPtr().X += dx;
     UsedWidth += item.Width();
   }
+  if (stop < Items.size()) ItemsRemoved();
   removed.assign(std::make_move_iterator(Items.begin() + static_cast<ptrdiff_t>(stop)),
                  std::make_move_iterator(Items.end()));
   Items.erase(Items.begin() + static_cast<ptrdiff_t>(stop), Items.end());
@@ -193,26 +232,49 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
   // glued word go with it, so that a box starting there starts on the next line.
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
+  const TOrvelLineBoxItem* lastWord = nullptr;  // the first word the walk went past
+  size_t lastWordIndex = 0;
+  std::optional<size_t> end;
   while (true) {
-    const size_t end = i;
-    while (i > 0 && Items[i - 1]->IsMarker()) --i;
-    if (i == 0) return std::nullopt;
+    const size_t runEnd = i;
+    while (i > 0 && Items[i - 1]->IsMarker()) {
+      ++OrvelWork.LineSteps;
+      --i;
+    }
+    if (i == 0) break;
+    ++OrvelWork.LineSteps;
     const TOrvelLineBoxItem& word = *Items[i - 1];
-    const bool markerBetween = i != end;
+    const bool markerBetween = i != runEnd;
     if (!IsWordItem(word) ||
         (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent())) {
       if (after == &next) return Items.size();
       // Boxes that end right at the break end on this line.
       while (i < Items.size() && Items[i]->Kind() == likEnd) ++i;
-      return i;
+      end = i;
+      break;
     }
     --i;
+    if (&word == FGluedWord && i == FGluedIndex) {
+      end = FGluedEnd;
+      break;
+    }
+    if (lastWord == nullptr) {
+      lastWord = &word;
+      lastWordIndex = i;
+    }
     after = &word;
   }
+  if (lastWord != nullptr) {
+    FGluedWord = lastWord;
+    FGluedIndex = lastWordIndex;
+    FGluedEnd = end;
+  }
+  return end;
 }
 
 TOrvelLineItemList TOrvelLineBox::TakeItemsFrom(size_t index) {
   TOrvelLineItemList taken;
+  if (index < Items.size()) ItemsRemoved();
   for (size_t i = index; i < Items.size(); ++i) {
     UsedWidth -= Items[i]->Width();
     taken.push_back(std::move(Items[i]));

@@ -149,6 +149,12 @@ class TOrvelLineBox {
   float Bottom() const { return Top + Height; }
   float PreferredWidth() const;
 
+  // Moves the unfinished line to new edges; its items follow it when it is finished, so that moving
+  // a long line costs no more than moving a short one.
+  void MoveTo(float top, float left, float right);
+  // Every item added was text other than a line break, or an inline-box marker.
+  bool HoldsOnlyText() const { return FOnlyText; }
+
   // Puts the item at the end of the line, or drops white space that would start the line or follow
   // other white space (its render item is marked collapsed). The line owns the item either way.
   void AddItem(std::unique_ptr<TOrvelLineBoxItem> item);
@@ -185,6 +191,24 @@ class TOrvelLineBox {
  private:
   void Trim(bool isLastLine, TOrvelLineItemList& carried);
   void FinishEmpty();
+  // Moves the items by what MoveTo left pending.
+  void ApplyMove();
+  // Forgets what was remembered about the items, after items were taken off the line.
+  void ItemsRemoved();
+
+  // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
+  float FPendingX = 0;
+  float FPendingY = 0;
+  bool FOnlyText = true;
+  // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
+  mutable float FPreferredWidth = 0;
+  mutable size_t FPreferredCount = 0;
+  // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
+  // FGluedIndex), glued to the word after it, ended at FGluedEnd. A later walk that reaches the same
+  // word ends there too, so a word glued from many pieces is walked once, not once per piece.
+  mutable const TOrvelLineBoxItem* FGluedWord = nullptr;
+  mutable size_t FGluedIndex = 0;
+  mutable std::optional<size_t> FGluedEnd;
 };
 
 // The walk of an inline formatting context's subtree: the callback's kind values.

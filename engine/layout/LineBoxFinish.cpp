@@ -149,6 +149,8 @@ void TOrvelLineBox::FinishEmpty() {
 
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
   TOrvelLineItemList carried;
+  ApplyMove();
+  ItemsRemoved();
   Trim(isLastLine, carried);
   if (IsEmpty()) {
     FinishEmpty();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/WorkCounters.h"
+#include "engine/css/Style.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/ContainerItems.h"
 
@@ -45,6 +47,42 @@ void ResolveAxis(int32_t& start, int32_t& end) {
     start = -1;
   }
 }
+
+// One axis of a placed area kept inside the most tracks a grid may have, as its templates are: an
+// area that reaches past the last line ends there, one that would start past it takes the last
+// track.
+void ClampToGrid(int32_t& start, int32_t& end) {
+  constexpr int32_t kMaxTracks = TOrvelStyle::kMaxGridTracks;
+  start = std::min(start, kMaxTracks - 1);
+  end = std::clamp(end, start + 1, kMaxTracks);
+}
+
+// The size of the span asked for last, so that a run of items over the same span (every item across
+// thousands of tracks) costs one sum, not one each. Forget it whenever a track of its list changes.
+class TSpanSizeMemo {
+ public:
+  explicit TSpanSizeMemo(const std::vector<TOrvelGridTrack>& tracks) : FTracks(tracks) {}
+
+  float Get(int32_t first, int32_t end, float gap) {
+    if (!FValid || first != FFirst || end != FEnd || gap != FGap) {
+      FValue = TOrvelRenderGrid::SpanSize(FTracks, first, end, gap);
+      FFirst = first;
+      FEnd = end;
+      FGap = gap;
+      FValid = true;
+    }
+    return FValue;
+  }
+  void Forget() { FValid = false; }
+
+ private:
+  const std::vector<TOrvelGridTrack>& FTracks;
+  bool FValid = false;
+  int32_t FFirst = 0;
+  int32_t FEnd = 0;
+  float FGap = 0;
+  float FValue = 0;
+};
 
 bool IsFr(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsFr; }
 
@@ -172,7 +210,9 @@ void TOrvelRenderGrid::PlaceItems() {
   Occupancy.Clear();
   int32_t colLimit = std::max<int32_t>(1, static_cast<int32_t>(ColumnTracks.size()));
   int32_t rowLimit = static_cast<int32_t>(RowTracks.size());
-  const auto take = [&](const TOrvelGridArea& area) {
+  const auto take = [&](TOrvelGridArea& area) {
+    ClampToGrid(area.RowStart, area.RowEnd);
+    ClampToGrid(area.ColumnStart, area.ColumnEnd);
     AddTracks(area);
     Occupancy.MarkArea(area.RowStart, area.ColumnStart, area.RowEnd, area.ColumnEnd);
     colLimit = std::max(colLimit, static_cast<int32_t>(ColumnTracks.size()));
@@ -182,6 +222,7 @@ void TOrvelRenderGrid::PlaceItems() {
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     ResolveAxis(item->Area.ColumnStart, item->Area.ColumnEnd);
     ResolveAxis(item->Area.RowStart, item->Area.RowEnd);
+    ++OrvelWork.GridCells;
   }
   const auto rowDefinite = [](const TOrvelGridArea& a) { return a.RowStart >= 0 && a.RowStart < a.RowEnd; };
   const auto columnDefinite = [](const TOrvelGridArea& a) { return a.ColumnStart >= 0 && a.ColumnStart < a.ColumnEnd; };
@@ -190,6 +231,8 @@ void TOrvelRenderGrid::PlaceItems() {
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     if (rowDefinite(item->Area) && columnDefinite(item->Area)) take(item->Area);
   }
+  // The search below goes no further down than there may be rows.
+  const int32_t lastRow = TOrvelStyle::kMaxGridTracks - 1;
   // A definite row: the first free columns of that row.
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelGridArea& area = item->Area;
@@ -211,12 +254,15 @@ void TOrvelRenderGrid::PlaceItems() {
     int32_t r = cursorRow;
     int32_t c = cursorColumn;
     bool found = false;
-    while (!found && r <= rowLimit + itemCount) {
-      for (; c + colSpan <= std::max(colSpan, colLimit); ++c) {
-        if (!Occupancy.IsAreaOccupied(r, c, r + rowSpan, c + colSpan)) {
+    while (!found && r <= std::min(rowLimit + itemCount, lastRow)) {
+      // Past the taken cells in the way, not column by column.
+      while (c + colSpan <= std::max(colSpan, colLimit)) {
+        const int32_t until = Occupancy.OccupiedUntil(r, c, r + rowSpan, c + colSpan);
+        if (until < 0) {
           found = true;
           break;
         }
+        c = std::max(c + 1, until);
       }
       if (!found) {
         ++r;
@@ -241,6 +287,7 @@ float TOrvelRenderGrid::SpanSize(const std::vector<TOrvelGridTrack>& tracks, int
   float size = 0;
   const int32_t last = std::min(end, static_cast<int32_t>(tracks.size()));
   for (int32_t i = std::max(first, 0); i < last; ++i) {
+    ++OrvelWork.GridCells;
     size += tracks[static_cast<size_t>(i)].BaseSize;
     if (i > first) size += gap;
   }
@@ -291,6 +338,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
 
 void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   const float gap = ColumnGap();
+  TSpanSizeMemo columnSpans(ColumnTracks);
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelRenderItem& box = *item->RenderItem;
     const TOrvelGridArea& area = item->Area;
@@ -302,13 +350,16 @@ void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrv
       outerWidth =
           box.PlaceAndLayout(0, 0, cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
     } else {
-      const float areaWidth = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, gap);
+      const float areaWidth = columnSpans.Get(area.ColumnStart, area.ColumnEnd, gap);
       box.CalcBoxMetrics(areaWidth);
       box.PlaceAndLayout(
           0, 0, cb.WithWidth(areaWidth - HorizontalSizingInsets(box), TOrvelContainingBlock::kExactWidth), fc, false);
       outerWidth = box.OuterWidth();
     }
-    if (IsContentSized(column)) column->BaseSize = std::max(column->BaseSize, outerWidth);
+    if (IsContentSized(column)) {
+      column->BaseSize = std::max(column->BaseSize, outerWidth);
+      columnSpans.Forget();
+    }
     // Every item sizes its row, the measured ones included.
     if (IsContentSizedRow(row)) row->BaseSize = std::max(row->BaseSize, box.OuterHeight());
   }
@@ -347,12 +398,14 @@ void TOrvelRenderGrid::CalcItemAreas() {
   const TOrvelCssProperties& css = Css();
   const float columnGap = ColumnGap();
   const float rowGap = RowGap();
+  TSpanSizeMemo columnSpans(ColumnTracks);
+  TSpanSizeMemo rowSpans(RowTracks);
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelRenderItem& box = *item->RenderItem;
     const TOrvelCssProperties& itemCss = box.Css();
     const TOrvelGridArea& area = item->Area;
-    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
-    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const float w = columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = rowSpans.Get(area.RowStart, area.RowEnd, rowGap);
     const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
     const uint8_t align = UsedAlignment(itemCss.AlignSelf, css.AlignItems);
     box.Pos.X =
@@ -387,12 +440,14 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
   const float rowGap = RowGap();
   std::vector<TOrvelGridItem*> stretched;
   bool rowsChanged = false;
+  TSpanSizeMemo columnSpans(ColumnTracks);
+  TSpanSizeMemo rowSpans(RowTracks);
   const auto layoutItem = [&](TOrvelGridItem& item, bool stretch) {
     TOrvelRenderItem& box = *item.RenderItem;
     const TOrvelCssProperties& itemCss = box.Css();
     const TOrvelGridArea& area = item.Area;
-    const float w = SpanSize(ColumnTracks, area.ColumnStart, area.ColumnEnd, columnGap);
-    const float h = SpanSize(RowTracks, area.RowStart, area.RowEnd, rowGap);
+    const float w = columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap);
+    const float h = rowSpans.Get(area.RowStart, area.RowEnd, rowGap);
     const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
     int32_t mode = stretch ? TOrvelContainingBlock::kExactHeight : 0;
     if (itemCss.Width.IsKeyword()) {
@@ -413,11 +468,13 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     if (IsContentSizedRow(row) && outerHeight > row->BaseSize) {
       row->BaseSize = outerHeight;
       rowsChanged = true;
+      rowSpans.Forget();
     }
   }
   if (rowsChanged) SizeRowTracks(availableHeight, heightIsAuto);
+  rowSpans.Forget();
   for (TOrvelGridItem* item : stretched) {
-    const float h = SpanSize(RowTracks, item->Area.RowStart, item->Area.RowEnd, rowGap);
+    const float h = rowSpans.Get(item->Area.RowStart, item->Area.RowEnd, rowGap);
     if (item->RenderItem->OuterHeight() != h) layoutItem(*item, true);
   }
   CalcItemAreas();

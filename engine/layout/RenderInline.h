@@ -35,9 +35,18 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   void GetFragmentRects(std::vector<TOrvelPosition>& rects) override;
   void AddFragmentRect(const TOrvelPosition& rect) override;
   void ClearFragmentRects() override;
+  // Looks the point's line up instead of testing every fragment, so that a point tested against
+  // every box of a deep nest of inline boxes costs each box little whatever the number of lines.
+  bool FragmentContains(float x, float y) override;
   // Every fragment moves down by dy; a text run also moves itself (an inline box's own Pos holds only
   // its relative offset).
   void ShiftVertically(float dy) override;
+
+ private:
+  // The lowest bottom of the fragments up to each one; kept while the fragments come in order from
+  // the top, as lines do (FOrderedByTop).
+  std::vector<float> FBottomsSoFar;
+  bool FOrderedByTop = true;
 };
 
 }  // namespace orvel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
@@ -174,6 +175,13 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
 }
 
 void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
+  const float left = FindLineBand(item, band, leadWidth);
+  const TOrvelCssProperties& css = Css();
+  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, css.LineHeight, css.ComputedLineHeight,
+                                                  css.FontMetrics, css.TextAlign, FQuirksLines));
+}
+
+float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
   TOrvelFormattingContext& fc = *FFormattingContext;
   const TOrvelContainingBlock& cb = FContainingBlock;
   TOrvelRenderItem& renderItem = *item.RenderItem;
@@ -189,11 +197,13 @@ void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLine
       if (element.EstablishesBlockContext()) item.SetNaturalWidth(LayoutAtomic(renderItem, band, band.Width()));
     }
   }
-  const float indent = Lines.empty() ? FirstLineIndent() : 0;
-  const TOrvelCssProperties& css = Css();
-  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, band.Left + indent, band.Right, css.LineHeight,
-                                                  css.ComputedLineHeight, css.FontMetrics, css.TextAlign,
-                                                  FQuirksLines));
+  return band.Left + (Lines.empty() ? FirstLineIndent() : 0);
+}
+
+bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const {
+  const uint8_t whiteSpace = Css().WhiteSpace;
+  if (whiteSpace != wsNowrap && whiteSpace != wsPre) return false;
+  return !line.Items.empty() && !line.Items.front()->IsMarker() && line.HoldsOnlyText();
 }
 
 TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine) {
@@ -234,7 +244,17 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
     return;
   }
   // The line flows again below or beside the float. It has not been finished, so its items start a
-  // new line of their own: the line before was finished and is never offered items again.
+  // new line of their own: the line before was finished and is never offered items again. A line
+  // that cannot break and holds only text takes all its items back as they are: it just moves.
+  if (FlowsAgainWhole(last)) {
+    std::unique_ptr<TOrvelLineBox> line = std::move(Lines.back());
+    Lines.pop_back();
+    TOrvelLineBand band;
+    const float lineLeft = FindLineBand(*line->Items.front(), band, 0);
+    line->MoveTo(band.Top, lineLeft, band.Right);
+    Lines.push_back(std::move(line));
+    return;
+  }
   TOrvelLineItemList items = std::move(last.Items);
   Lines.pop_back();
   bool isFirst = true;

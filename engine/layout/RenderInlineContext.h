@@ -63,6 +63,11 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Appends a line for item below the last line, where clearance and the floats leave room for it
   // and for the markers of leadWidth that go first on the line.
   void StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  // Where StartNewLine puts the line: the band, and the left edge with the first line's indent.
+  float FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  // Whether the last line, flowing again, would take all its items back in the same order whatever
+  // its edges: it may not break, and holds only text and inline-box markers, beginning with text.
+  bool FlowsAgainWhole(const TOrvelLineBox& line) const;
   // Lays out an atomic inline in the band for a containing block of that width; one with an auto
   // width shrinks to the width its content needs. Returns its outer width.
   float LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width);

@@ -314,8 +314,8 @@ TEST(RenderGrid, PlacesItems) {
       {"a definite row keeps the span of an automatic column", "repeat(3, 10px)",
        "grid-row-start: 1; grid-column-start: span 2", "0-1,0-2"},
       {"line numbers are clamped", "10px", "grid-column-start: 20000; grid-row-start: 1", "0,9999"},
-      {"spans are clamped (no room in the row: after its last column)", "10px",
-       "grid-row-start: 1; grid-column-end: span 30000", "0-1,1-10001"},
+      {"spans are clamped (no room in the row: after its last column), and so are the implicit tracks", "10px",
+       "grid-row-start: 1; grid-column-end: span 30000", "0-1,1-10000"},
   };
   for (const Case& c : cases) {
     std::string html = "<div id=g>";

@@ -127,6 +127,22 @@ TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
   EXPECT_EQ(page.BoxText("d"), "0 0 100 30");
 }
 
+TEST(InlineLayout, AnUnbreakableLineMovesWholeBesideEachFloat) {
+  // Floats between the words of a line that may not break: each float that narrows the line sends
+  // it, all its words along, to where its first word fits beside the floats (here below the last
+  // one), the words keeping their places on it.
+  for (const char* whiteSpace : {"nowrap", "pre"}) {
+    TInlinePage page(Page("<div id=d style='width: 100px; white-space: " + std::string(whiteSpace) +
+                          "'><span id=a>aa</span> <i style='float: left; width: 10px; height: 10px'></i>"
+                          "<span id=b>bb</span> <i style='float: right; width: 30px; height: 30px'></i>"
+                          "<span id=c>cc</span> <i style='float: left; width: 50px; height: 20px'></i></div>"));
+    EXPECT_EQ(page.BoxText("a"), "0 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("b"), "30 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("c"), "60 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("d"), "0 0 100 30") << whiteSpace;
+  }
+}
+
 TEST(InlineLayout, FirstLineIndents) {
   // text-indent on top of a left float, on the first line only.
   TInlinePage indent(

@@ -1,0 +1,115 @@
+#pragma once
+// Pages of one repeated shape at a chosen size, for the test that checks that the engine's work
+// grows linearly with the page and for the driver that measures the shapes in the optimised build.
+// Each shape names the work it is about: layout alone, or painting and hit testing as well.
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvel {
+
+struct TOrvelWorkShape {
+  std::string_view Name;
+  bool Paints;       // the shape is about painting: paint the page once
+  bool HitTests;     // the shape is about hit testing: test a point over empty space
+  float HitX, HitY;  // that point, in page coordinates
+  std::string (*Make)(int size);
+};
+
+namespace work_shapes {
+
+inline std::string Repeat(int count, const auto& piece) {
+  std::string html;
+  for (int i = 0; i < count; ++i) html += piece(i);
+  return html;
+}
+
+inline std::string Page(std::string_view style, const std::string& body) {
+  return "<!DOCTYPE html><html><head><style>body{margin:0}" + std::string(style) + "</style></head><body>" + body +
+         "</body></html>";
+}
+
+// Every box its own z-index, so that every z value is a layer of its own.
+inline std::string ZIndices(int size) {
+  return Page("div{position:relative;width:10px;height:10px}", Repeat(size, [](int i) {
+                return "<div style=\"z-index:" + std::to_string(i % 2 == 0 ? i : -i) + "\"></div>";
+              }));
+}
+
+// Left and right floats in turn, as many as fit side by side, then the next row.
+inline std::string AlternatingFloats(int size) {
+  return Page(".l{float:left;width:7px;height:9px}.r{float:right;width:5px;height:13px}",
+              Repeat(size, [](int i) { return std::string(i % 2 == 0 ? "<i class=l></i>" : "<i class=r></i>"); }));
+}
+
+// Floats whose heights fall, each next to the one before until the row is full: a staircase.
+inline std::string FloatStairs(int size) {
+  return Page("i{float:left;width:3px}", Repeat(size, [size](int i) {
+                return "<i style=\"height:" + std::to_string(size - i + 1) + "px\"></i>";
+              }));
+}
+
+// A float and a block that clears it, over and over.
+inline std::string ClearedFloats(int size) {
+  return Page("i{float:left;width:20px;height:10px}p{clear:left;margin:0;height:3px}",
+              Repeat(size, [](int) { return std::string("<i></i><p></p>"); }));
+}
+
+// Floats met inside the text of one paragraph.
+inline std::string FloatsInText(int size) {
+  return Page("i{float:left;width:4px;height:30px}p{width:400px}",
+              "<p>" + Repeat(size, [](int) { return std::string("word <i></i>text "); }) + "</p>");
+}
+
+// One word glued together from many inline elements.
+inline std::string GluedWord(int size) {
+  return Page("", "<p>" + Repeat(size, [](int) { return std::string("a<b>b</b>"); }) + "</p>");
+}
+
+// One line that may not break, with a float after every word.
+inline std::string NowrapFloats(int size) {
+  return Page("p{white-space:nowrap}i{float:left;width:2px;height:2px}",
+              "<p>" + Repeat(size, [](int) { return std::string("word <i></i>"); }) + "</p>");
+}
+
+// Text of many lines inside spans nested as deep as the lines are many (both grow with size), hit
+// over the empty space to the right of the lines.
+inline std::string NestedSpans(int size) {
+  const int depth = std::min(size, 500);
+  return Page("p{width:200px}", "<p>" + Repeat(depth, [](int) { return std::string("<span>"); }) +
+                                    Repeat(size, [](int) { return std::string("word word word word "); }) +
+                                    Repeat(depth, [](int) { return std::string("</span>"); }) + "</p>");
+}
+
+// Table cells and text in turn inside an ordinary block: each cell gets anonymous boxes of its own.
+inline std::string CellsAndText(int size) {
+  return Page("b{display:table-cell}",
+              "<div>" + Repeat(size, [](int) { return std::string("<b>c</b>t "); }) + "</div>");
+}
+
+// Grid items that span the most rows and columns there may be.
+inline std::string GridSpans(int size) {
+  return Page("div{display:grid}i{grid-row:span 10000;grid-column:span 10000}",
+              "<div>" + Repeat(size, [](int) { return std::string("<i></i>"); }) + "</div>");
+}
+
+}  // namespace work_shapes
+
+inline const std::vector<TOrvelWorkShape>& WorkShapes() {
+  static const std::vector<TOrvelWorkShape> shapes = {
+      {"z-indices", true, true, 900, 5, work_shapes::ZIndices},
+      {"alternating-floats", false, false, 0, 0, work_shapes::AlternatingFloats},
+      {"float-stairs", false, false, 0, 0, work_shapes::FloatStairs},
+      {"cleared-floats", false, false, 0, 0, work_shapes::ClearedFloats},
+      {"floats-in-text", false, false, 0, 0, work_shapes::FloatsInText},
+      {"glued-word", false, false, 0, 0, work_shapes::GluedWord},
+      {"nowrap-floats", false, false, 0, 0, work_shapes::NowrapFloats},
+      {"nested-spans", false, true, 500, 20, work_shapes::NestedSpans},
+      {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
+      {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
+  };
+  return shapes;
+}
+
+}  // namespace orvel

@@ -1,0 +1,55 @@
+// shape-cost: builds one page of a generated shape (engine/testing/WorkShapes.h) at a size, lays it
+// out at 800 px, paints it and hit-tests it where the shape is about that, and prints the engine's
+// work counts. Run it under callgrind (or /usr/bin/time) at two sizes to see how the cost grows.
+//
+//   korvane_shape_cost SHAPE SIZE
+//   korvane_shape_cost --list
+#include <charconv>
+#include <cstdio>
+#include <string_view>
+
+#include "engine/base/WorkCounters.h"
+#include "engine/dom/Document.h"
+#include "engine/layout/LayoutClasses.h"
+#include "engine/testing/TestContainer.h"
+#include "engine/testing/WorkShapes.h"
+
+int main(int argc, char** argv) {
+  using namespace orvel;
+  if (argc == 2 && std::string_view(argv[1]) == "--list") {
+    for (const TOrvelWorkShape& shape : WorkShapes())
+      std::printf("%.*s\n", static_cast<int>(shape.Name.size()), shape.Name.data());
+    return 0;
+  }
+  int size = 0;
+  const std::string_view sizeText = argc == 3 ? argv[2] : "";
+  if (argc != 3 || std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size).ec != std::errc() ||
+      size <= 0) {
+    std::fputs("usage: korvane_shape_cost SHAPE SIZE | --list\n", stderr);
+    return 2;
+  }
+  for (const TOrvelWorkShape& shape : WorkShapes()) {
+    if (shape.Name != argv[1]) continue;
+    RegisterLayoutClasses();
+    TOrvelTestContainer host;
+    host.SetViewport(800, 600);
+    const std::string page = shape.Make(size);
+    const auto document = TOrvelDocument::CreateFromHtml(page, &host, "", "");
+    OrvelWork.Reset();
+    document->Layout(800);
+    if (shape.Paints) document->Draw(0, 0, 0, nullptr);
+    if (shape.HitTests) document->OnMouseOver(shape.HitX, shape.HitY, shape.HitX, shape.HitY);
+    const TOrvelWorkCounters& work = OrvelWork;
+    std::printf(
+        "%s %d bytes %zu boxes %llu float-scans %llu line-steps %llu paint-steps %llu hit-steps %llu "
+        "grid-cells %llu table-fix-steps %llu height %.0f\n",
+        argv[1], size, page.size(), static_cast<unsigned long long>(work.BoxLayouts),
+        static_cast<unsigned long long>(work.FloatScans), static_cast<unsigned long long>(work.LineSteps),
+        static_cast<unsigned long long>(work.PaintSteps), static_cast<unsigned long long>(work.HitTestSteps),
+        static_cast<unsigned long long>(work.GridCells), static_cast<unsigned long long>(work.TableFixSteps),
+        document->GetContentHeight());
+    return 0;
+  }
+  std::fprintf(stderr, "unknown shape %s\n", argv[1]);
+  return 2;
+}
