@@ -31,7 +31,7 @@ class TOrvelFlexLine {
   // outer main sizes without gaps, grown by the auto margins' shares.
   float MainSize = 0;
   float CrossSize = 0;    // set by LayoutItems, grown by align-content stretch
-  float BaseSizeSum = 0;  // flex base sizes plus the gaps between them
+  float BaseSizeSum = 0;  // hypothetical main sizes (base sizes within the items' limits) plus the gaps
   int32_t MainStartAutoMargins = 0;
   int32_t MainEndAutoMargins = 0;
   TOrvelBaseline FirstBaseline;  // of the baseline group; unset without one

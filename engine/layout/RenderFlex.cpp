@@ -74,7 +74,7 @@ std::vector<std::unique_ptr<TOrvelFlexLine>> TOrvelRenderFlex::BuildFlexLines(co
       line->BaseSizeSum += gap;
       line->MainSize += gap;
     }
-    line->BaseSizeSum += item->BaseSize;
+    line->BaseSizeSum += item->MainSize;
     line->MainSize += item->MainSize;
     if (!item->MainStartMargin.IsDefault()) ++line->MainStartAutoMargins;
     if (!item->MainEndMargin.IsDefault()) ++line->MainEndAutoMargins;

@@ -203,6 +203,18 @@ TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {
   EXPECT_EQ(page.Box("a"), "50 0 50 10");
 }
 
+TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
+  // The inner row's width in the outer one is what its items take after their min-width, not
+  // their narrower text: the last button must end at the outer container's right edge.
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><p id=t>ab</p><div id=r><p id=a>xy</p><p id=b>xyz</p></div></div>"),
+                       std::string(kFlexCss) +
+                           "#c { display: flex; justify-content: space-between; width: 400px } #r { display: flex; "
+                           "gap: 10px } #r p { min-width: 120px; padding: 0 20px; box-sizing: border-box }");
+  page.Layout();
+  EXPECT_EQ(page.Box("r"), "150 0 250 10");
+  EXPECT_EQ(page.Box("b"), "280 0 120 10");
+}
+
 TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
