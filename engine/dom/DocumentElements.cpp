@@ -13,11 +13,11 @@ namespace orvel {
 namespace {
 
 // An element made for an anonymous box of the table fix-up or of layout: it has a parent but is
-// not among its children, and the refresh makes the boxes and their elements anew.
+// not among its children, and the refresh makes the boxes and their elements anew. Known by the mark
+// its maker sets, never by its tag name, which a page's own element may share.
 bool IsAnonymousElement(const TOrvelElement& element) {
-  static const int32_t kTableCellId = InternName("table_cell");
   const TOrvelHtmlTag* tag = element.AsHtmlTag();
-  return tag != nullptr && (tag->GetTagId() == -1 || tag->GetTagId() == kTableCellId);
+  return tag != nullptr && tag->IsAnonymous();
 }
 
 // A ::before/::after element or a node generated inside one.

@@ -15,6 +15,7 @@ TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 
 std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& parent, std::string_view styleText) {
   auto element = std::make_unique<TOrvelHtmlTag>(parent.GetDocument());
+  element->FAnonymous = true;
   TOrvelStyle style;
   style.ParseDeclarationsText(styleText, "");
   element->AddStyle(style);

@@ -39,6 +39,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // An element for an anonymous box in parent's document, styled by styleText alone and computed at
   // once. Its parent is set, but it is not among parent's children; the caller registers it.
   static std::unique_ptr<TOrvelHtmlTag> CreateAnonymous(TOrvelElement& parent, std::string_view styleText);
+  // Made by CreateAnonymous. Only this mark tells such an element from the page's own: a page may use
+  // any tag name, the one given to anonymous table cells included.
+  bool IsAnonymous() const { return FAnonymous; }
 
   // Accessors.
   int32_t GetQuirksMode() const;  // the document's; 0 without document
@@ -209,6 +212,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   size_t PresentationalAt = 0;
   // Set while ReapplyStyles merges styles again: counters stay as the build set them.
   bool FRestyling = false;
+  // The element of an anonymous box (CreateAnonymous).
+  bool FAnonymous = false;
 };
 
 }  // namespace orvel

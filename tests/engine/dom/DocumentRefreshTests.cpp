@@ -261,6 +261,30 @@ TEST(Refresh, AnonymousElementsAreNeitherFoundNorKept) {
   EXPECT_FALSE(Owns(document.DeferredReleases, group));
 }
 
+TEST(Refresh, APageElementNamedLikeAnAnonymousCellIsThePagesOwn) {
+  // The page's own <table_cell> shares the tag name of the anonymous table cells; it stays in the
+  // element list and in its parent across refreshes and is found by its name.
+  TTestDocument page(
+      "<!DOCTYPE html><style>table_cell { color: red }</style><div id=d><table_cell id=c>x</table_cell></div>"
+      "<div style='display: table-row'>z</div>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelElement* cell = document.GetElementById("c");
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(Ids(document.QuerySelectorAll("table_cell")), "c");
+  for (int round = 1; round <= 2; ++round) {
+    document.Refresh();
+    EXPECT_TRUE(Owns(document.Elements, cell)) << "refresh " << round;
+    EXPECT_EQ(page.Find("#d")->GetChildren().front(), cell) << "refresh " << round;
+    EXPECT_EQ(cell->GetCss()->Color.R, 255) << "refresh " << round;
+    EXPECT_EQ(Ids(document.QuerySelectorAll("table_cell")), "c") << "refresh " << round;
+  }
+  // The anonymous cell around the text z is still made anew, carries the name, and is never found.
+  const auto anonymousCells = std::count_if(document.Elements.begin(), document.Elements.end(), [](const auto& e) {
+    return e->AsHtmlTag() != nullptr && e->AsHtmlTag()->IsAnonymous() && e->GetTagName() == "table_cell";
+  });
+  EXPECT_EQ(anonymousCells, 1);
+}
+
 TEST(ElementList, RemovingASubtreeClearsTheReferencesIntoIt) {
   TTestDocument page("<!DOCTYPE html><div id=d><p id=p>a b</p></div><p id=q>c</p>");
   TOrvelDocument& document = *page.Document;

@@ -46,12 +46,10 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
   if (document.Root != nullptr) CollectTree(document.Root, tree);
   std::string outside;
   for (const auto& element : document.Elements) {
-    // The boxes the table fix-up adds (no tag name, or "table_cell") hang below an element of the
-    // tree without being its child.
-    const std::string name(element->GetTagName());
+    // The elements of anonymous boxes hang below an element of the tree without being its child.
     const TOrvelElement* above = element->GetParent();
     while (above != nullptr && !tree.contains(above)) above = above->GetParent();
-    const bool anonymousBox = above != nullptr && (name.empty() || name == "table_cell");
+    const bool anonymousBox = above != nullptr && element->AsHtmlTag() != nullptr && element->AsHtmlTag()->IsAnonymous();
     if (!tree.contains(element.get()) && !anonymousBox) outside += element->GetDebugName() + ";";
   }
   return outside;
