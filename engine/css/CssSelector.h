@@ -133,10 +133,14 @@ class TOrvelCssSelector {
 // owns these; the selector belongs to its style sheet.
 class TOrvelUsedSelector {
  public:
-  TOrvelUsedSelector(const TOrvelCssSelector* selector, bool used) : Selector(selector), Used(used) {}
+  TOrvelUsedSelector(const TOrvelCssSelector* selector, bool used, bool viaOwner = false)
+      : Selector(selector), Used(used), ViaOwner(viaOwner) {}
 
   const TOrvelCssSelector* Selector;
   bool Used;
+  // On a ::before/::after element: a rule of its owner that targets it ("p::before"), matched
+  // against the owner. Such rules sit among the element's own in cascade order.
+  bool ViaOwner;
 };
 
 // The selectors of a comma-separated list of component values; the whitespace tokens must still

@@ -243,6 +243,11 @@ bool TOrvelElement::DynamicSelectorsChanged() {
   for (const TOrvelUsedSelector& used : UsedSelectors) {
     const TOrvelCssSelector& selector = *used.Selector;
     if (selector.Media != nullptr && !selector.Media->GetMatches()) continue;
+    if (used.ViaOwner) {
+      // The owner's rule for this pseudo element: whether it holds for the owner.
+      if ((Parent != nullptr && Parent->MatchSelector(selector, true) != 0) != used.Used) return true;
+      continue;
+    }
     const int32_t m = MatchSelector(selector, true);
     if ((m == 0 && used.Used) || (m == kMatchFound && !used.Used)) return true;
   }

@@ -197,9 +197,14 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
                                        int32_t& result, TMatchFailure& failure);
   TOrvelElement* SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
                                          bool applyPseudo, int32_t& result, TMatchFailure& failure);
-  // The style of a matched rule, applied to what the match result targets: the ::before or ::after
-  // element for a rule that targets one, else this element. False when nothing took it.
+  // The style of a matched rule, applied to what the match result targets. A rule for this element
+  // (or a bare ::before/::after rule that matched this pseudo element) is merged at once. A rule
+  // that targets this element's ::before or ::after element creates or removes it (createPseudo,
+  // while the cascade is built) and is handed to it, which merges it in its own cascade order. False
+  // when nothing took it.
   bool ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo);
+  // On a ::before/::after element: whether its owner's rule for it applies now.
+  bool OwnerRuleApplies(const TOrvelCssSelector& selector);
   // Walks the children in order (or in reverse) for the nth tests.
   bool IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                       const TOrvelCssSelectorList* selectors, bool fromEnd);
@@ -214,6 +219,11 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool FRestyling = false;
   // The element of an anonymous box (CreateAnonymous).
   bool FAnonymous = false;
+  // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
+  // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
+  // sheet merges them with the bare ::before/::after rules that match it, by specificity and
+  // source order, and records them among its used selectors.
+  std::vector<TOrvelUsedSelector> OwnerRules;
 };
 
 }  // namespace orvel

@@ -75,6 +75,25 @@ void ForEachDistinct(const std::vector<int32_t>& ids, TVisit visit) {
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
 
+// The rules of the element whose candidates are being applied that target its ::before (or, with
+// After, its ::after) element, in cascade order; Applies when they apply now. They are handed to the
+// pseudo elements once all candidates are applied, since a later rule may still create or remove
+// one.
+struct TPseudoRule {
+  const TOrvelCssSelector* Selector;
+  bool After;
+  bool Applies;
+};
+thread_local std::vector<TPseudoRule> PendingPseudoRules;
+
+// The cascade order within one style sheet: ascending specificity (ids, then classes, then types),
+// then source order.
+bool CascadesBefore(const TOrvelCssSelector& a, const TOrvelCssSelector& b) {
+  const TOrvelSpecificity& x = a.Specificity;
+  const TOrvelSpecificity& y = b.Specificity;
+  return std::tie(x.Ids, x.Classes, x.Types, a.Order) < std::tie(y.Ids, y.Classes, y.Types, b.Order);
+}
+
 // The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
 // Bloom filter. A selector that needs an ancestor with a key the filter has never seen cannot
 // match, and is dropped without walking the ancestors; a key that is there may still be a false
@@ -446,11 +465,8 @@ bool TOrvelHtmlTag::MatchAttributeCondition(const TOrvelAttrSelector& condition)
 void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelector*>& list) {
   // CompareSpecificity's order (ids, then classes, then types), then the source order; spelled out
   // here because the cascade sorts for every element.
-  std::sort(list.begin(), list.end(), [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) {
-    const TOrvelSpecificity& x = a->Specificity;
-    const TOrvelSpecificity& y = b->Specificity;
-    return std::tie(x.Ids, x.Classes, x.Types, a->Order) < std::tie(y.Ids, y.Classes, y.Types, b->Order);
-  });
+  std::sort(list.begin(), list.end(),
+            [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) { return CascadesBefore(*a, *b); });
 }
 
 void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
@@ -482,7 +498,33 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     }
   }
   // Applying may create pseudo elements, but never runs another cascade, so the list stays intact.
-  for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+  PendingPseudoRules.clear();
+  if (OwnerRules.empty()) {
+    for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+  } else {
+    // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
+    // "p::before" beats a later "::before" as it beats a later "*" on p itself.
+    std::vector<TOrvelUsedSelector> ownerRules;
+    ownerRules.swap(OwnerRules);
+    auto next = ownerRules.begin();
+    const auto applyOwnerRule = [&] {
+      UsedSelectors.push_back(*next);
+      if (next->Used) AddStyle(*next->Selector->Style);
+      ++next;
+    };
+    for (const TOrvelCssSelector* selector : candidates) {
+      while (next != ownerRules.end() && CascadesBefore(*next->Selector, *selector)) applyOwnerRule();
+      ApplySelector(*selector);
+    }
+    while (next != ownerRules.end()) applyOwnerRule();
+  }
+  // The rules for this element's pseudo elements go to those that the candidates left in place.
+  for (const TPseudoRule& rule : PendingPseudoRules) {
+    TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
+    if (TOrvelHtmlTag* pseudoTag = pseudo != nullptr ? pseudo->AsHtmlTag() : nullptr)
+      pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+  }
+  PendingPseudoRules.clear();
   scope.EnterChildren();
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
@@ -496,8 +538,15 @@ void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
   if (m == 0) return;
   UsedSelectors.emplace_back(&selector, false);
   const size_t used = UsedSelectors.size() - 1;
-  if (!AppliesNow(selector)) return;
-  if ((m & kMatchDependsOnState) != 0 && MatchChain(selector, true, failure) == 0) return;
+  const bool applies =
+      AppliesNow(selector) && ((m & kMatchDependsOnState) == 0 || MatchChain(selector, true, failure) != 0);
+  if (!applies) {
+    // A rule for a pseudo element that a change of state may apply later: the pseudo element keeps
+    // it among its used selectors, in its place.
+    if ((m & (kMatchBefore | kMatchAfter)) != 0 && !IsBarePseudoElement(selector.Right) && selector.Style != nullptr)
+      PendingPseudoRules.push_back({&selector, (m & kMatchAfter) != 0, false});
+    return;
+  }
   if (ApplyMatchedStyle(selector, m, true)) UsedSelectors[used].Used = true;
 }
 
@@ -509,20 +558,30 @@ bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t
     AddStyle(style);
     return true;
   }
-  const bool none = DeclaresContentNone(style);
   const bool after = (match & kMatchAfter) != 0;
-  TOrvelElement* pseudo = after ? GetAfterElement(createPseudo && !none) : GetBeforeElement(createPseudo && !none);
-  if (pseudo != nullptr && createPseudo && none) {
-    RemoveChild(pseudo);
-    if (Document != nullptr) Document->RemoveElement(pseudo);
-  } else if (pseudo != nullptr) {
-    TOrvelHtmlTag* pseudoTag = pseudo->AsHtmlTag();
-    const bool restyling = pseudoTag != nullptr && pseudoTag->FRestyling;
-    if (pseudoTag != nullptr) pseudoTag->FRestyling = FRestyling;
-    pseudo->AddStyle(style);
-    if (pseudoTag != nullptr) pseudoTag->FRestyling = restyling;
+  // A restyle leaves the pseudo element to merge its owner's rules itself (ReapplyStyles).
+  if (!createPseudo) return (after ? GetAfterElement(false) : GetBeforeElement(false)) != nullptr;
+  const bool none = DeclaresContentNone(style);
+  TOrvelElement* pseudo = after ? GetAfterElement(!none) : GetBeforeElement(!none);
+  if (none) {
+    // The rules handed to it so far go with it.
+    std::erase_if(PendingPseudoRules, [&](const TPseudoRule& rule) { return rule.After == after; });
+    if (pseudo != nullptr) {
+      RemoveChild(pseudo);
+      if (Document != nullptr) Document->RemoveElement(pseudo);
+    }
+  } else {
+    PendingPseudoRules.push_back({&selector, after, true});
   }
-  return createPseudo || pseudo != nullptr;
+  return true;
+}
+
+bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
+  TOrvelHtmlTag* owner = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
+  if (owner == nullptr || !AppliesNow(selector)) return false;
+  TMatchFailure failure;
+  const int32_t m = owner->MatchChain(selector, false, failure);
+  return m != 0 && ((m & kMatchDependsOnState) == 0 || owner->MatchChain(selector, true, failure) != 0);
 }
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
@@ -570,6 +629,11 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
     TOrvelUsedSelector& used = UsedSelectors[i];
     used.Used = false;
+    if (used.ViaOwner) {
+      used.Used = OwnerRuleApplies(*used.Selector);
+      if (used.Used) AddStyle(*used.Selector->Style);
+      continue;
+    }
     if (!AppliesNow(*used.Selector)) continue;
     TMatchFailure failure;
     const int32_t m = MatchChain(*used.Selector, false, failure);

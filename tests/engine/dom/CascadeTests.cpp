@@ -264,6 +264,45 @@ TEST_F(PseudoElementCascade, ContentNoneRemovesThePseudoElementAndCreatesNone) {
   EXPECT_EQ(page.Document.DeferredReleases[0].get(), made);
 }
 
+TEST_F(PseudoElementCascade, OwnerRulesAndBareRulesMergeInCascadeOrderOnBuildAndRestyle) {
+  // The owner's rules for its ::before element and the bare ::before rules that match the element
+  // itself are one cascade: by sheet, then specificity, then source order, the same when a change
+  // of the owner's hover state merges them again.
+  struct TCase {
+    const char* UserAgent;
+    const char* Author;
+    const char* Built;    // the ::before element's width after the build, and again after hovering ends
+    const char* Hovered;  // while p is hovered
+  };
+  const TCase cases[] = {
+      {"", "p::before { width: 20px } ::before { width: 10px }", "20px", "20px"},
+      {"", "::before { width: 10px } p::before { width: 20px }", "20px", "20px"},
+      {"", "p::before { width: 20px } *::before { width: 10px }", "20px", "20px"},
+      {"", "p::before { width: 20px } #a::before { width: 30px } ::before { width: 10px }", "30px", "30px"},
+      {"", "p::before { width: 20px } ::before { width: 10px !important }", "10px !important", "10px !important"},
+      {"p::before { width: 20px }", "::before { width: 10px }", "10px", "10px"},
+      {"::before { width: 10px }", "p::before { width: 20px }", "20px", "20px"},
+      {"", "p::before { width: 20px } p:hover::before { width: 40px } ::before { width: 10px }", "20px", "40px"},
+  };
+  for (const TCase& c : cases) {
+    TTestPage page("<p id=a>x</p>");
+    page.Cascade(std::string(c.Author) + " p:hover { color: red }", c.UserAgent);
+    TOrvelHtmlTag* p = page.First("#a");
+    const auto width = [&] {
+      TOrvelElement* before = p->GetBeforeElement(false);
+      return before != nullptr ? Declared(before->AsHtmlTag(), "width") : "(no ::before)";
+    };
+    const std::string sheets = std::string(c.UserAgent) + " | " + c.Author;
+    EXPECT_EQ(width(), c.Built) << "built: " << sheets;
+    p->OnMouseOver();
+    EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+    EXPECT_EQ(width(), c.Hovered) << "hovered: " << sheets;
+    p->OnMouseLeave();
+    EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+    EXPECT_EQ(width(), c.Built) << "left: " << sheets;
+  }
+}
+
 TEST(Counters, ResetBeatsIncrementInOneBlockAndDuplicateClassesCountOnce) {
   TTestPage page("<ol><li class='a a'>x</li><li class=a>y</li></ol><ul class=r></ul>");
   const bool quirks = false;

@@ -49,7 +49,8 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
     // The elements of anonymous boxes hang below an element of the tree without being its child.
     const TOrvelElement* above = element->GetParent();
     while (above != nullptr && !tree.contains(above)) above = above->GetParent();
-    const bool anonymousBox = above != nullptr && element->AsHtmlTag() != nullptr && element->AsHtmlTag()->IsAnonymous();
+    const bool anonymousBox =
+        above != nullptr && element->AsHtmlTag() != nullptr && element->AsHtmlTag()->IsAnonymous();
     if (!tree.contains(element.get()) && !anonymousBox) outside += element->GetDebugName() + ";";
   }
   return outside;
