@@ -301,6 +301,16 @@ TEST_F(PseudoElementCascade, OwnerRulesAndBareRulesMergeInCascadeOrderOnBuildAnd
     EXPECT_TRUE(page.Root->UpdateDynamicStyles());
     EXPECT_EQ(width(), c.Built) << "left: " << sheets;
   }
+  // The pseudo element follows its owner's state by itself, without a rule for the owner.
+  TTestPage page("<p id=a>x</p>");
+  page.Cascade("p::before { width: 20px } p:hover::before { width: 40px }");
+  TOrvelHtmlTag* p = page.First("#a");
+  p->OnMouseOver();
+  EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+  EXPECT_EQ(Declared(p->GetBeforeElement(false)->AsHtmlTag(), "width"), "40px");
+  p->OnMouseLeave();
+  EXPECT_TRUE(page.Root->UpdateDynamicStyles());
+  EXPECT_EQ(Declared(p->GetBeforeElement(false)->AsHtmlTag(), "width"), "20px");
 }
 
 TEST(Counters, ResetBeatsIncrementInOneBlockAndDuplicateClassesCountOnce) {
