@@ -6,7 +6,7 @@
 
 namespace orvel {
 
-// 87 rules in one line, 5,228 bytes.
+// 89 rules in one line.
 extern const std::string_view kUserAgentCss;
 
 }  // namespace orvel

@@ -56,14 +56,47 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
   return outside;
 }
 
-TEST(UserAgentSheet, OneLineOf87RulesIn5405Bytes) {
-  EXPECT_EQ(kUserAgentCss.size(), 5405u);
+TEST(UserAgentSheet, OneLineOf89RulesIn5654Bytes) {
+  EXPECT_EQ(kUserAgentCss.size(), 5654u);
   EXPECT_EQ(kUserAgentCss.find('\n'), std::string_view::npos);
   EXPECT_TRUE(kUserAgentCss.starts_with("html {  display: block;  color: black;}head {  display: none}"));
   EXPECT_TRUE(kUserAgentCss.ends_with(R"(details[open] > summary::before {  content: "\25BE ";})"));
   TOrvelStylesheet sheet;
   sheet.ParseText(kUserAgentCss, "", false, nullptr, true);
-  EXPECT_EQ(sheet.Styles.size(), 87u);
+  EXPECT_EQ(sheet.Styles.size(), 89u);
+}
+
+TEST(UserAgentSheet, HtmlBlockElementsAsABrowserShowsThem) {
+  TTestDocument page(
+      "<!DOCTYPE html><main id=main>m</main><search id=search>s</search>"
+      "<figure id=figure><figcaption id=figcaption>c</figcaption></figure><address id=address>a</address>"
+      "<details id=details><summary id=summary>s</summary>x</details><dialog id=closed>c</dialog>"
+      "<dialog id=open open>o</dialog><fieldset id=fieldset><legend id=legend>l</legend>f</fieldset>");
+  struct TCase {
+    const char* Query;
+    uint8_t Display;
+    float MarginLeft, PaddingLeft;
+  };
+  const TCase cases[] = {
+      {"#main", dispBlock, 0, 0},          {"#search", dispBlock, 0, 0},  {"#figure", dispBlock, 40, 0},
+      {"#figcaption", dispBlock, 0, 0},    {"#address", dispBlock, 0, 0}, {"#details", dispBlock, 0, 0},
+      {"#closed", dispNone, 0, 16},        {"#open", dispBlock, 0, 16},   {"#fieldset", dispBlock, 2, 12},
+      {"#legend", dispBlock, 0, 2},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelCssProperties& css = page.Css(c.Query);
+    EXPECT_EQ(css.Display, c.Display) << c.Query;
+    EXPECT_EQ(css.MarginLeft.IsKeyword() ? 0 : css.MarginLeft.Value(), c.MarginLeft) << c.Query;
+    EXPECT_EQ(css.PaddingLeft.Value(), c.PaddingLeft) << c.Query;
+  }
+  EXPECT_EQ(page.Css("#address").FontStyle, 1) << "italic";
+  // An open dialog stands out of the flow, centred between the edges of its containing block.
+  const TOrvelCssProperties& dialog = page.Css("#open");
+  EXPECT_EQ(dialog.Position, posAbsolute);
+  EXPECT_TRUE(dialog.MarginLeft.IsKeyword() && dialog.MarginRight.IsKeyword()) << "margin: auto";
+  EXPECT_EQ(dialog.Left.Value(), 0);
+  EXPECT_EQ(dialog.Right.Value(), 0);
+  EXPECT_EQ(dialog.Borders.Top.Width.Value(), 3);
 }
 
 TEST(UserAgentSheet, DefaultPresentationOfAPage) {
