@@ -78,9 +78,9 @@ TEST(UserAgentSheet, HtmlBlockElementsAsABrowserShowsThem) {
     float MarginLeft, PaddingLeft;
   };
   const TCase cases[] = {
-      {"#main", dispBlock, 0, 0},          {"#search", dispBlock, 0, 0},  {"#figure", dispBlock, 40, 0},
-      {"#figcaption", dispBlock, 0, 0},    {"#address", dispBlock, 0, 0}, {"#details", dispBlock, 0, 0},
-      {"#closed", dispNone, 0, 16},        {"#open", dispBlock, 0, 16},   {"#fieldset", dispBlock, 2, 12},
+      {"#main", dispBlock, 0, 0},       {"#search", dispBlock, 0, 0},  {"#figure", dispBlock, 40, 0},
+      {"#figcaption", dispBlock, 0, 0}, {"#address", dispBlock, 0, 0}, {"#details", dispBlock, 0, 0},
+      {"#closed", dispNone, 0, 16},     {"#open", dispBlock, 0, 16},   {"#fieldset", dispBlock, 2, 12},
       {"#legend", dispBlock, 0, 2},
   };
   for (const TCase& c : cases) {
