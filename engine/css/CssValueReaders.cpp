@@ -29,10 +29,6 @@ uint8_t ToByte(float value) {
 // A share v of 100 (a percentage) or of 1 (a number) as 0..255.
 float ScaledTo255(float v, bool percentage) { return percentage ? v / 100 * 255 : v * 255; }
 
-bool IsGridOnlyUnit(TOrvelCssUnits unit) {
-  return unit == cssUnitsFr || (unit >= cssUnitsCqw && unit <= cssUnitsCqmax);
-}
-
 // The text without the HTML white space at either end.
 std::string_view TrimmedOfWhitespace(std::string_view text) {
   const size_t first = text.find_first_not_of(kHtmlWhitespace);
@@ -174,7 +170,8 @@ bool ParseLengthToken(TOrvelCssToken token, TOrvelCssLength& length, uint32_t fl
     case ctkDimension: {
       if ((flags & kCssLength) == 0 || (nonNegative && v < 0)) return false;
       const TOrvelCssUnits unit = CssUnitFromName(token.Value());
-      if (unit == cssUnitsNone || (IsGridOnlyUnit(unit) && (flags & kCssGridTrack) == 0)) return false;
+      // A grid fraction means nothing outside a track list: "width: 1fr" would reach layout as 1 px.
+      if (unit == cssUnitsNone || (unit == cssUnitsFr && (flags & kCssGridTrack) == 0)) return false;
       length = TOrvelCssLength::Create(v, unit);
       return true;
     }

@@ -72,8 +72,8 @@ inline constexpr uint32_t kCssPercentage = 2;    // percentages, and calc()
 inline constexpr uint32_t kCssNumber = 4;        // plain numbers other than 0
 inline constexpr uint32_t kCssInteger = 8;       // plain numbers of integer type, and only those
 inline constexpr uint32_t kCssNonNegative = 16;  // refuses negative numbers, percentages and dimensions
-// Inside a grid track list: the units fr and cq* are lengths there and nowhere else (a grid
-// fraction means nothing outside a track list, and container sizes are not known to this engine).
+// Inside a grid track list: the unit fr is a length there and nowhere else (a grid fraction means
+// nothing outside a track list).
 inline constexpr uint32_t kCssGridTrack = 32;
 
 // The unit of a dimension by its name in any ASCII case: in, cm, mm, em, ex, pt, pc, px, vw, vh,

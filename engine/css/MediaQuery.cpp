@@ -142,6 +142,7 @@ bool ConvertValue(const TMfVal& raw, const TMfInfo& info, float& value, TOrvelCs
       // The number 0 or a dimension in a length unit; idents, percentages and container units fail.
       TOrvelCssLength length;
       if (!ParseLengthToken(token, length, kCssLength)) return false;
+      if (length.Units() >= cssUnitsCqw && length.Units() <= cssUnitsCqmax) return false;
       if (IsViewportUnit(length.Units())) {
         value = length.Value();
         units = length.Units();

@@ -90,7 +90,13 @@ TEST(CssLengthTokens, FlagsAndKeywords) {
       {"2rem", 1, false, "2rem"},
       {"1fr", 19, false, "refused"},  // fr is a length only inside grid track lists
       {"1fr", 19 | kCssGridTrack, false, "1fr"},
-      {"2cqw", 19, false, "refused"},
+      {"2cqw", 19, false, "2cqw"},  // the container-query units are lengths everywhere
+      {"2CQH", 19, false, "2cqh"},
+      {"2cqi", 1, false, "2cqi"},
+      {"2cqb", 1, false, "2cqb"},
+      {"2cqmin", 19, false, "2cqmin"},
+      {"2CQMAX", 19, false, "2cqmax"},
+      {"-2cqw", 19, false, "refused"},
       {"2CQMAX", 19 | kCssGridTrack, false, "2cqmax"},
       {"3", 8, false, "3"},
       {"2.5", 8, false, "refused"},

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TMediaCase{"(width: 50rem)", true}, TMediaCase{"(width: 600pt)", true},
                       TMediaCase{"(width: 50pc)", true}, TMediaCase{"(min-width: 8.3334in)", false},
                       TMediaCase{"(width: 50%)", false},
+                      // Container units are lengths of boxes, not of the media.
+                      TMediaCase{"(min-width: 0cqw)", false}, TMediaCase{"(max-width: 100cqmax)", false},
                       // Viewport units are measured against the viewport of the media features.
                       TMediaCase{"(height: 75vw)", true}, TMediaCase{"(min-height: 76vw)", false},
                       TMediaCase{"(width: 100vmax)", true}, TMediaCase{"(height: 100vmin)", true},

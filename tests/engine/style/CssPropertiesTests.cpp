@@ -477,7 +477,6 @@ TEST(CssPropertiesTest, MonospaceTextScalesWhenItsSizeComesFromThePlainParent) {
 }
 
 TEST(CssPropertiesTest, ContainerQueryFontSizesUseTheNearestAncestorWidth) {
-  // The style reader keeps container-query units for grid tracks, so the size is stored directly.
   TTestTree tree;
   tree.Host.SetViewport(800, 600);
   TTestElement& outer = tree.Add(nullptr, "width: 300px");
@@ -495,6 +494,22 @@ TEST(CssPropertiesTest, ContainerQueryFontSizesUseTheNearestAncestorWidth) {
   EXPECT_EQ(Describe(inner.Css.FontSize), "20");  // the middle's max-width
   EXPECT_EQ(Describe(viewportSized.Css.FontSize), "80");
   EXPECT_EQ(Describe(heightSized.Css.FontSize), "60");  // max(200, 600)
+}
+
+TEST(CssPropertiesTest, ContainerQueryUnitsAreReadFromDeclarations) {
+  // Font sizes take the nearest ancestor's width; other lengths, with no query containers, the viewport.
+  TTestTree tree;
+  tree.Host.SetViewport(800, 600);
+  TTestElement& outer = tree.Add(nullptr, "width: 300px");
+  const TTestElement& sized = tree.Add(outer, "font-size: 10cqw; width: 10cqw; height: 10cqh; min-width: 10cqmin");
+  const TTestElement& fraction = tree.Add(outer, "width: 1fr; font-size: 2fr");
+  tree.Compute();
+  EXPECT_EQ(Describe(sized.Css.FontSize), "30");
+  EXPECT_EQ(Describe(sized.Css.Width), "80px");
+  EXPECT_EQ(Describe(sized.Css.Height), "60px");
+  EXPECT_EQ(Describe(sized.Css.MinWidth), "60px");
+  EXPECT_EQ(Describe(fraction.Css.Width), "keyword 0") << "fr stays refused outside grid tracks";
+  EXPECT_EQ(Describe(fraction.Css.FontSize), "16");
 }
 
 TEST(CssPropertiesTest, BolderAndLighterStepFromTheParentsWeight) {
