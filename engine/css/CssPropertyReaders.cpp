@@ -85,11 +85,9 @@ bool ParseFontWeightToken(TOrvelCssToken token, TOrvelCssLength& length) {
   return true;
 }
 
-bool AddTextDecorationLine(TOrvelCssToken token, int32_t& bits) {
-  const int32_t index = FindCssKeyword(token, kTextDecorationLines);
-  if (index < 0) return false;
-  bits |= kTextDecorationLineBits[index];
-  return true;
+void AddTextDecorationLine(TOrvelCssToken token, int32_t& bits) {
+  const int32_t index = FindCssKeyword(token, kTextDecorationLines);  // -1 for every token but an ident
+  if (index >= 0) bits |= kTextDecorationLineBits[index];
 }
 
 void AppendQuotedText(std::string& out, std::string_view text) {

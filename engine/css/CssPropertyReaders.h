@@ -61,9 +61,10 @@ bool ParseFontWeightToken(TOrvelCssToken token, TOrvelCssLength& length);
 // name holding "," or a double quote is written in double quotes with inner quotes doubled, and a
 // list of one empty name gives "". False when the list is refused or gives no text.
 bool ParseFontFamilyList(TOrvelCssTokenSpan tokens, int32_t start, std::string& families);
-// One word of text-decoration-line into its bit set: none sets nothing, underline, overline and
-// line-through set their bit (CssKeywords.h). False for any other word or token.
-bool AddTextDecorationLine(TOrvelCssToken token, int32_t& bits);
+// One token of text-decoration-line into its bit set: underline, overline and line-through set
+// their bit (CssKeywords.h); none, any other word (blink) and any other kind of token (a length)
+// set nothing.
+void AddTextDecorationLine(TOrvelCssToken token, int32_t& bits);
 // Appends the text in double quotes, each double quote inside it doubled.
 void AppendQuotedText(std::string& out, std::string_view text);
 // "none" (an empty URL) or a URL (ParseUrlToken).

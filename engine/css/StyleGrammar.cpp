@@ -386,11 +386,10 @@ bool TOrvelStyle::ParseByGrammar(int32_t propertyId, TOrvelCssTokenSpan tokens, 
 }
 
 void TOrvelStyle::ParseTextDecorationLine(TOrvelCssTokenSpan tokens, bool important) {
+  // Words outside the list (blink) and tokens of other kinds add nothing; the set is stored even
+  // when empty, so "underline blink" keeps its underline.
   int32_t bits = 0;
-  for (const TOrvelCssToken token : tokens) {
-    // An unknown word (blink) refuses the value: a typo must not clear an earlier underline.
-    if (!AddTextDecorationLine(token, bits)) return;
-  }
+  for (const TOrvelCssToken token : tokens) AddTextDecorationLine(token, bits);
   StoreKeyword(osid_text_decoration_line, bits, important);
 }
 

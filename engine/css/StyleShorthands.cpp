@@ -280,7 +280,7 @@ void TOrvelStyle::ParseFontShorthand(TOrvelCssTokenSpan tokens, bool important) 
 void TOrvelStyle::ParseTextDecorationShorthand(TOrvelCssTokenSpan tokens, bool important) {
   // The colour comes first, so auto is the current colour, not the thickness.
   int32_t lineBits = 0;
-  bool hasLine = false, lineRefused = false;
+  bool hasLine = false;
   for (const TOrvelCssToken token : tokens) {
     TOrvelWebColor color;
     TOrvelCssLength thickness;
@@ -292,12 +292,12 @@ void TOrvelStyle::ParseTextDecorationShorthand(TOrvelCssTokenSpan tokens, bool i
     } else if (ParseKeywordToken(token, style, GetKeywordList(osid_text_decoration_style))) {
       StoreKeyword(osid_text_decoration_style, style, important);
     } else {
+      // Set aside for the line, which reads it as text-decoration-line does.
       hasLine = true;
-      if (!AddTextDecorationLine(token, lineBits)) lineRefused = true;
+      AddTextDecorationLine(token, lineBits);
     }
   }
-  // As for text-decoration-line, an unknown word keeps the earlier line.
-  if (hasLine && !lineRefused) StoreKeyword(osid_text_decoration_line, lineBits, important);
+  if (hasLine) StoreKeyword(osid_text_decoration_line, lineBits, important);
 }
 
 void TOrvelStyle::ParseTextEmphasisShorthand(TOrvelCssTokenSpan tokens, bool important) {

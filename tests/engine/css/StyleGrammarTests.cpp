@@ -246,10 +246,12 @@ TEST(StyleGrammar, BitSets) {
       {"text-decoration-line: underline line-through", "text-decoration-line: keyword 5"},
       {"text-decoration-line: none", "text-decoration-line: keyword 0"},
       {"text-decoration-line: OVERLINE overline", "text-decoration-line: keyword 2"},
-      // An unknown word refuses the value whole, leaving the earlier one.
-      {"text-decoration-line: underline; text-decoration-line: blink", "text-decoration-line: keyword 1"},
-      {"text-decoration-line: underline; text-decoration-line: overline blink", "text-decoration-line: keyword 1"},
-      {"text-decoration-line: underline 2px", ""},
+      // Words outside the list set nothing, other tokens are skipped, and the set is always stored.
+      {"text-decoration-line: underline; text-decoration-line: blink", "text-decoration-line: keyword 0"},
+      {"text-decoration-line: underline; text-decoration-line: overline blink", "text-decoration-line: keyword 2"},
+      {"text-decoration-line: underline blink", "text-decoration-line: keyword 1"},
+      {"text-decoration-line: underline 2px", "text-decoration-line: keyword 1"},  // never a line
+      {"text-decoration-line: 4 \"overline\" line-through", "text-decoration-line: keyword 4"},
       {"text-emphasis-position: under left", "text-emphasis-position: keyword 3"},
       {"text-emphasis-position: right bogus 3", "text-emphasis-position: keyword 4"},
   };

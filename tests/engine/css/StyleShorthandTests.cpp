@@ -158,9 +158,10 @@ TEST(StyleShorthands, TextDecorationAndEmphasis) {
        "text-decoration-style: keyword 4; text-decoration-line: keyword 2; text-decoration-color: color "
        "currentcolor; text-decoration-thickness: length 2px"},
       {"text-decoration: red blue", "text-decoration-color: color rgba(0,0,255,255)"},  // the later one wins
-      // The line is refused with its unknown word; the earlier line stays, the colour is read.
+      // An unknown word sets no line of its own and takes none away.
       {"text-decoration-line: overline; text-decoration: underline blink red",
-       "text-decoration-line: keyword 2; text-decoration-color: color rgba(255,0,0,255)"},
+       "text-decoration-line: keyword 1; text-decoration-color: color rgba(255,0,0,255)"},
+      {"text-decoration-line: overline; text-decoration: blink", "text-decoration-line: keyword 0"},
       {"text-emphasis: filled circle red",
        "text-emphasis-style: string filled circle; text-emphasis-color: color rgba(255,0,0,255)"},
       {"text-emphasis: \"x\" auto", "text-emphasis-style: string x; text-emphasis-color: color currentcolor"},
