@@ -203,6 +203,9 @@ std::unique_ptr<TOrvelElement> TOrvelDocument::NewElementOfTag(std::string_view 
                                                                TOrvelHtmlNamespace ns) {
   if (ns != TOrvelHtmlNamespace::nsHtml) {
     if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "svg") return std::make_unique<TOrvelElSvg>(this);
+    // An SVG style element feeds the page's author sheet as an HTML one does. Every other foreign
+    // element is plain: an SVG title is no caption of the window, an SVG a no link of the page.
+    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "style") return std::make_unique<TOrvelElStyle>(this);
     return std::make_unique<TOrvelHtmlTag>(this);
   }
   switch (InternName(tagName)) {

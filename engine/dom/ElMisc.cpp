@@ -129,7 +129,7 @@ bool TOrvelElScript::AppendChild(TOrvelElement* child) {
 int32_t TOrvelElScript::GetTagId() const { return osid_script; }
 
 bool TOrvelElStyle::AppendChild(TOrvelElement* child) {
-  if (child == nullptr || !child->IsText()) return false;
+  if (child == nullptr || !(child->IsText() || dynamic_cast<const TOrvelElCData*>(child) != nullptr)) return false;
   child->AppendTextContent(Text);
   return true;
 }

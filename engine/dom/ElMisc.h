@@ -129,7 +129,8 @@ class TOrvelElStyle : public TOrvelElement {
 
   // Keeps the media attribute; the element has no other attribute that matters.
   void SetAttribute(std::string_view name, std::string_view value) override;
-  // Takes the text of a text node; refuses any other child.
+  // Takes the text of a text node or of a CDATA section (an SVG style element often holds its
+  // sheet in one); refuses any other child.
   bool AppendChild(TOrvelElement* child) override;
   int32_t GetTagId() const override;
   std::string GetTagName() const override { return "style"; }

@@ -7,6 +7,7 @@
 #include "engine/base/Utf8.h"
 #include "engine/css/PropertyValue.h"
 #include "engine/dom/ElImage.h"
+#include "engine/dom/ElMisc.h"
 #include "engine/svg/SvgRendererCanvas.h"
 
 namespace orvel {
@@ -65,6 +66,15 @@ std::string SvgXmlEscape(std::string_view text) {
 
 void SerializeSvgNode(const TOrvelElement& node, std::string& text) {
   const TOrvelHtmlTag* tag = node.AsHtmlTag();
+  if (const auto* style = dynamic_cast<const TOrvelElStyle*>(&node)) {
+    // The sheet that the page's author sheet took in reaches the renderer too.
+    text += "<style";
+    if (!style->Media.empty()) AppendAttribute(text, "media", style->Media);
+    text += '>';
+    text += SvgXmlEscape(style->Text);
+    text += "</style>";
+    return;
+  }
   if (tag == nullptr) {
     text += SvgXmlEscape(node.GetText());
     return;

@@ -210,20 +210,23 @@ TEST(TagFactory, TheClassByTagAndInputType) {
   }
 }
 
-TEST(TagFactory, TitleStyleAnchorAndFontInsideSvgOrMathMLArePlainElements) {
+TEST(TagFactory, InsideSvgOnlyStyleKeepsItsClassAndInsideMathMLNothingDoes) {
   TTestDocument page(
-      "<!DOCTYPE html><title>Page</title><p id=p>t</p>"
+      "<!DOCTYPE html><title>Page</title><p id=p>t</p><b id=b>u</b>"
       "<svg><title>svg title</title><style>p { color: red }</style><a href=x>l</a><font>f</font></svg>"
-      "<math><title>math title</title><style>p { color: blue }</style></math>");
-  EXPECT_EQ(page.Host.Caption, "Page");
-  EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black()) << "no style sheet from foreign content";
-  EXPECT_TRUE(page.Document->CssTexts.empty());
+      "<math><title>math title</title><style>b { color: blue }</style></math>");
+  EXPECT_EQ(page.Host.Caption, "Page") << "an SVG title is no caption";
+  EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Create(255, 0, 0, 255)) << "an SVG style sheet applies";
+  EXPECT_EQ(page.Css("#b").Color, TOrvelWebColor::Black()) << "a MathML style element is none";
+  ASSERT_EQ(page.Document->CssTexts.size(), 1u);
   const TOrvelElement* svg = FindByTag(*page.Document, "svg");
   ASSERT_NE(svg, nullptr);
   EXPECT_EQ(std::type_index(typeid(*svg)), std::type_index(typeid(TOrvelElSvg)));
-  for (const TOrvelElement* child : svg->GetChildren())
-    EXPECT_EQ(std::type_index(typeid(*child)), std::type_index(typeid(TOrvelHtmlTag))) << child->GetTagName();
   ASSERT_EQ(svg->GetChildren().size(), 4u);
+  for (const TOrvelElement* child : svg->GetChildren()) {
+    const std::type_index expected(child->GetTagName() == "style" ? typeid(TOrvelElStyle) : typeid(TOrvelHtmlTag));
+    EXPECT_EQ(std::type_index(typeid(*child)), expected) << child->GetTagName();
+  }
   EXPECT_TRUE(page.Host.AnchorClicks.empty());
   svg->GetChildren()[2]->AsHtmlTag()->OnClick();
   EXPECT_TRUE(page.Host.AnchorClicks.empty()) << "an SVG a is no link of the page";

@@ -87,11 +87,17 @@ TEST(InlineSvg, SerialisesItsSubtreeForTheRenderer) {
 }
 
 TEST(InlineSvg, WithoutAttributesAndWithCssInCdata) {
-  TControlPage page("<svg><style><![CDATA[ rect { fill: #00f } a > b {} ]]></style><rect width=4 height=4 /></svg>");
+  // The style element's sheet (here in a CDATA section) joins the page's author sheet, which styles
+  // the rect, and is written out for the renderer as well.
+  TControlPage page(
+      "<svg><style media=screen><![CDATA[ rect { fill: #00f } a > b {} ]]></style><rect width=4 height=4 /></svg>"
+      "<p id=p>x</p><svg><style>#p { color: red }</style></svg>");
   auto& svg = page.Get<TOrvelElSvg>("svg");
-  EXPECT_EQ(svg.GetDocumentText(),
-            "<svg xmlns=\"http://www.w3.org/2000/svg\"><style> rect { fill: #00f } a &gt; b {} </style>"
-            "<rect height=\"4\" width=\"4\"/></svg>");
+  EXPECT_EQ(
+      svg.GetDocumentText(),
+      "<svg xmlns=\"http://www.w3.org/2000/svg\"><style media=\"screen\"> rect { fill: #00f } a &gt; b {} </style>"
+      "<rect height=\"4\" width=\"4\" fill=\"#00f\"/></svg>");
+  EXPECT_EQ(page.Get<TOrvelElement>("#p").GetCss()->Color.R, 255) << "a sheet in an SVG styles the page";
 }
 
 TEST(InlineSvg, LoadsOnceAndDrawsThroughTheRenderer) {
