@@ -102,6 +102,17 @@ TEST(GeneratedContent, ContentThatProducesNothingKeepsAnEarlierBlocksContent) {
   EXPECT_EQ(Generated(R"(p::before { color: red })"), "");
 }
 
+TEST(GeneratedContent, TheOwnersRulesAndBareRulesGenerateInCascadeOrder) {
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } ::before { content: "b" })"), R"(text: "a")");
+  EXPECT_EQ(Generated(R"(::before { content: "b" } p::before { content: "a" })"), R"(text: "a")");
+  EXPECT_EQ(Generated(R"(p::before { content: "a" } #p::before { content: "c" } ::before { content: "b" })"),
+            R"(text: "c")");
+  // An ::after element's content comes after the owner's children, and counts what they counted.
+  TTestDocument page("<!DOCTYPE html><div id=d><span>a</span><span>b</span></div>",
+                     "div { counter-reset: n } span { counter-increment: n } div::after { content: counter(n) }");
+  EXPECT_EQ(ChildNames(page.Tag("#d")->GetAfterElement(false)), R"(text: "2")");
+}
+
 TEST(GeneratedContent, QuotesAreNotGeneratedButTheUserAgentQuoteRuleIs) {
   TTestDocument page("<!DOCTYPE html><q id=q>x</q>");
   TOrvelHtmlTag* q = page.Tag("#q");
