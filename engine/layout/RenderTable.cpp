@@ -21,6 +21,9 @@ constexpr std::string_view kHtmlSpaces = " \n\r\t\f";
 constexpr uint8_t kCaptionTop = 0;
 constexpr uint8_t kCaptionBottom = 1;
 
+// The paint layer of in-flow blocks, where the table draws its rows' backgrounds.
+constexpr uint8_t kLayerBlocks = 1;
+
 bool IsRowGroupDisplay(uint8_t display) {
   return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
 }
@@ -346,42 +349,77 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
 
 // --- Painting and hit testing ---
 
-void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
-                                   int32_t /*zIndex*/) {
-  // The boxes' own subtrees are painted whole, with their stacking order, in the first layer.
-  if (!Grid || layer != 1) return;
-  const float ox = x + Pos.X;
-  const float oy = y + Pos.Y;
-  for (TOrvelRenderItem* caption : Grid->Captions()) {
-    caption->Element->Draw(dc, ox, oy, clip, caption);
-    caption->Paint(dc, ox, oy, clip, false);
-  }
-  for (int32_t r = 0; r < Grid->RowCount(); ++r) {
-    TOrvelRenderItem* row = Grid->Rows()[r].RenderItem;
-    if (row != nullptr) row->Element->DrawBackground(dc, ox, oy, clip, row);
-    for (const TOrvelTableCell& cell : Grid->CellsOfRow(r)) {
-      cell.RenderItem->Element->Draw(dc, ox, oy, clip, cell.RenderItem);
-      cell.RenderItem->Paint(dc, ox, oy, clip, false);
+void TOrvelRenderTable::PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, std::vector<TOrvelRenderItem*>& parts) {
+  const std::vector<TOrvelRenderItem*>* onWay = GuidedChildren(box, layer);
+  if (onWay == nullptr) return;
+  const uint8_t boxDisplay = box.Css().Display;
+  for (TOrvelRenderItem* child : *onWay) {
+    const uint8_t display = child->Css().Display;
+    if (boxDisplay == dispTableRow) {
+      if (display == dispTableCell) parts.push_back(child);
+    } else if (display == dispTableRow || (&box == this && IsRowGroupDisplay(display))) {
+      // A row or row group that is positioned itself is not gone into: what is registered with it
+      // is painted with its own stacking order, which the table does not build.
+      if (!child->IsPositioned) PartsOnWay(*child, layer, parts);
+    } else if (&box == this && display == dispTableCaption) {
+      parts.push_back(child);
     }
   }
 }
 
-TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t /*layer*/,
-                                               int32_t /*zIndex*/, TOrvelRenderItemFilter filter) {
+void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
+                                   int32_t zIndex) {
+  if (!Grid) return;
+  const float ox = x + Pos.X;
+  const float oy = y + Pos.Y;
+  // Each caption and cell as a block child of the table: its element drawn in the block layer, and
+  // in every layer what of its subtree belongs to that layer, so that a cell's overflowing text
+  // lies over the next cell's background and a positioned box inside a cell is painted in its own
+  // layer.
+  if (GuidedChildren(*this, layer) != nullptr) {
+    // Only some positioned boxes are painted: the ways down to them, in tree order.
+    std::vector<TOrvelRenderItem*> parts;
+    PartsOnWay(*this, layer, parts);
+    for (TOrvelRenderItem* part : parts) PaintChildLayer(*part, dc, ox, oy, clip, layer, zIndex);
+    return;
+  }
+  for (TOrvelRenderItem* caption : Grid->Captions()) PaintChildLayer(*caption, dc, ox, oy, clip, layer, zIndex);
+  for (int32_t r = 0; r < Grid->RowCount(); ++r) {
+    TOrvelRenderItem* row = Grid->Rows()[r].RenderItem;
+    if (row != nullptr && layer == kLayerBlocks) row->Element->DrawBackground(dc, ox, oy, clip, row);
+    for (const TOrvelTableCell& cell : Grid->CellsOfRow(r)) {
+      PaintChildLayer(*cell.RenderItem, dc, ox, oy, clip, layer, zIndex);
+    }
+  }
+}
+
+TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer,
+                                               int32_t zIndex, TOrvelRenderItemFilter filter) {
   float lx = 0;
   float ly = 0;
   if (!Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  // Each layer searches only what it holds, as for any block, so that a table nested in a table
+  // is searched once per layer and not once per layer of every table around it. In the block
+  // layer a cell whose content does not cover the point is still hit.
+  const auto hit = [&](TOrvelRenderItem& part) {
+    return HitChildLayer(part, lx, ly, clientX, clientY, layer, zIndex, filter);
+  };
+  if (GuidedChildren(*this, layer) != nullptr) {
+    std::vector<TOrvelRenderItem*> parts;
+    PartsOnWay(*this, layer, parts);
+    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+      if (TOrvelElement* found = hit(**it)) return found;
+    }
+    return nullptr;
+  }
   const auto& captions = Grid->Captions();
   for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
-    if (TOrvelElement* found = (*it)->ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
+    if (TOrvelElement* found = hit(**it)) return found;
   }
-  // A cell whose content does not cover the point is still hit.
   for (int32_t r = Grid->RowCount() - 1; r >= 0; --r) {
     const auto cells = Grid->CellsOfRow(r);
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-      TOrvelRenderItem& cell = *it->RenderItem;
-      if (TOrvelElement* found = cell.ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
-      if (BorderBox(cell).ContainsPoint(lx, ly) && (filter == nullptr || filter(cell))) return cell.Element;
+      if (TOrvelElement* found = hit(*it->RenderItem)) return found;
     }
   }
   return nullptr;

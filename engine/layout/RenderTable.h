@@ -53,12 +53,15 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   // weighs like a horizontal gap of 10000 px; ties keep the earlier run.
   TOrvelElement* NearestTextElement(float x, float y) override;
 
-  // Painting and hit testing of one paint layer. Captions, then each row's background and its
-  // cells from the left; the table's own background and border are the parent's to draw. Hit
-  // testing ignores the layer: every layer's call searches the whole table.
-  void PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer, int32_t zIndex);
+  // Painting and hit testing of one paint layer. Captions, then each row's background (in the
+  // block layer) and its cells from the left, each caption and cell taken as a block child of the
+  // table: its element in the block layer, what of its subtree belongs to the layer in every layer.
+  // The table's own background and border are the parent's to draw. Hit testing goes the other
+  // way round and searches only the layer asked for; a walk of the positioned boxes of one z-index
+  // goes only into the captions and cells on the way to them, in tree order.
+  void PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer, int32_t zIndex) override;
   TOrvelElement* HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer, int32_t zIndex,
-                              TOrvelRenderItemFilter filter);
+                              TOrvelRenderItemFilter filter) override;
 
  private:
   // A candidate of NearestTextElement: a run's element and its weighted distance.
@@ -72,6 +75,9 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   void AssignColumnWidths();
   // The box is prepared and its replacement, if any, takes its place in its parent's child list.
   static TOrvelRenderItem& PrepareInPlace(std::unique_ptr<TOrvelRenderItem>& slot);
+  // The captions and cells under box (the table, a row group or a row) that a guided walk of the
+  // layer goes into, in tree order, passing through row groups and rows.
+  void PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, std::vector<TOrvelRenderItem*>& parts);
   static void NearestTextInCell(TNearestText& best, TOrvelRenderItem& box, float x, float y);
   // Lays out the captions of one side from top (table content coordinates) and returns their
   // summed outer height.
