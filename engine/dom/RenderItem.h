@@ -248,8 +248,8 @@ class TOrvelRenderItem {
   // to it.
   void PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, float ox, float oy, const TOrvelPosition* clip,
                        uint8_t layer, int32_t zIndex);
-  TOrvelElement* HitChildLayer(TOrvelRenderItem& child, float lx, float ly, float clientX, float clientY,
-                               uint8_t layer, int32_t zIndex, TOrvelRenderItemFilter filter);
+  TOrvelElement* HitChildLayer(TOrvelRenderItem& child, float lx, float ly, float clientX, float clientY, uint8_t layer,
+                               int32_t zIndex, TOrvelRenderItemFilter filter);
   // The children of box that a walk of the layer goes into when only some of them lead anywhere
   // (a walk of the positioned boxes of one z-index goes only the ways down to them), in tree order;
   // null when the walk goes into all of them.

@@ -231,7 +231,6 @@ const std::vector<TOrvelRenderItem*>* TOrvelRenderItem::GuidedChildren(const TOr
   return &ActiveGuide->ChildrenOf(box);
 }
 
-
 void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
   if (!IsVisible()) return;
   const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems) : std::vector<TZGroup>();

@@ -248,8 +248,8 @@ TEST(PaintOrder, TheContentOfTableCellsInEveryLayer) {
   const Case cases[] = {
       {"a relative box in a cell comes after the cells", "<tr><td class=g><div id=r>R</div></td><td class=b>B</td>",
        "gray, blue, \"B\", red, \"R\""},
-      {"an absolute box with a negative z-index comes first", "<tr><td class=g>G<div id=a></div></td><td class=b>B</td>",
-       "red, gray, blue, \"G\", \"B\""},
+      {"an absolute box with a negative z-index comes first",
+       "<tr><td class=g>G<div id=a></div></td><td class=b>B</td>", "red, gray, blue, \"G\", \"B\""},
       {"overflowing text lies over the next cell's background",
        "<tr><td class=g id=narrow>overflowing</td><td class=b>B</td>", "gray, blue, \"overflowing\", \"B\""},
       {"a positioned cell is painted whole with what is positioned inside it",
