@@ -18,6 +18,7 @@
 // Ownership: a box owns its children (Children); the document owns the root box. Element and Parent
 // are plain links.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -254,6 +255,11 @@ class TOrvelRenderItem {
   // (a walk of the positioned boxes of one z-index goes only the ways down to them), in tree order;
   // null when the walk goes into all of them.
   static const std::vector<TOrvelRenderItem*>* GuidedChildren(const TOrvelRenderItem& box, uint8_t layer);
+  // Calls visit with each z-index of box's registered positioned boxes, ascending (descending when
+  // reversed), while the walks of the positioned layer are guided to that z-index's boxes under box;
+  // visit answers false to stop.
+  static void ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
+                                     const std::function<bool(int32_t zIndex)>& visit);
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

@@ -231,6 +231,22 @@ const std::vector<TOrvelRenderItem*>* TOrvelRenderItem::GuidedChildren(const TOr
   return &ActiveGuide->ChildrenOf(box);
 }
 
+void TOrvelRenderItem::ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
+                                              const std::function<bool(int32_t zIndex)>& visit) {
+  const std::vector<TZGroup> groups = ZGroups(box.PositionedItems);
+  const auto visitGroup = [&](const TZGroup& group) {
+    const TGuidedWalk walk(box, group);
+    return visit(group.ZIndex);
+  };
+  if (reversed) {
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+      if (!visitGroup(*group)) return;
+  } else {
+    for (const TZGroup& group : groups)
+      if (!visitGroup(group)) return;
+  }
+}
+
 void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
   if (!IsVisible()) return;
   const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems) : std::vector<TZGroup>();

@@ -21,8 +21,10 @@ constexpr std::string_view kHtmlSpaces = " \n\r\t\f";
 constexpr uint8_t kCaptionTop = 0;
 constexpr uint8_t kCaptionBottom = 1;
 
-// The paint layer of in-flow blocks, where the table draws its rows' backgrounds.
+// The paint layers of in-flow blocks, where the table draws its rows' backgrounds, and of
+// positioned boxes.
 constexpr uint8_t kLayerBlocks = 1;
+constexpr uint8_t kLayerPositioned = 4;
 
 bool IsRowGroupDisplay(uint8_t display) {
   return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
@@ -358,13 +360,55 @@ void TOrvelRenderTable::PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, s
     if (boxDisplay == dispTableRow) {
       if (display == dispTableCell) parts.push_back(child);
     } else if (display == dispTableRow || (&box == this && IsRowGroupDisplay(display))) {
-      // A row or row group that is positioned itself is not gone into: what is registered with it
-      // is painted with its own stacking order, which the table does not build.
-      if (!child->IsPositioned) PartsOnWay(*child, layer, parts);
+      // A row or row group that is positioned itself is a part of its own: what lies on the way
+      // below it is registered with it.
+      if (child->IsPositioned) {
+        parts.push_back(child);
+      } else {
+        PartsOnWay(*child, layer, parts);
+      }
     } else if (&box == this && display == dispTableCaption) {
       parts.push_back(child);
     }
   }
+}
+
+// Only some positioned boxes are painted: the ways down to them, in tree order. A positioned row or
+// row group of the z-index being painted paints what is registered with it, in its own z-index order.
+void TOrvelRenderTable::PaintPartsOnWay(const TOrvelRenderItem& from, TOrvelDC dc, float ox, float oy,
+                                        const TOrvelPosition* clip, int32_t zIndex) {
+  std::vector<TOrvelRenderItem*> parts;
+  PartsOnWay(from, kLayerPositioned, parts);
+  for (TOrvelRenderItem* part : parts) {
+    if (!IsTransparentForPositions(*part)) {
+      PaintChildLayer(*part, dc, ox, oy, clip, kLayerPositioned, zIndex);
+    } else if (part->IsVisible() && part->Css().GetZIndex() == zIndex) {
+      ForEachPositionedLayer(*part, false, [&](int32_t z) {
+        PaintPartsOnWay(*part, dc, ox, oy, clip, z);
+        return true;
+      });
+    }
+  }
+}
+
+TOrvelElement* TOrvelRenderTable::HitPartsOnWay(const TOrvelRenderItem& from, float lx, float ly, float clientX,
+                                                float clientY, int32_t zIndex, TOrvelRenderItemFilter filter) {
+  std::vector<TOrvelRenderItem*> parts;
+  PartsOnWay(from, kLayerPositioned, parts);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    TOrvelRenderItem& part = **it;
+    TOrvelElement* found = nullptr;
+    if (!IsTransparentForPositions(part)) {
+      found = HitChildLayer(part, lx, ly, clientX, clientY, kLayerPositioned, zIndex, filter);
+    } else if (part.IsVisible() && part.Css().GetZIndex() == zIndex) {
+      ForEachPositionedLayer(part, true, [&](int32_t z) {
+        found = HitPartsOnWay(part, lx, ly, clientX, clientY, z, filter);
+        return found == nullptr;
+      });
+    }
+    if (found != nullptr) return found;
+  }
+  return nullptr;
 }
 
 void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
@@ -377,10 +421,7 @@ void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPo
   // lies over the next cell's background and a positioned box inside a cell is painted in its own
   // layer.
   if (GuidedChildren(*this, layer) != nullptr) {
-    // Only some positioned boxes are painted: the ways down to them, in tree order.
-    std::vector<TOrvelRenderItem*> parts;
-    PartsOnWay(*this, layer, parts);
-    for (TOrvelRenderItem* part : parts) PaintChildLayer(*part, dc, ox, oy, clip, layer, zIndex);
+    PaintPartsOnWay(*this, dc, ox, oy, clip, zIndex);
     return;
   }
   for (TOrvelRenderItem* caption : Grid->Captions()) PaintChildLayer(*caption, dc, ox, oy, clip, layer, zIndex);
@@ -404,14 +445,7 @@ TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, 
   const auto hit = [&](TOrvelRenderItem& part) {
     return HitChildLayer(part, lx, ly, clientX, clientY, layer, zIndex, filter);
   };
-  if (GuidedChildren(*this, layer) != nullptr) {
-    std::vector<TOrvelRenderItem*> parts;
-    PartsOnWay(*this, layer, parts);
-    for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
-      if (TOrvelElement* found = hit(**it)) return found;
-    }
-    return nullptr;
-  }
+  if (GuidedChildren(*this, layer) != nullptr) return HitPartsOnWay(*this, lx, ly, clientX, clientY, zIndex, filter);
   const auto& captions = Grid->Captions();
   for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
     if (TOrvelElement* found = hit(**it)) return found;

@@ -76,8 +76,15 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   // The box is prepared and its replacement, if any, takes its place in its parent's child list.
   static TOrvelRenderItem& PrepareInPlace(std::unique_ptr<TOrvelRenderItem>& slot);
   // The captions and cells under box (the table, a row group or a row) that a guided walk of the
-  // layer goes into, in tree order, passing through row groups and rows.
+  // layer goes into, in tree order, passing through row groups and rows; a row or row group that is
+  // positioned itself is listed instead of gone into.
   void PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, std::vector<TOrvelRenderItem*>& parts);
+  // The guided walks of the positioned layer of one z-index below from (the table, or a positioned
+  // row or row group): (ox, oy) is the table's content origin, (lx, ly) the point local to it.
+  void PaintPartsOnWay(const TOrvelRenderItem& from, TOrvelDC dc, float ox, float oy, const TOrvelPosition* clip,
+                       int32_t zIndex);
+  TOrvelElement* HitPartsOnWay(const TOrvelRenderItem& from, float lx, float ly, float clientX, float clientY,
+                               int32_t zIndex, TOrvelRenderItemFilter filter);
   static void NearestTextInCell(TNearestText& best, TOrvelRenderItem& box, float x, float y);
   // Lays out the captions of one side from top (table content coordinates) and returns their
   // summed outer height.

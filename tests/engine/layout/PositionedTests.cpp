@@ -256,6 +256,9 @@ TEST(PaintOrder, TheContentOfTableCellsInEveryLayer) {
        "<tr><td class=g id=pc>G<div id=in>I</div></td><td class=b>B</td>", "blue, \"B\", gray, \"G\", red, \"I\""},
       {"a caption like a cell", "<caption class=g>C<div id=r>R</div></caption><tr><td class=b>B</td>",
        "gray, blue, \"C\", \"B\", red, \"R\""},
+      {"what is positioned in a positioned row is painted with the row",
+       "<tr style='position: relative'><td class=g id=pc>G<div id=in>I</div></td><td class=b>B<div id=r>R</div></td>",
+       "blue, \"B\", gray, \"G\", red, \"I\", red, \"R\""},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<table>") + c.table + "</table>"),
@@ -322,6 +325,23 @@ TEST(HitTesting, BoxesInsideTableCells) {
       {300, 5, "body"}  // nothing of the table
   };
   for (const Case& c : cases) EXPECT_EQ(HitAt(page, c.x, c.y), c.expected) << c.x << " " << c.y;
+}
+
+// What is positioned inside a positioned row or row group is registered with it: the table reaches
+// it through the row.
+TEST(HitTesting, BoxesInsidePositionedRows) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tbody style='position: relative'><tr style='position: relative'>"
+                                      "<td id=c1><div id=r>R</div></td><td id=c2><div id=in></div></td></tr>"
+                                      "</tbody></table>"),
+                       std::string(kFont) +
+                           "table { border-spacing: 0 } td { padding: 0; width: 50px } "
+                           "#r { position: relative; width: 20px } #c2 { position: relative } "
+                           "#in { position: absolute; left: 200px; top: 0; width: 10px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(HitAt(page, 5, 5), "r");
+  EXPECT_EQ(HitAt(page, 45, 5), "c1");
+  EXPECT_EQ(HitAt(page, 60, 5), "c2");
+  EXPECT_EQ(HitAt(page, 255, 5), "in");
 }
 
 TEST(HitTesting, InlineBoxesAreHitOnlyInTheirFragments) {
