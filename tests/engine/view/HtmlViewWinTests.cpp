@@ -14,6 +14,7 @@
 #include "engine/view/HtmlView.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
+#include "platform/gui/Image.h"
 
 namespace orvel {
 namespace {
@@ -50,13 +51,7 @@ class TWindowPixels {
     GetClientRect(window, &client);
     Width = client.right;
     Height = client.bottom;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = Width;
-    info.bmiHeader.biHeight = -Height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = platform::gui::TopDownBitmapInfo(Width, Height);
     HDC windowDc = GetDC(window);
     HDC memory = CreateCompatibleDC(windowDc);
     void* bits = nullptr;
@@ -162,6 +157,16 @@ TEST_F(HtmlView, AWheelTheFormHandlesNeverReachesThePage) {
   EXPECT_EQ(view_->GetCore().GetScrollY(), 0);
 }
 
+// Where the window's input context places the composition window; false without a context.
+bool CompositionWindow(HWND window, COMPOSITIONFORM& placed) {
+  HIMC context = ImmGetContext(window);
+  if (context == nullptr) return false;
+  const bool read = ImmGetCompositionWindow(context, &placed);
+  ImmReleaseContext(window, context);
+  EXPECT_TRUE(read);
+  return true;
+}
+
 TEST_F(HtmlView, TheInputMethodWindowOpensAtTheCaretOfTheFocusedField) {
   form_.Show();
   view_->GetCore().LoadHtml("<p style=\"margin:40px 0 0 60px\"><input id=f type=text value=abc></p>", "");
@@ -174,11 +179,8 @@ TEST_F(HtmlView, TheInputMethodWindowOpensAtTheCaretOfTheFocusedField) {
   float height = 0;
   ASSERT_TRUE(document->GetCaretPosition(x, y, height));
   view_->UpdateImePosition();
-  HIMC context = ImmGetContext(view_->Handle());
-  if (context == nullptr) GTEST_SKIP() << "no input context for the window here";
   COMPOSITIONFORM placed{};
-  ASSERT_TRUE(ImmGetCompositionWindow(context, &placed));
-  ImmReleaseContext(view_->Handle(), context);
+  if (!CompositionWindow(view_->Handle(), placed)) GTEST_SKIP() << "no input context for the window here";
   const double scale = view_->GetDpiScale();
   EXPECT_EQ(placed.dwStyle, static_cast<DWORD>(CFS_POINT));
   EXPECT_EQ(placed.ptCurrentPos.x, static_cast<LONG>(std::nearbyint(scale * x))) << "caret x " << x;
@@ -204,11 +206,8 @@ TEST_F(HtmlView, TheInputMethodWindowFollowsTheCaretOnAScrolledPage) {
   ASSERT_TRUE(document->GetCaretPosition(x, y, height));
   ASSERT_GT(y, 1000.0f);
   view_->UpdateImePosition();
-  HIMC context = ImmGetContext(view_->Handle());
-  if (context == nullptr) GTEST_SKIP() << "no input context for the window here";
   COMPOSITIONFORM placed{};
-  ASSERT_TRUE(ImmGetCompositionWindow(context, &placed));
-  ImmReleaseContext(view_->Handle(), context);
+  if (!CompositionWindow(view_->Handle(), placed)) GTEST_SKIP() << "no input context for the window here";
   // In the window, where the page's caret shows after the scroll.
   const double scale = view_->GetDpiScale();
   EXPECT_EQ(placed.ptCurrentPos.y, static_cast<LONG>(std::nearbyint(scale * (y - 900)))) << "caret y " << y;
