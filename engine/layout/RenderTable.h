@@ -12,7 +12,9 @@
 // The table layout gives them rectangles only, for row backgrounds and hit testing.
 //
 // Painting and hit testing walk the captions and the cells through the grid, not the child list:
-// rows from the top, cells from the left (hit testing the other way round).
+// rows from the top, cells from the left (hit testing the other way round), each caption and cell
+// taken in every layer like a block child. Only the walk of the positioned boxes of one z-index
+// follows the child list, down the ways to those boxes.
 #include <memory>
 #include <vector>
 
