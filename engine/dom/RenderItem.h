@@ -18,6 +18,7 @@
 // Ownership: a box owns its children (Children); the document owns the root box. Element and Parent
 // are plain links.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -240,6 +241,25 @@ class TOrvelRenderItem {
   // The element of the text run nearest to the point: vertical distance first (times 10000), then
   // horizontal; the earliest of equals.
   virtual TOrvelElement* NearestTextElement(float x, float y);
+
+ protected:
+  // What PaintLayer (HitTestLayer) does for each child it walks, for boxes that walk their children
+  // in an order of their own (the table walks its captions and cells through its grid): child is
+  // one of this box's boxes, (ox, oy) and (lx, ly) this box's content origin and the point local
+  // to it.
+  void PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, float ox, float oy, const TOrvelPosition* clip,
+                       uint8_t layer, int32_t zIndex);
+  TOrvelElement* HitChildLayer(TOrvelRenderItem& child, float lx, float ly, float clientX, float clientY, uint8_t layer,
+                               int32_t zIndex, TOrvelRenderItemFilter filter);
+  // The children of box that a walk of the layer goes into when only some of them lead anywhere
+  // (a walk of the positioned boxes of one z-index goes only the ways down to them), in tree order;
+  // null when the walk goes into all of them.
+  static const std::vector<TOrvelRenderItem*>* GuidedChildren(const TOrvelRenderItem& box, uint8_t layer);
+  // Calls visit with each z-index of box's registered positioned boxes, ascending (descending when
+  // reversed), while the walks of the positioned layer are guided to that z-index's boxes under box;
+  // visit answers false to stop.
+  static void ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
+                                     const std::function<bool(int32_t zIndex)>& visit);
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

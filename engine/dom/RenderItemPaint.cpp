@@ -226,6 +226,27 @@ TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
 
 // --- Painting ---
 
+const std::vector<TOrvelRenderItem*>* TOrvelRenderItem::GuidedChildren(const TOrvelRenderItem& box, uint8_t layer) {
+  if (layer != kLayerPositioned || ActiveGuide == nullptr) return nullptr;
+  return &ActiveGuide->ChildrenOf(box);
+}
+
+void TOrvelRenderItem::ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
+                                              const std::function<bool(int32_t zIndex)>& visit) {
+  const std::vector<TZGroup> groups = ZGroups(box.PositionedItems);
+  const auto visitGroup = [&](const TZGroup& group) {
+    const TGuidedWalk walk(box, group);
+    return visit(group.ZIndex);
+  };
+  if (reversed) {
+    for (auto group = groups.rbegin(); group != groups.rend(); ++group)
+      if (!visitGroup(*group)) return;
+  } else {
+    for (const TZGroup& group : groups)
+      if (!visitGroup(group)) return;
+  }
+}
+
 void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
   if (!IsVisible()) return;
   const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems) : std::vector<TZGroup>();
@@ -267,52 +288,58 @@ void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPos
   }
 
   ForEachChild(*this, layer, false, [&](TOrvelRenderItem& child) {
-    ++OrvelWork.PaintSteps;
-    if (!child.IsVisible()) return true;
-    const TRelativeShift shift(child);
-    const TChildKind kind = KindOf(child);
-    const bool fixed = child.Css().Position == posFixed;
-    // Whether the child's own element is drawn in this layer, and whether its subtree is painted
-    // whole with it (else the layer goes on into its children where they belong to it).
-    bool draw = false;
-    bool whole = false;
-    bool descend = kind.Descended;
-    switch (layer) {
-      case kLayerBlocks:
-        draw = kind.Block;
-        whole = kind.TranslucentBlock;
-        break;
-      case kLayerFloats:
-        draw = whole = kind.Floated && !kind.Positioned;
-        break;
-      case kLayerInlines:
-        draw = kind.InlineLevel && !kind.Floated && !kind.Positioned;
-        whole = draw && kind.Atomic;
-        break;
-      default:
-        draw = whole = kind.Positioned && child.Css().GetZIndex() == zIndex;
-        descend = !kind.Positioned;
-        break;
-    }
-    if (draw) {
-      const bool translucent = host != nullptr && child.Css().Opacity < 1;
-      if (translucent) host->PushOpacity(child.Css().Opacity);
-      const float dx = fixed ? 0 : ox;
-      const float dy = fixed ? 0 : oy;
-      child.Element->Draw(dc, dx, dy, clip, &child);
-      if (whole) {
-        child.Paint(dc, dx, dy, clip, layer == kLayerPositioned);
-      } else if (descend) {
-        child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
-      }
-      if (translucent) host->PopOpacity();
-    } else if (descend) {
-      child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
-    }
+    PaintChildLayer(child, dc, ox, oy, clip, layer, zIndex);
     return true;
   });
 
   if (clipped) host->PopClip();
+}
+
+void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, float ox, float oy,
+                                       const TOrvelPosition* clip, uint8_t layer, int32_t zIndex) {
+  ++OrvelWork.PaintSteps;
+  if (!child.IsVisible()) return;
+  TOrvelContainer* host = HostOf(*this);
+  const TRelativeShift shift(child);
+  const TChildKind kind = KindOf(child);
+  const bool fixed = child.Css().Position == posFixed;
+  // Whether the child's own element is drawn in this layer, and whether its subtree is painted
+  // whole with it (else the layer goes on into its children where they belong to it).
+  bool draw = false;
+  bool whole = false;
+  bool descend = kind.Descended;
+  switch (layer) {
+    case kLayerBlocks:
+      draw = kind.Block;
+      whole = kind.TranslucentBlock;
+      break;
+    case kLayerFloats:
+      draw = whole = kind.Floated && !kind.Positioned;
+      break;
+    case kLayerInlines:
+      draw = kind.InlineLevel && !kind.Floated && !kind.Positioned;
+      whole = draw && kind.Atomic;
+      break;
+    default:
+      draw = whole = kind.Positioned && child.Css().GetZIndex() == zIndex;
+      descend = !kind.Positioned;
+      break;
+  }
+  if (draw) {
+    const bool translucent = host != nullptr && child.Css().Opacity < 1;
+    if (translucent) host->PushOpacity(child.Css().Opacity);
+    const float dx = fixed ? 0 : ox;
+    const float dy = fixed ? 0 : oy;
+    child.Element->Draw(dc, dx, dy, clip, &child);
+    if (whole) {
+      child.Paint(dc, dx, dy, clip, layer == kLayerPositioned);
+    } else if (descend) {
+      child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
+    }
+    if (translucent) host->PopOpacity();
+  } else if (descend) {
+    child.PaintLayer(dc, ox, oy, clip, layer, zIndex);
+  }
 }
 
 // --- Hit testing ---
@@ -357,44 +384,51 @@ TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, f
   const TOrvelPoint scroll = ScrollOffset(*this);
   const float lx = x - Pos.X + scroll.X;
   const float ly = y - Pos.Y + scroll.Y;
-  // The child's element when the point lies in the child and the filter takes it.
-  const auto own = [filter](TOrvelRenderItem& child, float px, float py) -> TOrvelElement* {
-    return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
-  };
-
   TOrvelElement* hit = nullptr;
   ForEachChild(*this, layer, true, [&](TOrvelRenderItem& child) {
-    ++OrvelWork.HitTestSteps;
-    if (!child.IsVisible() || child.Css().Display == dispInlineText) return true;
-    const TChildKind kind = KindOf(child);
-    const bool inlineBox = kind.InlineLevel && !kind.Floated && !kind.Positioned;
-    if (layer == kLayerBlocks && kind.Block) {
-      hit = kind.TranslucentBlock ? child.ElementAtPoint(lx, ly, clientX, clientY, filter)
-                                  : child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
-      if (hit == nullptr) hit = own(child, lx, ly);
-    } else if (layer == kLayerFloats && kind.Floated && !kind.Positioned) {
-      hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
-      if (hit == nullptr) hit = own(child, lx, ly);
-    } else if (layer == kLayerInlines && inlineBox) {
-      hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
-      if (hit == nullptr) hit = own(child, lx, ly);
-    } else if (layer == kLayerPositioned && kind.Positioned) {
-      if (child.Css().GetZIndex() != zIndex) return true;
-      // A fixed box is tested at the client point: its position counts from the viewport.
-      const bool fixed = child.Css().Position == posFixed;
-      const float px = fixed ? clientX : lx;
-      const float py = fixed ? clientY : ly;
-      hit = child.ElementAtPoint(px, py, clientX, clientY, filter);
-      if (hit == nullptr) hit = own(child, px, py);
-    } else if (inlineBox && layer != kLayerPositioned) {
-      // Nothing to do: the inline layer, which every search of this box runs before the floats and
-      // the blocks at the same point, searched this inline box whole and found nothing. Searching
-      // it again for each layer would cost every nesting level the levels below it.
-    } else if (!kind.Positioned && (layer == kLayerPositioned || kind.Descended)) {
-      hit = child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
-    }
+    hit = HitChildLayer(child, lx, ly, clientX, clientY, layer, zIndex, filter);
     return hit == nullptr;
   });
+  return hit;
+}
+
+TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx, float ly, float clientX,
+                                               float clientY, uint8_t layer, int32_t zIndex,
+                                               TOrvelRenderItemFilter filter) {
+  ++OrvelWork.HitTestSteps;
+  if (!child.IsVisible() || child.Css().Display == dispInlineText) return nullptr;
+  // The child's element when the point lies in the child and the filter takes it.
+  const auto own = [filter, &child](float px, float py) -> TOrvelElement* {
+    return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
+  };
+  const TChildKind kind = KindOf(child);
+  const bool inlineBox = kind.InlineLevel && !kind.Floated && !kind.Positioned;
+  TOrvelElement* hit = nullptr;
+  if (layer == kLayerBlocks && kind.Block) {
+    hit = kind.TranslucentBlock ? child.ElementAtPoint(lx, ly, clientX, clientY, filter)
+                                : child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
+    if (hit == nullptr) hit = own(lx, ly);
+  } else if (layer == kLayerFloats && kind.Floated && !kind.Positioned) {
+    hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
+    if (hit == nullptr) hit = own(lx, ly);
+  } else if (layer == kLayerInlines && inlineBox) {
+    hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
+    if (hit == nullptr) hit = own(lx, ly);
+  } else if (layer == kLayerPositioned && kind.Positioned) {
+    if (child.Css().GetZIndex() != zIndex) return nullptr;
+    // A fixed box is tested at the client point: its position counts from the viewport.
+    const bool fixed = child.Css().Position == posFixed;
+    const float px = fixed ? clientX : lx;
+    const float py = fixed ? clientY : ly;
+    hit = child.ElementAtPoint(px, py, clientX, clientY, filter);
+    if (hit == nullptr) hit = own(px, py);
+  } else if (inlineBox && layer != kLayerPositioned) {
+    // Nothing to do: the inline layer, which every search of this box runs before the floats and
+    // the blocks at the same point, searched this inline box whole and found nothing. Searching
+    // it again for each layer would cost every nesting level the levels below it.
+  } else if (!kind.Positioned && (layer == kLayerPositioned || kind.Descended)) {
+    hit = child.HitTestLayer(lx, ly, clientX, clientY, layer, zIndex, filter);
+  }
   return hit;
 }
 

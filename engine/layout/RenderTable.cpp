@@ -21,6 +21,11 @@ constexpr std::string_view kHtmlSpaces = " \n\r\t\f";
 constexpr uint8_t kCaptionTop = 0;
 constexpr uint8_t kCaptionBottom = 1;
 
+// The paint layers of in-flow blocks, where the table draws its rows' backgrounds, and of
+// positioned boxes.
+constexpr uint8_t kLayerBlocks = 1;
+constexpr uint8_t kLayerPositioned = 4;
+
 bool IsRowGroupDisplay(uint8_t display) {
   return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
 }
@@ -346,42 +351,109 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
 
 // --- Painting and hit testing ---
 
-void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
-                                   int32_t /*zIndex*/) {
-  // The boxes' own subtrees are painted whole, with their stacking order, in the first layer.
-  if (!Grid || layer != 1) return;
-  const float ox = x + Pos.X;
-  const float oy = y + Pos.Y;
-  for (TOrvelRenderItem* caption : Grid->Captions()) {
-    caption->Element->Draw(dc, ox, oy, clip, caption);
-    caption->Paint(dc, ox, oy, clip, false);
-  }
-  for (int32_t r = 0; r < Grid->RowCount(); ++r) {
-    TOrvelRenderItem* row = Grid->Rows()[r].RenderItem;
-    if (row != nullptr) row->Element->DrawBackground(dc, ox, oy, clip, row);
-    for (const TOrvelTableCell& cell : Grid->CellsOfRow(r)) {
-      cell.RenderItem->Element->Draw(dc, ox, oy, clip, cell.RenderItem);
-      cell.RenderItem->Paint(dc, ox, oy, clip, false);
+void TOrvelRenderTable::PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, std::vector<TOrvelRenderItem*>& parts) {
+  const std::vector<TOrvelRenderItem*>* onWay = GuidedChildren(box, layer);
+  if (onWay == nullptr) return;
+  const uint8_t boxDisplay = box.Css().Display;
+  for (TOrvelRenderItem* child : *onWay) {
+    const uint8_t display = child->Css().Display;
+    if (boxDisplay == dispTableRow) {
+      if (display == dispTableCell) parts.push_back(child);
+    } else if (display == dispTableRow || (&box == this && IsRowGroupDisplay(display))) {
+      // A row or row group that is positioned itself is a part of its own: what lies on the way
+      // below it is registered with it.
+      if (child->IsPositioned) {
+        parts.push_back(child);
+      } else {
+        PartsOnWay(*child, layer, parts);
+      }
+    } else if (&box == this && display == dispTableCaption) {
+      parts.push_back(child);
     }
   }
 }
 
-TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t /*layer*/,
-                                               int32_t /*zIndex*/, TOrvelRenderItemFilter filter) {
+// Only some positioned boxes are painted: the ways down to them, in tree order. A positioned row or
+// row group of the z-index being painted paints what is registered with it, in its own z-index order.
+void TOrvelRenderTable::PaintPartsOnWay(const TOrvelRenderItem& from, TOrvelDC dc, float ox, float oy,
+                                        const TOrvelPosition* clip, int32_t zIndex) {
+  std::vector<TOrvelRenderItem*> parts;
+  PartsOnWay(from, kLayerPositioned, parts);
+  for (TOrvelRenderItem* part : parts) {
+    if (!IsTransparentForPositions(*part)) {
+      PaintChildLayer(*part, dc, ox, oy, clip, kLayerPositioned, zIndex);
+    } else if (part->IsVisible() && part->Css().GetZIndex() == zIndex) {
+      ForEachPositionedLayer(*part, false, [&](int32_t z) {
+        PaintPartsOnWay(*part, dc, ox, oy, clip, z);
+        return true;
+      });
+    }
+  }
+}
+
+TOrvelElement* TOrvelRenderTable::HitPartsOnWay(const TOrvelRenderItem& from, float lx, float ly, float clientX,
+                                                float clientY, int32_t zIndex, TOrvelRenderItemFilter filter) {
+  std::vector<TOrvelRenderItem*> parts;
+  PartsOnWay(from, kLayerPositioned, parts);
+  for (auto it = parts.rbegin(); it != parts.rend(); ++it) {
+    TOrvelRenderItem& part = **it;
+    TOrvelElement* found = nullptr;
+    if (!IsTransparentForPositions(part)) {
+      found = HitChildLayer(part, lx, ly, clientX, clientY, kLayerPositioned, zIndex, filter);
+    } else if (part.IsVisible() && part.Css().GetZIndex() == zIndex) {
+      ForEachPositionedLayer(part, true, [&](int32_t z) {
+        found = HitPartsOnWay(part, lx, ly, clientX, clientY, z, filter);
+        return found == nullptr;
+      });
+    }
+    if (found != nullptr) return found;
+  }
+  return nullptr;
+}
+
+void TOrvelRenderTable::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
+                                   int32_t zIndex) {
+  if (!Grid) return;
+  const float ox = x + Pos.X;
+  const float oy = y + Pos.Y;
+  // Each caption and cell as a block child of the table: its element drawn in the block layer, and
+  // in every layer what of its subtree belongs to that layer, so that a cell's overflowing text
+  // lies over the next cell's background and a positioned box inside a cell is painted in its own
+  // layer.
+  if (GuidedChildren(*this, layer) != nullptr) {
+    PaintPartsOnWay(*this, dc, ox, oy, clip, zIndex);
+    return;
+  }
+  for (TOrvelRenderItem* caption : Grid->Captions()) PaintChildLayer(*caption, dc, ox, oy, clip, layer, zIndex);
+  for (int32_t r = 0; r < Grid->RowCount(); ++r) {
+    TOrvelRenderItem* row = Grid->Rows()[r].RenderItem;
+    if (row != nullptr && layer == kLayerBlocks) row->Element->DrawBackground(dc, ox, oy, clip, row);
+    for (const TOrvelTableCell& cell : Grid->CellsOfRow(r)) {
+      PaintChildLayer(*cell.RenderItem, dc, ox, oy, clip, layer, zIndex);
+    }
+  }
+}
+
+TOrvelElement* TOrvelRenderTable::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer,
+                                               int32_t zIndex, TOrvelRenderItemFilter filter) {
   float lx = 0;
   float ly = 0;
   if (!Grid || !LocalPoint(*this, x, y, lx, ly)) return nullptr;
+  // Each layer searches only what it holds, as for any block, so that a table nested in a table
+  // is searched once per layer and not once per layer of every table around it. In the block
+  // layer a cell whose content does not cover the point is still hit.
+  const auto hit = [&](TOrvelRenderItem& part) {
+    return HitChildLayer(part, lx, ly, clientX, clientY, layer, zIndex, filter);
+  };
+  if (GuidedChildren(*this, layer) != nullptr) return HitPartsOnWay(*this, lx, ly, clientX, clientY, zIndex, filter);
   const auto& captions = Grid->Captions();
   for (auto it = captions.rbegin(); it != captions.rend(); ++it) {
-    if (TOrvelElement* found = (*it)->ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
+    if (TOrvelElement* found = hit(**it)) return found;
   }
-  // A cell whose content does not cover the point is still hit.
   for (int32_t r = Grid->RowCount() - 1; r >= 0; --r) {
     const auto cells = Grid->CellsOfRow(r);
     for (auto it = cells.rbegin(); it != cells.rend(); ++it) {
-      TOrvelRenderItem& cell = *it->RenderItem;
-      if (TOrvelElement* found = cell.ElementAtPoint(lx, ly, clientX, clientY, filter)) return found;
-      if (BorderBox(cell).ContainsPoint(lx, ly) && (filter == nullptr || filter(cell))) return cell.Element;
+      if (TOrvelElement* found = hit(*it->RenderItem)) return found;
     }
   }
   return nullptr;

@@ -12,7 +12,9 @@
 // The table layout gives them rectangles only, for row backgrounds and hit testing.
 //
 // Painting and hit testing walk the captions and the cells through the grid, not the child list:
-// rows from the top, cells from the left (hit testing the other way round).
+// rows from the top, cells from the left (hit testing the other way round), each caption and cell
+// taken in every layer like a block child. Only the walk of the positioned boxes of one z-index
+// follows the child list, down the ways to those boxes.
 #include <memory>
 #include <vector>
 
@@ -53,12 +55,15 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   // weighs like a horizontal gap of 10000 px; ties keep the earlier run.
   TOrvelElement* NearestTextElement(float x, float y) override;
 
-  // Painting and hit testing of one paint layer. Captions, then each row's background and its
-  // cells from the left; the table's own background and border are the parent's to draw. Hit
-  // testing ignores the layer: every layer's call searches the whole table.
-  void PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer, int32_t zIndex);
+  // Painting and hit testing of one paint layer. Captions, then each row's background (in the
+  // block layer) and its cells from the left, each caption and cell taken as a block child of the
+  // table: its element in the block layer, what of its subtree belongs to the layer in every layer.
+  // The table's own background and border are the parent's to draw. Hit testing goes the other
+  // way round and searches only the layer asked for; a walk of the positioned boxes of one z-index
+  // goes only into the captions and cells on the way to them, in tree order.
+  void PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer, int32_t zIndex) override;
   TOrvelElement* HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer, int32_t zIndex,
-                              TOrvelRenderItemFilter filter);
+                              TOrvelRenderItemFilter filter) override;
 
  private:
   // A candidate of NearestTextElement: a run's element and its weighted distance.
@@ -72,6 +77,16 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   void AssignColumnWidths();
   // The box is prepared and its replacement, if any, takes its place in its parent's child list.
   static TOrvelRenderItem& PrepareInPlace(std::unique_ptr<TOrvelRenderItem>& slot);
+  // The captions and cells under box (the table, a row group or a row) that a guided walk of the
+  // layer goes into, in tree order, passing through row groups and rows; a row or row group that is
+  // positioned itself is listed instead of gone into.
+  void PartsOnWay(const TOrvelRenderItem& box, uint8_t layer, std::vector<TOrvelRenderItem*>& parts);
+  // The guided walks of the positioned layer of one z-index below from (the table, or a positioned
+  // row or row group): (ox, oy) is the table's content origin, (lx, ly) the point local to it.
+  void PaintPartsOnWay(const TOrvelRenderItem& from, TOrvelDC dc, float ox, float oy, const TOrvelPosition* clip,
+                       int32_t zIndex);
+  TOrvelElement* HitPartsOnWay(const TOrvelRenderItem& from, float lx, float ly, float clientX, float clientY,
+                               int32_t zIndex, TOrvelRenderItemFilter filter);
   static void NearestTextInCell(TNearestText& best, TOrvelRenderItem& box, float x, float y);
   // Lays out the captions of one side from top (table content coordinates) and returns their
   // summed outer height.

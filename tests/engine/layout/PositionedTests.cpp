@@ -237,6 +237,45 @@ TEST(PaintOrder, FixedBoxesArePaintedFromTheViewportOrigin) {
   EXPECT_EQ(fills, "FillRoundRect 5 6 10 10 radii 0 #FF0000FF");
 }
 
+// Cells and captions are painted as block children of the table: each one's element in the block
+// layer, what lies inside it in the layer it belongs to.
+TEST(PaintOrder, TheContentOfTableCellsInEveryLayer) {
+  struct Case {
+    const char* name;
+    const char* table;  // the table's content
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"a relative box in a cell comes after the cells", "<tr><td class=g><div id=r>R</div></td><td class=b>B</td>",
+       "gray, blue, \"B\", red, \"R\""},
+      {"an absolute box with a negative z-index comes first",
+       "<tr><td class=g>G<div id=a></div></td><td class=b>B</td>", "red, gray, blue, \"G\", \"B\""},
+      {"overflowing text lies over the next cell's background",
+       "<tr><td class=g id=narrow>overflowing</td><td class=b>B</td>", "gray, blue, \"overflowing\", \"B\""},
+      {"a positioned cell is painted whole with what is positioned inside it",
+       "<tr><td class=g id=pc>G<div id=in>I</div></td><td class=b>B</td>", "blue, \"B\", gray, \"G\", red, \"I\""},
+      {"a caption like a cell", "<caption class=g>C<div id=r>R</div></caption><tr><td class=b>B</td>",
+       "gray, blue, \"C\", \"B\", red, \"R\""},
+      {"a translucent cell is painted whole in one opacity group",
+       "<tr><td class=g style='opacity: 0.5'>G</td><td class=b>B</td>",
+       "opacity 0.5, gray, \"G\", /opacity, blue, \"B\""},
+      {"what is positioned in a positioned row is painted with the row",
+       "<tr style='position: relative'><td class=g id=pc>G<div id=in>I</div></td><td class=b>B<div id=r>R</div></td>",
+       "blue, \"B\", gray, \"G\", red, \"I\", red, \"R\""},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<table>") + c.table + "</table>"),
+                         std::string(kFont) +
+                             "table { border-spacing: 0; table-layout: fixed; width: 100px } td { padding: 0 } "
+                             ".g { background: gray } .b { background: blue } #narrow { white-space: nowrap } "
+                             "#r { position: relative; background: red } #pc { position: relative } "
+                             "#a { position: absolute; z-index: -1; width: 5px; height: 5px; background: red } "
+                             "#in { position: absolute; left: 40px; background: red }");
+    page.Layout();
+    EXPECT_EQ(PaintTrace(page), c.expected) << c.name;
+  }
+}
+
 // --- Hit testing ------------------------------------------------------------------------------------
 
 TEST(HitTesting, TheReverseOfPaintOrder) {
@@ -266,6 +305,46 @@ TEST(HitTesting, TheReverseOfPaintOrder) {
       {65, 62, "body"},                    // the clipped child reaches here, but not the clipping box's content box
   };
   for (const Case& c : cases) EXPECT_EQ(HitAt(page, c.x, c.y), c.expected) << "at " << c.x << ", " << c.y;
+}
+
+TEST(HitTesting, BoxesInsideTableCells) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tr><td id=c1><div id=r>R</div><div id=a></div></td>"
+                                      "<td id=c2><div id=in></div></td></tr></table>"),
+                       std::string(kFont) +
+                           "table { border-spacing: 0 } td { padding: 0; width: 50px } "
+                           "#r { position: relative; width: 20px } #c2 { position: relative } "
+                           "#a, #in { position: absolute; left: 200px; top: 0; width: 10px; height: 10px }");
+  page.Layout();
+  struct Case {
+    float x, y;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {5, 5, "r"},      // a relative box inside a cell
+      {45, 5, "c1"},    // the cell beside it
+      {60, 5, "c2"},    // a positioned cell
+      {205, 5, "a"},    // an absolute box of a cell, placed outside the table
+      {255, 5, "in"},   // one whose containing block is a positioned cell
+      {300, 5, "body"}  // nothing of the table
+  };
+  for (const Case& c : cases) EXPECT_EQ(HitAt(page, c.x, c.y), c.expected) << c.x << " " << c.y;
+}
+
+// What is positioned inside a positioned row or row group is registered with it: the table reaches
+// it through the row.
+TEST(HitTesting, BoxesInsidePositionedRows) {
+  TLayoutTestPage page(LayoutTestHtml("<table><tbody style='position: relative'><tr style='position: relative'>"
+                                      "<td id=c1><div id=r>R</div></td><td id=c2><div id=in></div></td></tr>"
+                                      "</tbody></table>"),
+                       std::string(kFont) +
+                           "table { border-spacing: 0 } td { padding: 0; width: 50px } "
+                           "#r { position: relative; width: 20px } #c2 { position: relative } "
+                           "#in { position: absolute; left: 200px; top: 0; width: 10px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(HitAt(page, 5, 5), "r");
+  EXPECT_EQ(HitAt(page, 45, 5), "c1");
+  EXPECT_EQ(HitAt(page, 60, 5), "c2");
+  EXPECT_EQ(HitAt(page, 255, 5), "in");
 }
 
 TEST(HitTesting, InlineBoxesAreHitOnlyInTheirFragments) {

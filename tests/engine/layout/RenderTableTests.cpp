@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -267,9 +268,52 @@ TEST(RenderTable, PaintsCaptionsThenEachRowsBackgroundAndItsCellsFromTheLeft) {
             "FillRoundRect 0 10 10 10 radii 0 #000004FF\n"
             "FillRoundRect 10 10 10 10 radii 0 #000005FF\n"
             "FillRoundRect 0 20 10 10 radii 0 #000006FF\n");
-  // The other layers paint nothing more: each box's subtree was painted whole in the first.
+  // The floats' layer has nothing here to paint.
   Table(page, "t").PaintLayer(0, 0, 0, nullptr, 2, 0);
   EXPECT_TRUE(page.Host.Canvas().TakeLog().empty());
+}
+
+// The texts a layer of the table draws, in order.
+std::string TextsOfLayer(TLayoutTestPage& page, TOrvelRenderTable& table, uint8_t layer) {
+  page.Host.Canvas().ClearLog();
+  table.PaintLayer(0, 0, 0, nullptr, layer, 0);
+  std::string texts;
+  for (const std::string& line : page.Host.Canvas().TakeLog()) {
+    if (line.starts_with("DrawText")) texts += line.substr(9, line.find('"', 10) - 8) + " ";
+  }
+  return texts;
+}
+
+TEST(RenderTable, EachLayerPaintsWhatOfTheCaptionsAndCellsBelongsToIt) {
+  TLayoutTestPage page(LayoutTestHtml("<table id=t><caption>c<div style='float: left'>f</div></caption><tr><td>a</td>"
+                                      "<td>b<div style='float: left'>g</div></td></tr><tr><td>d</td></tr></table>"),
+                       kTableCss);
+  page.Layout();
+  TOrvelRenderTable& table = Table(page, "t");
+  // The block layer draws the boxes, the floats' layer the floats, the inline layer the text.
+  EXPECT_EQ(TextsOfLayer(page, table, 1), "");
+  EXPECT_EQ(TextsOfLayer(page, table, 2), "\"f\" \"g\" ");
+  EXPECT_EQ(TextsOfLayer(page, table, 3), "\"c\" \"a\" \"b\" \"d\" ");
+}
+
+// Each table of a nest is searched once per layer, not once per layer of every table around it.
+TEST(RenderTable, HitTestingWorkGrowsWithTheNestingDepthNotPerLevel) {
+  const auto stepsAt = [](int depth) {
+    std::string html;
+    for (int i = 0; i < depth; ++i) html += "<table><tr><td>";
+    html += "x";
+    for (int i = 0; i < depth; ++i) html += "</td></tr></table>";
+    TLayoutTestPage page(LayoutTestHtml(html), kTableCss);
+    page.Layout();
+    const uint64_t before = OrvelWork.HitTestSteps;
+    // Below the nest: every cell is passed by and none is hit.
+    page.Page.Document.RootItem->ElementAtPoint(5, 500, 5, 500, nullptr);
+    return OrvelWork.HitTestSteps - before;
+  };
+  const uint64_t shallow = stepsAt(4);
+  const uint64_t deep = stepsAt(8);
+  EXPECT_GT(shallow, 0u);
+  EXPECT_LE(deep, 2 * shallow + 8) << shallow << " steps at depth 4, " << deep << " at depth 8";
 }
 
 TEST(RenderTable, TextNearestToAPointAmongTheCells) {
