@@ -169,7 +169,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (shift != 0) child.Pos.X += shift;
     widest = std::max(widest, used);
 
-    const bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    // Margins collapse through an empty box only: not through a formatting context root or a table,
+    // and not through a box whose content holds a child they do not collapse through.
+    bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    if (empty) {
+      const auto* context = dynamic_cast<const TOrvelRenderBlockContext*>(&child);
+      empty = !child.Element->EstablishesBlockContext() && css.Display != dispTable &&
+              (context == nullptr || !context->HoldsMargins);
+    }
     if (empty && cleared) {
       // An empty box that cleared floats stays below them and its parent grows to hold it; its
       // margins, which the clearance separated from those before, do not leave the parent.
@@ -199,6 +206,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     child.ApplyRelativeOffset(cb);
   }
 
+  HoldsMargins = last != nullptr;
   if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
     Pos.Height = cb.Height.Value;
   } else {
