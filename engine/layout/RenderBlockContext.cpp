@@ -103,14 +103,17 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     }
 
     // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
-    // edge or at its own margin, whichever lies further in, and ending likewise.
+    // edge or at its own margin, whichever lies further in, and ending likewise. Without floats
+    // beside it the box keeps its margin edges, negative margins too.
     const bool avoidsFloats = AvoidsFloats(*child.Element);
     const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
       float left = 0;
       float right = 0;
-      fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-      borderLeft = std::max(left, child.Margins.Left);
-      borderRight = std::min(right, cb.InnerWidth.Value - child.Margins.Right);
+      const float width = cb.InnerWidth.Value;
+      fc->GetLineEdges(y, width, left, right);
+      const bool floats = left > 0 || right < width;
+      borderLeft = floats ? std::max(left, child.Margins.Left) : child.Margins.Left;
+      borderRight = floats ? std::min(right, width - child.Margins.Right) : width - child.Margins.Right;
     };
     float childX = 0;
     float avail = cb.InnerWidth.Value;

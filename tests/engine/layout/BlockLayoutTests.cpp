@@ -523,6 +523,9 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
       {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
        "0 75 800 10"},
       {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
+      // Beside the float the band bounds the box, negative margins or not; below it they count.
+      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=b></div><div id=n></div>"),
