@@ -7,7 +7,8 @@ lists them with their packages). Each page is prepared the same way for both eng
 * its linked style sheets (and their @import rules) are inlined as <style> elements that keep their
   media attribute, and url() references in them point to the files;
 * the fixed-metric test font is forced on every element (family, normal weight, style and variant),
-  so that only layout differs;
+  so that only layout differs; characters of the text that the font lacks become a letter of the font
+  (the browser would draw them with a fallback font of other metrics);
 * every element of the body that has no id gets one ("k-N"), so that every element's border box is
   compared; ids that occur twice are left out of the comparison;
 * scripts are dropped (the engine runs none, and pages change their elements with them), and so are
