@@ -185,7 +185,8 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
   // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is wider
   // than the room.
-  if ((measured || width != child.OuterWidth()) && css.Width.IsKeyword())
+  const bool grows = width > child.OuterWidth() + kGrowSlack;
+  if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword())
     ShrinkToContent(child, left, y, width, cb, fc);
 
   const float outerWidth = child.OuterWidth();

@@ -170,7 +170,8 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
     used = item.ShrinkToFitWidth(used, width, cb, measured);
   // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
-  if ((measured || item.OuterWidth() != used) && CssOf(item).Width.IsKeyword())
+  const bool grows = used > item.OuterWidth() + kGrowSlack;
+  if ((measured || item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword())
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
   return used;
 }
