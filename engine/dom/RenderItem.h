@@ -160,6 +160,9 @@ class TOrvelRenderItem {
   float ClampedOuterWidth(float width, float cbWidth) const;
   // The room a max-content layout lays content out in: wide enough that no line wraps.
   static constexpr float kMaxContentRoom = 1e6f;
+  // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
+  // again wider: less is rounding, not content.
+  static constexpr float kGrowSlack = 0.5f;
   // The shrink-to-fit outer width of this box of automatic width that its layout in room px returned
   // used for: used when its content fits the room unwrapped, else the whole room (lines that wrap
   // fill it), never less than used. Asks a max-content layout of the box when used is below room,

@@ -183,7 +183,11 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
   bool measured = false;
   if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
-  if ((measured || width < child.OuterWidth()) && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
+  // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is wider
+  // than the room.
+  const bool grows = width > child.OuterWidth() + kGrowSlack;
+  if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword())
+    ShrinkToContent(child, left, y, width, cb, fc);
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

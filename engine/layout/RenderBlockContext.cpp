@@ -103,14 +103,17 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     }
 
     // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
-    // edge or at its own margin, whichever lies further in, and ending likewise.
+    // edge or at its own margin, whichever lies further in, and ending likewise. Without floats
+    // beside it the box keeps its margin edges, negative margins too.
     const bool avoidsFloats = AvoidsFloats(*child.Element);
     const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
       float left = 0;
       float right = 0;
-      fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-      borderLeft = std::max(left, child.Margins.Left);
-      borderRight = std::min(right, cb.InnerWidth.Value - child.Margins.Right);
+      const float width = cb.InnerWidth.Value;
+      fc->GetLineEdges(y, width, left, right);
+      const bool floats = left > 0 || right < width;
+      borderLeft = floats ? std::max(left, child.Margins.Left) : child.Margins.Left;
+      borderRight = floats ? std::min(right, width - child.Margins.Right) : width - child.Margins.Right;
     };
     float childX = 0;
     float avail = cb.InnerWidth.Value;
@@ -169,7 +172,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (shift != 0) child.Pos.X += shift;
     widest = std::max(widest, used);
 
-    const bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    // Margins collapse through an empty box only: not through a formatting context root or a table,
+    // and not through a box whose content holds a child they do not collapse through.
+    bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
+    if (empty) {
+      const auto* context = dynamic_cast<const TOrvelRenderBlockContext*>(&child);
+      empty = !child.Element->EstablishesBlockContext() && css.Display != dispTable &&
+              (context == nullptr || !context->HoldsMargins);
+    }
     if (empty && cleared) {
       // An empty box that cleared floats stays below them and its parent grows to hold it; its
       // margins, which the clearance separated from those before, do not leave the parent.
@@ -199,6 +209,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     child.ApplyRelativeOffset(cb);
   }
 
+  HoldsMargins = last != nullptr;
   if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
     Pos.Height = cb.Height.Value;
   } else {

@@ -169,7 +169,9 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   bool measured = false;
   if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
     used = item.ShrinkToFitWidth(used, width, cb, measured);
-  if ((measured || item.OuterWidth() > used) && CssOf(item).Width.IsKeyword())
+  // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
+  const bool grows = used > item.OuterWidth() + kGrowSlack;
+  if ((measured || item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword())
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
   return used;
 }

@@ -241,7 +241,11 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     } else {
       const float extras = box.HorizontalInsets();
       cell.MinWidth = box.PlaceAndLayout(0, 0, out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
-      cell.MaxWidth = box.PlaceAndLayout(0, 0, out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
+      // The maximum is the content's unwrapped width, not the widest line it wraps into at the
+      // table's room: text wider than the room makes an automatic table fill it, and columns share
+      // the room by what they would take unwrapped.
+      cell.MaxWidth =
+          box.PlaceAndLayout(0, 0, out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
     }
   }
   grid.CalcColumnMinMax();

@@ -7,7 +7,8 @@ lists them with their packages). Each page is prepared the same way for both eng
 * its linked style sheets (and their @import rules) are inlined as <style> elements that keep their
   media attribute, and url() references in them point to the files;
 * the fixed-metric test font is forced on every element (family, normal weight, style and variant),
-  so that only layout differs;
+  so that only layout differs; characters of the text that the font lacks become a letter of the font
+  (the browser would draw them with a fallback font of other metrics);
 * every element of the body that has no id gets one ("k-N"), so that every element's border box is
   compared; ids that occur twice are left out of the comparison;
 * scripts are dropped (the engine runs none, and pages change their elements with them), and so are
@@ -42,6 +43,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import unicodedata
 import urllib.parse
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -110,6 +112,12 @@ def file_url(path):
 
 
 CSS_COMMENT_RE = re.compile(r"/\*.*?\*/", re.S)
+# The test font has the printable characters of Latin-1 only; chromium draws any other character with
+# a fallback font of other widths and heights, which moves line breaks for reasons that are no layout.
+FONT_LAST = 0xFF
+OUT_OF_FONT = "x"  # a letter of the font: a letter beside letters, digits or quotes is no break opportunity
+CHAR_REF_RE = re.compile(r"&(#[xX][0-9a-fA-F]+|#[0-9]+|[A-Za-z][A-Za-z0-9]*);")
+TEXT_RE = re.compile(r"(<(script|style|textarea)\b.*?</\2\s*>|<!--.*?-->|<[^>]*>)|([^<]+)", re.S | re.I)
 URL_RE = re.compile(r"url\(\s*(['\"]?)([^)'\"]*)\1\s*\)", re.I)
 IMPORT_RE = re.compile(r"@import\s+(?:url\(\s*)?['\"]?([^'\")\s;]+)['\"]?\s*\)?\s*([^;]*);", re.I)
 
@@ -287,8 +295,33 @@ def prepare(path):
     # Comments in style sheets carry no layout, only the sheet authors' notes.
     result = re.sub(r"(<style[^>]*>)(.*?)(</style>)",
                     lambda m: m.group(1) + CSS_COMMENT_RE.sub("", m.group(2)) + m.group(3), result, flags=re.S | re.I)
+    result = text_in_font(result)
     duplicates = {k for k, n in parser.ids.items() if n > 1}
     return result, parser.images, duplicates
+
+
+def in_font(ch):
+    """Whether both engines draw ch the same way: a character of the test font, or one without a glyph
+    (white space, controls, format characters and combining marks)."""
+    return ord(ch) <= FONT_LAST or unicodedata.category(ch)[0] in "ZCM"
+
+
+def text_in_font(text):
+    """The page with every character of its text that the test font lacks replaced by OUT_OF_FONT,
+    written out or as a character reference; markup, style sheets and scripts are left alone."""
+    def char_ref(m):
+        ch = html.unescape(m.group(0))
+        return m.group(0) if len(ch) != 1 or in_font(ch) else OUT_OF_FONT
+
+    def part(m):
+        if m.group(1):
+            return m.group(1)
+        data = CHAR_REF_RE.sub(char_ref, m.group(3))
+        return "".join(ch if in_font(ch) else OUT_OF_FONT for ch in data)
+
+    body = re.search(r"<body\b", text, re.I)
+    at = body.start() if body else 0
+    return text[:at] + TEXT_RE.sub(part, text[at:])
 
 
 # ------------------------------------------------------------------ scoring --

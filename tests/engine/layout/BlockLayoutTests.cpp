@@ -420,6 +420,30 @@ TEST(BlockContext, EmptyBoxesLetMarginsCollapseThroughThem) {
   EXPECT_EQ(page.Box("w"), "0 0 800 94");
 }
 
+TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
+  // The empty box between the paragraphs (margins 10 and 40) keeps its margins apart: its top margin
+  // collapses with the first paragraph's 16 and its bottom one with the second's, so the paragraphs
+  // are 16 + 40 apart (40 when the margins collapse through), as in the browser.
+  struct Case {
+    const char* html;  // the empty box between the paragraphs
+    const char* css;
+  };
+  const Case cases[] = {
+      {"<div id=e></div>", "#e { overflow: hidden }"},
+      {"<div id=e></div>", "#e { display: flow-root }"},
+      {"<div id=e></div>", "#e { display: flex }"},
+      {"<div id=e><div id=r></div></div>", "#r { overflow: hidden }"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w><p id=a></p>") + c.html + "<p id=b></p></div>"),
+                         std::string("body { margin: 0 } #w { border: 1px solid } p { margin: 16px 0; height: 10px } "
+                                     "#e, #r { margin: 10px 0 40px } ") +
+                             c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), "1 83 798 10") << c.html << " " << c.css;
+  }
+}
+
 TEST(BlockContext, ParentAndFirstChildMarginsCollapseUnlessBlocked) {
   struct Case {
     const char* parentCss;
@@ -499,6 +523,9 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
       {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
        "0 75 800 10"},
       {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
+      // Beside the float the band bounds the box, negative margins or not; below it they count.
+      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=b></div><div id=n></div>"),
