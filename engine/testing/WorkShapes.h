@@ -94,6 +94,32 @@ inline std::string GridSpans(int size) {
               "<div>" + Repeat(size, [](int) { return std::string("<i></i>"); }) + "</div>");
 }
 
+// Floats of no width, each taller than the one before, all at the top of the block: every float
+// reaches down past the edges of all the floats before it.
+inline std::string ZeroWidthFloats(int size) {
+  return Page("i{float:left;width:0}", Repeat(size, [](int i) {
+                return "<i style=\"height:" + std::to_string(i + 1) + "px\"></i>";
+              }));
+}
+
+// Many floats, then blocks whose width a maximum narrows: each such block lays its content out a
+// second time and takes back the float its first layout placed.
+inline std::string RelaidFloats(int size) {
+  return Page("i{float:left;width:1px;height:1px}div{max-width:300px}",
+              Repeat(size, [](int) { return std::string("<i></i>"); }) +
+                  Repeat(size, [](int) { return std::string("<div><i></i></div>"); }));
+}
+
+// Siblings deep in a nest of floats, each of them one whose width is settled by a second look: an
+// absolutely positioned box, a fit-content width, a maximum in pixels.
+inline std::string DeepSiblings(int size) {
+  return Page(".a{position:absolute}.f{width:fit-content}.m{max-width:300px}.n{float:left}",
+              Repeat(500, [](int) { return std::string("<div class=n>"); }) + Repeat(size, [](int i) {
+                static const char* const kinds[] = {"a", "f", "m"};
+                return std::string("<div class=") + kinds[i % 3] + ">x</div>";
+              }) + Repeat(500, [](int) { return std::string("</div>"); }));
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -108,6 +134,9 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-spans", false, true, 500, 20, work_shapes::NestedSpans},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
+      {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},
+      {"relaid-floats", false, false, 0, 0, work_shapes::RelaidFloats},
+      {"deep-siblings", false, false, 0, 0, work_shapes::DeepSiblings},
   };
   return shapes;
 }
