@@ -89,6 +89,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
+  const size_t floatsBefore = fc->FloatCount();
   float contentWidth = LayoutContent(x, y, secondPass, out, fc);
   if (css.Display == dispListItem && Pos.Height == 0) Pos.Height = css.ComputedLineHeight;
 
@@ -119,8 +120,9 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     Pos.Width = 0;
   }
   if (changed && !secondPass && Parent != nullptr) {
-    // The first pass placed its children's floats for the old width.
-    fc->RemoveFloatsFromDepth(Element->EstablishesBlockContext() ? -1 : out.Depth);
+    // The first pass placed its children's floats for the old width; the floats of the boxes
+    // before it stay.
+    fc->RemoveFloatsAfter(floatsBefore);
     // The content gets exactly the new width (WithWidth keeps the distance between Width and
     // InnerWidth, which is the box-sizing insets for a given width).
     LayoutContent(x, y, true, out.WithWidth(Pos.Width + out.Width.Value - out.InnerWidth.Value, 0), fc);

@@ -339,6 +339,24 @@ TEST(RenderBlock, WidthLimitsAndFitContentLayTheContentOutAgain) {
   }
 }
 
+TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
+  // #f floats inside the block before #b, as deep as #b's children; #b's second layout (for its
+  // maximum) takes back only the floats its own first layout placed, so #f still narrows the boxes
+  // that avoid floats, inside #b and after it.
+  const char* const limits[] = {"max-width: 300px", "width: fit-content"};
+  for (const char* css : limits) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div><div id=f></div></div><div id=b><div id=i></div><div id=w></div></div><div id=n></div>"),
+        std::string("body { margin: 0 } #f { float: left; width: 50px; height: 100px } "
+                    "#i, #n { overflow: hidden; height: 10px } #w { width: 320px; height: 10px } #b {") +
+            css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), "0 0 50 100") << css;
+    EXPECT_EQ(page.Box("i"), std::string(css[0] == 'm' ? "50 0 250 10" : "50 0 270 10")) << css;
+    EXPECT_EQ(page.Box("n"), "50 20 750 10") << css;
+  }
+}
+
 TEST(RenderBlock, HeightFromAspectRatioAndLimits) {
   struct Case {
     const char* css;
