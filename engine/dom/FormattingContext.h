@@ -130,9 +130,9 @@ class TOrvelFormattingContext {
   // A stored float and what adding it changed, in the order the floats were added.
   struct TStoredFloat {
     TOrvelFloatedBox Box;
-    TLimits Limits;                      // the limits before it
-    size_t FirstChange = 0;              // its band changes start here in FChanges
-    size_t Splits[2] = {};               // the bands its edges inserted, in the order inserted
+    TLimits Limits;          // the limits before it
+    size_t FirstChange = 0;  // its band changes start here in FChanges
+    size_t Splits[2] = {};   // the bands its edges inserted, in the order inserted
     uint8_t SplitCount = 0;
   };
 

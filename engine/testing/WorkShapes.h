@@ -97,9 +97,8 @@ inline std::string GridSpans(int size) {
 // Floats of no width, each taller than the one before, all at the top of the block: every float
 // reaches down past the edges of all the floats before it.
 inline std::string ZeroWidthFloats(int size) {
-  return Page("i{float:left;width:0}", Repeat(size, [](int i) {
-                return "<i style=\"height:" + std::to_string(i + 1) + "px\"></i>";
-              }));
+  return Page("i{float:left;width:0}",
+              Repeat(size, [](int i) { return "<i style=\"height:" + std::to_string(i + 1) + "px\"></i>"; }));
 }
 
 // Many floats, then blocks whose width a maximum narrows: each such block lays its content out a

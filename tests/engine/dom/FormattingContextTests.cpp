@@ -169,8 +169,8 @@ TEST(OrvelFormattingContext, RemoveFloatsAfterUndoesTheLastFloatsOnly) {
     std::string text;
     for (const float y : {0.0f, 10.0f, 30.0f, 60.0f, 90.0f, 200.0f}) {
       text += std::to_string(fc.LineLeft(y)) + "," + std::to_string(fc.LineRight(y, 800)) + "," +
-              std::to_string(fc.LeftFloatsWidthAt(y, 3)) + "," + std::to_string(fc.RightFloatsXAt(y, 800, 3)) +
-              "," + std::to_string(fc.FindBandTop(y, 700, 800)) + " ";
+              std::to_string(fc.LeftFloatsWidthAt(y, 3)) + "," + std::to_string(fc.RightFloatsXAt(y, 800, 3)) + "," +
+              std::to_string(fc.FindBandTop(y, 700, 800)) + " ";
     }
     for (const auto kind :
          {TOrvelFormattingContext::TFloatsLimit::AllBottoms, TOrvelFormattingContext::TFloatsLimit::LeftClearingTops,
