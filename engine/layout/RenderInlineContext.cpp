@@ -214,6 +214,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
     Lines.pop_back();
   } else {
     ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
+    line.DropMarkers();
   }
   return carried;
 }

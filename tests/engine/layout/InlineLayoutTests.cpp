@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/RenderImage.h"
@@ -234,6 +235,28 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
   EXPECT_EQ(TInlinePage::RectText(rects[1]), "0 10 70 10");
   EXPECT_EQ(TInlinePage::RectText(rects[2]), "0 20 70 10");
   EXPECT_EQ(TInlinePage::RectText(rects[3]), "0 30 35 10");
+}
+
+TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
+  // Three boxes open at the end of the first line go on in the second, the outermost first, each
+  // ending where its own end marker is; the finished lines let go of the markers.
+  TInlinePage page(
+      Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
+           "f</span></div>"));
+  const std::pair<const char*, const char*> expected[] = {{"a", "0 10 70 10"}, {"b", "0 10 50 10"}, {"c", "0 10 30 10"}};
+  for (const auto& [id, second] : expected) {
+    std::vector<TOrvelPosition> rects;
+    page.Item(id).GetFragmentRects(rects);
+    ASSERT_EQ(rects.size(), 2U) << id;
+    EXPECT_EQ(TInlinePage::RectText(rects[0]), "30 0 70 10") << id;
+    EXPECT_EQ(TInlinePage::RectText(rects[1]), second) << id;
+  }
+  const auto* context = dynamic_cast<const TOrvelRenderInlineContext*>(&page.Item("d"));
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->Lines.size(), 2U);
+  for (const auto& line : context->Lines) {
+    for (const auto& item : line->Items) EXPECT_FALSE(item->IsMarker()) << item->RenderItem->Element->GetTagName();
+  }
 }
 
 TEST(InlineLayout, FragmentsAreMarginBoxes) {
