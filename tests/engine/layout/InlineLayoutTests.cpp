@@ -243,7 +243,8 @@ TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   TInlinePage page(
       Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
            "f</span></div>"));
-  const std::pair<const char*, const char*> expected[] = {{"a", "0 10 70 10"}, {"b", "0 10 50 10"}, {"c", "0 10 30 10"}};
+  const std::pair<const char*, const char*> expected[] = {
+      {"a", "0 10 70 10"}, {"b", "0 10 50 10"}, {"c", "0 10 30 10"}};
   for (const auto& [id, second] : expected) {
     std::vector<TOrvelPosition> rects;
     page.Item(id).GetFragmentRects(rects);
