@@ -260,6 +260,49 @@ TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   }
 }
 
+TEST(InlineLayout, NestedBoxesThatAddNothingReadTheFragmentsOfTheLastOne) {
+  // a > b > c around text over two lines. Boxes without sides, offsets, alignment or a font of their
+  // own, each the only child of the one before, go on the lines without markers and read the
+  // fragments of the last of them; anything of its own in a box ends the run there.
+  struct Case {
+    const char* name;
+    const char* b;      // the style of span b
+    const char* block;  // the style of the block
+    const char* a;      // a's and b's fragment source: "c" for c, "-" for none
+    const char* bSource;
+  };
+  const Case cases[] = {
+      {"plain", "", "", "c", "c"},
+      {"b has padding", "padding-left: 1px", "", "-", "-"},
+      {"b has a border", "border-bottom: 1px solid", "", "-", "-"},
+      {"b is offset", "position: relative", "", "-", "-"},
+      {"b is raised", "vertical-align: super", "", "-", "-"},
+      {"b has its own line height", "line-height: 30px", "", "-", "c"},
+      {"justified lines", "", "text-align: justify", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    TInlinePage page(Page(std::string("<div id=d style='width: 100px; ") + c.block +
+                          "'>aa <span id=a><span id=b style='" + c.b +
+                          "'><span id=c>bbb ccc <i>ddd</i></span></span></span> ee</div>"));
+    const auto source = [&page](const char* id) -> std::string {
+      const auto* box = dynamic_cast<const TOrvelRenderInline*>(&page.Item(id));
+      if (box == nullptr) return "not an inline box";
+      return box->FragmentSource == nullptr ? "-" : box->FragmentSource->Element->GetAttribute("id", "");
+    };
+    EXPECT_EQ(source("a"), c.a) << c.name;
+    EXPECT_EQ(source("b"), c.bSource) << c.name;
+    EXPECT_EQ(source("c"), "-") << c.name;
+    if (std::string(c.name) != "plain") continue;
+    for (const char* id : {"a", "b", "c"}) {
+      std::vector<TOrvelPosition> rects;
+      page.Item(id).GetFragmentRects(rects);
+      ASSERT_EQ(rects.size(), 2U) << id;
+      EXPECT_EQ(TInlinePage::RectText(rects[0]), "30 0 70 10") << id;
+      EXPECT_EQ(TInlinePage::RectText(rects[1]), "0 10 30 10") << id;
+    }
+  }
+}
+
 TEST(InlineLayout, FragmentsAreMarginBoxes) {
   // Painting takes the margins off again: the border box holds the text with its padding.
   TInlinePage page(Page("<p style='margin: 0'>aa<span id=m style='margin: 20px 15px; padding: 0 2px'>bb</span></p>"));

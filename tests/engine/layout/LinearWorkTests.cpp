@@ -77,9 +77,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"floats-in-text", 200, {kFloatScans, kLineSteps}},
       {"glued-word", 300, {kLineSteps}},
       {"nowrap-floats", 200, {kLineSteps, kFloatScans}},
-      // The layout of text inside n nested boxes holds a marker of every box on every line; the hit
-      // test of a point must not cost the depth times the lines.
-      {"nested-spans", 60, {kHitTestSteps}},
+      // Text inside n nested boxes that add nothing to the lines: only the innermost goes on every
+      // line, and the hit test of a point does not cost the depth times the lines.
+      {"nested-spans", 60, {kHitTestSteps, kLineSteps}},
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
