@@ -73,8 +73,8 @@ inline std::string NowrapFloats(int size) {
               "<p>" + Repeat(size, [](int) { return std::string("word <i></i>"); }) + "</p>");
 }
 
-// Text of many lines inside spans nested as deep as the lines are many (both grow with size), hit
-// over the empty space to the right of the lines.
+// Text of many lines inside spans nested as deep as the lines are many (both grow with size),
+// painted and hit over the empty space to the right of the lines.
 inline std::string NestedSpans(int size) {
   const int depth = std::min(size, 500);
   return Page("p{width:200px}", "<p>" + Repeat(depth, [](int) { return std::string("<span>"); }) +
@@ -130,7 +130,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"floats-in-text", false, false, 0, 0, work_shapes::FloatsInText},
       {"glued-word", false, false, 0, 0, work_shapes::GluedWord},
       {"nowrap-floats", false, false, 0, 0, work_shapes::NowrapFloats},
-      {"nested-spans", false, true, 500, 20, work_shapes::NestedSpans},
+      {"nested-spans", true, true, 500, 20, work_shapes::NestedSpans},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
       {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},

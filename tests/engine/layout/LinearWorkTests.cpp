@@ -78,8 +78,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"glued-word", 300, {kLineSteps}},
       {"nowrap-floats", 200, {kLineSteps, kFloatScans}},
       // Text inside n nested boxes that add nothing to the lines: only the innermost goes on every
-      // line, and the hit test of a point does not cost the depth times the lines.
-      {"nested-spans", 60, {kHitTestSteps, kLineSteps}},
+      // line, painting looks at the lines of the boxes that draw something, and the hit test of a
+      // point does not cost the depth times the lines.
+      {"nested-spans", 60, {kHitTestSteps, kLineSteps, kPaintSteps}},
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
