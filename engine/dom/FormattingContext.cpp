@@ -72,9 +72,10 @@ void TOrvelFormattingContext::AddToBands(TStoredFloat& stored) {
   // A float at no real height covers nothing and starts no band.
   if (std::isnan(top) || std::isnan(bottom)) return;
   const bool left = box.FloatSide == efLeft;
-  // A left float of no width at the root's left edge narrows no band and adds no width: the bands
-  // stay as they are, so that floats of no width stacked there cost no band each.
-  if (left && box.LaidOutWidth == 0 && box.Position.Right() <= 0) return;
+  // A float whose margin box has no width leaves the lines and the boxes beside it as they are, as
+  // in browsers: it takes no room in the bands (clearance still goes below it), so floats of no
+  // width stacked up cost no band each.
+  if (box.Position.Width <= 0 && box.LaidOutWidth == 0) return;
   SplitAt(top, stored);
   const size_t end = SplitAt(bottom, stored);
   const size_t start = SplitAt(top, stored);

@@ -31,7 +31,7 @@ class TOrvelFormattingContext {
   }
 
   // Stores a placed float whose Position is the margin box in the current box's coordinates. A box
-  // with float none is not stored.
+  // with float none is not stored; a margin box of no width narrows no band.
   void AddFloat(const TOrvelFloatedBox& box);
   // Removes the floats on both sides placed at this Depth or deeper, so that a box laid out a
   // second time can place its children's floats again; -1 removes all.

@@ -94,11 +94,13 @@ inline std::string GridSpans(int size) {
               "<div>" + Repeat(size, [](int) { return std::string("<i></i>"); }) + "</div>");
 }
 
-// Floats of no width, each taller than the one before, all at the top of the block: every float
-// reaches down past the edges of all the floats before it.
+// Floats of no width on both sides, each taller than the one before, all at the top of a padded
+// block: every float reaches down past the edges of all the floats before it.
 inline std::string ZeroWidthFloats(int size) {
-  return Page("i{float:left;width:0}",
-              Repeat(size, [](int i) { return "<i style=\"height:" + std::to_string(i + 1) + "px\"></i>"; }));
+  return Page("body{padding-left:5px}i{width:0}.l{float:left}.r{float:right}", Repeat(size, [](int i) {
+                return std::string(i % 2 == 0 ? "<i class=l" : "<i class=r") +
+                       " style=\"height:" + std::to_string(i + 1) + "px\"></i>";
+              }));
 }
 
 // Many floats, then blocks whose width a maximum narrows: each such block lays its content out a

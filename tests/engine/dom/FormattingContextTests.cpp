@@ -196,6 +196,19 @@ TEST(OrvelFormattingContext, RemoveFloatsAfterUndoesTheLastFloatsOnly) {
   EXPECT_EQ(fc.FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms), 0);
 }
 
+TEST(OrvelFormattingContext, FloatsOfNoWidthNarrowNoBandButAreCleared) {
+  TOrvelFormattingContext fc;
+  fc.AddFloat(Float(efLeft, 0, 0, 100, 20));
+  fc.AddFloat(Float(efLeft, 100, 0, 0, 60));
+  fc.AddFloat(Float(efRight, 800, 0, 0, 70));
+  EXPECT_EQ(fc.LineLeft(10), 100);
+  EXPECT_EQ(fc.LineLeft(30), 0);
+  EXPECT_EQ(fc.LineRight(30, 800), 800);
+  EXPECT_EQ(fc.FindBandTop(0, 750, 800), 20);
+  EXPECT_EQ(fc.ApplyClearance(ecLeft, efNone, 0), 60);
+  EXPECT_EQ(fc.ApplyClearance(ecRight, efNone, 0), 70);
+}
+
 TEST(OrvelFormattingContext, FloatWidthsOfOneDepth) {
   TOrvelFormattingContext fc;
   fc.AddFloat(Float(efLeft, 0, 0, 100, 50, 2));

@@ -529,6 +529,29 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   }
 }
 
+TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
+  // #o (a box that avoids floats) below the 100 px float #f and beside #z: a float whose margin box
+  // has no width takes no room, as in the browser; one whose margin makes it wide does.
+  struct Case {
+    const char* css;  // of #z
+    const char* box;  // of #o
+  };
+  const Case cases[] = {
+      {"float: left; width: 0", "0 30 800 10"},
+      {"float: right; width: 0", "0 30 800 10"},
+      {"float: left; width: 1px", "101 30 699 10"},
+      {"float: left; width: 0; margin-left: 50px", "150 30 650 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=z></div><div id=s></div><div id=o></div>"),
+                         std::string("body { margin: 0 } #f { float: left; width: 100px; height: 20px } "
+                                     "#s { height: 30px } #o { overflow: hidden; height: 10px } #z { height: 60px; ") +
+                             c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("o"), c.box) << c.css;
+  }
+}
+
 TEST(BlockContext, ClearanceMovesBelowTheFloats) {
   TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=r></div><div id=a></div><div id=b></div>"),
                        "body { margin: 0 } #f { float: left; width: 100px; height: 50px } "

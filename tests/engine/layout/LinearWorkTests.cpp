@@ -84,7 +84,7 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
-      // Floats of no width at the left edge leave the bands as they are.
+      // Floats of no width leave the bands as they are.
       {"zero-width-floats", 1000, {kFloatScans}},
       // A box laid out again takes back its own floats, not every float stored.
       {"relaid-floats", 500, {kFloatScans}},
