@@ -246,6 +246,63 @@ bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
   return false;
 }
 
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces,
+                       bool outermost) {
+  // The children that split, with their places, and their pieces.
+  std::vector<std::pair<size_t, size_t>> splitChildren;  // a child's place and its pieces' index
+  std::vector<std::vector<std::unique_ptr<TOrvelRenderItem>>> innerPieces;
+  bool split = false;
+  for (size_t i = 0; i < inlineBox.Children.size(); ++i) {
+    TOrvelRenderItem& child = *inlineBox.Children[i];
+    if (IsInFlowBlockLevel(*child.Element)) {
+      split = true;
+      continue;
+    }
+    std::vector<std::unique_ptr<TOrvelRenderItem>> childPieces;
+    if (IsInlineBoxWithChildren(child) && SplitAroundBlocks(child, childPieces, false)) {
+      split = true;
+      innerPieces.push_back(std::move(childPieces));
+      splitChildren.emplace_back(i, innerPieces.size() - 1);
+    }
+  }
+  if (!split) return false;
+  // The open piece: a clone of inlineBox that takes what comes until the next block.
+  std::unique_ptr<TOrvelRenderItem> piece = inlineBox.CloneEmpty();
+  bool first = true;
+  const auto closePiece = [&](bool always) {
+    // An empty piece between two blocks is left out inside and stays open for what follows; the
+    // outermost box keeps one, a single clone without the boxes inside it.
+    if (!always && !first && !outermost && piece->Children.empty()) return;
+    pieces.push_back(std::move(piece));
+    first = false;
+    if (!always) piece = inlineBox.CloneEmpty();
+  };
+  size_t nextSplit = 0;
+  for (size_t i = 0; i < inlineBox.Children.size(); ++i) {
+    std::unique_ptr<TOrvelRenderItem>& child = inlineBox.Children[i];
+    if (nextSplit < splitChildren.size() && splitChildren[nextSplit].first == i) {
+      // The child's pieces: its clones join the open piece, its blocks close it.
+      for (std::unique_ptr<TOrvelRenderItem>& item : innerPieces[splitChildren[nextSplit].second]) {
+        if (IsInFlowBlockLevel(*item->Element)) {
+          closePiece(false);
+          pieces.push_back(std::move(item));
+        } else {
+          piece->AddChild(std::move(item));
+        }
+      }
+      ++nextSplit;
+      // The split child, now without children, is freed with inlineBox's list.
+    } else if (IsInFlowBlockLevel(*child->Element)) {
+      closePiece(false);
+      pieces.push_back(std::move(child));
+    } else {
+      piece->AddChild(std::move(child));
+    }
+  }
+  closePiece(true);
+  return true;
+}
+
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   const TOrvelCssProperties& css = Css();
   // The list's own box numbers its items in one pass (below); an item elsewhere counts its siblings.
@@ -253,20 +310,32 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
       !FNumbered)
     NumberListItem(*Element);
 
-  // Inline boxes that hold blocks become pieces around them; a piece is examined again, since what
-  // follows the block may hold another.
-  for (size_t i = 0; i < Children.size();) {
-    TOrvelSplitPieces pieces;
-    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlock(*Children[i], pieces)) {
-      ++i;
-      continue;
+  // Inline boxes that hold blocks become pieces around them, all the blocks of a box at once; the
+  // list is built again only when one splits.
+  std::vector<std::unique_ptr<TOrvelRenderItem>> pieces;
+  size_t firstSplit = Children.size();
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlocks(*Children[i], pieces, true)) continue;
+    firstSplit = i;
+    break;
+  }
+  if (firstSplit < Children.size()) {
+    std::vector<std::unique_ptr<TOrvelRenderItem>> split;
+    split.reserve(Children.size() + pieces.size());
+    for (size_t i = 0; i < firstSplit; ++i) split.push_back(std::move(Children[i]));
+    for (size_t i = firstSplit; i < Children.size(); ++i) {
+      if (i == firstSplit || (IsInlineBoxWithChildren(*Children[i]) && SplitAroundBlocks(*Children[i], pieces, true))) {
+        // The split box, now without children, is freed with the old list.
+        for (std::unique_ptr<TOrvelRenderItem>& piece : pieces) {
+          piece->Parent = this;
+          split.push_back(std::move(piece));
+        }
+        pieces.clear();
+      } else {
+        split.push_back(std::move(Children[i]));
+      }
     }
-    // The split box, now without children, is freed at the end of this turn.
-    const std::unique_ptr<TOrvelRenderItem> emptied = std::move(Children[i]);
-    pieces.Before->Parent = pieces.Block->Parent = pieces.After->Parent = this;
-    Children[i] = std::move(pieces.Before);
-    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(pieces.Block));
-    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 2, std::move(pieces.After));
+    Children = std::move(split);
   }
 
   bool hasBlock = false;

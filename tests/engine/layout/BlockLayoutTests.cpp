@@ -302,6 +302,9 @@ TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
        "d[(block)[s[a t[x]]] b[b] (block)[s[t[y] c]]]"},
       {"<div id=d><span id=s>a<div id=b1></div><div id=b2></div>c</span></div>",
        "d[(block)[s[a]] b1 (block)[s] b2 (block)[s[c]]]"},
+      // Blocks one after another deep inside: the boxes inside are not cloned between them.
+      {"<div id=d><span id=s><span id=t><div id=b1></div><div id=b2></div>x<div id=b3></div></span></span></div>",
+       "d[(block)[s[t]] b1 (block)[s] b2 (block)[s[t[x]]] b3 (block)[s[t]]]"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), "");
