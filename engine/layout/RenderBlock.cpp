@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -246,60 +247,83 @@ bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
   return false;
 }
 
-bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces,
-                       bool outermost) {
-  // The children that split, with their places, and their pieces.
-  std::vector<std::pair<size_t, size_t>> splitChildren;  // a child's place and its pieces' index
-  std::vector<std::vector<std::unique_ptr<TOrvelRenderItem>>> innerPieces;
-  bool split = false;
-  for (size_t i = 0; i < inlineBox.Children.size(); ++i) {
-    TOrvelRenderItem& child = *inlineBox.Children[i];
-    if (IsInFlowBlockLevel(*child.Element)) {
-      split = true;
-      continue;
-    }
-    std::vector<std::unique_ptr<TOrvelRenderItem>> childPieces;
-    if (IsInlineBoxWithChildren(child) && SplitAroundBlocks(child, childPieces, false)) {
-      split = true;
-      innerPieces.push_back(std::move(childPieces));
-      splitChildren.emplace_back(i, innerPieces.size() - 1);
-    }
-  }
-  if (!split) return false;
-  // The open piece: a clone of inlineBox that takes what comes until the next block.
-  std::unique_ptr<TOrvelRenderItem> piece = inlineBox.CloneEmpty();
-  bool first = true;
-  const auto closePiece = [&](bool always) {
-    // An empty piece between two blocks is left out inside and stays open for what follows; the
-    // outermost box keeps one, a single clone without the boxes inside it.
-    if (!always && !first && !outermost && piece->Children.empty()) return;
-    pieces.push_back(std::move(piece));
-    first = false;
-    if (!always) piece = inlineBox.CloneEmpty();
-  };
-  size_t nextSplit = 0;
-  for (size_t i = 0; i < inlineBox.Children.size(); ++i) {
-    std::unique_ptr<TOrvelRenderItem>& child = inlineBox.Children[i];
-    if (nextSplit < splitChildren.size() && splitChildren[nextSplit].first == i) {
-      // The child's pieces: its clones join the open piece, its blocks close it.
-      for (std::unique_ptr<TOrvelRenderItem>& item : innerPieces[splitChildren[nextSplit].second]) {
-        if (IsInFlowBlockLevel(*item->Element)) {
-          closePiece(false);
-          pieces.push_back(std::move(item));
-        } else {
-          piece->AddChild(std::move(item));
-        }
+namespace {
+
+// Splits inline boxes around the blocks inside them in one walk (see SplitAroundBlocks). The clones
+// are made only where something goes into them, so a block deep in nested boxes closes the open
+// clones of the walk instead of making new ones down to it.
+class TBlockSplitter {
+ public:
+  explicit TBlockSplitter(std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) : FPieces(pieces) {}
+
+  // The box holds an in-flow block, in it or in an inline box inside it; remembered per box.
+  bool HoldsBlock(const TOrvelRenderItem& box) {
+    const auto known = FHolds.find(&box);
+    if (known != FHolds.end()) return known->second;
+    bool holds = false;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+      if (IsInFlowBlockLevel(*child->Element) || (IsInlineBoxWithChildren(*child) && HoldsBlock(*child))) {
+        holds = true;
+        break;
       }
-      ++nextSplit;
-      // The split child, now without children, is freed with inlineBox's list.
-    } else if (IsInFlowBlockLevel(*child->Element)) {
-      closePiece(false);
-      pieces.push_back(std::move(child));
-    } else {
-      piece->AddChild(std::move(child));
     }
+    FHolds.emplace(&box, holds);
+    return holds;
   }
-  closePiece(true);
+
+  // Walks a box that holds a block, at that depth of the walk (0 for the outermost).
+  void Walk(TOrvelRenderItem& box, size_t level) {
+    FBoxes.push_back(&box);
+    FOpen.push_back(nullptr);
+    Open(level);  // the piece before the first block, however empty
+    for (std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+      if (IsInFlowBlockLevel(*child->Element)) {
+        // Between two blocks with nothing between them the outermost box keeps an empty piece.
+        if (FOpenCount == 0) FPieces.push_back(FBoxes.front()->CloneEmpty());
+        for (size_t l = 0; l < FOpenCount; ++l) FOpen[l] = nullptr;
+        FOpenCount = 0;
+        FPieces.push_back(std::move(child));
+      } else if (IsInlineBoxWithChildren(*child) && HoldsBlock(*child)) {
+        // The box, now without children, is freed with the outermost one.
+        Walk(*child, level + 1);
+      } else {
+        Open(level).AddChild(std::move(child));
+      }
+    }
+    Open(level);  // the piece after the last block, however empty
+    FBoxes.pop_back();
+    FOpen.pop_back();
+    FOpenCount = std::min(FOpenCount, level);
+  }
+
+ private:
+  // The open clone of the box at that depth, made with those around it when they are closed.
+  TOrvelRenderItem& Open(size_t level) {
+    for (; FOpenCount <= level; ++FOpenCount) {
+      std::unique_ptr<TOrvelRenderItem> clone = FBoxes[FOpenCount]->CloneEmpty();
+      FOpen[FOpenCount] = clone.get();
+      if (FOpenCount == 0) {
+        FPieces.push_back(std::move(clone));
+      } else {
+        FOpen[FOpenCount - 1]->AddChild(std::move(clone));
+      }
+    }
+    return *FOpen[level];
+  }
+
+  std::vector<std::unique_ptr<TOrvelRenderItem>>& FPieces;
+  std::vector<TOrvelRenderItem*> FBoxes;  // the boxes being walked, outermost first
+  std::vector<TOrvelRenderItem*> FOpen;   // their open clones; the first FOpenCount are open
+  size_t FOpenCount = 0;
+  std::unordered_map<const TOrvelRenderItem*, bool> FHolds;
+};
+
+}  // namespace
+
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) {
+  TBlockSplitter splitter(pieces);
+  if (!splitter.HoldsBlock(inlineBox)) return false;
+  splitter.Walk(inlineBox, 0);
   return true;
 }
 
@@ -315,7 +339,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   std::vector<std::unique_ptr<TOrvelRenderItem>> pieces;
   size_t firstSplit = Children.size();
   for (size_t i = 0; i < Children.size(); ++i) {
-    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlocks(*Children[i], pieces, true)) continue;
+    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlocks(*Children[i], pieces)) continue;
     firstSplit = i;
     break;
   }
@@ -324,7 +348,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     split.reserve(Children.size() + pieces.size());
     for (size_t i = 0; i < firstSplit; ++i) split.push_back(std::move(Children[i]));
     for (size_t i = firstSplit; i < Children.size(); ++i) {
-      if (i == firstSplit || (IsInlineBoxWithChildren(*Children[i]) && SplitAroundBlocks(*Children[i], pieces, true))) {
+      if (i == firstSplit || (IsInlineBoxWithChildren(*Children[i]) && SplitAroundBlocks(*Children[i], pieces))) {
         // The split box, now without children, is freed with the old list.
         for (std::unique_ptr<TOrvelRenderItem>& piece : pieces) {
           piece->Parent = this;

@@ -83,13 +83,12 @@ struct TOrvelSplitPieces {
 bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces);
 
 // Splits inlineBox around every in-flow block-level descendant reached through inline boxes, in one
-// pass: appends to pieces, in order, the blocks and between them clones of inlineBox holding what
-// lies between: the clone before the first block and the one after the last always, one between
-// two blocks with nothing between them only for the outermost box (an empty clone, without clones
-// of the boxes inside). False, and inlineBox untouched, when there is no block; otherwise every
-// child of inlineBox has moved into the pieces and the caller frees it. A block deep in nested
-// boxes no longer costs a clone of every box around it for each block after it.
-bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces,
-                       bool outermost);
+// walk: appends to pieces, in order, the blocks and between them clones of inlineBox holding what
+// lies between: the clone before the first block and the one after the last always (with clones of
+// the boxes inside that hold blocks), one between two blocks with nothing between them only for
+// inlineBox itself, empty. False, and inlineBox untouched, when there is no block; otherwise every
+// child of inlineBox has moved into the pieces and the caller frees it. A block deep in nested boxes
+// costs no clone of the boxes around it unless something follows it in them.
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces);
 
 }  // namespace orvel

@@ -121,6 +121,13 @@ inline std::string DeepSiblings(int size) {
               }) + Repeat(500, [](int) { return std::string("</div>"); }));
 }
 
+// Blocks one after another inside 500 nested spans: the spans are split around every block.
+inline std::string BlocksInSpans(int size) {
+  return Page("", Repeat(500, [](int) { return std::string("<span>"); }) + Repeat(size, [](int) {
+                    return std::string("<div>x</div>");
+                  }) + Repeat(500, [](int) { return std::string("</span>"); }));
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -138,6 +145,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},
       {"relaid-floats", false, false, 0, 0, work_shapes::RelaidFloats},
       {"deep-siblings", false, false, 0, 0, work_shapes::DeepSiblings},
+      {"blocks-in-spans", false, false, 0, 0, work_shapes::BlocksInSpans},
   };
   return shapes;
 }
