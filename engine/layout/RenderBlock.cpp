@@ -278,18 +278,29 @@ class TBlockSplitter {
     Open(level);  // the piece before the first block, however empty
     for (std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
       if (IsInFlowBlockLevel(*child->Element)) {
-        // Between two blocks with nothing between them the outermost box keeps an empty piece.
-        if (FOpenCount == 0) FPieces.push_back(FBoxes.front()->CloneEmpty());
+        if (FOpenCount == 0) {
+          // Between two blocks with nothing but white space that collapses between them the
+          // outermost box keeps one piece, which takes that white space: it makes no line.
+          FPieces.push_back(FBoxes.front()->CloneEmpty());
+          for (std::unique_ptr<TOrvelRenderItem>& space : FSpaces) FPieces.back()->AddChild(std::move(space));
+          FSpaces.clear();
+        }
+        PlaceSpaces(level);
         for (size_t l = 0; l < FOpenCount; ++l) FOpen[l] = nullptr;
         FOpenCount = 0;
         FPieces.push_back(std::move(child));
       } else if (IsInlineBoxWithChildren(*child) && HoldsBlock(*child)) {
         // The box, now without children, is freed with the outermost one.
+        PlaceSpaces(level);
         Walk(*child, level + 1);
+      } else if (child->Element->IsWhiteSpace() && !child->Element->IsLineBreak()) {
+        FSpaces.push_back(std::move(child));
       } else {
+        PlaceSpaces(level);
         Open(level).AddChild(std::move(child));
       }
     }
+    PlaceSpaces(level);
     Open(level);  // the piece after the last block, however empty
     FBoxes.pop_back();
     FOpen.pop_back();
@@ -297,6 +308,15 @@ class TBlockSplitter {
   }
 
  private:
+  // Puts the white space held back into the open clone of the box at that depth: something other
+  // than a block followed it.
+  void PlaceSpaces(size_t level) {
+    if (FSpaces.empty()) return;
+    TOrvelRenderItem& piece = Open(level);
+    for (std::unique_ptr<TOrvelRenderItem>& space : FSpaces) piece.AddChild(std::move(space));
+    FSpaces.clear();
+  }
+
   // The open clone of the box at that depth, made with those around it when they are closed.
   TOrvelRenderItem& Open(size_t level) {
     for (; FOpenCount <= level; ++FOpenCount) {
@@ -315,6 +335,9 @@ class TBlockSplitter {
   std::vector<TOrvelRenderItem*> FBoxes;  // the boxes being walked, outermost first
   std::vector<TOrvelRenderItem*> FOpen;   // their open clones; the first FOpenCount are open
   size_t FOpenCount = 0;
+  // White space that collapses, met since the last block or content of the box being walked: held
+  // back, so that white space between two blocks deep in nested boxes needs no clones of them.
+  std::vector<std::unique_ptr<TOrvelRenderItem>> FSpaces;
   std::unordered_map<const TOrvelRenderItem*, bool> FHolds;
 };
 

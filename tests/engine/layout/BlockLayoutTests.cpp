@@ -305,6 +305,9 @@ TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
       // Blocks one after another deep inside: the boxes inside are not cloned between them.
       {"<div id=d><span id=s><span id=t><div id=b1></div><div id=b2></div>x<div id=b3></div></span></span></div>",
        "d[(block)[s[t]] b1 (block)[s] b2 (block)[s[t[x]]] b3 (block)[s[t]]]"},
+      // White space that collapses between them goes into that one piece.
+      {"<div id=d><span id=s><span id=t><div id=b1></div> <div id=b2></div></span></span></div>",
+       "d[(block)[s[t]] b1 (block)[s[_]] b2 (block)[s[t]]]"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), "");
