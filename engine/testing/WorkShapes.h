@@ -121,10 +121,11 @@ inline std::string DeepSiblings(int size) {
               }) + Repeat(500, [](int) { return std::string("</div>"); }));
 }
 
-// Blocks one after another inside 500 nested spans: the spans are split around every block.
+// Blocks one after another inside 500 nested spans, a line feed after each: the spans are split
+// around every block.
 inline std::string BlocksInSpans(int size) {
   return Page("", Repeat(500, [](int) { return std::string("<span>"); }) + Repeat(size, [](int) {
-                    return std::string("<div>x</div>");
+                    return std::string("<div>x</div>\n");
                   }) + Repeat(500, [](int) { return std::string("</span>"); }));
 }
 
