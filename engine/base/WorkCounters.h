@@ -13,7 +13,7 @@ struct TOrvelWorkCounters {
   uint64_t SiblingSteps = 0;   // siblings visited to answer a structural pseudo-class or combinator
   uint64_t FloatScans = 0;     // floats looked at to answer the float bookkeeping's queries
   uint64_t LineSteps = 0;      // inline pieces looked at while breaking lines
-  uint64_t PaintSteps = 0;     // render items visited while painting
+  uint64_t PaintSteps = 0;     // render items and fragments visited while painting
   uint64_t HitTestSteps = 0;   // render items and fragments visited while hit testing
   uint64_t CounterSteps = 0;   // counter scopes looked at to build counter texts
   uint64_t GridCells = 0;      // occupancy cells touched while placing grid items

@@ -26,24 +26,33 @@ void TOrvelFormattingContext::AddFloat(const TOrvelFloatedBox& box) {
   TOrvelFloatedBox stored = box;
   stored.Position.X += FOffsetX;
   stored.Position.Y += FOffsetY;
-  (stored.FloatSide == efLeft ? FLeftFloats : FRightFloats).push_back(stored);
-  AddToLimits(stored);
+  Store(stored);
+}
+
+void TOrvelFormattingContext::Store(const TOrvelFloatedBox& box) {
+  TStoredFloat& stored = FFloats.emplace_back();
+  stored.Box = box;
+  stored.Limits = FLimits;
+  stored.FirstChange = FChanges.size();
+  AddToLimits(box);
   AddToBands(stored);
 }
 
 void TOrvelFormattingContext::AddToLimits(const TOrvelFloatedBox& box) {
   const float top = box.Position.Y;
   const float bottom = box.Position.Bottom();
-  float& sideBottom = box.FloatSide == efLeft ? FLeftBottom : FRightBottom;
+  float& sideBottom = box.FloatSide == efLeft ? FLimits.LeftBottom : FLimits.RightBottom;
   sideBottom = std::max(sideBottom, bottom);
-  FBottom = std::max(FBottom, bottom);
-  FTop = std::max(FTop, top);
-  if (box.ClearSide == ecLeft || box.ClearSide == ecBoth) FLeftClearingTop = std::max(FLeftClearingTop, top);
-  if (box.ClearSide == ecRight || box.ClearSide == ecBoth) FRightClearingTop = std::max(FRightClearingTop, top);
-  FMaxDepth = std::max(FMaxDepth, box.Depth);
+  FLimits.Bottom = std::max(FLimits.Bottom, bottom);
+  FLimits.Top = std::max(FLimits.Top, top);
+  if (box.ClearSide == ecLeft || box.ClearSide == ecBoth)
+    FLimits.LeftClearingTop = std::max(FLimits.LeftClearingTop, top);
+  if (box.ClearSide == ecRight || box.ClearSide == ecBoth)
+    FLimits.RightClearingTop = std::max(FLimits.RightClearingTop, top);
+  FLimits.MaxDepth = std::max(FLimits.MaxDepth, box.Depth);
 }
 
-size_t TOrvelFormattingContext::SplitAt(float absY) {
+size_t TOrvelFormattingContext::SplitAt(float absY, TStoredFloat& stored) {
   const auto at =
       std::lower_bound(FBands.begin(), FBands.end(), absY, [](const TBand& band, float y) { return band.Y < y; });
   if (at != FBands.end() && at->Y == absY) return static_cast<size_t>(at - FBands.begin());
@@ -51,22 +60,34 @@ size_t TOrvelFormattingContext::SplitAt(float absY) {
   TBand band = at == FBands.begin() ? TBand() : *(at - 1);
   band.Y = absY;
   const auto inserted = FBands.insert(at, std::move(band));
-  return static_cast<size_t>(inserted - FBands.begin());
+  const auto index = static_cast<size_t>(inserted - FBands.begin());
+  stored.Splits[stored.SplitCount++] = index;
+  return index;
 }
 
-void TOrvelFormattingContext::AddToBands(const TOrvelFloatedBox& box) {
+void TOrvelFormattingContext::AddToBands(TStoredFloat& stored) {
+  const TOrvelFloatedBox& box = stored.Box;
   const float top = box.Position.Y;
   const float bottom = box.Position.Bottom();
   // A float at no real height covers nothing and starts no band.
   if (std::isnan(top) || std::isnan(bottom)) return;
-  SplitAt(top);
-  const size_t end = SplitAt(bottom);
-  const size_t start = SplitAt(top);
   const bool left = box.FloatSide == efLeft;
+  // A float whose margin box has no width leaves the lines and the boxes beside it as they are, as
+  // in browsers: it takes no room in the bands (clearance still goes below it), so floats of no
+  // width stacked up cost no band each.
+  if (box.Position.Width <= 0 && box.LaidOutWidth == 0) return;
+  SplitAt(top, stored);
+  const size_t end = SplitAt(bottom, stored);
+  const size_t start = SplitAt(top, stored);
   // The bottom edge belongs to the band below the float.
   for (size_t i = start; i < end; ++i) {
     ++OrvelWork.FloatScans;
     TBand& band = FBands[i];
+    TBandChange& change = FChanges.emplace_back();
+    change.Band = i;
+    change.LeftEdge = band.LeftEdge;
+    change.RightEdge = band.RightEdge;
+    change.HasRight = band.HasRight;
     if (left) {
       band.LeftEdge = std::max(band.LeftEdge, box.Position.Right());
     } else {
@@ -75,35 +96,70 @@ void TOrvelFormattingContext::AddToBands(const TOrvelFloatedBox& box) {
     }
     auto widths = std::find_if(band.Widths.begin(), band.Widths.end(),
                                [&box](const TDepthWidths& w) { return w.Depth == box.Depth; });
-    if (widths == band.Widths.end()) widths = band.Widths.insert(band.Widths.end(), TDepthWidths{box.Depth, 0, 0});
+    change.WidthsAdded = widths == band.Widths.end();
+    if (change.WidthsAdded) {
+      widths = band.Widths.insert(band.Widths.end(), TDepthWidths{box.Depth, 0, 0});
+    } else {
+      change.WidthsIndex = static_cast<size_t>(widths - band.Widths.begin());
+      change.Widths = *widths;
+    }
     (left ? widths->Left : widths->Right) += box.LaidOutWidth;
   }
 }
 
 void TOrvelFormattingContext::Rebuild() {
   FBands.clear();
-  FLeftBottom = FRightBottom = 0;
-  FBottom = FTop = FLeftClearingTop = FRightClearingTop = kNone;
-  FMaxDepth = -1;
-  // Each side in the order its floats were placed, so that the widths add up as they did.
-  for (const auto* floats : {&FLeftFloats, &FRightFloats}) {
-    for (const TOrvelFloatedBox& f : *floats) {
-      AddToLimits(f);
-      AddToBands(f);
-    }
-  }
+  FChanges.clear();
+  FLimits = TLimits();
+  // In the order the floats were placed, so that the widths add up as they did.
+  std::vector<TStoredFloat> floats = std::move(FFloats);
+  FFloats.clear();
+  for (const TStoredFloat& f : floats) Store(f.Box);
 }
 
 void TOrvelFormattingContext::RemoveFloatsFromDepth(int32_t depth) {
-  if (depth > FMaxDepth) return;
-  const auto deep = [depth](const TOrvelFloatedBox& f) { return f.Depth >= depth; };
-  OrvelWork.FloatScans += FLeftFloats.size() + FRightFloats.size();
-  if (std::erase_if(FLeftFloats, deep) + std::erase_if(FRightFloats, deep) > 0) Rebuild();
+  if (depth > FLimits.MaxDepth) return;
+  const auto deep = [depth](const TStoredFloat& f) { return f.Box.Depth >= depth; };
+  OrvelWork.FloatScans += FFloats.size();
+  if (std::erase_if(FFloats, deep) > 0) Rebuild();
 }
 
-std::vector<TOrvelFloatedBox> TOrvelFormattingContext::LeftFloats() const { return Ordered(FLeftFloats, true); }
+void TOrvelFormattingContext::RemoveFloatsAfter(size_t mark) {
+  while (FFloats.size() > mark) {
+    const TStoredFloat& last = FFloats.back();
+    // The bands as they were, the last change first, then the bands its edges made.
+    while (FChanges.size() > last.FirstChange) {
+      ++OrvelWork.FloatScans;
+      const TBandChange& change = FChanges.back();
+      TBand& band = FBands[change.Band];
+      band.LeftEdge = change.LeftEdge;
+      band.RightEdge = change.RightEdge;
+      band.HasRight = change.HasRight;
+      if (change.WidthsAdded) {
+        band.Widths.pop_back();
+      } else {
+        band.Widths[change.WidthsIndex] = change.Widths;
+      }
+      FChanges.pop_back();
+    }
+    for (uint8_t i = last.SplitCount; i > 0; --i)
+      FBands.erase(FBands.begin() + static_cast<ptrdiff_t>(last.Splits[i - 1]));
+    FLimits = last.Limits;
+    FFloats.pop_back();
+  }
+}
 
-std::vector<TOrvelFloatedBox> TOrvelFormattingContext::RightFloats() const { return Ordered(FRightFloats, false); }
+std::vector<TOrvelFloatedBox> TOrvelFormattingContext::LeftFloats() const { return Side(efLeft); }
+
+std::vector<TOrvelFloatedBox> TOrvelFormattingContext::RightFloats() const { return Side(efRight); }
+
+std::vector<TOrvelFloatedBox> TOrvelFormattingContext::Side(TOrvelElementFloat side) const {
+  std::vector<TOrvelFloatedBox> floats;
+  for (const TStoredFloat& f : FFloats) {
+    if (f.Box.FloatSide == side) floats.push_back(f.Box);
+  }
+  return Ordered(std::move(floats), side == efLeft);
+}
 
 const TOrvelFormattingContext::TBand* TOrvelFormattingContext::BandAt(float absY) const {
   ++OrvelWork.FloatScans;
@@ -168,24 +224,24 @@ float TOrvelFormattingContext::FloatsLimit(TFloatsLimit kind) const {
   float limit = kNone;
   switch (kind) {
     case TFloatsLimit::AllBottoms:
-      limit = FBottom;
+      limit = FLimits.Bottom;
       break;
     case TFloatsLimit::LeftClearingTops:
-      limit = FLeftClearingTop;
+      limit = FLimits.LeftClearingTop;
       break;
     case TFloatsLimit::RightClearingTops:
-      limit = FRightClearingTop;
+      limit = FLimits.RightClearingTop;
       break;
     case TFloatsLimit::AllTops:
-      limit = FTop;
+      limit = FLimits.Top;
       break;
   }
   return std::max(FOffsetY, limit) - FOffsetY;
 }
 
-float TOrvelFormattingContext::LeftFloatsBottom() const { return FLeftBottom - FOffsetY; }
+float TOrvelFormattingContext::LeftFloatsBottom() const { return FLimits.LeftBottom - FOffsetY; }
 
-float TOrvelFormattingContext::RightFloatsBottom() const { return FRightBottom - FOffsetY; }
+float TOrvelFormattingContext::RightFloatsBottom() const { return FLimits.RightBottom - FOffsetY; }
 
 float TOrvelFormattingContext::WidthCoveringAt(float absY, int32_t depth, bool left) const {
   const TBand* band = BandAt(absY);

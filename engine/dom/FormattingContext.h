@@ -31,11 +31,18 @@ class TOrvelFormattingContext {
   }
 
   // Stores a placed float whose Position is the margin box in the current box's coordinates. A box
-  // with float none is not stored.
+  // with float none is not stored; a margin box of no width narrows no band.
   void AddFloat(const TOrvelFloatedBox& box);
   // Removes the floats on both sides placed at this Depth or deeper, so that a box laid out a
   // second time can place its children's floats again; -1 removes all.
   void RemoveFloatsFromDepth(int32_t depth);
+  // The number of floats stored: a mark to take the floats added after it back with
+  // RemoveFloatsAfter. A box laid out a second time takes back exactly the floats its first layout
+  // placed, not those its earlier siblings placed at the same depth.
+  size_t FloatCount() const { return FFloats.size(); }
+  // Removes the floats added after the mark, the last first, undoing what each changed: the work is
+  // that of adding them, not that of all the floats stored.
+  void RemoveFloatsAfter(size_t mark);
   // Moves down by dy every float for which isInside (given the float's render item) answers true:
   // the caller asks whether the float's element lies inside the box that moved.
   template <class Predicate>
@@ -81,6 +88,8 @@ class TOrvelFormattingContext {
   std::vector<TOrvelFloatedBox> RightFloats() const;
 
  private:
+  static constexpr float kNone = -3.0e38f;
+
   // The summed laid-out widths of the floats of one depth that cover a band.
   struct TDepthWidths {
     int32_t Depth = 0;
@@ -98,31 +107,58 @@ class TOrvelFormattingContext {
     std::vector<TDepthWidths> Widths;
   };
 
+  // The limits over the stored floats, kept before each float is added.
+  struct TLimits {
+    float LeftBottom = 0;            // the lowest bottom of the left floats, at least 0
+    float RightBottom = 0;           // the same for the right floats
+    float Bottom = kNone;            // the lowest bottom of any float
+    float Top = kNone;               // the lowest top of any float
+    float LeftClearingTop = kNone;   // the lowest top of the floats that clear left
+    float RightClearingTop = kNone;  // the lowest top of the floats that clear right
+    int32_t MaxDepth = -1;           // the deepest Depth stored; -1 without floats
+  };
+  // A band as it was before a float covered it.
+  struct TBandChange {
+    size_t Band = 0;
+    float LeftEdge = 0;
+    float RightEdge = 0;
+    bool HasRight = false;
+    bool WidthsAdded = false;  // the band had no widths of the float's depth
+    size_t WidthsIndex = 0;    // else their index and what they held
+    TDepthWidths Widths;
+  };
+  // A stored float and what adding it changed, in the order the floats were added.
+  struct TStoredFloat {
+    TOrvelFloatedBox Box;
+    TLimits Limits;          // the limits before it
+    size_t FirstChange = 0;  // its band changes start here in FChanges
+    size_t Splits[2] = {};   // the bands its edges inserted, in the order inserted
+    uint8_t SplitCount = 0;
+  };
+
   // The band holding the absolute y, nullptr above the first band.
   const TBand* BandAt(float absY) const;
-  // The index of the band that starts at the absolute y, made by splitting the band around it.
-  size_t SplitAt(float absY);
-  void AddToBands(const TOrvelFloatedBox& box);
+  // The index of the band that starts at the absolute y, made by splitting the band around it; a
+  // band made is noted on the float.
+  size_t SplitAt(float absY, TStoredFloat& stored);
+  void AddToBands(TStoredFloat& stored);
   void AddToLimits(const TOrvelFloatedBox& box);
+  // Stores the float (in the context's coordinates) and adds it to the bands and limits.
+  void Store(const TOrvelFloatedBox& box);
   // Builds the bands and limits again from the stored floats, after floats were removed or moved.
   void Rebuild();
   float WidthCoveringAt(float absY, int32_t depth, bool left) const;
+  // The stored floats of one side, ordered as LeftFloats and RightFloats answer them.
+  std::vector<TOrvelFloatedBox> Side(TOrvelElementFloat side) const;
 
-  static constexpr float kNone = -3.0e38f;
-
-  // Each side in the order its floats were added.
-  std::vector<TOrvelFloatedBox> FLeftFloats;
-  std::vector<TOrvelFloatedBox> FRightFloats;
+  // Both sides in the order their floats were added.
+  std::vector<TStoredFloat> FFloats;
+  // What the floats' additions changed in the bands, in order.
+  std::vector<TBandChange> FChanges;
   // Ordered by Y: a query looks up the band of its y instead of scanning the floats.
   std::vector<TBand> FBands;
   // Limits over the stored floats, absolute.
-  float FLeftBottom = 0;            // the lowest bottom of the left floats, at least 0
-  float FRightBottom = 0;           // the same for the right floats
-  float FBottom = kNone;            // the lowest bottom of any float
-  float FTop = kNone;               // the lowest top of any float
-  float FLeftClearingTop = kNone;   // the lowest top of the floats that clear left
-  float FRightClearingTop = kNone;  // the lowest top of the floats that clear right
-  int32_t FMaxDepth = -1;           // the deepest Depth stored; -1 without floats
+  TLimits FLimits;
   float FOffsetY = 0;               // y of the current content box in the context's coordinates
   float FOffsetX = 0;               // x of the current content box
 };
@@ -130,12 +166,10 @@ class TOrvelFormattingContext {
 template <class Predicate>
 void TOrvelFormattingContext::ShiftFloatsOf(float dy, Predicate isInside) {
   bool moved = false;
-  for (auto* floats : {&FLeftFloats, &FRightFloats}) {
-    for (TOrvelFloatedBox& box : *floats) {
-      if (!isInside(box.RenderItem)) continue;
-      box.Position.Y += dy;
-      moved = true;
-    }
+  for (TStoredFloat& stored : FFloats) {
+    if (!isInside(stored.Box.RenderItem)) continue;
+    stored.Box.Position.Y += dy;
+    moved = true;
   }
   if (moved) Rebuild();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/Borders.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/dom/RenderItem.h"
@@ -188,12 +189,16 @@ void DrawFragments(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TO
                    TOrvelRenderItem& item, TOrvelContainer& host) {
   const TOrvelCssProperties& css = *element.GetCss();
   const TOrvelBackground* background = element.GetPaintedBackground(false);
-  std::vector<TOrvelPosition> fragments;
-  item.GetFragmentRects(fragments);
   // A table row's text is decorated by its cells' text, not across the row.
   const bool decorate = css.Display == dispInline && css.TextDecorationLine != 0 && HasDecoratedContent(element);
+  // Nothing to draw on any fragment: the fragments are not looked at (a span in a deep nest of
+  // spans would otherwise walk every line of the nest).
+  if (background == nullptr && !decorate && !css.Borders.HasAnyWidth()) return;
+  std::vector<TOrvelPosition> fragments;
+  item.GetFragmentRects(fragments);
 
   for (size_t i = 0; i < fragments.size(); ++i) {
+    ++OrvelWork.PaintSteps;
     const bool first = i == 0;
     const bool last = i + 1 == fragments.size();
     TOrvelPosition border = fragments[i];

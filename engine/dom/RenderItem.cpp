@@ -106,6 +106,7 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                        bool secondPass) {
   ++LayoutCount;
+  ++OrvelWork.BoxLayouts;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
   } else if ((cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) == 0) {

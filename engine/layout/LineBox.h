@@ -187,6 +187,10 @@ class TOrvelLineBox {
   // continuation for each inline box still open (outermost first), then the start markers taken off
   // the end. cb is the containing block of relative offsets.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
+  // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
+  // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
+  // every line.
+  void DropMarkers();
 
  private:
   void Trim(bool isLastLine, TOrvelLineItemList& carried);

@@ -3,6 +3,7 @@
 // fragments of the inline boxes on the line.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "engine/dom/Element.h"
 #include "engine/layout/LineBox.h"
@@ -98,12 +99,13 @@ float LineBaseline(TOrvelRenderItem& item) {
 void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
   if (!isLastLine) {
     // Trailing white space and breaks go; inline boxes that start at the very end start the next
-    // line instead.
+    // line instead. They are taken off last first and put back in order at the end.
+    const size_t carriedBefore = carried.size();
     while (!Items.empty()) {
       TOrvelLineBoxItem& last = *Items.back();
       if (last.Kind() == likStart) {
         UsedWidth -= last.Width();
-        carried.insert(carried.begin(), std::move(Items.back()));
+        carried.push_back(std::move(Items.back()));
       } else if (last.Kind() == likContent &&
                  (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
         UsedWidth -= last.Width();
@@ -113,6 +115,7 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
       }
       Items.pop_back();
     }
+    std::reverse(carried.begin() + static_cast<ptrdiff_t>(carriedBefore), carried.end());
     return;
   }
   // The last line keeps its breaks; white space behind its last other content goes, and what follows
@@ -145,6 +148,11 @@ void TOrvelLineBox::FinishEmpty() {
     Baseline = css.FontMetrics.BaselineOffset();
     break;
   }
+}
+
+void TOrvelLineBox::DropMarkers() {
+  std::erase_if(Items, [](const std::unique_ptr<TOrvelLineBoxItem>& item) { return item->IsMarker(); });
+  ItemsRemoved();
 }
 
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
@@ -397,14 +405,17 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   }
 
   // Boxes still open go on: their fragments end with the line, and the next line starts with a
-  // continuation of each, the outermost first.
+  // continuation of each, the outermost first, then the boxes that start at the end of this one.
   const float lineEnd = Items.back()->Right();
-  for (auto it = open.rbegin(); it != open.rend(); ++it) {
-    it->Rect.Width = lineEnd - it->Rect.X;
-    CloseFragment(*it);
-    carried.insert(carried.begin(), std::make_unique<TOrvelLbiContinue>(it->RenderItem));
+  TOrvelLineItemList next;
+  next.reserve(open.size() + carried.size());
+  for (TInlineItemBox& record : open) {
+    record.Rect.Width = lineEnd - record.Rect.X;
+    CloseFragment(record);
+    next.push_back(std::make_unique<TOrvelLbiContinue>(record.RenderItem));
   }
-  return carried;
+  std::move(carried.begin(), carried.end(), std::back_inserter(next));
+  return next;
 }
 
 }  // namespace orvel

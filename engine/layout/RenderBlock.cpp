@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -89,6 +90,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
+  const size_t floatsBefore = fc->FloatCount();
   float contentWidth = LayoutContent(x, y, secondPass, out, fc);
   if (css.Display == dispListItem && Pos.Height == 0) Pos.Height = css.ComputedLineHeight;
 
@@ -119,8 +121,9 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     Pos.Width = 0;
   }
   if (changed && !secondPass && Parent != nullptr) {
-    // The first pass placed its children's floats for the old width.
-    fc->RemoveFloatsFromDepth(Element->EstablishesBlockContext() ? -1 : out.Depth);
+    // The first pass placed its children's floats for the old width; the floats of the boxes
+    // before it stay.
+    fc->RemoveFloatsAfter(floatsBefore);
     // The content gets exactly the new width (WithWidth keeps the distance between Width and
     // InnerWidth, which is the box-sizing insets for a given width).
     LayoutContent(x, y, true, out.WithWidth(Pos.Width + out.Width.Value - out.InnerWidth.Value, 0), fc);
@@ -248,6 +251,109 @@ bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
   return false;
 }
 
+namespace {
+
+// Splits inline boxes around the blocks inside them in one walk (see SplitAroundBlocks). The clones
+// are made only where something goes into them, so a block deep in nested boxes closes the open
+// clones of the walk instead of making new ones down to it.
+class TBlockSplitter {
+ public:
+  explicit TBlockSplitter(std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) : FPieces(pieces) {}
+
+  // The box holds an in-flow block, in it or in an inline box inside it; remembered per box.
+  bool HoldsBlock(const TOrvelRenderItem& box) {
+    const auto known = FHolds.find(&box);
+    if (known != FHolds.end()) return known->second;
+    bool holds = false;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+      if (IsInFlowBlockLevel(*child->Element) || (IsInlineBoxWithChildren(*child) && HoldsBlock(*child))) {
+        holds = true;
+        break;
+      }
+    }
+    FHolds.emplace(&box, holds);
+    return holds;
+  }
+
+  // Walks a box that holds a block, at that depth of the walk (0 for the outermost).
+  void Walk(TOrvelRenderItem& box, size_t level) {
+    FBoxes.push_back(&box);
+    FOpen.push_back(nullptr);
+    Open(level);  // the piece before the first block, however empty
+    for (std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+      if (IsInFlowBlockLevel(*child->Element)) {
+        if (FOpenCount == 0) {
+          // Between two blocks with nothing but white space that collapses between them the
+          // outermost box keeps one piece, which takes that white space: it makes no line.
+          FPieces.push_back(FBoxes.front()->CloneEmpty());
+          for (std::unique_ptr<TOrvelRenderItem>& space : FSpaces) FPieces.back()->AddChild(std::move(space));
+          FSpaces.clear();
+        }
+        PlaceSpaces(level);
+        for (size_t l = 0; l < FOpenCount; ++l) FOpen[l] = nullptr;
+        FOpenCount = 0;
+        FPieces.push_back(std::move(child));
+      } else if (IsInlineBoxWithChildren(*child) && HoldsBlock(*child)) {
+        // The box, now without children, is freed with the outermost one.
+        PlaceSpaces(level);
+        Walk(*child, level + 1);
+      } else if (child->Element->IsWhiteSpace() && !child->Element->IsLineBreak()) {
+        FSpaces.push_back(std::move(child));
+      } else {
+        PlaceSpaces(level);
+        Open(level).AddChild(std::move(child));
+      }
+    }
+    PlaceSpaces(level);
+    Open(level);  // the piece after the last block, however empty
+    FBoxes.pop_back();
+    FOpen.pop_back();
+    FOpenCount = std::min(FOpenCount, level);
+  }
+
+ private:
+  // Puts the white space held back into the open clone of the box at that depth: something other
+  // than a block followed it.
+  void PlaceSpaces(size_t level) {
+    if (FSpaces.empty()) return;
+    TOrvelRenderItem& piece = Open(level);
+    for (std::unique_ptr<TOrvelRenderItem>& space : FSpaces) piece.AddChild(std::move(space));
+    FSpaces.clear();
+  }
+
+  // The open clone of the box at that depth, made with those around it when they are closed.
+  TOrvelRenderItem& Open(size_t level) {
+    for (; FOpenCount <= level; ++FOpenCount) {
+      std::unique_ptr<TOrvelRenderItem> clone = FBoxes[FOpenCount]->CloneEmpty();
+      FOpen[FOpenCount] = clone.get();
+      if (FOpenCount == 0) {
+        FPieces.push_back(std::move(clone));
+      } else {
+        FOpen[FOpenCount - 1]->AddChild(std::move(clone));
+      }
+    }
+    return *FOpen[level];
+  }
+
+  std::vector<std::unique_ptr<TOrvelRenderItem>>& FPieces;
+  std::vector<TOrvelRenderItem*> FBoxes;  // the boxes being walked, outermost first
+  std::vector<TOrvelRenderItem*> FOpen;   // their open clones; the first FOpenCount are open
+  size_t FOpenCount = 0;
+  // White space that collapses, met since the last block or content of the box being walked: held
+  // back, so that white space between two blocks deep in nested boxes needs no clones of them.
+  std::vector<std::unique_ptr<TOrvelRenderItem>> FSpaces;
+  std::unordered_map<const TOrvelRenderItem*, bool> FHolds;
+};
+
+}  // namespace
+
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) {
+  TBlockSplitter splitter(pieces);
+  if (!splitter.HoldsBlock(inlineBox)) return false;
+  splitter.Walk(inlineBox, 0);
+  return true;
+}
+
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   const TOrvelCssProperties& css = Css();
   // The list's own box numbers its items in one pass (below); an item elsewhere counts its siblings.
@@ -255,20 +361,32 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
       !FNumbered)
     NumberListItem(*Element);
 
-  // Inline boxes that hold blocks become pieces around them; a piece is examined again, since what
-  // follows the block may hold another.
-  for (size_t i = 0; i < Children.size();) {
-    TOrvelSplitPieces pieces;
-    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlock(*Children[i], pieces)) {
-      ++i;
-      continue;
+  // Inline boxes that hold blocks become pieces around them, all the blocks of a box at once; the
+  // list is built again only when one splits.
+  std::vector<std::unique_ptr<TOrvelRenderItem>> pieces;
+  size_t firstSplit = Children.size();
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlocks(*Children[i], pieces)) continue;
+    firstSplit = i;
+    break;
+  }
+  if (firstSplit < Children.size()) {
+    std::vector<std::unique_ptr<TOrvelRenderItem>> split;
+    split.reserve(Children.size() + pieces.size());
+    for (size_t i = 0; i < firstSplit; ++i) split.push_back(std::move(Children[i]));
+    for (size_t i = firstSplit; i < Children.size(); ++i) {
+      if (i == firstSplit || (IsInlineBoxWithChildren(*Children[i]) && SplitAroundBlocks(*Children[i], pieces))) {
+        // The split box, now without children, is freed with the old list.
+        for (std::unique_ptr<TOrvelRenderItem>& piece : pieces) {
+          piece->Parent = this;
+          split.push_back(std::move(piece));
+        }
+        pieces.clear();
+      } else {
+        split.push_back(std::move(Children[i]));
+      }
     }
-    // The split box, now without children, is freed at the end of this turn.
-    const std::unique_ptr<TOrvelRenderItem> emptied = std::move(Children[i]);
-    pieces.Before->Parent = pieces.Block->Parent = pieces.After->Parent = this;
-    Children[i] = std::move(pieces.Before);
-    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(pieces.Block));
-    Children.insert(Children.begin() + static_cast<std::ptrdiff_t>(i) + 2, std::move(pieces.After));
+    Children = std::move(split);
   }
 
   bool hasBlock = false;

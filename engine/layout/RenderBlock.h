@@ -82,4 +82,13 @@ struct TOrvelSplitPieces {
 // into the pieces (its Children are left as empty entries) and the caller frees it.
 bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces);
 
+// Splits inlineBox around every in-flow block-level descendant reached through inline boxes, in one
+// walk: appends to pieces, in order, the blocks and between them clones of inlineBox holding what
+// lies between: the clone before the first block and the one after the last always (with clones of
+// the boxes inside that hold blocks), one between two blocks with nothing between them only for
+// inlineBox itself, empty. False, and inlineBox untouched, when there is no block; otherwise every
+// child of inlineBox has moved into the pieces and the caller frees it. A block deep in nested boxes
+// costs no clone of the boxes around it unless something follows it in them.
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces);
+
 }  // namespace orvel

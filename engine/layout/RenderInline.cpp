@@ -20,7 +20,9 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInline::CloneEmpty() const {
   return std::make_unique<TOrvelRenderInline>(Element);
 }
 
-void TOrvelRenderInline::GetFragmentRects(std::vector<TOrvelPosition>& rects) { rects = FragmentRects; }
+void TOrvelRenderInline::GetFragmentRects(std::vector<TOrvelPosition>& rects) {
+  rects = FragmentSource != nullptr ? FragmentSource->FragmentRects : FragmentRects;
+}
 
 void TOrvelRenderInline::AddFragmentRect(const TOrvelPosition& rect) {
   if (!FragmentRects.empty() && !(rect.Y >= FragmentRects.back().Y)) FOrderedByTop = false;
@@ -35,6 +37,7 @@ void TOrvelRenderInline::ClearFragmentRects() {
 }
 
 bool TOrvelRenderInline::FragmentContains(float x, float y) {
+  if (FragmentSource != nullptr) return FragmentSource->FragmentContains(x, y);
   if (!FOrderedByTop || FBottomsSoFar.size() != FragmentRects.size()) return TOrvelRenderItem::FragmentContains(x, y);
   // The fragments that start at or above y, from the lowest up, until none above reaches down to y.
   auto at = std::upper_bound(FragmentRects.begin(), FragmentRects.end(), y,

@@ -26,6 +26,11 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
   // them. Written by the line finishing.
   std::vector<TOrvelPosition> FragmentRects;
+  // Set by the inline layout when this box adds nothing of its own to the lines and its only child
+  // is such a box, down to FragmentSource: then every fragment of this box is that box's fragment,
+  // which it reads instead of keeping a copy (text inside n nested spans would otherwise cost n
+  // markers and n fragments on every line). Null otherwise. Not owned: a descendant.
+  TOrvelRenderInline* FragmentSource = nullptr;
 
   // From the top of the font's box to its baseline: the font's height less its descent.
   float FirstBaseline() override;

@@ -7,6 +7,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/layout/RenderInline.h"
 
 namespace orvel {
 namespace {
@@ -27,6 +28,26 @@ bool StartsInsideMarkerList(const TOrvelRenderItem& box) {
       return false;
   }
   return false;
+}
+
+bool HasNoSides(const TOrvelMargins& sides) {
+  return sides.Left == 0 && sides.Right == 0 && sides.Top == 0 && sides.Bottom == 0;
+}
+
+bool SameFont(const TOrvelFontMetrics& a, const TOrvelFontMetrics& b) {
+  return a.Size == b.Size && a.Height == b.Height && a.Ascent == b.Ascent && a.Descent == b.Descent &&
+         a.XHeight == b.XHeight && a.SubShift == b.SubShift && a.SuperShift == b.SuperShift;
+}
+
+// An inline box that puts nothing of its own on a line beside an open box of the style like: no
+// margin, border or padding, on the baseline, not offset, with like's font and line height. Its
+// markers move nothing and its fragments are those of the box inside it.
+bool AddsNothingToLines(const TOrvelRenderItem& box, const TOrvelCssProperties& like) {
+  const TOrvelCssProperties& css = CssOf(box);
+  return IsInlineBoxItem(box) && css.Position == posStatic && css.VerticalAlign == vaBaseline &&
+         HasNoSides(box.Margins) && HasNoSides(box.Paddings) && HasNoSides(box.Borders) &&
+         SameFont(css.FontMetrics, like.FontMetrics) && css.LineHeight.IsKeyword() == like.LineHeight.IsKeyword() &&
+         css.ComputedLineHeight == like.ComputedLineHeight;
 }
 
 }  // namespace
@@ -87,10 +108,14 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
       renderItem.Pos.Clear();
       renderItem.RelativeApplied = false;
       renderItem.ClearFragmentRects();
+      if (ReadsFragmentsInside(renderItem, measuring ? 0 : FContainingBlock.Width.Value)) break;
       PlaceItem(std::make_unique<TOrvelLbiStart>(&renderItem));
       break;
     }
     case iwkLeave:
+      if (const auto* box = dynamic_cast<const TOrvelRenderInline*>(&renderItem);
+          box != nullptr && box->FragmentSource != nullptr)
+        break;
       PlaceItem(std::make_unique<TOrvelLbiEnd>(&renderItem));
       break;
   }
@@ -99,6 +124,34 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
 void TOrvelRenderInlineContext::TakeEdges(TOrvelLineBand& band, float y) {
   band.Top = y;
   FFormattingContext->GetLineEdges(y, FContainingBlock.InnerWidth.Value, band.Left, band.Right);
+}
+
+bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderItem, float refWidth) {
+  auto* box = dynamic_cast<TOrvelRenderInline*>(&renderItem);
+  if (box == nullptr) return false;
+  // Inside a run of such boxes, which its first box settled when it was entered (the walk enters a
+  // box before its children): the last of the run has markers, the others read its fragments.
+  if (const auto* parent = dynamic_cast<const TOrvelRenderInline*>(box->Parent);
+      parent != nullptr && parent->FragmentSource != nullptr && IsInlineBoxItem(*parent))
+    return box->FragmentSource != nullptr;
+  box->FragmentSource = nullptr;
+  // Justification gives every item on a line, markers too, a share of the free space.
+  const TOrvelCssProperties& css = CssOf(*box);
+  if (Css().TextAlign == taJustify || !AddsNothingToLines(*box, css)) return false;
+  TOrvelRenderInline* last = box;
+  while (last->Children.size() == 1) {
+    auto* child = dynamic_cast<TOrvelRenderInline*>(last->Children.front().get());
+    if (child == nullptr || !IsInlineBoxItem(*child)) break;
+    child->CalcBoxMetrics(refWidth);
+    if (!AddsNothingToLines(*child, css)) break;
+    last = child;
+  }
+  if (last == box) return false;
+  for (TOrvelRenderInline* item = box; item != last;
+       item = static_cast<TOrvelRenderInline*>(item->Children.front().get()))
+    item->FragmentSource = last;
+  last->FragmentSource = nullptr;
+  return true;
 }
 
 void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine) {
@@ -216,6 +269,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
     Lines.pop_back();
   } else {
     ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
+    line.DropMarkers();
   }
   return carried;
 }

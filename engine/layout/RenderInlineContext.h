@@ -56,6 +56,10 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
  private:
   // The walker's callback.
   void EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind);
+  // Whether the inline box just entered goes on the lines without markers of its own, reading the
+  // fragments of the box inside it (TOrvelRenderInline::FragmentSource); settles that for the run of
+  // such boxes it begins. refWidth resolves the metrics of the boxes inside it.
+  bool ReadsFragmentsInside(TOrvelRenderItem& renderItem, float refWidth);
   // Puts the item on the last line, or on a new line when it does not fit there. With newLine it
   // starts a new line below the last one without finishing that (the items of a line that flows
   // again). Floats are placed beside the lines instead.

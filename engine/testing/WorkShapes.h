@@ -73,8 +73,8 @@ inline std::string NowrapFloats(int size) {
               "<p>" + Repeat(size, [](int) { return std::string("word <i></i>"); }) + "</p>");
 }
 
-// Text of many lines inside spans nested as deep as the lines are many (both grow with size), hit
-// over the empty space to the right of the lines.
+// Text of many lines inside spans nested as deep as the lines are many (both grow with size),
+// painted and hit over the empty space to the right of the lines.
 inline std::string NestedSpans(int size) {
   const int depth = std::min(size, 500);
   return Page("p{width:200px}", "<p>" + Repeat(depth, [](int) { return std::string("<span>"); }) +
@@ -94,6 +94,41 @@ inline std::string GridSpans(int size) {
               "<div>" + Repeat(size, [](int) { return std::string("<i></i>"); }) + "</div>");
 }
 
+// Floats of no width on both sides, each taller than the one before, all at the top of a padded
+// block: every float reaches down past the edges of all the floats before it.
+inline std::string ZeroWidthFloats(int size) {
+  return Page("body{padding-left:5px}i{width:0}.l{float:left}.r{float:right}", Repeat(size, [](int i) {
+                return std::string(i % 2 == 0 ? "<i class=l" : "<i class=r") +
+                       " style=\"height:" + std::to_string(i + 1) + "px\"></i>";
+              }));
+}
+
+// Many floats, then blocks whose width a maximum narrows: each such block lays its content out a
+// second time and takes back the float its first layout placed.
+inline std::string RelaidFloats(int size) {
+  return Page("i{float:left;width:1px;height:1px}div{max-width:300px}",
+              Repeat(size, [](int) { return std::string("<i></i>"); }) +
+                  Repeat(size, [](int) { return std::string("<div><i></i></div>"); }));
+}
+
+// Siblings deep in a nest of floats, each of them one whose width is settled by a second look: an
+// absolutely positioned box, a fit-content width, a maximum in pixels.
+inline std::string DeepSiblings(int size) {
+  return Page(".a{position:absolute}.f{width:fit-content}.m{max-width:300px}.n{float:left}",
+              Repeat(500, [](int) { return std::string("<div class=n>"); }) + Repeat(size, [](int i) {
+                static const char* const kinds[] = {"a", "f", "m"};
+                return std::string("<div class=") + kinds[i % 3] + ">x</div>";
+              }) + Repeat(500, [](int) { return std::string("</div>"); }));
+}
+
+// Blocks one after another inside 500 nested spans, a line feed after each: the spans are split
+// around every block.
+inline std::string BlocksInSpans(int size) {
+  return Page("", Repeat(500, [](int) { return std::string("<span>"); }) + Repeat(size, [](int) {
+                    return std::string("<div>x</div>\n");
+                  }) + Repeat(500, [](int) { return std::string("</span>"); }));
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -105,9 +140,13 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"floats-in-text", false, false, 0, 0, work_shapes::FloatsInText},
       {"glued-word", false, false, 0, 0, work_shapes::GluedWord},
       {"nowrap-floats", false, false, 0, 0, work_shapes::NowrapFloats},
-      {"nested-spans", false, true, 500, 20, work_shapes::NestedSpans},
+      {"nested-spans", true, true, 500, 20, work_shapes::NestedSpans},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
+      {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},
+      {"relaid-floats", false, false, 0, 0, work_shapes::RelaidFloats},
+      {"deep-siblings", false, false, 0, 0, work_shapes::DeepSiblings},
+      {"blocks-in-spans", false, false, 0, 0, work_shapes::BlocksInSpans},
   };
   return shapes;
 }

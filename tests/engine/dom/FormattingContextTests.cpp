@@ -158,6 +158,57 @@ TEST(OrvelFormattingContext, RemoveFloatsFromDepth) {
   EXPECT_TRUE(fc.RightFloats().empty());
 }
 
+TEST(OrvelFormattingContext, RemoveFloatsAfterUndoesTheLastFloatsOnly) {
+  // The same depth before and after the mark: only the floats added after it go, and every answer
+  // is the one from before they came.
+  TOrvelFormattingContext fc;
+  fc.AddFloat(Float(efLeft, 0, 0, 100, 50, 3));
+  fc.AddFloat(Float(efRight, 700, 20, 100, 50, 3, ecLeft));
+  const size_t mark = fc.FloatCount();
+  const auto answers = [&fc] {
+    std::string text;
+    for (const float y : {0.0f, 10.0f, 30.0f, 60.0f, 90.0f, 200.0f}) {
+      text += std::to_string(fc.LineLeft(y)) + "," + std::to_string(fc.LineRight(y, 800)) + "," +
+              std::to_string(fc.LeftFloatsWidthAt(y, 3)) + "," + std::to_string(fc.RightFloatsXAt(y, 800, 3)) + "," +
+              std::to_string(fc.FindBandTop(y, 700, 800)) + " ";
+    }
+    for (const auto kind :
+         {TOrvelFormattingContext::TFloatsLimit::AllBottoms, TOrvelFormattingContext::TFloatsLimit::LeftClearingTops,
+          TOrvelFormattingContext::TFloatsLimit::RightClearingTops, TOrvelFormattingContext::TFloatsLimit::AllTops})
+      text += std::to_string(fc.FloatsLimit(kind)) + " ";
+    return text + std::to_string(fc.LeftFloatsBottom()) + " " + std::to_string(fc.RightFloatsBottom());
+  };
+  const std::string before = answers();
+  fc.AddFloat(Float(efLeft, 100, 0, 100, 80, 3, ecRight));
+  fc.AddFloat(Float(efLeft, 0, 50, 30, 100, 4));
+  fc.AddFloat(Float(efRight, 600, 10, 100, 20, 3));
+  fc.AddFloat(Float(efLeft, 0, 50, 0, 100, 3));  // no width: changes no band
+  EXPECT_NE(answers(), before);
+  fc.RemoveFloatsAfter(mark);
+  EXPECT_EQ(fc.FloatCount(), mark);
+  EXPECT_EQ(answers(), before);
+  ASSERT_EQ(fc.LeftFloats().size(), 1u);
+  ASSERT_EQ(fc.RightFloats().size(), 1u);
+  EXPECT_EQ(fc.RightFloats()[0].Position.Y, 20);
+  fc.RemoveFloatsAfter(0);
+  EXPECT_EQ(fc.LineLeft(10), 0);
+  EXPECT_EQ(fc.LineRight(30, 800), 800);
+  EXPECT_EQ(fc.FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms), 0);
+}
+
+TEST(OrvelFormattingContext, FloatsOfNoWidthNarrowNoBandButAreCleared) {
+  TOrvelFormattingContext fc;
+  fc.AddFloat(Float(efLeft, 0, 0, 100, 20));
+  fc.AddFloat(Float(efLeft, 100, 0, 0, 60));
+  fc.AddFloat(Float(efRight, 800, 0, 0, 70));
+  EXPECT_EQ(fc.LineLeft(10), 100);
+  EXPECT_EQ(fc.LineLeft(30), 0);
+  EXPECT_EQ(fc.LineRight(30, 800), 800);
+  EXPECT_EQ(fc.FindBandTop(0, 750, 800), 20);
+  EXPECT_EQ(fc.ApplyClearance(ecLeft, efNone, 0), 60);
+  EXPECT_EQ(fc.ApplyClearance(ecRight, efNone, 0), 70);
+}
+
 TEST(OrvelFormattingContext, FloatWidthsOfOneDepth) {
   TOrvelFormattingContext fc;
   fc.AddFloat(Float(efLeft, 0, 0, 100, 50, 2));

@@ -302,6 +302,12 @@ TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
        "d[(block)[s[a t[x]]] b[b] (block)[s[t[y] c]]]"},
       {"<div id=d><span id=s>a<div id=b1></div><div id=b2></div>c</span></div>",
        "d[(block)[s[a]] b1 (block)[s] b2 (block)[s[c]]]"},
+      // Blocks one after another deep inside: the boxes inside are not cloned between them.
+      {"<div id=d><span id=s><span id=t><div id=b1></div><div id=b2></div>x<div id=b3></div></span></span></div>",
+       "d[(block)[s[t]] b1 (block)[s] b2 (block)[s[t[x]]] b3 (block)[s[t]]]"},
+      // White space that collapses between them goes into that one piece.
+      {"<div id=d><span id=s><span id=t><div id=b1></div> <div id=b2></div></span></span></div>",
+       "d[(block)[s[t]] b1 (block)[s[_]] b2 (block)[s[t]]]"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), "");
@@ -336,6 +342,24 @@ TEST(RenderBlock, WidthLimitsAndFitContentLayTheContentOutAgain) {
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.box) << c.css;
     EXPECT_EQ(page.Box("a"), c.autoChild) << c.css;
+  }
+}
+
+TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
+  // #f floats inside the block before #b, as deep as #b's children; #b's second layout (for its
+  // maximum) takes back only the floats its own first layout placed, so #f still narrows the boxes
+  // that avoid floats, inside #b and after it.
+  const char* const limits[] = {"max-width: 300px", "width: fit-content"};
+  for (const char* css : limits) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div><div id=f></div></div><div id=b><div id=i></div><div id=w></div></div><div id=n></div>"),
+        std::string("body { margin: 0 } #f { float: left; width: 50px; height: 100px } "
+                    "#i, #n { overflow: hidden; height: 10px } #w { width: 320px; height: 10px } #b {") +
+            css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), "0 0 50 100") << css;
+    EXPECT_EQ(page.Box("i"), std::string(css[0] == 'm' ? "50 0 250 10" : "50 0 270 10")) << css;
+    EXPECT_EQ(page.Box("n"), "50 20 750 10") << css;
   }
 }
 
@@ -535,6 +559,29 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.box) << c.css;
     EXPECT_EQ(page.Box("n"), c.next) << c.css;
+  }
+}
+
+TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
+  // #o (a box that avoids floats) below the 100 px float #f and beside #z: a float whose margin box
+  // has no width takes no room, as in the browser; one whose margin makes it wide does.
+  struct Case {
+    const char* css;  // of #z
+    const char* box;  // of #o
+  };
+  const Case cases[] = {
+      {"float: left; width: 0", "0 30 800 10"},
+      {"float: right; width: 0", "0 30 800 10"},
+      {"float: left; width: 1px", "101 30 699 10"},
+      {"float: left; width: 0; margin-left: 50px", "150 30 650 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=z></div><div id=s></div><div id=o></div>"),
+                         std::string("body { margin: 0 } #f { float: left; width: 100px; height: 20px } "
+                                     "#s { height: 30px } #o { overflow: hidden; height: 10px } #z { height: 60px; ") +
+                             c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("o"), c.box) << c.css;
   }
 }
 

@@ -77,6 +77,18 @@ TEST(DocumentPointer, HoverMovesAlongTheChainOfAncestors) {
   EXPECT_EQ(document.Hovered, nullptr);
 }
 
+TEST(DocumentPointer, NestedSpansAreHitAtTheInnermostUnderThePoint) {
+  // a and b add nothing to the lines and read c's fragments; the point finds the innermost box that
+  // holds it, as it would with fragments of their own.
+  TDocumentPage page("<div id=d>aa <span id=a><span id=b><span id=c>bbb ccc</span></span></span> ee</div>",
+                     std::string(kFont) + "#d { width: 100px }");
+  const struct {
+    float X, Y;
+    const char* Hit;
+  } cases[] = {{5, 5, "d"}, {45, 5, "c"}, {95, 5, "c"}, {5, 15, "d"}, {60, 15, "d"}};
+  for (const auto& c : cases) EXPECT_EQ(page.HitAt(c.X, c.Y), c.Hit) << c.X << " " << c.Y;
+}
+
 TEST(DocumentPointer, PressAndReleaseMakeAClickOnlyWithinOneElement) {
   TDocumentPage page("<div id=b1>one <span id=w>two</span></div><div id=b2>three</div>",
                      std::string(kFont) + "div { height: 20px }");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/layout/RenderImage.h"
@@ -234,6 +235,72 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
   EXPECT_EQ(TInlinePage::RectText(rects[1]), "0 10 70 10");
   EXPECT_EQ(TInlinePage::RectText(rects[2]), "0 20 70 10");
   EXPECT_EQ(TInlinePage::RectText(rects[3]), "0 30 35 10");
+}
+
+TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
+  // Three boxes open at the end of the first line go on in the second, the outermost first, each
+  // ending where its own end marker is; the finished lines let go of the markers.
+  TInlinePage page(
+      Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
+           "f</span></div>"));
+  const std::pair<const char*, const char*> expected[] = {
+      {"a", "0 10 70 10"}, {"b", "0 10 50 10"}, {"c", "0 10 30 10"}};
+  for (const auto& [id, second] : expected) {
+    std::vector<TOrvelPosition> rects;
+    page.Item(id).GetFragmentRects(rects);
+    ASSERT_EQ(rects.size(), 2U) << id;
+    EXPECT_EQ(TInlinePage::RectText(rects[0]), "30 0 70 10") << id;
+    EXPECT_EQ(TInlinePage::RectText(rects[1]), second) << id;
+  }
+  const auto* context = dynamic_cast<const TOrvelRenderInlineContext*>(&page.Item("d"));
+  ASSERT_NE(context, nullptr);
+  ASSERT_EQ(context->Lines.size(), 2U);
+  for (const auto& line : context->Lines) {
+    for (const auto& item : line->Items) EXPECT_FALSE(item->IsMarker()) << item->RenderItem->Element->GetTagName();
+  }
+}
+
+TEST(InlineLayout, NestedBoxesThatAddNothingReadTheFragmentsOfTheLastOne) {
+  // a > b > c around text over two lines. Boxes without sides, offsets, alignment or a font of their
+  // own, each the only child of the one before, go on the lines without markers and read the
+  // fragments of the last of them; anything of its own in a box ends the run there.
+  struct Case {
+    const char* name;
+    const char* b;      // the style of span b
+    const char* block;  // the style of the block
+    const char* a;      // a's and b's fragment source: "c" for c, "-" for none
+    const char* bSource;
+  };
+  const Case cases[] = {
+      {"plain", "", "", "c", "c"},
+      {"b has padding", "padding-left: 1px", "", "-", "-"},
+      {"b has a border", "border-bottom: 1px solid", "", "-", "-"},
+      {"b is offset", "position: relative", "", "-", "-"},
+      {"b is raised", "vertical-align: super", "", "-", "-"},
+      {"b has its own line height", "line-height: 30px", "", "-", "c"},
+      {"justified lines", "", "text-align: justify", "-", "-"},
+  };
+  for (const Case& c : cases) {
+    TInlinePage page(Page(std::string("<div id=d style='width: 100px; ") + c.block +
+                          "'>aa <span id=a><span id=b style='" + c.b +
+                          "'><span id=c>bbb ccc <i>ddd</i></span></span></span> ee</div>"));
+    const auto source = [&page](const char* id) -> std::string {
+      const auto* box = dynamic_cast<const TOrvelRenderInline*>(&page.Item(id));
+      if (box == nullptr) return "not an inline box";
+      return box->FragmentSource == nullptr ? "-" : box->FragmentSource->Element->GetAttribute("id", "");
+    };
+    EXPECT_EQ(source("a"), c.a) << c.name;
+    EXPECT_EQ(source("b"), c.bSource) << c.name;
+    EXPECT_EQ(source("c"), "-") << c.name;
+    if (std::string(c.name) != "plain") continue;
+    for (const char* id : {"a", "b", "c"}) {
+      std::vector<TOrvelPosition> rects;
+      page.Item(id).GetFragmentRects(rects);
+      ASSERT_EQ(rects.size(), 2U) << id;
+      EXPECT_EQ(TInlinePage::RectText(rects[0]), "30 0 70 10") << id;
+      EXPECT_EQ(TInlinePage::RectText(rects[1]), "0 10 30 10") << id;
+    }
+  }
 }
 
 TEST(InlineLayout, FragmentsAreMarginBoxes) {

@@ -77,12 +77,17 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"floats-in-text", 200, {kFloatScans, kLineSteps}},
       {"glued-word", 300, {kLineSteps}},
       {"nowrap-floats", 200, {kLineSteps, kFloatScans}},
-      // The layout of text inside n nested boxes holds a marker of every box on every line; the hit
-      // test of a point must not cost the depth times the lines.
-      {"nested-spans", 60, {kHitTestSteps}},
+      // Text inside n nested boxes that add nothing to the lines: only the innermost goes on every
+      // line, painting looks at the lines of the boxes that draw something, and the hit test of a
+      // point does not cost the depth times the lines.
+      {"nested-spans", 60, {kHitTestSteps, kLineSteps, kPaintSteps}},
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
+      // Floats of no width leave the bands as they are.
+      {"zero-width-floats", 1000, {kFloatScans}},
+      // A box laid out again takes back its own floats, not every float stored.
+      {"relaid-floats", 500, {kFloatScans}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);
