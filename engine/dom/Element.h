@@ -66,10 +66,11 @@ class TOrvelElement {
   TOrvelElement& operator=(const TOrvelElement&) = delete;
 
   // Accessors.
-  TOrvelCssProperties* GetCss() const { return Css.get(); }
-  TOrvelCssProperties* GetCssProperties() const { return Css.get(); }
+  TOrvelCssProperties* GetCss() const { return Css; }
+  TOrvelCssProperties* GetCssProperties() const { return Css; }
   TOrvelElement* GetParent() const { return Parent; }
-  void SetParent(TOrvelElement* parent) { Parent = parent; }
+  // A text node takes the values block of its new parent's text children along (see Css).
+  void SetParent(TOrvelElement* parent);
   TOrvelDocument* GetDocument() const { return Document; }
   const std::vector<TOrvelElement*>& GetChildren() const { return Children; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
@@ -198,6 +199,9 @@ class TOrvelElement {
   virtual std::string GetDebugName() const;
 
  protected:
+  // A text node's constructor: no values block of its own (see Css).
+  struct TSharedValues {};
+  TOrvelElement(TOrvelDocument* document, TSharedValues);
   // Constructors of the element with tag say so, for AsHtmlTag.
   void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
@@ -206,7 +210,13 @@ class TOrvelElement {
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
   std::vector<TOrvelElement*> Children;
-  std::unique_ptr<TOrvelCssProperties> Css;
+  // The computed values. An element's own block (OwnCss); a text node, whose values all come from
+  // its parent, reads the one block its parent keeps for every text child (TextChildCss), and a
+  // fixed inline-text block while it has no parent. A page holds about as many text nodes as
+  // elements, so this halves the blocks made and freed.
+  TOrvelCssProperties* Css;
+  std::unique_ptr<TOrvelCssProperties> OwnCss;        // null for a text node
+  std::unique_ptr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
   std::vector<TOrvelRenderItem*> RenderItems;
   std::vector<TOrvelUsedSelector> UsedSelectors;
   std::vector<TCounter> Counters;  // in the order the counters were opened
