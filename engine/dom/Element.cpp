@@ -95,8 +95,7 @@ TOrvelCssProperties& DetachedTextCss() {
 
 }  // namespace
 
-TOrvelElement::TOrvelElement(TOrvelDocument* document)
-    : Document(document), OwnCss(std::make_unique<TOrvelCssProperties>()) {
+TOrvelElement::TOrvelElement(TOrvelDocument* document) : Document(document), OwnCss(MakePooled<TOrvelCssProperties>()) {
   Css = OwnCss.get();
 }
 
@@ -110,7 +109,7 @@ void TOrvelElement::SetParent(TOrvelElement* parent) {
     return;
   }
   if (parent->TextChildCss == nullptr) {
-    parent->TextChildCss = std::make_unique<TOrvelCssProperties>();
+    parent->TextChildCss = MakePooled<TOrvelCssProperties>();
     parent->TextChildCss->Display = dispInlineText;
   }
   Css = parent->TextChildCss.get();

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/RenderItem.h"
@@ -60,6 +61,8 @@ class TOrvelElement {
   // A CSS counter opened on a node: the counter name's string id and its value.
   using TCounter = std::pair<int32_t, int32_t>;
 
+  // Elements and text nodes come and go by the page: from the node pool.
+  ORVEL_POOLED_NODE
   explicit TOrvelElement(TOrvelDocument* document);
   virtual ~TOrvelElement();
   TOrvelElement(const TOrvelElement&) = delete;
@@ -215,8 +218,8 @@ class TOrvelElement {
   // fixed inline-text block while it has no parent. A page holds about as many text nodes as
   // elements, so this halves the blocks made and freed.
   TOrvelCssProperties* Css;
-  std::unique_ptr<TOrvelCssProperties> OwnCss;        // null for a text node
-  std::unique_ptr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
+  TOrvelPooledPtr<TOrvelCssProperties> OwnCss;        // null for a text node
+  TOrvelPooledPtr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
   std::vector<TOrvelRenderItem*> RenderItems;
   std::vector<TOrvelUsedSelector> UsedSelectors;
   std::vector<TCounter> Counters;  // in the order the counters were opened
