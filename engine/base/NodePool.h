@@ -66,6 +66,21 @@ class TOrvelNodePool {
   static void* operator new(size_t size) { return ::orvel::TOrvelNodePool::OfThread().Allocate(size); } \
   static void operator delete(void* memory, size_t size) { ::orvel::TOrvelNodePool::OfThread().Free(memory, size); }
 
+// A container's memory from the thread's node pool (for the small lists that every node keeps).
+template <class T>
+struct TOrvelPoolAllocator {
+  using value_type = T;
+  TOrvelPoolAllocator() = default;
+  template <class U>
+  TOrvelPoolAllocator(const TOrvelPoolAllocator<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(TOrvelNodePool::OfThread().Allocate(count * sizeof(T))); }
+  void deallocate(T* memory, size_t count) { TOrvelNodePool::OfThread().Free(memory, count * sizeof(T)); }
+  template <class U>
+  bool operator==(const TOrvelPoolAllocator<U>&) const {
+    return true;
+  }
+};
+
 // An owning pointer to an object of exactly type T (no subclass) made by MakePooled.
 template <class T>
 struct TOrvelPoolDelete {

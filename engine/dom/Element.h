@@ -101,7 +101,8 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  const std::vector<TOrvelRenderItem*>& GetRenderItems() const { return RenderItems; }
+  using TRenderItemList = std::vector<TOrvelRenderItem*, TOrvelPoolAllocator<TOrvelRenderItem*>>;
+  const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
   TOrvelElement* CreateBefore() { return CreatePseudoElement(true); }
@@ -220,7 +221,7 @@ class TOrvelElement {
   TOrvelCssProperties* Css;
   TOrvelPooledPtr<TOrvelCssProperties> OwnCss;        // null for a text node
   TOrvelPooledPtr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
-  std::vector<TOrvelRenderItem*> RenderItems;
+  TRenderItemList RenderItems;                        // mostly one box; the list's memory is pooled
   std::vector<TOrvelUsedSelector> UsedSelectors;
   std::vector<TCounter> Counters;  // in the order the counters were opened
 
