@@ -122,7 +122,9 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
   float Left() const override { return Rect.X; }
 };
 
-using TOrvelLineItemList = std::vector<std::unique_ptr<TOrvelLineBoxItem>>;
+// Its memory comes from the node pool, as the items' does.
+using TOrvelLineItemList =
+    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
 
 class TOrvelLineBox {
  public:
