@@ -23,9 +23,6 @@
 namespace orvel {
 namespace {
 
-// In quirks mode tables do not inherit the font size.
-constexpr std::string_view kQuirksTableCss = "table, td, th, caption {  font-size: medium;}";
-
 // The input types that are single-line text fields (besides no type at all).
 constexpr std::string_view kTextInputTypes = "text;password;search;email;url;tel;number";
 
@@ -74,10 +71,12 @@ std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view 
     if (!topLevel.empty()) document->Root = topLevel.back();
   }
   const bool quirks = document->QuirksMode == 1;
-  TOrvelStylesheet& userAgent = document->UserAgentSheet;
-  userAgent.ParseText(userAgentCss.empty() ? kUserAgentCss : userAgentCss, "", quirks, nullptr, true);
-  if (quirks) userAgent.ParseText(kQuirksTableCss, "", quirks, nullptr, true);
-  userAgent.SortSelectors();
+  if (userAgentCss.empty()) {
+    document->UserAgentSheet = &BuiltInUserAgentSheet(quirks);
+  } else {
+    document->OwnUserAgentSheet = ParseUserAgentSheet(userAgentCss, quirks);
+    document->UserAgentSheet = document->OwnUserAgentSheet.get();
+  }
   if (!userCss.empty()) {
     document->UserSheet.ParseText(userCss, "", quirks, nullptr, true);
     document->UserSheet.SortSelectors();
@@ -93,10 +92,10 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   const bool quirks = QuirksMode == 1;
   if (Container != nullptr) MediaFeatures = Container->GetMediaFeatures();
   // Every sheet's media conditions are evaluated before its rules are applied.
-  UserAgentSheet.EvaluateMedia(MediaFeatures);
+  if (OwnUserAgentSheet != nullptr) OwnUserAgentSheet->EvaluateMedia(MediaFeatures);
   UserSheet.EvaluateMedia(MediaFeatures);
   Root->SetPseudoClass(osid_root, true);
-  Root->ApplyStylesheet(UserAgentSheet);
+  Root->ApplyStylesheet(*UserAgentSheet);
   Root->ParseAttributes();  // collects CssTexts
   AuthorSheet->FontFaceEntries = collectFontFaces ? &FontFaces.Entries : nullptr;
   for (const TOrvelCssText& css : CssTexts) {
@@ -306,7 +305,8 @@ bool TOrvelDocument::UpdateMedia() {
   if (Container == nullptr) return false;
   const TOrvelMediaFeatures fresh = Container->GetMediaFeatures();
   return AuthorSheet->MediaResultDiffers(MediaFeatures, fresh) ||
-         UserAgentSheet.MediaResultDiffers(MediaFeatures, fresh) || UserSheet.MediaResultDiffers(MediaFeatures, fresh);
+         (UserAgentSheet != nullptr && UserAgentSheet->MediaResultDiffers(MediaFeatures, fresh)) ||
+         UserSheet.MediaResultDiffers(MediaFeatures, fresh);
 }
 
 bool TOrvelDocument::MatchLang(std::string_view lang) const {

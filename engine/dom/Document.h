@@ -249,7 +249,10 @@ class TOrvelDocument : public TOrvelFontCache {
   std::vector<TOrvelCssText> CssTexts;            // author texts of the style and link elements, in tree order
   std::unique_ptr<TOrvelStylesheet> AuthorSheet;  // made anew by every refresh
   TOrvelWebColor Color = TOrvelWebColor::Black();
-  TOrvelStylesheet UserAgentSheet;
+  // The user-agent sheet the cascade reads: the process's built-in one (shared, not owned) or, when
+  // the caller gave text of its own, OwnUserAgentSheet. Set by CreateFromHtml; null before.
+  const TOrvelStylesheet* UserAgentSheet = nullptr;
+  std::unique_ptr<TOrvelStylesheet> OwnUserAgentSheet;
   TOrvelStylesheet UserSheet;
   TOrvelFontFaceRegistry FontFaces;  // the @font-face rules of the first build's author texts
   float ContentWidth = 0;            // size of the laid-out content

@@ -27,14 +27,15 @@ void ReplaceAll(std::string& text, char from, std::string_view to) {
 
 }  // namespace
 
-TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document) : TOrvelElement(document), Text(text) {
-  Css->Display = dispInlineText;
-}
+TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
+    : TOrvelElement(document, TSharedValues()), Text(text) {}
 
 void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (Parent == nullptr) return;
   const TOrvelCssProperties& parent = *Parent->GetCss();
+  // Every text child of the parent shares these values and writes the same ones here.
   TOrvelCssProperties& own = *Css;
+  own.Display = dispInlineText;
   own.LineHeight = parent.LineHeight;
   own.ComputedLineHeight = parent.ComputedLineHeight;
   own.Font = parent.Font;

@@ -81,8 +81,39 @@ std::string CounterToText(int32_t value, std::string_view style) {
   return type >= 0 ? ListMarkerText(value, static_cast<uint8_t>(type)) : std::to_string(value);
 }
 
-TOrvelElement::TOrvelElement(TOrvelDocument* document)
-    : Document(document), Css(std::make_unique<TOrvelCssProperties>()) {}
+namespace {
+
+// The values a text node without a parent reads; nothing writes to them.
+TOrvelCssProperties& DetachedTextCss() {
+  static TOrvelCssProperties* const css = [] {
+    static TOrvelCssProperties values;
+    values.Display = dispInlineText;
+    return &values;
+  }();
+  return *css;
+}
+
+}  // namespace
+
+TOrvelElement::TOrvelElement(TOrvelDocument* document) : Document(document), OwnCss(MakePooled<TOrvelCssProperties>()) {
+  Css = OwnCss.get();
+}
+
+TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues) : Document(document), Css(&DetachedTextCss()) {}
+
+void TOrvelElement::SetParent(TOrvelElement* parent) {
+  Parent = parent;
+  if (OwnCss != nullptr) return;
+  if (parent == nullptr) {
+    Css = &DetachedTextCss();
+    return;
+  }
+  if (parent->TextChildCss == nullptr) {
+    parent->TextChildCss = MakePooled<TOrvelCssProperties>();
+    parent->TextChildCss->Display = dispInlineText;
+  }
+  Css = parent->TextChildCss.get();
+}
 
 TOrvelElement::~TOrvelElement() = default;
 

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/RenderItem.h"
@@ -60,16 +61,19 @@ class TOrvelElement {
   // A CSS counter opened on a node: the counter name's string id and its value.
   using TCounter = std::pair<int32_t, int32_t>;
 
+  // Elements and text nodes come and go by the page: from the node pool.
+  ORVEL_POOLED_NODE
   explicit TOrvelElement(TOrvelDocument* document);
   virtual ~TOrvelElement();
   TOrvelElement(const TOrvelElement&) = delete;
   TOrvelElement& operator=(const TOrvelElement&) = delete;
 
   // Accessors.
-  TOrvelCssProperties* GetCss() const { return Css.get(); }
-  TOrvelCssProperties* GetCssProperties() const { return Css.get(); }
+  TOrvelCssProperties* GetCss() const { return Css; }
+  TOrvelCssProperties* GetCssProperties() const { return Css; }
   TOrvelElement* GetParent() const { return Parent; }
-  void SetParent(TOrvelElement* parent) { Parent = parent; }
+  // A text node takes the values block of its new parent's text children along (see Css).
+  void SetParent(TOrvelElement* parent);
   TOrvelDocument* GetDocument() const { return Document; }
   const std::vector<TOrvelElement*>& GetChildren() const { return Children; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
@@ -97,7 +101,8 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  const std::vector<TOrvelRenderItem*>& GetRenderItems() const { return RenderItems; }
+  using TRenderItemList = std::vector<TOrvelRenderItem*, TOrvelPoolAllocator<TOrvelRenderItem*>>;
+  const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
   TOrvelElement* CreateBefore() { return CreatePseudoElement(true); }
@@ -198,6 +203,9 @@ class TOrvelElement {
   virtual std::string GetDebugName() const;
 
  protected:
+  // A text node's constructor: no values block of its own (see Css).
+  struct TSharedValues {};
+  TOrvelElement(TOrvelDocument* document, TSharedValues);
   // Constructors of the element with tag say so, for AsHtmlTag.
   void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
@@ -206,8 +214,14 @@ class TOrvelElement {
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
   std::vector<TOrvelElement*> Children;
-  std::unique_ptr<TOrvelCssProperties> Css;
-  std::vector<TOrvelRenderItem*> RenderItems;
+  // The computed values. An element's own block (OwnCss); a text node, whose values all come from
+  // its parent, reads the one block its parent keeps for every text child (TextChildCss), and a
+  // fixed inline-text block while it has no parent. A page holds about as many text nodes as
+  // elements, so this halves the blocks made and freed.
+  TOrvelCssProperties* Css;
+  TOrvelPooledPtr<TOrvelCssProperties> OwnCss;        // null for a text node
+  TOrvelPooledPtr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
+  TRenderItemList RenderItems;                        // mostly one box; the list's memory is pooled
   std::vector<TOrvelUsedSelector> UsedSelectors;
   std::vector<TCounter> Counters;  // in the order the counters were opened
 

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/dom/ScrollView.h"
 #include "engine/paint/Handles.h"
@@ -63,6 +64,8 @@ class TOrvelRenderItem {
   // Metrics from the element's computed values with percentages as 0 (the layout resolves them
   // against the containing block later); table-internal boxes get no margins. No parent, no children.
   explicit TOrvelRenderItem(TOrvelElement* element);
+  // Boxes come and go by the page: from the node pool.
+  ORVEL_POOLED_NODE
   virtual ~TOrvelRenderItem();
   TOrvelRenderItem(const TOrvelRenderItem&) = delete;
   TOrvelRenderItem& operator=(const TOrvelRenderItem&) = delete;

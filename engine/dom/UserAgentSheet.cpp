@@ -1,5 +1,7 @@
 #include "engine/dom/UserAgentSheet.h"
 
+#include "engine/css/Stylesheet.h"
+
 namespace orvel {
 
 // One rule after the other with nothing between them; source order decides between rules of equal
@@ -111,5 +113,28 @@ const std::string_view kUserAgentCss =
     R"css(summary {  display: block;  cursor: pointer;})css"
     R"css(summary::before {  content: "\25B8 ";})css"
     R"css(details[open] > summary::before {  content: "\25BE ";})css";
+
+namespace {
+
+// In quirks mode tables do not inherit the font size.
+constexpr std::string_view kQuirksTableCss = "table, td, th, caption {  font-size: medium;}";
+
+}  // namespace
+
+std::unique_ptr<TOrvelStylesheet> ParseUserAgentSheet(std::string_view text, bool quirks) {
+  auto sheet = std::make_unique<TOrvelStylesheet>();
+  sheet->ParseText(text, "", quirks, nullptr, true);
+  if (quirks) sheet->ParseText(kQuirksTableCss, "", quirks, nullptr, true);
+  sheet->SortSelectors();
+  return sheet;
+}
+
+const TOrvelStylesheet& BuiltInUserAgentSheet(bool quirks) {
+  // Function statics: made once even when two threads ask first, kept until the process ends.
+  static const std::unique_ptr<const TOrvelStylesheet> standard = ParseUserAgentSheet(kUserAgentCss, false);
+  if (!quirks) return *standard;
+  static const std::unique_ptr<const TOrvelStylesheet> withQuirks = ParseUserAgentSheet(kUserAgentCss, true);
+  return *withQuirks;
+}
 
 }  // namespace orvel

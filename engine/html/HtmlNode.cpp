@@ -20,10 +20,15 @@ class TOrvelHtmlNodeArena {
   TOrvelHtmlNodeArena(const TOrvelHtmlNodeArena&) = delete;
   TOrvelHtmlNodeArena& operator=(const TOrvelHtmlNodeArena&) = delete;
   ~TOrvelHtmlNodeArena() {
-    // No node frees another, so each is destroyed on its own, in a flat loop.
+    // No node frees another, so each is destroyed on its own, in a flat loop. A node's text and
+    // child list live in Memory, which goes as a whole; only its attributes' names and values come
+    // from the general heap, so a node without attributes needs no destruction of its own.
     for (size_t block = 0; block < Blocks.size(); ++block) {
       const size_t used = block + 1 == Blocks.size() ? UsedInLastBlock : kBlockNodes;
-      for (size_t i = 0; i < used; ++i) Blocks[block][i].Node.~TOrvelHtmlNode();
+      for (size_t i = 0; i < used; ++i) {
+        TOrvelHtmlNode& node = Blocks[block][i].Node;
+        if (!node.Attributes.empty()) node.~TOrvelHtmlNode();
+      }
     }
   }
 

@@ -41,6 +41,8 @@ enum TOrvelLineItemKind : uint8_t {
 // One item on a line. This class is the content item; the markers derive from it.
 class TOrvelLineBoxItem {
  public:
+  // Every layout makes one per piece of text: from the node pool (RenderItem.h brings it).
+  ORVEL_POOLED_NODE
   explicit TOrvelLineBoxItem(TOrvelRenderItem* renderItem) : RenderItem(renderItem) {}
   virtual ~TOrvelLineBoxItem() = default;
   TOrvelLineBoxItem(const TOrvelLineBoxItem&) = delete;
@@ -120,10 +122,13 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
   float Left() const override { return Rect.X; }
 };
 
-using TOrvelLineItemList = std::vector<std::unique_ptr<TOrvelLineBoxItem>>;
+// Its memory comes from the node pool, as the items' does.
+using TOrvelLineItemList =
+    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
 
 class TOrvelLineBox {
  public:
+  ORVEL_POOLED_NODE  // one per line of every layout
   // lineHeight is the block's line-height (a keyword for normal) and lineHeightPx its computed value.
   TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
                 const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode);

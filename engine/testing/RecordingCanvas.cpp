@@ -1,6 +1,7 @@
 #include "engine/testing/RecordingCanvas.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/base/Utf8.h"
@@ -87,7 +88,25 @@ TOrvelFontMetrics TOrvelRecordingCanvas::FixedMetrics(float size) {
 std::string TOrvelRecordingCanvas::FormatNumber(float value) {
   if (std::isnan(value)) return "nan";
   if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  const double rounded = std::nearbyint(static_cast<double>(value) * 1000) / 1000;
+  const double thousandths = std::nearbyint(static_cast<double>(value) * 1000);
+  // Every canvas call formats a few numbers: below 10^15 thousandths the digits are written
+  // directly, as printf would write them, without its cost.
+  if (std::fabs(thousandths) < 1e15) {
+    const bool negative = thousandths < 0;
+    const auto magnitude = static_cast<uint64_t>(std::fabs(thousandths));
+    if (magnitude == 0) return "0";  // no "-0"
+    std::string text = negative ? "-" : "";
+    text += std::to_string(magnitude / 1000);
+    if (uint64_t fraction = magnitude % 1000; fraction != 0) {
+      char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                        static_cast<char>('0' + fraction % 10)};
+      size_t length = 4;
+      while (digits[length - 1] == '0') --length;
+      text.append(digits, length);
+    }
+    return text;
+  }
+  const double rounded = thousandths / 1000;
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.3f", rounded == 0 ? 0.0 : rounded);  // no "-0"
   std::string text = buffer;

@@ -17,7 +17,9 @@
 // is measured per byte of the page: its preparation builds the document (parse, cascade, render
 // tree), and its figure is what one layout at 800 px adds to that. The view is measured per page:
 // one of three fixed pages (the size asked for is ignored) from its bytes to its first painted
-// frame (ViewBenchInput.h).
+// frame (ViewBenchInput.h); and per byte on two generated pages of the size asked for, a long
+// article and the HTML benchmark's page. Tearing a page down is measured per page: the first frame
+// with the view torn down after it, less the first frame with the view left standing.
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
 #include "tests/engine/dom/CascadeBenchInput.h"
@@ -76,11 +78,18 @@ template <const char* Name>
 size_t ViewFirstFrame(std::string_view text) {
   return orvel::PaintFirstFrame(orvel::ViewBenchPageWithBytes(Name, std::string(text)));
 }
+template <const char* Name>
+size_t ViewFirstFrameKept(std::string_view text) {
+  return orvel::PaintFirstFrameAndKeep(orvel::ViewBenchPageWithBytes(Name, std::string(text)));
+}
 size_t OnePage(std::string_view /*text*/) { return 1; }
 
 constexpr char kArticle[] = "article";
 constexpr char kLayoutPage[] = "layout-page";
 constexpr char kTutorial[] = "tutorial";
+// Generated pages, shown with the short article's settings.
+constexpr char kLongArticle[] = "long-article";
+constexpr char kPage[] = "page";
 
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
@@ -95,6 +104,13 @@ const TParserEntry kParsers[] = {
     {"view-article", ViewPage<kArticle>, ViewFirstFrame<kArticle>, nullptr, "page", OnePage},
     {"view-layout-page", ViewPage<kLayoutPage>, ViewFirstFrame<kLayoutPage>, nullptr, "page", OnePage},
     {"view-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, nullptr, "page", OnePage},
+    {"view-long-article", orvel::GenerateLongArticle, ViewFirstFrame<kLongArticle>},
+    {"view-page", orvel::GeneratePage, ViewFirstFrame<kPage>},
+    {"teardown-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, ViewFirstFrameKept<kTutorial>, "page",
+     OnePage},
+    {"teardown-long-article", orvel::GenerateLongArticle, ViewFirstFrame<kLongArticle>,
+     ViewFirstFrameKept<kLongArticle>, "page", OnePage},
+    {"teardown-page", orvel::GeneratePage, ViewFirstFrame<kPage>, ViewFirstFrameKept<kPage>, "page", OnePage},
 };
 
 const TParserEntry* FindParser(std::string_view name) {

@@ -272,6 +272,29 @@ TEST(Building, UserAgentAndUserSheets) {
   EXPECT_TRUE(plain->UserSheet.Selectors.empty());
 }
 
+TEST(Building, TheBuiltInUserAgentSheetIsParsedOncePerProcess) {
+  TTestBoxClasses classes;
+  TOrvelTestContainer host;
+  const char* standard = "<!DOCTYPE html><table><tr><td id=c>x</table>";
+  const char* quirks = "<table><tr><td id=c>x</table>";
+  const auto first = TOrvelDocument::CreateFromHtml(standard, &host, "", "");
+  const auto second = TOrvelDocument::CreateFromHtml(standard, &host, "", "");
+  EXPECT_EQ(first->UserAgentSheet, &BuiltInUserAgentSheet(false));
+  EXPECT_EQ(second->UserAgentSheet, first->UserAgentSheet) << "one sheet for every document";
+  EXPECT_EQ(first->OwnUserAgentSheet, nullptr);
+  EXPECT_TRUE(first->UserAgentSheet->MediaListLists.empty()) << "nothing of it depends on a document's medium";
+
+  const auto quirky = TOrvelDocument::CreateFromHtml(quirks, &host, "", "");
+  EXPECT_EQ(quirky->UserAgentSheet, &BuiltInUserAgentSheet(true));
+  EXPECT_EQ(quirky->UserAgentSheet->Styles.size(), first->UserAgentSheet->Styles.size() + 1)
+      << "the quirks-mode table rule follows the built-in rules";
+
+  const auto custom = TOrvelDocument::CreateFromHtml(quirks, &host, "td { display: table-cell }", "");
+  ASSERT_NE(custom->OwnUserAgentSheet, nullptr);
+  EXPECT_EQ(custom->UserAgentSheet, custom->OwnUserAgentSheet.get()) << "a caller's own text is the document's";
+  EXPECT_EQ(custom->UserAgentSheet->Styles.size(), 2u) << "its rule and the quirks-mode table rule";
+}
+
 TEST(Building, AuthorSheetsOfStyleAndLinkElements) {
   TTestBoxClasses classes;
   TOrvelTestContainer host;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
@@ -94,6 +95,33 @@ TEST(TextNodes, TextMovesWithARelativelyPositionedParent) {
   page.Tag("#p")->SetAttribute("class", "");
   page.Document->Refresh();
   EXPECT_EQ(word->GetCss()->Position, posStatic) << "not left relative from the build before";
+}
+
+TEST(TextNodes, TheTextChildrenOfOneParentShareOneValuesBlock) {
+  TTestDocument page("<!DOCTYPE html><p id=p>two words <b id=b>bold</b></p><p id=q>other</p>");
+  const std::vector<TOrvelElement*>& words = page.Find("#p")->GetChildren();
+  ASSERT_EQ(words.size(), 5u);  // two, space, words, space, b
+  for (size_t i = 1; i < 4; ++i) EXPECT_EQ(words[i]->GetCss(), words[0]->GetCss()) << i;
+  EXPECT_NE(words[0]->GetCss(), page.Find("#p")->GetCss()) << "the parent keeps its own values";
+  EXPECT_NE(page.Find("#b")->GetChildren().front()->GetCss(), words[0]->GetCss()) << "another parent, another block";
+  EXPECT_NE(page.Find("#q")->GetChildren().front()->GetCss(), words[0]->GetCss());
+  EXPECT_EQ(words[0]->GetCss()->Display, dispInlineText);
+  EXPECT_EQ(words[0]->GetCss()->GetFontSize(), page.Css("#p").GetFontSize());
+
+  TOrvelElement* word = words[0];
+  page.Tag("#p")->RemoveChild(word);
+  EXPECT_EQ(word->GetCss()->Display, dispInlineText) << "without a parent";
+  page.Tag("#q")->AppendChild(word);
+  EXPECT_EQ(word->GetCss(), page.Find("#q")->GetChildren().front()->GetCss()) << "the new parent's block";
+}
+
+TEST(TextNodes, TextDirectlyInsideDetailsShowsAgainWhenTheyOpen) {
+  TTestDocument page("<!DOCTYPE html><details id=d><summary id=s>S</summary>text</details>");
+  const TOrvelElement* text = page.Find("#d")->GetChildren().back();
+  EXPECT_EQ(text->GetCss()->Display, dispNone);
+  EXPECT_TRUE(page.Find("#s")->OnClick());
+  EXPECT_EQ(text->GetCss()->Display, dispInlineText);
+  EXPECT_FALSE(text->GetRenderItems().empty()) << "it has a box again";
 }
 
 TEST(TextNodes, DebugNamesEscapeLineBreaksAndTabs) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 
 namespace orvel {
 namespace {
@@ -15,6 +18,31 @@ TEST(OrvelRecordingCanvas, NumbersColoursAndTexts) {
   for (const auto& [value, expected] : numbers) EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(value), expected);
   EXPECT_EQ(TOrvelRecordingCanvas::FormatColor(TOrvelWebColor::Create(255, 0, 10, 128)), "#FF000A80");
   EXPECT_EQ(TOrvelRecordingCanvas::FormatText("a\"b\\c\nd\te"), "\"a\\\"b\\\\c\\nd\\te\"");
+}
+
+TEST(OrvelRecordingCanvas, NumbersReadAsPrintfRoundedToThousandthsWritesThem) {
+  // Every logged number, across magnitudes and signs, with halves and values just beside them.
+  const auto printed = [](float value) {
+    const double rounded = std::nearbyint(static_cast<double>(value) * 1000) / 1000;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.3f", rounded == 0 ? 0.0 : rounded);
+    std::string text = buffer;
+    text.erase(text.find_last_not_of('0') + 1);
+    if (text.back() == '.') text.pop_back();
+    return text;
+  };
+  uint32_t state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    state = state * 1664525u + 1013904223u;
+    const float scale = std::ldexp(1.0f, static_cast<int>(state >> 27) - 12);  // 2^-12 ... 2^19
+    const float value = (static_cast<float>(state % 2000001u) - 1000000.0f) / 1000000.0f * scale;
+    for (float v : {value, std::nearbyint(value * 2000) / 2000, std::nextafter(value, 0.0f), 1e12f * value}) {
+      ASSERT_EQ(TOrvelRecordingCanvas::FormatNumber(v), printed(v)) << v;
+    }
+  }
+  EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(-0.0004f), "0");
+  EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(-1.05f), "-1.05");
+  EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(1e20f), printed(1e20f));
 }
 
 TEST(OrvelRecordingCanvas, FontsHaveTheLayoutTestFontsMetrics) {

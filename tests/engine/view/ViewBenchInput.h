@@ -4,7 +4,8 @@
 // canvas. The pages: a short article made here, one of the larger layout test pages (from
 // KORVANE_TESTDATA, with its shared font folder readable) and the program's tutorial page (with its
 // style sheet beside it in dist/docs). Used by the view benchmark (time) and by
-// tools/bench-instructions (instructions and heap per page).
+// tools/bench-instructions (instructions and heap per page), which also shows generated pages of a
+// size it chooses: a long article (GenerateLongArticle) and the HTML benchmark's page.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "engine/html/Encoding.h"
 #include "engine/testing/RecordingCanvas.h"
 #include "engine/view/HtmlViewCore.h"
+#include "tests/engine/Picker.h"
 
 namespace orvel {
 
@@ -58,6 +60,91 @@ inline std::string ViewBenchArticle() {
   return page;
 }
 
+// A long article of about the size asked for: prose in sections under headings, paragraphs with
+// inline markup and links, now and then a list, a quotation or a small table, under a sheet like
+// the short article's. Every run makes the same text.
+inline std::string GenerateLongArticle(size_t size) {
+  static constexpr const char* kWords[] = {
+      "package", "update",  "the",   "computer", "program", "version", "and",    "of",      "settings", "a",
+      "window",  "source",  "to",    "before",   "after",   "is",      "waits",  "quietly", "newer",    "list",
+      "every",   "install", "check", "result",   "tray",    "notice",  "vendor", "driver",  "safely",   "month"};
+  static constexpr const char* kInline[] = {"em", "strong", "code", "a"};
+  TPicker pick(2718);
+  const auto words = [&](std::string& out, int count) {
+    for (int i = 0; i < count; ++i) {
+      if (i != 0) out += ' ';
+      out += pick.From(kWords);
+    }
+  };
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>The updater in depth</title>\n"
+      "<style>\nbody { font-family: sans-serif; margin: 24px; color: #222; line-height: 1.5 }\n"
+      "h1 { font-size: 28px } h2 { font-size: 20px; border-bottom: 1px solid #ccc } h3 { font-size: 16px }\n"
+      "blockquote { border-left: 4px solid #8ab; padding-left: 12px; font-style: italic }\n"
+      "ul li, ol li { margin: 4px 0 } a { color: #0645ad } code { background: #f4f4f4; padding: 0 3px }\n"
+      "table { border-collapse: collapse; margin: 12px 0 } th, td { border: 1px solid #bbb; padding: 4px 8px }\n"
+      "th { background: #eef; text-align: left }\n"
+      "</style></head>\n<body>\n<h1>The updater in depth</h1>\n";
+  for (int section = 1; page.size() < size; ++section) {
+    page += "<h2>Section " + std::to_string(section) + ": ";
+    words(page, 3 + static_cast<int>(pick.Next(4)));
+    page += "</h2>\n";
+    for (int paragraph = 0, paragraphs = 3 + static_cast<int>(pick.Next(4)); paragraph < paragraphs; ++paragraph) {
+      if (pick.Next(3) == 0) {
+        page += "<h3>";
+        words(page, 2 + static_cast<int>(pick.Next(3)));
+        page += "</h3>\n";
+      }
+      page += "<p>";
+      for (int run = 0, runs = 3 + static_cast<int>(pick.Next(4)); run < runs; ++run) {
+        words(page, 6 + static_cast<int>(pick.Next(14)));
+        page += ' ';
+        const char* tag = pick.From(kInline);
+        page += tag[0] == 'a' ? std::string("<a href=\"#s") + std::to_string(pick.Next(50)) + "\">"
+                              : std::string("<") + tag + ">";
+        words(page, 1 + static_cast<int>(pick.Next(3)));
+        page += std::string("</") + tag + "> ";
+      }
+      page += "</p>\n";
+    }
+    switch (pick.Next(4)) {
+      case 0:
+      case 1: {
+        const bool ordered = pick.Next(2) == 0;
+        page += ordered ? "<ol>" : "<ul>";
+        for (int item = 0, items = 3 + static_cast<int>(pick.Next(5)); item < items; ++item) {
+          page += "<li>";
+          words(page, 4 + static_cast<int>(pick.Next(10)));
+          page += "</li>";
+        }
+        page += ordered ? "</ol>\n" : "</ul>\n";
+        break;
+      }
+      case 2:
+        if (section % 3 == 0) {
+          page += "<table><tr><th>Package</th><th>Installed</th><th>Available</th><th>Note</th></tr>\n";
+          for (int row = 0, rows = 4 + static_cast<int>(pick.Next(6)); row < rows; ++row) {
+            page += "<tr><td>";
+            words(page, 1);
+            page += "</td><td>" + std::to_string(pick.Next(10)) + "." + std::to_string(pick.Next(100)) + "</td><td>" +
+                    std::to_string(pick.Next(10)) + "." + std::to_string(pick.Next(100)) + "</td><td>";
+            words(page, 2 + static_cast<int>(pick.Next(6)));
+            page += "</td></tr>\n";
+          }
+          page += "</table>\n";
+        }
+        break;
+      default:
+        page += "<blockquote>";
+        words(page, 8 + static_cast<int>(pick.Next(12)));
+        page += "</blockquote>\n";
+        break;
+    }
+  }
+  page += "</body></html>\n";
+  return page;
+}
+
 inline std::string ReadBenchFile(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -94,18 +181,34 @@ inline std::vector<TViewBenchPage> ViewBenchPages() {
   return pages;
 }
 
-// A new 800 x 600 view shows the page from its bytes up to its first painted frame; the number of
-// calls that reached the canvas.
+// A view on the canvas, 800 x 600, and what it showed.
+struct TViewBenchFrame {
+  TOrvelRecordingCanvas Canvas;
+  TOrvelHtmlViewCore View{Canvas, TOrvelHostServices::CreateSystem(), std::make_unique<TOrvelManualTimer>(),
+                          std::make_unique<TOrvelManualTimer>()};
+};
+
+// A new view shows the page from its bytes up to its first painted frame; the number of calls
+// that reached the canvas.
+inline size_t ShowFirstFrame(TViewBenchFrame& frame, const TViewBenchPage& page) {
+  frame.View.OnGetClientWidth = [] { return 800.0f; };
+  frame.View.OnGetClientHeight = [] { return 600.0f; };
+  frame.View.SetFileRootFolder(page.RootFolder);
+  frame.View.LoadHtml(DecodeHtmlBytes(page.Bytes), page.BaseUrl);
+  frame.View.Paint(0);
+  return frame.Canvas.Log().size();
+}
+
+// The first frame of a new view, then the view and its document torn down.
 inline size_t PaintFirstFrame(const TViewBenchPage& page) {
-  TOrvelRecordingCanvas canvas;
-  TOrvelHtmlViewCore view(canvas, TOrvelHostServices::CreateSystem(), std::make_unique<TOrvelManualTimer>(),
-                          std::make_unique<TOrvelManualTimer>());
-  view.OnGetClientWidth = [] { return 800.0f; };
-  view.OnGetClientHeight = [] { return 600.0f; };
-  view.SetFileRootFolder(page.RootFolder);
-  view.LoadHtml(DecodeHtmlBytes(page.Bytes), page.BaseUrl);
-  view.Paint(0);
-  return canvas.Log().size();
+  TViewBenchFrame frame;
+  return ShowFirstFrame(frame, page);
+}
+
+// The first frame of a new view that stays standing (on purpose, until the process ends): what
+// tearing a page down costs is what PaintFirstFrame costs more.
+inline size_t PaintFirstFrameAndKeep(const TViewBenchPage& page) {
+  return ShowFirstFrame(*new TViewBenchFrame, page);
 }
 
 // The page of that name with other bytes (the same page read back from a file); the article's
