@@ -61,15 +61,18 @@ size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
   return static_cast<size_t>(at - Entries.begin());
 }
 
-const TOrvelPropertyValue& TOrvelStyle::GetProperty(int32_t propertyId) const {
-  static const TOrvelPropertyValue kNone;
+// Constant-initialised: static initialisers elsewhere may ask a block for a value.
+constinit const TOrvelPropertyValue TOrvelStyle::kNoValue;
+
+const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
   const size_t at = LowerBound(propertyId);
-  return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNone;
+  return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNoValue;
 }
 
 TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool important) {
   if (index == Entries.size() || Entries[index].Id != propertyId) {
     Entries.insert(Entries.begin() + static_cast<ptrdiff_t>(index), TEntry{propertyId, {}});
+    if (IsPredefined(propertyId)) FPresent[Word(propertyId)] |= Bit(propertyId);
   } else if (Entries[index].Value.Important() && !important) {
     return nullptr;  // a stored important value is kept against a later normal one
   }
