@@ -11,8 +11,10 @@ void TOrvelElDetails::ComputeStyles(bool recursive) {
   for (TOrvelElement* child : Children) {
     if (IsOpen || (child->AsHtmlTag() != nullptr && child->GetTagId() == osid_summary))
       child->ComputeStyles(true);
-    else
+    else {
+      child->OwnValues();
       child->GetCss()->Display = dispNone;
+    }
   }
 }
 

@@ -27,14 +27,16 @@ void ReplaceAll(std::string& text, char from, std::string_view to) {
 
 }  // namespace
 
-TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document) : TOrvelElement(document), Text(text) {
-  Css->Display = dispInlineText;
-}
+TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
+    : TOrvelElement(document, TComputedValues::Shared), Text(text) {}
 
 void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (Parent == nullptr) return;
   const TOrvelCssProperties& parent = *Parent->GetCss();
-  TOrvelCssProperties& own = *Css;
+  // Every text child of the parent computes the same values into the block they share.
+  TOrvelCssProperties& own = Parent->GetTextChildValues();
+  ShareValues(own);
+  own.Display = dispInlineText;
   own.LineHeight = parent.LineHeight;
   own.ComputedLineHeight = parent.ComputedLineHeight;
   own.Font = parent.Font;

@@ -10,7 +10,8 @@
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
 // never frees its children, and Children and RenderItems are plain links. The node owns its computed
-// values, its used selectors and its counters.
+// values (a text node shares those of its parent's text children, which the parent owns) and its
+// counters; the lists of used selectors are the document's, shared by alike elements.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -22,6 +23,8 @@
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/RenderItem.h"
+#include "engine/dom/SiblingIndex.h"
+#include "engine/dom/UsedSelectorLists.h"
 #include "engine/paint/Handles.h"
 #include "engine/style/CssProperties.h"
 
@@ -66,8 +69,8 @@ class TOrvelElement {
   TOrvelElement& operator=(const TOrvelElement&) = delete;
 
   // Accessors.
-  TOrvelCssProperties* GetCss() const { return Css.get(); }
-  TOrvelCssProperties* GetCssProperties() const { return Css.get(); }
+  TOrvelCssProperties* GetCss() const { return Css; }
+  TOrvelCssProperties* GetCssProperties() const { return Css; }
   TOrvelElement* GetParent() const { return Parent; }
   void SetParent(TOrvelElement* parent) { Parent = parent; }
   TOrvelDocument* GetDocument() const { return Document; }
@@ -76,7 +79,7 @@ class TOrvelElement {
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
   // The selectors that matched this node during the cascade, in the order the cascade met them.
-  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return UsedSelectors; }
+  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return *UsedSelectors; }
   const std::vector<TCounter>& GetCounters() const { return Counters; }
 
   // Predicates on the computed values.
@@ -115,12 +118,29 @@ class TOrvelElement {
   // The parent's children before this node, in document order.
   std::vector<TOrvelElement*> GetPrecedingSiblings() const;
 
+  // Where child stands in Children; -1 when it is not a child. Each node remembers its last known
+  // position, so this costs no walk unless the list changed since the last renumbering.
+  int32_t IndexOfChild(const TOrvelElement* child) const;
+  // The places of the element children for the structural pseudo-classes (SiblingIndex.h).
+  const TOrvelChildPositions& GetChildPositions() const;
+  // The nearest child before child (pseudo elements aside) that holds a counter of the name; null
+  // when none does.
+  const TOrvelElement* FindEarlierCounterHolder(const TOrvelElement* child, int32_t nameId) const;
+  // The block that the text children of this node share (see TComputedValues), made on first use.
+  TOrvelCssProperties& GetTextChildValues();
+  // Gives a node with shared values a block of its own, with the default values, so that it can
+  // differ from the nodes it shared them with (a closed details element hides its text children one
+  // by one); the text node's next computation shares again.
+  void OwnValues();
+  // Changes with every change of Children.
+  uint32_t GetChildrenVersion() const { return FChildrenVersion; }
+
   // True when a selector recorded for this node now matches differently than when it was applied.
   bool DynamicSelectorsChanged();
   // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
   // when any did.
   bool UpdateDynamicStyles();
-  void FreeUsedSelectors() { std::vector<TOrvelUsedSelector>().swap(UsedSelectors); }
+  void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
   void FreeCounters() { std::vector<TCounter>().swap(Counters); }
 
   // The virtual operations, in the order of their slots.
@@ -198,21 +218,42 @@ class TOrvelElement {
   virtual std::string GetDebugName() const;
 
  protected:
+  // The computed values are the node's own, or shared: a word or space node only takes text values
+  // from its parent, so all the text children of one parent use one block of their parent's.
+  enum class TComputedValues : uint8_t { Own, Shared };
+  TOrvelElement(TOrvelDocument* document, TComputedValues values);
+  // Points a node with shared values at the block (the text node's computation does).
+  void ShareValues(TOrvelCssProperties& values);
+
   // Constructors of the element with tag say so, for AsHtmlTag.
   void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
+  // Every change of Children reports itself here (appending reports the new last child).
+  void ChildrenChanged() { ++FChildrenVersion; }
+  void ChildAppended(TOrvelElement* child) {
+    ChildrenChanged();
+    child->FSiblingPosition = static_cast<int32_t>(Children.size()) - 1;
+  }
 
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
   std::vector<TOrvelElement*> Children;
-  std::unique_ptr<TOrvelCssProperties> Css;
+  // The computed values: FOwnCss, or a block the node shares (see TComputedValues).
+  TOrvelCssProperties* Css;
   std::vector<TOrvelRenderItem*> RenderItems;
-  std::vector<TOrvelUsedSelector> UsedSelectors;
+  // The selectors that matched, shared with the elements that matched the same (the document's
+  // TOrvelUsedSelectorLists keeps them).
+  const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
   std::vector<TCounter> Counters;  // in the order the counters were opened
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
+  mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
+  uint32_t FChildrenVersion = 0;
+  mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use
+  std::unique_ptr<TOrvelCssProperties> FOwnCss;    // null while the node shares its values
+  std::unique_ptr<TOrvelCssProperties> FTextCss;   // the block the text children share
 };
 
 }  // namespace orvel

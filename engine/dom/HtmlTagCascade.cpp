@@ -11,9 +11,11 @@
 #include <charconv>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/MediaQuery.h"
 #include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
@@ -74,6 +76,10 @@ void ForEachDistinct(const std::vector<int32_t>& ids, TVisit visit) {
 
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
+// The used selectors of the element being cascaded or restyled, before they are shared.
+thread_local TOrvelUsedSelectorLists::TList CascadeUsed;
+// The table of the elements without document.
+thread_local TOrvelUsedSelectorLists DetachedUsedSelectorLists;
 
 // The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
 // Bloom filter. A selector that needs an ancestor with a key the filter has never seen cannot
@@ -149,6 +155,36 @@ class TAncestorScope {
   bool FChildren = false;
 };
 
+// How far the search for the nearest earlier sibling that matches a selector got in one child
+// list, while a sibling scope lives: Found is the answer for the child at ScannedTo (null when no
+// child before it matches, or a failure that reaches every earlier sibling came after the last
+// match).
+struct TSiblingSearch {
+  uint32_t Version = 0;
+  int32_t ScannedTo = 0;
+  TOrvelHtmlTag* Found = nullptr;
+  int32_t Result = 0;  // Found's match result
+};
+
+struct TSiblingSearchKey {
+  const TOrvelElement* Parent;
+  const TOrvelCssSelector* Selector;
+  bool ApplyPseudo;
+  bool operator==(const TSiblingSearchKey&) const = default;
+};
+
+struct TSiblingSearchHash {
+  size_t operator()(const TSiblingSearchKey& key) const {
+    return std::hash<const void*>()(key.Parent) ^ (std::hash<const void*>()(key.Selector) * 31) ^
+           static_cast<size_t>(key.ApplyPseudo);
+  }
+};
+
+thread_local struct {
+  uint64_t Generation = 0;
+  std::unordered_map<TSiblingSearchKey, TSiblingSearch, TSiblingSearchHash> Searches;
+} SiblingSearches;
+
 }  // namespace
 
 // Matching.
@@ -221,10 +257,11 @@ TOrvelElement* TOrvelHtmlTag::SearchAdjacentSibling(const TOrvelElement* child, 
                                                     bool applyPseudo, int32_t& result, TMatchFailure& failure) {
   result = 0;
   failure = mfLocal;
-  auto at = std::find(Children.begin(), Children.end(), child);
-  if (at == Children.end()) return nullptr;
-  while (at != Children.begin()) {
-    TOrvelElement* sibling = *--at;
+  const int32_t at = IndexOfChild(child);
+  if (at < 0) return nullptr;
+  for (int32_t i = at - 1; i >= 0; --i) {
+    ++OrvelWork.SiblingSteps;
+    TOrvelElement* sibling = Children[static_cast<size_t>(i)];
     if (IsTextRun(sibling)) continue;
     TOrvelHtmlTag* element = sibling->AsHtmlTag();
     if (element == nullptr) return nullptr;
@@ -242,17 +279,55 @@ TOrvelElement* TOrvelHtmlTag::SearchPrecedingSiblings(const TOrvelElement* child
                                                       bool applyPseudo, int32_t& result, TMatchFailure& failure) {
   result = 0;
   failure = mfLocal;
-  auto at = std::find(Children.begin(), Children.end(), child);
-  if (at == Children.end()) return nullptr;
-  while (at != Children.begin()) {
-    TOrvelElement* sibling = *--at;
-    if (IsTextRun(sibling)) continue;
+  const int32_t at = IndexOfChild(child);
+  if (at < 0) return nullptr;
+  // One sibling's part of the search: its match, or whether its failure reaches every earlier one.
+  const auto test = [&](int32_t i, int32_t& match, bool& blocks) -> TOrvelHtmlTag* {
+    ++OrvelWork.SiblingSteps;
+    match = 0;
+    blocks = false;
+    TOrvelElement* sibling = Children[static_cast<size_t>(i)];
+    if (IsTextRun(sibling)) return nullptr;
     TOrvelHtmlTag* element = sibling->AsHtmlTag();
-    if (element == nullptr) continue;
+    if (element == nullptr) return nullptr;
     TMatchFailure siblingFailure;
-    result = element->MatchChain(selector, applyPseudo, siblingFailure);
-    if (result != 0) return element;
-    if (siblingFailure != mfLocal) break;
+    match = element->MatchChain(selector, applyPseudo, siblingFailure);
+    blocks = match == 0 && siblingFailure != mfLocal;
+    return element;
+  };
+  int32_t match = 0;
+  bool blocks = false;
+  if (TOrvelSiblingScope::Active()) {
+    // A cascade or restyle asks for the children of a list in order: go forward from where the
+    // search for an earlier child stopped, keeping the last match that no blocking failure followed.
+    if (SiblingSearches.Generation != TOrvelSiblingScope::Generation()) {
+      SiblingSearches.Searches.clear();
+      SiblingSearches.Generation = TOrvelSiblingScope::Generation();
+    }
+    TSiblingSearch& search = SiblingSearches.Searches[{this, &selector, applyPseudo}];
+    if (search.Version != GetChildrenVersion() || search.ScannedTo > at) search = {GetChildrenVersion(), 0, nullptr, 0};
+    for (; search.ScannedTo < at; ++search.ScannedTo) {
+      TOrvelHtmlTag* element = test(search.ScannedTo, match, blocks);
+      if (match != 0) {
+        search.Found = element;
+        search.Result = match;
+      } else if (blocks) {
+        search.Found = nullptr;
+      }
+    }
+    if (search.Found != nullptr) {
+      result = search.Result;
+      return search.Found;
+    }
+  } else {
+    for (int32_t i = at - 1; i >= 0; --i) {
+      TOrvelHtmlTag* element = test(i, match, blocks);
+      if (match != 0) {
+        result = match;
+        return element;
+      }
+      if (blocks) break;
+    }
   }
   // The earlier siblings have fewer siblings before them still.
   failure = mfSiblings;
@@ -290,6 +365,7 @@ TOrvelElement* TOrvelHtmlTag::FindMatchingPrecedingSibling(const TOrvelElement* 
 }
 
 int32_t TOrvelHtmlTag::MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo) {
+  ++OrvelWork.SelectorSteps;
   if (compound.TagId != StarNameId && compound.TagId != TagId) return 0;
   int32_t flags = kMatchFound;
   for (const TOrvelAttrSelector& condition : compound.Conditions) {
@@ -370,9 +446,22 @@ bool TOrvelHtmlTag::IsNthLastChild(const TOrvelElement* child, int32_t a, int32_
 bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                                    const TOrvelCssSelectorList* selectors, bool fromEnd) {
   const bool filtered = selectors != nullptr && !selectors->empty();
+  if (!filtered) {
+    // The places of the list answer without a walk.
+    const int32_t at = IndexOfChild(child);
+    if (at < 0) return false;
+    const TOrvelChildPositions& positions = GetChildPositions();
+    const TOrvelChildPositions::TPlace& place = positions.Places[static_cast<size_t>(at)];
+    if (place.Ordinal == 0) return false;
+    const int32_t index = ofType ? place.TypeOrdinal : place.Ordinal;
+    const int32_t count = ofType ? place.TypeCount : positions.Count;
+    return IsAtStep(fromEnd ? count - index + 1 : index, a, b);
+  }
+  // "of S" counts the siblings that match S, which no place of the list can tell.
   const int32_t tagId = child->GetTagId();
   int64_t j = 1;
   const auto visit = [&](TOrvelElement* sibling, bool& result) {
+    ++OrvelWork.SiblingSteps;
     if (IsTextRun(sibling) || sibling->IsPseudoElement()) return false;
     const bool skipped =
         ofType ? sibling->GetTagId() != tagId && !(filtered && sibling->MatchSelectorList(*selectors, true))
@@ -398,10 +487,17 @@ bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_
 }
 
 bool TOrvelHtmlTag::IsOnlyChild(const TOrvelElement* child, bool ofType) {
+  const int32_t at = IndexOfChild(child);
+  const TOrvelChildPositions& positions = GetChildPositions();
+  if (!ofType) return positions.Count <= 1;
+  if (at >= 0 && positions.Places[static_cast<size_t>(at)].Ordinal != 0)
+    return positions.Places[static_cast<size_t>(at)].TypeCount <= 1;
+  // A node that is not counted itself: count the others of its tag.
   int32_t count = 0;
   for (const TOrvelElement* sibling : Children) {
+    ++OrvelWork.SiblingSteps;
     if (IsTextRun(sibling) || sibling->IsPseudoElement()) continue;
-    if (ofType && sibling->GetTagId() != child->GetTagId()) continue;
+    if (sibling->GetTagId() != child->GetTagId()) continue;
     if (++count > 1) return false;
   }
   return true;
@@ -455,6 +551,7 @@ void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelect
 
 void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   TAncestorScope scope(*this);
+  const TOrvelSiblingScope siblingScope;
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   candidates.clear();
   if (sheet.Indexed()) {
@@ -481,8 +578,11 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
         candidates.push_back(selector.get());
     }
   }
-  // Applying may create pseudo elements, but never runs another cascade, so the list stays intact.
-  for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+  // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
+  TOrvelUsedSelectorLists::TList& used = CascadeUsed;
+  used.assign(UsedSelectors->begin(), UsedSelectors->end());
+  for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
+  if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
   scope.EnterChildren();
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
@@ -490,15 +590,25 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
+  TOrvelUsedSelectorLists::TList used = *UsedSelectors;
+  ApplySelectorTo(selector, used);
+  if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
+}
+
+void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors) {
   if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
   if (m == 0) return;
-  UsedSelectors.emplace_back(&selector, false);
-  const size_t used = UsedSelectors.size() - 1;
+  usedSelectors.emplace_back(&selector, false);
+  const size_t used = usedSelectors.size() - 1;
   if (!AppliesNow(selector)) return;
   if ((m & kMatchDependsOnState) != 0 && MatchChain(selector, true, failure) == 0) return;
-  if (ApplyMatchedStyle(selector, m, true)) UsedSelectors[used].Used = true;
+  if (ApplyMatchedStyle(selector, m, true)) usedSelectors[used].Used = true;
+}
+
+const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(const TOrvelUsedSelectorLists::TList& list) {
+  return (Document != nullptr ? Document->UsedSelectorLists : DetachedUsedSelectorLists).Intern(list);
 }
 
 bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo) {
@@ -527,6 +637,7 @@ bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
   OwnStyle.MergeFrom(style);
+  FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }
 
@@ -548,8 +659,10 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
-  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty())
+  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
+    FVarSizes.reset();
+  }
   OwnStyle.ResolveVariables(*this);
   Css->Compute(*this, Document);
   if (!recursive) return;
@@ -557,18 +670,22 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
 }
 
 void TOrvelHtmlTag::ReapplyStyles() {
+  const TOrvelSiblingScope siblingScope;
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ReapplyStyles();
   }
   OwnStyle.Clear();
+  FVarSizes.reset();
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
   FRestyling = true;
-  const size_t presentationalAt = std::min(PresentationalAt, UsedSelectors.size());
-  for (size_t i = 0; i < UsedSelectors.size(); ++i) {
+  TOrvelUsedSelectorLists::TList& usedSelectors = CascadeUsed;
+  usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
+  const size_t presentationalAt = std::min(PresentationalAt, usedSelectors.size());
+  for (size_t i = 0; i < usedSelectors.size(); ++i) {
     if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
-    TOrvelUsedSelector& used = UsedSelectors[i];
+    TOrvelUsedSelector& used = usedSelectors[i];
     used.Used = false;
     if (!AppliesNow(*used.Selector)) continue;
     TMatchFailure failure;
@@ -577,7 +694,8 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
     used.Used = ApplyMatchedStyle(*used.Selector, m, false);
   }
-  if (presentationalAt == UsedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
 }
 

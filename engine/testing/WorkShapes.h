@@ -94,6 +94,38 @@ inline std::string GridSpans(int size) {
               "<div>" + Repeat(size, [](int) { return std::string("<i></i>"); }) + "</div>");
 }
 
+// Siblings that the structural pseudo-classes count, styled again when the pointer enters the
+// first of them (every list item then asks for its place again).
+inline std::string StructuralSiblings(int size) {
+  return Page("li{height:2px}li:first-child{color:red}li:nth-child(2n+1){color:blue}li:last-child{color:green}"
+              "li:nth-last-of-type(3){color:gray}li:only-child{color:navy}li:hover{color:teal}",
+              "<ul>" + Repeat(size, [](int) { return std::string("<li></li>"); }) + "</ul>");
+}
+
+// Rows striped by the subsequent-sibling combinator: the first rule finds its sibling at the
+// start of the list, the second none at all.
+inline std::string SubsequentSiblings(int size) {
+  return Page("p{margin:0;height:2px}h1~p{color:red}.none~p{color:blue}p:hover{color:teal}",
+              "<h1></h1>" + Repeat(size, [](int) { return std::string("<p></p>"); }));
+}
+
+// A flat list numbered by counters().
+inline std::string CountersList(int size) {
+  return Page("ol{counter-reset:c}li{counter-increment:c}li::before{content:counters(c,\".\")}",
+              "<ol>" + Repeat(size, [](int) { return std::string("<li>x</li>"); }) + "</ol>");
+}
+
+// Custom properties whose references multiply, past the bound of var() substitution, used by every
+// paragraph.
+inline std::string VarBomb(int size) {
+  std::string style = ":root{--v0:1px 1px 1px 1px";
+  for (int level = 1; level <= 8; ++level) {
+    const std::string below = "var(--v" + std::to_string(level - 1) + ")";
+    style += ";--v" + std::to_string(level) + ":" + below + " " + below + " " + below + " " + below;
+  }
+  return Page(style + "}p{margin:var(--v8);height:1px}", Repeat(size, [](int) { return std::string("<p></p>"); }));
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -108,6 +140,10 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-spans", false, true, 500, 20, work_shapes::NestedSpans},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
+      {"structural-siblings", false, true, 1, 1, work_shapes::StructuralSiblings},
+      {"subsequent-siblings", false, true, 1, 1, work_shapes::SubsequentSiblings},
+      {"counters-list", false, false, 0, 0, work_shapes::CountersList},
+      {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
   };
   return shapes;
 }

@@ -353,3 +353,58 @@ TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRule
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The places of the children are kept per list: they follow every change of it.
+TEST(Matching, StructuralPseudoClassesFollowChangesOfTheChildList) {
+  TTestPage page("<ul><li id=l1></li><li id=l2></li><li id=l3></li></ul><p id=p1></p>");
+  TOrvelHtmlTag* list = page.First("ul");
+  TOrvelElement* l1 = page.First("#l1");
+  ExpectMatches(page, {{"li:first-child", "l1"}, {"li:nth-child(2)", "l2"}, {"li:last-child", "l3"}});
+  list->RemoveChild(l1);
+  ExpectMatches(page, {{"li:first-child", "l2"}, {"li:nth-child(2)", "l3"}, {"li:nth-last-child(2)", "l2"}});
+  list->InsertChildBefore(l1, page.First("#l3"));
+  ExpectMatches(page, {{"li:first-child", "l2"}, {"li:nth-child(2)", "l1"}, {"li:last-child", "l3"}});
+  list->RemoveChild(page.First("#l2"));
+  list->RemoveChild(page.First("#l3"));
+  ExpectMatches(page, {{"li:only-child", "l1"}, {"li:only-of-type", "l1"}, {"li:nth-last-of-type(1)", "l1"}});
+  list->AppendChild(page.First("#p1"));
+  ExpectMatches(page, {{"li:only-child", ""}, {"li:only-of-type", "l1"}, {"ul > :last-child", "p1"}});
+}
+
+// A restyle continues the searches of the subsequent-sibling combinator from sibling to sibling;
+// the hover it follows moves between restyles.
+TEST(Cascade, SubsequentSiblingRulesFollowTheHover) {
+  TTestPage page("<ul><li id=l1></li><li id=l2></li><li id=l3></li><li id=l4></li><li id=l5></li></ul>");
+  ParseSheet(page.Author, "li:hover ~ li { color: red } li ~ li:hover ~ li { width: 1px }", false, page.Media);
+  page.Root->ApplyStylesheet(page.Author);
+  const auto declaring = [&](int32_t propertyId) {
+    std::string ids;
+    for (const char* id : {"l1", "l2", "l3", "l4", "l5"}) {
+      if (page.First(std::string("#") + id)->GetOwnStyle().GetProperty(propertyId).Kind() == pvkNone) continue;
+      if (!ids.empty()) ids += ' ';
+      ids += id;
+    }
+    return ids;
+  };
+  EXPECT_EQ(declaring(osid_color), "");
+  TOrvelHtmlTag* l1 = page.First("#l1");
+  TOrvelHtmlTag* l3 = page.First("#l3");
+  l1->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "l2 l3 l4 l5");
+  EXPECT_EQ(declaring(osid_width), "");
+  l1->OnMouseLeave();
+  l3->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "l4 l5");
+  EXPECT_EQ(declaring(osid_width), "l4 l5");
+  l3->OnMouseLeave();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "");
+}
+
+}  // namespace
+}  // namespace orvel
