@@ -408,3 +408,36 @@ TEST(Cascade, SubsequentSiblingRulesFollowTheHover) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Alike elements share one list of the selectors that matched them; an element whose list changes
+// in a restyle gets a list of its own, and the others keep theirs.
+TEST(Cascade, AlikeElementsShareTheirListOfMatchedSelectors) {
+  std::string html;
+  for (int i = 0; i < 20; ++i) html += "<p class=c>x</p>";
+  TTestPage page("<div>" + html + "<p class=c id=last>y</p></div>");
+  std::string css;
+  for (int i = 0; i < 50; ++i) css += ".c { width: " + std::to_string(i) + "px } ";
+  ParseSheet(page.Author, css + "#last:hover { color: red }", false, page.Media);
+  page.Root->ApplyStylesheet(page.Author);
+  const std::vector<TOrvelElement*> paragraphs = page.All("p");
+  ASSERT_EQ(paragraphs.size(), 21u);
+  const std::vector<TOrvelUsedSelector>& shared = paragraphs.front()->GetUsedSelectors();
+  EXPECT_EQ(shared.size(), 50u);
+  for (size_t i = 1; i + 1 < paragraphs.size(); ++i) EXPECT_EQ(&paragraphs[i]->GetUsedSelectors(), &shared) << i;
+
+  TOrvelHtmlTag* last = page.First("#last");
+  ASSERT_EQ(last->GetUsedSelectors().size(), 51u);
+  EXPECT_FALSE(last->GetUsedSelectors().back().Used);
+  last->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_TRUE(last->GetUsedSelectors().back().Used);
+  EXPECT_EQ(&paragraphs.front()->GetUsedSelectors(), &shared);
+  EXPECT_EQ(shared.size(), 50u);
+  EXPECT_TRUE(shared.front().Used);
+}
+
+}  // namespace
+}  // namespace orvel
