@@ -32,19 +32,9 @@ TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
 
 void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (Parent == nullptr) return;
-  const TOrvelCssProperties& parent = *Parent->GetCss();
-  // Every text child of the parent computes the same values into the block they share.
-  TOrvelCssProperties& own = Parent->GetTextChildValues();
-  ShareValues(own);
-  own.Display = dispInlineText;
-  own.LineHeight = parent.LineHeight;
-  own.ComputedLineHeight = parent.ComputedLineHeight;
-  own.Font = parent.Font;
-  own.FontMetrics = parent.FontMetrics;
-  own.WhiteSpace = parent.WhiteSpace;
-  own.OverflowWrap = parent.OverflowWrap;
-  own.TextTransform = parent.TextTransform;
-  own.SetFontSize(parent.GetFontSize());
+  // The values that every text child of a parent like this one has (TextValues.h).
+  ShareValues(Parent->GetTextChildValues());
+  const TOrvelCssProperties& own = *Css;
   const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
   TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
 
@@ -71,18 +61,6 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
         UseTransformed = true;
       }
     }
-  }
-
-  // The text moves with a relatively positioned parent. Anything else leaves it in place, also
-  // when the parent was relative at the last computation.
-  if (parent.Position == posRelative) {
-    own.Position = posRelative;
-    own.Left = parent.Left;
-    own.Top = parent.Top;
-    own.Right = parent.Right;
-    own.Bottom = parent.Bottom;
-  } else {
-    own.Position = posStatic;
   }
 
   Width = 0;

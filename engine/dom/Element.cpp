@@ -127,6 +127,9 @@ TOrvelCssProperties& DetachedTextValues() {
   return values;
 }
 
+// The shared text values of the nodes without document.
+thread_local TOrvelTextValues DetachedTextValuesTable;
+
 }  // namespace
 
 TOrvelElement::TOrvelElement(TOrvelDocument* document) : TOrvelElement(document, TComputedValues::Own) {}
@@ -141,8 +144,10 @@ TOrvelElement::TOrvelElement(TOrvelDocument* document, TComputedValues values) :
 }
 
 TOrvelCssProperties& TOrvelElement::GetTextChildValues() {
-  if (FTextCss == nullptr) FTextCss = std::make_unique<TOrvelCssProperties>();
-  return *FTextCss;
+  // The text children of one parent ask in turn: the block the first one found usually still holds.
+  if (FTextValues != nullptr && HoldsTextValuesOf(*FTextValues, *Css)) return *FTextValues;
+  FTextValues = &(Document != nullptr ? Document->TextValues : DetachedTextValuesTable).For(*Css);
+  return *FTextValues;
 }
 
 void TOrvelElement::ShareValues(TOrvelCssProperties& values) {

@@ -10,8 +10,7 @@
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
 // never frees its children, and Children and RenderItems are plain links. The node owns its computed
-// values (a text node shares those of its parent's text children, which the parent owns) and its
-// counters; the lists of used selectors are the document's, shared by alike elements.
+// values (a text node shares a block that the document keeps, TextValues.h) and its counters; the lists of used selectors are the document's, shared by alike elements.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -219,7 +218,8 @@ class TOrvelElement {
 
  protected:
   // The computed values are the node's own, or shared: a word or space node only takes text values
-  // from its parent, so all the text children of one parent use one block of their parent's.
+  // from its parent, so the text children of all parents with the same such values share one block
+  // (TextValues.h).
   enum class TComputedValues : uint8_t { Own, Shared };
   TOrvelElement(TOrvelDocument* document, TComputedValues values);
   // Points a node with shared values at the block (the text node's computation does).
@@ -253,7 +253,7 @@ class TOrvelElement {
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use
   std::unique_ptr<TOrvelCssProperties> FOwnCss;    // null while the node shares its values
-  std::unique_ptr<TOrvelCssProperties> FTextCss;   // the block the text children share
+  TOrvelCssProperties* FTextValues = nullptr;      // the block the text children last shared; not owned
 };
 
 }  // namespace orvel

@@ -329,13 +329,13 @@ TEST(Refresh, AttributesAreReadAgainAndDetailsFollowTheirOpenAttribute) {
 namespace orvel {
 namespace {
 
-// Word and space nodes only take text values from their parent: the text children of one parent
-// share one block of values, the parent's own stays apart, and a closed details element still hides
-// its text children and shows them again when it opens.
+// Word and space nodes only take text values from their parent: the text children of parents with
+// the same such values share one block, the parents' own stay apart, and a closed details element
+// still hides its text children and shows them again when it opens.
 TEST(Refresh, TextNodesShareTheValuesOfTheirParentsTextChildren) {
   TTestDocument page(
       "<!DOCTYPE html><p id=p style='position: relative; left: 3px; white-space: pre-wrap'>a b<span id=s>c</span> "
-      "d</p><details id=d><summary>S</summary>text</details>");
+      "d</p><details id=d><summary>S</summary>text</details><div id=q>e f</div><div id=r>g</div>");
   const TOrvelElement* p = page.Find("#p");
   const std::vector<TOrvelElement*>& texts = p->GetChildren();
   ASSERT_EQ(texts.size(), 6u);
@@ -348,6 +348,8 @@ TEST(Refresh, TextNodesShareTheValuesOfTheirParentsTextChildren) {
   EXPECT_EQ(shared->Position, posRelative);
   EXPECT_EQ(shared->Left.Value(), 3);
   EXPECT_EQ(p->GetCss()->Display, dispBlock);
+  // Parents with the same text values share one block for their text children.
+  EXPECT_EQ(page.Find("#q")->GetChildren()[0]->GetCss(), page.Find("#r")->GetChildren()[0]->GetCss());
 
   auto* details = dynamic_cast<TOrvelElDetails*>(page.Find("#d"));
   ASSERT_NE(details, nullptr);
