@@ -151,6 +151,8 @@ class TOrvelStyle {
   static bool IsPredefined(int32_t propertyId) { return propertyId >= 0 && propertyId < kPredefinedNameCount; }
   static size_t Word(int32_t propertyId) { return static_cast<size_t>(propertyId) / 64; }
   static uint64_t Bit(int32_t propertyId) { return uint64_t{1} << (static_cast<uint32_t>(propertyId) % 64); }
+  // Entries holds a value of the property.
+  bool Holds(int32_t propertyId) const;
   // GetProperty by searching the entries.
   const TOrvelPropertyValue& FindProperty(int32_t propertyId) const;
   // The index of the entry of the id, or of the place where it would go.
