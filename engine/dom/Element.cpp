@@ -5,8 +5,8 @@
 #include <unordered_map>
 
 #include "engine/base/StrUtils.h"
-#include "engine/base/WorkCounters.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/MediaQuery.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"

@@ -10,7 +10,8 @@
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
 // never frees its children, and Children and RenderItems are plain links. The node owns its computed
-// values (a text node shares a block that the document keeps, TextValues.h) and its counters; the lists of used selectors are the document's, shared by alike elements.
+// values (a text node shares a block that the document keeps, TextValues.h) and its counters; the
+// lists of used selectors are the document's, shared by alike elements.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -252,8 +253,8 @@ class TOrvelElement {
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use
-  std::unique_ptr<TOrvelCssProperties> FOwnCss;    // null while the node shares its values
-  TOrvelCssProperties* FTextValues = nullptr;      // the block the text children last shared; not owned
+  std::unique_ptr<TOrvelCssProperties> FOwnCss;                   // null while the node shares its values
+  TOrvelCssProperties* FTextValues = nullptr;                     // its text children's last block; not owned
 };
 
 }  // namespace orvel

@@ -97,9 +97,10 @@ inline std::string GridSpans(int size) {
 // Siblings that the structural pseudo-classes count, styled again when the pointer enters the
 // first of them (every list item then asks for its place again).
 inline std::string StructuralSiblings(int size) {
-  return Page("li{height:2px}li:first-child{color:red}li:nth-child(2n+1){color:blue}li:last-child{color:green}"
-              "li:nth-last-of-type(3){color:gray}li:only-child{color:navy}li:hover{color:teal}",
-              "<ul>" + Repeat(size, [](int) { return std::string("<li></li>"); }) + "</ul>");
+  return Page(
+      "li{height:2px}li:first-child{color:red}li:nth-child(2n+1){color:blue}li:last-child{color:green}"
+      "li:nth-last-of-type(3){color:gray}li:only-child{color:navy}li:hover{color:teal}",
+      "<ul>" + Repeat(size, [](int) { return std::string("<li></li>"); }) + "</ul>");
 }
 
 // Rows striped by the subsequent-sibling combinator: the first rule finds its sibling at the

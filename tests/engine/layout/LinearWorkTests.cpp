@@ -58,9 +58,9 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans",    "line steps",     "paint steps",   "hit-test steps",
-                                            "grid cells",     "table fix-up steps", "selector steps", "sibling steps",
-                                            "counter steps",  "var() tokens"};
+constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
+                                            "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
+                                            "counter steps", "var() tokens"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
