@@ -105,7 +105,9 @@ void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
     if (!Holds(entry.Id)) ++added;
   }
   size_t mine = Entries.size();
-  if (mine + added > Entries.capacity()) Entries.reserve(std::max(mine + added, 2 * Entries.capacity()));
+  // Exactly what is needed: an element's block takes a handful of merges, and it lives as long as
+  // the element.
+  if (added > 0) Entries.reserve(mine + added);
   Entries.resize(mine + added);
   size_t theirs = other.Entries.size();
   for (size_t to = mine + added; theirs > 0;) {
