@@ -185,6 +185,31 @@ thread_local struct {
   std::unordered_map<TSiblingSearchKey, TSiblingSearch, TSiblingSearchHash> Searches;
 } SiblingSearches;
 
+// The counts that :nth-child(An+B of S) needs in one child list, while a sibling scope lives:
+// Before[i] is the number of counted children before position i that match S; the last entry is
+// the number in the whole list.
+struct TNthOfCounts {
+  uint32_t Version = 0;
+  std::vector<int32_t> Before;
+};
+
+struct TNthOfKey {
+  const TOrvelElement* Parent;
+  const TOrvelCssSelectorList* Selectors;
+  bool operator==(const TNthOfKey&) const = default;
+};
+
+struct TNthOfHash {
+  size_t operator()(const TNthOfKey& key) const {
+    return std::hash<const void*>()(key.Parent) ^ (std::hash<const void*>()(key.Selectors) * 31);
+  }
+};
+
+thread_local struct {
+  uint64_t Generation = 0;
+  std::unordered_map<TNthOfKey, TNthOfCounts, TNthOfHash> Counts;
+} NthOfCounts;
+
 }  // namespace
 
 // Matching.
@@ -457,7 +482,32 @@ bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_
     const int32_t count = ofType ? place.TypeCount : positions.Count;
     return IsAtStep(fromEnd ? count - index + 1 : index, a, b);
   }
-  // "of S" counts the siblings that match S, which no place of the list can tell.
+  // "of S" counts the siblings that match S, which no place of the list can tell; while a cascade
+  // or restyle runs, they are counted once for the list.
+  if (!ofType && TOrvelSiblingScope::Active()) {
+    const int32_t at = IndexOfChild(child);
+    if (at < 0 || IsTextRun(child) || child->IsPseudoElement()) return false;
+    if (NthOfCounts.Generation != TOrvelSiblingScope::Generation()) {
+      NthOfCounts.Counts.clear();
+      NthOfCounts.Generation = TOrvelSiblingScope::Generation();
+    }
+    TNthOfCounts& counts = NthOfCounts.Counts[{this, selectors}];
+    if (counts.Before.empty() || counts.Version != GetChildrenVersion()) {
+      counts.Version = GetChildrenVersion();
+      counts.Before.assign(Children.size() + 1, 0);
+      for (size_t i = 0; i < Children.size(); ++i) {
+        ++OrvelWork.SiblingSteps;
+        const TOrvelElement* sibling = Children[i];
+        const bool matches =
+            !IsTextRun(sibling) && !sibling->IsPseudoElement() && Children[i]->MatchSelectorList(*selectors, true) != 0;
+        counts.Before[i + 1] = counts.Before[i] + (matches ? 1 : 0);
+      }
+    }
+    const auto position = static_cast<size_t>(at);
+    if (counts.Before[position + 1] == counts.Before[position]) return false;
+    const int64_t index = counts.Before[position] + 1;
+    return IsAtStep(fromEnd ? counts.Before.back() - index + 1 : index, a, b);
+  }
   const int32_t tagId = child->GetTagId();
   int64_t j = 1;
   const auto visit = [&](TOrvelElement* sibling, bool& result) {

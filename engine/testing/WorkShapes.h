@@ -110,6 +110,13 @@ inline std::string SubsequentSiblings(int size) {
               "<h1></h1>" + Repeat(size, [](int) { return std::string("<p></p>"); }));
 }
 
+// Siblings counted among those that match a selector list.
+inline std::string NthChildOf(int size) {
+  return Page("li{height:2px}.x:nth-child(odd of .x){color:red}li:nth-last-child(2 of .x,.y){color:blue}",
+              "<ul>" + Repeat(size, [](int i) { return std::string(i % 3 == 0 ? "<li class=x></li>" : "<li></li>"); }) +
+                  "</ul>");
+}
+
 // A flat list numbered by counters().
 inline std::string CountersList(int size) {
   return Page("ol{counter-reset:c}li{counter-increment:c}li::before{content:counters(c,\".\")}",
@@ -143,6 +150,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
       {"structural-siblings", false, true, 1, 1, work_shapes::StructuralSiblings},
       {"subsequent-siblings", false, true, 1, 1, work_shapes::SubsequentSiblings},
+      {"nth-child-of", false, false, 0, 0, work_shapes::NthChildOf},
       {"counters-list", false, false, 0, 0, work_shapes::CountersList},
       {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
   };

@@ -412,6 +412,28 @@ TEST(Cascade, SubsequentSiblingRulesFollowTheHover) {
 namespace orvel {
 namespace {
 
+// The cascade counts the siblings that match the list of :nth-child(An+B of S) once for the list;
+// what it applies agrees with matching each element by itself.
+TEST(Cascade, NthChildOfASelectorListAgreesWithMatchingEachElement) {
+  const char* selectors[] = {"li:nth-child(odd of .x)", "li:nth-child(2 of .x, .y)", "li:nth-last-child(1 of .y)",
+                             "li:nth-last-child(-n+2 of .x)", "li:not(:nth-child(even of .x))"};
+  for (const char* selector : selectors) {
+    TTestPage page(
+        "<ul><li id=l1 class=x></li><li id=l2></li><li id=l3 class=x></li><li id=l4 class='x y'></li>"
+        "<li id=l5 class=y></li><li id=l6 class=x></li></ul>");
+    ParseSheet(page.Author, std::string(selector) + " { color: red }", false, page.Media);
+    page.Root->ApplyStylesheet(page.Author);
+    std::string applied;
+    for (const char* id : {"l1", "l2", "l3", "l4", "l5", "l6"}) {
+      if (page.First(std::string("#") + id)->GetOwnStyle().GetProperty(osid_color).Kind() == pvkNone) continue;
+      if (!applied.empty()) applied += ' ';
+      applied += id;
+    }
+    EXPECT_FALSE(applied.empty()) << selector;
+    EXPECT_EQ(applied, Matching(page, selector)) << selector;
+  }
+}
+
 // Alike elements share one list of the selectors that matched them; an element whose list changes
 // in a restyle gets a list of its own, and the others keep theirs.
 TEST(Cascade, AlikeElementsShareTheirListOfMatchedSelectors) {

@@ -107,6 +107,7 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // The places of siblings are kept per child list, also across the restyle of a hover.
       {"structural-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"subsequent-siblings", 500, {kSiblingSteps, kSelectorSteps}},
+      {"nth-child-of", 500, {kSiblingSteps}},
       {"counters-list", 500, {kCounterSteps}},
   };
   for (const TCase& c : cases) {
