@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/CssParser.h"
 #include "engine/css/CssValueReaders.h"
 
@@ -20,7 +21,11 @@ class TVarSubstitution {
 
   bool Append(TOrvelCssTokenSpan tokens, int32_t depth) {
     for (const TOrvelCssToken token : tokens) {
-      if (++Emitted > kMaxVarSubstitutionTokens) return false;
+      ++OrvelWork.VarExpansions;
+      if (++Emitted > kMaxVarSubstitutionTokens) {
+        Overflowed = true;
+        return false;
+      }
       if (IsCssFunction(token, "var")) {
         if (!AppendVar(token.Children(), depth)) return false;
       } else if (token.IsComponentValue()) {
@@ -39,6 +44,16 @@ class TVarSubstitution {
 
   TOrvelCssTokenList Finish() { return Builder.Finish(); }
 
+  // After a failed walk of a custom property's own tokens (the element declares it): what the
+  // walk went through is a size that the property always reaches.
+  void LearnSize(int32_t propertyId) {
+    if (!Overflowed || !NameOfId(propertyId).starts_with("--")) return;
+    if (TOrvelCustomPropertySource::TVarSizes* sizes = Element.GetVarSizes()) {
+      size_t& known = (*sizes)[propertyId];
+      known = std::max(known, Emitted);
+    }
+  }
+
  private:
   bool AppendVar(TOrvelCssTokenSpan arguments, int32_t depth) {
     if (!IsValidVarArguments(arguments)) return false;
@@ -50,9 +65,25 @@ class TVarSubstitution {
       return arguments.size() >= 2 && Append(arguments.subspan(2), depth);
     }
     if (Chain.size() >= static_cast<size_t>(kMaxVarSubstitutionDepth)) return false;
+    TOrvelCustomPropertySource::TVarSizes* sizes = Element.GetVarSizes();
+    if (sizes != nullptr) {
+      const auto known = sizes->find(id);
+      if (known != sizes->end() && Emitted + known->second > kMaxVarSubstitutionTokens) {
+        // As if walked: the properties being copied learn their share of it.
+        Emitted += known->second;
+        Overflowed = true;
+        return false;
+      }
+    }
+    const size_t start = Emitted;
     Chain.push_back(id);
     const bool appended = Append(tokens, depth);
     Chain.pop_back();
+    if (!appended && Overflowed && sizes != nullptr) {
+      // The property's own tokens walked so far are a size that it always reaches here.
+      size_t& known = (*sizes)[id];
+      known = std::max(known, Emitted - start);
+    }
     return appended;
   }
 
@@ -60,6 +91,7 @@ class TVarSubstitution {
   TOrvelCssTokenListBuilder Builder;
   std::vector<int32_t> Chain;  // the property itself, then the custom properties being copied
   size_t Emitted = 0;          // tokens walked, substituted ones included
+  bool Overflowed = false;     // the walk went past kMaxVarSubstitutionTokens
 };
 
 }  // namespace
@@ -80,7 +112,10 @@ bool IsValidVarArguments(TOrvelCssTokenSpan arguments) {
 
 bool SubstituteVars(int32_t propertyId, TOrvelCssTokenList& tokens, const TOrvelCustomPropertySource& element) {
   TVarSubstitution substitution(propertyId, element);
-  if (!substitution.Append(tokens, 0)) return false;
+  if (!substitution.Append(tokens, 0)) {
+    substitution.LearnSize(propertyId);
+    return false;
+  }
   tokens = substitution.Finish();
   return true;
 }

@@ -7,7 +7,9 @@
 // A custom property may be used any number of times in one value (padding: var(--s) var(--s));
 // only a reference that leads back to a property whose substitution is in progress (--a: var(--a),
 // or --a and --b referring to each other) is a cycle, which leaves the value unsubstituted.
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 
 #include "engine/css/CssTokenList.h"
 
@@ -21,6 +23,13 @@ class TOrvelCustomPropertySource {
   // else from its nearest ancestor that declares it; false when none does. The tokens stay valid
   // while the styles they come from stay unchanged.
   virtual bool GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& tokens) const = 0;
+
+  // Per custom property id, the fewest tokens its substitution is known to walk: learnt when one
+  // went past the bound, so that every later substitution with the same custom properties in
+  // sight fails at once instead of walking the same tokens again. The answer is shared by every
+  // source that sees the same custom properties; null when the source keeps nothing.
+  using TVarSizes = std::unordered_map<int32_t, size_t>;
+  virtual TVarSizes* GetVarSizes() const { return nullptr; }
 };
 
 // Substitution stops with a failure past these bounds, so hostile custom properties that refer to

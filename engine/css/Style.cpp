@@ -61,15 +61,24 @@ size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
   return static_cast<size_t>(at - Entries.begin());
 }
 
-const TOrvelPropertyValue& TOrvelStyle::GetProperty(int32_t propertyId) const {
-  static const TOrvelPropertyValue kNone;
+// Constant-initialised: static initialisers elsewhere may ask a block for a value.
+constinit const TOrvelPropertyValue TOrvelStyle::kNoValue;
+
+bool TOrvelStyle::Holds(int32_t propertyId) const {
+  if (IsPredefined(propertyId)) return (FPresent[Word(propertyId)] & Bit(propertyId)) != 0;
   const size_t at = LowerBound(propertyId);
-  return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNone;
+  return at < Entries.size() && Entries[at].Id == propertyId;
+}
+
+const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
+  const size_t at = LowerBound(propertyId);
+  return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNoValue;
 }
 
 TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool important) {
   if (index == Entries.size() || Entries[index].Id != propertyId) {
     Entries.insert(Entries.begin() + static_cast<ptrdiff_t>(index), TEntry{propertyId, {}});
+    if (IsPredefined(propertyId)) FPresent[Word(propertyId)] |= Bit(propertyId);
   } else if (Entries[index].Value.Important() && !important) {
     return nullptr;  // a stored important value is kept against a later normal one
   }
@@ -83,12 +92,40 @@ void TOrvelStyle::SetProperty(int32_t propertyId, TOrvelPropertyValue value) {
 }
 
 void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
-  if (&other == this) return;  // every value would replace itself
-  // Both blocks are in id order, so each search starts where the last one ended.
-  size_t at = 0;
+  if (&other == this || other.Entries.empty()) return;  // every value would replace itself
+  if (Entries.empty()) {
+    Entries = other.Entries;
+    FPresent = other.FPresent;
+    return;
+  }
+  // Both blocks are in id order: count the ids that are new here, make room for them at the end
+  // once, and merge from the back, so that no entry moves more than once.
+  size_t added = 0;
   for (const TEntry& entry : other.Entries) {
-    at = LowerBound(entry.Id, at);
-    if (TOrvelPropertyValue* slot = SlotFor(at, entry.Id, entry.Value.Important())) *slot = entry.Value;
+    if (!Holds(entry.Id)) ++added;
+  }
+  size_t mine = Entries.size();
+  // Exactly what is needed: an element's block takes a handful of merges, and it lives as long as
+  // the element.
+  if (added > 0) Entries.reserve(mine + added);
+  Entries.resize(mine + added);
+  size_t theirs = other.Entries.size();
+  for (size_t to = mine + added; theirs > 0;) {
+    const TEntry& entry = other.Entries[theirs - 1];
+    if (mine > 0 && Entries[mine - 1].Id > entry.Id) {
+      --mine;
+      if (--to != mine) Entries[to] = std::move(Entries[mine]);
+    } else if (mine > 0 && Entries[mine - 1].Id == entry.Id) {
+      TEntry& held = Entries[--mine];
+      // A stored important value is kept against a later normal one.
+      if (!held.Value.Important() || entry.Value.Important()) held.Value = entry.Value;
+      if (--to != mine) Entries[to] = std::move(held);
+      --theirs;
+    } else {
+      Entries[--to] = entry;
+      if (IsPredefined(entry.Id)) FPresent[Word(entry.Id)] |= Bit(entry.Id);
+      --theirs;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 //
 // The block owns its values. GetProperty and Properties hand out references that stay valid until
 // the block next changes (any non-const call).
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/StringId.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/CssKeywords.h"
 #include "engine/css/CssTokenList.h"
@@ -42,11 +44,18 @@ class TOrvelStyle {
   // Every stored value, in ascending id order.
   std::span<const TEntry> Properties() const { return Entries; }
   bool IsEmpty() const { return Entries.empty(); }
-  // The stored value, or a pvkNone value (not important) when the property has none.
-  const TOrvelPropertyValue& GetProperty(int32_t propertyId) const;
+  // The stored value, or a pvkNone value (not important) when the property has none. A property
+  // the block does not hold (most of the computation's questions) is answered by one bit.
+  const TOrvelPropertyValue& GetProperty(int32_t propertyId) const {
+    if (IsPredefined(propertyId) && (FPresent[Word(propertyId)] & Bit(propertyId)) == 0) return kNoValue;
+    return FindProperty(propertyId);
+  }
 
   // Removes every value.
-  void Clear() { Entries.clear(); }
+  void Clear() {
+    Entries.clear();
+    FPresent.fill(0);
+  }
 
   // A declaration list as text (a style attribute).
   void ParseDeclarationsText(std::string_view text, std::string_view baseUrl);
@@ -137,6 +146,15 @@ class TOrvelStyle {
   void StoreNumber(int32_t propertyId, float number, bool important);
   void StoreColor(int32_t propertyId, const TOrvelWebColor& color, bool important);
   void StoreString(int32_t propertyId, std::string text, bool important);
+  // The answer of GetProperty for a property without value.
+  static const TOrvelPropertyValue kNoValue;
+  static bool IsPredefined(int32_t propertyId) { return propertyId >= 0 && propertyId < kPredefinedNameCount; }
+  static size_t Word(int32_t propertyId) { return static_cast<size_t>(propertyId) / 64; }
+  static uint64_t Bit(int32_t propertyId) { return uint64_t{1} << (static_cast<uint32_t>(propertyId) % 64); }
+  // Entries holds a value of the property.
+  bool Holds(int32_t propertyId) const;
+  // GetProperty by searching the entries.
+  const TOrvelPropertyValue& FindProperty(int32_t propertyId) const;
   // The index of the entry of the id, or of the place where it would go.
   size_t LowerBound(int32_t propertyId, size_t from = 0) const;
   // Where a value of the importance goes under the importance rule: the entry at the index for
@@ -148,6 +166,8 @@ class TOrvelStyle {
   std::vector<int32_t> IdsWhere(Predicate predicate) const;
 
   std::vector<TEntry> Entries;  // ascending id, one entry per id
+  // One bit per predefined property id (the ids of the known properties): set when Entries holds it.
+  std::array<uint64_t, (kPredefinedNameCount + 63) / 64> FPresent{};
 };
 
 }  // namespace orvel

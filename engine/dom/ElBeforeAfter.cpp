@@ -106,11 +106,13 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
   std::vector<TOrvelElement*> previous;
   previous.swap(Children);
+  ChildrenChanged();
   GenerateContent(text);
   // Content that produces nothing (an empty string, an attribute that is not set) keeps what an
   // earlier block produced.
   if (Children.empty()) {
     Children = std::move(previous);
+    ChildrenChanged();
     return;
   }
   // The replaced nodes may still be drawn by the render tree built before; the document keeps them

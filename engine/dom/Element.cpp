@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/MediaQuery.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"
@@ -71,6 +73,36 @@ bool RenderItemKindOf(uint8_t display, TOrvelRenderItemKind& kind) {
   }
   return true;
 }
+
+// A node that the structural pseudo-classes count among its siblings.
+bool IsCountedSibling(const TOrvelElement* node) {
+  return node->GetCss()->Display != dispInlineText && !node->IsPseudoElement();
+}
+
+// How far the search of counters() for the nearest earlier sibling that holds a counter got in one
+// child list, while a sibling scope lives: the holder among the children before ScannedTo.
+struct TCounterSearch {
+  uint32_t Version = 0;
+  int32_t ScannedTo = 0;
+  const TOrvelElement* Holder = nullptr;
+};
+
+struct TCounterSearchKey {
+  const TOrvelElement* Parent;
+  int32_t NameId;
+  bool operator==(const TCounterSearchKey&) const = default;
+};
+
+struct TCounterSearchHash {
+  size_t operator()(const TCounterSearchKey& key) const {
+    return std::hash<const void*>()(key.Parent) ^ (static_cast<size_t>(key.NameId) * 0x9E3779B97F4A7C15ull);
+  }
+};
+
+thread_local struct {
+  uint64_t Generation = 0;
+  std::unordered_map<TCounterSearchKey, TCounterSearch, TCounterSearchHash> Searches;
+} CounterSearches;
 
 }  // namespace
 
@@ -233,7 +265,72 @@ std::string TOrvelElement::GetCounterText(std::string_view name, std::string_vie
 std::vector<TOrvelElement*> TOrvelElement::GetPrecedingSiblings() const {
   if (Parent == nullptr) return {};
   const std::vector<TOrvelElement*>& siblings = Parent->Children;
-  return {siblings.begin(), std::find(siblings.begin(), siblings.end(), this)};
+  const int32_t at = Parent->IndexOfChild(this);
+  return {siblings.begin(), at < 0 ? siblings.end() : siblings.begin() + at};
+}
+
+const TOrvelElement* TOrvelElement::FindEarlierCounterHolder(const TOrvelElement* child, int32_t nameId) const {
+  const int32_t at = IndexOfChild(child);
+  if (at < 0) return nullptr;
+  const auto holds = [&](const TOrvelElement* sibling) {
+    ++OrvelWork.CounterSteps;
+    return !sibling->IsPseudoElement() && FindOwnCounter(sibling->Counters, nameId) != nullptr;
+  };
+  if (TOrvelSiblingScope::Active()) {
+    // Continue the search of an earlier child of this list: the children before it hold what
+    // they held then.
+    if (CounterSearches.Generation != TOrvelSiblingScope::Generation()) {
+      CounterSearches.Searches.clear();
+      CounterSearches.Generation = TOrvelSiblingScope::Generation();
+    }
+    TCounterSearch& search = CounterSearches.Searches[{this, nameId}];
+    if (search.Version != FChildrenVersion || search.ScannedTo > at) search = {FChildrenVersion, 0, nullptr};
+    for (; search.ScannedTo < at; ++search.ScannedTo) {
+      const TOrvelElement* sibling = Children[static_cast<size_t>(search.ScannedTo)];
+      if (holds(sibling)) search.Holder = sibling;
+    }
+    return search.Holder;
+  }
+  for (int32_t i = at - 1; i >= 0; --i) {
+    if (holds(Children[static_cast<size_t>(i)])) return Children[static_cast<size_t>(i)];
+  }
+  return nullptr;
+}
+
+int32_t TOrvelElement::IndexOfChild(const TOrvelElement* child) const {
+  const auto isAt = [&](int32_t at) {
+    return at >= 0 && static_cast<size_t>(at) < Children.size() && Children[static_cast<size_t>(at)] == child;
+  };
+  if (child == nullptr) return -1;
+  if (isAt(child->FSiblingPosition)) return child->FSiblingPosition;
+  // The list changed since the positions were last written: write them all again.
+  for (size_t i = 0; i < Children.size(); ++i) {
+    ++OrvelWork.SiblingSteps;
+    Children[i]->FSiblingPosition = static_cast<int32_t>(i);
+  }
+  return isAt(child->FSiblingPosition) ? child->FSiblingPosition : -1;
+}
+
+const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
+  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion) return *FChildPositions;
+  if (FChildPositions == nullptr) FChildPositions = std::make_unique<TOrvelChildPositions>();
+  TOrvelChildPositions& positions = *FChildPositions;
+  positions.Version = FChildrenVersion;
+  positions.Count = 0;
+  positions.Places.assign(Children.size(), {});
+  std::unordered_map<int32_t, int32_t> ofType;  // counted children by tag
+  for (size_t i = 0; i < Children.size(); ++i) {
+    ++OrvelWork.SiblingSteps;
+    const TOrvelElement* child = Children[i];
+    child->FSiblingPosition = static_cast<int32_t>(i);
+    if (!IsCountedSibling(child)) continue;
+    positions.Places[i].Ordinal = ++positions.Count;
+    positions.Places[i].TypeOrdinal = ++ofType[child->GetTagId()];
+  }
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (positions.Places[i].Ordinal != 0) positions.Places[i].TypeCount = ofType[Children[i]->GetTagId()];
+  }
+  return positions;
 }
 
 std::string TOrvelElement::GetCountersText(std::span<const std::string> arguments) {
@@ -248,16 +345,8 @@ std::string TOrvelElement::GetCountersText(std::span<const std::string> argument
       continue;
     }
     if (node->Parent == nullptr) continue;
-    const std::vector<TOrvelElement*>& siblings = node->Parent->Children;
-    auto at = std::find(siblings.begin(), siblings.end(), node);
-    while (at != siblings.begin()) {
-      const TOrvelElement* sibling = *--at;
-      if (sibling->IsPseudoElement()) continue;
-      if (const TCounter* counter = FindOwnCounter(sibling->Counters, nameId)) {
-        texts.push_back(CounterToText(counter->second, style));
-        break;
-      }
-    }
+    if (const TOrvelElement* holder = node->Parent->FindEarlierCounterHolder(node, nameId))
+      texts.push_back(CounterToText(FindOwnCounter(holder->Counters, nameId)->second, style));
   }
   if (texts.empty()) return CounterToText(0, style);
   std::string text;
@@ -271,7 +360,7 @@ std::string TOrvelElement::GetCountersText(std::span<const std::string> argument
 // Dynamic restyle.
 
 bool TOrvelElement::DynamicSelectorsChanged() {
-  for (const TOrvelUsedSelector& used : UsedSelectors) {
+  for (const TOrvelUsedSelector& used : *UsedSelectors) {
     const TOrvelCssSelector& selector = *used.Selector;
     if (selector.Media != nullptr && !selector.Media->GetMatches()) continue;
     if (used.ViaOwner) {
@@ -287,6 +376,7 @@ bool TOrvelElement::DynamicSelectorsChanged() {
 
 bool TOrvelElement::UpdateDynamicStyles() {
   if (Css->Display == dispInlineText) return false;
+  const TOrvelSiblingScope siblingScope;
   bool changed = false;
   if (DynamicSelectorsChanged()) {
     ReapplyStyles();

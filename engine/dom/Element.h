@@ -10,7 +10,8 @@
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
 // never frees its children, and Children and RenderItems are plain links. The node owns its computed
-// values, its used selectors and its counters.
+// values (a text node reads the block its parent keeps for its text children) and its counters; the
+// lists of used selectors are the document's, shared by alike elements.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -23,6 +24,8 @@
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/RenderItem.h"
+#include "engine/dom/SiblingIndex.h"
+#include "engine/dom/UsedSelectorLists.h"
 #include "engine/paint/Handles.h"
 #include "engine/style/CssProperties.h"
 
@@ -80,7 +83,7 @@ class TOrvelElement {
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
   // The selectors that matched this node during the cascade, in the order the cascade met them.
-  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return UsedSelectors; }
+  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return *UsedSelectors; }
   const std::vector<TCounter>& GetCounters() const { return Counters; }
 
   // Predicates on the computed values.
@@ -120,12 +123,23 @@ class TOrvelElement {
   // The parent's children before this node, in document order.
   std::vector<TOrvelElement*> GetPrecedingSiblings() const;
 
+  // Where child stands in Children; -1 when it is not a child. Each node remembers its last known
+  // position, so this costs no walk unless the list changed since the last renumbering.
+  int32_t IndexOfChild(const TOrvelElement* child) const;
+  // The places of the element children for the structural pseudo-classes (SiblingIndex.h).
+  const TOrvelChildPositions& GetChildPositions() const;
+  // The nearest child before child (pseudo elements aside) that holds a counter of the name; null
+  // when none does.
+  const TOrvelElement* FindEarlierCounterHolder(const TOrvelElement* child, int32_t nameId) const;
+  // Changes with every change of Children.
+  uint32_t GetChildrenVersion() const { return FChildrenVersion; }
+
   // True when a selector recorded for this node now matches differently than when it was applied.
   bool DynamicSelectorsChanged();
   // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
   // when any did.
   bool UpdateDynamicStyles();
-  void FreeUsedSelectors() { std::vector<TOrvelUsedSelector>().swap(UsedSelectors); }
+  void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
   void FreeCounters() { std::vector<TCounter>().swap(Counters); }
 
   // The virtual operations, in the order of their slots.
@@ -210,6 +224,12 @@ class TOrvelElement {
   void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
+  // Every change of Children reports itself here (appending reports the new last child).
+  void ChildrenChanged() { ++FChildrenVersion; }
+  void ChildAppended(TOrvelElement* child) {
+    ChildrenChanged();
+    child->FSiblingPosition = static_cast<int32_t>(Children.size()) - 1;
+  }
 
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
@@ -222,11 +242,16 @@ class TOrvelElement {
   TOrvelPooledPtr<TOrvelCssProperties> OwnCss;        // null for a text node
   TOrvelPooledPtr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
   TRenderItemList RenderItems;                        // mostly one box; the list's memory is pooled
-  std::vector<TOrvelUsedSelector> UsedSelectors;
+  // The selectors that matched, shared with the elements that matched the same (the document's
+  // TOrvelUsedSelectorLists keeps them).
+  const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
   std::vector<TCounter> Counters;  // in the order the counters were opened
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
+  mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
+  uint32_t FChildrenVersion = 0;
+  mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use
 };
 
 }  // namespace orvel

@@ -69,6 +69,19 @@ bool TOrvelHtmlTag::GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& to
   return false;
 }
 
+TOrvelCustomPropertySource::TVarSizes* TOrvelHtmlTag::GetVarSizes() const {
+  for (const TOrvelElement* node = this; node != nullptr; node = node->GetParent()) {
+    const TOrvelHtmlTag* element = node->AsHtmlTag();
+    if (element == nullptr) continue;
+    // Custom property names are never predefined, so their ids sort after every other property's.
+    const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle.Properties();
+    if (entries.empty() || entries.back().Id < kPredefinedNameCount) continue;
+    if (element->FVarSizes == nullptr) element->FVarSizes = std::make_unique<TVarSizes>();
+    return element->FVarSizes.get();
+  }
+  return nullptr;
+}
+
 // Children.
 
 void TOrvelHtmlTag::SelectAll(const TOrvelCssSelector& selector, std::vector<TOrvelElement*>& list) {
@@ -80,6 +93,7 @@ bool TOrvelHtmlTag::AppendChild(TOrvelElement* child) {
   if (child == nullptr) return false;
   child->SetParent(this);
   Children.push_back(child);
+  ChildAppended(child);
   return true;
 }
 
@@ -90,6 +104,7 @@ bool TOrvelHtmlTag::InsertChildBefore(TOrvelElement* child, TOrvelElement* befor
   if (at == Children.end()) return false;
   child->SetParent(this);
   Children.insert(at, child);
+  ChildrenChanged();
   return true;
 }
 
@@ -98,6 +113,7 @@ bool TOrvelHtmlTag::RemoveChild(TOrvelElement* child) {
   child->SetParent(nullptr);
   const auto at = std::find(Children.begin(), Children.end(), child);
   if (at != Children.end()) Children.erase(at);
+  ChildrenChanged();
   return true;
 }
 
@@ -105,6 +121,7 @@ void TOrvelHtmlTag::ClearChildren() {
   // The document keeps the removed nodes until the render tree that may point at them is gone.
   if (Document != nullptr) Document->RemoveElements(Children);
   Children.clear();
+  ChildrenChanged();
 }
 
 std::string TOrvelHtmlTag::GetTagName() const { return TagId == -1 ? std::string() : NameOfId(TagId); }
@@ -148,7 +165,7 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
 void TOrvelHtmlTag::ParseAttributes() {
   PresentationalStyle.Clear();
   AddPresentationalDeclarations();
-  PresentationalAt = UsedSelectors.size();
+  PresentationalAt = UsedSelectors->size();
   OwnStyle.MergeFrom(PresentationalStyle);
   for (TOrvelElement* child : Children) child->ParseAttributes();
 }

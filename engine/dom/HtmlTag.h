@@ -68,6 +68,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   TOrvelContainer* GetContainer() const override;  // the document's host; null without
   // The raw tokens of a custom property from the own style, else from the nearest ancestor with a tag.
   bool GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& tokens) const override;
+  // Kept by the nearest element, from this one up, that declares a custom property: the elements
+  // below it up to the next such one see the same custom properties. Forgotten when the style
+  // changes.
+  TVarSizes* GetVarSizes() const override;
 
   // Selector matching and the cascade (HtmlTagCascade.cpp).
   bool MatchPseudoClass(const TOrvelAttrSelector& condition);
@@ -155,7 +159,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // 14.2): a root without a background of its own paints its body's, and the body then paints none.
   // ownOnly asks for the element's own background alone. Null when there is nothing to paint.
   const TOrvelBackground* GetPaintedBackground(bool ownOnly) override;
-  void ClearStyle() override { OwnStyle.Clear(); }
+  void ClearStyle() override {
+    OwnStyle.Clear();
+    FVarSizes.reset();
+  }
   std::string GetDebugName() const override;
 
   // The list marker of the item whose content box is box: a shape, an image or the item's number.
@@ -197,6 +204,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
                                        int32_t& result, TMatchFailure& failure);
   TOrvelElement* SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
                                          bool applyPseudo, int32_t& result, TMatchFailure& failure);
+  // ApplySelector, recording the match in the list of used selectors given.
+  void ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors);
+  // The shared list equal to list, from the document's table.
+  const TOrvelUsedSelectorLists::TList* SharedUsedSelectors(const TOrvelUsedSelectorLists::TList& list);
   // The style of a matched rule, applied to what the match result targets. A rule for this element
   // (or a bare ::before/::after rule that matched this pseudo element) is merged at once. A rule
   // that targets this element's ::before or ::after element creates or removes it (createPseudo,
@@ -224,6 +235,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // sheet merges them with the bare ::before/::after rules that match it, by specificity and
   // source order, and records them among its used selectors.
   std::vector<TOrvelUsedSelector> OwnerRules;
+  // What var() substitution learnt about the custom properties this element declares (and those
+  // it inherits); see GetVarSizes.
+  mutable std::unique_ptr<TVarSizes> FVarSizes;
 };
 
 }  // namespace orvel

@@ -11,9 +11,11 @@
 #include <charconv>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/MediaQuery.h"
 #include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
@@ -74,6 +76,10 @@ void ForEachDistinct(const std::vector<int32_t>& ids, TVisit visit) {
 
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
+// The used selectors of the element being cascaded or restyled, before they are shared.
+thread_local TOrvelUsedSelectorLists::TList CascadeUsed;
+// The table of the elements without document.
+thread_local TOrvelUsedSelectorLists DetachedUsedSelectorLists;
 
 // The rules of the element whose candidates are being applied that target its ::before (or, with
 // After, its ::after) element, in cascade order; Applies when they apply now. They are handed to the
@@ -168,6 +174,61 @@ class TAncestorScope {
   bool FChildren = false;
 };
 
+// How far the search for the nearest earlier sibling that matches a selector got in one child
+// list, while a sibling scope lives: Found is the answer for the child at ScannedTo (null when no
+// child before it matches, or a failure that reaches every earlier sibling came after the last
+// match).
+struct TSiblingSearch {
+  uint32_t Version = 0;
+  int32_t ScannedTo = 0;
+  TOrvelHtmlTag* Found = nullptr;
+  int32_t Result = 0;  // Found's match result
+};
+
+struct TSiblingSearchKey {
+  const TOrvelElement* Parent;
+  const TOrvelCssSelector* Selector;
+  bool ApplyPseudo;
+  bool operator==(const TSiblingSearchKey&) const = default;
+};
+
+struct TSiblingSearchHash {
+  size_t operator()(const TSiblingSearchKey& key) const {
+    return std::hash<const void*>()(key.Parent) ^ (std::hash<const void*>()(key.Selector) * 31) ^
+           static_cast<size_t>(key.ApplyPseudo);
+  }
+};
+
+thread_local struct {
+  uint64_t Generation = 0;
+  std::unordered_map<TSiblingSearchKey, TSiblingSearch, TSiblingSearchHash> Searches;
+} SiblingSearches;
+
+// The counts that :nth-child(An+B of S) needs in one child list, while a sibling scope lives:
+// Before[i] is the number of counted children before position i that match S; the last entry is
+// the number in the whole list.
+struct TNthOfCounts {
+  uint32_t Version = 0;
+  std::vector<int32_t> Before;
+};
+
+struct TNthOfKey {
+  const TOrvelElement* Parent;
+  const TOrvelCssSelectorList* Selectors;
+  bool operator==(const TNthOfKey&) const = default;
+};
+
+struct TNthOfHash {
+  size_t operator()(const TNthOfKey& key) const {
+    return std::hash<const void*>()(key.Parent) ^ (std::hash<const void*>()(key.Selectors) * 31);
+  }
+};
+
+thread_local struct {
+  uint64_t Generation = 0;
+  std::unordered_map<TNthOfKey, TNthOfCounts, TNthOfHash> Counts;
+} NthOfCounts;
+
 }  // namespace
 
 // Matching.
@@ -240,10 +301,11 @@ TOrvelElement* TOrvelHtmlTag::SearchAdjacentSibling(const TOrvelElement* child, 
                                                     bool applyPseudo, int32_t& result, TMatchFailure& failure) {
   result = 0;
   failure = mfLocal;
-  auto at = std::find(Children.begin(), Children.end(), child);
-  if (at == Children.end()) return nullptr;
-  while (at != Children.begin()) {
-    TOrvelElement* sibling = *--at;
+  const int32_t at = IndexOfChild(child);
+  if (at < 0) return nullptr;
+  for (int32_t i = at - 1; i >= 0; --i) {
+    ++OrvelWork.SiblingSteps;
+    TOrvelElement* sibling = Children[static_cast<size_t>(i)];
     if (IsTextRun(sibling)) continue;
     TOrvelHtmlTag* element = sibling->AsHtmlTag();
     if (element == nullptr) return nullptr;
@@ -261,17 +323,55 @@ TOrvelElement* TOrvelHtmlTag::SearchPrecedingSiblings(const TOrvelElement* child
                                                       bool applyPseudo, int32_t& result, TMatchFailure& failure) {
   result = 0;
   failure = mfLocal;
-  auto at = std::find(Children.begin(), Children.end(), child);
-  if (at == Children.end()) return nullptr;
-  while (at != Children.begin()) {
-    TOrvelElement* sibling = *--at;
-    if (IsTextRun(sibling)) continue;
+  const int32_t at = IndexOfChild(child);
+  if (at < 0) return nullptr;
+  // One sibling's part of the search: its match, or whether its failure reaches every earlier one.
+  const auto test = [&](int32_t i, int32_t& match, bool& blocks) -> TOrvelHtmlTag* {
+    ++OrvelWork.SiblingSteps;
+    match = 0;
+    blocks = false;
+    TOrvelElement* sibling = Children[static_cast<size_t>(i)];
+    if (IsTextRun(sibling)) return nullptr;
     TOrvelHtmlTag* element = sibling->AsHtmlTag();
-    if (element == nullptr) continue;
+    if (element == nullptr) return nullptr;
     TMatchFailure siblingFailure;
-    result = element->MatchChain(selector, applyPseudo, siblingFailure);
-    if (result != 0) return element;
-    if (siblingFailure != mfLocal) break;
+    match = element->MatchChain(selector, applyPseudo, siblingFailure);
+    blocks = match == 0 && siblingFailure != mfLocal;
+    return element;
+  };
+  int32_t match = 0;
+  bool blocks = false;
+  if (TOrvelSiblingScope::Active()) {
+    // A cascade or restyle asks for the children of a list in order: go forward from where the
+    // search for an earlier child stopped, keeping the last match that no blocking failure followed.
+    if (SiblingSearches.Generation != TOrvelSiblingScope::Generation()) {
+      SiblingSearches.Searches.clear();
+      SiblingSearches.Generation = TOrvelSiblingScope::Generation();
+    }
+    TSiblingSearch& search = SiblingSearches.Searches[{this, &selector, applyPseudo}];
+    if (search.Version != GetChildrenVersion() || search.ScannedTo > at) search = {GetChildrenVersion(), 0, nullptr, 0};
+    for (; search.ScannedTo < at; ++search.ScannedTo) {
+      TOrvelHtmlTag* element = test(search.ScannedTo, match, blocks);
+      if (match != 0) {
+        search.Found = element;
+        search.Result = match;
+      } else if (blocks) {
+        search.Found = nullptr;
+      }
+    }
+    if (search.Found != nullptr) {
+      result = search.Result;
+      return search.Found;
+    }
+  } else {
+    for (int32_t i = at - 1; i >= 0; --i) {
+      TOrvelHtmlTag* element = test(i, match, blocks);
+      if (match != 0) {
+        result = match;
+        return element;
+      }
+      if (blocks) break;
+    }
   }
   // The earlier siblings have fewer siblings before them still.
   failure = mfSiblings;
@@ -309,6 +409,7 @@ TOrvelElement* TOrvelHtmlTag::FindMatchingPrecedingSibling(const TOrvelElement* 
 }
 
 int32_t TOrvelHtmlTag::MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo) {
+  ++OrvelWork.SelectorSteps;
   if (compound.TagId != StarNameId && compound.TagId != TagId) return 0;
   int32_t flags = kMatchFound;
   for (const TOrvelAttrSelector& condition : compound.Conditions) {
@@ -389,9 +490,47 @@ bool TOrvelHtmlTag::IsNthLastChild(const TOrvelElement* child, int32_t a, int32_
 bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                                    const TOrvelCssSelectorList* selectors, bool fromEnd) {
   const bool filtered = selectors != nullptr && !selectors->empty();
+  if (!filtered) {
+    // The places of the list answer without a walk.
+    const int32_t at = IndexOfChild(child);
+    if (at < 0) return false;
+    const TOrvelChildPositions& positions = GetChildPositions();
+    const TOrvelChildPositions::TPlace& place = positions.Places[static_cast<size_t>(at)];
+    if (place.Ordinal == 0) return false;
+    const int32_t index = ofType ? place.TypeOrdinal : place.Ordinal;
+    const int32_t count = ofType ? place.TypeCount : positions.Count;
+    return IsAtStep(fromEnd ? count - index + 1 : index, a, b);
+  }
+  // "of S" counts the siblings that match S, which no place of the list can tell; while a cascade
+  // or restyle runs, they are counted once for the list.
+  if (!ofType && TOrvelSiblingScope::Active()) {
+    const int32_t at = IndexOfChild(child);
+    if (at < 0 || IsTextRun(child) || child->IsPseudoElement()) return false;
+    if (NthOfCounts.Generation != TOrvelSiblingScope::Generation()) {
+      NthOfCounts.Counts.clear();
+      NthOfCounts.Generation = TOrvelSiblingScope::Generation();
+    }
+    TNthOfCounts& counts = NthOfCounts.Counts[{this, selectors}];
+    if (counts.Before.empty() || counts.Version != GetChildrenVersion()) {
+      counts.Version = GetChildrenVersion();
+      counts.Before.assign(Children.size() + 1, 0);
+      for (size_t i = 0; i < Children.size(); ++i) {
+        ++OrvelWork.SiblingSteps;
+        const TOrvelElement* sibling = Children[i];
+        const bool matches =
+            !IsTextRun(sibling) && !sibling->IsPseudoElement() && Children[i]->MatchSelectorList(*selectors, true) != 0;
+        counts.Before[i + 1] = counts.Before[i] + (matches ? 1 : 0);
+      }
+    }
+    const auto position = static_cast<size_t>(at);
+    if (counts.Before[position + 1] == counts.Before[position]) return false;
+    const int64_t index = counts.Before[position] + 1;
+    return IsAtStep(fromEnd ? counts.Before.back() - index + 1 : index, a, b);
+  }
   const int32_t tagId = child->GetTagId();
   int64_t j = 1;
   const auto visit = [&](TOrvelElement* sibling, bool& result) {
+    ++OrvelWork.SiblingSteps;
     if (IsTextRun(sibling) || sibling->IsPseudoElement()) return false;
     const bool skipped =
         ofType ? sibling->GetTagId() != tagId && !(filtered && sibling->MatchSelectorList(*selectors, true))
@@ -417,10 +556,17 @@ bool TOrvelHtmlTag::IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_
 }
 
 bool TOrvelHtmlTag::IsOnlyChild(const TOrvelElement* child, bool ofType) {
+  const int32_t at = IndexOfChild(child);
+  const TOrvelChildPositions& positions = GetChildPositions();
+  if (!ofType) return positions.Count <= 1;
+  if (at >= 0 && positions.Places[static_cast<size_t>(at)].Ordinal != 0)
+    return positions.Places[static_cast<size_t>(at)].TypeCount <= 1;
+  // A node that is not counted itself: count the others of its tag.
   int32_t count = 0;
   for (const TOrvelElement* sibling : Children) {
+    ++OrvelWork.SiblingSteps;
     if (IsTextRun(sibling) || sibling->IsPseudoElement()) continue;
-    if (ofType && sibling->GetTagId() != child->GetTagId()) continue;
+    if (sibling->GetTagId() != child->GetTagId()) continue;
     if (++count > 1) return false;
   }
   return true;
@@ -471,6 +617,7 @@ void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelect
 
 void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   TAncestorScope scope(*this);
+  const TOrvelSiblingScope siblingScope;
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   candidates.clear();
   if (sheet.Indexed()) {
@@ -497,10 +644,12 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
         candidates.push_back(selector.get());
     }
   }
-  // Applying may create pseudo elements, but never runs another cascade, so the list stays intact.
+  // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
   PendingPseudoRules.clear();
+  TOrvelUsedSelectorLists::TList& used = CascadeUsed;
+  used.assign(UsedSelectors->begin(), UsedSelectors->end());
   if (OwnerRules.empty()) {
-    for (const TOrvelCssSelector* selector : candidates) ApplySelector(*selector);
+    for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
   } else {
     // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
     // "p::before" beats a later "::before" as it beats a later "*" on p itself.
@@ -508,16 +657,17 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     ownerRules.swap(OwnerRules);
     auto next = ownerRules.begin();
     const auto applyOwnerRule = [&] {
-      UsedSelectors.push_back(*next);
+      used.push_back(*next);
       if (next->Used) AddStyle(*next->Selector->Style);
       ++next;
     };
     for (const TOrvelCssSelector* selector : candidates) {
       while (next != ownerRules.end() && CascadesBefore(*next->Selector, *selector)) applyOwnerRule();
-      ApplySelector(*selector);
+      ApplySelectorTo(*selector, used);
     }
     while (next != ownerRules.end()) applyOwnerRule();
   }
+  if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   for (const TPseudoRule& rule : PendingPseudoRules) {
     TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
@@ -532,12 +682,18 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
+  TOrvelUsedSelectorLists::TList used = *UsedSelectors;
+  ApplySelectorTo(selector, used);
+  if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
+}
+
+void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors) {
   if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
   if (m == 0) return;
-  UsedSelectors.emplace_back(&selector, false);
-  const size_t used = UsedSelectors.size() - 1;
+  usedSelectors.emplace_back(&selector, false);
+  const size_t used = usedSelectors.size() - 1;
   const bool applies =
       AppliesNow(selector) && ((m & kMatchDependsOnState) == 0 || MatchChain(selector, true, failure) != 0);
   if (!applies) {
@@ -547,7 +703,11 @@ void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
       PendingPseudoRules.push_back({&selector, (m & kMatchAfter) != 0, false});
     return;
   }
-  if (ApplyMatchedStyle(selector, m, true)) UsedSelectors[used].Used = true;
+  if (ApplyMatchedStyle(selector, m, true)) usedSelectors[used].Used = true;
+}
+
+const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(const TOrvelUsedSelectorLists::TList& list) {
+  return (Document != nullptr ? Document->UsedSelectorLists : DetachedUsedSelectorLists).Intern(list);
 }
 
 bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo) {
@@ -586,6 +746,7 @@ bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
   OwnStyle.MergeFrom(style);
+  FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }
 
@@ -607,8 +768,10 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
-  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty())
+  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
+    FVarSizes.reset();
+  }
   OwnStyle.ResolveVariables(*this);
   Css->Compute(*this, Document);
   if (!recursive) return;
@@ -616,18 +779,22 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
 }
 
 void TOrvelHtmlTag::ReapplyStyles() {
+  const TOrvelSiblingScope siblingScope;
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ReapplyStyles();
   }
   OwnStyle.Clear();
+  FVarSizes.reset();
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
   FRestyling = true;
-  const size_t presentationalAt = std::min(PresentationalAt, UsedSelectors.size());
-  for (size_t i = 0; i < UsedSelectors.size(); ++i) {
+  TOrvelUsedSelectorLists::TList& usedSelectors = CascadeUsed;
+  usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
+  const size_t presentationalAt = std::min(PresentationalAt, usedSelectors.size());
+  for (size_t i = 0; i < usedSelectors.size(); ++i) {
     if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
-    TOrvelUsedSelector& used = UsedSelectors[i];
+    TOrvelUsedSelector& used = usedSelectors[i];
     used.Used = false;
     if (used.ViaOwner) {
       used.Used = OwnerRuleApplies(*used.Selector);
@@ -641,7 +808,8 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
     used.Used = ApplyMatchedStyle(*used.Selector, m, false);
   }
-  if (presentationalAt == UsedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
 }
 

@@ -129,6 +129,46 @@ inline std::string BlocksInSpans(int size) {
                   }) + Repeat(500, [](int) { return std::string("</span>"); }));
 }
 
+// Siblings that the structural pseudo-classes count, styled again when the pointer enters the
+// first of them (every list item then asks for its place again).
+inline std::string StructuralSiblings(int size) {
+  return Page(
+      "li{height:2px}li:first-child{color:red}li:nth-child(2n+1){color:blue}li:last-child{color:green}"
+      "li:nth-last-of-type(3){color:gray}li:only-child{color:navy}li:hover{color:teal}",
+      "<ul>" + Repeat(size, [](int) { return std::string("<li></li>"); }) + "</ul>");
+}
+
+// Rows striped by the subsequent-sibling combinator: the first rule finds its sibling at the
+// start of the list, the second none at all.
+inline std::string SubsequentSiblings(int size) {
+  return Page("p{margin:0;height:2px}h1~p{color:red}.none~p{color:blue}p:hover{color:teal}",
+              "<h1></h1>" + Repeat(size, [](int) { return std::string("<p></p>"); }));
+}
+
+// Siblings counted among those that match a selector list.
+inline std::string NthChildOf(int size) {
+  return Page("li{height:2px}.x:nth-child(odd of .x){color:red}li:nth-last-child(2 of .x,.y){color:blue}",
+              "<ul>" + Repeat(size, [](int i) { return std::string(i % 3 == 0 ? "<li class=x></li>" : "<li></li>"); }) +
+                  "</ul>");
+}
+
+// A flat list numbered by counters().
+inline std::string CountersList(int size) {
+  return Page("ol{counter-reset:c}li{counter-increment:c}li::before{content:counters(c,\".\")}",
+              "<ol>" + Repeat(size, [](int) { return std::string("<li>x</li>"); }) + "</ol>");
+}
+
+// Custom properties whose references multiply, past the bound of var() substitution, used by every
+// paragraph.
+inline std::string VarBomb(int size) {
+  std::string style = ":root{--v0:1px 1px 1px 1px";
+  for (int level = 1; level <= 8; ++level) {
+    const std::string below = "var(--v" + std::to_string(level - 1) + ")";
+    style += ";--v" + std::to_string(level) + ":" + below + " " + below + " " + below + " " + below;
+  }
+  return Page(style + "}p{margin:var(--v8);height:1px}", Repeat(size, [](int) { return std::string("<p></p>"); }));
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -147,6 +187,11 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"relaid-floats", false, false, 0, 0, work_shapes::RelaidFloats},
       {"deep-siblings", false, false, 0, 0, work_shapes::DeepSiblings},
       {"blocks-in-spans", false, false, 0, 0, work_shapes::BlocksInSpans},
+      {"structural-siblings", false, true, 1, 1, work_shapes::StructuralSiblings},
+      {"subsequent-siblings", false, true, 1, 1, work_shapes::SubsequentSiblings},
+      {"nth-child-of", false, false, 0, 0, work_shapes::NthChildOf},
+      {"counters-list", false, false, 0, 0, work_shapes::CountersList},
+      {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
   };
   return shapes;
 }

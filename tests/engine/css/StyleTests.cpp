@@ -49,6 +49,36 @@ TEST(Style, ImportanceThroughMergeFrom) {
   EXPECT_EQ(DumpStyle(reverse), "width: length 2px !; height: length 1px; min-width: length 2px");
 }
 
+// Merging walks both blocks in id order; the result is what storing the other block's values one by
+// one gives, whatever the ids' interleaving, custom properties among them.
+TEST(Style, MergeFromInterleavesIdsAndAnswersEveryProperty) {
+  struct Case {
+    std::string_view into;
+    std::string_view from;
+  };
+  const Case cases[] = {
+      {"", "color: red; width: 1px"},
+      {"color: red; width: 1px", ""},
+      {"width: 1px", "color: red"},
+      {"color: red", "width: 1px"},
+      {"color: red; width: 1px; --a: x", "height: 2px; --b: y; color: blue"},
+      {"margin-top: 1px; z-index: 2 !important; --b: 1", "z-index: 3; margin-top: 4px; --a: 2; --b: 3; top: 1px"},
+      {"--a: 1; --c: 3", "--b: 2; color: red"},
+  };
+  for (const Case& c : cases) {
+    TOrvelStyle into, from, expected;
+    into.ParseDeclarationsText(c.into, "");
+    from.ParseDeclarationsText(c.from, "");
+    expected.ParseDeclarationsText(c.into, "");
+    for (const TOrvelStyle::TEntry& entry : from.Properties()) expected.SetProperty(entry.Id, entry.Value);
+    into.MergeFrom(from);
+    EXPECT_EQ(DumpStyle(into), DumpStyle(expected)) << c.into << " | " << c.from;
+    for (const TOrvelStyle::TEntry& entry : expected.Properties())
+      EXPECT_NE(into.GetProperty(entry.Id).Kind(), pvkNone) << NameOfId(entry.Id) << " after " << c.from;
+    EXPECT_EQ(into.GetProperty(osid_max_width).Kind(), pvkNone);
+  }
+}
+
 TEST(Style, BoxSidesFromOneToFourValues) {
   struct Case {
     std::string_view text;

@@ -402,3 +402,113 @@ TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRule
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The places of the children are kept per list: they follow every change of it.
+TEST(Matching, StructuralPseudoClassesFollowChangesOfTheChildList) {
+  TTestPage page("<ul><li id=l1></li><li id=l2></li><li id=l3></li></ul><p id=p1></p>");
+  TOrvelHtmlTag* list = page.First("ul");
+  TOrvelElement* l1 = page.First("#l1");
+  ExpectMatches(page, {{"li:first-child", "l1"}, {"li:nth-child(2)", "l2"}, {"li:last-child", "l3"}});
+  list->RemoveChild(l1);
+  ExpectMatches(page, {{"li:first-child", "l2"}, {"li:nth-child(2)", "l3"}, {"li:nth-last-child(2)", "l2"}});
+  list->InsertChildBefore(l1, page.First("#l3"));
+  ExpectMatches(page, {{"li:first-child", "l2"}, {"li:nth-child(2)", "l1"}, {"li:last-child", "l3"}});
+  list->RemoveChild(page.First("#l2"));
+  list->RemoveChild(page.First("#l3"));
+  ExpectMatches(page, {{"li:only-child", "l1"}, {"li:only-of-type", "l1"}, {"li:nth-last-of-type(1)", "l1"}});
+  list->AppendChild(page.First("#p1"));
+  ExpectMatches(page, {{"li:only-child", ""}, {"li:only-of-type", "l1"}, {"ul > :last-child", "p1"}});
+}
+
+// A restyle continues the searches of the subsequent-sibling combinator from sibling to sibling;
+// the hover it follows moves between restyles.
+TEST(Cascade, SubsequentSiblingRulesFollowTheHover) {
+  TTestPage page("<ul><li id=l1></li><li id=l2></li><li id=l3></li><li id=l4></li><li id=l5></li></ul>");
+  ParseSheet(page.Author, "li:hover ~ li { color: red } li ~ li:hover ~ li { width: 1px }", false, page.Media);
+  page.Root->ApplyStylesheet(page.Author);
+  const auto declaring = [&](int32_t propertyId) {
+    std::string ids;
+    for (const char* id : {"l1", "l2", "l3", "l4", "l5"}) {
+      if (page.First(std::string("#") + id)->GetOwnStyle().GetProperty(propertyId).Kind() == pvkNone) continue;
+      if (!ids.empty()) ids += ' ';
+      ids += id;
+    }
+    return ids;
+  };
+  EXPECT_EQ(declaring(osid_color), "");
+  TOrvelHtmlTag* l1 = page.First("#l1");
+  TOrvelHtmlTag* l3 = page.First("#l3");
+  l1->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "l2 l3 l4 l5");
+  EXPECT_EQ(declaring(osid_width), "");
+  l1->OnMouseLeave();
+  l3->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "l4 l5");
+  EXPECT_EQ(declaring(osid_width), "l4 l5");
+  l3->OnMouseLeave();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_EQ(declaring(osid_color), "");
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// The cascade counts the siblings that match the list of :nth-child(An+B of S) once for the list;
+// what it applies agrees with matching each element by itself.
+TEST(Cascade, NthChildOfASelectorListAgreesWithMatchingEachElement) {
+  const char* selectors[] = {"li:nth-child(odd of .x)", "li:nth-child(2 of .x, .y)", "li:nth-last-child(1 of .y)",
+                             "li:nth-last-child(-n+2 of .x)", "li:not(:nth-child(even of .x))"};
+  for (const char* selector : selectors) {
+    TTestPage page(
+        "<ul><li id=l1 class=x></li><li id=l2></li><li id=l3 class=x></li><li id=l4 class='x y'></li>"
+        "<li id=l5 class=y></li><li id=l6 class=x></li></ul>");
+    ParseSheet(page.Author, std::string(selector) + " { color: red }", false, page.Media);
+    page.Root->ApplyStylesheet(page.Author);
+    std::string applied;
+    for (const char* id : {"l1", "l2", "l3", "l4", "l5", "l6"}) {
+      if (page.First(std::string("#") + id)->GetOwnStyle().GetProperty(osid_color).Kind() == pvkNone) continue;
+      if (!applied.empty()) applied += ' ';
+      applied += id;
+    }
+    EXPECT_FALSE(applied.empty()) << selector;
+    EXPECT_EQ(applied, Matching(page, selector)) << selector;
+  }
+}
+
+// Alike elements share one list of the selectors that matched them; an element whose list changes
+// in a restyle gets a list of its own, and the others keep theirs.
+TEST(Cascade, AlikeElementsShareTheirListOfMatchedSelectors) {
+  std::string html;
+  for (int i = 0; i < 20; ++i) html += "<p class=c>x</p>";
+  TTestPage page("<div>" + html + "<p class=c id=last>y</p></div>");
+  std::string css;
+  for (int i = 0; i < 50; ++i) css += ".c { width: " + std::to_string(i) + "px } ";
+  ParseSheet(page.Author, css + "#last:hover { color: red }", false, page.Media);
+  page.Root->ApplyStylesheet(page.Author);
+  const std::vector<TOrvelElement*> paragraphs = page.All("p");
+  ASSERT_EQ(paragraphs.size(), 21u);
+  const std::vector<TOrvelUsedSelector>& shared = paragraphs.front()->GetUsedSelectors();
+  EXPECT_EQ(shared.size(), 50u);
+  for (size_t i = 1; i + 1 < paragraphs.size(); ++i) EXPECT_EQ(&paragraphs[i]->GetUsedSelectors(), &shared) << i;
+
+  TOrvelHtmlTag* last = page.First("#last");
+  ASSERT_EQ(last->GetUsedSelectors().size(), 51u);
+  EXPECT_FALSE(last->GetUsedSelectors().back().Used);
+  last->OnMouseOver();
+  page.Root->UpdateDynamicStyles();
+  EXPECT_TRUE(last->GetUsedSelectors().back().Used);
+  EXPECT_EQ(&paragraphs.front()->GetUsedSelectors(), &shared);
+  EXPECT_EQ(shared.size(), 50u);
+  EXPECT_TRUE(shared.front().Used);
+}
+
+}  // namespace
+}  // namespace orvel

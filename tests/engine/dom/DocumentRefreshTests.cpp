@@ -349,3 +349,36 @@ TEST(Refresh, AttributesAreReadAgainAndDetailsFollowTheirOpenAttribute) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// Word and space nodes only take text values from their parent: the text children of a parent share
+// one block, apart from the parent's own, and a closed details element still hides its text children
+// and shows them again when it opens.
+TEST(Refresh, TextNodesShareTheValuesOfTheirParentsTextChildren) {
+  TTestDocument page(
+      "<!DOCTYPE html><p id=p style='position: relative; left: 3px; white-space: pre-wrap'>a b<span id=s>c</span> "
+      "d</p><details id=d><summary>S</summary>text</details><div id=q>e f</div><div id=r>g</div>");
+  const TOrvelElement* p = page.Find("#p");
+  const std::vector<TOrvelElement*>& texts = p->GetChildren();
+  ASSERT_EQ(texts.size(), 6u);
+  const TOrvelCssProperties* shared = texts[0]->GetCss();
+  for (const size_t i : {1u, 2u, 4u, 5u}) EXPECT_EQ(texts[i]->GetCss(), shared) << i;
+  EXPECT_NE(shared, p->GetCss());
+  EXPECT_NE(page.Find("#s")->GetChildren()[0]->GetCss(), shared);
+  EXPECT_EQ(shared->Display, dispInlineText);
+  EXPECT_EQ(shared->WhiteSpace, p->GetCss()->WhiteSpace);
+  EXPECT_EQ(p->GetCss()->Display, dispBlock);
+
+  auto* details = dynamic_cast<TOrvelElDetails*>(page.Find("#d"));
+  ASSERT_NE(details, nullptr);
+  const TOrvelElement* text = details->GetChildren().back();
+  EXPECT_EQ(text->GetCss()->Display, dispNone);
+  EXPECT_EQ(page.Find("#d")->GetChildren()[0]->GetCss()->Display, dispBlock) << "the summary stays";
+  page.Find("summary")->OnClick();
+  EXPECT_EQ(details->GetChildren().back()->GetCss()->Display, dispInlineText);
+}
+
+}  // namespace
+}  // namespace orvel

@@ -122,3 +122,27 @@ TEST(GeneratedContent, QuotesAreNotGeneratedButTheUserAgentQuoteRuleIs) {
 
 }  // namespace
 }  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// counters() looks for the counter on the earlier siblings of every ancestor; the cascade asks for
+// the siblings of a list in order and continues each search where the one before ended.
+TEST(GeneratedContent, CountersOnEarlierSiblingsInAList) {
+  TTestDocument page(
+      "<!DOCTYPE html><ol><li id=a>a</li><li id=b class=r>b</li><li id=c>c</li><li id=d class=r>d</li>"
+      "<li id=e>e</li></ol>",
+      R"(ol { counter-reset: n } li { counter-increment: n } .r { counter-reset: n 7 })"
+      R"( li::before { content: counters(n, ".") })");
+  // Each item counts on the list; b and d open a counter of their own, which c and e find on
+  // their earlier sibling.
+  const char* expected[][2] = {{"#a", R"(text: "1")"},
+                               {"#b", R"(text: "2.7")"},
+                               {"#c", R"(text: "3.7")"},
+                               {"#d", R"(text: "4.7")"},
+                               {"#e", R"(text: "5.7")"}};
+  for (const auto& [id, nodes] : expected) EXPECT_EQ(ChildNames(page.Tag(id)->GetBeforeElement(false)), nodes) << id;
+}
+
+}  // namespace
+}  // namespace orvel

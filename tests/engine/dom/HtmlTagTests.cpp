@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
@@ -193,6 +194,36 @@ TEST(DeclaredValues, VarIsResolvedWhenStylesAreComputed) {
   TTestPage page("<div style='--w: 40px'><p style='width: var(--w)'>x</p></div>");
   page.Cascade("");
   EXPECT_EQ(Declared(page.First("p"), "width"), "40px");
+}
+
+// A substitution that went past the bound on the tokens is remembered for the elements that see the
+// same custom properties, and only for them: an element that declares the property again (or
+// below one that does) substitutes its own.
+TEST(DeclaredValues, AVarBombFailsOnceForTheElementsThatShareIt) {
+  std::string bomb = "--v0: 1px 1px 1px 1px";
+  for (int level = 1; level <= 8; ++level) {
+    const std::string below = "var(--v" + std::to_string(level - 1) + ")";
+    bomb += "; --v" + std::to_string(level) + ": " + below + " " + below + " " + below + " " + below;
+  }
+  TTestPage page("<div id=d style='" + bomb +
+                 "'><p id=p1>x</p><p id=p2>x</p><section style='--v8: 3px'><p id=p3>x</p></section>"
+                 "<p id=p4>x</p><p id=p5 style='--v0: 2px'>x</p><p>x</p><p>x</p><p>x</p><p>x</p><p>x</p></div>");
+  OrvelWork.Reset();
+  page.Cascade("p { width: var(--v8, 9px) }");
+  struct TCase {
+    const char* Query;
+    const char* Width;
+  };
+  // The bomb's substitution fails: the value stays raw, as without a fallback to fall back to.
+  const TCase cases[] = {{"#p1", "tokens(var(--v8 , 9px))"},
+                         {"#p2", "tokens(var(--v8 , 9px))"},
+                         {"#p3", "3px"},
+                         {"#p4", "tokens(var(--v8 , 9px))"},
+                         {"#p5", "tokens(var(--v8 , 9px))"}};
+  for (const TCase& c : cases) EXPECT_EQ(Declared(page.First(c.Query), "width"), c.Width) << c.Query;
+  // About once for the div's custom properties and once for p5's own, not once for each of the
+  // ten paragraphs that fail: the others fail at once.
+  EXPECT_LE(OrvelWork.VarExpansions, 3 * kMaxVarSubstitutionTokens) << OrvelWork.VarExpansions;
 }
 
 TEST(Document, FontsAreCachedByDescriptionAndSizeZeroHasNone) {

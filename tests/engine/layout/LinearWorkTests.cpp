@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/WorkCounters.h"
+#include "engine/css/CssVariables.h"
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/testing/TestContainer.h"
@@ -18,7 +19,18 @@ namespace orvel {
 namespace {
 
 // The counts a shape is about.
-enum TCount : uint8_t { kFloatScans, kLineSteps, kPaintSteps, kHitTestSteps, kGridCells, kTableFixSteps };
+enum TCount : uint8_t {
+  kFloatScans,
+  kLineSteps,
+  kPaintSteps,
+  kHitTestSteps,
+  kGridCells,
+  kTableFixSteps,
+  kSelectorSteps,
+  kSiblingSteps,
+  kCounterSteps,
+  kVarExpansions,
+};
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   switch (count) {
@@ -34,12 +46,21 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.GridCells;
     case kTableFixSteps:
       return work.TableFixSteps;
+    case kSelectorSteps:
+      return work.SelectorSteps;
+    case kSiblingSteps:
+      return work.SiblingSteps;
+    case kCounterSteps:
+      return work.CounterSteps;
+    case kVarExpansions:
+      return work.VarExpansions;
   }
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans",    "line steps", "paint steps",
-                                            "hit-test steps", "grid cells", "table fix-up steps"};
+constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
+                                            "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
+                                            "counter steps", "var() tokens"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -88,6 +109,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"zero-width-floats", 1000, {kFloatScans}},
       // A box laid out again takes back its own floats, not every float stored.
       {"relaid-floats", 500, {kFloatScans}},
+      // The places of siblings are kept per child list, also across the restyle of a hover.
+      {"structural-siblings", 500, {kSiblingSteps, kSelectorSteps}},
+      {"subsequent-siblings", 500, {kSiblingSteps, kSelectorSteps}},
+      {"nth-child-of", 500, {kSiblingSteps}},
+      {"counters-list", 500, {kCounterSteps}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);
@@ -111,6 +137,14 @@ TEST(LinearWork, GridSpansTouchRowsNotCells) {
   const TOrvelWorkCounters work = WorkOf(Shape("grid-spans"), 8);
   // Each item searches the rows once and marks at most the rows there may be.
   EXPECT_LE(work.GridCells, 8u * 3u * 10000u) << work.GridCells;
+}
+
+// Every paragraph of the shape uses the same custom properties, whose substitution goes past the
+// bound: it is walked about once for the page, not once for each paragraph.
+TEST(LinearWork, AVarBombIsWalkedOnceNotPerElement) {
+  const TOrvelWorkCounters work = WorkOf(Shape("var-bomb"), 100);
+  EXPECT_GT(work.VarExpansions, kMaxVarSubstitutionTokens);
+  EXPECT_LE(work.VarExpansions, 3 * kMaxVarSubstitutionTokens) << work.VarExpansions;
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "engine/dom/UsedSelectorLists.h"
+
+#include <functional>
+
+namespace orvel {
+
+const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Empty() {
+  static const TList empty;
+  return &empty;
+}
+
+const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(const TList& list) {
+  if (list.empty()) return Empty();
+  if (const auto found = FIndex.find(&list); found != FIndex.end()) return *found;
+  FLists.push_back(std::make_unique<const TList>(list));
+  const TList* kept = FLists.back().get();
+  FIndex.insert(kept);
+  return kept;
+}
+
+size_t TOrvelUsedSelectorLists::THash::operator()(const TList* list) const {
+  size_t hash = list->size();
+  for (const TOrvelUsedSelector& used : *list) {
+    const size_t item = std::hash<const void*>()(used.Selector) * 4 + (used.Used ? 1 : 0) + (used.ViaOwner ? 2 : 0);
+    hash ^= item + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+  }
+  return hash;
+}
+
+bool TOrvelUsedSelectorLists::TEqual::operator()(const TList* a, const TList* b) const {
+  if (a->size() != b->size()) return false;
+  for (size_t i = 0; i < a->size(); ++i) {
+    const TOrvelUsedSelector& x = (*a)[i];
+    const TOrvelUsedSelector& y = (*b)[i];
+    if (x.Selector != y.Selector || x.Used != y.Used || x.ViaOwner != y.ViaOwner) return false;
+  }
+  return true;
+}
+
+}  // namespace orvel
