@@ -219,6 +219,7 @@ class InstallRun : public WingetOperations {
  protected:
   void SetUp() override {
     WingetOperations::SetUp();
+    tempFolder_ = std::make_unique<testing::ScopedTempFolder>(Folder());
     list_.Add(std::make_unique<TPackageUpdate>("Vendor.Tool", "Tool", "-", "3.1", "", false, false));
     list_.Add(std::make_unique<TPackageUpdate>("Vendor.App", "App", "-", "2.0", "", false, false));
     list_.Add(std::make_unique<TPackageUpdate>("Vendor.Lib", "Lib", "1.0", "1.1", "", true, false));
@@ -242,7 +243,13 @@ class InstallRun : public WingetOperations {
     return result;
   }
 
+  void TearDown() override {
+    tempFolder_.reset();
+    WingetOperations::TearDown();
+  }
+
   TPackageUpdates list_{"", true};
+  std::unique_ptr<testing::ScopedTempFolder> tempFolder_;
 };
 
 TEST_F(InstallRun, PassesTheIdsAsOneArgumentEachAndReportsEveryPackage) {

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,39 @@ class ScopedEnvironment {
 #endif
   }
   std::string name_;
+};
+
+// Points the temporary folder at a folder of the test's own for the life of the object, and gives
+// the old setting back after. Files named by the clock in the temporary folder (the install run's
+// package list) would otherwise meet those of tests that run beside it in the same millisecond.
+class ScopedTempFolder {
+ public:
+  explicit ScopedTempFolder(const std::string& folder) {
+    for (const char* name : kNames) {
+      const char* old = std::getenv(name);
+      old_.emplace_back(old != nullptr ? std::optional<std::string>(old) : std::nullopt);
+      Set(name, folder);
+    }
+  }
+  ~ScopedTempFolder() {
+    for (size_t i = 0; i < old_.size(); ++i) Set(kNames[i], old_[i].value_or(""));
+  }
+
+ private:
+#ifdef _WIN32
+  static constexpr const char* kNames[] = {"TMP", "TEMP"};
+  static void Set(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
+#else
+  static constexpr const char* kNames[] = {"TMPDIR"};
+  static void Set(const char* name, const std::string& value) {
+    if (value.empty()) {
+      unsetenv(name);
+    } else {
+      setenv(name, value.c_str(), 1);
+    }
+  }
+#endif
+  std::vector<std::optional<std::string>> old_;
 };
 
 // Services synchronised calls until the condition holds; fails the test after 30 s.
