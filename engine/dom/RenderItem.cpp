@@ -1,6 +1,8 @@
 #include "engine/dom/RenderItem.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/WorkCounters.h"
@@ -31,6 +33,20 @@ bool DependsOnPercent(const TOrvelCssLength& length) {
 }
 
 bool ClipsOverflow(uint8_t overflow) { return overflow == ovHidden || overflow == ovScroll || overflow == ovAuto; }
+
+// How many answers a box keeps: a box is asked a few questions per layout of its parent, and in a
+// nest a few more per level above it.
+constexpr size_t kMeasuredLayoutsKept = 32;
+
+bool SameSize(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
+  return a.Kind == b.Kind && std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
+}
+
+bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
+         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
+         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode;
+}
 
 }  // namespace
 
@@ -103,9 +119,90 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
 }
 
+bool TOrvelRenderItem::LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const {
+  if (fc == nullptr || Element->EstablishesBlockContext()) return true;
+  const uint8_t display = Css().Display;
+  return display == dispTable || display == dispInlineTable;
+}
+
+const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
+                                                         bool latest) {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return nullptr;
+  if (MeasuredGeneration != document->LayoutGeneration) {
+    MeasuredLayouts.clear();
+    MeasuredGeneration = document->LayoutGeneration;
+    return nullptr;
+  }
+  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb)) continue;
+    if (latest && answer.LayoutCount != LayoutCount) continue;
+    return &answer;
+  }
+  return nullptr;
+}
+
+void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
+  Pos = answer.Pos;
+  Pos.X += x - answer.X;
+  Pos.Y += y - answer.Y;
+  Margins = answer.Margins;
+  Paddings = answer.Paddings;
+  Borders = answer.Borders;
+  PreferredWidthValue = answer.PreferredWidthValue;
+  ContentWidthValue = answer.ContentWidthValue;
+  RelativeApplied = answer.RelativeApplied;
+}
+
+void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used) {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return;
+  if (MeasuredGeneration != document->LayoutGeneration) {
+    MeasuredLayouts.clear();
+    MeasuredGeneration = document->LayoutGeneration;
+  }
+  const TOrvelMeasuredLayout answer{cb,      secondPass, x,       y,        LayoutCount,         used,
+                                    Pos,     Margins,    Paddings, Borders, PreferredWidthValue, ContentWidthValue,
+                                    RelativeApplied};
+  for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb)) {
+      stored = answer;
+      return;
+    }
+  }
+  if (MeasuredLayouts.size() == kMeasuredLayoutsKept) MeasuredLayouts.erase(MeasuredLayouts.begin());
+  MeasuredLayouts.push_back(answer);
+}
+
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                        bool secondPass) {
+  if (!LaysOutOnItsOwn(fc)) return LayoutHere(x, y, cb, fc, secondPass);
+  if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, true)) {
+    const float used = answer->Used;
+    RestoreAnswer(*answer, x, y);
+    return used;
+  }
+  const float used = LayoutHere(x, y, cb, fc, secondPass);
+  StoreAnswer(cb, secondPass, x, y, used);
+  return used;
+}
+
+float TOrvelRenderItem::MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                        bool childrenRead) {
+  if (!childrenRead && LaysOutOnItsOwn(fc)) {
+    if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, false, false)) {
+      const float used = answer->Used;
+      RestoreAnswer(*answer, 0, 0);
+      return used;
+    }
+  }
+  return PlaceAndLayout(0, 0, cb, fc, false);
+}
+
+float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                   bool secondPass) {
   ++LayoutCount;
+  ++OrvelWork.BoxLayouts;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
   } else if ((cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) == 0) {

@@ -89,7 +89,27 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
-  float contentWidth = LayoutContent(x, y, secondPass, out, fc);
+  const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
+  // A box that takes the width it is given knows that width before its content does: its limits
+  // bound it first, and the content is laid out once, at the width the box ends up with. (Laying it
+  // out at the unbounded width first would lay out everything inside twice, at every level of a
+  // nest of such boxes.)
+  bool boundedAhead = false;
+  float contentWidth = 0;
+  if (!measuring && !fitContent && !secondPass && Parent != nullptr) {
+    float width = out.InnerWidth.Value;
+    if (out.MaxWidth.Kind != skNone && width > out.MaxWidth.Value) {
+      width = out.MaxWidth.Value;
+      boundedAhead = true;
+    }
+    if (out.MinWidth.Kind != skNone && width < out.MinWidth.Value) {
+      width = out.MinWidth.Value;
+      boundedAhead = true;
+    }
+    if (boundedAhead)
+      contentWidth = LayoutContent(x, y, secondPass, out.WithWidth(width + out.Width.Value - out.InnerWidth.Value, 0), fc);
+  }
+  if (!boundedAhead) contentWidth = LayoutContent(x, y, secondPass, out, fc);
   if (css.Display == dispListItem && Pos.Height == 0) Pos.Height = css.ComputedLineHeight;
 
   // Width: the exact or resolved width, else the width available; contentWidth keeps what the
@@ -101,7 +121,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     Pos.Width = measuring ? contentWidth : out.InnerWidth.Value;
   }
   bool changed = false;
-  if (!measuring && css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent && contentWidth < Pos.Width) {
+  if (!measuring && fitContent && contentWidth < Pos.Width) {
     Pos.Width = contentWidth;
     changed = true;
   }
@@ -118,7 +138,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   } else if (Pos.Width < 0) {
     Pos.Width = 0;
   }
-  if (changed && !secondPass && Parent != nullptr) {
+  if (changed && !boundedAhead && !secondPass && Parent != nullptr) {
     // The first pass placed its children's floats for the old width.
     fc->RemoveFloatsFromDepth(Element->EstablishesBlockContext() ? -1 : out.Depth);
     // The content gets exactly the new width (WithWidth keeps the distance between Width and

@@ -46,6 +46,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   // curY: the top of the next child's margin box before collapsing. pending: the margins that
   // meet there (the last non-empty child's bottom margin and those of the empty boxes after it);
   // curY already counts them once collapsed, unless they go to this box's own top margin.
+  FContentShift = 0;
   float curY = 0;
   TMarginStrut pending;
   float widest = 0;
@@ -220,21 +221,24 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
   float content = 0;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
-    content = std::max(content, child->Pos.Y - child->TopInsets() + child->OuterHeight());
-  if (content >= Pos.Height) return;
+    content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
   float shift = 0;
-  switch (Css().VerticalAlign) {
-    case vaMiddle:
-      shift = (Pos.Height - content) * 0.5f;
-      break;
-    case vaBottom:
-      shift = Pos.Height - content;
-      break;
-    default:
-      break;
+  if (content < Pos.Height) {
+    switch (Css().VerticalAlign) {
+      case vaMiddle:
+        shift = (Pos.Height - content) * 0.5f;
+        break;
+      case vaBottom:
+        shift = Pos.Height - content;
+        break;
+      default:
+        break;
+    }
   }
-  if (shift == 0) return;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(shift);
+  const float dy = shift - FContentShift;
+  if (dy == 0) return;
+  FContentShift = shift;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(dy);
 }
 
 TOrvelRenderItem* TOrvelRenderBlockContext::BaselineChild(bool last) const {

@@ -41,6 +41,7 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
                                                const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   Lines.clear();
   ContentWidth = 0;
+  FContentShift = 0;
   const TOrvelCssProperties& css = Css();
   const TOrvelElement* parent = Element->GetParent();
   const bool inCell = css.Display == dispTableCell ||
@@ -266,19 +267,23 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
-  const float bottom = Lines.back()->Bottom();
-  if (bottom >= Pos.Height) return;
-  float dy = 0;
-  switch (Css().VerticalAlign) {
-    case vaMiddle:
-      dy = (Pos.Height - bottom) * 0.5f;
-      break;
-    case vaBottom:
-      dy = Pos.Height - bottom;
-      break;
-    default:
-      return;
+  const float bottom = Lines.back()->Bottom() - FContentShift;
+  float shift = 0;
+  if (bottom < Pos.Height) {
+    switch (Css().VerticalAlign) {
+      case vaMiddle:
+        shift = (Pos.Height - bottom) * 0.5f;
+        break;
+      case vaBottom:
+        shift = Pos.Height - bottom;
+        break;
+      default:
+        break;
+    }
   }
+  const float dy = shift - FContentShift;
+  if (dy == 0) return;
+  FContentShift = shift;
   for (const auto& line : Lines) line->ShiftVertically(dy);
   ShiftNestedInlines(*this, dy);
 }

@@ -235,8 +235,8 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
       const float extras = box.HorizontalInsets();
-      cell.MinWidth = box.PlaceAndLayout(0, 0, out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
-      cell.MaxWidth = box.PlaceAndLayout(0, 0, out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MinWidth = box.MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MaxWidth = box.MeasuringLayout(out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
     }
   }
   grid.CalcColumnMinMax();
