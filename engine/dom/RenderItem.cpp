@@ -48,6 +48,20 @@ bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b
          SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode;
 }
 
+// The same question but for the room of an automatic width (Width and InnerWidth apart by the same).
+bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return a.Width.Kind == b.Width.Kind && a.InnerWidth.Kind == b.InnerWidth.Kind &&
+         std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
+             std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
+         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) &&
+         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth &&
+         a.SizeMode == b.SizeMode;
+}
+
+// A room this far below nothing holds no line item at all, however narrow (a line holds what
+// overflows it by up to half a pixel): every line takes one item.
+constexpr float kNoRoom = -1;
+
 }  // namespace
 
 TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
@@ -125,6 +139,30 @@ bool TOrvelRenderItem::LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const 
   return display == dispTable || display == dispInlineTable;
 }
 
+bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
+  if (Element->IsReplaced()) return false;
+  const TOrvelCssProperties& css = Css();
+  if (css.Display >= dispFlex && css.Display != dispFlowRoot) return false;
+  return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
+         !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
+         !DependsOnPercent(css.TextIndent);
+}
+
+// The recursion follows the render tree, whose depth the tree builder bounds.
+bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return false;
+  if (RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
+  bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (!alike) break;
+    alike = child->MeasuresAlikeInAnyRoom();
+  }
+  RoomFreeGeneration = document->LayoutGeneration;
+  RoomFree = alike;
+  return alike;
+}
+
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
                                                          bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
@@ -139,7 +177,22 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
-  return nullptr;
+  if (latest || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0 || cb.Width.Kind != skAuto) return nullptr;
+  // A sizing question in another room: the answer of a subtree that measures alike in any room
+  // serves in a narrower room that still holds it, and in any room with space for nothing when it
+  // was found in one too. (A table measures its cells again in the room its columns need, and each
+  // cell of a nest of tables would otherwise be measured in one more room per level above it.)
+  const float room = cb.Width.Value;
+  const TOrvelMeasuredLayout* found = nullptr;
+  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+    const float asked = answer.Question.Width.Value;
+    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb)) continue;
+    if ((answer.Used <= room && room <= asked) || (asked <= kNoRoom && room <= kNoRoom)) {
+      found = &answer;
+      break;
+    }
+  }
+  return found != nullptr && MeasuresAlikeInAnyRoom() ? found : nullptr;
 }
 
 void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
@@ -189,14 +242,19 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
 
 float TOrvelRenderItem::MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                         bool childrenRead) {
-  if (!childrenRead && LaysOutOnItsOwn(fc)) {
-    if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, false, false)) {
+  return childrenRead ? PlaceAndLayout(0, 0, cb, fc, false) : SizingLayout(0, 0, cb, fc, false);
+}
+
+float TOrvelRenderItem::SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                     bool secondPass) {
+  if (LaysOutOnItsOwn(fc)) {
+    if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, false)) {
       const float used = answer->Used;
-      RestoreAnswer(*answer, 0, 0);
+      RestoreAnswer(*answer, x, y);
       return used;
     }
   }
-  return PlaceAndLayout(0, 0, cb, fc, false);
+  return PlaceAndLayout(x, y, cb, fc, secondPass);
 }
 
 float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,

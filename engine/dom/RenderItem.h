@@ -101,6 +101,9 @@ class TOrvelRenderItem {
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
   std::vector<TOrvelMeasuredLayout> MeasuredLayouts;
   uint32_t MeasuredGeneration = 0;
+  // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
+  uint32_t RoomFreeGeneration = 0;
+  bool RoomFree = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -124,6 +127,20 @@ class TOrvelRenderItem {
   // question in this document layout will do, not only the last one. With childrenRead the caller
   // does read the children, and it is PlaceAndLayout.
   float MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool childrenRead);
+  // A layout with the margin box at (x, y) whose caller, like MeasuringLayout's without
+  // childrenRead, reads only the answer and the box's own metrics.
+  float SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
+  // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
+  // width that it is given) between the width it answered and the room it answered in, and in any
+  // room with space for nothing: every size in it comes from its content or from lengths, never
+  // from the room (no percentage widths or text indents, floats, positioned, flex or grid boxes,
+  // replaced elements or percentage table columns), so that only where its lines break depends on
+  // the room, and a line breaks at the same place in any room it fitted in that is wider than it.
+  // Worked out once per document layout.
+  bool MeasuresAlikeInAnyRoom();
+  // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
+  // the table adds its columns' widths to what the base checks.
+  virtual bool OwnSizesIgnoreRoom() const;
   // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
   // captions do. Only such boxes keep answers.

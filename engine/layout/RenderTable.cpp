@@ -88,6 +88,15 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::CloneEmpty() const {
   return std::make_unique<TOrvelRenderTable>(Element);
 }
 
+bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
+  if (!TOrvelRenderItem::OwnSizesIgnoreRoom()) return false;
+  if (!Grid) return true;
+  const auto columns = Grid->Columns();
+  return std::none_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
+    return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
+  });
+}
+
 float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
 
 float TOrvelRenderTable::BottomCaptionHeight() { return Grid ? Grid->BottomCaptionHeight : 0; }
@@ -206,6 +215,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const TOrvelCssProperties& css = Css();
   const bool separate = css.BorderCollapse == bcSeparate;
   const bool autoWidth = out.Width.Kind == skAuto;
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const TOrvelDocument* document = Element->GetDocument();
   const bool quirks = document != nullptr && document->QuirksMode == 1;
 
@@ -254,7 +264,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     TOrvelRenderItem& box = *cell.RenderItem;
     const float left = columns[cell.FirstColumn].Left;
     const float width = columns[cell.LastColumn].Right - left;
-    box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    // A measuring layout of the table reads only the cells' sizes.
+    if (measuring) {
+      box.SizingLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    } else {
+      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    }
     box.Pos.Width = width - box.HorizontalInsets();
     cell.OuterHeight = box.OuterHeight();
     cell.SpecifiedHeight = 0;
@@ -294,7 +309,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     box.Pos.Y = captionTop + first.Top + box.Paddings.Top + box.Borders.Top;
     box.Pos.Height = bottom - first.Top - box.Paddings.Vertical() - box.Borders.Vertical();
     gridBottom = std::max(gridBottom, bottom);
-    box.AlignContentVertically();
+    if (!measuring) box.AlignContentVertically();
   }
   float gridHeight = gridBottom;
   if (separate) {
