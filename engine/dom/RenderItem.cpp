@@ -145,7 +145,9 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
   if (css.Display >= dispFlex && css.Display != dispFlowRoot) return false;
   return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
          !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
-         !DependsOnPercent(css.TextIndent);
+         !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) &&
+         !DependsOnPercent(css.MarginRight) && !DependsOnPercent(css.PaddingLeft) &&
+         !DependsOnPercent(css.PaddingRight);
 }
 
 // The recursion follows the render tree, whose depth the tree builder bounds.
@@ -177,17 +179,22 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
-  if (latest || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0 || cb.Width.Kind != skAuto) return nullptr;
+  if (latest || cb.Width.Kind != skAuto) return nullptr;
   // A sizing question in another room: the answer of a subtree that measures alike in any room
   // serves in a narrower room that still holds it, and in any room with space for nothing when it
   // was found in one too. (A table measures its cells again in the room its columns need, and each
-  // cell of a nest of tables would otherwise be measured in one more room per level above it.)
+  // cell of a nest of tables would otherwise be measured in one more room per level above it; a
+  // float or inline block is laid out in the room of its line, then in the width it shrinks to.)
+  // A layout that is not measuring gives the box itself the width of the room: the caller sees it
+  // wider than its answer either way, and lays it out again.
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float room = cb.Width.Value;
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
     if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb)) continue;
-    if ((answer.Used <= room && room <= asked) || (asked <= kNoRoom && room <= kNoRoom)) {
+    const bool holds = measuring ? answer.Used <= room : answer.Used < room;
+    if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
       break;
     }

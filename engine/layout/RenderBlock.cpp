@@ -200,10 +200,16 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float left = 0;
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-  float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  // Sized in the room first; a float that shrinks to its content is laid out again, else the layout
+  // in the room stands (and is answered at once when nothing was laid out since).
+  float width = child.SizingLayout(left, y, cb.WithWidth(right, 0), fc, false);
   bool measured = false;
   if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
-  if ((measured || width < child.OuterWidth()) && css.Width.IsKeyword()) ShrinkToContent(child, left, y, width, cb, fc);
+  if ((measured || width < child.OuterWidth()) && css.Width.IsKeyword()) {
+    ShrinkToContent(child, left, y, width, cb, fc);
+  } else {
+    width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  }
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

@@ -123,9 +123,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
     }
 
-    float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
-    if (css.Display == dispTable && css.Width.IsKeyword() && avail > used)
-      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(used, 0), fc, false);
+    // A table of automatic width is sized in the room first and laid out again at the width it
+    // takes (answered at once when that is the room).
+    const bool tableSizedFirst = css.Display == dispTable && css.Width.IsKeyword();
+    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), fc, false)
+                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
+    if (tableSizedFirst) used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), fc, false);
 
     // The child's own layout raised its top margin when its first child's margin collapsed through:
     // the border box moves up to where the larger margin puts it.

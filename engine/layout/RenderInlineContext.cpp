@@ -166,12 +166,17 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
   const TOrvelContainingBlock& cb = FContainingBlock;
-  float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
+  // room stands (and is answered at once when nothing was laid out since).
+  float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
   bool measured = false;
   if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
     used = item.ShrinkToFitWidth(used, width, cb, measured);
-  if ((measured || item.OuterWidth() > used) && CssOf(item).Width.IsKeyword())
+  if ((measured || item.OuterWidth() > used) && CssOf(item).Width.IsKeyword()) {
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
+  } else {
+    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  }
   return used;
 }
 
