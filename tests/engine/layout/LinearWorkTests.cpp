@@ -18,7 +18,15 @@ namespace orvel {
 namespace {
 
 // The counts a shape is about.
-enum TCount : uint8_t { kFloatScans, kLineSteps, kPaintSteps, kHitTestSteps, kGridCells, kTableFixSteps };
+enum TCount : uint8_t {
+  kFloatScans,
+  kLineSteps,
+  kPaintSteps,
+  kHitTestSteps,
+  kGridCells,
+  kTableFixSteps,
+  kBoxLayouts
+};
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   switch (count) {
@@ -34,12 +42,14 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.GridCells;
     case kTableFixSteps:
       return work.TableFixSteps;
+    case kBoxLayouts:
+      return work.BoxLayouts;
   }
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans",    "line steps", "paint steps",
-                                            "hit-test steps", "grid cells", "table fix-up steps"};
+constexpr std::string_view kCountNames[] = {"float scans", "line steps",         "paint steps", "hit-test steps",
+                                            "grid cells",  "table fix-up steps", "box layouts"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -83,6 +93,15 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
+      // Nests 16 and 32 deep: each level costs the same number of box layouts, however deep it lies
+      // (a table measures its cells and lays them out again; a bounded box used to lay its content
+      // out at the unbounded width first).
+      {"nested-tables", 16, {kBoxLayouts}},
+      {"nested-table-cells", 16, {kBoxLayouts}},
+      {"nested-inline-tables", 16, {kBoxLayouts}},
+      {"nested-grids", 16, {kBoxLayouts}},
+      {"nested-percent-max-widths", 16, {kBoxLayouts}},
+      {"nested-percent-min-widths", 16, {kBoxLayouts}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);
