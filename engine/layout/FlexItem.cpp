@@ -128,6 +128,21 @@ void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelCont
   }
 }
 
+bool TOrvelFlexItem::StretchLaysOutAgain(const TOrvelContainingBlock& cb, bool isRow) const {
+  if (IsMeasuring(cb) || CrossStartAuto || CrossEndAuto) return false;
+  switch (AlignSelf) {
+    case alBaseline:
+    case alCenter:
+    case alEnd:
+    case alStart:
+    case alFlexStart:
+    case alFlexEnd:
+      return false;
+    default:
+      return !isRow || RenderItem->Css().Height.IsKeyword();
+  }
+}
+
 // ---- TOrvelFlexItemRow ----
 
 float TOrvelFlexItemRow::BoxSizingExtras() const {
@@ -452,7 +467,13 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
     bool hasBaselineGroup = false;
     for (const auto& item : Items) {
       TOrvelRenderItem& box = *item->RenderItem;
-      LineLayout(box, cb.WithWidth(item->LayoutWidthFor(item->MainSize), TOrvelContainingBlock::kExactWidth), fc, true);
+      const TOrvelContainingBlock itemCb =
+          cb.WithWidth(item->LayoutWidthFor(item->MainSize), TOrvelContainingBlock::kExactWidth);
+      if (item->StretchLaysOutAgain(cb, true)) {
+        box.SizingLayout(0, 0, itemCb, fc, false);
+      } else {
+        LineLayout(box, itemCb, fc, true);
+      }
       const float height = box.OuterHeight();
       if (item->AlignSelf == alBaseline) {
         const float baseline = box.FirstBaseline();
@@ -475,10 +496,14 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       // Only the width is read before the item is laid out again.
       const float used = box.MeasuringLayout(cb, fc, false);
       const float width = box.Css().Width.IsKeyword() ? used : box.OuterWidth();
-      LineLayout(box,
-                 cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
-                                    TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight),
-                 fc, true);
+      const TOrvelContainingBlock itemCb =
+          cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
+                             TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight);
+      if (item->StretchLaysOutAgain(cb, false)) {
+        box.SizingLayout(0, 0, itemCb, fc, false);
+      } else {
+        LineLayout(box, itemCb, fc, true);
+      }
       MainSize += box.OuterHeight();
       CrossSize = std::max(CrossSize, box.OuterWidth());
     }
