@@ -12,10 +12,16 @@ if(KORVANE_WERROR)
   target_compile_options(korvane_flags INTERFACE -Werror)
 endif()
 target_include_directories(korvane_flags INTERFACE "${CMAKE_SOURCE_DIR}")
+# The stack every program reserves (the linker's default is 1 MB): the layout, painting and hit
+# testing of the deepest page the tree builder allows recurse over its boxes, a few frames per level.
+# The test programs reserve the same, so that what passes under Wine holds for the program, and
+# tests/engine/layout/DeepNestTests.cpp checks it.
+set(KORVANE_STACK_RESERVE 8388608)
 if(WIN32)
   target_compile_definitions(korvane_flags INTERFACE UNICODE _UNICODE NOMINMAX WIN32_LEAN_AND_MEAN
                              _WIN32_WINNT=0x0A00 WINVER=0x0A00)
-  target_link_options(korvane_flags INTERFACE -static -static-libgcc -static-libstdc++)
+  target_link_options(korvane_flags INTERFACE -static -static-libgcc -static-libstdc++
+                      -Wl,--stack,${KORVANE_STACK_RESERVE})
 endif()
 
 if(KORVANE_SANITIZE AND NOT WIN32)

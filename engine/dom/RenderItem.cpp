@@ -1,6 +1,8 @@
 #include "engine/dom/RenderItem.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
 
 #include "engine/base/WorkCounters.h"
@@ -31,6 +33,34 @@ bool DependsOnPercent(const TOrvelCssLength& length) {
 }
 
 bool ClipsOverflow(uint8_t overflow) { return overflow == ovHidden || overflow == ovScroll || overflow == ovAuto; }
+
+// How many answers a box keeps: a box is asked a few questions per layout of its parent, and in a
+// nest a few more per level above it.
+constexpr size_t kMeasuredLayoutsKept = 32;
+
+bool SameSize(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
+  return a.Kind == b.Kind && std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
+}
+
+bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
+         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
+         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode;
+}
+
+// The same question but for the room of an automatic width (Width and InnerWidth apart by the same).
+bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return a.Width.Kind == b.Width.Kind && a.InnerWidth.Kind == b.InnerWidth.Kind &&
+         std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
+             std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
+         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) &&
+         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth &&
+         a.SizeMode == b.SizeMode;
+}
+
+// A room this far below nothing holds no line item at all, however narrow (a line holds what
+// overflows it by up to half a pixel): every line takes one item.
+constexpr float kNoRoom = -1;
 
 }  // namespace
 
@@ -103,8 +133,139 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
 }
 
+bool TOrvelRenderItem::LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const {
+  if (fc == nullptr || Element->EstablishesBlockContext()) return true;
+  const uint8_t display = Css().Display;
+  return display == dispTable || display == dispInlineTable;
+}
+
+bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
+  if (Element->IsReplaced()) return false;
+  const TOrvelCssProperties& css = Css();
+  if (css.Display >= dispFlex && css.Display != dispFlowRoot) return false;
+  return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
+         !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
+         !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) &&
+         !DependsOnPercent(css.MarginRight) && !DependsOnPercent(css.PaddingLeft) &&
+         !DependsOnPercent(css.PaddingRight);
+}
+
+// The recursion follows the render tree, whose depth the tree builder bounds.
+bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return false;
+  if (RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
+  bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (!alike) break;
+    alike = child->MeasuresAlikeInAnyRoom();
+  }
+  RoomFreeGeneration = document->LayoutGeneration;
+  RoomFree = alike;
+  return alike;
+}
+
+const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
+                                                         bool latest) {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return nullptr;
+  if (MeasuredGeneration != document->LayoutGeneration) {
+    MeasuredLayouts.clear();
+    MeasuredGeneration = document->LayoutGeneration;
+    return nullptr;
+  }
+  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb)) continue;
+    if (latest && answer.LayoutCount != LayoutCount) continue;
+    return &answer;
+  }
+  if (latest || cb.Width.Kind != skAuto) return nullptr;
+  // A sizing question in another room: the answer of a subtree that measures alike in any room
+  // serves in a narrower room that still holds it, and in any room with space for nothing when it
+  // was found in one too. (A table measures its cells again in the room its columns need, and each
+  // cell of a nest of tables would otherwise be measured in one more room per level above it; a
+  // float or inline block is laid out in the room of its line, then in the width it shrinks to.)
+  // A layout that is not measuring gives the box itself the width of the room: the caller sees it
+  // wider than its answer either way, and lays it out again.
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  const float room = cb.Width.Value;
+  const TOrvelMeasuredLayout* found = nullptr;
+  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+    const float asked = answer.Question.Width.Value;
+    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb)) continue;
+    const bool holds = measuring ? answer.Used <= room : answer.Used < room;
+    if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
+      found = &answer;
+      break;
+    }
+  }
+  return found != nullptr && MeasuresAlikeInAnyRoom() ? found : nullptr;
+}
+
+void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
+  Pos = answer.Pos;
+  Pos.X += x - answer.X;
+  Pos.Y += y - answer.Y;
+  Margins = answer.Margins;
+  Paddings = answer.Paddings;
+  Borders = answer.Borders;
+  PreferredWidthValue = answer.PreferredWidthValue;
+  ContentWidthValue = answer.ContentWidthValue;
+  RelativeApplied = answer.RelativeApplied;
+}
+
+void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used) {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return;
+  if (MeasuredGeneration != document->LayoutGeneration) {
+    MeasuredLayouts.clear();
+    MeasuredGeneration = document->LayoutGeneration;
+  }
+  const TOrvelMeasuredLayout answer{cb,      secondPass, x,       y,        LayoutCount,         used,
+                                    Pos,     Margins,    Paddings, Borders, PreferredWidthValue, ContentWidthValue,
+                                    RelativeApplied};
+  for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb)) {
+      stored = answer;
+      return;
+    }
+  }
+  if (MeasuredLayouts.size() == kMeasuredLayoutsKept) MeasuredLayouts.erase(MeasuredLayouts.begin());
+  MeasuredLayouts.push_back(answer);
+}
+
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                        bool secondPass) {
+  if (!LaysOutOnItsOwn(fc)) return LayoutHere(x, y, cb, fc, secondPass);
+  if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, true)) {
+    const float used = answer->Used;
+    RestoreAnswer(*answer, x, y);
+    return used;
+  }
+  const float used = LayoutHere(x, y, cb, fc, secondPass);
+  StoreAnswer(cb, secondPass, x, y, used);
+  return used;
+}
+
+float TOrvelRenderItem::MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                        bool childrenRead) {
+  return childrenRead ? PlaceAndLayout(0, 0, cb, fc, false) : SizingLayout(0, 0, cb, fc, false);
+}
+
+float TOrvelRenderItem::SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                     bool secondPass) {
+  if (LaysOutOnItsOwn(fc)) {
+    if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, false)) {
+      const float used = answer->Used;
+      RestoreAnswer(*answer, x, y);
+      return used;
+    }
+  }
+  return PlaceAndLayout(x, y, cb, fc, secondPass);
+}
+
+float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                   bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {

@@ -35,10 +35,14 @@ class TOrvelCssProperties;
 class TOrvelElement;
 class TOrvelFormattingContext;
 
-// A measuring layout a box answered: the containing block it was asked with, what the layout
-// returned, the box's own metrics after it, and the box's LayoutCount then.
+// A layout a box answered: the containing block it was asked with (and whether as a second pass),
+// where its margin box was placed, what the layout returned, the box's own metrics after it, and
+// the box's LayoutCount then.
 struct TOrvelMeasuredLayout {
   TOrvelContainingBlock Question;
+  bool SecondPass = false;
+  float X = 0;
+  float Y = 0;
   uint32_t LayoutCount = 0;
   float Used = 0;
   TOrvelPosition Pos;
@@ -97,10 +101,13 @@ class TOrvelRenderItem {
   float ContentWidthValue = 0;
   // Layouts of this box so far: its children hold what the layout numbered so left.
   uint32_t LayoutCount = 0;
-  // The flex layout's measuring layouts of this box in the document layout numbered
+  // The last layouts of this box (when it lays out on its own) in the document layout numbered
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
   std::vector<TOrvelMeasuredLayout> MeasuredLayouts;
   uint32_t MeasuredGeneration = 0;
+  // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
+  uint32_t RoomFreeGeneration = 0;
+  bool RoomFree = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -111,7 +118,38 @@ class TOrvelRenderItem {
   // (unless the caller set them for an exact size), places the margin box at (x, y) in the parent's
   // content coordinates and lays the subtree out, in a formatting context of its own when the
   // element starts one or fc is null. Returns what Layout returns: the used outer width.
+  //
+  // Within one document layout the same question gets the same answer. A box that lays out on its
+  // own, asked again what its last layout was asked, is only moved to (x, y): its subtree is as that
+  // layout left it. Without this every layout of a box that lays its children out more than once
+  // (to measure them, then at their final sizes) would lay out again all that lies inside it, and
+  // the work would multiply with every level of nesting.
   float PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
+  // A layout of the box at (0, 0) whose caller reads only the answer and the box's own metrics,
+  // never its children, before it lays the box out again (sizing questions: a table cell's minimum
+  // and maximum, a shrink-to-fit width, a flex item's base size). Any earlier answer to the same
+  // question in this document layout will do, not only the last one. With childrenRead the caller
+  // does read the children, and it is PlaceAndLayout.
+  float MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool childrenRead);
+  // A layout with the margin box at (x, y) whose caller, like MeasuringLayout's without
+  // childrenRead, reads only the answer and the box's own metrics.
+  float SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
+  // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
+  // width that it is given) between the width it answered and the room it answered in, and in any
+  // room with space for nothing: every size in it comes from its content or from lengths, never
+  // from the room (no percentage widths, margins, paddings or text indents, floats, positioned,
+  // flex or grid boxes, replaced elements or percentage table columns), so that only where its lines
+  // break depends on the room, and a line breaks at the same place in any room it fitted in that is
+  // wider than it. The same holds for the width a layout that is not measuring answers (not for
+  // the box's own width, which is the room's). Worked out once per document layout.
+  bool MeasuresAlikeInAnyRoom();
+  // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
+  // the table adds its columns' widths to what the base checks.
+  virtual bool OwnSizesIgnoreRoom() const;
+  // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
+  // a formatting context of its own (or has none to join), or it is a table, whose cells and
+  // captions do. Only such boxes keep answers.
+  bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
 
   // Used box metrics.
   float OuterWidth() const { return Margins.Horizontal() + Paddings.Horizontal() + Borders.Horizontal() + Pos.Width; }
@@ -266,6 +304,15 @@ class TOrvelRenderItem {
   // visit answers false to stop.
   static void ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
                                      const std::function<bool(int32_t zIndex)>& visit);
+ private:
+  // The stored answer to the question in this document layout; with latest, only the answer of
+  // the box's last layout. Null when there is none.
+  const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
+  // Puts back the box's own metrics of answer with its margin box at (x, y).
+  void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
+  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  // The layout itself, as PlaceAndLayout describes it.
+  float LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

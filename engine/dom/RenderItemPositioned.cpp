@@ -166,8 +166,7 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
   const TOrvelMargins paddings = Paddings;
   const TOrvelMargins borders = Borders;
   const TOrvelPosition pos = Pos;
-  const float maxContent =
-      PlaceAndLayout(0, 0, cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
   // The measuring layout resolved percentages against nothing; the caller's layouts keep the real ones.
   Margins = margins;
   Paddings = paddings;

@@ -1,7 +1,6 @@
 #include "engine/layout/FlexItem.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -36,58 +35,10 @@ std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeVal
   return limit;
 }
 
-// How many measuring answers a box keeps: an item is asked a few questions per layout of its line.
-constexpr size_t kMeasuredLayoutsKept = 8;
-
-bool SameSize(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
-  return a.Kind == b.Kind && std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
-}
-
-bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
-  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
-         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
-         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode;
-}
-
-// A measuring layout of box at (0, 0). Within one document layout the same question gets the same
-// answer, so a repeated one is answered from the box's stored metrics without laying its subtree
-// out: a container sizes each item several times, and every layout of an item that is itself a
-// container sizes that one's items again, which would multiply with each level of nesting.
-// An answer leaves the box's children as its last layout left them. So when the caller reads them
-// (baselines, or a layout that is final) only that layout's answer will do; sizing questions whose
-// item the line lays out again before anything reads its children take any answer. A box in its
-// parent's formatting context depends on the floats there and is always laid out.
-float MeasuringLayout(TOrvelRenderItem& box, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
-                      bool childrenRead) {
-  const TOrvelDocument* document = box.Element->GetDocument();
-  if (document == nullptr || (fc != nullptr && !box.Element->EstablishesBlockContext()))
-    return box.PlaceAndLayout(0, 0, cb, fc, false);
-  if (box.MeasuredGeneration != document->LayoutGeneration) {
-    box.MeasuredLayouts.clear();
-    box.MeasuredGeneration = document->LayoutGeneration;
-  }
-  for (const TOrvelMeasuredLayout& answer : box.MeasuredLayouts) {
-    if (!SameQuestion(answer.Question, cb) || (childrenRead && answer.LayoutCount != box.LayoutCount)) continue;
-    box.Pos = answer.Pos;
-    box.Margins = answer.Margins;
-    box.Paddings = answer.Paddings;
-    box.Borders = answer.Borders;
-    box.PreferredWidthValue = answer.PreferredWidthValue;
-    box.ContentWidthValue = answer.ContentWidthValue;
-    box.RelativeApplied = answer.RelativeApplied;
-    return answer.Used;
-  }
-  const float used = box.PlaceAndLayout(0, 0, cb, fc, false);
-  if (box.MeasuredLayouts.size() == kMeasuredLayoutsKept) box.MeasuredLayouts.erase(box.MeasuredLayouts.begin());
-  box.MeasuredLayouts.push_back({cb, box.LayoutCount, used, box.Pos, box.Margins, box.Paddings, box.Borders,
-                                 box.PreferredWidthValue, box.ContentWidthValue, box.RelativeApplied});
-  return used;
-}
-
 // The layout of an item in its line; in a measuring pass an earlier answer may do (see MeasuringLayout).
 float LineLayout(TOrvelRenderItem& box, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                  bool childrenRead) {
-  return IsMeasuring(cb) ? MeasuringLayout(box, cb, fc, childrenRead) : box.PlaceAndLayout(0, 0, cb, fc, false);
+  return IsMeasuring(cb) ? box.MeasuringLayout(cb, fc, childrenRead) : box.PlaceAndLayout(0, 0, cb, fc, false);
 }
 
 }  // namespace
@@ -127,7 +78,7 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 }
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
-  const float used = MeasuringLayout(*RenderItem, cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
+  const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics.
   RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
   return used;
@@ -174,6 +125,21 @@ void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelCont
     default:  // auto, normal, stretch, self-start, self-end
       Stretch(line, cb, fc);
       break;
+  }
+}
+
+bool TOrvelFlexItem::StretchLaysOutAgain(const TOrvelContainingBlock& cb, bool isRow) const {
+  if (IsMeasuring(cb) || CrossStartAuto || CrossEndAuto) return false;
+  switch (AlignSelf) {
+    case alBaseline:
+    case alCenter:
+    case alEnd:
+    case alStart:
+    case alFlexStart:
+    case alFlexEnd:
+      return false;
+    default:
+      return !isRow || RenderItem->Css().Height.IsKeyword();
   }
 }
 
@@ -292,7 +258,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
 
   // The outer height of a layout with the given containing block.
   const auto laidOutHeight = [&](const TOrvelContainingBlock& itemCb) {
-    MeasuringLayout(box, itemCb, fc, false);
+    box.MeasuringLayout(itemCb, fc, false);
     box.CalcBoxMetrics(cb.InnerWidth.Value);
     return box.OuterHeight();
   };
@@ -501,7 +467,13 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
     bool hasBaselineGroup = false;
     for (const auto& item : Items) {
       TOrvelRenderItem& box = *item->RenderItem;
-      LineLayout(box, cb.WithWidth(item->LayoutWidthFor(item->MainSize), TOrvelContainingBlock::kExactWidth), fc, true);
+      const TOrvelContainingBlock itemCb =
+          cb.WithWidth(item->LayoutWidthFor(item->MainSize), TOrvelContainingBlock::kExactWidth);
+      if (item->StretchLaysOutAgain(cb, true)) {
+        box.SizingLayout(0, 0, itemCb, fc, false);
+      } else {
+        LineLayout(box, itemCb, fc, true);
+      }
       const float height = box.OuterHeight();
       if (item->AlignSelf == alBaseline) {
         const float baseline = box.FirstBaseline();
@@ -522,12 +494,16 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       TOrvelRenderItem& box = *item->RenderItem;
       // The width the item takes: its content's, or its own when it has one (a percentage too).
       // Only the width is read before the item is laid out again.
-      const float used = MeasuringLayout(box, cb, fc, false);
+      const float used = box.MeasuringLayout(cb, fc, false);
       const float width = box.Css().Width.IsKeyword() ? used : box.OuterWidth();
-      LineLayout(box,
-                 cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
-                                    TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight),
-                 fc, true);
+      const TOrvelContainingBlock itemCb =
+          cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
+                             TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight);
+      if (item->StretchLaysOutAgain(cb, false)) {
+        box.SizingLayout(0, 0, itemCb, fc, false);
+      } else {
+        LineLayout(box, itemCb, fc, true);
+      }
       MainSize += box.OuterHeight();
       CrossSize = std::max(CrossSize, box.OuterWidth());
     }

@@ -89,6 +89,9 @@ class TOrvelFlexItem {
   void Init(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, uint8_t alignItems);
   // Puts the margin box at mainPos along the line and aligns it across the line.
   void Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // Whether Place lays the box out again to stretch it across the line (in a row only when its
+  // height is automatic), so that its layout in the line only tells its size.
+  bool StretchLaysOutAgain(const TOrvelContainingBlock& cb, bool isRow) const;
 
   // The axis-dependent operations.
   virtual void ApplyMainAutoMargins() = 0;

@@ -91,7 +91,32 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   const size_t floatsBefore = fc->FloatCount();
-  float contentWidth = LayoutContent(x, y, secondPass, out, fc);
+  const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
+  // A box that takes the width it is given knows that width before its content does: its limits
+  // bound it first, and the content is laid out once, at the width the box ends up with. (Laying it
+  // out at the unbounded width first would lay out everything inside twice, at every level of a
+  // nest of such boxes.)
+  // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what
+  // its content needs in the room, which its limits must not narrow first.
+  const bool shrinksToFit =
+      css.Float != efNone || css.Display == dispInlineBlock || css.Position == posAbsolute || css.Position == posFixed;
+  bool boundedAhead = false;
+  float contentWidth = 0;
+  if (!measuring && !fitContent && !shrinksToFit && !secondPass && Parent != nullptr) {
+    float width = out.InnerWidth.Value;
+    if (out.MaxWidth.Kind != skNone && width > out.MaxWidth.Value) {
+      width = out.MaxWidth.Value;
+      boundedAhead = true;
+    }
+    if (out.MinWidth.Kind != skNone && width < out.MinWidth.Value) {
+      width = out.MinWidth.Value;
+      boundedAhead = true;
+    }
+    if (boundedAhead)
+      contentWidth =
+          LayoutContent(x, y, secondPass, out.WithWidth(width + out.Width.Value - out.InnerWidth.Value, 0), fc);
+  }
+  if (!boundedAhead) contentWidth = LayoutContent(x, y, secondPass, out, fc);
   if (css.Display == dispListItem && Pos.Height == 0) Pos.Height = css.ComputedLineHeight;
 
   // Width: the exact or resolved width, else the width available; contentWidth keeps what the
@@ -103,7 +128,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     Pos.Width = measuring ? contentWidth : out.InnerWidth.Value;
   }
   bool changed = false;
-  if (!measuring && css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent && contentWidth < Pos.Width) {
+  if (!measuring && fitContent && contentWidth < Pos.Width) {
     Pos.Width = contentWidth;
     changed = true;
   }
@@ -120,7 +145,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   } else if (Pos.Width < 0) {
     Pos.Width = 0;
   }
-  if (changed && !secondPass && Parent != nullptr) {
+  if (changed && !boundedAhead && !secondPass && Parent != nullptr) {
     // The first pass placed its children's floats for the old width; the floats of the boxes
     // before it stay.
     fc->RemoveFloatsAfter(floatsBefore);
@@ -183,14 +208,19 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float left = 0;
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-  float width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  // Sized in the room first; a float that shrinks to its content is laid out again, else the layout
+  // in the room stands (and is answered at once when nothing was laid out since).
+  float width = child.SizingLayout(left, y, cb.WithWidth(right, 0), fc, false);
   bool measured = false;
   if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
   // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is wider
   // than the room.
   const bool grows = width > child.OuterWidth() + kGrowSlack;
-  if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword())
+  if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword()) {
     ShrinkToContent(child, left, y, width, cb, fc);
+  } else {
+    width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  }
 
   const float outerWidth = child.OuterWidth();
   const auto moveMarginBoxTo = [&child](float newX, float newY) {

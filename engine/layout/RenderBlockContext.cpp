@@ -46,6 +46,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   // curY: the top of the next child's margin box before collapsing. pending: the margins that
   // meet there (the last non-empty child's bottom margin and those of the empty boxes after it);
   // curY already counts them once collapsed, unless they go to this box's own top margin.
+  FContentShift = 0;
   float curY = 0;
   TMarginStrut pending;
   float widest = 0;
@@ -125,9 +126,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
     }
 
-    float used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
-    if (css.Display == dispTable && css.Width.IsKeyword() && avail > used)
-      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(used, 0), fc, false);
+    // A table of automatic width is sized in the room first and laid out again at the width it
+    // takes (answered at once when that is the room).
+    const bool tableSizedFirst = css.Display == dispTable && css.Width.IsKeyword();
+    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), fc, false)
+                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
+    if (tableSizedFirst) used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), fc, false);
 
     // The child's own layout raised its top margin when its first child's margin collapsed through:
     // the border box moves up to where the larger margin puts it.
@@ -231,21 +235,24 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
   float content = 0;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
-    content = std::max(content, child->Pos.Y - child->TopInsets() + child->OuterHeight());
-  if (content >= Pos.Height) return;
+    content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
   float shift = 0;
-  switch (Css().VerticalAlign) {
-    case vaMiddle:
-      shift = (Pos.Height - content) * 0.5f;
-      break;
-    case vaBottom:
-      shift = Pos.Height - content;
-      break;
-    default:
-      break;
+  if (content < Pos.Height) {
+    switch (Css().VerticalAlign) {
+      case vaMiddle:
+        shift = (Pos.Height - content) * 0.5f;
+        break;
+      case vaBottom:
+        shift = Pos.Height - content;
+        break;
+      default:
+        break;
+    }
   }
-  if (shift == 0) return;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(shift);
+  const float dy = shift - FContentShift;
+  if (dy == 0) return;
+  FContentShift = shift;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(dy);
 }
 
 TOrvelRenderItem* TOrvelRenderBlockContext::BaselineChild(bool last) const {

@@ -41,6 +41,10 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
  private:
   // The first (last) child in flow, floats included; null without one.
   TOrvelRenderItem* BaselineChild(bool last) const;
+
+  // How far AlignContentVertically moved the children down since LayoutContent placed them: a box
+  // whose layout was answered again is aligned again from where its children were placed.
+  float FContentShift = 0;
 };
 
 }  // namespace orvel

@@ -347,8 +347,7 @@ void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrv
     float outerWidth = 0;
     if (IsContentSized(column) && column->BaseSize == 0) {
       // The first item of an automatically sized column gives it its shrink-to-fit width.
-      outerWidth =
-          box.PlaceAndLayout(0, 0, cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
+      outerWidth = box.MeasuringLayout(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
     } else {
       const float areaWidth = columnSpans.Get(area.ColumnStart, area.ColumnEnd, gap);
       box.CalcBoxMetrics(areaWidth);

@@ -62,6 +62,7 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
                                                const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   Lines.clear();
   ContentWidth = 0;
+  FContentShift = 0;
   const TOrvelCssProperties& css = Css();
   const TOrvelElement* parent = Element->GetParent();
   const bool inCell = css.Display == dispTableCell ||
@@ -218,14 +219,19 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
   const TOrvelContainingBlock& cb = FContainingBlock;
-  float used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
+  // room stands (and is answered at once when nothing was laid out since).
+  float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
   bool measured = false;
   if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
     used = item.ShrinkToFitWidth(used, width, cb, measured);
   // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
   const bool grows = used > item.OuterWidth() + kGrowSlack;
-  if ((measured || item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword())
+  if ((measured || item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword()) {
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
+  } else {
+    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  }
   return used;
 }
 
@@ -322,19 +328,23 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
-  const float bottom = Lines.back()->Bottom();
-  if (bottom >= Pos.Height) return;
-  float dy = 0;
-  switch (Css().VerticalAlign) {
-    case vaMiddle:
-      dy = (Pos.Height - bottom) * 0.5f;
-      break;
-    case vaBottom:
-      dy = Pos.Height - bottom;
-      break;
-    default:
-      return;
+  const float bottom = Lines.back()->Bottom() - FContentShift;
+  float shift = 0;
+  if (bottom < Pos.Height) {
+    switch (Css().VerticalAlign) {
+      case vaMiddle:
+        shift = (Pos.Height - bottom) * 0.5f;
+        break;
+      case vaBottom:
+        shift = Pos.Height - bottom;
+        break;
+      default:
+        break;
+    }
   }
+  const float dy = shift - FContentShift;
+  if (dy == 0) return;
+  FContentShift = shift;
   for (const auto& line : Lines) line->ShiftVertically(dy);
   ShiftNestedInlines(*this, dy);
 }

@@ -84,6 +84,9 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Moves the fragments of the inline boxes inside item down by dy.
   static void ShiftNestedInlines(TOrvelRenderItem& item, float dy);
 
+  // How far AlignContentVertically moved the lines down since LayoutContent made them: a box
+  // whose layout was answered again is aligned again from where its lines were made.
+  float FContentShift = 0;
   // During LayoutContent.
   bool FCollapseSpaces = false;  // white space collapses (white-space normal, nowrap, pre-line)
   bool FLastWasSpace = false;    // the last content item was collapsible white space or a line break

@@ -93,6 +93,15 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::CloneEmpty() const {
   return std::make_unique<TOrvelRenderTable>(Element);
 }
 
+bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
+  if (!TOrvelRenderItem::OwnSizesIgnoreRoom()) return false;
+  if (!Grid) return true;
+  const auto columns = Grid->Columns();
+  return std::none_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
+    return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
+  });
+}
+
 float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
 
 float TOrvelRenderTable::BottomCaptionHeight() { return Grid ? Grid->BottomCaptionHeight : 0; }
@@ -211,6 +220,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const TOrvelCssProperties& css = Css();
   const bool separate = css.BorderCollapse == bcSeparate;
   const bool autoWidth = out.Width.Kind == skAuto;
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const TOrvelDocument* document = Element->GetDocument();
   const bool quirks = document != nullptr && document->QuirksMode == 1;
 
@@ -240,12 +250,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
       const float extras = box.HorizontalInsets();
-      cell.MinWidth = box.PlaceAndLayout(0, 0, out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MinWidth = box.MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
       // The maximum is the content's unwrapped width, not the widest line it wraps into at the
       // table's room: text wider than the room makes an automatic table fill it, and columns share
       // the room by what they would take unwrapped.
       cell.MaxWidth =
-          box.PlaceAndLayout(0, 0, out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+          box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
     }
   }
   grid.CalcColumnMinMax();
@@ -263,7 +273,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     TOrvelRenderItem& box = *cell.RenderItem;
     const float left = columns[cell.FirstColumn].Left;
     const float width = columns[cell.LastColumn].Right - left;
-    box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    // A measuring layout of the table reads only the cells' sizes.
+    if (measuring) {
+      box.SizingLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    } else {
+      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    }
     box.Pos.Width = width - box.HorizontalInsets();
     cell.OuterHeight = box.OuterHeight();
     cell.SpecifiedHeight = 0;
@@ -303,7 +318,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     box.Pos.Y = captionTop + first.Top + box.Paddings.Top + box.Borders.Top;
     box.Pos.Height = bottom - first.Top - box.Paddings.Vertical() - box.Borders.Vertical();
     gridBottom = std::max(gridBottom, bottom);
-    box.AlignContentVertically();
+    if (!measuring) box.AlignContentVertically();
   }
   float gridHeight = gridBottom;
   if (separate) {

@@ -46,6 +46,8 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   // the table box stays.
   std::unique_ptr<TOrvelRenderItem> Prepare() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // The base's checks, and no column with a percentage width.
+  bool OwnSizesIgnoreRoom() const override;
   float TopCaptionHeight() override;
   float BottomCaptionHeight() override;
   // The captions from the last, then the cells from the bottom right; (x, y) in the coordinates

@@ -169,6 +169,37 @@ inline std::string VarBomb(int size) {
   return Page(style + "}p{margin:var(--v8);height:1px}", Repeat(size, [](int) { return std::string("<p></p>"); }));
 }
 
+// Boxes nested depth deep, each opened with open and closed with close, the innermost holding a
+// word: the nests whose every level could multiply the layouts of the levels inside it.
+inline std::string Nest(std::string_view style, std::string_view open, std::string_view close, int depth) {
+  return Page(style, Repeat(depth, [open](int) { return std::string(open); }) + "x" +
+                         Repeat(depth, [close](int) { return std::string(close); }));
+}
+
+inline std::string NestedTables(int depth) { return Nest("", "<table><tr><td>", "</td></tr></table>", depth); }
+
+inline std::string NestedTableCells(int depth) { return Nest("b{display:table-cell}", "<b>", "</b>", depth); }
+
+inline std::string NestedInlineTables(int depth) { return Nest("b{display:inline-table}", "<b>", "</b>", depth); }
+
+inline std::string NestedGrids(int depth) { return Nest("div{display:grid}", "<div>", "</div>", depth); }
+
+inline std::string NestedPercentMaxWidths(int depth) { return Nest("div{max-width:99%}", "<div>", "</div>", depth); }
+
+inline std::string NestedPercentMinWidths(int depth) {
+  return Nest("div{width:0;min-width:99%}", "<div>", "</div>", depth);
+}
+
+inline std::string NestedFloatPercentMargins(int depth) {
+  return Nest("div{float:left;margin-left:1%}", "<div>", "</div>", depth);
+}
+
+inline std::string NestedFlexRows(int depth) { return Nest("div{display:flex}", "<div>", "</div>", depth); }
+
+inline std::string NestedFlexColumns(int depth) {
+  return Nest("div{display:flex;flex-direction:column}", "<div>", "</div>", depth);
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -192,6 +223,15 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nth-child-of", false, false, 0, 0, work_shapes::NthChildOf},
       {"counters-list", false, false, 0, 0, work_shapes::CountersList},
       {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
+      {"nested-tables", false, false, 0, 0, work_shapes::NestedTables},
+      {"nested-table-cells", false, false, 0, 0, work_shapes::NestedTableCells},
+      {"nested-inline-tables", false, false, 0, 0, work_shapes::NestedInlineTables},
+      {"nested-grids", false, false, 0, 0, work_shapes::NestedGrids},
+      {"nested-percent-max-widths", false, false, 0, 0, work_shapes::NestedPercentMaxWidths},
+      {"nested-percent-min-widths", false, false, 0, 0, work_shapes::NestedPercentMinWidths},
+      {"nested-float-percent-margins", false, false, 0, 0, work_shapes::NestedFloatPercentMargins},
+      {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},
+      {"nested-flex-columns", false, false, 0, 0, work_shapes::NestedFlexColumns},
   };
   return shapes;
 }

@@ -363,6 +363,31 @@ TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
   }
 }
 
+// The limits bound the width before the content is laid out, so the content is laid out once, at
+// the width the box ends up with: an absolutely positioned child takes its static position below
+// the text as it wraps there, not below the text as it would run in the unbounded width.
+TEST(RenderBlock, PositionedChildOfABoundedBoxStaysBelowTheWrappedText) {
+  struct Case {
+    const char* css;  // of #b, in an 800 px body; its two 60 px inline blocks share a line only when wider than 120 px
+    const char* box;
+    const char* positioned;
+  };
+  const Case cases[] = {
+      {"max-width: 100px", "0 0 100 20", "0 20 5 5"},
+      {"max-width: 12.5%", "0 0 100 20", "0 20 5 5"},
+      {"width: 0; min-width: 100px", "0 0 100 20", "0 20 5 5"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=b><i></i> <i></i><div id=p></div></div>"),
+                         std::string("body { margin: 0 } i { display: inline-block; width: 60px; height: 10px } "
+                                     "#p { position: absolute; width: 5px; height: 5px } #b {") +
+                             c.css + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.css;
+    EXPECT_EQ(page.Box("p"), c.positioned) << c.css;
+  }
+}
+
 TEST(RenderBlock, HeightFromAspectRatioAndLimits) {
   struct Case {
     const char* css;

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "engine/dom/Document.h"
 #include "engine/layout/FlexItem.h"
 #include "engine/layout/RenderFlex.h"
 #include "engine/layout/RenderGrid.h"
@@ -190,6 +192,37 @@ TEST(RenderFlex, ColumnWithoutHeightHoldsItsGaps) {
   EXPECT_EQ(page.Box("a"), "0 0 800 20");
   EXPECT_EQ(page.Box("b"), "0 30 800 20");
   EXPECT_EQ(page.Box("c"), "0 0 800 50");
+}
+
+// A column item that is not stretched takes the width its content asks for. A box in it with a
+// percentage max-width asks for what its content needs at the bounded width, not at the width
+// before the bound (which made the item, and every box beside the bounded one, far wider than the
+// browser makes them).
+TEST(RenderFlex, ColumnItemHoldsABoundedBoxAtItsBoundedWidth) {
+  // Built by the document from its text, so that the words wrap.
+  RegisterLayoutClasses();
+  TOrvelTestContainer host;
+  host.SetViewport(800, 600);
+  const auto document = TOrvelDocument::CreateFromHtml(
+      "<!DOCTYPE html><html><head><style>body { margin: 0 } #c { display: flex; flex-direction: column } "
+      "#i { align-self: baseline } #b, #t { max-width: 50% }</style></head><body><div id=c><div id=i><div id=b>"
+      "<div id=t>sit elit sed consectetur elit adipiscing consectetur consectetur consectetur dolor elit elit</div>"
+      "</div><div id=w>dolor sit dolor adipiscing dolor consectetur sit</div></div></div></body></html>",
+      &host, "", "");
+  document->Layout(800);
+  const auto box = [&document](std::string_view id) {
+    const std::optional<TOrvelPosition> found = ElementPageBox(*document->GetElementById(id));
+    char text[96];
+    std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(found->X), static_cast<double>(found->Y),
+                  static_cast<double>(found->Width), static_cast<double>(found->Height));
+    return std::string(text);
+  };
+  // The browser: the item 769 px wide (its widest line of text), the bounded boxes half and a
+  // quarter of it.
+  EXPECT_EQ(box("i"), "0 0 768 160");
+  EXPECT_EQ(box("b"), "0 0 384 144");
+  EXPECT_EQ(box("t"), "0 0 192 144");
+  EXPECT_EQ(box("w"), "0 144 768 16");
 }
 
 TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {

@@ -30,6 +30,7 @@ enum TCount : uint8_t {
   kSiblingSteps,
   kCounterSteps,
   kVarExpansions,
+  kBoxLayouts,
 };
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
@@ -54,13 +55,15 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.CounterSteps;
     case kVarExpansions:
       return work.VarExpansions;
+    case kBoxLayouts:
+      return work.BoxLayouts;
   }
   return 0;
 }
 
 constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
                                             "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
-                                            "counter steps", "var() tokens"};
+                                            "counter steps", "var() tokens",       "box layouts"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -114,6 +117,15 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"subsequent-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"nth-child-of", 500, {kSiblingSteps}},
       {"counters-list", 500, {kCounterSteps}},
+      // Nests 16 and 32 deep: each level costs the same number of box layouts, however deep it lies
+      // (a table measures its cells and lays them out again; a bounded box used to lay its content
+      // out at the unbounded width first).
+      {"nested-tables", 16, {kBoxLayouts}},
+      {"nested-table-cells", 16, {kBoxLayouts}},
+      {"nested-inline-tables", 16, {kBoxLayouts}},
+      {"nested-grids", 16, {kBoxLayouts}},
+      {"nested-percent-max-widths", 16, {kBoxLayouts}},
+      {"nested-percent-min-widths", 16, {kBoxLayouts}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);
