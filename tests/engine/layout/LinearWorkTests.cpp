@@ -18,7 +18,17 @@ namespace orvel {
 namespace {
 
 // The counts a shape is about.
-enum TCount : uint8_t { kFloatScans, kLineSteps, kPaintSteps, kHitTestSteps, kGridCells, kTableFixSteps };
+enum TCount : uint8_t {
+  kFloatScans,
+  kLineSteps,
+  kPaintSteps,
+  kHitTestSteps,
+  kGridCells,
+  kTableFixSteps,
+  kColourPoints,
+  kTilePixels,
+  kDashSegments
+};
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   switch (count) {
@@ -34,12 +44,19 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.GridCells;
     case kTableFixSteps:
       return work.TableFixSteps;
+    case kColourPoints:
+      return work.ColourPoints;
+    case kTilePixels:
+      return work.TilePixels;
+    case kDashSegments:
+      return work.DashSegments;
   }
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans",    "line steps", "paint steps",
-                                            "hit-test steps", "grid cells", "table fix-up steps"};
+constexpr std::string_view kCountNames[] = {"float scans", "line steps",         "paint steps",
+                                            "hit-test steps", "grid cells", "table fix-up steps",
+                                            "colour points",  "tile pixels", "dash segments"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -83,6 +100,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
+      // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
+      // dash pattern too fine for its path is not split at all.
+      {"svg-pattern-fills", 20, {kTilePixels}},
+      {"svg-repeated-gradients", 100, {kColourPoints}},
+      {"svg-tiny-dashes", 20, {kDashSegments}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);
