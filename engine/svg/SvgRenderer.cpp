@@ -96,6 +96,7 @@ void ParseFontShorthand(std::string_view text, TOrvelSvgState& state) {
 // A keyword's index in a table; fallback when the value is none of them.
 template <size_t N>
 uint8_t KeywordValue(std::string_view value, const std::string_view (&keywords)[N], uint8_t fallback) {
+  if (value.empty()) return fallback;  // most elements set few of the properties
   for (size_t i = 0; i < N; ++i) {
     if (value == keywords[i]) return static_cast<uint8_t>(i);
   }

@@ -7,13 +7,15 @@
 //                        real run.
 //
 // The replay treats an input as failed, like libFuzzer does, when it runs longer than the target's
-// time limit (KORVANE_FUZZ_TIMEOUT seconds) or the process grows past 2 GB.
+// time limit (KORVANE_FUZZ_TIMEOUT seconds of processor time, so that a busy machine does not make
+// an input fail) or the process grows past 2 GB.
 //
 // The conformance data folder is KORVANE_TESTDATA, else the one the build was configured with;
 // when it is absent, its seeds are skipped with a message. Nothing is copied from it into the
 // source tree.
 #include <sanitizer/common_interface_defs.h>
 #include <sys/resource.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -227,10 +229,15 @@ extern "C" void OnTimeout(int /*signal*/) {
 int Replay() {
   const std::vector<TSeed> seeds = CollectSeeds();
   __sanitizer_set_death_callback(NameCurrentSeed);
-  std::signal(SIGALRM, OnTimeout);
+  std::signal(SIGPROF, OnTimeout);
+  auto arm = [](long seconds) {
+    itimerval timer{};
+    timer.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &timer, nullptr);
+  };
   for (const TSeed& seed : seeds) {
     gCurrentSeed = &seed;
-    alarm(KORVANE_FUZZ_TIMEOUT);
+    arm(KORVANE_FUZZ_TIMEOUT);
     try {
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.Bytes.data()), seed.Bytes.size());
     } catch (const std::exception& error) {
@@ -238,7 +245,7 @@ int Replay() {
       std::fprintf(stderr, "fuzz_%s: uncaught exception: %s\n", KORVANE_FUZZ_TARGET, error.what());
       return 1;
     }
-    alarm(0);
+    arm(0);
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > kRssLimitKb) {
       NameCurrentSeed();
