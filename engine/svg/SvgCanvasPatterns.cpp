@@ -2,8 +2,8 @@
 // filled shape, or once into an offscreen tile that the canvas repeats; or the pattern's image.
 #include <algorithm>
 #include <bit>
-#include <string>
 #include <cmath>
+#include <string>
 
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"

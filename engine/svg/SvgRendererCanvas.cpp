@@ -280,8 +280,7 @@ bool TOrvelSvgCanvasRenderer::DashesWithinBudget(const TOrvelSvgState& State) {
   for (const float dash : State.DashArray) period += dash;
   // A pattern of no length (all zeros) has no dashes to draw: the stroke is solid.
   if (!(period > 0) || !std::isfinite(period)) return false;
-  const double segments =
-      std::ceil(RecordedPathLength() / period) * static_cast<double>(State.DashArray.size());
+  const double segments = std::ceil(RecordedPathLength() / period) * static_cast<double>(State.DashArray.size());
   if (!(segments <= kSvgMaxDashSegments && segments <= DashSegmentsLeft)) return false;
   DashSegmentsLeft -= segments;
   OrvelWork.DashSegments += static_cast<uint64_t>(segments);
@@ -451,7 +450,8 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
   float scaleX = 1;
   float scaleY = 1;
   Canvas.GetScale(scaleX, scaleY);
-  const double boxScale = Layer.UsesBoundingBox ? std::max(Layer.BoundingBoxTransform[0], Layer.BoundingBoxTransform[3]) : 1;
+  const double boxScale =
+      Layer.UsesBoundingBox ? std::max(Layer.BoundingBoxTransform[0], Layer.BoundingBoxTransform[3]) : 1;
   const double extentPixels = (tMax - tMin) * std::sqrt(length) * boxScale * std::max(scaleX, scaleY);
   const double stops = static_cast<double>(Gradient.Stops.size());
   const double most = std::max(1.0, std::min({static_cast<double>(kSvgMaxGradientPeriods),
@@ -499,7 +499,8 @@ std::vector<TOrvelColorPoint> TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvel
       }
     } else {
       for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
-        points.push_back(TOrvelColorPoint::Create(stop.Offset * period + start, SvgColorWithOpacity(stop.Color, Opacity)));
+        points.push_back(
+            TOrvelColorPoint::Create(stop.Offset * period + start, SvgColorWithOpacity(stop.Color, Opacity)));
       }
     }
   }

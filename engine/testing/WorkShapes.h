@@ -96,25 +96,30 @@ inline std::string GridSpans(int size) {
 
 // Inline SVG of n shapes filled with one pattern whose tiles are larger than the drawing.
 inline std::string SvgPatternFills(int size) {
-  return Page("", "<svg width='300' height='150'><defs><pattern id='p' patternUnits='userSpaceOnUse' width='5000' "
-                  "height='5000'><circle cx='2500' cy='2500' r='2000' fill='red'/></pattern></defs>" +
-                      Repeat(size, [](int i) {
-                        return "<rect x='-" + std::to_string(i) + "' width='20000' height='20000' fill='url(#p)'/>";
-                      }) +
-                      "</svg>");
+  return Page("",
+              "<svg width='300' height='150'><defs><pattern id='p' patternUnits='userSpaceOnUse' width='5000' "
+              "height='5000'><circle cx='2500' cy='2500' r='2000' fill='red'/></pattern></defs>" +
+                  Repeat(size,
+                         [](int i) {
+                           return "<rect x='-" + std::to_string(i) + "' width='20000' height='20000' fill='url(#p)'/>";
+                         }) +
+                  "</svg>");
 }
 
 // Inline SVG of n shapes sharing one repeated gradient of n stops, many periods across each.
 inline std::string SvgRepeatedGradients(int size) {
   return Page("", "<svg width='300' height='150'><defs><linearGradient id='g' x2='0.001' spreadMethod='repeat'>" +
-                      Repeat(size, [size](int i) {
-                        return "<stop offset='" + std::to_string(static_cast<double>(i) / size) +
-                               "' stop-color='#" + (i % 2 == 0 ? "f00" : "00f") + "'/>";
-                      }) +
+                      Repeat(size,
+                             [size](int i) {
+                               return "<stop offset='" + std::to_string(static_cast<double>(i) / size) +
+                                      "' stop-color='#" + (i % 2 == 0 ? "f00" : "00f") + "'/>";
+                             }) +
                       "</linearGradient></defs>" +
-                      Repeat(size, [](int i) {
-                        return "<rect y='" + std::to_string(i % 150) + "' width='300' height='1' fill='url(#g)'/>";
-                      }) +
+                      Repeat(size,
+                             [](int i) {
+                               return "<rect y='" + std::to_string(i % 150) +
+                                      "' width='300' height='1' fill='url(#g)'/>";
+                             }) +
                       "</svg>");
 }
 

@@ -38,8 +38,8 @@ constexpr std::string_view kFormPage =
     "<p style='width:200px'>Some text to <a href='#t'>select</a> and copy.</p>";
 
 // The keys the controls answer to, by their virtual-key codes.
-constexpr uint16_t kKeys[] = {8,  9,  13, 27, 32, 33, 34, 35, 36, 37, 38, 39, 40, 45, 46,
-                              65, 67, 86, 88, 89, 90, 'B', 'I', 112, 0, 0xFFFF};
+constexpr uint16_t kKeys[] = {8,  9,  13, 27, 32, 33, 34, 35, 36,  37,  38,  39, 40,
+                              45, 46, 65, 67, 86, 88, 89, 90, 'B', 'I', 112, 0,  0xFFFF};
 
 class TActions {
  public:

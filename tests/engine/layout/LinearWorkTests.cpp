@@ -54,8 +54,8 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans", "line steps",         "paint steps",
-                                            "hit-test steps", "grid cells", "table fix-up steps",
+constexpr std::string_view kCountNames[] = {"float scans",    "line steps",  "paint steps",
+                                            "hit-test steps", "grid cells",  "table fix-up steps",
                                             "colour points",  "tile pixels", "dash segments"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about

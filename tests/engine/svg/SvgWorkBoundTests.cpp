@@ -99,7 +99,8 @@ TEST(SvgWorkBounds, SharedFillsGrowLinearly) {
     if (c.Shared) {
       EXPECT_EQ(large, small) << c.Name;
     } else {
-      EXPECT_LE(static_cast<double>(large), 2.1 * static_cast<double>(small)) << c.Name << ": " << small << ", " << large;
+      EXPECT_LE(static_cast<double>(large), 2.1 * static_cast<double>(small))
+          << c.Name << ": " << small << ", " << large;
     }
   }
 }
@@ -109,17 +110,18 @@ TEST(SvgWorkBounds, OnePatternTileForEveryShapeOfTheSameSize) {
   EXPECT_EQ(CountStarting(drawn.Log, "BeginOffscreen"), 1u);
   EXPECT_EQ(CountStarting(drawn.Log, "DrawImage image 1 "), 30u * 100u) << "each shape shows the tile 10 x 10 times";
   // Another size of box is another tile (its content is laid out in bounding-box units).
-  const TDrawn sizes = Draw(Svg("<pattern id='p' width='0.1' height='0.1' patternContentUnits='objectBoundingBox'>"
-                                "<rect width='0.05' height='0.05'/></pattern>",
-                                "<rect width='100' height='100' fill='url(#p)'/><rect width='50' height='100' "
-                                "fill='url(#p)'/><rect y='5' width='100' height='100' fill='url(#p)'/>"));
+  const TDrawn sizes =
+      Draw(Svg("<pattern id='p' width='0.1' height='0.1' patternContentUnits='objectBoundingBox'>"
+               "<rect width='0.05' height='0.05'/></pattern>",
+               "<rect width='100' height='100' fill='url(#p)'/><rect width='50' height='100' "
+               "fill='url(#p)'/><rect y='5' width='100' height='100' fill='url(#p)'/>"));
   EXPECT_EQ(CountStarting(sizes.Log, "BeginOffscreen"), 2u);
 }
 
 // A tile larger than the box the file is drawn in gets no more pixels than that box has.
 TEST(SvgWorkBounds, TilesAreNoLargerThanTheDrawing) {
   struct TCase {
-    std::string_view Tile;  // width and height of a user-space tile
+    std::string_view Tile;   // width and height of a user-space tile
     std::string_view Shape;  // width and height of the filled rectangle
     std::string_view Expected;
   };
@@ -156,16 +158,16 @@ TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
     for (int i = 0; i < c.Stops; ++i) {
       stops += "<stop offset='" + std::to_string(static_cast<double>(i) / c.Stops) + "' stop-color='blue'/>";
     }
-    const TDrawn drawn =
-        Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1' spreadMethod='" +
-                     std::string(c.Spread) + "'>" + stops + "</linearGradient>",
-                 "<rect width='2000' height='10' fill='url(#g)'/>"));
+    const TDrawn drawn = Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1' spreadMethod='" +
+                                      std::string(c.Spread) + "'>" + stops + "</linearGradient>",
+                                  "<rect width='2000' height='10' fill='url(#g)'/>"));
     EXPECT_EQ(PointsOfFirstLayer(drawn.Log), c.Expected) << c.Stops << " stops";
   }
   // A gradient much finer than the pixels it paints: no more periods than pixels along it.
-  const TDrawn fine = Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.0625' "
-                               "spreadMethod='repeat'><stop stop-color='red'/><stop offset='1'/></linearGradient>",
-                               "<rect width='3' height='10' fill='url(#g)'/>"));
+  const TDrawn fine =
+      Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.0625' "
+               "spreadMethod='repeat'><stop stop-color='red'/><stop offset='1'/></linearGradient>",
+               "<rect width='3' height='10' fill='url(#g)'/>"));
   EXPECT_EQ(PointsOfFirstLayer(fine.Log), 6u) << "3 periods";
 }
 
@@ -204,8 +206,9 @@ TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
       {"M0 0h1z", "1e-30", false},
   };
   for (const TCase& c : cases) {
-    const TDrawn drawn = Draw(Svg("", "<path d='" + std::string(c.Path) + "' fill='none' stroke='black' stroke-dasharray='" +
-                                          std::string(c.Dashes) + "'/>"));
+    const TDrawn drawn =
+        Draw(Svg("", "<path d='" + std::string(c.Path) + "' fill='none' stroke='black' stroke-dasharray='" +
+                         std::string(c.Dashes) + "'/>"));
     EXPECT_EQ(CountStarting(drawn.Log, "SetLineDash"), c.Dashed ? 1u : 0u) << c.Path << " / " << c.Dashes;
     EXPECT_EQ(CountStarting(drawn.Log, "StrokePath"), 1u) << c.Path << " / " << c.Dashes;
   }
