@@ -101,9 +101,13 @@ endfunction()
 
 # korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the libFuzzer program fuzz_<name> (fuzz
 # build only) with the shared driver of tests/fuzz, and the CTest test Fuzz.<name> that replays
-# its seeds and regression inputs once, without fuzzing.
+# its seeds and regression inputs once, without fuzzing. TIMEOUT is the seconds one input may take
+# (default 10); tools/fuzz gives libFuzzer the same limit.
 function(korvane_fuzz_target)
-  cmake_parse_arguments(KF "" "NAME" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KF "" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
+  if(NOT KF_TIMEOUT)
+    set(KF_TIMEOUT 10)
+  endif()
   if(NOT KORVANE_FUZZ)
     return()
   endif()
@@ -112,7 +116,8 @@ function(korvane_fuzz_target)
   target_link_libraries(${target} PRIVATE korvane_flags korvane_json_lib ${KF_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
   target_compile_definitions(${target} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             KORVANE_FUZZ_TARGET="${KF_NAME}" KORVANE_TESTDATA_DEFAULT="${KORVANE_TESTDATA}")
+                             KORVANE_FUZZ_TARGET="${KF_NAME}" KORVANE_FUZZ_TIMEOUT=${KF_TIMEOUT}
+                             KORVANE_TESTDATA_DEFAULT="${KORVANE_TESTDATA}")
   add_dependencies(korvane_fuzz_targets ${target})
   add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
   set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300

@@ -202,6 +202,7 @@ std::unique_ptr<TDOMElement> ParseStartTag(TXmlParser& p, bool& isEmpty) {
       element->AttrValues.emplace_back(localName);  // a bare name is its own value
     }
   }
+  element->IndexAttributes();
   if (!p.AtEnd() && p.Peek() == '/') {
     ++p.Pos;
     isEmpty = true;
@@ -270,10 +271,20 @@ TDOMNode* TDOMNode::AppendChild(std::unique_ptr<TDOMNode> node) {
 
 const std::string& TDOMElement::GetAttributeText(std::string_view name) const {
   static const std::string kEmpty;
+  if (!AttrIndex.empty()) {
+    const auto found = AttrIndex.find(name);
+    return found == AttrIndex.end() ? kEmpty : AttrValues[found->second];
+  }
   for (size_t i = 0; i < AttrNames.size(); ++i) {
     if (AttrNames[i] == name) return AttrValues[i];
   }
   return kEmpty;
+}
+
+void TDOMElement::IndexAttributes() {
+  AttrIndex.clear();
+  if (AttrNames.size() <= kIndexedAttributes) return;
+  for (size_t i = 0; i < AttrNames.size(); ++i) AttrIndex.emplace(AttrNames[i], i);  // the first of a name stays
 }
 
 std::unique_ptr<TXMLDocument> ParseXml(std::string_view bytes) {

@@ -8,9 +8,11 @@
 // removes the DOCTYPE before the text gets here. All text is UTF-8; a character reference above
 // U+FFFF becomes that one character (four bytes).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace orvel {
@@ -47,13 +49,29 @@ class TDOMElement : public TDOMNode {
  public:
   TDOMElement() : TDOMNode(kXmlElementNode) {}
 
+  // An element with more attributes than this gets an index of their names, so that a lookup does
+  // not cost the number of attributes (the renderer looks up every property of every element it
+  // draws, and use elements draw an element many times).
+  static constexpr size_t kIndexedAttributes = 2;
+
   // The value of the first attribute whose name equals name byte for byte; empty when there is
   // none. An attribute present with an empty value answers the same as an absent one.
   const std::string& GetAttributeText(std::string_view name) const;
+  // Indexes the attribute names when there are more than kIndexedAttributes of them; called once
+  // the attributes are complete (the reader does).
+  void IndexAttributes();
 
   std::string NodeName;                 // the local name as written (case kept): "svg:rect" is "rect"
   std::vector<std::string> AttrNames;   // local names in source order; duplicates stay
   std::vector<std::string> AttrValues;  // parallel to AttrNames, references decoded
+
+ private:
+  struct TNameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+  // Each name's first position in AttrNames; empty for elements with few attributes.
+  std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>> AttrIndex;
 };
 
 class TXMLDocument : public TDOMNode {

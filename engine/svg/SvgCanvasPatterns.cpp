@@ -1,8 +1,11 @@
 // Pattern fills of the canvas back end: the pattern's content drawn in every tile that covers the
 // filled shape, or once into an offscreen tile that the canvas repeats; or the pattern's image.
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <string>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
 #include "engine/svg/SvgRendererInternal.h"
 
@@ -91,33 +94,60 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
   float scaleX = 1;
   float scaleY = 1;
   Canvas.GetScale(scaleX, scaleY);
-  const int32_t pixelWidth = TilePixels(Tile.Width, scaleX);
-  const int32_t pixelHeight = TilePixels(Tile.Height, scaleY);
-  // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
-  if (Grid.Count() > kSvgPatternTilesDrawnDirectly && Canvas.BeginOffscreen(pixelWidth, pixelHeight)) {
-    // Rendered once; the canvas repeats the tile over the whole grid.
-    try {
-      Canvas.Transform(static_cast<float>(pixelWidth) / Tile.Width, 0, 0, static_cast<float>(pixelHeight) / Tile.Height,
-                       0, 0);
-      ApplyPatternContentTransform(Pattern, Tile, Bounds);
-      RenderPatternContent(Pattern.ContentElement);
-    } catch (...) {
-      // The canvas goes back to its own target before the states around it are restored.
-      try {
-        Canvas.ReleaseImage(Canvas.EndOffscreen());
-      } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
-      }
-      throw;
+  // No more pixels than the tile covers on the device, nor than the rendering's box has: a larger
+  // tile cannot be seen whole.
+  const int32_t pixelWidth = std::min(TilePixels(Tile.Width, scaleX), ViewportPixelWidth);
+  const int32_t pixelHeight = std::min(TilePixels(Tile.Height, scaleY), ViewportPixelHeight);
+  if (Grid.Count() > kSvgPatternTilesDrawnDirectly) {
+    // The same content at the same pixel size, tile size and content transform draws the same tile.
+    std::string key = std::to_string(reinterpret_cast<uintptr_t>(Pattern.ContentElement));
+    const bool boxContent = Pattern.ContentObjectBoundingBox && !Pattern.HasViewBox;
+    for (const float number :
+         {static_cast<float>(PatternDepth), static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), Tile.Width,
+          Tile.Height, Pattern.HasViewBox ? Pattern.ViewBoxX : 0, Pattern.HasViewBox ? Pattern.ViewBoxY : 0,
+          Pattern.HasViewBox ? Pattern.ViewBoxWidth : 0, Pattern.HasViewBox ? Pattern.ViewBoxHeight : 0,
+          boxContent ? Bounds.Width : 0, boxContent ? Bounds.Height : 0}) {
+      key += ' ' + std::to_string(std::bit_cast<uint32_t>(number));
     }
-    if (const TOrvelImageHandle tileImage = Canvas.EndOffscreen()) {
-      TSvgScopeExit release([&] { Canvas.ReleaseImage(tileImage); });
+    TOrvelImageHandle tileImage = 0;
+    bool rendered = false;
+    if (const auto cached = PatternTiles.find(key); cached != PatternTiles.end()) {
+      tileImage = cached->second;
+      rendered = true;
+    } else if (Canvas.BeginOffscreen(pixelWidth, pixelHeight)) {
+      OrvelWork.TilePixels += static_cast<uint64_t>(pixelWidth) * static_cast<uint64_t>(pixelHeight);
+      // Rendered once; the canvas repeats the tile over the whole grid.
+      try {
+        Canvas.Transform(static_cast<float>(pixelWidth) / Tile.Width, 0, 0,
+                         static_cast<float>(pixelHeight) / Tile.Height, 0, 0);
+        ApplyPatternContentTransform(Pattern, Tile, Bounds);
+        RenderPatternContent(Pattern.ContentElement);
+      } catch (...) {
+        // The canvas goes back to its own target before the states around it are restored.
+        try {
+          Canvas.ReleaseImage(Canvas.EndOffscreen());
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
+        }
+        throw;
+      }
+      tileImage = Canvas.EndOffscreen();
+      // Kept, also when the canvas made no image, so that the tile is not rendered again.
+      PatternTiles.emplace(key, tileImage);
+      rendered = true;
+    }
+    if (tileImage != 0) {
       Canvas.DrawImageTiled(tileImage, Tile.X, Tile.Y, Tile.Width, Tile.Height,
                             static_cast<float>(Grid.FirstColumn * Tile.Width + Tile.X),
                             static_cast<float>(Grid.FirstRow * Tile.Height + Tile.Y),
                             static_cast<float>(Grid.Columns * Tile.Width), static_cast<float>(Grid.Rows * Tile.Height));
-      release.Close();
     }
-  } else if (Grid.DrawableOneByOne()) {
+    // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
+    if (rendered) {
+      leave.Close();
+      return;
+    }
+  }
+  if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
       // Content drawn in tiles counts against the walk's budget of expanded elements; once it is
       // spent, the remaining tiles would draw nothing.

@@ -109,12 +109,14 @@ void TOrvelSvgRendererBase::SetCurrentColor(const TOrvelWebColor& Color) {
 void TOrvelSvgRendererBase::RenderDocument() {
   if (!Root) return;
   ExpandedElements = 0;
+  RenderingBoundary();
   try {
     RenderChildren(Root, RootState);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // The frames were closed and the counters restored on the way out; this drawing ends here and
     // the caller's painting goes on.
   }
+  RenderingBoundary();
 }
 
 bool TOrvelSvgRendererBase::InExpansion() const { return UseDepth > 0 || PatternDepth > 0 || !MarkerChain.empty(); }

@@ -96,6 +96,7 @@ void ParseFontShorthand(std::string_view text, TOrvelSvgState& state) {
 // A keyword's index in a table; fallback when the value is none of them.
 template <size_t N>
 uint8_t KeywordValue(std::string_view value, const std::string_view (&keywords)[N], uint8_t fallback) {
+  if (value.empty()) return fallback;  // most elements set few of the properties
   for (size_t i = 0; i < N; ++i) {
     if (value == keywords[i]) return static_cast<uint8_t>(i);
   }
@@ -118,6 +119,15 @@ TOrvelSvgRendererBase::~TOrvelSvgRendererBase() { TOrvelSvgRendererBase::Reset()
 void TOrvelSvgRendererBase::DrawTextRun(const std::string&, float, float, const TOrvelSvgState&) {}
 
 void TOrvelSvgRendererBase::DrawText(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {
+  if (InExpansion()) {
+    // Text costs by its length (a run with letter spacing places every code point on its own):
+    // inside an expansion every code point counts against the budget like an element, so a long
+    // text used many times ends with the budget as elements do.
+    if (ExpandedElements >= kSvgMaxExpandedElements) return;
+    const auto codePoints = static_cast<int64_t>(
+        std::count_if(Text.begin(), Text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+    ExpandedElements = static_cast<int32_t>(std::min<int64_t>(ExpandedElements + codePoints, kSvgMaxExpandedElements));
+  }
   DrawTextRun(Text, X, Y, State);
 }
 

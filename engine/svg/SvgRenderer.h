@@ -78,6 +78,9 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   virtual void ReleaseImages();
   // Forgets the document: images, tables and the tree.
   virtual void Reset();
+  // Called before and after every RenderDocument (also when the walk ended by an exception): what
+  // a back end keeps for one drawing only is made fresh and let go here. Nothing in the base class.
+  virtual void RenderingBoundary() {}
 
   // Draws one text element with its tspans (state is the element's own computed state).
   virtual void RenderTextElement(const TDOMElement* Element, const TOrvelSvgState& State);

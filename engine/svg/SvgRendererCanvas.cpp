@@ -1,8 +1,10 @@
 #include "engine/svg/SvgRendererCanvas.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererInternal.h"
 
 namespace orvel {
@@ -56,6 +58,7 @@ TOrvelSvgCanvasRenderer::~TOrvelSvgCanvasRenderer() {
   if (Font != 0) Canvas.ReleaseFontCached(Font);
   // The base destructor resets only what the base owns.
   ClearImageCache();
+  ForgetRenderingCaches();
 }
 
 void TOrvelSvgCanvasRenderer::Reset() {
@@ -64,6 +67,15 @@ void TOrvelSvgCanvasRenderer::Reset() {
 }
 
 void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas.GetScale(scaleX, scaleY);
+  auto devicePixels = [](double length) {
+    const double pixels = std::ceil(length);
+    return pixels >= 1 ? static_cast<int32_t>(std::min<double>(pixels, kSvgMaxPatternTilePixels)) : 1;  // NaN gives 1
+  };
+  ViewportPixelWidth = devicePixels(static_cast<double>(width) * scaleX);
+  ViewportPixelHeight = devicePixels(static_cast<double>(height) * scaleY);
   Canvas.SaveState();
   TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.Transform(1, 0, 0, 1, x, y);
@@ -79,6 +91,16 @@ void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height
   if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas.Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
   RenderDocument();
   restore.Close();
+}
+
+void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }
+
+void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
+  for (const auto& [key, image] : PatternTiles) Canvas.ReleaseImage(image);
+  PatternTiles.clear();
+  SpreadStops.clear();
+  SpreadPointsLeft = kSvgSpreadColourPointBudget;
+  DashSegmentsLeft = kSvgDashSegmentBudget;
 }
 
 // The path recorder.
@@ -196,7 +218,7 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
   }
   if (State.HasStroke) {
     Canvas.SetLineStyle(State.LineCap, State.LineJoin);
-    if (!State.DashArray.empty()) Canvas.SetLineDash(State.DashArray, State.DashOffset);
+    if (DashesWithinBudget(State)) Canvas.SetLineDash(State.DashArray, State.DashOffset);
   }
   // A canvas without the blend mode paints the stroke as usual but not the fill.
   bool blended = false;
@@ -250,6 +272,49 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
     Canvas.DiscardPath();
   }
   finish.Close();
+}
+
+bool TOrvelSvgCanvasRenderer::DashesWithinBudget(const TOrvelSvgState& State) {
+  if (State.DashArray.empty()) return false;
+  double period = 0;
+  for (const float dash : State.DashArray) period += dash;
+  // A pattern of no length (all zeros) has no dashes to draw: the stroke is solid.
+  if (!(period > 0) || !std::isfinite(period)) return false;
+  const double segments = std::ceil(RecordedPathLength() / period) * static_cast<double>(State.DashArray.size());
+  if (!(segments <= kSvgMaxDashSegments && segments <= DashSegmentsLeft)) return false;
+  DashSegmentsLeft -= segments;
+  OrvelWork.DashSegments += static_cast<uint64_t>(segments);
+  return true;
+}
+
+double TOrvelSvgCanvasRenderer::RecordedPathLength() const {
+  double length = 0;
+  double startX = 0, startY = 0, x = 0, y = 0;
+  auto to = [&](double toX, double toY) {
+    length += std::hypot(toX - x, toY - y);
+    x = toX;
+    y = toY;
+  };
+  for (const TPathEntry& entry : PathEntries) {
+    switch (entry.Kind) {
+      case kPathMove:
+        x = startX = entry.X1;
+        y = startY = entry.Y1;
+        break;
+      case kPathLine:
+        to(entry.X1, entry.Y1);
+        break;
+      case kPathCubic:
+        to(entry.X1, entry.Y1);
+        to(entry.X2, entry.Y2);
+        to(entry.X3, entry.Y3);
+        break;
+      default:
+        to(startX, startY);
+        break;
+    }
+  }
+  return length;
 }
 
 void TOrvelSvgCanvasRenderer::StrokeAgain(const TOrvelSvgState& State, bool StrokeServer) {
@@ -375,38 +440,71 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
+  // Whole periods over the covered range; at most as many as the painted extent has device pixels
+  // along the gradient (a narrower period cannot be seen) and as keep the points within
+  // kSvgMaxSpreadColourPoints.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
-  if (!(periods <= kSvgMaxGradientPeriods)) {
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas.GetScale(scaleX, scaleY);
+  const double boxScale =
+      Layer.UsesBoundingBox ? std::max(Layer.BoundingBoxTransform[0], Layer.BoundingBoxTransform[3]) : 1;
+  const double extentPixels = (tMax - tMin) * std::sqrt(length) * boxScale * std::max(scaleX, scaleY);
+  const double stops = static_cast<double>(Gradient.Stops.size());
+  const double most = std::max(1.0, std::min({static_cast<double>(kSvgMaxGradientPeriods),
+                                              std::floor(kSvgMaxSpreadColourPoints / stops), std::ceil(extentPixels)}));
+  if (!(periods <= most)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
-    first = std::floor((tMin + tMax) * 0.5) - kSvgMaxGradientPeriods / 2;
-    last = first + kSvgMaxGradientPeriods;
-    periods = kSvgMaxGradientPeriods;
+    periods = most;
+    first = std::floor((tMin + tMax) * 0.5 - periods / 2);
+    last = first + periods;
+  }
+  // Past the rendering's budget the stops are used once, as they are.
+  const std::string key = Gradient.Id + '\n' + std::to_string(first) + ' ' + std::to_string(periods) + ' ' +
+                          std::to_string(std::bit_cast<uint32_t>(Opacity));
+  auto cached = SpreadStops.find(key);
+  if (cached == SpreadStops.end()) {
+    const auto points = static_cast<int64_t>(periods * stops);
+    if (points > SpreadPointsLeft) {
+      Layer.StartPoint = P1;
+      Layer.EndPoint = P2;
+      AddGradientStops(Layer, Gradient, Opacity);
+      return;
+    }
+    SpreadPointsLeft -= points;
+    OrvelWork.ColourPoints += static_cast<uint64_t>(points);
+    cached = SpreadStops.emplace(key, ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)).first;
   }
   Layer.StartPoint = {static_cast<float>(P1.X + first * dx), static_cast<float>(P1.Y + first * dy)};
   Layer.EndPoint = {static_cast<float>(P1.X + last * dx), static_cast<float>(P1.Y + last * dy)};
+  Layer.Points.insert(Layer.Points.end(), cached->second.begin(), cached->second.end());
+}
 
-  const auto count = static_cast<int32_t>(periods);
-  const float period = 1.0f / static_cast<float>(count);
+std::vector<TOrvelColorPoint> TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvelSvgGradient& Gradient, double First,
+                                                                    int32_t Count, float Opacity) {
+  std::vector<TOrvelColorPoint> points;
+  points.reserve(static_cast<size_t>(Count) * Gradient.Stops.size());
+  const float period = 1.0f / static_cast<float>(Count);
   const bool reflect = Gradient.SpreadMethod == 2;
-  Layer.Points.reserve(Layer.Points.size() + static_cast<size_t>(count) * Gradient.Stops.size());
-  for (int32_t i = 0; i < count; ++i) {
+  for (int32_t i = 0; i < Count; ++i) {
     const float start = static_cast<float>(i) * period;
     // Reflected periods are the odd ones counted from the gradient's own (so -1 is odd).
-    if (reflect && std::fmod(first + i, 2.0) != 0) {
+    if (reflect && std::fmod(First + i, 2.0) != 0) {
       for (auto stop = Gradient.Stops.rbegin(); stop != Gradient.Stops.rend(); ++stop) {
-        Layer.Points.push_back(
+        points.push_back(
             TOrvelColorPoint::Create((1 - stop->Offset) * period + start, SvgColorWithOpacity(stop->Color, Opacity)));
       }
     } else {
       for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
-        Layer.Points.push_back(
+        points.push_back(
             TOrvelColorPoint::Create(stop.Offset * period + start, SvgColorWithOpacity(stop.Color, Opacity)));
       }
     }
   }
+  return points;
 }
 
 TOrvelWebColor TOrvelSvgCanvasRenderer::FirstStopColor(const std::string& Server) {

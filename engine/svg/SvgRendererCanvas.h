@@ -30,6 +30,18 @@ inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
 inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
 // Gradient spread emulation repeats the stops at most this many times.
 inline constexpr int32_t kSvgMaxGradientPeriods = 256;
+// One repeated or reflected gradient makes at most this many colour points (fewer periods when the
+// gradient has many stops, at least one); beyond the periods made the canvas pads.
+inline constexpr int32_t kSvgMaxSpreadColourPoints = 4096;
+// All the repeated gradients of one rendering make at most this many colour points; a gradient that
+// would pass it draws its stops once.
+inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
+// A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
+// more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
+inline constexpr double kSvgMaxDashSegments = 100000;
+// All the dashed strokes of one rendering make at most this many dashes and gaps; strokes past it
+// are solid.
+inline constexpr double kSvgDashSegmentBudget = 1000000;
 
 // The colour with its alpha byte times Opacity, formed in 32-bit floating point and rounded to the
 // nearest integer, halves to even (255 at 0.5 gives 128); kept within 0 to 255. The other bytes and
@@ -76,6 +88,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ReleaseImages() override;
   // The inherited reset, then the recorded path is emptied. The font stays.
   void Reset() override;
+  // Releases the pattern tiles and the repeated stops of the drawing and renews its budgets.
+  void RenderingBoundary() override;
 
   // The path recorder.
   void ExtendBounds(float X, float Y);
@@ -89,11 +103,23 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // The gradient's stops as colour points, alpha times Opacity.
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
-  // (in the coordinates of P1 and P2): the stops are repeated once per period, at most
-  // kSvgMaxGradientPeriods times around the middle of the covered range. Without either spread
-  // the points are P1, P2 and the stops once.
+  // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
+  // the covered range, at most kSvgMaxGradientPeriods times, kSvgMaxSpreadColourPoints points and
+  // one period per device pixel of the covered extent; shapes that need the same periods share
+  // them. Without either spread, or past the rendering's budget, the points are P1, P2 and the
+  // stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
+  // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
+  // length, and its dashes over the path's length stay within kSvgMaxDashSegments and what is left
+  // of the rendering's budget (which they then spend).
+  bool DashesWithinBudget(const TOrvelSvgState& State);
+  // The length of the recorded path (a curve counts its control polygon, which is never shorter).
+  double RecordedPathLength() const;
+  // Count periods of the gradient's stops from period First on, squeezed into 0 to 1, alpha times
+  // Opacity; odd periods reversed for a reflect spread.
+  static std::vector<TOrvelColorPoint> ExpandSpread(const TOrvelSvgGradient& Gradient, double First, int32_t Count,
+                                                    float Opacity);
   // The colour of the first stop of the gradient Server names; transparent black when none.
   TOrvelWebColor FirstStopColor(const std::string& Server);
 
@@ -166,6 +192,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // The pattern's content in every tile of the grid, or once into an offscreen tile.
   void DrawPatternContent(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile, const TOrvelPosition& Bounds,
                           const TTileGrid& Grid);
+  // Forgets the tiles and the repeated stops made for this rendering, and renews its budgets.
+  void ForgetRenderingCaches();
   // The pattern's image placed in every tile of the grid.
   void DrawPatternImage(const TOrvelSvgPatternInfo& Pattern, TOrvelImageHandle Image, const TOrvelPosition& Tile,
                         const TOrvelPosition& Bounds, const TTileGrid& Grid);
@@ -192,6 +220,19 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Every image loaded for drawing by its key (the href, or a short key for a long data: URI); the
   // images belong to the canvas and go back through ReleaseImage.
   std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
+  // The device pixels of the box the current rendering draws in: no pattern tile needs more.
+  int32_t ViewportPixelWidth = kSvgMaxPatternTilePixels;
+  int32_t ViewportPixelHeight = kSvgMaxPatternTilePixels;
+  // The offscreen tiles made in the current rendering, by pattern, pixel size, tile size and
+  // content box: a pattern filling many shapes renders its tile once. The images belong to the
+  // canvas and go back through ReleaseImage when the rendering ends.
+  std::unordered_map<std::string, TOrvelImageHandle> PatternTiles;
+  // The colour points of repeated gradients made in the current rendering, by gradient, periods
+  // and opacity, so that shapes sharing a gradient share its expansion; and what the rendering's
+  // budgets still allow.
+  std::unordered_map<std::string, std::vector<TOrvelColorPoint>> SpreadStops;
+  int64_t SpreadPointsLeft = kSvgSpreadColourPointBudget;
+  double DashSegmentsLeft = kSvgDashSegmentBudget;
   // One entry per open image mask: whether it pushed a canvas mask.
   std::vector<bool> MaskPushed;
   // The path built since it was last consumed (painted, clipped or discarded).

@@ -200,6 +200,44 @@ inline std::string NestedFlexColumns(int depth) {
   return Nest("div{display:flex;flex-direction:column}", "<div>", "</div>", depth);
 }
 
+// Inline SVG of n shapes filled with one pattern whose tiles are larger than the drawing.
+inline std::string SvgPatternFills(int size) {
+  return Page("",
+              "<svg width='300' height='150'><defs><pattern id='p' patternUnits='userSpaceOnUse' width='5000' "
+              "height='5000'><circle cx='2500' cy='2500' r='2000' fill='red'/></pattern></defs>" +
+                  Repeat(size,
+                         [](int i) {
+                           return "<rect x='-" + std::to_string(i) + "' width='20000' height='20000' fill='url(#p)'/>";
+                         }) +
+                  "</svg>");
+}
+
+// Inline SVG of n shapes sharing one repeated gradient of n stops, many periods across each.
+inline std::string SvgRepeatedGradients(int size) {
+  return Page("", "<svg width='300' height='150'><defs><linearGradient id='g' x2='0.001' spreadMethod='repeat'>" +
+                      Repeat(size,
+                             [size](int i) {
+                               return "<stop offset='" + std::to_string(static_cast<double>(i) / size) +
+                                      "' stop-color='#" + (i % 2 == 0 ? "f00" : "00f") + "'/>";
+                             }) +
+                      "</linearGradient></defs>" +
+                      Repeat(size,
+                             [](int i) {
+                               return "<rect y='" + std::to_string(i % 150) +
+                                      "' width='300' height='1' fill='url(#g)'/>";
+                             }) +
+                      "</svg>");
+}
+
+// Inline SVG of n long strokes with a tiny dash pattern.
+inline std::string SvgTinyDashes(int size) {
+  return Page("", "<svg width='300' height='150'>" + Repeat(size, [](int i) {
+                    return "<path d='M0 " + std::to_string(i % 150) +
+                           "H100000' stroke='black' stroke-dasharray='0.05'/><path d='M0 0H300' stroke='blue' "
+                           "stroke-dasharray='3 1'/>";
+                  }) + "</svg>");
+}
+
 }  // namespace work_shapes
 
 inline const std::vector<TOrvelWorkShape>& WorkShapes() {
@@ -232,6 +270,9 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-float-percent-margins", false, false, 0, 0, work_shapes::NestedFloatPercentMargins},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},
       {"nested-flex-columns", false, false, 0, 0, work_shapes::NestedFlexColumns},
+      {"svg-pattern-fills", true, false, 0, 0, work_shapes::SvgPatternFills},
+      {"svg-repeated-gradients", true, false, 0, 0, work_shapes::SvgRepeatedGradients},
+      {"svg-tiny-dashes", true, false, 0, 0, work_shapes::SvgTinyDashes},
   };
   return shapes;
 }

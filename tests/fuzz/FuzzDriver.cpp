@@ -6,10 +6,19 @@
 //   --write-seeds DIR    writes those seeds into DIR, one file each: the starting corpus of a
 //                        real run.
 //
+// The replay treats an input as failed, like libFuzzer does, when it runs longer than the target's
+// time limit (KORVANE_FUZZ_TIMEOUT seconds of processor time, so that a busy machine does not make
+// an input fail) or the process grows past 2 GB.
+//
 // The conformance data folder is KORVANE_TESTDATA, else the one the build was configured with;
 // when it is absent, its seeds are skipped with a message. Nothing is copied from it into the
 // source tree.
 #include <sanitizer/common_interface_defs.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstdio>
@@ -206,16 +215,41 @@ void NameCurrentSeed() {
     std::fprintf(stderr, "fuzz_%s: the input that failed: %s\n", KORVANE_FUZZ_TARGET, gCurrentSeed->Name.c_str());
 }
 
+// The most memory a run may hold, as libFuzzer's -rss_limit_mb that tools/fuzz gives it.
+constexpr long kRssLimitKb = 2048L * 1024;
+
+// An input still running when its time is up ends the replay, as a hang would end a fuzzing run.
+extern "C" void OnTimeout(int /*signal*/) {
+  static const char message[] = "fuzz_" KORVANE_FUZZ_TARGET ": an input ran past the time limit\n";
+  (void)!write(STDERR_FILENO, message, sizeof message - 1);
+  NameCurrentSeed();
+  _exit(1);
+}
+
 int Replay() {
   const std::vector<TSeed> seeds = CollectSeeds();
   __sanitizer_set_death_callback(NameCurrentSeed);
+  std::signal(SIGPROF, OnTimeout);
+  auto arm = [](long seconds) {
+    itimerval timer{};
+    timer.it_value.tv_sec = seconds;
+    setitimer(ITIMER_PROF, &timer, nullptr);
+  };
   for (const TSeed& seed : seeds) {
     gCurrentSeed = &seed;
+    arm(KORVANE_FUZZ_TIMEOUT);
     try {
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.Bytes.data()), seed.Bytes.size());
     } catch (const std::exception& error) {
       NameCurrentSeed();
       std::fprintf(stderr, "fuzz_%s: uncaught exception: %s\n", KORVANE_FUZZ_TARGET, error.what());
+      return 1;
+    }
+    arm(0);
+    rusage usage{};
+    if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > kRssLimitKb) {
+      NameCurrentSeed();
+      std::fprintf(stderr, "fuzz_%s: the process grew to %ld MB\n", KORVANE_FUZZ_TARGET, usage.ru_maxrss / 1024);
       return 1;
     }
   }

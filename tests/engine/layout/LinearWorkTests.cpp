@@ -31,6 +31,9 @@ enum TCount : uint8_t {
   kCounterSteps,
   kVarExpansions,
   kBoxLayouts,
+  kColourPoints,
+  kTilePixels,
+  kDashSegments,
 };
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
@@ -57,13 +60,20 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.VarExpansions;
     case kBoxLayouts:
       return work.BoxLayouts;
+    case kColourPoints:
+      return work.ColourPoints;
+    case kTilePixels:
+      return work.TilePixels;
+    case kDashSegments:
+      return work.DashSegments;
   }
   return 0;
 }
 
 constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
                                             "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
-                                            "counter steps", "var() tokens",       "box layouts"};
+                                            "counter steps", "var() tokens",       "box layouts",    "colour points",
+                                            "tile pixels",   "dash segments"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -126,6 +136,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"nested-grids", 16, {kBoxLayouts}},
       {"nested-percent-max-widths", 16, {kBoxLayouts}},
       {"nested-percent-min-widths", 16, {kBoxLayouts}},
+      // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
+      // dash pattern too fine for its path is not split at all.
+      {"svg-pattern-fills", 20, {kTilePixels}},
+      {"svg-repeated-gradients", 100, {kColourPoints}},
+      {"svg-tiny-dashes", 20, {kDashSegments}},
   };
   for (const TCase& c : cases) {
     const TOrvelWorkCounters small = WorkOf(Shape(c.Shape), c.Size);

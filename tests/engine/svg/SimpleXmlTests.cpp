@@ -118,6 +118,30 @@ TEST(SimpleXml, AttributeLookupIsExactAndFindsTheFirst) {
   EXPECT_EQ(a.GetAttributeText("e"), "");
 }
 
+// Elements with few attributes are searched in order, the others through an index: both answer the
+// same.
+TEST(SimpleXml, AttributeLookupAnswersAlikeForFewAndManyAttributes) {
+  std::string many = "<m";
+  for (int i = 0; i < 1000; ++i) many += " a" + std::to_string(i) + "='" + std::to_string(i) + "'";
+  many += " a5='again' x:y='z'/>";
+  const auto document = ParseXml("<r><f x='1' x='2'/><g e=''/>" + many + "</r>");
+  ASSERT_TRUE(document);
+  const auto& children = document->DocumentElement->Children;
+  ASSERT_EQ(children.size(), 3u);
+  const auto& f = static_cast<const TDOMElement&>(*children[0]);
+  const auto& g = static_cast<const TDOMElement&>(*children[1]);
+  const auto& m = static_cast<const TDOMElement&>(*children[2]);
+  EXPECT_EQ(f.GetAttributeText("x"), "1");
+  EXPECT_EQ(f.GetAttributeText("y"), "");
+  EXPECT_EQ(g.GetAttributeText("e"), "");
+  EXPECT_EQ(m.GetAttributeText("a0"), "0");
+  EXPECT_EQ(m.GetAttributeText("a999"), "999");
+  EXPECT_EQ(m.GetAttributeText("a5"), "5") << "the first of a name";
+  EXPECT_EQ(m.GetAttributeText("y"), "z");
+  EXPECT_EQ(m.GetAttributeText("a1000"), "");
+  EXPECT_EQ(m.GetAttributeText("A1"), "");
+}
+
 TEST(SimpleXml, NestingBeyondTheLimitIsDropped) {
   // 600 nested groups: levels past the limit go with their content; the tree goes on after them.
   std::string markup = "<svg>";

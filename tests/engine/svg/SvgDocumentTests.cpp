@@ -224,6 +224,33 @@ TEST(SvgDocument, UseElements) {
     EXPECT_EQ(RenderLog("<svg>" + std::string(c.content) + "</svg>"), c.expected) << c.content;
 }
 
+// Text drawn inside an expansion counts its code points against the budget: a text of 100 code
+// points used 10^5 times would otherwise draw 10^7 code points.
+TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
+  std::string markup = "<svg><defs><text id='l0'>" + std::string(99, 'x') + "\xC3\xA9</text>";
+  for (int level = 1; level <= 5; ++level) {
+    markup += "<g id='l" + std::to_string(level) + "'>";
+    for (int i = 0; i < 10; ++i) markup += "<use href='#l" + std::to_string(level - 1) + "'/>";
+    markup += "</g>";
+  }
+  markup += "</defs><use href='#l5'/><text>after</text></svg>";
+  TRecordingSvgRenderer renderer;
+  ASSERT_TRUE(renderer.LoadMarkup(markup));
+  renderer.KeepCalls = false;
+  renderer.RenderDocument();
+  const size_t runs = renderer.Counts["DrawText"];
+  EXPECT_LE(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) + 1);
+  EXPECT_GT(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) / 2);
+  renderer.KeepCalls = true;
+  renderer.Clear();
+  renderer.RenderDocument();
+  std::string lastText;
+  for (const auto& call : renderer.Calls) {
+    if (call.Name.starts_with("DrawText")) lastText = call.Name;
+  }
+  EXPECT_EQ(lastText, "DrawText \"after\"") << "the document's own text is still drawn";
+}
+
 TEST(SvgDocument, UseTargetsInheritFromTheUse) {
   TRecordingSvgRenderer renderer;
   ASSERT_TRUE(renderer.LoadMarkup(
