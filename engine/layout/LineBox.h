@@ -209,6 +209,9 @@ class TOrvelLineBox {
   float FPendingX = 0;
   float FPendingY = 0;
   bool FOnlyText = true;
+  // The line break that Trim took off the end of the line: Finish puts it where the aligned content
+  // ends.
+  TOrvelRenderItem* FTrimmedBreak = nullptr;
   // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
   mutable float FPreferredWidth = 0;
   mutable size_t FPreferredCount = 0;

@@ -110,6 +110,7 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
                  (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
         UsedWidth -= last.Width();
         last.RenderItem->Collapsed = true;
+        if (IsLineBreakItem(*last.RenderItem)) FTrimmedBreak = last.RenderItem;
       } else {
         break;
       }
@@ -205,6 +206,13 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     } else if (offset != 0) {
       rect.X += offset;
     }
+  }
+
+  if (FTrimmedBreak != nullptr) {
+    // The break taken off the end stands where the line's content ends once aligned, before the
+    // white space dropped with it: where a caret after the line's last character would be.
+    FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
+    FTrimmedBreak = nullptr;
   }
 
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of

@@ -193,6 +193,30 @@ TEST(InlineLayout, LastLines) {
   EXPECT_EQ(box.LastBaseline(), 10);
 }
 
+TEST(InlineLayout, ABreakThatEndsItsLineStandsWhereTheAlignedContentEnds) {
+  // The break is taken off the end of its line, yet keeps a place there: after the last content
+  // the line kept (not after the white space it dropped), moved by the line's alignment.
+  struct TCase {
+    const char* style;  // of the box, 100 px wide
+    const char* body;
+    float x;  // of #r
+  };
+  const TCase cases[] = {
+      {"", "aaa<br id=r>bb", 30},
+      {"", "aaa <br id=r>bb", 30},
+      {"", "aaa   <br id=r>bb", 30},
+      {"text-align: right", "aaa<br id=r>bb", 100},
+      {"text-align: right", "aaa <br id=r>bb", 100},
+      {"text-align: center", "aaaa<br id=r>bb", 70},
+      {"text-align: center", "<span>aa bb</span> <br id=r>bb", 75},
+      {"text-align: right; padding-left: 20px", "aa<br id=r>bb", 100},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 100px; ") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Item("r").Pos.X, c.x) << c.style << " " << c.body;
+  }
+}
+
 TEST(InlineLayout, BreakClearsFloats) {
   TInlinePage page(
       Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
