@@ -94,6 +94,20 @@ float LineBaseline(TOrvelRenderItem& item) {
   return item.LastBaseline();
 }
 
+// How far text-align moves a line's content right when free is the room left on the line.
+float AlignmentOffset(uint8_t textAlign, float free) {
+  switch (textAlign) {
+    case taRight:
+    case taWebkitRight:
+      return std::max(free, 0.0f);
+    case taCenter:
+    case taWebkitCenter:
+      return std::max(free, 0.0f) * 0.5f;
+    default:
+      return 0;
+  }
+}
+
 }  // namespace
 
 void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
@@ -162,6 +176,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   ItemsRemoved();
   Trim(isLastLine, carried);
   if (IsEmpty()) {
+    if (FTrimmedBreak != nullptr) {
+      // A break alone on its line stands where the line's alignment would put content.
+      FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      FTrimmedBreak = nullptr;
+    }
     FinishEmpty();
     return carried;
   }
@@ -169,23 +188,9 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // Horizontal alignment. Justification spreads the free space over the gaps between the items only
   // when it is at most a quarter of the used width, on any line, the last one included.
   const float free = Right - Left - UsedWidth;
-  float offset = 0;
+  const float offset = AlignmentOffset(TextAlign, free);
   float spread = 0;
-  switch (TextAlign) {
-    case taRight:
-    case taWebkitRight:
-      offset = std::max(free, 0.0f);
-      break;
-    case taCenter:
-    case taWebkitCenter:
-      offset = std::max(free, 0.0f) * 0.5f;
-      break;
-    case taJustify:
-      if (free > 0 && free <= 0.25f * UsedWidth) spread = free;
-      break;
-    default:
-      break;
-  }
+  if (TextAlign == taJustify && free > 0 && free <= 0.25f * UsedWidth) spread = free;
   const float gap = Items.size() > 1 ? spread / static_cast<float>(Items.size() - 1) : 0;
   float accumulated = 0;
   NaturalWidth = 0;

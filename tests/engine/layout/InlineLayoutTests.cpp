@@ -210,6 +210,10 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsWhereTheAlignedContentEnds) {
       {"text-align: center", "aaaa<br id=r>bb", 70},
       {"text-align: center", "<span>aa bb</span> <br id=r>bb", 75},
       {"text-align: right; padding-left: 20px", "aa<br id=r>bb", 100},
+      // Alone on its line.
+      {"", "aa<br><br id=r>bb", 0},
+      {"text-align: right", "aa<br><br id=r>bb", 100},
+      {"text-align: center", "aa<br><br id=r>bb", 50},
   };
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 100px; ") + c.style + "'>" + c.body + "</div>"));
