@@ -182,7 +182,8 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
            (length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0));
   };
   if (percent(css.MinWidth) || percent(css.MaxWidth)) return -1;
-  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  const float maxContent =
+      MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);

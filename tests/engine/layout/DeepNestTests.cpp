@@ -40,10 +40,13 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
     std::string_view Shape;
     bool HitTest;
   };
-  const TKind kinds[] = {
-      {"nested-tables", true}, {"nested-table-cells", true},        {"nested-inline-tables", true},
-      {"nested-grids", true},  {"nested-percent-max-widths", true}, {"nested-percent-min-widths", true},
-      {"nested-float-percent-margins", true}};
+  const TKind kinds[] = {{"nested-tables", true},
+                         {"nested-table-cells", true},
+                         {"nested-inline-tables", true},
+                         {"nested-grids", true},
+                         {"nested-percent-max-widths", true},
+                         {"nested-percent-min-widths", true},
+                         {"nested-float-percent-margins", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;
