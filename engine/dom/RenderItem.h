@@ -209,6 +209,16 @@ class TOrvelRenderItem {
   // fill it), never less than used. Asks a max-content layout of the box when used is below room,
   // which leaves its content laid out for that: measured tells the caller to lay it out again.
   float ShrinkToFitWidth(float used, float room, const TOrvelContainingBlock& cb, bool& measured);
+  // The outer width this box of automatic width in cb shrinks to in room px: its max-content width,
+  // or the room when that is wider, but never below its min-content width; its own margins,
+  // paddings and borders resolved against refWidth (which they keep), and the percentages inside
+  // it counting as nothing, as a browser sizes a box that shrinks to fit. Negative when a
+  // percentage min- or max-width of the box needs its layout in the room instead. The measuring
+  // layouts ask the same questions whatever the room, so a nest of such boxes asks each box a
+  // bounded number of questions.
+  float FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room);
+  // The horizontal insets with the box's metrics resolved against refWidth (which they keep).
+  float OwnInsetsAt(float refWidth);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their
   // overflow and not into fixed boxes.
   void AccumulateBorderBox(TOrvelPosition& rect, float x, float y) const;

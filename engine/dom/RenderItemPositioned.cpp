@@ -175,6 +175,35 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
   return maxContent > used + 0.5f ? std::max(used, room) : used;
 }
 
+float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
+  const TOrvelCssProperties& css = Css();
+  const auto percent = [](const TOrvelCssLength& length) {
+    return !length.IsKeyword() &&
+           (length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0));
+  };
+  if (percent(css.MinWidth) || percent(css.MaxWidth)) return -1;
+  const float maxContent =
+      MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  // Both measuring layouts count the percentages of the box's own insets as nothing too.
+  const float measuredInsets = HorizontalInsets();
+  const float insets = OwnInsetsAt(refWidth);
+  float content = maxContent - measuredInsets;
+  if (content + insets > room) {
+    // No room for the content unwrapped: it fills the room, or takes its narrowest when even that
+    // is wider.
+    const float minContent =
+        MeasuringLayout(cb.WithWidth(measuredInsets, TOrvelContainingBlock::kMeasuring), nullptr, false);
+    content = std::max(minContent - measuredInsets, room - insets);
+  }
+  CalcBoxMetrics(refWidth);
+  return content + insets;
+}
+
+float TOrvelRenderItem::OwnInsetsAt(float refWidth) {
+  CalcBoxMetrics(refWidth);
+  return HorizontalInsets();
+}
+
 float TOrvelRenderItem::ClampedOuterWidth(float width, float cbWidth) const {
   const TOrvelCssProperties& css = Css();
   if (!css.MaxWidth.IsKeyword()) width = std::min(width, css.MaxWidth.ResolvePercent(cbWidth));

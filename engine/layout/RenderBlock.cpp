@@ -208,18 +208,30 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float left = 0;
   float right = 0;
   fc->GetLineEdges(y, cb.InnerWidth.Value, left, right);
-  // Sized in the room first; a float that shrinks to its content is laid out again, else the layout
-  // in the room stands (and is answered at once when nothing was laid out since).
-  float width = child.SizingLayout(left, y, cb.WithWidth(right, 0), fc, false);
-  bool measured = false;
-  if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
-  // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is wider
-  // than the room.
-  const bool grows = width > child.OuterWidth() + kGrowSlack;
-  if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword()) {
-    ShrinkToContent(child, left, y, width, cb, fc);
-  } else {
-    width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+  // A float of automatic width is sized from its content's measures and laid out once at that
+  // width: percentages inside it count from that width, not from the room (a layout in the room
+  // first would ask every float nested in it a second question, and the work would double per
+  // level). A measuring layout counts percentages as nothing throughout.
+  float width = -1;
+  if (css.Width.IsKeyword()) {
+    const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+    width = child.FitContentOuterWidth(cb, measuring ? 0 : right, right);
+    if (width >= 0) ShrinkToContent(child, left, y, width, cb, fc);
+  }
+  if (width < 0) {
+    // Sized in the room first; a float that shrinks to its content is laid out again, else the
+    // layout in the room stands (and is answered at once when nothing was laid out since).
+    width = child.SizingLayout(left, y, cb.WithWidth(right, 0), fc, false);
+    bool measured = false;
+    if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
+    // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is
+    // wider than the room.
+    const bool grows = width > child.OuterWidth() + kGrowSlack;
+    if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword()) {
+      ShrinkToContent(child, left, y, width, cb, fc);
+    } else {
+      width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+    }
   }
 
   const float outerWidth = child.OuterWidth();

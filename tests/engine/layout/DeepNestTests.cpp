@@ -34,15 +34,19 @@ TEST(DeepNests, TheProgramReservesItsStack) {
 #endif
 
 TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
-  // The nests whose layout costs the same per level at any depth (flex containers and floats with a
-  // percentage margin are left out: their cost still grows with the depth).
+  // The nests whose layout costs the same per level at any depth (flex containers are left out:
+  // their cost still grows with the depth).
   struct TKind {
     std::string_view Shape;
     bool HitTest;
   };
-  const TKind kinds[] = {
-      {"nested-tables", true}, {"nested-table-cells", true},        {"nested-inline-tables", true},
-      {"nested-grids", true},  {"nested-percent-max-widths", true}, {"nested-percent-min-widths", true}};
+  const TKind kinds[] = {{"nested-tables", true},
+                         {"nested-table-cells", true},
+                         {"nested-inline-tables", true},
+                         {"nested-grids", true},
+                         {"nested-percent-max-widths", true},
+                         {"nested-percent-min-widths", true},
+                         {"nested-float-percent-margins", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

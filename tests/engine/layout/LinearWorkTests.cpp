@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -136,6 +137,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"nested-grids", 16, {kBoxLayouts}},
       {"nested-percent-max-widths", 16, {kBoxLayouts}},
       {"nested-percent-min-widths", 16, {kBoxLayouts}},
+      // A float that shrinks to its content is laid out once at its max-content width, not first
+      // in the room (which asked the float inside it a second question).
+      {"nested-float-percent-margins", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -155,6 +159,17 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
           << c.Shape << ": " << kCountNames[count] << " " << before << " at size " << c.Size << ", " << after
           << " at size " << c.Size * 2;
     }
+  }
+}
+
+// Box layouts of the nests of percentage-margin floats at a few depths, printed for the record; each
+// level costs a bounded number of layouts, so 32 levels cost about four times what 8 do.
+TEST(LinearWork, NestedPercentMarginFloatsCostAFewLayoutsPerLevel) {
+  for (const int depth : {8, 16, 32}) {
+    const uint64_t layouts = WorkOf(Shape("nested-float-percent-margins"), depth).BoxLayouts;
+    std::printf("nested-float-percent-margins at depth %d: %llu box layouts\n", depth,
+                static_cast<unsigned long long>(layouts));
+    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
   }
 }
 
