@@ -182,6 +182,17 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       FTrimmedBreak = nullptr;
     }
     FinishEmpty();
+    // A break the last line kept stands on the line's baseline, where the line's alignment would put
+    // content, as the breaks of lines with content do; left at the line's top it would lie above it.
+    // The font that gave the line its height (the strut's, or in a quirks-mode cell the break's own)
+    // is centred in it.
+    for (const auto& item : Items) {
+      if (item->IsMarker() || !IsLineBreakItem(*item->RenderItem)) continue;
+      const TOrvelFontMetrics& font = QuirksMode ? CssOf(*item->RenderItem).FontMetrics : StrutFont;
+      item->RenderItem->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      item->RenderItem->Pos.Y = Top + std::floor((Height - font.Height) * 0.5f) + font.Ascent;
+      break;
+    }
     return carried;
   }
 

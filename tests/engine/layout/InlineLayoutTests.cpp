@@ -221,6 +221,31 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsWhereTheAlignedContentEnds) {
   }
 }
 
+TEST(InlineLayout, ABreakAloneOnTheLastLineStandsOnItsBaseline) {
+  // The last line keeps its break; with nothing else on the line the break still stands where the
+  // line's alignment puts content, on the baseline of the block's font centred in the line.
+  struct TCase {
+    const char* style;  // of the box, 100 px wide
+    const char* body;
+    float x, y;  // of #r: its left and its baseline
+  };
+  const TCase cases[] = {
+      {"", "<br id=r>", 0, 8},
+      {"", "aa<br><br id=r>", 0, 18},
+      {"text-align: right", "aa<br><br id=r>", 100, 18},
+      {"text-align: center", "aa<br><br id=r>", 50, 18},
+      {"line-height: 30px", "<br id=r>", 0, 18},
+      {"font-size: 20px; line-height: 30px", "<br id=r>", 0, 21},
+      // A smaller font of its own does not move it off the block's baseline.
+      {"font-size: 20px; line-height: 20px", "<span style='font-size: 10px'><br id=r></span>", 0, 16},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 100px; ") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Item("r").Pos.X, c.x) << c.style << " " << c.body;
+    EXPECT_EQ(page.Item("r").Pos.Y, c.y) << c.style << " " << c.body;
+  }
+}
+
 TEST(InlineLayout, BreakClearsFloats) {
   TInlinePage page(
       Page("<div style='width: 100px'><div style='float: left; width: 30px; height: 25px'></div>"
