@@ -99,14 +99,11 @@ T ReadOwn(const TOrvelPropertyValue& value, TOrvelPropertyValueKind kind, TRead 
   return defaultValue;
 }
 
-// The declared list, else one entry of the default.
+// The declared list, else empty: an empty list stands for the one default entry (see
+// TOrvelBackground), so the common undeclared case allocates nothing.
 template <class T>
-void AssignListOrDefault(std::vector<T>& target, std::span<const T> declared, const T& defaultValue) {
-  if (declared.empty()) {
-    target.assign(1, defaultValue);
-  } else {
-    target.assign(declared.begin(), declared.end());
-  }
+void AssignDeclaredList(std::vector<T>& target, std::span<const T> declared) {
+  target.assign(declared.begin(), declared.end());
 }
 
 bool IsFlexContainer(uint8_t display) { return display == dispFlex || display == dispInlineFlex; }
@@ -644,22 +641,19 @@ void TOrvelCssProperties::ComputeBackground(const TComputation& c) {
       ResolveCurrentColor(ReadOwn(c.Declared(osid_background_color), pvkColor, &TOrvelPropertyValue::Color,
                                   c.Parent ? &c.Parent->Background.Color : nullptr, background.Color));
 
-  AssignListOrDefault(background.PositionX, c.Declared(osid_background_position_x).LengthList(),
-                      TOrvelCssLength::Create(0, cssUnitsPercentage));
-  AssignListOrDefault(background.PositionY, c.Declared(osid_background_position_y).LengthList(),
-                      TOrvelCssLength::Create(0, cssUnitsPercentage));
-  AssignListOrDefault(background.Size, c.Declared(osid_background_size).SizeList(),
-                      TOrvelCssSize::Create(kAuto, kAuto));
+  AssignDeclaredList(background.PositionX, c.Declared(osid_background_position_x).LengthList());
+  AssignDeclaredList(background.PositionY, c.Declared(osid_background_position_y).LengthList());
+  AssignDeclaredList(background.Size, c.Declared(osid_background_size).SizeList());
   for (TOrvelCssLength& position : background.PositionX) c.MakeAbsolute(position);
   for (TOrvelCssLength& position : background.PositionY) c.MakeAbsolute(position);
   for (TOrvelCssSize& size : background.Size) {
     c.MakeAbsolute(size.Width);
     c.MakeAbsolute(size.Height);
   }
-  AssignListOrDefault(background.Attachment, c.Declared(osid_background_attachment).IntList(), baScroll);
-  AssignListOrDefault(background.Repeat, c.Declared(osid_background_repeat).IntList(), brRepeat);
-  AssignListOrDefault(background.Clip, c.Declared(osid_background_clip).IntList(), bbBorderBox);
-  AssignListOrDefault(background.Origin, c.Declared(osid_background_origin).IntList(), bbPaddingBox);
+  AssignDeclaredList(background.Attachment, c.Declared(osid_background_attachment).IntList());
+  AssignDeclaredList(background.Repeat, c.Declared(osid_background_repeat).IntList());
+  AssignDeclaredList(background.Clip, c.Declared(osid_background_clip).IntList());
+  AssignDeclaredList(background.Origin, c.Declared(osid_background_origin).IntList());
 
   const TOrvelPropertyValue& baseUrl = c.Declared(osid_background_image_baseurl);
   if (baseUrl.Kind() == pvkString) background.BaseUrl = baseUrl.Text();

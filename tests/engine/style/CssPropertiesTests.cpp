@@ -690,16 +690,36 @@ TEST(CssPropertiesTest, BackgroundListsDefaultsAndImages) {
   EXPECT_EQ(Describe(current.Css.Background.Color), Describe(kRed));
   EXPECT_EQ(Describe(inheriting.Css.Background.Color), Describe(kBlue));
 
+  // Undeclared lists stay empty, which stands for their initial value: a layer drawn with them
+  // is scrolled, repeated, clipped to the border box, placed at 0% 0% of the padding box and
+  // sized by the image.
   const TOrvelBackground& plain = root.Css.Background;
-  EXPECT_EQ(Describe(plain.PositionX), "0%");
-  EXPECT_EQ(Describe(plain.PositionY), "0%");
-  ASSERT_EQ(plain.Size.size(), 1U);
-  EXPECT_TRUE(plain.Size[0].Width.IsKeyword() && plain.Size[0].Height.IsKeyword());
-  EXPECT_EQ(plain.Attachment, std::vector<int32_t>{baScroll});
-  EXPECT_EQ(plain.Repeat, std::vector<int32_t>{brRepeat});
-  EXPECT_EQ(plain.Clip, std::vector<int32_t>{bbBorderBox});
-  EXPECT_EQ(plain.Origin, std::vector<int32_t>{bbPaddingBox});
+  EXPECT_TRUE(plain.PositionX.empty() && plain.PositionY.empty() && plain.Size.empty());
+  EXPECT_TRUE(plain.Attachment.empty() && plain.Repeat.empty() && plain.Clip.empty() && plain.Origin.empty());
   EXPECT_TRUE(plain.Images.empty());
+  TOrvelBackground drawn;
+  drawn.Images.push_back(TOrvelImage::CreateUrl("a.png"));
+  drawn.PositionX = plain.PositionX;
+  drawn.PositionY = plain.PositionY;
+  drawn.Size = plain.Size;
+  drawn.Attachment = plain.Attachment;
+  drawn.Repeat = plain.Repeat;
+  drawn.Clip = plain.Clip;
+  drawn.Origin = plain.Origin;
+  TOrvelBackgroundBox box;
+  box.ContentBox = TOrvelPosition::Create(10, 10, 100, 50);
+  box.Paddings = {5, 5, 5, 5};
+  box.Borders = {2, 2, 2, 2};
+  TOrvelBackgroundLayer layer;
+  ASSERT_TRUE(drawn.ComputeLayerGeometry(0, box, nullptr, layer));
+  EXPECT_EQ(layer.Attachment, baScroll);
+  EXPECT_EQ(layer.Repeat, brRepeat);
+  EXPECT_EQ(layer.ClipBox.X, 3);
+  EXPECT_EQ(layer.ClipBox.Width, 114);
+  EXPECT_EQ(layer.ImageRect.X, 5);
+  EXPECT_EQ(layer.ImageRect.Y, 5);
+  EXPECT_EQ(layer.ImageRect.Width, 110);
+  EXPECT_EQ(layer.ImageRect.Height, 60);
 
   const TOrvelBackground& background = layers.Css.Background;
   ASSERT_EQ(background.Images.size(), 3U);
