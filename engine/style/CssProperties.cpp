@@ -7,6 +7,7 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/CssImage.h"
 #include "engine/css/CssPropertyReaders.h"
 #include "engine/css/DeclaredValueSource.h"
@@ -240,6 +241,24 @@ struct TOrvelCssProperties::TComputation {
 
 // --- Lengths ---
 
+namespace {
+
+// The computed font size of the element's topmost ancestor; 0 for the root itself. The parent
+// carries it once computed; the walk up is left for parents not computed yet.
+float AncestorRootFontSize(const TOrvelDeclaredValueSource& element) {
+  const TOrvelCssProperties* parent = element.GetParentCss();
+  if (parent == nullptr) return 0;
+  if (parent->TreeRootFontSize > 0) return parent->TreeRootFontSize;
+  const TOrvelDeclaredValueSource* root = &element;
+  while (const TOrvelDeclaredValueSource* up = root->GetParentSource()) {
+    root = up;
+    ++OrvelWork.RootFontSteps;
+  }
+  return root != &element ? root->GetComputedValues().GetFontSize() : 0;
+}
+
+}  // namespace
+
 TOrvelLengthContext InitLengthContext(const TOrvelDeclaredValueSource& element) {
   TOrvelLengthContext context;
   context.Container = element.GetContainer();
@@ -247,12 +266,8 @@ TOrvelLengthContext InitLengthContext(const TOrvelDeclaredValueSource& element) 
     context.Media = context.Container->GetMediaFeatures();
     context.RootFontSize = context.Container->GetDefaultFontSize();
   }
-  const TOrvelDeclaredValueSource* root = &element;
-  while (const TOrvelDeclaredValueSource* parent = root->GetParentSource()) root = parent;
-  if (root != &element) {
-    const float rootSize = root->GetComputedValues().GetFontSize();
-    if (rootSize > 0) context.RootFontSize = rootSize;
-  }
+  const float rootSize = AncestorRootFontSize(element);
+  if (rootSize > 0) context.RootFontSize = rootSize;
   return context;
 }
 
@@ -519,6 +534,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
     }
   }
   SetFontSize(size);
+  TreeRootFontSize = c.Parent == nullptr ? size : AncestorRootFontSize(c.Element);
 
   const TOrvelCssLength weight =
       c.Element.GetLengthProperty(osid_font_weight, kInherited, FontWeight, &TCss::FontWeight);

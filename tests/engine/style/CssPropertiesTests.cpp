@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/DeclaredValueSource.h"
 #include "engine/style/CssProperties.h"
 #include "engine/style/FontCache.h"
@@ -222,6 +223,27 @@ TEST(CssPropertiesTest, AbsoluteUnitsGoThroughTheHostsPoints) {
     tree.Compute();
     EXPECT_EQ(Describe(root.Css.Width), test.Expected);
   }
+}
+
+// rem reaches a deep element through its parents' computed values, without a walk to the root
+// per element, and follows the root when the tree is computed again.
+TEST(CssPropertiesTest, RemInDeepTreesComesFromTheParentWithoutWalkingToTheRoot) {
+  TTestTree tree;
+  TTestElement& root = tree.Add(nullptr, "font-size: 10px");
+  TTestElement* parent = &root;
+  for (int i = 0; i < 40; ++i) parent = &tree.Add(parent, "font-size: 12px");
+  const TTestElement& deep = tree.Add(parent, "width: 3rem; font-size: 2rem");
+  OrvelWork.Reset();
+  tree.Compute();
+  EXPECT_EQ(Describe(deep.Css.Width), "30px");  // 3 × the root's 10px
+  EXPECT_EQ(Describe(deep.Css.FontSize), "20");
+  EXPECT_EQ(OrvelWork.RootFontSteps, 0U);
+
+  root.SetStyle("font-size: 5px");
+  tree.Compute();
+  EXPECT_EQ(Describe(deep.Css.Width), "15px");
+  EXPECT_EQ(Describe(deep.Css.FontSize), "10");
+  EXPECT_EQ(OrvelWork.RootFontSteps, 0U);
 }
 
 TEST(CssPropertiesTest, RelativeLengthsUseTheFontTheRootAndTheViewport) {
