@@ -22,6 +22,7 @@ struct TOrvelWorkCounters {
   uint64_t ColourPoints = 0;   // colour points made by expanding gradients
   uint64_t TilePixels = 0;     // pixels of offscreen pattern tiles allocated
   uint64_t DashSegments = 0;   // dash segments a stroke would be split into
+  uint64_t RootFontSteps = 0;  // ancestors walked to find the root's font size (rem)
 
   void Reset() { *this = TOrvelWorkCounters(); }
 };

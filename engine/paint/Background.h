@@ -71,7 +71,8 @@ struct TOrvelBackgroundBox {
 };
 
 // The computed background of an element. Every per-layer list is read cyclically when it is
-// shorter than Images.
+// shorter than Images; an empty list holds the property's initial value as its one entry (most
+// elements declare none, and their lists then cost no allocation).
 struct TOrvelBackground {
   std::vector<std::unique_ptr<TOrvelImage>> Images;  // background-image layers, first = top
   std::string BaseUrl;                               // the base of the image URLs

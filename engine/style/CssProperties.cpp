@@ -7,6 +7,7 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/CssImage.h"
 #include "engine/css/CssPropertyReaders.h"
 #include "engine/css/DeclaredValueSource.h"
@@ -99,14 +100,11 @@ T ReadOwn(const TOrvelPropertyValue& value, TOrvelPropertyValueKind kind, TRead 
   return defaultValue;
 }
 
-// The declared list, else one entry of the default.
+// The declared list, else empty: an empty list stands for the one default entry (see
+// TOrvelBackground), so the common undeclared case allocates nothing.
 template <class T>
-void AssignListOrDefault(std::vector<T>& target, std::span<const T> declared, const T& defaultValue) {
-  if (declared.empty()) {
-    target.assign(1, defaultValue);
-  } else {
-    target.assign(declared.begin(), declared.end());
-  }
+void AssignDeclaredList(std::vector<T>& target, std::span<const T> declared) {
+  target.assign(declared.begin(), declared.end());
 }
 
 bool IsFlexContainer(uint8_t display) { return display == dispFlex || display == dispInlineFlex; }
@@ -243,6 +241,24 @@ struct TOrvelCssProperties::TComputation {
 
 // --- Lengths ---
 
+namespace {
+
+// The computed font size of the element's topmost ancestor; 0 for the root itself. The parent
+// carries it once computed; the walk up is left for parents not computed yet.
+float AncestorRootFontSize(const TOrvelDeclaredValueSource& element) {
+  const TOrvelCssProperties* parent = element.GetParentCss();
+  if (parent == nullptr) return 0;
+  if (parent->TreeRootFontSize > 0) return parent->TreeRootFontSize;
+  const TOrvelDeclaredValueSource* root = &element;
+  while (const TOrvelDeclaredValueSource* up = root->GetParentSource()) {
+    root = up;
+    ++OrvelWork.RootFontSteps;
+  }
+  return root != &element ? root->GetComputedValues().GetFontSize() : 0;
+}
+
+}  // namespace
+
 TOrvelLengthContext InitLengthContext(const TOrvelDeclaredValueSource& element) {
   TOrvelLengthContext context;
   context.Container = element.GetContainer();
@@ -250,12 +266,8 @@ TOrvelLengthContext InitLengthContext(const TOrvelDeclaredValueSource& element) 
     context.Media = context.Container->GetMediaFeatures();
     context.RootFontSize = context.Container->GetDefaultFontSize();
   }
-  const TOrvelDeclaredValueSource* root = &element;
-  while (const TOrvelDeclaredValueSource* parent = root->GetParentSource()) root = parent;
-  if (root != &element) {
-    const float rootSize = root->GetComputedValues().GetFontSize();
-    if (rootSize > 0) context.RootFontSize = rootSize;
-  }
+  const float rootSize = AncestorRootFontSize(element);
+  if (rootSize > 0) context.RootFontSize = rootSize;
   return context;
 }
 
@@ -522,6 +534,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
     }
   }
   SetFontSize(size);
+  TreeRootFontSize = c.Parent == nullptr ? size : AncestorRootFontSize(c.Element);
 
   const TOrvelCssLength weight =
       c.Element.GetLengthProperty(osid_font_weight, kInherited, FontWeight, &TCss::FontWeight);
@@ -644,22 +657,19 @@ void TOrvelCssProperties::ComputeBackground(const TComputation& c) {
       ResolveCurrentColor(ReadOwn(c.Declared(osid_background_color), pvkColor, &TOrvelPropertyValue::Color,
                                   c.Parent ? &c.Parent->Background.Color : nullptr, background.Color));
 
-  AssignListOrDefault(background.PositionX, c.Declared(osid_background_position_x).LengthList(),
-                      TOrvelCssLength::Create(0, cssUnitsPercentage));
-  AssignListOrDefault(background.PositionY, c.Declared(osid_background_position_y).LengthList(),
-                      TOrvelCssLength::Create(0, cssUnitsPercentage));
-  AssignListOrDefault(background.Size, c.Declared(osid_background_size).SizeList(),
-                      TOrvelCssSize::Create(kAuto, kAuto));
+  AssignDeclaredList(background.PositionX, c.Declared(osid_background_position_x).LengthList());
+  AssignDeclaredList(background.PositionY, c.Declared(osid_background_position_y).LengthList());
+  AssignDeclaredList(background.Size, c.Declared(osid_background_size).SizeList());
   for (TOrvelCssLength& position : background.PositionX) c.MakeAbsolute(position);
   for (TOrvelCssLength& position : background.PositionY) c.MakeAbsolute(position);
   for (TOrvelCssSize& size : background.Size) {
     c.MakeAbsolute(size.Width);
     c.MakeAbsolute(size.Height);
   }
-  AssignListOrDefault(background.Attachment, c.Declared(osid_background_attachment).IntList(), baScroll);
-  AssignListOrDefault(background.Repeat, c.Declared(osid_background_repeat).IntList(), brRepeat);
-  AssignListOrDefault(background.Clip, c.Declared(osid_background_clip).IntList(), bbBorderBox);
-  AssignListOrDefault(background.Origin, c.Declared(osid_background_origin).IntList(), bbPaddingBox);
+  AssignDeclaredList(background.Attachment, c.Declared(osid_background_attachment).IntList());
+  AssignDeclaredList(background.Repeat, c.Declared(osid_background_repeat).IntList());
+  AssignDeclaredList(background.Clip, c.Declared(osid_background_clip).IntList());
+  AssignDeclaredList(background.Origin, c.Declared(osid_background_origin).IntList());
 
   const TOrvelPropertyValue& baseUrl = c.Declared(osid_background_image_baseurl);
   if (baseUrl.Kind() == pvkString) background.BaseUrl = baseUrl.Text();

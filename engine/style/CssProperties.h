@@ -247,6 +247,9 @@ class TOrvelCssProperties {
   std::string Cursor;                 // inherited; "auto"
   TOrvelCssLength LineHeight;         // inherited; keyword 0 (normal), a factor (unit none) or px
   float ComputedLineHeight = 0;       // pixels
+  // The font size of the topmost ancestor (this element's own when it is the root), handed down
+  // so that rem lengths do not walk to the root for every element; 0 until computed.
+  float TreeRootFontSize = 0;
 
   // Computes every field from the element's declared values and its parent's computed values.
   // document may be null: no font is made then, and the metrics are derived from the size.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/css/DeclaredValueSource.h"
 #include "engine/style/CssProperties.h"
 #include "engine/style/FontCache.h"
@@ -222,6 +223,27 @@ TEST(CssPropertiesTest, AbsoluteUnitsGoThroughTheHostsPoints) {
     tree.Compute();
     EXPECT_EQ(Describe(root.Css.Width), test.Expected);
   }
+}
+
+// rem reaches a deep element through its parents' computed values, without a walk to the root
+// per element, and follows the root when the tree is computed again.
+TEST(CssPropertiesTest, RemInDeepTreesComesFromTheParentWithoutWalkingToTheRoot) {
+  TTestTree tree;
+  TTestElement& root = tree.Add(nullptr, "font-size: 10px");
+  TTestElement* parent = &root;
+  for (int i = 0; i < 40; ++i) parent = &tree.Add(parent, "font-size: 12px");
+  const TTestElement& deep = tree.Add(parent, "width: 3rem; font-size: 2rem");
+  OrvelWork.Reset();
+  tree.Compute();
+  EXPECT_EQ(Describe(deep.Css.Width), "30px");  // 3 × the root's 10px
+  EXPECT_EQ(Describe(deep.Css.FontSize), "20");
+  EXPECT_EQ(OrvelWork.RootFontSteps, 0U);
+
+  root.SetStyle("font-size: 5px");
+  tree.Compute();
+  EXPECT_EQ(Describe(deep.Css.Width), "15px");
+  EXPECT_EQ(Describe(deep.Css.FontSize), "10");
+  EXPECT_EQ(OrvelWork.RootFontSteps, 0U);
 }
 
 TEST(CssPropertiesTest, RelativeLengthsUseTheFontTheRootAndTheViewport) {
@@ -690,16 +712,36 @@ TEST(CssPropertiesTest, BackgroundListsDefaultsAndImages) {
   EXPECT_EQ(Describe(current.Css.Background.Color), Describe(kRed));
   EXPECT_EQ(Describe(inheriting.Css.Background.Color), Describe(kBlue));
 
+  // Undeclared lists stay empty, which stands for their initial value: a layer drawn with them
+  // is scrolled, repeated, clipped to the border box, placed at 0% 0% of the padding box and
+  // sized by the image.
   const TOrvelBackground& plain = root.Css.Background;
-  EXPECT_EQ(Describe(plain.PositionX), "0%");
-  EXPECT_EQ(Describe(plain.PositionY), "0%");
-  ASSERT_EQ(plain.Size.size(), 1U);
-  EXPECT_TRUE(plain.Size[0].Width.IsKeyword() && plain.Size[0].Height.IsKeyword());
-  EXPECT_EQ(plain.Attachment, std::vector<int32_t>{baScroll});
-  EXPECT_EQ(plain.Repeat, std::vector<int32_t>{brRepeat});
-  EXPECT_EQ(plain.Clip, std::vector<int32_t>{bbBorderBox});
-  EXPECT_EQ(plain.Origin, std::vector<int32_t>{bbPaddingBox});
+  EXPECT_TRUE(plain.PositionX.empty() && plain.PositionY.empty() && plain.Size.empty());
+  EXPECT_TRUE(plain.Attachment.empty() && plain.Repeat.empty() && plain.Clip.empty() && plain.Origin.empty());
   EXPECT_TRUE(plain.Images.empty());
+  TOrvelBackground drawn;
+  drawn.Images.push_back(TOrvelImage::CreateUrl("a.png"));
+  drawn.PositionX = plain.PositionX;
+  drawn.PositionY = plain.PositionY;
+  drawn.Size = plain.Size;
+  drawn.Attachment = plain.Attachment;
+  drawn.Repeat = plain.Repeat;
+  drawn.Clip = plain.Clip;
+  drawn.Origin = plain.Origin;
+  TOrvelBackgroundBox box;
+  box.ContentBox = TOrvelPosition::Create(10, 10, 100, 50);
+  box.Paddings = {5, 5, 5, 5};
+  box.Borders = {2, 2, 2, 2};
+  TOrvelBackgroundLayer layer;
+  ASSERT_TRUE(drawn.ComputeLayerGeometry(0, box, nullptr, layer));
+  EXPECT_EQ(layer.Attachment, baScroll);
+  EXPECT_EQ(layer.Repeat, brRepeat);
+  EXPECT_EQ(layer.ClipBox.X, 3);
+  EXPECT_EQ(layer.ClipBox.Width, 114);
+  EXPECT_EQ(layer.ImageRect.X, 5);
+  EXPECT_EQ(layer.ImageRect.Y, 5);
+  EXPECT_EQ(layer.ImageRect.Width, 110);
+  EXPECT_EQ(layer.ImageRect.Height, 60);
 
   const TOrvelBackground& background = layers.Css.Background;
   ASSERT_EQ(background.Images.size(), 3U);
