@@ -219,6 +219,22 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
   const TOrvelContainingBlock& cb = FContainingBlock;
+  const TOrvelCssProperties& css = CssOf(item);
+  // An inline block of automatic width is sized from its content's measures and laid out once at
+  // that width, as a float is: a layout in the room first would ask every inline block nested in
+  // it a second question, and the work would double per level.
+  if (css.Width.IsKeyword() && css.Display == dispInlineBlock) {
+    const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+    const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
+    if (fit >= 0) {
+      // The width its box-sizing counts.
+      float exact = fit - item.Margins.Horizontal();
+      if (css.BoxSizing != bxBorderBox) exact -= item.Paddings.Horizontal() + item.Borders.Horizontal();
+      item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth),
+                          FFormattingContext, false);
+      return fit;
+    }
+  }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).
   float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);

@@ -194,6 +194,24 @@ inline std::string NestedFloatPercentMargins(int depth) {
   return Nest("div{float:left;margin-left:1%}", "<div>", "</div>", depth);
 }
 
+// Boxes that shrink to fit, nested, each with a percentage inset that its content resolves
+// against the width it shrinks to.
+inline std::string NestedInlineBlocks(int depth) {
+  return Nest("div{display:inline-block;margin-left:1%}", "<div>", "</div>", depth);
+}
+
+inline std::string NestedFitContents(int depth) {
+  return Nest("div{width:fit-content;margin-left:1%}", "<div>", "</div>", depth);
+}
+
+inline std::string NestedAbsolutes(int depth) {
+  return Nest("div{position:absolute;margin-left:1%}", "<div>", "</div>", depth);
+}
+
+inline std::string NestedFloatPercentMaxWidths(int depth) {
+  return Nest("div{float:left;max-width:99%;margin-left:1%}", "<div>", "</div>", depth);
+}
+
 inline std::string NestedFlexRows(int depth) { return Nest("div{display:flex}", "<div>", "</div>", depth); }
 
 inline std::string NestedFlexColumns(int depth) {
@@ -268,6 +286,10 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-percent-max-widths", false, false, 0, 0, work_shapes::NestedPercentMaxWidths},
       {"nested-percent-min-widths", false, false, 0, 0, work_shapes::NestedPercentMinWidths},
       {"nested-float-percent-margins", false, false, 0, 0, work_shapes::NestedFloatPercentMargins},
+      {"nested-inline-blocks", false, false, 0, 0, work_shapes::NestedInlineBlocks},
+      {"nested-fit-contents", false, false, 0, 0, work_shapes::NestedFitContents},
+      {"nested-absolutes", false, false, 0, 0, work_shapes::NestedAbsolutes},
+      {"nested-float-percent-max-widths", false, false, 0, 0, work_shapes::NestedFloatPercentMaxWidths},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},
       {"nested-flex-columns", false, false, 0, 0, work_shapes::NestedFlexColumns},
       {"svg-pattern-fills", true, false, 0, 0, work_shapes::SvgPatternFills},

@@ -46,7 +46,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-grids", true},
                          {"nested-percent-max-widths", true},
                          {"nested-percent-min-widths", true},
-                         {"nested-float-percent-margins", true}};
+                         {"nested-float-percent-margins", true},
+                         {"nested-inline-blocks", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

@@ -140,6 +140,8 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A float that shrinks to its content is laid out once at its max-content width, not first
       // in the room (which asked the float inside it a second question).
       {"nested-float-percent-margins", 16, {kBoxLayouts}},
+      // An inline block of automatic width likewise, sized from its content's measures.
+      {"nested-inline-blocks", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -168,6 +170,17 @@ TEST(LinearWork, NestedPercentMarginFloatsCostAFewLayoutsPerLevel) {
   for (const int depth : {8, 16, 32}) {
     const uint64_t layouts = WorkOf(Shape("nested-float-percent-margins"), depth).BoxLayouts;
     std::printf("nested-float-percent-margins at depth %d: %llu box layouts\n", depth,
+                static_cast<unsigned long long>(layouts));
+    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
+  }
+}
+
+// Box layouts of the nests of inline blocks at a few depths, printed for the record; each level costs
+// a bounded number of layouts, so 32 levels cost about four times what 8 do.
+TEST(LinearWork, NestedInlineBlocksCostAFewLayoutsPerLevel) {
+  for (const int depth : {8, 16, 32}) {
+    const uint64_t layouts = WorkOf(Shape("nested-inline-blocks"), depth).BoxLayouts;
+    std::printf("nested-inline-blocks at depth %d: %llu box layouts\n", depth,
                 static_cast<unsigned long long>(layouts));
     EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
   }
