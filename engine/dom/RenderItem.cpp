@@ -236,14 +236,20 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
 
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                        bool secondPass) {
-  if (!LaysOutOnItsOwn(fc)) return LayoutHere(x, y, cb, fc, secondPass);
+  // A measuring layout in a context that holds no float depends on nothing but its question either,
+  // and its answer serves again when it placed no float itself (a fit-content box measures itself
+  // where its parent's measuring layout has already measured it).
+  const bool onItsOwn = LaysOutOnItsOwn(fc);
+  const bool measuringAmongNoFloats =
+      !onItsOwn && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
+  if (!onItsOwn && !measuringAmongNoFloats) return LayoutHere(x, y, cb, fc, secondPass);
   if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, true)) {
     const float used = answer->Used;
     RestoreAnswer(*answer, x, y);
     return used;
   }
   const float used = LayoutHere(x, y, cb, fc, secondPass);
-  StoreAnswer(cb, secondPass, x, y, used);
+  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, x, y, used);
   return used;
 }
 

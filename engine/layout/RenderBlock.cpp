@@ -102,7 +102,33 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
       css.Float != efNone || css.Display == dispInlineBlock || css.Position == posAbsolute || css.Position == posFixed;
   bool boundedAhead = false;
   float contentWidth = 0;
-  if (!measuring && !fitContent && !shrinksToFit && !secondPass && Parent != nullptr) {
+  // A fit-content box in flow takes its width from its content's measures and lays the content out
+  // once, at that width (laid out in the room first and again at the narrower width, every level of
+  // a nest of such boxes would lay out everything inside it twice). Floats beside it narrow its
+  // lines, which the measures do not see: then it is sized by a layout in the room as before.
+  float fitWidth = -1;
+  if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute &&
+      fc->FloatCount() == 0) {
+    const TOrvelMargins margins = Margins;
+    const TOrvelMargins paddings = Paddings;
+    const TOrvelMargins borders = Borders;
+    const TOrvelPosition pos = Pos;
+    const float insets = HorizontalInsets();
+    const float outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
+    Margins = margins;
+    Paddings = paddings;
+    Borders = borders;
+    Pos = pos;
+    if (outer >= 0) {
+      fitWidth = std::max(outer - insets, 0.0f);
+      if (out.MaxWidth.Kind != skNone) fitWidth = std::min(fitWidth, out.MaxWidth.Value);
+      if (out.MinWidth.Kind != skNone) fitWidth = std::max(fitWidth, out.MinWidth.Value);
+      contentWidth =
+          LayoutContent(x, y, secondPass, out.WithWidth(fitWidth + out.Width.Value - out.InnerWidth.Value, 0), fc);
+      boundedAhead = true;
+    }
+  }
+  if (!boundedAhead && !measuring && !fitContent && !shrinksToFit && !secondPass && Parent != nullptr) {
     float width = out.InnerWidth.Value;
     if (out.MaxWidth.Kind != skNone && width > out.MaxWidth.Value) {
       width = out.MaxWidth.Value;
@@ -128,7 +154,9 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     Pos.Width = measuring ? contentWidth : out.InnerWidth.Value;
   }
   bool changed = false;
-  if (!measuring && fitContent && contentWidth < Pos.Width) {
+  if (fitWidth >= 0) {
+    Pos.Width = fitWidth;
+  } else if (!measuring && fitContent && contentWidth < Pos.Width) {
     Pos.Width = contentWidth;
     changed = true;
   }

@@ -345,6 +345,28 @@ TEST(RenderBlock, WidthLimitsAndFitContentLayTheContentOutAgain) {
   }
 }
 
+// A fit-content box takes its max-content width when the room holds it, else the room, but never
+// less than its min-content width (as the browser does): two 60 px inline blocks, no space between
+// them at font size 0, so 120 px unwrapped and 60 px at the narrowest.
+TEST(RenderBlock, FitContentTakesTheRoomBetweenItsContentMeasures) {
+  struct Case {
+    const char* room;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"200px", "0 0 120 10"},  // the content unwrapped
+      {"100px", "0 0 100 20"},  // the room, not the wrapped lines' widest
+      {"40px", "0 0 60 20"},    // the widest piece that cannot wrap
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=o><div id=b><span></span> <span></span></div></div>"),
+                         std::string("body { margin: 0 } #o { font-size: 0; width: ") + c.room +
+                             " } #b { width: fit-content } span { display: inline-block; width: 60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.room;
+  }
+}
+
 TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
   // #f floats inside the block before #b, as deep as #b's children; #b's second layout (for its
   // maximum) takes back only the floats its own first layout placed, so #f still narrows the boxes

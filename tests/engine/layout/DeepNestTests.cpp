@@ -47,7 +47,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-percent-max-widths", true},
                          {"nested-percent-min-widths", true},
                          {"nested-float-percent-margins", true},
-                         {"nested-inline-blocks", true}};
+                         {"nested-inline-blocks", true},
+                         {"nested-fit-contents", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

@@ -142,6 +142,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"nested-float-percent-margins", 16, {kBoxLayouts}},
       // An inline block of automatic width likewise, sized from its content's measures.
       {"nested-inline-blocks", 16, {kBoxLayouts}},
+      // A fit-content box likewise: measured (its parent's measuring layout has measured it already)
+      // and laid out once at the width it takes.
+      {"nested-fit-contents", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -181,6 +184,17 @@ TEST(LinearWork, NestedInlineBlocksCostAFewLayoutsPerLevel) {
   for (const int depth : {8, 16, 32}) {
     const uint64_t layouts = WorkOf(Shape("nested-inline-blocks"), depth).BoxLayouts;
     std::printf("nested-inline-blocks at depth %d: %llu box layouts\n", depth,
+                static_cast<unsigned long long>(layouts));
+    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
+  }
+}
+
+// Box layouts of the nests of fit-content boxes at a few depths, printed for the record; each level
+// costs a bounded number of layouts, so 32 levels cost about four times what 8 do.
+TEST(LinearWork, NestedFitContentsCostAFewLayoutsPerLevel) {
+  for (const int depth : {8, 16, 32}) {
+    const uint64_t layouts = WorkOf(Shape("nested-fit-contents"), depth).BoxLayouts;
+    std::printf("nested-fit-contents at depth %d: %llu box layouts\n", depth,
                 static_cast<unsigned long long>(layouts));
     EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
   }
