@@ -26,12 +26,6 @@ bool IsTableInternal(uint8_t display) { return display >= dispTableCell && displ
 
 bool IsFlexDisplay(uint8_t display) { return display == dispFlex || display == dispInlineFlex; }
 
-// A percentage, or a calc() sum with a percent part: a size that needs a definite reference.
-bool DependsOnPercent(const TOrvelCssLength& length) {
-  if (length.IsKeyword()) return false;
-  return length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0);
-}
-
 bool ClipsOverflow(uint8_t overflow) { return overflow == ovHidden || overflow == ovScroll || overflow == ovAuto; }
 
 // How many answers a box keeps: a box is asked a few questions per layout of its parent, and in a
@@ -63,6 +57,11 @@ bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContaini
 constexpr float kNoRoom = -1;
 
 }  // namespace
+
+bool DependsOnPercent(const TOrvelCssLength& length) {
+  if (length.IsKeyword()) return false;
+  return length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0);
+}
 
 TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
   if (element == nullptr || element->GetCss() == nullptr) return;
@@ -145,9 +144,8 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
   if (css.Display >= dispFlex && css.Display != dispFlowRoot) return false;
   return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
          !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
-         !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) &&
-         !DependsOnPercent(css.MarginRight) && !DependsOnPercent(css.PaddingLeft) &&
-         !DependsOnPercent(css.PaddingRight);
+         !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) && !DependsOnPercent(css.MarginRight) &&
+         !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight);
 }
 
 // The recursion follows the render tree, whose depth the tree builder bounds.
@@ -221,8 +219,18 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
     MeasuredLayouts.clear();
     MeasuredGeneration = document->LayoutGeneration;
   }
-  const TOrvelMeasuredLayout answer{cb,      secondPass, x,       y,        LayoutCount,         used,
-                                    Pos,     Margins,    Paddings, Borders, PreferredWidthValue, ContentWidthValue,
+  const TOrvelMeasuredLayout answer{cb,
+                                    secondPass,
+                                    x,
+                                    y,
+                                    LayoutCount,
+                                    used,
+                                    Pos,
+                                    Margins,
+                                    Paddings,
+                                    Borders,
+                                    PreferredWidthValue,
+                                    ContentWidthValue,
                                     RelativeApplied};
   for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
     if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb)) {
@@ -477,6 +485,18 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::Prepare() {
 }
 
 void TOrvelRenderItem::AlignContentVertically() {}
+
+float TOrvelRenderItem::VerticalAlignShift(float content) const {
+  if (content >= Pos.Height) return 0;
+  switch (Css().VerticalAlign) {
+    case vaMiddle:
+      return (Pos.Height - content) * 0.5f;
+    case vaBottom:
+      return Pos.Height - content;
+    default:
+      return 0;
+  }
+}
 
 float TOrvelRenderItem::FirstBaseline() {
   return Margins.Top + Borders.Top + Paddings.Top + Pos.Height + Paddings.Bottom + Borders.Bottom;

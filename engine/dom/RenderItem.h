@@ -249,6 +249,10 @@ class TOrvelRenderItem {
   virtual std::unique_ptr<TOrvelRenderItem> Prepare();
   // Moves the content down inside the box for vertical-align middle or bottom (table cells).
   virtual void AlignContentVertically();
+  // How far vertical-align middle or bottom moves content that reaches down to content (from the top
+  // of the content box, as laid out) inside the box's height; 0 for any other alignment or when the
+  // content fills the box.
+  float VerticalAlignShift(float content) const;
   // From the top of the margin box to the first (last) baseline; the base answers the bottom of the
   // border box.
   virtual float FirstBaseline();
@@ -314,6 +318,7 @@ class TOrvelRenderItem {
   // visit answers false to stop.
   static void ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
                                      const std::function<bool(int32_t zIndex)>& visit);
+
  private:
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
@@ -325,9 +330,35 @@ class TOrvelRenderItem {
   float LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
 };
 
+// Keeps a box's own metrics (position, margins, paddings, borders) across measuring layouts of it:
+// those resolve percentages against nothing, and the box's real layout goes on with the real ones.
+class TOrvelKeptBoxMetrics {
+ public:
+  explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box)
+      : FBox(box), FPos(box.Pos), FMargins(box.Margins), FPaddings(box.Paddings), FBorders(box.Borders) {}
+  ~TOrvelKeptBoxMetrics() {
+    FBox.Pos = FPos;
+    FBox.Margins = FMargins;
+    FBox.Paddings = FPaddings;
+    FBox.Borders = FBorders;
+  }
+  TOrvelKeptBoxMetrics(const TOrvelKeptBoxMetrics&) = delete;
+  TOrvelKeptBoxMetrics& operator=(const TOrvelKeptBoxMetrics&) = delete;
+
+ private:
+  TOrvelRenderItem& FBox;
+  const TOrvelPosition FPos;
+  const TOrvelMargins FMargins;
+  const TOrvelMargins FPaddings;
+  const TOrvelMargins FBorders;
+};
+
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of
 // positions passes over them.
 bool IsTransparentForPositions(const TOrvelRenderItem& item);
+
+// A percentage, or a calc() sum with a percent part: a size that needs a definite reference.
+bool DependsOnPercent(const TOrvelCssLength& length);
 
 // The box classes that the document model asks for by name.
 enum TOrvelRenderItemKind : uint8_t {

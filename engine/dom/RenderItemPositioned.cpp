@@ -162,26 +162,17 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
   // A measuring pass only asks for content sizes, which the room does not bound.
   if (used >= room || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) return used;
   measured = true;
-  const TOrvelMargins margins = Margins;
-  const TOrvelMargins paddings = Paddings;
-  const TOrvelMargins borders = Borders;
-  const TOrvelPosition pos = Pos;
-  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
-  // The measuring layout resolved percentages against nothing; the caller's layouts keep the real ones.
-  Margins = margins;
-  Paddings = paddings;
-  Borders = borders;
-  Pos = pos;
+  float maxContent = 0;
+  {
+    const TOrvelKeptBoxMetrics kept(*this);
+    maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  }
   return maxContent > used + 0.5f ? std::max(used, room) : used;
 }
 
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
   const TOrvelCssProperties& css = Css();
-  const auto percent = [](const TOrvelCssLength& length) {
-    return !length.IsKeyword() &&
-           (length.Units() == cssUnitsPercentage || (length.Units() == cssUnitsCalc && length.CalcPercent() != 0));
-  };
-  if (percent(css.MinWidth) || percent(css.MaxWidth)) return -1;
+  if (DependsOnPercent(css.MinWidth) || DependsOnPercent(css.MaxWidth)) return -1;
   const float maxContent =
       MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.

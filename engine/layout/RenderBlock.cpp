@@ -92,10 +92,6 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   CalcChildContainingBlock(out, cb);
   const size_t floatsBefore = fc->FloatCount();
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
-  // A box that takes the width it is given knows that width before its content does: its limits
-  // bound it first, and the content is laid out once, at the width the box ends up with. (Laying it
-  // out at the unbounded width first would lay out everything inside twice, at every level of a
-  // nest of such boxes.)
   // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what
   // its content needs in the room, which its limits must not narrow first.
   const bool shrinksToFit =
@@ -109,16 +105,12 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   float fitWidth = -1;
   if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute &&
       fc->FloatCount() == 0) {
-    const TOrvelMargins margins = Margins;
-    const TOrvelMargins paddings = Paddings;
-    const TOrvelMargins borders = Borders;
-    const TOrvelPosition pos = Pos;
     const float insets = HorizontalInsets();
-    const float outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
-    Margins = margins;
-    Paddings = paddings;
-    Borders = borders;
-    Pos = pos;
+    float outer = -1;
+    {
+      const TOrvelKeptBoxMetrics kept(*this);
+      outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
+    }
     if (outer >= 0) {
       fitWidth = std::max(outer - insets, 0.0f);
       if (out.MaxWidth.Kind != skNone) fitWidth = std::min(fitWidth, out.MaxWidth.Value);
@@ -128,6 +120,10 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
       boundedAhead = true;
     }
   }
+  // A box that takes the width it is given knows that width before its content does: its limits
+  // bound it first, and the content is laid out once, at the width the box ends up with. (Laying it
+  // out at the unbounded width first would lay out everything inside twice, at every level of a
+  // nest of such boxes.)
   if (!boundedAhead && !measuring && !fitContent && !shrinksToFit && !secondPass && Parent != nullptr) {
     float width = out.InnerWidth.Value;
     if (out.MaxWidth.Kind != skNone && width > out.MaxWidth.Value) {

@@ -131,7 +131,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     const bool tableSizedFirst = css.Display == dispTable && css.Width.IsKeyword();
     float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), fc, false)
                                  : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
-    if (tableSizedFirst) used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), fc, false);
+    if (tableSizedFirst)
+      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), fc, false);
 
     // The child's own layout raised its top margin when its first child's margin collapsed through:
     // the border box moves up to where the larger margin puts it.
@@ -236,19 +237,7 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
   float content = 0;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
     content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
-  float shift = 0;
-  if (content < Pos.Height) {
-    switch (Css().VerticalAlign) {
-      case vaMiddle:
-        shift = (Pos.Height - content) * 0.5f;
-        break;
-      case vaBottom:
-        shift = Pos.Height - content;
-        break;
-      default:
-        break;
-    }
-  }
+  const float shift = VerticalAlignShift(content);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
   FContentShift = shift;

@@ -227,11 +227,7 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
     if (fit >= 0) {
-      // The width its box-sizing counts.
-      float exact = fit - item.Margins.Horizontal();
-      if (css.BoxSizing != bxBorderBox) exact -= item.Paddings.Horizontal() + item.Borders.Horizontal();
-      item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(exact, TOrvelContainingBlock::kExactWidth),
-                          FFormattingContext, false);
+      ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
       return fit;
     }
   }
@@ -345,19 +341,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
   const float bottom = Lines.back()->Bottom() - FContentShift;
-  float shift = 0;
-  if (bottom < Pos.Height) {
-    switch (Css().VerticalAlign) {
-      case vaMiddle:
-        shift = (Pos.Height - bottom) * 0.5f;
-        break;
-      case vaBottom:
-        shift = Pos.Height - bottom;
-        break;
-      default:
-        break;
-    }
-  }
+  const float shift = VerticalAlignShift(bottom);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
   FContentShift = shift;
