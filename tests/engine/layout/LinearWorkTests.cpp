@@ -167,36 +167,17 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
   }
 }
 
-// Box layouts of the nests of percentage-margin floats at a few depths, printed for the record; each
-// level costs a bounded number of layouts, so 32 levels cost about four times what 8 do.
-TEST(LinearWork, NestedPercentMarginFloatsCostAFewLayoutsPerLevel) {
-  for (const int depth : {8, 16, 32}) {
-    const uint64_t layouts = WorkOf(Shape("nested-float-percent-margins"), depth).BoxLayouts;
-    std::printf("nested-float-percent-margins at depth %d: %llu box layouts\n", depth,
-                static_cast<unsigned long long>(layouts));
-    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
-  }
-}
-
-// Box layouts of the nests of inline blocks at a few depths, printed for the record; each level costs
-// a bounded number of layouts, so 32 levels cost about four times what 8 do.
-TEST(LinearWork, NestedInlineBlocksCostAFewLayoutsPerLevel) {
-  for (const int depth : {8, 16, 32}) {
-    const uint64_t layouts = WorkOf(Shape("nested-inline-blocks"), depth).BoxLayouts;
-    std::printf("nested-inline-blocks at depth %d: %llu box layouts\n", depth,
-                static_cast<unsigned long long>(layouts));
-    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
-  }
-}
-
-// Box layouts of the nests of fit-content boxes at a few depths, printed for the record; each level
-// costs a bounded number of layouts, so 32 levels cost about four times what 8 do.
-TEST(LinearWork, NestedFitContentsCostAFewLayoutsPerLevel) {
-  for (const int depth : {8, 16, 32}) {
-    const uint64_t layouts = WorkOf(Shape("nested-fit-contents"), depth).BoxLayouts;
-    std::printf("nested-fit-contents at depth %d: %llu box layouts\n", depth,
-                static_cast<unsigned long long>(layouts));
-    EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << depth;
+// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin, inline blocks,
+// fit-content boxes) at a few depths, printed for the record; each level costs a bounded number of
+// layouts, so 32 levels cost about four times what 8 do.
+TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
+  for (const std::string_view shape : {"nested-float-percent-margins", "nested-inline-blocks", "nested-fit-contents"}) {
+    for (const int depth : {8, 16, 32}) {
+      const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
+      std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
+                  static_cast<unsigned long long>(layouts));
+      EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
+    }
   }
 }
 
