@@ -9,6 +9,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
+#include "engine/layout/RenderBlock.h"
 
 namespace orvel {
 namespace {
@@ -35,10 +36,39 @@ std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeVal
   return limit;
 }
 
-// The layout of an item in its line; in a measuring pass an earlier answer may do (see MeasuringLayout).
-float LineLayout(TOrvelRenderItem& box, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+// The layout of an item in its line. A measuring pass reads the item's size, and its children only
+// for a baseline of its own (childrenRead): any earlier answer to the same question will do (see
+// MeasuringLayout), and the item remembers that its children may be another layout's. Laid out
+// again whenever its last layout answered another question, the items of a nest would alternate
+// between their measuring and their final layouts down to the innermost, once for every level above.
+float LineLayout(TOrvelFlexItem& item, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                  bool childrenRead) {
-  return IsMeasuring(cb) ? box.MeasuringLayout(cb, fc, childrenRead) : box.PlaceAndLayout(0, 0, cb, fc, false);
+  TOrvelRenderItem& box = *item.RenderItem;
+  if (!IsMeasuring(cb) || childrenRead) return box.PlaceAndLayout(0, 0, cb, fc, false);
+  const uint32_t layoutsBefore = box.LayoutCount;
+  const float used = box.SizingLayout(0, 0, cb, fc, false);
+  item.LineQuestion = cb;
+  // Laid out now, its children are this layout's; only a box that lays out on its own keeps answers.
+  item.ChildrenMayBeStale = box.LayoutCount == layoutsBefore && box.LaysOutOnItsOwn(fc);
+  return used;
+}
+
+// The outer width and height of a box laid out at exactly width x height (the sizes its own layout
+// is given), summed as its layout and OuterWidth/OuterHeight sum them. False when its layout may end
+// at another size: a box that is not a block box (a table, a replaced box), one that joins its
+// parent's formatting context, one whose aspect ratio or list image sets its height, or one given
+// less room than its paddings and borders.
+bool ExactOuterSize(const TOrvelRenderItem& box, float width, float height, float& outerWidth, float& outerHeight) {
+  const TOrvelCssProperties& css = box.Css();
+  if (dynamic_cast<const TOrvelRenderBlock*>(&box) == nullptr || box.Element->IsReplaced() ||
+      !box.Element->EstablishesBlockContext() || css.AspectRatio > 0 || css.Display == dispListItem)
+    return false;
+  const float contentWidth = width - (IsBorderBox(box) ? box.Paddings.Horizontal() + box.Borders.Horizontal() : 0);
+  const float contentHeight = height - (box.BoxSizingTopInset() + box.BoxSizingBottomInset());
+  if (contentWidth < 0 || contentHeight < 0) return false;
+  outerWidth = box.Margins.Horizontal() + box.Paddings.Horizontal() + box.Borders.Horizontal() + contentWidth;
+  outerHeight = box.Margins.Vertical() + box.Paddings.Vertical() + box.Borders.Vertical() + contentHeight;
+  return true;
 }
 
 }  // namespace
@@ -126,6 +156,17 @@ void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelCont
       Stretch(line, cb, fc);
       break;
   }
+}
+
+void TOrvelFlexItem::MakeChildrenCurrent() {
+  if (!ChildrenMayBeStale) return;
+  ChildrenMayBeStale = false;
+  TOrvelRenderItem& box = *RenderItem;
+  // The box lays out on its own: the container's formatting context holds nothing it needs.
+  const bool relativeApplied = box.RelativeApplied;
+  const TOrvelKeptBoxMetrics kept(box);
+  box.PlaceAndLayout(0, 0, LineQuestion, nullptr, false);
+  box.RelativeApplied = relativeApplied;
 }
 
 bool TOrvelFlexItem::StretchLaysOutAgain(const TOrvelContainingBlock& cb, bool isRow) const {
@@ -472,7 +513,7 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       if (item->StretchLaysOutAgain(cb, true)) {
         box.SizingLayout(0, 0, itemCb, fc, false);
       } else {
-        LineLayout(box, itemCb, fc, true);
+        LineLayout(*item, itemCb, fc, item->AlignSelf == alBaseline);
       }
       const float height = box.OuterHeight();
       if (item->AlignSelf == alBaseline) {
@@ -500,9 +541,20 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
           cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
                              TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight);
       if (item->StretchLaysOutAgain(cb, false)) {
+        // The stretch lays the item out again across the line, and the line reads only its size
+        // here: a box that takes the exact size it is given needs no layout to tell it. (Laid out
+        // at this width and then at the line's, every level of a nest of columns would lay out
+        // everything inside it once more.)
+        float outerWidth = 0;
+        float outerHeight = 0;
+        if (ExactOuterSize(box, itemCb.Width.Value, itemCb.Height.Value, outerWidth, outerHeight)) {
+          MainSize += outerHeight;
+          CrossSize = std::max(CrossSize, outerWidth);
+          continue;
+        }
         box.SizingLayout(0, 0, itemCb, fc, false);
       } else {
-        LineLayout(box, itemCb, fc, true);
+        LineLayout(*item, itemCb, fc, false);
       }
       MainSize += box.OuterHeight();
       CrossSize = std::max(CrossSize, box.OuterWidth());

@@ -84,11 +84,19 @@ class TOrvelFlexItem {
   bool CrossStartAuto = false;
   bool CrossEndAuto = false;
   int32_t AlignSelf = 0;  // TOrvelAlignment; auto replaced by the container's align-items
+  // The question of the item's layout in its line. In a measuring layout that may be answered from
+  // an earlier layout at the same question, which leaves the item's children as a later layout of
+  // it placed them; only a baseline reads them, and MakeChildrenCurrent lays them out again first.
+  TOrvelContainingBlock LineQuestion;
+  bool ChildrenMayBeStale = false;
 
   // Factors, metrics, order, base size, limits, alignment and the hypothetical main size.
   void Init(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, uint8_t alignItems);
   // Puts the margin box at mainPos along the line and aligns it across the line.
   void Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // Lays the item out again for its line when its children may be another layout's, keeping where
+  // the line put the box; nothing happens otherwise.
+  void MakeChildrenCurrent();
   // Whether Place lays the box out again to stretch it across the line (in a row only when its
   // height is automatic), so that its layout in the line only tells its size.
   bool StretchLaysOutAgain(const TOrvelContainingBlock& cb, bool isRow) const;

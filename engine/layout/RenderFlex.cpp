@@ -209,6 +209,7 @@ float TOrvelRenderFlex::LineBaseline(const TOrvelFlexLine* line, bool last) {
   if (line != nullptr && isRow && line->FirstBaseline.Kind != bkNone)
     return TopInsets() + line->CrossStart + line->FirstBaseline.OffsetFromTop(line->CrossSize);
   if (line != nullptr && !line->Items.empty()) {
+    line->Items.front()->MakeChildrenCurrent();
     TOrvelRenderItem& item = *line->Items.front()->RenderItem;
     return TopInsets() + (last ? item.LastBaseline() : item.FirstBaseline());
   }

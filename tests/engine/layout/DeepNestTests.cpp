@@ -34,8 +34,7 @@ TEST(DeepNests, TheProgramReservesItsStack) {
 #endif
 
 TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
-  // The nests whose layout costs the same per level at any depth (flex containers are left out:
-  // their cost still grows with the depth).
+  // The nests whose layout costs the same per level at any depth.
   struct TKind {
     std::string_view Shape;
     bool HitTest;
@@ -48,7 +47,9 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-percent-min-widths", true},
                          {"nested-float-percent-margins", true},
                          {"nested-inline-blocks", true},
-                         {"nested-fit-contents", true}};
+                         {"nested-fit-contents", true},
+                         {"nested-flex-rows", true},
+                         {"nested-flex-columns", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;
@@ -67,6 +68,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
     EXPECT_GT(document->GetContentHeight(), 0) << kind;
     EXPECT_GT(OrvelWork.BoxLayouts, 500u) << kind;
     EXPECT_GT(OrvelWork.PaintSteps, 500u) << kind;
+    // A bounded number of layouts per level, whatever the depth.
+    EXPECT_LE(OrvelWork.BoxLayouts, 40u * kDeeperThanAllowed) << kind;
   }
 }
 

@@ -316,6 +316,33 @@ TEST(RenderFlex, NestedContainersAreNotMeasuredOverAndOver) {
   }
 }
 
+// A measuring layout of a container may take an item's layout in its line from an earlier layout
+// at the same question while the item's children are still where a later layout of it put them
+// (a percentage padding counts there, and is 0 in a measuring layout). The container's baseline,
+// which reads them, is still the measuring layout's own.
+TEST(RenderFlex, BaselineAfterAMeasuringLayoutIsThatLayouts) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=c><div id=i><p id=p>x</p></div></div>"),
+                       std::string(kFlexCss) + "#c { display: flex; width: 100px } #p { padding-top: 20% }");
+  page.Layout();
+  TOrvelRenderItem& flex = page.Item("c");
+  const auto question = [](float room, int32_t mode) {
+    TOrvelContainingBlock cb;
+    cb.Width = TOrvelSizeValue::Create(room, skAuto);
+    cb.InnerWidth = cb.Width;
+    cb.Height = TOrvelSizeValue::Create(600, skAuto);
+    cb.SizeMode = mode;
+    return cb;
+  };
+  flex.PlaceAndLayout(0, 0, question(500, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  const float measured = flex.FirstBaseline();
+  flex.PlaceAndLayout(0, 0, question(800, 0), nullptr, false);
+  // The item is one letter wide: its paragraph's padding is 2 px.
+  EXPECT_FLOAT_EQ(flex.FirstBaseline(), measured + 2);
+  // Another room, the same questions for the item: its line layout is the first one's.
+  flex.PlaceAndLayout(0, 0, question(400, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  EXPECT_FLOAT_EQ(flex.FirstBaseline(), measured);
+}
+
 // --- Grid placement ------------------------------------------------------------------------------
 
 // The areas of the grid's items as "row,col" (single cells) or "r0-r1,c0-c1", in item order.

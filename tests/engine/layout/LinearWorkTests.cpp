@@ -145,6 +145,10 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A fit-content box likewise: measured (its parent's measuring layout has measured it already)
       // and laid out once at the width it takes.
       {"nested-fit-contents", 16, {kBoxLayouts}},
+      // A flex item answers a measuring question of its line from what it found before, and a
+      // column item that is stretched is not laid out at its own width first.
+      {"nested-flex-rows", 16, {kBoxLayouts}},
+      {"nested-flex-columns", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -177,6 +181,21 @@ TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
                   static_cast<unsigned long long>(layouts));
       EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
+    }
+  }
+}
+
+// Box layouts of nested flex containers, rows and columns, at a few depths, printed for the record.
+// Each level's item is measured for its base size and laid out in its line, in the measuring and in
+// the final layouts of the levels above; an answer found once serves again, so each level costs a
+// bounded number of layouts however many levels lie above it.
+TEST(LinearWork, NestsOfFlexContainersCostAFewLayoutsPerLevel) {
+  for (const std::string_view shape : {"nested-flex-rows", "nested-flex-columns"}) {
+    for (const int depth : {8, 16, 32}) {
+      const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
+      std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
+                  static_cast<unsigned long long>(layouts));
+      EXPECT_LE(layouts, 32u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
     }
   }
 }
