@@ -256,6 +256,32 @@ TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
   EXPECT_EQ(page.Box("a"), "0 0 150 10");
 }
 
+// A stretched column item adds to its line the size its layout at its flexible length ends at,
+// which is not always the size it is given: a border box is never smaller than its paddings, and a
+// table grows to its rows. The line's length places the items by justify-content.
+TEST(RenderFlex, ColumnLineHoldsItemsAtTheSizesTheirLayoutsEndAt) {
+  struct Case {
+    const char* item;
+    const char* expectedItem;
+    const char* expectedNext;
+  };
+  const Case cases[] = {
+      {"<div id=a style='box-sizing: border-box; padding: 10px; max-height: 5px; min-height: 0'>x</div>", "0 70 300 20",
+       "0 90 300 10"},
+      {"<div id=a style='padding: 10px; max-height: 5px; min-height: 0'>x</div>", "0 65 300 25", "0 90 300 10"},
+      {"<table id=a style='height: 1px'><tr><td>cell</td></tr></table>", "0 80 300 10", "0 90 300 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=c>" + std::string(c.item) + "<p id=b>y</p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; flex-direction: column; width: 300px; height: 100px; "
+                             "justify-content: flex-end }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.expectedItem) << c.item;
+    EXPECT_EQ(page.Box("b"), c.expectedNext) << c.item;
+  }
+}
+
 // A flex container that counts its layouts, and the measuring ones apart.
 class TCountingFlex : public TOrvelRenderFlex {
  public:
