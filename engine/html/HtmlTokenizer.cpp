@@ -313,6 +313,121 @@ void TOrvelTokenizer::ReadAttributeName(int32_t c) {
   State = S::tsAttributeName;
 }
 
+namespace {
+
+// White space between the parts of a tag; a CR there reads as LF, which is white space as well.
+bool IsTagSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+// Name bytes as the name states store them: ASCII letters lowered, the rest as read.
+void LowerInPlace(std::string& name) {
+  for (char& c : name) c = LowerByte(c);
+}
+
+}  // namespace
+
+bool TOrvelTokenizer::ReadTag() {
+  const char* const begin = Input.data();
+  const char* const end = begin + Input.size();
+  const char* p = begin + Position;  // just after the "<"
+  bool isStart = true;
+  if (p < end && *p == '/') {
+    isStart = false;
+    ++p;
+  }
+  if (p == end || !IsLetter(static_cast<unsigned char>(*p))) return false;
+  const int32_t start = Position;
+  // Hands the tag to the state machine, which reads it again from its "<".
+  auto fallBack = [&] {
+    Position = start;
+    return false;
+  };
+  // A non-ASCII byte inside a name or value: a well-formed sequence is copied as it is, anything
+  // else is left to the state machine (it reads as U+FFFD there). False when it was left.
+  auto copySequence = [&](std::string& out) {
+    auto pos = static_cast<int32_t>(p - begin) + 1;
+    const int32_t at = pos;
+    DecodeUtf8CodePoint(Input, pos);
+    if (pos - at < 2) return false;
+    out.append(p, static_cast<size_t>(pos - at));
+    p = begin + (pos - 1);
+    return true;
+  };
+
+  BeginTag(isStart);
+  const char* name = p;
+  while (p < end && !kTagNameStops[static_cast<unsigned char>(*p)]) ++p;
+  TagName.assign(name, p);
+  while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+    if (!copySequence(TagName)) return fallBack();
+    name = p;
+    while (p < end && !kTagNameStops[static_cast<unsigned char>(*p)]) ++p;
+    TagName.append(name, p);
+  }
+  LowerInPlace(TagName);
+  for (;;) {
+    while (p < end && IsTagSpace(*p)) ++p;
+    if (p == end) return fallBack();
+    char c = *p;
+    if (c == '>') break;
+    if (c == '/') {
+      if (p + 1 == end || p[1] != '>') return fallBack();
+      SelfClosing = true;
+      ++p;
+      break;
+    }
+    if (c == '=' || c == '\0') return fallBack();
+
+    // An attribute: its name, then "=" and a value, or no value at all.
+    StartAttribute();
+    name = p;
+    while (p < end && !kAttributeNameStops[static_cast<unsigned char>(*p)]) ++p;
+    AttrName.assign(name, p);
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      if (!copySequence(AttrName)) return fallBack();
+      name = p;
+      while (p < end && !kAttributeNameStops[static_cast<unsigned char>(*p)]) ++p;
+      AttrName.append(name, p);
+    }
+    LowerInPlace(AttrName);
+    while (p < end && IsTagSpace(*p)) ++p;
+    if (p == end || *p == '\0') return fallBack();
+    if (*p != '=') continue;  // no value: white space, "/" or ">" are read above, another name too
+    ++p;
+    while (p < end && IsTagSpace(*p)) ++p;
+    if (p == end) return fallBack();
+    c = *p;
+    const bool quoted = c == '"' || c == '\'';
+    if (c == '>') continue;  // "a=>": the attribute's value is empty
+    if (quoted) ++p;
+    const TByteSet& stops = c == '"'    ? kDoubleQuotedValueStops
+                            : c == '\'' ? kSingleQuotedValueStops
+                                        : kUnquotedValueStops;
+    for (;;) {
+      const char* run = p;
+      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+      AttrValue.append(run, p);
+      if (p == end) return fallBack();
+      const char stop = *p;
+      if (quoted ? stop == c : IsTagSpace(stop) || stop == '>') break;
+      if (stop == '&') {
+        Position = static_cast<int32_t>(p - begin) + 2;
+        AppendAttributeCharacterReference(quoted ? c : '>');
+        p = begin + (Position - 1);
+      } else if (static_cast<unsigned char>(stop) < 0x80 || !copySequence(AttrValue)) {
+        return fallBack();  // NUL, or CR inside quotes (it reads as LF), or malformed UTF-8
+      }
+    }
+    FinishAttribute();
+    if (quoted) {
+      ++p;
+      // The state after a quoted value takes only white space, "/" or ">".
+      if (p < end && !IsTagSpace(*p) && *p != '/' && *p != '>') return fallBack();
+    }
+  }
+  Position = static_cast<int32_t>(p - begin) + 2;  // past the ">"
+  return EmitTag();
+}
+
 bool TOrvelTokenizer::EmitTextRun() {
   // Reads the characters of a text state up to the next construct that the state machine must
   // see (a tag, an end tag, a comment, a state change or the end of the input) and emits them as
@@ -505,9 +620,13 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
   token.Reset();
   Out = &token;
   // A run of text, unless the input goes on with the "<" of a tag.
-  if (!Reconsume && IsTextState(State) &&
-      (Position > static_cast<int32_t>(Input.size()) || Input[Position - 1] != '<') && EmitTextRun())
-    return true;
+  if (!Reconsume && IsTextState(State)) {
+    if (Position > static_cast<int32_t>(Input.size()) || Input[Position - 1] != '<') {
+      if (EmitTextRun()) return true;
+    } else if (State == S::tsData && ReadTag()) {
+      return true;
+    }
+  }
   for (;;) {
     if (Reconsume)
       Reconsume = false;
