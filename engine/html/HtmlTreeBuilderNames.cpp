@@ -104,10 +104,15 @@ bool SameBytes(std::string_view a, std::string_view b) {
   return true;
 }
 
+// Known names differ enough in their length and first, middle and last bytes for a table under a
+// quarter full, and these take a few instructions where a hash over every byte takes a loop.
 uint32_t HashName(std::string_view name) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
+  const size_t size = name.size();
+  if (size == 0) return 0;
+  auto byte = [&](size_t i) { return static_cast<uint32_t>(static_cast<unsigned char>(name[i])); };
+  uint32_t hash = static_cast<uint32_t>(size) * 0x9E3779B1u;
+  hash ^= byte(0) * 0x85EBCA6Bu ^ byte(size - 1) * 0xC2B2AE35u ^ byte(size / 2) * 0x27D4EB2Fu;
+  return hash ^ (hash >> 15);
 }
 
 // Open addressing over the known names, under a quarter full, so a lookup mostly probes one slot
