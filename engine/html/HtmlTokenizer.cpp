@@ -133,25 +133,22 @@ void TOrvelTokenizer::StartAttribute() {
 void TOrvelTokenizer::FinishAttribute() {
   if (!HasAttribute) return;
   HasAttribute = false;
-  if (!AttrName.empty()) {
-    bool duplicate = false;
-    if (Attributes.size() < kLinearAttributeScan) {
-      for (const TOrvelHtmlAttribute& attribute : Attributes) {
-        if (attribute.Name == AttrName) {
-          duplicate = true;
-          break;
-        }
-      }
-    } else {
-      if (AttributeNames.empty())
-        for (const TOrvelHtmlAttribute& attribute : Attributes) AttributeNames.insert(attribute.Name);
-      duplicate = AttributeNames.contains(AttrName);
-      if (!duplicate) AttributeNames.insert(AttrName);
-    }
-    if (!duplicate) Attributes.push_back({std::move(AttrName), std::move(AttrValue)});
-  }
+  if (!AttrName.empty() && IsNewAttributeName(Attributes, Attributes.size(), AttrName))
+    Attributes.push_back({std::move(AttrName), std::move(AttrValue)});
   AttrName.clear();
   AttrValue.clear();
+}
+
+bool TOrvelTokenizer::IsNewAttributeName(const std::vector<TOrvelHtmlAttribute>& committed, size_t count,
+                                         const std::string& name) {
+  if (count < kLinearAttributeScan) {
+    for (size_t i = 0; i < count; ++i)
+      if (committed[i].Name == name) return false;
+    return true;
+  }
+  if (AttributeNames.empty())
+    for (size_t i = 0; i < count; ++i) AttributeNames.insert(committed[i].Name);
+  return AttributeNames.insert(name).second;
 }
 
 bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool inAttribute, int32_t& first,
@@ -243,15 +240,15 @@ bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool 
   return true;
 }
 
-void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowed) {
+void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowed, std::string& value) {
   int32_t first;
   int32_t second;
   if (!ConsumeCharacterReference(additionalAllowed, true, first, second)) {
-    AttrValue.push_back('&');
+    value.push_back('&');
     return;
   }
-  Append(AttrValue, first);
-  if (second >= 0) Append(AttrValue, second);
+  Append(value, first);
+  if (second >= 0) Append(value, second);
 }
 
 namespace {
@@ -335,10 +332,17 @@ bool TOrvelTokenizer::ReadTag() {
     ++p;
   }
   if (p == end || !IsLetter(static_cast<unsigned char>(*p))) return false;
+  // The name and attributes go straight into the token (emptied by Reset), so nothing is moved
+  // from the tokenizer's own buffers as the state machine's tags are.
+  std::string& tagName = Out->Name;
+  std::vector<TOrvelHtmlAttribute>& attributes = Out->Attributes;
+  if (!AttributeNames.empty()) AttributeNames.clear();
   const int32_t start = Position;
   // Hands the tag to the state machine, which reads it again from its "<".
   auto fallBack = [&] {
     Position = start;
+    tagName.clear();
+    attributes.clear();
     return false;
   };
   // A non-ASCII byte inside a name or value: a well-formed sequence is copied as it is, anything
@@ -352,18 +356,23 @@ bool TOrvelTokenizer::ReadTag() {
     p = begin + (pos - 1);
     return true;
   };
+  // A name (tag or attribute) up to the first byte in stops; False when it was left.
+  auto readName = [&](std::string& out, const TByteSet& stops) {
+    const char* run = p;
+    while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+    out.assign(run, p);
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      if (!copySequence(out)) return false;
+      run = p;
+      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+      out.append(run, p);
+    }
+    LowerInPlace(out);
+    return true;
+  };
 
-  BeginTag(isStart);
-  const char* name = p;
-  while (p < end && !kTagNameStops[static_cast<unsigned char>(*p)]) ++p;
-  TagName.assign(name, p);
-  while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
-    if (!copySequence(TagName)) return fallBack();
-    name = p;
-    while (p < end && !kTagNameStops[static_cast<unsigned char>(*p)]) ++p;
-    TagName.append(name, p);
-  }
-  LowerInPlace(TagName);
+  bool selfClosing = false;
+  if (!readName(tagName, kTagNameStops)) return fallBack();
   for (;;) {
     while (p < end && IsTagSpace(*p)) ++p;
     if (p == end) return fallBack();
@@ -371,53 +380,47 @@ bool TOrvelTokenizer::ReadTag() {
     if (c == '>') break;
     if (c == '/') {
       if (p + 1 == end || p[1] != '>') return fallBack();
-      SelfClosing = true;
+      selfClosing = true;
       ++p;
       break;
     }
     if (c == '=' || c == '\0') return fallBack();
 
-    // An attribute: its name, then "=" and a value, or no value at all.
-    StartAttribute();
-    name = p;
-    while (p < end && !kAttributeNameStops[static_cast<unsigned char>(*p)]) ++p;
-    AttrName.assign(name, p);
-    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
-      if (!copySequence(AttrName)) return fallBack();
-      name = p;
-      while (p < end && !kAttributeNameStops[static_cast<unsigned char>(*p)]) ++p;
-      AttrName.append(name, p);
-    }
-    LowerInPlace(AttrName);
+    // An attribute: its name, then "=" and a value, or no value at all. It is made in place and
+    // dropped again when an earlier one has its name.
+    TOrvelHtmlAttribute& attribute = attributes.emplace_back();
+    if (!readName(attribute.Name, kAttributeNameStops)) return fallBack();
     while (p < end && IsTagSpace(*p)) ++p;
     if (p == end || *p == '\0') return fallBack();
-    if (*p != '=') continue;  // no value: white space, "/" or ">" are read above, another name too
-    ++p;
-    while (p < end && IsTagSpace(*p)) ++p;
-    if (p == end) return fallBack();
-    c = *p;
-    const bool quoted = c == '"' || c == '\'';
-    if (c == '>') continue;  // "a=>": the attribute's value is empty
-    if (quoted) ++p;
-    const TByteSet& stops = c == '"'    ? kDoubleQuotedValueStops
-                            : c == '\'' ? kSingleQuotedValueStops
-                                        : kUnquotedValueStops;
-    for (;;) {
-      const char* run = p;
-      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
-      AttrValue.append(run, p);
+    bool quoted = false;
+    if (*p == '=') {
+      ++p;
+      while (p < end && IsTagSpace(*p)) ++p;
       if (p == end) return fallBack();
-      const char stop = *p;
-      if (quoted ? stop == c : IsTagSpace(stop) || stop == '>') break;
-      if (stop == '&') {
-        Position = static_cast<int32_t>(p - begin) + 2;
-        AppendAttributeCharacterReference(quoted ? c : '>');
-        p = begin + (Position - 1);
-      } else if (static_cast<unsigned char>(stop) < 0x80 || !copySequence(AttrValue)) {
-        return fallBack();  // NUL, or CR inside quotes (it reads as LF), or malformed UTF-8
+      c = *p;
+      quoted = c == '"' || c == '\'';
+      if (quoted) ++p;
+      const TByteSet& stops = c == '"'    ? kDoubleQuotedValueStops
+                              : c == '\'' ? kSingleQuotedValueStops
+                                          : kUnquotedValueStops;
+      // A ">" right after the "=" ends the tag with the value empty.
+      while (c != '>') {
+        const char* run = p;
+        while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+        attribute.Value.append(run, p);
+        if (p == end) return fallBack();
+        const char stop = *p;
+        if (quoted ? stop == c : IsTagSpace(stop) || stop == '>') break;
+        if (stop == '&') {
+          Position = static_cast<int32_t>(p - begin) + 2;
+          AppendAttributeCharacterReference(quoted ? c : '>', attribute.Value);
+          p = begin + (Position - 1);
+        } else if (static_cast<unsigned char>(stop) < 0x80 || !copySequence(attribute.Value)) {
+          return fallBack();  // NUL, or CR inside quotes (it reads as LF), or malformed UTF-8
+        }
       }
     }
-    FinishAttribute();
+    if (!IsNewAttributeName(attributes, attributes.size() - 1, attribute.Name)) attributes.pop_back();
     if (quoted) {
       ++p;
       // The state after a quoted value takes only white space, "/" or ">".
@@ -425,7 +428,10 @@ bool TOrvelTokenizer::ReadTag() {
     }
   }
   Position = static_cast<int32_t>(p - begin) + 2;  // past the ">"
-  return EmitTag();
+  Out->Kind = isStart ? TOrvelTokenKind::tkStartTag : TOrvelTokenKind::tkEndTag;
+  Out->SelfClosing = selfClosing;
+  if (isStart) LastStartTag = tagName;
+  return true;
 }
 
 bool TOrvelTokenizer::EmitTextRun() {
@@ -964,7 +970,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         if (c == '&') {
-          AppendAttributeCharacterReference(quote);
+          AppendAttributeCharacterReference(quote, AttrValue);
           break;
         }
         if (c == kEof) return EmitEndOfFile();
@@ -980,7 +986,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         if (c == '&') {
-          AppendAttributeCharacterReference('>');
+          AppendAttributeCharacterReference('>', AttrValue);
           break;
         }
         if (c == '>') return EmitTag();

@@ -140,7 +140,10 @@ class TOrvelTokenizer {
   bool IsAppropriateEndTag() const { return !LastStartTag.empty() && LastStartTag == TagName; }
   bool ConsumeCharacterReference(int32_t additionalAllowed, bool inAttribute, int32_t& first, int32_t& second);
   // Reads a reference after "&" in an attribute value and appends what it stands for (or "&").
-  void AppendAttributeCharacterReference(int32_t additionalAllowed);
+  void AppendAttributeCharacterReference(int32_t additionalAllowed, std::string& value);
+  // Whether no attribute among the first count of committed has this name; the name counts as
+  // committed from then on (a set holds the names once a tag has many).
+  bool IsNewAttributeName(const std::vector<TOrvelHtmlAttribute>& committed, size_t count, const std::string& name);
 
   // Emitters: fill the token and answer True so that a state can "return Emit...". The tag, comment
   // and DOCTYPE emitters also return the tokenizer to the data state.
