@@ -3,6 +3,9 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/Utf8.h"
@@ -253,15 +256,6 @@ void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowe
 
 namespace {
 
-// Bytes that a run of text copies as they are in every text state: ASCII other than NUL, CR, "&",
-// "<" and "]" (which end or change a run in some state).
-constexpr auto kPlainTextBytes = [] {
-  std::array<bool, 256> plain{};
-  for (int byte = 1; byte < 0x80; ++byte) plain[static_cast<size_t>(byte)] = true;
-  for (char special : {'\r', '&', '<', ']'}) plain[static_cast<unsigned char>(special)] = false;
-  return plain;
-}();
-
 // The bytes at which AppendPlainRun stops in a state that otherwise appends what it reads: those
 // the state treats apart, and always NUL, CR and every byte of a multi-byte sequence.
 using TByteSet = std::array<bool, 256>;
@@ -273,6 +267,27 @@ constexpr TByteSet StopBytes(std::string_view specials) {
   for (char special : specials) stops[static_cast<unsigned char>(special)] = true;
   return stops;
 }
+// The first byte from p on that StopBytes(Specials) holds (NUL, CR, non-ASCII or one of Specials),
+// end when there is none; sixteen bytes at a time where the processor has the instructions.
+template <char... Specials>
+const char* FindStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Specials)))), ...);
+    // A matching byte and a non-ASCII byte both have the top bit set.
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, bytes)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  static constexpr char kSpecials[] = {Specials..., '\0'};
+  static constexpr TByteSet kStops = StopBytes(std::string_view(kSpecials, sizeof...(Specials)));
+  while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 constexpr TByteSet kTagNameStops = StopBytes("\t\n\f />");
 constexpr TByteSet kAttributeNameStops = StopBytes("\t\n\f />=");
 constexpr TByteSet kDoubleQuotedValueStops = StopBytes("\"&");
@@ -400,13 +415,12 @@ bool TOrvelTokenizer::ReadTag() {
       c = *p;
       quoted = c == '"' || c == '\'';
       if (quoted) ++p;
-      const TByteSet& stops = c == '"'    ? kDoubleQuotedValueStops
-                              : c == '\'' ? kSingleQuotedValueStops
-                                          : kUnquotedValueStops;
       // A ">" right after the "=" ends the tag with the value empty.
       while (c != '>') {
         const char* run = p;
-        while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
+        p = c == '"'    ? FindStop<'"', '&'>(p, end)
+            : c == '\'' ? FindStop<'\'', '&'>(p, end)
+                        : FindStop<'\t', '\n', '\f', ' ', '&', '>'>(p, end);
         attribute.Value.append(run, p);
         if (p == end) return fallBack();
         const char stop = *p;
@@ -449,7 +463,9 @@ bool TOrvelTokenizer::EmitTextRun() {
   std::string& out = Out->Data;
   for (;;) {
     const char* plain = p;
-    while (p < end && kPlainTextBytes[static_cast<unsigned char>(*p)]) ++p;
+    // Bytes copied as they are in every text state: ASCII other than NUL, CR, "&", "<" and "]"
+    // (which end or change a run in some state).
+    p = FindStop<'&', '<', ']'>(p, end);
     out.append(plain, p);
     if (p == end) break;
     const char c = *p;

@@ -99,6 +99,29 @@ TEST(HtmlTokenizer, TextUpToATagIsOneToken) {
   EXPECT_EQ(token.Data, "x<y");
 }
 
+TEST(HtmlTokenizer, SpecialBytesAtEveryOffsetOfALongRun) {
+  // Runs of text and attribute values are scanned in blocks of bytes: a byte that needs handling
+  // is found wherever it falls in or across a block.
+  const std::pair<std::string_view, std::string_view> specials[] = {
+      {"&amp;", "&"},
+      {"\r\n", "\n"},
+      {std::string_view("\0", 1), "\xEF\xBF\xBD"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"]", "]"},
+  };
+  for (auto [special, want] : specials) {
+    for (size_t offset = 0; offset <= 40; ++offset) {
+      const std::string before = std::string("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH").substr(0, offset);
+      const std::string run = before + std::string(special) + "xyz";
+      const std::string read = before + std::string(want) + "xyz";
+      EXPECT_EQ(Describe("<p title=\"" + run + "\">" + run + "<br>"),
+                "S<p title=\"" + read + "\">C\"" + read + "\"S<br>")
+          << "special: " << special << ", offset " << offset;
+    }
+  }
+}
+
 TEST(HtmlTokenizer, OneTokenCarriesBothCodePointsOfAReference) {
   TOrvelTokenizer tokenizer("&NotEqualTilde;");
   TOrvelToken token;
