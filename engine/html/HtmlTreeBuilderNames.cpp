@@ -119,7 +119,8 @@ uint32_t HashName(std::string_view name) {
 // and compares one name.
 class TKnownTagNames {
  public:
-  TKnownTagNames() {
+  // Kept out of line, so that the lookup around the first use does not carry its registers.
+  [[gnu::noinline]] TKnownTagNames() {
     std::fill(std::begin(Ids), std::end(Ids), -1);
     for (int32_t id = 0; id < kPredefinedNameCount; ++id) Add(kPredefinedNames[id], id);
     for (std::string_view name : kMoreTagNames) Add(name, InternName(name));
