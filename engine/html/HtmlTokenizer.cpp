@@ -330,10 +330,20 @@ namespace {
 // White space between the parts of a tag; a CR there reads as LF, which is white space as well.
 bool IsTagSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
 
-// Name bytes as the name states store them: ASCII letters lowered, the rest as read.
-void LowerInPlace(std::string& name) {
-  for (char& c : name) c = LowerByte(c);
+// The bytes of a name as the fast tag reader sorts them: kNameByte copied as it is, kNameCapital
+// an ASCII capital letter (stored lowered), kNameStop one that ends the run (those of a stop set).
+constexpr uint8_t kNameByte = 0;
+constexpr uint8_t kNameCapital = 1;
+constexpr uint8_t kNameStop = 2;
+using TNameClasses = std::array<uint8_t, 256>;
+constexpr TNameClasses NameClasses(const TByteSet& stops) {
+  TNameClasses classes{};
+  for (size_t byte = 0; byte < 256; ++byte)
+    classes[byte] = stops[byte] ? kNameStop : byte >= 'A' && byte <= 'Z' ? kNameCapital : kNameByte;
+  return classes;
 }
+constexpr TNameClasses kTagNameClasses = NameClasses(kTagNameStops);
+constexpr TNameClasses kAttributeNameClasses = NameClasses(kAttributeNameStops);
 
 }  // namespace
 
@@ -371,23 +381,31 @@ bool TOrvelTokenizer::ReadTag() {
     p = begin + (pos - 1);
     return true;
   };
-  // A name (tag or attribute) up to the first byte in stops; False when it was left.
-  auto readName = [&](std::string& out, const TByteSet& stops) {
-    const char* run = p;
-    while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
-    out.assign(run, p);
+  // A name (tag or attribute) up to its first stop byte, capitals lowered; False when it was left.
+  auto readName = [&](std::string& out, const TNameClasses& classes) {
+    uint8_t seen = kNameByte;
+    auto scan = [&] {
+      const char* run = p;
+      for (; p < end; ++p) {
+        const uint8_t kind = classes[static_cast<unsigned char>(*p)];
+        if (kind == kNameStop) break;
+        seen |= kind;
+      }
+      out.append(run, p);
+    };
+    out.clear();
+    scan();
     while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
       if (!copySequence(out)) return false;
-      run = p;
-      while (p < end && !stops[static_cast<unsigned char>(*p)]) ++p;
-      out.append(run, p);
+      scan();
     }
-    LowerInPlace(out);
+    if (seen == kNameCapital)
+      for (char& c : out) c = LowerByte(c);
     return true;
   };
 
   bool selfClosing = false;
-  if (!readName(tagName, kTagNameStops)) return fallBack();
+  if (!readName(tagName, kTagNameClasses)) return fallBack();
   for (;;) {
     while (p < end && IsTagSpace(*p)) ++p;
     if (p == end) return fallBack();
@@ -404,7 +422,7 @@ bool TOrvelTokenizer::ReadTag() {
     // An attribute: its name, then "=" and a value, or no value at all. It is made in place and
     // dropped again when an earlier one has its name.
     TOrvelHtmlAttribute& attribute = attributes.emplace_back();
-    if (!readName(attribute.Name, kAttributeNameStops)) return fallBack();
+    if (!readName(attribute.Name, kAttributeNameClasses)) return fallBack();
     while (p < end && IsTagSpace(*p)) ++p;
     if (p == end || *p == '\0') return fallBack();
     bool quoted = false;
