@@ -1,5 +1,6 @@
 // SVG and MathML inside HTML: when tokens follow the foreign-content rules, those rules, and the
 // attribute-name adjustments.
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -97,8 +98,17 @@ bool HasFontBreakoutAttribute(const TOrvelToken& t) {
   return false;
 }
 
+// The lengths of the names that kSvgAttributeCase changes, as bits: most attributes of drawn
+// shapes (d, x, fill, stroke, ...) have another length and skip the search.
+constexpr uint64_t kSvgAttributeCaseLengths = [] {
+  uint64_t lengths = 0;
+  for (const auto& entry : kSvgAttributeCase) lengths |= uint64_t{1} << entry.first.size();
+  return lengths;
+}();
+
 void AdjustSvgAttributes(std::vector<TOrvelHtmlAttribute>& attributes) {
   for (TOrvelHtmlAttribute& attribute : attributes) {
+    if (attribute.Name.size() >= 64 || (kSvgAttributeCaseLengths >> attribute.Name.size() & 1) == 0) continue;
     for (const auto& [lower, mixed] : kSvgAttributeCase) {
       if (attribute.Name == lower) {
         attribute.Name = mixed;
