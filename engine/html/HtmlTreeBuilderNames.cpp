@@ -105,6 +105,14 @@ uint64_t NameKey(std::string_view name) {
   return key;
 }
 
+// Whether two names of the same length agree after their first eight bytes. A loop, not memcmp:
+// most names have no such bytes, and without a call the lookup saves no registers.
+bool SameTail(std::string_view a, std::string_view b) {
+  for (size_t i = 8; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // Open addressing over the known names on a multiplicative hash of their key and length, under a
 // quarter full, so a lookup mostly probes one slot and compares one key.
 class TKnownTagNames {
@@ -121,9 +129,7 @@ class TKnownTagNames {
     const uint64_t key = NameKey(name);
     for (size_t slot = Slot(key, name.size());; slot = (slot + 1) & (kSlots - 1)) {
       if (Ids[slot] < 0) return -1;
-      if (Keys[slot] == key && Names[slot].size() == name.size() &&
-          (name.size() <= 8 || Names[slot].substr(8) == name.substr(8)))
-        return Ids[slot];
+      if (Keys[slot] == key && Names[slot].size() == name.size() && SameTail(Names[slot], name)) return Ids[slot];
     }
   }
 
