@@ -64,10 +64,12 @@ void TOrvelToken::Reset() {
   SystemId.clear();
   ForceQuirks = false;
   SelfClosing = false;
-  Attributes.clear();
+  if (!Attributes.empty()) ClearAttributes();  // mostly taken already by the tree builder
   Data.clear();
   CodePoint = 0;
 }
+
+void TOrvelToken::ClearAttributes() { Attributes.clear(); }
 
 TOrvelTokenizer::TOrvelTokenizer(std::string_view text)
     : Input(text.substr(0, std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max() - 8))) {}
@@ -667,6 +669,10 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
       return true;
     }
   }
+  return RunStates(token);
+}
+
+bool TOrvelTokenizer::RunStates(TOrvelToken& token) {
   for (;;) {
     if (Reconsume)
       Reconsume = false;

@@ -40,6 +40,10 @@ struct TOrvelToken {
   int32_t CodePoint = 0;  // character: its first code point; kCdataCodePoint inside CDATA
 
   void Reset();
+
+ private:
+  // Out of line, so that resetting a token whose attributes are gone already saves no registers.
+  [[gnu::noinline]] void ClearAttributes();
 };
 
 // The tokenizer states; the numbers are fixed because the tree builder and tests set them.
@@ -130,6 +134,9 @@ class TOrvelTokenizer {
   void SetLastStartTag(std::string_view name) { LastStartTag = name; }
 
  private:
+  // NextToken's state machine, for what the runs of text and tags leave to it. Out of line, so
+  // that the common tokens pay for none of its registers.
+  [[gnu::noinline]] bool RunStates(TOrvelToken& token);
   void ConsumeCodePoint();
   int32_t PeekCodePoint() const;
   bool LookAhead(std::string_view text, bool ignoreCase) const;
