@@ -137,11 +137,10 @@ void AdjustAttributesFor(TOrvelHtmlNamespace ns, std::vector<TOrvelHtmlAttribute
 
 }  // namespace
 
-bool TOrvelTreeBuilder::IsForeignContentToken(const TOrvelToken& t) const {
-  if (OpenElements.empty()) return false;
+bool TOrvelTreeBuilder::IsForeignContentTokenInForeignElement(const TOrvelToken& t) const {
   const TOpenElement& current = OpenElements.back();
   const TOrvelHtmlNode& node = *current.Node;
-  if (node.Namespace == NS::nsHtml || t.Kind == K::tkEndOfFile) return false;
+  if (t.Kind == K::tkEndOfFile) return false;
   const bool startTag = t.Kind == K::tkStartTag;
   const bool character = t.Kind == K::tkCharacter;
   if (IsMathMLTextIntegrationPoint(node, current.Tag) &&
@@ -151,11 +150,6 @@ bool TOrvelTreeBuilder::IsForeignContentToken(const TOrvelToken& t) const {
     return false;
   if (IsHtmlIntegrationPoint(node, current.Tag) && (startTag || character)) return false;
   return true;
-}
-
-void TOrvelTreeBuilder::UpdateCdataAllowed() {
-  const TOrvelHtmlNode* current = CurrentNode();
-  Tokenizer.SetCdataAllowed(current != nullptr && current->Namespace != NS::nsHtml);
 }
 
 void TOrvelTreeBuilder::InsertForeignElement(TOrvelToken& t, TOrvelHtmlNamespace ns) {
