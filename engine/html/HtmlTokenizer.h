@@ -168,8 +168,9 @@ class TOrvelTokenizer {
   void ReadAttributeName(int32_t c);
   // A whole tag from the "<" at Position in the data state, read with loops over its runs of bytes
   // instead of a state step per character, and emitted. False, with nothing read, when the tag
-  // holds anything that the state machine must see itself (NUL, CR or malformed UTF-8 in a name or
-  // value, a "/" that does not close it, the end of the input, ...): the state machine reads it then.
+  // holds anything that the state machine must see itself (NUL or malformed UTF-8 in a name or
+  // value, CR inside quotes, a "/" that does not close it, the end of the input, ...): the state
+  // machine reads it then.
   bool ReadTag();
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();

@@ -135,8 +135,7 @@ class TOrvelTreeBuilder {
   void ProcessToken(TOrvelToken& token);
   // Inline for the usual case, a current node in the HTML namespace (or none).
   bool IsForeignContentToken(const TOrvelToken& token) const {
-    return !OpenElements.empty() && OpenElements.back().Node->Namespace != TOrvelHtmlNamespace::nsHtml &&
-           IsForeignContentTokenInForeignElement(token);
+    return CurrentNodeIsForeign() && IsForeignContentTokenInForeignElement(token);
   }
   bool IsForeignContentTokenInForeignElement(const TOrvelToken& token) const;
 
@@ -174,9 +173,9 @@ class TOrvelTreeBuilder {
   // Foreign content (HtmlForeignContent.cpp).
   void ProcessForeignContent(TOrvelToken& token);
   // "<![CDATA[" opens a section only where the current node is foreign.
-  void UpdateCdataAllowed() {
-    Tokenizer.SetCdataAllowed(!OpenElements.empty() &&
-                              OpenElements.back().Node->Namespace != TOrvelHtmlNamespace::nsHtml);
+  void UpdateCdataAllowed() { Tokenizer.SetCdataAllowed(CurrentNodeIsForeign()); }
+  bool CurrentNodeIsForeign() const {
+    return !OpenElements.empty() && OpenElements.back().Node->Namespace != TOrvelHtmlNamespace::nsHtml;
   }
 
   // Stack of open elements.
