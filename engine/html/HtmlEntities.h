@@ -26,8 +26,4 @@ bool IsLegacyEntityName(std::string_view name);
 // 0, surrogates and values above 0x10FFFF to U+FFFD, everything else unchanged.
 uint32_t FixNumericCharRef(uint32_t value);
 
-// Builds the two lookup tables; the lookups build them on first use, so calling this is optional
-// (it only moves the cost to start-up).
-void BuildEntityTables();
-
 }  // namespace orvel

@@ -1,5 +1,6 @@
 // SVG and MathML inside HTML: when tokens follow the foreign-content rules, those rules, and the
 // attribute-name adjustments.
+#include <cstdint>
 #include <string_view>
 #include <utility>
 
@@ -97,8 +98,17 @@ bool HasFontBreakoutAttribute(const TOrvelToken& t) {
   return false;
 }
 
+// The lengths of the names that kSvgAttributeCase changes, as bits: most attributes of drawn
+// shapes (d, x, fill, stroke, ...) have another length and skip the search.
+constexpr uint64_t kSvgAttributeCaseLengths = [] {
+  uint64_t lengths = 0;
+  for (const auto& entry : kSvgAttributeCase) lengths |= uint64_t{1} << entry.first.size();
+  return lengths;
+}();
+
 void AdjustSvgAttributes(std::vector<TOrvelHtmlAttribute>& attributes) {
   for (TOrvelHtmlAttribute& attribute : attributes) {
+    if (attribute.Name.size() >= 64 || (kSvgAttributeCaseLengths >> attribute.Name.size() & 1) == 0) continue;
     for (const auto& [lower, mixed] : kSvgAttributeCase) {
       if (attribute.Name == lower) {
         attribute.Name = mixed;
@@ -127,11 +137,10 @@ void AdjustAttributesFor(TOrvelHtmlNamespace ns, std::vector<TOrvelHtmlAttribute
 
 }  // namespace
 
-bool TOrvelTreeBuilder::IsForeignContentToken(const TOrvelToken& t) const {
-  if (OpenElements.empty()) return false;
+bool TOrvelTreeBuilder::IsForeignContentTokenInForeignElement(const TOrvelToken& t) const {
   const TOpenElement& current = OpenElements.back();
   const TOrvelHtmlNode& node = *current.Node;
-  if (node.Namespace == NS::nsHtml || t.Kind == K::tkEndOfFile) return false;
+  if (t.Kind == K::tkEndOfFile) return false;
   const bool startTag = t.Kind == K::tkStartTag;
   const bool character = t.Kind == K::tkCharacter;
   if (IsMathMLTextIntegrationPoint(node, current.Tag) &&
@@ -141,11 +150,6 @@ bool TOrvelTreeBuilder::IsForeignContentToken(const TOrvelToken& t) const {
     return false;
   if (IsHtmlIntegrationPoint(node, current.Tag) && (startTag || character)) return false;
   return true;
-}
-
-void TOrvelTreeBuilder::UpdateCdataAllowed() {
-  const TOrvelHtmlNode* current = CurrentNode();
-  Tokenizer.SetCdataAllowed(current != nullptr && current->Namespace != NS::nsHtml);
 }
 
 void TOrvelTreeBuilder::InsertForeignElement(TOrvelToken& t, TOrvelHtmlNamespace ns) {

@@ -33,12 +33,8 @@ class TOrvelHtmlNodeArena {
   }
 
   TOrvelHtmlNode* New(TOrvelHtmlNodeKind kind) {
-    if (UsedInLastBlock == kBlockNodes) {
-      Blocks.push_back(std::make_unique<TSlot[]>(kBlockNodes));
-      UsedInLastBlock = 0;
-    }
-    TSlot& slot = Blocks.back()[UsedInLastBlock];
-    TOrvelHtmlNode* node = new (&slot.Node) TOrvelHtmlNode(kind, this);
+    if (UsedInLastBlock == kBlockNodes) AddBlock();
+    TOrvelHtmlNode* node = new (&LastBlock[UsedInLastBlock].Node) TOrvelHtmlNode(kind, this);
     ++UsedInLastBlock;
     return node;
   }
@@ -51,7 +47,15 @@ class TOrvelHtmlNodeArena {
     ~TSlot() {}
     TOrvelHtmlNode Node;
   };
+  // Out of line, so that making a node in a block with room saves no registers.
+  [[gnu::noinline]] void AddBlock() {
+    Blocks.push_back(std::make_unique<TSlot[]>(kBlockNodes));
+    LastBlock = Blocks.back().get();
+    UsedInLastBlock = 0;
+  }
+
   std::vector<std::unique_ptr<TSlot[]>> Blocks;
+  TSlot* LastBlock = nullptr;  // Blocks.back(), owned by Blocks
   size_t UsedInLastBlock = kBlockNodes;
 };
 
@@ -87,6 +91,16 @@ void TOrvelHtmlNode::Adopt(TOrvelHtmlNode* child) const {
 }
 
 TOrvelHtmlNode* TOrvelHtmlNode::AppendChild(TOrvelHtmlNode* child) {
+  // A new node into a list with room, the tree builder's usual case, takes no call and saves no
+  // registers; the rest goes the long way.
+  if (child->Parent != nullptr || child->Arena != Arena || Children.size() == Children.capacity())
+    return AppendChildAnyCase(child);
+  child->Parent = this;
+  Children.push_back(child);
+  return child;
+}
+
+TOrvelHtmlNode* TOrvelHtmlNode::AppendChildAnyCase(TOrvelHtmlNode* child) {
   Adopt(child);
   child->Parent = this;
   // Room for a few children at once: most elements have some, and the tree's storage never

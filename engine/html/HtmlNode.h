@@ -91,6 +91,8 @@ class TOrvelHtmlNode {
   TOrvelHtmlNode(TOrvelHtmlNodeKind kind, TOrvelHtmlNodeArena* arena);
   // Removes child from its parent, if any; throws for a node of another tree.
   void Adopt(TOrvelHtmlNode* child) const;
+  // AppendChild for every case: a child to detach or refuse first, or a list to grow.
+  [[gnu::noinline]] TOrvelHtmlNode* AppendChildAnyCase(TOrvelHtmlNode* child);
 
   TOrvelHtmlNodeArena* Arena;  // the storage of this node's tree; owned by the root
 };

@@ -3,6 +3,9 @@
 #include <array>
 #include <iterator>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/Utf8.h"
@@ -61,10 +64,12 @@ void TOrvelToken::Reset() {
   SystemId.clear();
   ForceQuirks = false;
   SelfClosing = false;
-  Attributes.clear();
+  if (!Attributes.empty()) ClearAttributes();  // mostly taken already by the tree builder
   Data.clear();
   CodePoint = 0;
 }
+
+void TOrvelToken::ClearAttributes() { Attributes.clear(); }
 
 TOrvelTokenizer::TOrvelTokenizer(std::string_view text)
     : Input(text.substr(0, std::min<size_t>(text.size(), std::numeric_limits<int32_t>::max() - 8))) {}
@@ -133,25 +138,22 @@ void TOrvelTokenizer::StartAttribute() {
 void TOrvelTokenizer::FinishAttribute() {
   if (!HasAttribute) return;
   HasAttribute = false;
-  if (!AttrName.empty()) {
-    bool duplicate = false;
-    if (Attributes.size() < kLinearAttributeScan) {
-      for (const TOrvelHtmlAttribute& attribute : Attributes) {
-        if (attribute.Name == AttrName) {
-          duplicate = true;
-          break;
-        }
-      }
-    } else {
-      if (AttributeNames.empty())
-        for (const TOrvelHtmlAttribute& attribute : Attributes) AttributeNames.insert(attribute.Name);
-      duplicate = AttributeNames.contains(AttrName);
-      if (!duplicate) AttributeNames.insert(AttrName);
-    }
-    if (!duplicate) Attributes.push_back({std::move(AttrName), std::move(AttrValue)});
-  }
+  if (!AttrName.empty() && IsNewAttributeName(Attributes, Attributes.size(), AttrName))
+    Attributes.push_back({std::move(AttrName), std::move(AttrValue)});
   AttrName.clear();
   AttrValue.clear();
+}
+
+bool TOrvelTokenizer::IsNewAttributeName(const std::vector<TOrvelHtmlAttribute>& committed, size_t count,
+                                         const std::string& name) {
+  if (count < kLinearAttributeScan) {
+    for (size_t i = 0; i < count; ++i)
+      if (committed[i].Name == name) return false;
+    return true;
+  }
+  if (AttributeNames.empty())
+    for (size_t i = 0; i < count; ++i) AttributeNames.insert(committed[i].Name);
+  return AttributeNames.insert(name).second;
 }
 
 bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool inAttribute, int32_t& first,
@@ -243,27 +245,18 @@ bool TOrvelTokenizer::ConsumeCharacterReference(int32_t additionalAllowed, bool 
   return true;
 }
 
-void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowed) {
+void TOrvelTokenizer::AppendAttributeCharacterReference(int32_t additionalAllowed, std::string& value) {
   int32_t first;
   int32_t second;
   if (!ConsumeCharacterReference(additionalAllowed, true, first, second)) {
-    AttrValue.push_back('&');
+    value.push_back('&');
     return;
   }
-  Append(AttrValue, first);
-  if (second >= 0) Append(AttrValue, second);
+  Append(value, first);
+  if (second >= 0) Append(value, second);
 }
 
 namespace {
-
-// Bytes that a run of text copies as they are in every text state: ASCII other than NUL, CR, "&",
-// "<" and "]" (which end or change a run in some state).
-constexpr auto kPlainTextBytes = [] {
-  std::array<bool, 256> plain{};
-  for (int byte = 1; byte < 0x80; ++byte) plain[static_cast<size_t>(byte)] = true;
-  for (char special : {'\r', '&', '<', ']'}) plain[static_cast<unsigned char>(special)] = false;
-  return plain;
-}();
 
 // The bytes at which AppendPlainRun stops in a state that otherwise appends what it reads: those
 // the state treats apart, and always NUL, CR and every byte of a multi-byte sequence.
@@ -276,6 +269,27 @@ constexpr TByteSet StopBytes(std::string_view specials) {
   for (char special : specials) stops[static_cast<unsigned char>(special)] = true;
   return stops;
 }
+// The first byte from p on that StopBytes(Specials) holds (NUL, CR, non-ASCII or one of Specials),
+// end when there is none; sixteen bytes at a time where the processor has the instructions.
+template <char... Specials>
+const char* FindStop(const char* p, const char* const end) {
+#if defined(__SSE2__)
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i hits = _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_setzero_si128()), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('\r')));
+    ((hits = _mm_or_si128(hits, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(Specials)))), ...);
+    // A matching byte and a non-ASCII byte both have the top bit set.
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(hits, bytes)));
+    if (mask != 0) return p + __builtin_ctz(mask);
+    p += 16;
+  }
+#endif
+  static constexpr char kSpecials[] = {Specials..., '\0'};
+  static constexpr TByteSet kStops = StopBytes(std::string_view(kSpecials, sizeof...(Specials)));
+  while (p < end && !kStops[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 constexpr TByteSet kTagNameStops = StopBytes("\t\n\f />");
 constexpr TByteSet kAttributeNameStops = StopBytes("\t\n\f />=");
 constexpr TByteSet kDoubleQuotedValueStops = StopBytes("\"&");
@@ -313,6 +327,147 @@ void TOrvelTokenizer::ReadAttributeName(int32_t c) {
   State = S::tsAttributeName;
 }
 
+namespace {
+
+// White space between the parts of a tag; a CR there reads as LF, which is white space as well.
+bool IsTagSpace(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f'; }
+
+// The bytes of a name as the fast tag reader sorts them: kNameByte copied as it is, kNameCapital
+// an ASCII capital letter (stored lowered), kNameStop one that ends the run (those of a stop set).
+constexpr uint8_t kNameByte = 0;
+constexpr uint8_t kNameCapital = 1;
+constexpr uint8_t kNameStop = 2;
+using TNameClasses = std::array<uint8_t, 256>;
+constexpr TNameClasses NameClasses(const TByteSet& stops) {
+  TNameClasses classes{};
+  for (size_t byte = 0; byte < 256; ++byte)
+    classes[byte] = stops[byte] ? kNameStop : byte >= 'A' && byte <= 'Z' ? kNameCapital : kNameByte;
+  return classes;
+}
+constexpr TNameClasses kTagNameClasses = NameClasses(kTagNameStops);
+constexpr TNameClasses kAttributeNameClasses = NameClasses(kAttributeNameStops);
+
+}  // namespace
+
+bool TOrvelTokenizer::ReadTag() {
+  const char* const begin = Input.data();
+  const char* const end = begin + Input.size();
+  const char* p = begin + Position;  // just after the "<"
+  bool isStart = true;
+  if (p < end && *p == '/') {
+    isStart = false;
+    ++p;
+  }
+  if (p == end || !IsLetter(static_cast<unsigned char>(*p))) return false;
+  // The name and attributes go straight into the token (emptied by Reset), so nothing is moved
+  // from the tokenizer's own buffers as the state machine's tags are.
+  std::string& tagName = Out->Name;
+  std::vector<TOrvelHtmlAttribute>& attributes = Out->Attributes;
+  if (!AttributeNames.empty()) AttributeNames.clear();
+  const int32_t start = Position;
+  // Hands the tag to the state machine, which reads it again from its "<".
+  auto fallBack = [&] {
+    Position = start;
+    tagName.clear();
+    attributes.clear();
+    return false;
+  };
+  // A non-ASCII byte inside a name or value: a well-formed sequence is copied as it is, anything
+  // else is left to the state machine (it reads as U+FFFD there). False when it was left.
+  auto copySequence = [&](std::string& out) {
+    auto pos = static_cast<int32_t>(p - begin) + 1;
+    const int32_t at = pos;
+    DecodeUtf8CodePoint(Input, pos);
+    if (pos - at < 2) return false;
+    out.append(p, static_cast<size_t>(pos - at));
+    p = begin + (pos - 1);
+    return true;
+  };
+  // A name (tag or attribute) up to its first stop byte, capitals lowered; False when it was left.
+  auto readName = [&](std::string& out, const TNameClasses& classes) {
+    uint8_t seen = kNameByte;
+    auto scan = [&] {
+      const char* run = p;
+      for (; p < end; ++p) {
+        const uint8_t kind = classes[static_cast<unsigned char>(*p)];
+        if (kind == kNameStop) break;
+        seen |= kind;
+      }
+      out.append(run, p);
+    };
+    out.clear();
+    scan();
+    while (p < end && static_cast<unsigned char>(*p) >= 0x80) {
+      if (!copySequence(out)) return false;
+      scan();
+    }
+    if (seen == kNameCapital)
+      for (char& c : out) c = LowerByte(c);
+    return true;
+  };
+
+  bool selfClosing = false;
+  if (!readName(tagName, kTagNameClasses)) return fallBack();
+  for (;;) {
+    while (p < end && IsTagSpace(*p)) ++p;
+    if (p == end) return fallBack();
+    char c = *p;
+    if (c == '>') break;
+    if (c == '/') {
+      if (p + 1 == end || p[1] != '>') return fallBack();
+      selfClosing = true;
+      ++p;
+      break;
+    }
+    if (c == '=' || c == '\0') return fallBack();
+
+    // An attribute: its name, then "=" and a value, or no value at all. It is made in place and
+    // dropped again when an earlier one has its name.
+    TOrvelHtmlAttribute& attribute = attributes.emplace_back();
+    if (!readName(attribute.Name, kAttributeNameClasses)) return fallBack();
+    while (p < end && IsTagSpace(*p)) ++p;
+    if (p == end || *p == '\0') return fallBack();
+    bool quoted = false;
+    if (*p == '=') {
+      ++p;
+      while (p < end && IsTagSpace(*p)) ++p;
+      if (p == end) return fallBack();
+      c = *p;
+      quoted = c == '"' || c == '\'';
+      if (quoted) ++p;
+      // A ">" right after the "=" ends the tag with the value empty.
+      while (c != '>') {
+        const char* run = p;
+        p = c == '"'    ? FindStop<'"', '&'>(p, end)
+            : c == '\'' ? FindStop<'\'', '&'>(p, end)
+                        : FindStop<'\t', '\n', '\f', ' ', '&', '>'>(p, end);
+        attribute.Value.append(run, p);
+        if (p == end) return fallBack();
+        const char stop = *p;
+        if (quoted ? stop == c : IsTagSpace(stop) || stop == '>') break;
+        if (stop == '&') {
+          Position = static_cast<int32_t>(p - begin) + 2;
+          AppendAttributeCharacterReference(quoted ? c : '>', attribute.Value);
+          p = begin + (Position - 1);
+        } else if (static_cast<unsigned char>(stop) < 0x80 || !copySequence(attribute.Value)) {
+          return fallBack();  // NUL, or CR inside quotes (it reads as LF), or malformed UTF-8
+        }
+      }
+    }
+    if (!IsNewAttributeName(attributes, attributes.size() - 1, attribute.Name)) attributes.pop_back();
+    if (quoted) {
+      ++p;
+      // The state after a quoted value takes only white space, "/" or ">".
+      if (p < end && !IsTagSpace(*p) && *p != '/' && *p != '>') return fallBack();
+    }
+  }
+  Position = static_cast<int32_t>(p - begin) + 2;  // past the ">"
+  Out->Kind = isStart ? TOrvelTokenKind::tkStartTag : TOrvelTokenKind::tkEndTag;
+  Out->SelfClosing = selfClosing;
+  if (isStart) LastStartTag = tagName;
+  return true;
+}
+
 bool TOrvelTokenizer::EmitTextRun() {
   // Reads the characters of a text state up to the next construct that the state machine must
   // see (a tag, an end tag, a comment, a state change or the end of the input) and emits them as
@@ -328,7 +483,9 @@ bool TOrvelTokenizer::EmitTextRun() {
   std::string& out = Out->Data;
   for (;;) {
     const char* plain = p;
-    while (p < end && kPlainTextBytes[static_cast<unsigned char>(*p)]) ++p;
+    // Bytes copied as they are in every text state: ASCII other than NUL, CR, "&", "<" and "]"
+    // (which end or change a run in some state).
+    p = FindStop<'&', '<', ']'>(p, end);
     out.append(plain, p);
     if (p == end) break;
     const char c = *p;
@@ -505,9 +662,17 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
   token.Reset();
   Out = &token;
   // A run of text, unless the input goes on with the "<" of a tag.
-  if (!Reconsume && IsTextState(State) &&
-      (Position > static_cast<int32_t>(Input.size()) || Input[Position - 1] != '<') && EmitTextRun())
-    return true;
+  if (!Reconsume && IsTextState(State)) {
+    if (Position > static_cast<int32_t>(Input.size()) || Input[Position - 1] != '<') {
+      if (EmitTextRun()) return true;
+    } else if (State == S::tsData && ReadTag()) {
+      return true;
+    }
+  }
+  return RunStates(token);
+}
+
+bool TOrvelTokenizer::RunStates(TOrvelToken& token) {
   for (;;) {
     if (Reconsume)
       Reconsume = false;
@@ -845,7 +1010,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         if (c == '&') {
-          AppendAttributeCharacterReference(quote);
+          AppendAttributeCharacterReference(quote, AttrValue);
           break;
         }
         if (c == kEof) return EmitEndOfFile();
@@ -861,7 +1026,7 @@ bool TOrvelTokenizer::NextToken(TOrvelToken& token) {
           break;
         }
         if (c == '&') {
-          AppendAttributeCharacterReference('>');
+          AppendAttributeCharacterReference('>', AttrValue);
           break;
         }
         if (c == '>') return EmitTag();

@@ -40,6 +40,10 @@ struct TOrvelToken {
   int32_t CodePoint = 0;  // character: its first code point; kCdataCodePoint inside CDATA
 
   void Reset();
+
+ private:
+  // Out of line, so that resetting a token whose attributes are gone already saves no registers.
+  [[gnu::noinline]] void ClearAttributes();
 };
 
 // The tokenizer states; the numbers are fixed because the tree builder and tests set them.
@@ -130,6 +134,9 @@ class TOrvelTokenizer {
   void SetLastStartTag(std::string_view name) { LastStartTag = name; }
 
  private:
+  // NextToken's state machine, for what the runs of text and tags leave to it. Out of line, so
+  // that the common tokens pay for none of its registers.
+  [[gnu::noinline]] bool RunStates(TOrvelToken& token);
   void ConsumeCodePoint();
   int32_t PeekCodePoint() const;
   bool LookAhead(std::string_view text, bool ignoreCase) const;
@@ -140,7 +147,10 @@ class TOrvelTokenizer {
   bool IsAppropriateEndTag() const { return !LastStartTag.empty() && LastStartTag == TagName; }
   bool ConsumeCharacterReference(int32_t additionalAllowed, bool inAttribute, int32_t& first, int32_t& second);
   // Reads a reference after "&" in an attribute value and appends what it stands for (or "&").
-  void AppendAttributeCharacterReference(int32_t additionalAllowed);
+  void AppendAttributeCharacterReference(int32_t additionalAllowed, std::string& value);
+  // Whether no attribute among the first count of committed has this name; the name counts as
+  // committed from then on (a set holds the names once a tag has many).
+  bool IsNewAttributeName(const std::vector<TOrvelHtmlAttribute>& committed, size_t count, const std::string& name);
 
   // Emitters: fill the token and answer True so that a state can "return Emit...". The tag, comment
   // and DOCTYPE emitters also return the tokenizer to the data state.
@@ -156,6 +166,12 @@ class TOrvelTokenizer {
   // plain run after it; the state is then that name state.
   void ReadTagName(int32_t c);
   void ReadAttributeName(int32_t c);
+  // A whole tag from the "<" at Position in the data state, read with loops over its runs of bytes
+  // instead of a state step per character, and emitted. False, with nothing read, when the tag
+  // holds anything that the state machine must see itself (NUL or malformed UTF-8 in a name or
+  // value, CR inside quotes, a "/" that does not close it, the end of the input, ...): the state
+  // machine reads it then.
+  bool ReadTag();
   bool EmitCharacters(std::string_view text);  // several characters at once ("</", "<!", ...)
   bool EmitTag();
   bool EmitComment();

@@ -291,7 +291,7 @@ TOrvelTreeBuilder::TInsertionPlace TOrvelTreeBuilder::AppropriatePlace(TOrvelHtm
 }
 
 TOrvelHtmlNode* TOrvelTreeBuilder::InsertNode(TOrvelHtmlNode* node, TInsertionPlace place) {
-  return place.Parent->InsertBefore(node, place.Before);
+  return place.Before == nullptr ? place.Parent->AppendChild(node) : place.Parent->InsertBefore(node, place.Before);
 }
 
 std::optional<size_t> TOrvelTreeBuilder::OpenElementsWithRoomFor(int32_t tag) const {

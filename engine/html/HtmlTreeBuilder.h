@@ -133,7 +133,11 @@ class TOrvelTreeBuilder {
   };
 
   void ProcessToken(TOrvelToken& token);
-  bool IsForeignContentToken(const TOrvelToken& token) const;
+  // Inline for the usual case, a current node in the HTML namespace (or none).
+  bool IsForeignContentToken(const TOrvelToken& token) const {
+    return CurrentNodeIsForeign() && IsForeignContentTokenInForeignElement(token);
+  }
+  bool IsForeignContentTokenInForeignElement(const TOrvelToken& token) const;
 
   // Insertion modes (HtmlInsertionModes.cpp).
   void ProcessMode(TOrvelInsertionMode mode, TOrvelToken& token);
@@ -168,7 +172,11 @@ class TOrvelTreeBuilder {
 
   // Foreign content (HtmlForeignContent.cpp).
   void ProcessForeignContent(TOrvelToken& token);
-  void UpdateCdataAllowed();
+  // "<![CDATA[" opens a section only where the current node is foreign.
+  void UpdateCdataAllowed() { Tokenizer.SetCdataAllowed(CurrentNodeIsForeign()); }
+  bool CurrentNodeIsForeign() const {
+    return !OpenElements.empty() && OpenElements.back().Node->Namespace != TOrvelHtmlNamespace::nsHtml;
+  }
 
   // Stack of open elements.
   TOrvelHtmlNode* CurrentNode() const { return OpenElements.empty() ? nullptr : OpenElements.back().Node; }

@@ -96,25 +96,29 @@ constexpr std::string_view kMoreTagNames[] = {
     "mprescripts",
 };
 
-// Tag names are short: a plain loop compares them faster than a call to memcmp.
-bool SameBytes(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
+// The first eight bytes of a name, the first in the lowest byte, zeros after a shorter name. Most
+// tag names fit: their key and length tell them apart without a byte loop over the table's copy.
+uint64_t NameKey(std::string_view name) {
+  uint64_t key = 0;
+  const size_t size = std::min<size_t>(name.size(), 8);
+  for (size_t i = 0; i < size; ++i) key |= uint64_t{static_cast<unsigned char>(name[i])} << (8 * i);
+  return key;
+}
+
+// Whether two names of the same length agree after their first eight bytes. A loop, not memcmp:
+// most names have no such bytes, and without a call the lookup saves no registers.
+bool SameTail(std::string_view a, std::string_view b) {
+  for (size_t i = 8; i < a.size(); ++i)
     if (a[i] != b[i]) return false;
   return true;
 }
 
-uint32_t HashName(std::string_view name) {
-  uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return hash;
-}
-
-// Open addressing over the known names, under a quarter full, so a lookup mostly probes one slot
-// and compares one name.
+// Open addressing over the known names on a multiplicative hash of their key and length, under a
+// quarter full, so a lookup mostly probes one slot and compares one key.
 class TKnownTagNames {
  public:
-  TKnownTagNames() {
+  // Kept out of line, so that the lookup around the first use does not carry its registers.
+  [[gnu::noinline]] TKnownTagNames() {
     std::fill(std::begin(Ids), std::end(Ids), -1);
     for (int32_t id = 0; id < kPredefinedNameCount; ++id) Add(kPredefinedNames[id], id);
     for (std::string_view name : kMoreTagNames) Add(name, InternName(name));
@@ -122,20 +126,29 @@ class TKnownTagNames {
 
   // The id of name, or -1 when it is not a known name.
   int32_t Find(std::string_view name) const {
-    for (size_t slot = HashName(name) & (kSlots - 1);; slot = (slot + 1) & (kSlots - 1)) {
-      if (Ids[slot] < 0 || SameBytes(Names[slot], name)) return Ids[slot];
+    const uint64_t key = NameKey(name);
+    for (size_t slot = Slot(key, name.size());; slot = (slot + 1) & (kSlots - 1)) {
+      if (Ids[slot] < 0) return -1;
+      if (Keys[slot] == key && Names[slot].size() == name.size() && SameTail(Names[slot], name)) return Ids[slot];
     }
   }
 
  private:
-  static constexpr size_t kSlots = 2048;
+  static constexpr size_t kSlotBits = 11;
+  static constexpr size_t kSlots = size_t{1} << kSlotBits;
+  static size_t Slot(uint64_t key, size_t size) {
+    return static_cast<size_t>(((key ^ size) * 0x9E3779B97F4A7C15u) >> (64 - kSlotBits));
+  }
   void Add(std::string_view name, int32_t id) {
-    size_t slot = HashName(name) & (kSlots - 1);
+    const uint64_t key = NameKey(name);
+    size_t slot = Slot(key, name.size());
     while (Ids[slot] >= 0) slot = (slot + 1) & (kSlots - 1);
+    Keys[slot] = key;
     Names[slot] = name;
     Ids[slot] = id;
   }
 
+  uint64_t Keys[kSlots];
   std::string_view Names[kSlots];
   int32_t Ids[kSlots];
 };

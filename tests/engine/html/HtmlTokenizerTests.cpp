@@ -99,6 +99,29 @@ TEST(HtmlTokenizer, TextUpToATagIsOneToken) {
   EXPECT_EQ(token.Data, "x<y");
 }
 
+TEST(HtmlTokenizer, SpecialBytesAtEveryOffsetOfALongRun) {
+  // Runs of text and attribute values are scanned in blocks of bytes: a byte that needs handling
+  // is found wherever it falls in or across a block.
+  const std::pair<std::string_view, std::string_view> specials[] = {
+      {"&amp;", "&"},
+      {"\r\n", "\n"},
+      {std::string_view("\0", 1), "\xEF\xBF\xBD"},
+      {"\xC3\xA9", "\xC3\xA9"},
+      {"\xFF", "\xEF\xBF\xBD"},
+      {"]", "]"},
+  };
+  for (auto [special, want] : specials) {
+    for (size_t offset = 0; offset <= 40; ++offset) {
+      const std::string before = std::string("abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH").substr(0, offset);
+      const std::string run = before + std::string(special) + "xyz";
+      const std::string read = before + std::string(want) + "xyz";
+      EXPECT_EQ(Describe("<p title=\"" + run + "\">" + run + "<br>"),
+                "S<p title=\"" + read + "\">C\"" + read + "\"S<br>")
+          << "special: " << special << ", offset " << offset;
+    }
+  }
+}
+
 TEST(HtmlTokenizer, OneTokenCarriesBothCodePointsOfAReference) {
   TOrvelTokenizer tokenizer("&NotEqualTilde;");
   TOrvelToken token;
@@ -121,6 +144,17 @@ TEST(HtmlTokenizer, TagsAndAttributes) {
       {"</p x=1>", "E<p>"},
       {"<a b", ""},
       {"<a b='c", ""},
+      // Tags that are read in runs until something only the state machine reads, which then reads
+      // the whole tag: references, line ends, NUL and non-ASCII in names and values, odd slashes.
+      {"<a b=\"x&amp;y\" c='&lt' d=e&gt;f g=h&ampi>", "S<a b=\"x&y\" c=\"<\" d=\"e>f\" g=\"h&ampi\">"},
+      {"<a\r\nb=\"1\r\n2\"\rc=3\r>", "S<a b=\"1\n2\" c=\"3\">"},
+      {std::string_view("<a\0 b\0=\"\0\">", 11), "S<a\xEF\xBF\xBD b\xEF\xBF\xBD=\"\xEF\xBF\xBD\">"},
+      {"<t\xC3\xA9T\xC3\xA9 \xC3\x89=\"\xC3\xA9\" x='\xFF'>",
+       "S<t\xC3\xA9t\xC3\xA9 \xC3\x89=\"\xC3\xA9\" x=\"\xEF\xBF\xBD\">"},
+      {"<a b=\"1\"c=2 / d / >", "S<a b=\"1\" c=\"2\" d=\"\">"},
+      {"<a b=>x", "S<a b=\"\">C\"x\""},
+      {"<img src=a.png/><b =c>", "S<img src=\"a.png/\">S<b =c=\"\">"},
+      {"<a b c=1 b=2 />", "S<a b=\"\" c=\"1\"/>"},
   };
   for (auto [input, want] : cases) EXPECT_EQ(Describe(input), want) << "input: " << input;
 }

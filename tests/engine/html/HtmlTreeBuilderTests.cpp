@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "engine/base/StringId.h"
+#include "engine/html/HtmlTreeBuilderNames.h"
 #include "tests/engine/html/HtmlTreeDump.h"
 
 namespace orvel {
@@ -65,6 +69,27 @@ void ExpectSoundTree(const TOrvelHtmlNode& document, const std::string& label) {
   for (const TOrvelHtmlNode* node : AllNodes(document))
     for (const auto& child : node->Children) ASSERT_EQ(child->Parent, node) << label;
   EXPECT_LE(HtmlTreeDepth(document), static_cast<int>(TOrvelTreeBuilder::kMaxOpenElements) + 2) << label;
+}
+
+TEST(HtmlTreeBuilder, TagNamesKeepTheirIds) {
+  // Every predefined name finds its own id, and names that share a known name's first eight
+  // bytes, its length or its ending stay apart from it.
+  for (int32_t id = 0; id < kPredefinedNameCount; ++id)
+    EXPECT_EQ(html_names::TagNameId(html_names::TagName(id)), id) << html_names::TagName(id);
+  const std::pair<std::string_view, std::string_view> pairs[] = {
+      {"blockquote", "blockquotx"},
+      {"annotation-xml", "annotation-xmm"},
+      {"fecomponenttransfer", "fecomposite"},
+      {"p", "q"},
+      {"tr", "trr"},
+      {"section", "sectio"},
+  };
+  for (auto [known, other] : pairs) {
+    const int32_t id = html_names::TagNameId(known);
+    EXPECT_EQ(html_names::TagName(id), known);
+    EXPECT_NE(html_names::TagNameId(other), id) << other;
+    EXPECT_EQ(html_names::TagName(html_names::TagNameId(other)), other);
+  }
 }
 
 TEST(HtmlTreeBuilder, DocumentShapeAndQuirksMode) {
