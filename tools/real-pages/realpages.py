@@ -29,6 +29,10 @@ tools/layout-dump's boxes are scored against them:
   realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
+measure and refs take --design-rules, a diagnosis: chromium then takes every font size to whole pixels
+and lets no scrollbar take room, as this layout does by design, so what a page still loses against
+those references is a fault or another rule of the design (the share is always the plain one).
+
 Only the Python standard library is needed (and chromium for references).
 """
 import argparse
@@ -60,6 +64,20 @@ FORCED_FONT = (
               for selector in ("*", "*::before", "*::after", "*::marker")))
 # The page scrollbar would take 15 px of the 800 in chromium; the view's scrollbar takes none.
 NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollbar-width: none; }</style>"
+# For diagnosis only (--design-rules): chromium imitating two rules of the layout's design, every
+# element's font size a whole number of pixels (its computed size taken to the nearest integer,
+# halves to even; lengths in em then follow the whole size, as here) and no scrollbar taking room.
+# What a page still loses against such references is neither of those two rules. Percentages of a
+# line-height follow the whole size in chromium but the computed size here, so pages with them keep
+# a small drift.
+DESIGN_RULES = (
+    "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>"
+    "<script>document.addEventListener('DOMContentLoaded', function () {"
+    " var all = document.querySelectorAll('*'), sizes = [], i;"
+    " for (i = 0; i < all.length; i++) sizes.push(parseFloat(getComputedStyle(all[i]).fontSize));"
+    " for (i = 0; i < all.length; i++) {"
+    "  var s = sizes[i], f = Math.floor(s), whole = s - f === 0.5 ? (f % 2 ? f + 1 : f) : Math.round(s);"
+    "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>")
 
 SKIP_TAGS = {"html", "head", "title", "meta", "link", "style", "script", "noscript", "template", "base"}
 FOREIGN = {"svg", "math"}
@@ -387,8 +405,9 @@ def load_extract():
     return extract
 
 
-def chromium_refs(prepared, refs_dir, jobs):
-    """Takes chromium's boxes for every prepared page (name -> path) that has none in refs_dir."""
+def chromium_refs(prepared, refs_dir, jobs, design_rules=False):
+    """Takes chromium's boxes for every prepared page (name -> path) that has none in refs_dir;
+    with design_rules, chromium imitates whole-pixel font sizes and room-less scrollbars."""
     extract = load_extract()
     chrome = extract.find_chrome(None)
     todo = {n: p for n, p in prepared.items() if not os.path.exists(os.path.join(refs_dir, n + ".json"))}
@@ -408,7 +427,8 @@ def chromium_refs(prepared, refs_dir, jobs):
             m = re.search(r"</head\s*>", text, re.I)
             at = m.start() if m else 0
             with open(inst, "w", encoding="utf-8") as f:
-                f.write(text[:at] + NO_SCROLLBAR + extract.SCRIPT_TAG + text[at:])
+                f.write(text[:at] + NO_SCROLLBAR + (DESIGN_RULES if design_rules else "")
+                        + extract.SCRIPT_TAG + text[at:])
             for budget in (10000, 30000):
                 dom, _err = extract.run_chrome(chrome, tmp, extract.file_url(inst), window,
                                                ["--virtual-time-budget=%d" % budget, "--dump-dom"], 120)
@@ -455,6 +475,10 @@ def main():
     m.add_argument("--dump", help="layout-dump binary")
     m.add_argument("--jobs", type=int, default=3)
     m.add_argument("--worst", type=int, default=0, help="print the N worst boxes of each page")
+    design_help = ("diagnosis: references from chromium with whole-pixel font sizes and no scrollbar "
+                   "taking room (kept apart, default WORK/refs-design), to find what those rules do "
+                   "not explain; the share itself is measured against plain references")
+    m.add_argument("--design-rules", action="store_true", help=design_help)
     p = sub.add_parser("prepare")
     p.add_argument("out")
     p.add_argument("pages", nargs="+")
@@ -462,6 +486,7 @@ def main():
     r.add_argument("pages")
     r.add_argument("refs")
     r.add_argument("--jobs", type=int, default=3)
+    r.add_argument("--design-rules", action="store_true", help=design_help)
     s = sub.add_parser("score")
     s.add_argument("pages")
     s.add_argument("refs")
@@ -488,7 +513,7 @@ def main():
     if args.cmd == "refs":
         names = sorted(f[:-5] for f in os.listdir(args.pages) if f.endswith(".html"))
         chromium_refs({n: os.path.abspath(os.path.join(args.pages, n + ".html")) for n in names},
-                      os.path.abspath(args.refs), args.jobs)
+                      os.path.abspath(args.refs), args.jobs, args.design_rules)
         return 0
 
     if args.cmd == "score":
@@ -519,7 +544,7 @@ def main():
     work = args.work
     pages_dir = os.path.join(work, "pages")
     out_dir = os.path.join(work, "out")
-    refs = args.refs or os.path.join(work, "refs")
+    refs = args.refs or os.path.join(work, "refs-design" if args.design_rules else "refs")
     for d in (pages_dir, out_dir):
         shutil.rmtree(d, ignore_errors=True)
         os.makedirs(d)
@@ -538,7 +563,7 @@ def main():
         prepared[name] = os.path.join(pages_dir, name + ".html")
         with open(prepared[name], "w", encoding="utf-8") as f:
             f.write(text)
-    chromium_refs(prepared, refs, args.jobs)
+    chromium_refs(prepared, refs, args.jobs, args.design_rules)
     run_layout_dump(dump, sorted(prepared.values()), out_dir, images)
     results = {}
     for name in prepared:
