@@ -29,9 +29,10 @@ tools/layout-dump's boxes are scored against them:
   realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
-measure and refs take --design-rules, a diagnosis: chromium then takes every font size to whole pixels
-and lets no scrollbar take room, as this layout does by design, so what a page still loses against
-those references is a fault or another rule of the design (the share is always the plain one).
+measure and refs take --design-rules [fonts,scrollbars,words], a diagnosis: chromium then imitates those
+rules of this layout's design (whole-pixel font sizes, scrollbars that take no room, words that break
+only at white space), so what a page still loses against such references is a fault or another rule
+(the share is always measured against the plain references).
 
 Only the Python standard library is needed (and chromium for references).
 """
@@ -64,20 +65,45 @@ FORCED_FONT = (
               for selector in ("*", "*::before", "*::after", "*::marker")))
 # The page scrollbar would take 15 px of the 800 in chromium; the view's scrollbar takes none.
 NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollbar-width: none; }</style>"
-# For diagnosis only (--design-rules): chromium imitating two rules of the layout's design, every
-# element's font size a whole number of pixels (its computed size taken to the nearest integer,
-# halves to even; lengths in em then follow the whole size, as here) and no scrollbar taking room.
-# What a page still loses against such references is neither of those two rules. Percentages of a
-# line-height follow the whole size in chromium but the computed size here, so pages with them keep
-# a small drift.
-DESIGN_RULES = (
-    "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>"
-    "<script>document.addEventListener('DOMContentLoaded', function () {"
-    " var all = document.querySelectorAll('*'), sizes = [], i;"
-    " for (i = 0; i < all.length; i++) sizes.push(parseFloat(getComputedStyle(all[i]).fontSize));"
-    " for (i = 0; i < all.length; i++) {"
-    "  var s = sizes[i], f = Math.floor(s), whole = s - f === 0.5 ? (f % 2 ? f + 1 : f) : Math.round(s);"
-    "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>")
+# For diagnosis only (--design-rules): chromium imitating rules of the layout's design, so that what a
+# page still loses against such references is a fault or one of the other rules.
+# - fonts: every element's font size a whole number of pixels (its computed size taken to the nearest
+#   integer, halves to even; lengths in em then follow the whole size, as here). Percentages of a
+#   line-height follow the whole size in chromium but the computed size here, so pages with them keep
+#   a small drift;
+# - scrollbars: no scrollbar takes room;
+# - words: words break only at white space: no break inside words (overflow-wrap, word-break) nor
+#   after a hyphen, a slash or a question mark (such words are wrapped in nowrap elements of a name no
+#   sheet knows).
+DESIGN_RULES = {
+    "fonts":
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var all = document.querySelectorAll('*'), sizes = [], i;"
+        " for (i = 0; i < all.length; i++) sizes.push(parseFloat(getComputedStyle(all[i]).fontSize));"
+        " for (i = 0; i < all.length; i++) {"
+        "  var s = sizes[i], f = Math.floor(s), whole = s - f === 0.5 ? (f % 2 ? f + 1 : f) : Math.round(s);"
+        "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>",
+    "scrollbars":
+        "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>",
+    "words":
+        "<style>* { overflow-wrap: normal !important; word-break: normal !important; }"
+        " k-nowrap { white-space: nowrap; }</style>"
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var walk = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT),"
+        " texts = [], n, word = /[^\\s]*[-\\/?!\\u2010\\u2013\\u2014][^\\s]*/g;"
+        " while ((n = walk.nextNode())) { word.lastIndex = 0; if (word.test(n.data)) texts.push(n); }"
+        " texts.forEach(function (t) {"
+        "  var tag = t.parentNode.nodeName.toLowerCase();"
+        "  if (tag === 'style' || tag === 'script' || tag === 'textarea') return;"
+        "  var frag = document.createDocumentFragment(), text = t.data, last = 0, m;"
+        "  word.lastIndex = 0;"
+        "  while ((m = word.exec(text))) {"
+        "   frag.appendChild(document.createTextNode(text.slice(last, m.index)));"
+        "   var w = document.createElement('k-nowrap'); w.textContent = m[0]; frag.appendChild(w);"
+        "   last = m.index + m[0].length; }"
+        "  frag.appendChild(document.createTextNode(text.slice(last)));"
+        "  t.parentNode.replaceChild(frag, t); }); });</script>",
+}
 
 SKIP_TAGS = {"html", "head", "title", "meta", "link", "style", "script", "noscript", "template", "base"}
 FOREIGN = {"svg", "math"}
@@ -405,9 +431,9 @@ def load_extract():
     return extract
 
 
-def chromium_refs(prepared, refs_dir, jobs, design_rules=False):
+def chromium_refs(prepared, refs_dir, jobs, design_rules=()):
     """Takes chromium's boxes for every prepared page (name -> path) that has none in refs_dir;
-    with design_rules, chromium imitates whole-pixel font sizes and room-less scrollbars."""
+    chromium imitates the rules of the layout's design named in design_rules (DESIGN_RULES)."""
     extract = load_extract()
     chrome = extract.find_chrome(None)
     todo = {n: p for n, p in prepared.items() if not os.path.exists(os.path.join(refs_dir, n + ".json"))}
@@ -427,7 +453,7 @@ def chromium_refs(prepared, refs_dir, jobs, design_rules=False):
             m = re.search(r"</head\s*>", text, re.I)
             at = m.start() if m else 0
             with open(inst, "w", encoding="utf-8") as f:
-                f.write(text[:at] + NO_SCROLLBAR + (DESIGN_RULES if design_rules else "")
+                f.write(text[:at] + NO_SCROLLBAR + "".join(DESIGN_RULES[r] for r in design_rules)
                         + extract.SCRIPT_TAG + text[at:])
             for budget in (10000, 30000):
                 dom, _err = extract.run_chrome(chrome, tmp, extract.file_url(inst), window,
@@ -475,10 +501,10 @@ def main():
     m.add_argument("--dump", help="layout-dump binary")
     m.add_argument("--jobs", type=int, default=3)
     m.add_argument("--worst", type=int, default=0, help="print the N worst boxes of each page")
-    design_help = ("diagnosis: references from chromium with whole-pixel font sizes and no scrollbar "
-                   "taking room (kept apart, default WORK/refs-design), to find what those rules do "
-                   "not explain; the share itself is measured against plain references")
-    m.add_argument("--design-rules", action="store_true", help=design_help)
+    design_help = ("diagnosis: references from chromium imitating rules of the layout's design, a "
+                   "comma list of %s (all when no list is given), kept apart in WORK/refs-RULES; "
+                   "the share itself is measured against plain references" % ",".join(DESIGN_RULES))
+    m.add_argument("--design-rules", nargs="?", const=",".join(DESIGN_RULES), default="", help=design_help)
     p = sub.add_parser("prepare")
     p.add_argument("out")
     p.add_argument("pages", nargs="+")
@@ -486,13 +512,17 @@ def main():
     r.add_argument("pages")
     r.add_argument("refs")
     r.add_argument("--jobs", type=int, default=3)
-    r.add_argument("--design-rules", action="store_true", help=design_help)
+    r.add_argument("--design-rules", nargs="?", const=",".join(DESIGN_RULES), default="", help=design_help)
     s = sub.add_parser("score")
     s.add_argument("pages")
     s.add_argument("refs")
     s.add_argument("--dump")
     s.add_argument("--thresholds")
     args = ap.parse_args()
+    rules = [r for r in getattr(args, "design_rules", "").split(",") if r]
+    unknown = [r for r in rules if r not in DESIGN_RULES]
+    if unknown:
+        ap.error("unknown design rules: %s (known: %s)" % (",".join(unknown), ",".join(DESIGN_RULES)))
 
     if args.cmd == "install":
         packages = sorted({pkg for pkg, _ in read_pages_list()} | {"chromium"})
@@ -513,7 +543,7 @@ def main():
     if args.cmd == "refs":
         names = sorted(f[:-5] for f in os.listdir(args.pages) if f.endswith(".html"))
         chromium_refs({n: os.path.abspath(os.path.join(args.pages, n + ".html")) for n in names},
-                      os.path.abspath(args.refs), args.jobs, args.design_rules)
+                      os.path.abspath(args.refs), args.jobs, rules)
         return 0
 
     if args.cmd == "score":
@@ -544,7 +574,7 @@ def main():
     work = args.work
     pages_dir = os.path.join(work, "pages")
     out_dir = os.path.join(work, "out")
-    refs = args.refs or os.path.join(work, "refs-design" if args.design_rules else "refs")
+    refs = args.refs or os.path.join(work, "refs-" + "+".join(rules) if rules else "refs")
     for d in (pages_dir, out_dir):
         shutil.rmtree(d, ignore_errors=True)
         os.makedirs(d)
@@ -563,7 +593,7 @@ def main():
         prepared[name] = os.path.join(pages_dir, name + ".html")
         with open(prepared[name], "w", encoding="utf-8") as f:
             f.write(text)
-    chromium_refs(prepared, refs, args.jobs, args.design_rules)
+    chromium_refs(prepared, refs, args.jobs, rules)
     run_layout_dump(dump, sorted(prepared.values()), out_dir, images)
     results = {}
     for name in prepared:
