@@ -29,10 +29,11 @@ tools/layout-dump's boxes are scored against them:
   realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
-measure and refs take --design-rules [fonts,scrollbars,words], a diagnosis: chromium then imitates those
-rules of this layout's design (whole-pixel font sizes, scrollbars that take no room, words that break
-only at white space), so what a page still loses against such references is a fault or another rule
-(the share is always measured against the plain references).
+measure and refs take --design-rules [fonts,fit,scrollbars,words], a diagnosis: chromium then imitates
+those rules of this layout's design (whole-pixel font sizes, lines that fill their room exactly fit it,
+scrollbars that take no room, words that break only at white space), so what a page still loses
+against such references is a fault or another rule (the share is always measured against the plain
+references).
 
 Only the Python standard library is needed (and chromium for references).
 """
@@ -71,6 +72,10 @@ NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollb
 #   integer, halves to even; lengths in em then follow the whole size, as here). Percentages of a
 #   line-height follow the whole size in chromium but the computed size here, so pages with them keep
 #   a small drift;
+# - fit: a line as wide as its room fits it. Chromium rounds the width of every run of text up to the
+#   next 1/64 px, so a line of the test font that fills its room exactly is a little too wide there
+#   and its last word goes to the next line; a letter-spacing of -0.005 px takes that back (the font
+#   probe then warns of 99.95 px, as it should);
 # - scrollbars: no scrollbar takes room;
 # - words: words break only at white space: no break inside words (overflow-wrap, word-break) nor
 #   after a hyphen, a slash or a question mark (such words are wrapped in nowrap elements of a name no
@@ -83,6 +88,8 @@ DESIGN_RULES = {
         " for (i = 0; i < all.length; i++) {"
         "  var s = sizes[i], f = Math.floor(s), whole = s - f === 0.5 ? (f % 2 ? f + 1 : f) : Math.round(s);"
         "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>",
+    "fit":
+        "<style>* { letter-spacing: -0.005px !important; }</style>",
     "scrollbars":
         "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>",
     "words":
@@ -90,7 +97,7 @@ DESIGN_RULES = {
         " k-nowrap { white-space: nowrap; }</style>"
         "<script>document.addEventListener('DOMContentLoaded', function () {"
         " var walk = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT),"
-        " texts = [], n, word = /[^\\s]*[-\\/?!\\u2010\\u2013\\u2014][^\\s]*/g;"
+        " texts = [], n, word = /[^\\s]*[-\\/?!\\u2010\\u2013\\u2014][^\\s]+/g;"
         " while ((n = walk.nextNode())) { word.lastIndex = 0; if (word.test(n.data)) texts.push(n); }"
         " texts.forEach(function (t) {"
         "  var tag = t.parentNode.nodeName.toLowerCase();"
