@@ -29,11 +29,11 @@ tools/layout-dump's boxes are scored against them:
   realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
-measure and refs take --design-rules [fonts,fit,scrollbars,words], a diagnosis: chromium then imitates
-those rules of this layout's design (whole-pixel font sizes, lines that fill their room exactly fit it,
-scrollbars that take no room, words that break only at white space), so what a page still loses
-against such references is a fault or another rule (the share is always measured against the plain
-references).
+measure and refs take --design-rules [fonts,fit,logical,scrollbars,words], a diagnosis: chromium then
+imitates those rules of this layout's design (whole-pixel font sizes, lines that fill their room exactly
+fit it, no logical properties, scrollbars that take no room, words that break only at white space), so
+what a page still loses against such references is a fault or another rule (the share is always
+measured against the plain references).
 
 Only the Python standard library is needed (and chromium for references).
 """
@@ -76,6 +76,8 @@ NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollb
 #   next 1/64 px, so a line of the test font that fills its room exactly is a little too wide there
 #   and its last word goes to the next line; a letter-spacing of -0.005 px takes that back (the font
 #   probe then warns of 99.95 px, as it should);
+# - logical: the logical properties (padding-inline-start, margin-block-end, inset-inline, ...) are
+#   not built: their declarations are taken out of the page's style sheets;
 # - scrollbars: no scrollbar takes room;
 # - words: words break only at white space: no break inside words (overflow-wrap, word-break) nor
 #   after a hyphen, a slash or a question mark (such words are wrapped in nowrap elements of a name no
@@ -90,6 +92,16 @@ DESIGN_RULES = {
         "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>",
     "fit":
         "<style>* { letter-spacing: -0.005px !important; }</style>",
+    "logical":
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var logical = /^(margin|padding|border|inset)-(inline|block)|^(inline|block)-size$|-(inline|block)-size$/;"
+        " function strip(rules) { for (var i = 0; i < rules.length; i++) { var r = rules[i];"
+        "  if (r.cssRules) strip(r.cssRules);"
+        "  if (!r.style) continue;"
+        "  for (var j = r.style.length - 1; j >= 0; j--)"
+        "   if (logical.test(r.style[j])) r.style.removeProperty(r.style[j]); } }"
+        " for (var k = 0; k < document.styleSheets.length; k++) strip(document.styleSheets[k].cssRules); });"
+        "</script>",
     "scrollbars":
         "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>",
     "words":
