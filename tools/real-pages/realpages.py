@@ -80,8 +80,8 @@ NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollb
 #   not built: their declarations are taken out of the page's style sheets;
 # - scrollbars: no scrollbar takes room;
 # - words: words break only at white space: no break inside words (overflow-wrap, word-break) nor
-#   after a hyphen, a slash or a question mark (such words are wrapped in nowrap elements of a name no
-#   sheet knows).
+#   after a hyphen, a slash, a dot or any other sign (words with a sign inside are wrapped in nowrap
+#   elements of a name no sheet knows).
 DESIGN_RULES = {
     "fonts":
         "<script>document.addEventListener('DOMContentLoaded', function () {"
@@ -109,7 +109,7 @@ DESIGN_RULES = {
         " k-nowrap { white-space: nowrap; }</style>"
         "<script>document.addEventListener('DOMContentLoaded', function () {"
         " var walk = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT),"
-        " texts = [], n, word = /[^\\s]*[-\\/?!\\u2010\\u2013\\u2014][^\\s]+/g;"
+        " texts = [], n, word = /[^\\s]*[^\\w\\s][^\\s]+/g;"
         " while ((n = walk.nextNode())) { word.lastIndex = 0; if (word.test(n.data)) texts.push(n); }"
         " texts.forEach(function (t) {"
         "  var tag = t.parentNode.nodeName.toLowerCase();"
