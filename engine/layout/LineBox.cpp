@@ -143,7 +143,13 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
 bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) const {
   const TOrvelRenderItem& renderItem = *item.RenderItem;
   if (!renderItem.Element->IsInlineLevel()) return false;
-  if (item.IsMarker()) return true;
+  if (item.IsMarker()) {
+    // An inline box that starts after a line break starts on the next line, empty or not; the ends
+    // of boxes open before the break stay with it.
+    if (item.Kind() != likStart) return true;
+    const TOrvelRenderItem* last = LastContentItem();
+    return last == nullptr || !IsLineBreakItem(*last) || CssOf(*last).Clear != ecNone;
+  }
   const bool isBreak = IsLineBreakItem(renderItem);
   // A break that clears floats always starts a line of its own, below them.
   if (isBreak && CssOf(renderItem).Clear != ecNone) return false;
@@ -171,6 +177,11 @@ bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
     found = true;
   }
   return found;
+}
+
+bool TOrvelLineBox::HoldsBoxEdges() const {
+  return std::any_of(Items.begin(), Items.end(),
+                     [](const auto& item) { return item->IsMarker() && item->Width() != 0; });
 }
 
 bool TOrvelLineBox::EndsWithSpace() const {

@@ -170,6 +170,9 @@ class TOrvelLineBox {
   // Of the content items that are not collapsed, at least one is a line break and none is anything
   // else.
   bool HoldsOnlyLineBreaks() const;
+  // A marker on the line takes room: an inline box starts or ends here with a margin, border or
+  // padding. Such a box shows even without content, so its line is laid out like one with content.
+  bool HoldsBoxEdges() const;
   // The last content item is collapsible white space or a line break.
   bool EndsWithSpace() const;
   // The render item of the first (last) content item; null when there is none.
@@ -200,6 +203,10 @@ class TOrvelLineBox {
  private:
   void Trim(bool isLastLine, TOrvelLineItemList& carried);
   void FinishEmpty();
+  // Gives the inline boxes on a line without content their fragments there and returns the markers
+  // for the next line: the boxes still open go on, then carried. The fragments of a last line that
+  // holds no line break have no height (the inline context drops that line).
+  TOrvelLineItemList FinishEmptyBoxes(TOrvelLineItemList carried, bool isLastLine, const TOrvelContainingBlock& cb);
   // Moves the items by what MoveTo left pending.
   void ApplyMove();
   // Forgets what was remembered about the items, after items were taken off the line.

@@ -170,12 +170,51 @@ void TOrvelLineBox::DropMarkers() {
   ItemsRemoved();
 }
 
+TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, bool isLastLine,
+                                                   const TOrvelContainingBlock& cb) {
+  // A box on a line without content still has a fragment there, its font's box centred in the line
+  // and as wide as its edges on the line, and a box open at the line's end goes on on the next one:
+  // a box that holds an empty line keeps its fragments on the lines after it. A last line without a
+  // break takes no room, and neither do the boxes on it.
+  const bool takesNoRoom = isLastLine && !HoldsOnlyLineBreaks();
+  std::vector<TInlineItemBox> open;
+  for (const auto& itemPtr : Items) {
+    TOrvelLineBoxItem& item = *itemPtr;
+    const TOrvelLineItemKind kind = item.Kind();
+    if (!item.IsMarker()) continue;
+    TOrvelRenderItem& box = *item.RenderItem;
+    box.ApplyRelativeOffset(cb);
+    if (OpensBox(kind)) {
+      if (kind == likStart) box.ClearFragmentRects();
+      const float top = takesNoRoom ? Top : Top + std::floor((Height - item.Height()) * 0.5f) - box.TopInsets();
+      const float height =
+          takesNoRoom ? 0
+                      : item.Height() + box.TopInsets() + box.Margins.Bottom + box.Paddings.Bottom + box.Borders.Bottom;
+      open.push_back({&box, TOrvelPosition::Create(item.Left(), top, 0, height)});
+    } else if (kind == likEnd && !open.empty()) {
+      TInlineItemBox& record = open.back();
+      record.Rect.Width = item.Right() - record.Rect.X;
+      CloseFragment(record);
+      open.pop_back();
+    }
+  }
+  TOrvelLineItemList next;
+  next.reserve(open.size() + carried.size());
+  for (TInlineItemBox& record : open) {
+    record.Rect.Width = Items.back()->Right() - record.Rect.X;
+    CloseFragment(record);
+    next.push_back(std::make_unique<TOrvelLbiContinue>(record.RenderItem));
+  }
+  std::move(carried.begin(), carried.end(), std::back_inserter(next));
+  return next;
+}
+
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
   TOrvelLineItemList carried;
   ApplyMove();
   ItemsRemoved();
   Trim(isLastLine, carried);
-  if (IsEmpty()) {
+  if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content.
       FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
@@ -193,7 +232,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       item->RenderItem->Pos.Y = Top + std::floor((Height - font.Height) * 0.5f) + font.Ascent;
       break;
     }
-    return carried;
+    return FinishEmptyBoxes(std::move(carried), isLastLine, cb);
   }
 
   // Horizontal alignment. Justification spreads the free space over the gaps between the items only

@@ -283,7 +283,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   if (Lines.empty()) return {};
   TOrvelLineBox& line = *Lines.back();
   TOrvelLineItemList carried = line.Finish(isLastLine, FContainingBlock);
-  if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks()) {
+  if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
   } else {
     ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);

@@ -29,6 +29,12 @@ tools/layout-dump's boxes are scored against them:
   realpages.py refs PAGES REFS              takes chromium's boxes for prepared pages that have none
   realpages.py score PAGES REFS [--thresholds FILE]  scores prepared pages against references
 
+measure and refs take --design-rules [fonts,fit,logical,scrollbars,words], a diagnosis: chromium then
+imitates those rules of this layout's design (whole-pixel font sizes, lines that fill their room exactly
+fit it, no logical properties, scrollbars that take no room, words that break only at white space), so
+what a page still loses against such references is a fault or another rule (the share is always
+measured against the plain references).
+
 Only the Python standard library is needed (and chromium for references).
 """
 import argparse
@@ -60,6 +66,63 @@ FORCED_FONT = (
               for selector in ("*", "*::before", "*::after", "*::marker")))
 # The page scrollbar would take 15 px of the 800 in chromium; the view's scrollbar takes none.
 NO_SCROLLBAR = "<style>html::-webkit-scrollbar { display: none; } html { scrollbar-width: none; }</style>"
+# For diagnosis only (--design-rules): chromium imitating rules of the layout's design, so that what a
+# page still loses against such references is a fault or one of the other rules.
+# - fonts: every element's font size a whole number of pixels (its computed size taken to the nearest
+#   integer, halves to even; lengths in em then follow the whole size, as here). Percentages of a
+#   line-height follow the whole size in chromium but the computed size here, so pages with them keep
+#   a small drift;
+# - fit: a line as wide as its room fits it. Chromium rounds the width of every run of text up to the
+#   next 1/64 px, so a line of the test font that fills its room exactly is a little too wide there
+#   and its last word goes to the next line; a letter-spacing of -0.005 px takes that back (the font
+#   probe then warns of 99.95 px, as it should);
+# - logical: the logical properties (padding-inline-start, margin-block-end, inset-inline, ...) are
+#   not built: their declarations are taken out of the page's style sheets;
+# - scrollbars: no scrollbar takes room;
+# - words: words break only at white space: no break inside words (overflow-wrap, word-break) nor
+#   after a hyphen, a slash, a dot or any other sign (words with a sign inside are wrapped in nowrap
+#   elements of a name no sheet knows).
+DESIGN_RULES = {
+    "fonts":
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var all = document.querySelectorAll('*'), sizes = [], i;"
+        " for (i = 0; i < all.length; i++) sizes.push(parseFloat(getComputedStyle(all[i]).fontSize));"
+        " for (i = 0; i < all.length; i++) {"
+        "  var s = sizes[i], f = Math.floor(s), whole = s - f === 0.5 ? (f % 2 ? f + 1 : f) : Math.round(s);"
+        "  all[i].style.setProperty('font-size', whole + 'px', 'important'); } });</script>",
+    "fit":
+        "<style>* { letter-spacing: -0.005px !important; }</style>",
+    "logical":
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var logical = /^(margin|padding|border|inset)-(inline|block)|^(inline|block)-size$|-(inline|block)-size$/;"
+        " function strip(rules) { for (var i = 0; i < rules.length; i++) { var r = rules[i];"
+        "  if (r.cssRules) strip(r.cssRules);"
+        "  if (!r.style) continue;"
+        "  for (var j = r.style.length - 1; j >= 0; j--)"
+        "   if (logical.test(r.style[j])) r.style.removeProperty(r.style[j]); } }"
+        " for (var k = 0; k < document.styleSheets.length; k++) strip(document.styleSheets[k].cssRules); });"
+        "</script>",
+    "scrollbars":
+        "<style>*::-webkit-scrollbar { display: none; } * { scrollbar-width: none; }</style>",
+    "words":
+        "<style>* { overflow-wrap: normal !important; word-break: normal !important; }"
+        " k-nowrap { white-space: nowrap; }</style>"
+        "<script>document.addEventListener('DOMContentLoaded', function () {"
+        " var walk = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT),"
+        " texts = [], n, word = /[^\\s]*[^\\w\\s][^\\s]+/g;"
+        " while ((n = walk.nextNode())) { word.lastIndex = 0; if (word.test(n.data)) texts.push(n); }"
+        " texts.forEach(function (t) {"
+        "  var tag = t.parentNode.nodeName.toLowerCase();"
+        "  if (tag === 'style' || tag === 'script' || tag === 'textarea') return;"
+        "  var frag = document.createDocumentFragment(), text = t.data, last = 0, m;"
+        "  word.lastIndex = 0;"
+        "  while ((m = word.exec(text))) {"
+        "   frag.appendChild(document.createTextNode(text.slice(last, m.index)));"
+        "   var w = document.createElement('k-nowrap'); w.textContent = m[0]; frag.appendChild(w);"
+        "   last = m.index + m[0].length; }"
+        "  frag.appendChild(document.createTextNode(text.slice(last)));"
+        "  t.parentNode.replaceChild(frag, t); }); });</script>",
+}
 
 SKIP_TAGS = {"html", "head", "title", "meta", "link", "style", "script", "noscript", "template", "base"}
 FOREIGN = {"svg", "math"}
@@ -387,8 +450,9 @@ def load_extract():
     return extract
 
 
-def chromium_refs(prepared, refs_dir, jobs):
-    """Takes chromium's boxes for every prepared page (name -> path) that has none in refs_dir."""
+def chromium_refs(prepared, refs_dir, jobs, design_rules=()):
+    """Takes chromium's boxes for every prepared page (name -> path) that has none in refs_dir;
+    chromium imitates the rules of the layout's design named in design_rules (DESIGN_RULES)."""
     extract = load_extract()
     chrome = extract.find_chrome(None)
     todo = {n: p for n, p in prepared.items() if not os.path.exists(os.path.join(refs_dir, n + ".json"))}
@@ -408,7 +472,8 @@ def chromium_refs(prepared, refs_dir, jobs):
             m = re.search(r"</head\s*>", text, re.I)
             at = m.start() if m else 0
             with open(inst, "w", encoding="utf-8") as f:
-                f.write(text[:at] + NO_SCROLLBAR + extract.SCRIPT_TAG + text[at:])
+                f.write(text[:at] + NO_SCROLLBAR + "".join(DESIGN_RULES[r] for r in design_rules)
+                        + extract.SCRIPT_TAG + text[at:])
             for budget in (10000, 30000):
                 dom, _err = extract.run_chrome(chrome, tmp, extract.file_url(inst), window,
                                                ["--virtual-time-budget=%d" % budget, "--dump-dom"], 120)
@@ -455,6 +520,10 @@ def main():
     m.add_argument("--dump", help="layout-dump binary")
     m.add_argument("--jobs", type=int, default=3)
     m.add_argument("--worst", type=int, default=0, help="print the N worst boxes of each page")
+    design_help = ("diagnosis: references from chromium imitating rules of the layout's design, a "
+                   "comma list of %s (all when no list is given), kept apart in WORK/refs-RULES; "
+                   "the share itself is measured against plain references" % ",".join(DESIGN_RULES))
+    m.add_argument("--design-rules", nargs="?", const=",".join(DESIGN_RULES), default="", help=design_help)
     p = sub.add_parser("prepare")
     p.add_argument("out")
     p.add_argument("pages", nargs="+")
@@ -462,12 +531,17 @@ def main():
     r.add_argument("pages")
     r.add_argument("refs")
     r.add_argument("--jobs", type=int, default=3)
+    r.add_argument("--design-rules", nargs="?", const=",".join(DESIGN_RULES), default="", help=design_help)
     s = sub.add_parser("score")
     s.add_argument("pages")
     s.add_argument("refs")
     s.add_argument("--dump")
     s.add_argument("--thresholds")
     args = ap.parse_args()
+    rules = [r for r in getattr(args, "design_rules", "").split(",") if r]
+    unknown = [r for r in rules if r not in DESIGN_RULES]
+    if unknown:
+        ap.error("unknown design rules: %s (known: %s)" % (",".join(unknown), ",".join(DESIGN_RULES)))
 
     if args.cmd == "install":
         packages = sorted({pkg for pkg, _ in read_pages_list()} | {"chromium"})
@@ -488,7 +562,7 @@ def main():
     if args.cmd == "refs":
         names = sorted(f[:-5] for f in os.listdir(args.pages) if f.endswith(".html"))
         chromium_refs({n: os.path.abspath(os.path.join(args.pages, n + ".html")) for n in names},
-                      os.path.abspath(args.refs), args.jobs)
+                      os.path.abspath(args.refs), args.jobs, rules)
         return 0
 
     if args.cmd == "score":
@@ -519,7 +593,7 @@ def main():
     work = args.work
     pages_dir = os.path.join(work, "pages")
     out_dir = os.path.join(work, "out")
-    refs = args.refs or os.path.join(work, "refs")
+    refs = args.refs or os.path.join(work, "refs-" + "+".join(rules) if rules else "refs")
     for d in (pages_dir, out_dir):
         shutil.rmtree(d, ignore_errors=True)
         os.makedirs(d)
@@ -538,7 +612,7 @@ def main():
         prepared[name] = os.path.join(pages_dir, name + ".html")
         with open(prepared[name], "w", encoding="utf-8") as f:
             f.write(text)
-    chromium_refs(prepared, refs, args.jobs)
+    chromium_refs(prepared, refs, args.jobs, rules)
     run_layout_dump(dump, sorted(prepared.values()), out_dir, images)
     results = {}
     for name in prepared:
