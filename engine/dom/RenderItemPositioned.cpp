@@ -172,7 +172,7 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
 
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
   const TOrvelCssProperties& css = Css();
-  if (DependsOnPercent(css.MinWidth) || DependsOnPercent(css.MaxWidth)) return -1;
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float maxContent =
       MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.
@@ -187,7 +187,16 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
     content = std::max(minContent - measuredInsets, room - insets);
   }
   CalcBoxMetrics(refWidth);
-  return content + insets;
+  // The box's own limits, the maximum first so that the minimum wins. The measures obeyed those in
+  // pixels but not the percentages, which only the room gives a meaning (a measuring layout of the
+  // box's parent has none: there they count as no limit).
+  const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
+  float width = content + sizing;
+  if (!css.MaxWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MaxWidth)))
+    width = std::min(width, css.MaxWidth.ResolvePercent(refWidth));
+  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth)))
+    width = std::max(width, css.MinWidth.ResolvePercent(refWidth));
+  return std::max(width - sizing, 0.0f) + insets;
 }
 
 float TOrvelRenderItem::OwnInsetsAt(float refWidth) {

@@ -48,7 +48,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-percent-min-widths", true},
                          {"nested-float-percent-margins", true},
                          {"nested-inline-blocks", true},
-                         {"nested-fit-contents", true}};
+                         {"nested-fit-contents", true},
+                         {"nested-float-percent-max-widths", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;
@@ -66,6 +67,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
     // The innermost word is there: the nest was laid out down to its bottom.
     EXPECT_GT(document->GetContentHeight(), 0) << kind;
     EXPECT_GT(OrvelWork.BoxLayouts, 500u) << kind;
+    // Each level is laid out a bounded number of times, however deep it lies.
+    EXPECT_LE(OrvelWork.BoxLayouts, 16u * kDeeperThanAllowed) << kind;
     EXPECT_GT(OrvelWork.PaintSteps, 500u) << kind;
   }
 }

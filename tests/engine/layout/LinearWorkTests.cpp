@@ -145,6 +145,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A fit-content box likewise: measured (its parent's measuring layout has measured it already)
       // and laid out once at the width it takes.
       {"nested-fit-contents", 16, {kBoxLayouts}},
+      // A float with a percentage maximum likewise: its measures count the percentage as no limit,
+      // and the limit, resolved against the room, bounds the width they give.
+      {"nested-float-percent-max-widths", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -167,11 +170,12 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
   }
 }
 
-// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin, inline blocks,
-// fit-content boxes) at a few depths, printed for the record; each level costs a bounded number of
+// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
+// inline blocks, fit-content boxes) at a few depths, printed for the record; each level costs a bounded number of
 // layouts, so 32 levels cost about four times what 8 do.
 TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
-  for (const std::string_view shape : {"nested-float-percent-margins", "nested-inline-blocks", "nested-fit-contents"}) {
+  for (const std::string_view shape : {"nested-float-percent-margins", "nested-float-percent-max-widths",
+                                       "nested-inline-blocks", "nested-fit-contents"}) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
