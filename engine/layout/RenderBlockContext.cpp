@@ -60,10 +60,19 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
   };
 
+  // A box out of flow adds nothing to what its parent measures: a measuring layout passes it by
+  // (laid out there, each level of a nest of such boxes would lay out all the levels inside it again).
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
     TOrvelRenderItem& child = *item;
     const TOrvelCssProperties& css = child.Css();
-    if (secondPass && IsOutOfFlow(css)) continue;
+    if (IsOutOfFlow(css) && measuring) continue;
+    if (IsOutOfFlow(css) && secondPass) {
+      // The positioned pass lays it out; only its static position follows the content before it.
+      child.Pos.X = child.LeftInsets();
+      child.Pos.Y = curY + child.TopInsets();
+      continue;
+    }
     if (css.Float != efNone) {
       widest = std::max(widest, PlaceFloat(child, curY, cb, fc));
       continue;

@@ -49,7 +49,8 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-float-percent-margins", true},
                          {"nested-inline-blocks", true},
                          {"nested-fit-contents", true},
-                         {"nested-float-percent-max-widths", true}};
+                         {"nested-float-percent-max-widths", true},
+                         {"nested-absolutes", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

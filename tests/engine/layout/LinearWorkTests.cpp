@@ -148,6 +148,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A float with a percentage maximum likewise: its measures count the percentage as no limit,
       // and the limit, resolved against the room, bounds the width they give.
       {"nested-float-percent-max-widths", 16, {kBoxLayouts}},
+      // Boxes out of flow add nothing to what their parent measures: a measuring layout passes them
+      // by instead of laying out all the levels inside each of them again.
+      {"nested-absolutes", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -171,11 +174,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
 }
 
 // Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
-// inline blocks, fit-content boxes) at a few depths, printed for the record; each level costs a bounded number of
+// inline blocks, fit-content boxes, absolutely positioned boxes) at a few depths, printed for the record; each level costs a bounded number of
 // layouts, so 32 levels cost about four times what 8 do.
 TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
   for (const std::string_view shape : {"nested-float-percent-margins", "nested-float-percent-max-widths",
-                                       "nested-inline-blocks", "nested-fit-contents"}) {
+                                       "nested-inline-blocks", "nested-fit-contents", "nested-absolutes"}) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
