@@ -326,6 +326,9 @@ class TOrvelRenderItem {
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
   void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  // CollectPositioned with holder the box that the positioned boxes among the children register
+  // with (handed down, so that no box walks up to find it).
+  bool CollectPositionedInto(TOrvelRenderItem& holder);
   // The layout itself, as PlaceAndLayout describes it.
   float LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
 };

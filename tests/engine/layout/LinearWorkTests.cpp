@@ -188,6 +188,16 @@ TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
   }
 }
 
+// Siblings deep inside a nest of 500 floats, each of them an absolutely positioned box, a
+// fit-content box or one with a maximum width: each costs a few box layouts, and the way up from
+// them to their containing block is walked once for all of them, not once each.
+TEST(LinearWork, SiblingsDeepInANestCostTheSameAsAnywhere) {
+  const TOrvelWorkCounters few = WorkOf(Shape("deep-siblings"), 30);
+  const TOrvelWorkCounters more = WorkOf(Shape("deep-siblings"), 60);
+  EXPECT_LE(more.BoxLayouts - few.BoxLayouts, 8u * 30u) << few.BoxLayouts << " then " << more.BoxLayouts;
+  EXPECT_LE(more.PositionedSteps, 2u * 500u + 10u * 60u) << more.PositionedSteps;
+}
+
 // A shape at twice the size checked above still counts little work where the old bookkeeping
 // multiplied: spans of 10000 rows and columns touch rows, and a float query looks at bands.
 TEST(LinearWork, GridSpansTouchRowsNotCells) {
