@@ -343,7 +343,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;
-  child.SizeMode = parent.SizeMode & TOrvelContainingBlock::kMeasuring;
+  child.SizeMode = parent.SizeMode & (TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths);
   // The available sizes, still auto.
   child.Width.Value = parent.Width.Value - horizontalInsets;
   if (!outOfFlow) child.Height.Value = parentHeight - verticalInsets;

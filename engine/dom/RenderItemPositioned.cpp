@@ -118,7 +118,7 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
 bool TOrvelRenderItem::CollectPositioned() {
   TOrvelRenderItem* holder = this;
   while (holder->Parent != nullptr && holder->Css().Position == posStatic) {
-    ++OrvelWork.PositionedSteps;
+    ++OrvelWork.AncestorSteps;
     holder = holder->Parent;
   }
   return CollectPositionedInto(*holder);
@@ -132,7 +132,8 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
     child->IsPositioned = position != posStatic;
     if (child->IsPositioned) holder.PositionedItems.push_back(child.get());
     TOrvelRenderItem& childHolder = child->IsPositioned ? *child : holder;
-    outOfFlow = child->CollectPositionedInto(childHolder) || outOfFlow || position == posAbsolute || position == posFixed;
+    outOfFlow =
+        child->CollectPositionedInto(childHolder) || outOfFlow || position == posAbsolute || position == posFixed;
   }
   return outOfFlow;
 }
@@ -140,7 +141,7 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
 void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
   TOrvelRenderItem* box = this;
   while (box->Parent != nullptr && box->Css().Position == posStatic) {
-    ++OrvelWork.PositionedSteps;
+    ++OrvelWork.AncestorSteps;
     box = box->Parent;
   }
   box->PositionedItems.push_back(&item);
@@ -150,7 +151,7 @@ TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item
   const bool toRoot = item.Css().Position == posFixed || (Parent == nullptr && Css().Position == posStatic);
   TOrvelPoint offset;
   for (const TOrvelRenderItem* box = item.Parent; box != nullptr && (toRoot || box != this); box = box->Parent) {
-    ++OrvelWork.PositionedSteps;
+    ++OrvelWork.AncestorSteps;
     if (IsTransparentForPositions(*box)) continue;
     offset.X += box->Pos.X;
     offset.Y += box->Pos.Y;
@@ -188,8 +189,8 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
   const TOrvelCssProperties& css = Css();
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-  const float maxContent =
-      MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
+  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);
@@ -197,8 +198,7 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
   if (content + insets > room) {
     // No room for the content unwrapped: it fills the room, or takes its narrowest when even that
     // is wider.
-    const float minContent =
-        MeasuringLayout(cb.WithWidth(measuredInsets, TOrvelContainingBlock::kMeasuring), nullptr, false);
+    const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(minContent - measuredInsets, room - insets);
   }
   CalcBoxMetrics(refWidth);

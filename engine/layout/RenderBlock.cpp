@@ -103,8 +103,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // a nest of such boxes would lay out everything inside it twice). Floats beside it narrow its
   // lines, which the measures do not see: then it is sized by a layout in the room as before.
   float fitWidth = -1;
-  if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute &&
-      fc->FloatCount() == 0) {
+  if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute) {
     const float insets = HorizontalInsets();
     float outer = -1;
     {

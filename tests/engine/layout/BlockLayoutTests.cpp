@@ -415,6 +415,35 @@ TEST(RenderBlock, PercentageLimitsInsideAShrinkToFitBoxDoNotBoundItsMeasures) {
   }
 }
 
+// What a box that shrinks to fit measures of a float and a block after it, as the browser does:
+// the wider of the two when the block joins the float's context (the float narrows its lines, not
+// its measure), both side by side when the block keeps out of the float's way; a fit-content block
+// beside the float likewise takes its content's width, not the narrowed lines'.
+TEST(RenderBlock, ContentWidthsOfABlockBesideAFloat) {
+  struct Case {
+    const char* outer;
+    const char* block;
+    const char* outerBox;
+    const char* blockBox;
+  };
+  const Case cases[] = {
+      {"float: left", "", "0 0 180 30", "0 0 180 30"},
+      {"float: left", "overflow: hidden", "0 0 280 30", "100 0 180 10"},
+      {"width: 200px", "width: fit-content", "0 0 200 30", "0 0 180 30"},
+      {"width: fit-content", "width: fit-content", "0 0 180 30", "0 0 180 30"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=o><i></i><div id=b><span></span> <span></span> <span></span></div></div>"),
+        std::string("body { margin: 0 } #o { font-size: 0; ") + c.outer + " } #b { " + c.block +
+            " } i { float: left; width: 100px; height: 30px } span { display: inline-block; width: "
+            "60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("o"), c.outerBox) << c.outer << " / " << c.block;
+    EXPECT_EQ(page.Box("b"), c.blockBox) << c.outer << " / " << c.block;
+  }
+}
+
 TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
   // #f floats inside the block before #b, as deep as #b's children; #b's second layout (for its
   // maximum) takes back only the floats its own first layout placed, so #f still narrows the boxes

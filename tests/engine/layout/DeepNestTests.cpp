@@ -50,7 +50,9 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-inline-blocks", true},
                          {"nested-fit-contents", true},
                          {"nested-float-percent-max-widths", true},
-                         {"nested-absolutes", true}};
+                         {"nested-absolutes", true},
+                         {"nested-fit-contents-beside-floats", true},
+                         {"deep-siblings", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

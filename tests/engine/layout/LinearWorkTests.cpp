@@ -151,6 +151,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // Boxes out of flow add nothing to what their parent measures: a measuring layout passes them
       // by instead of laying out all the levels inside each of them again.
       {"nested-absolutes", 16, {kBoxLayouts}},
+      // Fit-content boxes beside floats likewise: what a block that joins its parent's context adds
+      // to the parent's measure does not depend on the floats there, so one measure serves both.
+      {"nested-fit-contents-beside-floats", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -174,11 +177,13 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
 }
 
 // Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
-// inline blocks, fit-content boxes, absolutely positioned boxes) at a few depths, printed for the record; each level costs a bounded number of
-// layouts, so 32 levels cost about four times what 8 do.
+// inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes) at a few
+// depths, printed for the record; each level costs a bounded number of layouts, so 32 levels cost
+// about four times what 8 do.
 TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
-  for (const std::string_view shape : {"nested-float-percent-margins", "nested-float-percent-max-widths",
-                                       "nested-inline-blocks", "nested-fit-contents", "nested-absolutes"}) {
+  for (const std::string_view shape :
+       {"nested-float-percent-margins", "nested-float-percent-max-widths", "nested-inline-blocks",
+        "nested-fit-contents", "nested-fit-contents-beside-floats", "nested-absolutes"}) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
@@ -195,7 +200,7 @@ TEST(LinearWork, SiblingsDeepInANestCostTheSameAsAnywhere) {
   const TOrvelWorkCounters few = WorkOf(Shape("deep-siblings"), 30);
   const TOrvelWorkCounters more = WorkOf(Shape("deep-siblings"), 60);
   EXPECT_LE(more.BoxLayouts - few.BoxLayouts, 8u * 30u) << few.BoxLayouts << " then " << more.BoxLayouts;
-  EXPECT_LE(more.PositionedSteps, 2u * 500u + 10u * 60u) << more.PositionedSteps;
+  EXPECT_LE(more.AncestorSteps, 2u * 500u + 10u * 60u) << more.AncestorSteps;
 }
 
 // A shape at twice the size checked above still counts little work where the old bookkeeping
