@@ -101,11 +101,11 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // A fit-content box in flow takes its width from its content's measures and lays the content out
   // once, at that width (laid out in the room first and again at the narrower width, every level of
   // a nest of such boxes would lay out everything inside it twice). Floats beside it narrow its
-  // lines, which the measures do not see: then it is sized by a layout in the room as before.
+  // lines, not its width, as in a browser.
   float fitWidth = -1;
   if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute) {
     const float insets = HorizontalInsets();
-    float outer = -1;
+    float outer = 0;
     {
       const TOrvelKeptBoxMetrics kept(*this);
       outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
