@@ -4,6 +4,7 @@
 
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/dom/HtmlTag.h"
 
 namespace orvel {
 namespace {
@@ -31,6 +32,13 @@ bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbs
 // Replaced elements, formatting-context roots and tables keep their border boxes off the floats.
 bool AvoidsFloats(const TOrvelElement& element) {
   return element.IsReplaced() || element.EstablishesBlockContext() || element.GetCss()->Display == dispTable;
+}
+
+// The block that holds a run of inline content among block-level siblings: the floats before it
+// are on its lines as they would be without it.
+bool IsAnonymousBlock(const TOrvelRenderItem& box) {
+  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  return tag != nullptr && tag->IsAnonymous();
 }
 
 }  // namespace
@@ -143,7 +151,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // browser does: the floats before it add to the measure beside it, not to its lines. (Its
     // answer then serves again, where the floats around it would make it one of a kind: each level
     // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
-    TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats ? nullptr : fc;
+    // Inline content is measured with the floats before it on its lines.
+    TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
     float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
                                  : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
     if (tableSizedFirst)
