@@ -51,7 +51,7 @@ TOrvelContainingBlock TOrvelContainingBlock::WithWidth(float newWidth, int32_t m
   TOrvelContainingBlock result = *this;
   result.InnerWidth.Value = newWidth - (Width.Value - InnerWidth.Value);
   result.Width.Value = newWidth;
-  result.SizeMode = mode | (SizeMode & kMeasuring);
+  result.SizeMode = mode | (SizeMode & (kMeasuring | kContentWidths));
   return result;
 }
 

@@ -152,6 +152,9 @@ struct TOrvelContainingBlock {
   static constexpr int32_t kExactWidth = 1;
   static constexpr int32_t kExactHeight = 2;
   static constexpr int32_t kMeasuring = 4;  // passes to every derived containing block
+  // With kMeasuring, and passed on likewise: a measure of the content's widths alone (what a box that
+  // shrinks to fit asks), whose heights nobody reads.
+  static constexpr int32_t kContentWidths = 8;
 
   // A new record holds what Init sets: sizes auto, limits none.
   TOrvelSizeValue Width{0, skAuto};

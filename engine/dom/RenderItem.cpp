@@ -343,7 +343,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;
-  child.SizeMode = parent.SizeMode & TOrvelContainingBlock::kMeasuring;
+  child.SizeMode = parent.SizeMode & (TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths);
   // The available sizes, still auto.
   child.Width.Value = parent.Width.Value - horizontalInsets;
   if (!outOfFlow) child.Height.Value = parentHeight - verticalInsets;
@@ -387,9 +387,13 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   }
   child.InnerWidth = child.Width;
 
+  // A measuring layout asks what the content needs whatever the width around it, against which a
+  // percentage limit means nothing: it does not bound the content's measures (the box that shrinks
+  // to them applies it afterwards, FitContentOuterWidth).
+  const bool measuring = (parent.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   if (!exactWidth) {
-    ResolveSize(css.MinWidth, parent.Width.Value, child.MinWidth);
-    ResolveSize(css.MaxWidth, parent.Width.Value, child.MaxWidth);
+    if (!(measuring && DependsOnPercent(css.MinWidth))) ResolveSize(css.MinWidth, parent.Width.Value, child.MinWidth);
+    if (!(measuring && DependsOnPercent(css.MaxWidth))) ResolveSize(css.MaxWidth, parent.Width.Value, child.MaxWidth);
   }
   if (!exactHeight) {
     if (!(DependsOnPercent(css.MinHeight) && parentHeightAuto))

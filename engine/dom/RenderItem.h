@@ -212,8 +212,8 @@ class TOrvelRenderItem {
   // The outer width this box of automatic width in cb shrinks to in room px: its max-content width,
   // or the room when that is wider, but never below its min-content width; its own margins,
   // paddings and borders resolved against refWidth (which they keep), and the percentages inside
-  // it counting as nothing, as a browser sizes a box that shrinks to fit. Negative when a
-  // percentage min- or max-width of the box needs its layout in the room instead. The measuring
+  // it counting as nothing, as a browser sizes a box that shrinks to fit; then bounded by the box's
+  // min- and max-width, percentages against refWidth (none in a measuring cb). The measuring
   // layouts ask the same questions whatever the room, so a nest of such boxes asks each box a
   // bounded number of questions.
   float FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room);
@@ -326,6 +326,9 @@ class TOrvelRenderItem {
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
   void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  // CollectPositioned with holder the box that the positioned boxes among the children register
+  // with (handed down, so that no box walks up to find it).
+  bool CollectPositionedInto(TOrvelRenderItem& holder);
   // The layout itself, as PlaceAndLayout describes it.
   float LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
 };

@@ -5,6 +5,7 @@
 // flow already moved them.
 #include <algorithm>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
@@ -115,20 +116,34 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
 }  // namespace
 
 bool TOrvelRenderItem::CollectPositioned() {
+  TOrvelRenderItem* holder = this;
+  while (holder->Parent != nullptr && holder->Css().Position == posStatic) {
+    ++OrvelWork.AncestorSteps;
+    holder = holder->Parent;
+  }
+  return CollectPositionedInto(*holder);
+}
+
+bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   PositionedItems.clear();
   bool outOfFlow = false;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const uint8_t position = child->Css().Position;
     child->IsPositioned = position != posStatic;
-    if (child->IsPositioned) RegisterPositioned(*child);
-    outOfFlow = child->CollectPositioned() || outOfFlow || position == posAbsolute || position == posFixed;
+    if (child->IsPositioned) holder.PositionedItems.push_back(child.get());
+    TOrvelRenderItem& childHolder = child->IsPositioned ? *child : holder;
+    outOfFlow =
+        child->CollectPositionedInto(childHolder) || outOfFlow || position == posAbsolute || position == posFixed;
   }
   return outOfFlow;
 }
 
 void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
   TOrvelRenderItem* box = this;
-  while (box->Parent != nullptr && box->Css().Position == posStatic) box = box->Parent;
+  while (box->Parent != nullptr && box->Css().Position == posStatic) {
+    ++OrvelWork.AncestorSteps;
+    box = box->Parent;
+  }
   box->PositionedItems.push_back(&item);
 }
 
@@ -136,6 +151,7 @@ TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item
   const bool toRoot = item.Css().Position == posFixed || (Parent == nullptr && Css().Position == posStatic);
   TOrvelPoint offset;
   for (const TOrvelRenderItem* box = item.Parent; box != nullptr && (toRoot || box != this); box = box->Parent) {
+    ++OrvelWork.AncestorSteps;
     if (IsTransparentForPositions(*box)) continue;
     offset.X += box->Pos.X;
     offset.Y += box->Pos.Y;
@@ -172,9 +188,9 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
 
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
   const TOrvelCssProperties& css = Css();
-  if (DependsOnPercent(css.MinWidth) || DependsOnPercent(css.MaxWidth)) return -1;
-  const float maxContent =
-      MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
+  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);
@@ -182,12 +198,20 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
   if (content + insets > room) {
     // No room for the content unwrapped: it fills the room, or takes its narrowest when even that
     // is wider.
-    const float minContent =
-        MeasuringLayout(cb.WithWidth(measuredInsets, TOrvelContainingBlock::kMeasuring), nullptr, false);
+    const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(minContent - measuredInsets, room - insets);
   }
   CalcBoxMetrics(refWidth);
-  return content + insets;
+  // The box's own limits, the maximum first so that the minimum wins. The measures obeyed those in
+  // pixels but not the percentages, which only the room gives a meaning (a measuring layout of the
+  // box's parent has none: there they count as no limit).
+  const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
+  float width = content + sizing;
+  if (!css.MaxWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MaxWidth)))
+    width = std::min(width, css.MaxWidth.ResolvePercent(refWidth));
+  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth)))
+    width = std::max(width, css.MinWidth.ResolvePercent(refWidth));
+  return std::max(width - sizing, 0.0f) + insets;
 }
 
 float TOrvelRenderItem::OwnInsetsAt(float refWidth) {
@@ -223,6 +247,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
   const TOrvelPosition viewport = host != nullptr ? host->GetViewport() : TOrvelPosition();
   const bool paddingBoxBlock = Parent != nullptr || Css().Position != posStatic;
 
+  const TOrvelRenderItem* offsetParent = nullptr;
+  bool offsetFixed = false;
+  TOrvelPoint parentOffset;
   for (TOrvelRenderItem* item : PositionedItems) {
     const TOrvelCssProperties& css = item->Css();
     const bool fixed = css.Position == posFixed;
@@ -236,7 +263,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       }
       // Positions in the containing block's coordinates; a fixed box keeps them (it is painted
       // from the viewport's origin), an absolute one counts from its parent's content box again.
-      const TOrvelPoint offset = ContainingBlockOffset(*item);
+      // Siblings share the way up to the containing block (the layout of one of them moves none
+      // of the boxes on it): it is walked once for them, not once each.
+      if (item->Parent != offsetParent || fixed != offsetFixed) {
+        offsetParent = item->Parent;
+        offsetFixed = fixed;
+        parentOffset = ContainingBlockOffset(*item);
+      }
+      const TOrvelPoint offset = parentOffset;
       // The static position is where the normal flow put the margin box. Percentages of margins and
       // paddings count from the containing block's width, not from the parent's that the static
       // layout resolved them against.

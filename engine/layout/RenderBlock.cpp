@@ -101,24 +101,19 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // A fit-content box in flow takes its width from its content's measures and lays the content out
   // once, at that width (laid out in the room first and again at the narrower width, every level of
   // a nest of such boxes would lay out everything inside it twice). Floats beside it narrow its
-  // lines, which the measures do not see: then it is sized by a layout in the room as before.
+  // lines, not its width, as in a browser.
   float fitWidth = -1;
-  if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute &&
-      fc->FloatCount() == 0) {
+  if (!measuring && fitContent && !shrinksToFit && !secondPass && Parent != nullptr && out.Width.Kind != skAbsolute) {
     const float insets = HorizontalInsets();
-    float outer = -1;
+    float outer = 0;
     {
       const TOrvelKeptBoxMetrics kept(*this);
       outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
     }
-    if (outer >= 0) {
-      fitWidth = std::max(outer - insets, 0.0f);
-      if (out.MaxWidth.Kind != skNone) fitWidth = std::min(fitWidth, out.MaxWidth.Value);
-      if (out.MinWidth.Kind != skNone) fitWidth = std::max(fitWidth, out.MinWidth.Value);
-      contentWidth =
-          LayoutContent(x, y, secondPass, out.WithWidth(fitWidth + out.Width.Value - out.InnerWidth.Value, 0), fc);
-      boundedAhead = true;
-    }
+    fitWidth = std::max(outer - insets, 0.0f);
+    contentWidth =
+        LayoutContent(x, y, secondPass, out.WithWidth(fitWidth + out.Width.Value - out.InnerWidth.Value, 0), fc);
+    boundedAhead = true;
   }
   // A box that takes the width it is given knows that width before its content does: its limits
   // bound it first, and the content is laid out once, at the width the box ends up with. (Laying it
@@ -236,26 +231,13 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   // width: percentages inside it count from that width, not from the room (a layout in the room
   // first would ask every float nested in it a second question, and the work would double per
   // level). A measuring layout counts percentages as nothing throughout.
-  float width = -1;
+  float width = 0;
   if (css.Width.IsKeyword()) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    width = child.FitContentOuterWidth(cb, measuring ? 0 : right, right);
-    if (width >= 0) ShrinkToContent(child, left, y, width, cb, fc);
-  }
-  if (width < 0) {
-    // Sized in the room first; a float that shrinks to its content is laid out again, else the
-    // layout in the room stands (and is answered at once when nothing was laid out since).
-    width = child.SizingLayout(left, y, cb.WithWidth(right, 0), fc, false);
-    bool measured = false;
-    if (css.Width.IsKeyword()) width = child.ShrinkToFitWidth(width, right, cb, measured);
-    // Shrink to the content, or grow to it when what cannot wrap (a long word, a wide child) is
-    // wider than the room.
-    const bool grows = width > child.OuterWidth() + kGrowSlack;
-    if ((measured || width < child.OuterWidth() || grows) && css.Width.IsKeyword()) {
-      ShrinkToContent(child, left, y, width, cb, fc);
-    } else {
-      width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
-    }
+    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, right);
+    ShrinkToContent(child, left, y, width, cb, fc);
+  } else {
+    width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
   }
 
   const float outerWidth = child.OuterWidth();

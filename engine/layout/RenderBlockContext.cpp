@@ -4,6 +4,7 @@
 
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/dom/HtmlTag.h"
 
 namespace orvel {
 namespace {
@@ -33,6 +34,13 @@ bool AvoidsFloats(const TOrvelElement& element) {
   return element.IsReplaced() || element.EstablishesBlockContext() || element.GetCss()->Display == dispTable;
 }
 
+// The block that holds a run of inline content among block-level siblings: the floats before it
+// are on its lines as they would be without it.
+bool IsAnonymousBlock(const TOrvelRenderItem& box) {
+  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  return tag != nullptr && tag->IsAnonymous();
+}
+
 }  // namespace
 
 TOrvelRenderBlockContext::TOrvelRenderBlockContext(TOrvelElement* element) : TOrvelRenderBlock(element) {}
@@ -60,10 +68,20 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
   };
 
+  // A box out of flow adds nothing to what its parent measures: a measuring layout passes it by
+  // (laid out there, each level of a nest of such boxes would lay out all the levels inside it again).
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  const bool widthsOnly = (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0;
   for (const std::unique_ptr<TOrvelRenderItem>& item : Children) {
     TOrvelRenderItem& child = *item;
     const TOrvelCssProperties& css = child.Css();
-    if (secondPass && IsOutOfFlow(css)) continue;
+    if (IsOutOfFlow(css) && measuring) continue;
+    if (IsOutOfFlow(css) && secondPass) {
+      // The positioned pass lays it out; only its static position follows the content before it.
+      child.Pos.X = child.LeftInsets();
+      child.Pos.Y = curY + child.TopInsets();
+      continue;
+    }
     if (css.Float != efNone) {
       widest = std::max(widest, PlaceFloat(child, curY, cb, fc));
       continue;
@@ -129,10 +147,16 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // A table of automatic width is sized in the room first and laid out again at the width it
     // takes (answered at once when that is the room).
     const bool tableSizedFirst = css.Display == dispTable && css.Width.IsKeyword();
-    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), fc, false)
-                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), fc, false);
+    // A measure of the content's widths takes a block that joins this context on its own, as a
+    // browser does: the floats before it add to the measure beside it, not to its lines. (Its
+    // answer then serves again, where the floats around it would make it one of a kind: each level
+    // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
+    // Inline content is measured with the floats before it on its lines.
+    TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
+    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
+                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
     if (tableSizedFirst)
-      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), fc, false);
+      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), childFc, false);
 
     // The child's own layout raised its top margin when its first child's margin collapsed through:
     // the border box moves up to where the larger margin puts it.
@@ -175,7 +199,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
     const float shift = child.ResolveAutoMargins(avail);
     if (shift != 0) child.Pos.X += shift;
-    widest = std::max(widest, used);
+    // A box that keeps out of the floats' way needs them beside it.
+    widest = std::max(widest, avoidsFloats ? childX + used : used);
 
     // Margins collapse through an empty box only: not through a formatting context root or a table,
     // and not through a box whose content holds a child they do not collapse through.

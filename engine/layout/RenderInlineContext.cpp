@@ -226,10 +226,8 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   if (css.Width.IsKeyword() && css.Display == dispInlineBlock) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
-    if (fit >= 0) {
-      ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
-      return fit;
-    }
+    ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
+    return fit;
   }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).

@@ -204,6 +204,12 @@ inline std::string NestedFitContents(int depth) {
   return Nest("div{width:fit-content;margin-left:1%}", "<div>", "</div>", depth);
 }
 
+// Fit-content boxes nested, each beside a float that narrows its lines.
+inline std::string NestedFitContentsBesideFloats(int depth) {
+  return Nest("i{float:left;width:10px;height:10px}div{width:fit-content;margin-left:1%}", "<i></i><div>", "</div>",
+              depth);
+}
+
 inline std::string NestedAbsolutes(int depth) {
   return Nest("div{position:absolute;margin-left:1%}", "<div>", "</div>", depth);
 }
@@ -288,6 +294,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-float-percent-margins", false, false, 0, 0, work_shapes::NestedFloatPercentMargins},
       {"nested-inline-blocks", false, false, 0, 0, work_shapes::NestedInlineBlocks},
       {"nested-fit-contents", false, false, 0, 0, work_shapes::NestedFitContents},
+      {"nested-fit-contents-beside-floats", false, false, 0, 0, work_shapes::NestedFitContentsBesideFloats},
       {"nested-absolutes", false, false, 0, 0, work_shapes::NestedAbsolutes},
       {"nested-float-percent-max-widths", false, false, 0, 0, work_shapes::NestedFloatPercentMaxWidths},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},

@@ -42,13 +42,16 @@ int main(int argc, char** argv) {
     const TOrvelWorkCounters& work = OrvelWork;
     std::printf(
         "%s %d bytes %zu boxes %llu float-scans %llu line-steps %llu paint-steps %llu hit-steps %llu "
-        "grid-cells %llu table-fix-steps %llu colour-points %llu tile-pixels %llu dash-segments %llu height %.0f\n",
+        "grid-cells %llu table-fix-steps %llu colour-points %llu tile-pixels %llu dash-segments %llu ancestor-steps "
+        "%llu "
+        "height %.0f\n",
         argv[1], size, page.size(), static_cast<unsigned long long>(work.BoxLayouts),
         static_cast<unsigned long long>(work.FloatScans), static_cast<unsigned long long>(work.LineSteps),
         static_cast<unsigned long long>(work.PaintSteps), static_cast<unsigned long long>(work.HitTestSteps),
         static_cast<unsigned long long>(work.GridCells), static_cast<unsigned long long>(work.TableFixSteps),
         static_cast<unsigned long long>(work.ColourPoints), static_cast<unsigned long long>(work.TilePixels),
-        static_cast<unsigned long long>(work.DashSegments), document->GetContentHeight());
+        static_cast<unsigned long long>(work.DashSegments), static_cast<unsigned long long>(work.AncestorSteps),
+        document->GetContentHeight());
     return 0;
   }
   std::fprintf(stderr, "unknown shape %s\n", argv[1]);

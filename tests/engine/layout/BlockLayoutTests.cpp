@@ -367,6 +367,83 @@ TEST(RenderBlock, FitContentTakesTheRoomBetweenItsContentMeasures) {
   }
 }
 
+// A box that shrinks to fit is bounded by its percentage min- and max-width, resolved against the
+// room (200 px), after its content's measures, in which they count as no limit (as the browser
+// does): three 60 px inline blocks, 180 px unwrapped, 60 px at the narrowest.
+TEST(RenderBlock, ShrinkToFitBoxesObeyTheirPercentageLimits) {
+  struct Case {
+    const char* style;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"float: left; max-width: 50%", "0 0 100 30"},
+      {"float: left; min-width: 100%", "0 0 200 10"},
+      {"float: left; max-width: 50%; box-sizing: border-box; padding-left: 10px", "0 0 100 30"},
+      {"display: inline-block; max-width: 50%", "0 0 100 30"},
+      {"display: inline-block; min-width: 95%", "0 0 190 10"},
+      {"width: fit-content; max-width: 25%", "0 0 50 30"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=o><div id=b><span></span> <span></span> <span></span></div></div>"),
+                         std::string("body { margin: 0 } #o { font-size: 0; width: 200px } #b { ") + c.style +
+                             " } span { display: inline-block; width: 60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.box) << c.style;
+  }
+}
+
+// A float measured for the float around it counts its own percentage limits as none: the outer
+// float takes the inner one's content unwrapped, and the inner limit is resolved against that.
+TEST(RenderBlock, PercentageLimitsInsideAShrinkToFitBoxDoNotBoundItsMeasures) {
+  struct Case {
+    const char* limit;
+    const char* outer;
+    const char* inner;
+  };
+  const Case cases[] = {
+      {"max-width: 50%", "0 0 180 30", "0 0 90 30"},
+      {"min-width: 90%", "0 0 180 10", "0 0 180 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=o><div id=a><div id=b><span></span> <span></span> <span></span></div></div></div>"),
+        std::string("body { margin: 0 } #o { font-size: 0; width: 200px } #a { float: left } #b { float: left; ") +
+            c.limit + " } span { display: inline-block; width: 60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.outer) << c.limit;
+    EXPECT_EQ(page.Box("b"), c.inner) << c.limit;
+  }
+}
+
+// What a box that shrinks to fit measures of a float and a block after it, as the browser does:
+// the wider of the two when the block joins the float's context (the float narrows its lines, not
+// its measure), both side by side when the block keeps out of the float's way; a fit-content block
+// beside the float likewise takes its content's width, not the narrowed lines'.
+TEST(RenderBlock, ContentWidthsOfABlockBesideAFloat) {
+  struct Case {
+    const char* outer;
+    const char* block;
+    const char* outerBox;
+    const char* blockBox;
+  };
+  const Case cases[] = {
+      {"float: left", "", "0 0 180 30", "0 0 180 30"},
+      {"float: left", "overflow: hidden", "0 0 280 30", "100 0 180 10"},
+      {"width: 200px", "width: fit-content", "0 0 200 30", "0 0 180 30"},
+      {"width: fit-content", "width: fit-content", "0 0 180 30", "0 0 180 30"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div id=o><i></i><div id=b><span></span> <span></span> <span></span></div></div>"),
+        std::string("body { margin: 0 } #o { font-size: 0; ") + c.outer + " } #b { " + c.block +
+            " } i { float: left; width: 100px; height: 30px } span { display: inline-block; width: "
+            "60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("o"), c.outerBox) << c.outer << " / " << c.block;
+    EXPECT_EQ(page.Box("b"), c.blockBox) << c.outer << " / " << c.block;
+  }
+}
+
 TEST(RenderBlock, ContentLaidOutAgainKeepsTheFloatsOfEarlierBoxes) {
   // #f floats inside the block before #b, as deep as #b's children; #b's second layout (for its
   // maximum) takes back only the floats its own first layout placed, so #f still narrows the boxes

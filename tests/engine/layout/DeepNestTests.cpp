@@ -38,6 +38,7 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
   struct TKind {
     std::string_view Shape;
     bool HitTest;
+    uint64_t LayoutsPerLevel = 16;
   };
   const TKind kinds[] = {{"nested-tables", true},
                          {"nested-table-cells", true},
@@ -48,10 +49,15 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-float-percent-margins", true},
                          {"nested-inline-blocks", true},
                          {"nested-fit-contents", true},
-                         {"nested-flex-rows", true},
-                         {"nested-flex-columns", true}};
+                         {"nested-float-percent-max-widths", true},
+                         {"nested-absolutes", true},
+                         {"nested-fit-contents-beside-floats", true},
+                         {"deep-siblings", true},
+                         // A flex level measures its item for its base size and lays it out in its line.
+                         {"nested-flex-rows", true, 40},
+                         {"nested-flex-columns", true, 40}};
   RegisterLayoutClasses();
-  for (const auto& [kind, hitTest] : kinds) {
+  for (const auto& [kind, hitTest, layoutsPerLevel] : kinds) {
     const TOrvelWorkShape* shape = nullptr;
     for (const TOrvelWorkShape& candidate : WorkShapes()) {
       if (candidate.Name == kind) shape = &candidate;
@@ -67,9 +73,9 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
     // The innermost word is there: the nest was laid out down to its bottom.
     EXPECT_GT(document->GetContentHeight(), 0) << kind;
     EXPECT_GT(OrvelWork.BoxLayouts, 500u) << kind;
+    // Each level is laid out a bounded number of times, however deep it lies.
+    EXPECT_LE(OrvelWork.BoxLayouts, layoutsPerLevel * kDeeperThanAllowed) << kind;
     EXPECT_GT(OrvelWork.PaintSteps, 500u) << kind;
-    // A bounded number of layouts per level, whatever the depth.
-    EXPECT_LE(OrvelWork.BoxLayouts, 40u * kDeeperThanAllowed) << kind;
   }
 }
 

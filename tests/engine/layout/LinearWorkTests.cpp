@@ -145,6 +145,15 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A fit-content box likewise: measured (its parent's measuring layout has measured it already)
       // and laid out once at the width it takes.
       {"nested-fit-contents", 16, {kBoxLayouts}},
+      // A float with a percentage maximum likewise: its measures count the percentage as no limit,
+      // and the limit, resolved against the room, bounds the width they give.
+      {"nested-float-percent-max-widths", 16, {kBoxLayouts}},
+      // Boxes out of flow add nothing to what their parent measures: a measuring layout passes them
+      // by instead of laying out all the levels inside each of them again.
+      {"nested-absolutes", 16, {kBoxLayouts}},
+      // Fit-content boxes beside floats likewise: what a block that joins its parent's context adds
+      // to the parent's measure does not depend on the floats there, so one measure serves both.
+      {"nested-fit-contents-beside-floats", 16, {kBoxLayouts}},
       // A flex item answers a measuring question of its line from what it found before, and a
       // column item that is stretched is not laid out at its own width first.
       {"nested-flex-rows", 16, {kBoxLayouts}},
@@ -171,11 +180,14 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
   }
 }
 
-// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin, inline blocks,
-// fit-content boxes) at a few depths, printed for the record; each level costs a bounded number of
-// layouts, so 32 levels cost about four times what 8 do.
+// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
+// inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes) at a few
+// depths, printed for the record; each level costs a bounded number of layouts, so 32 levels cost
+// about four times what 8 do.
 TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
-  for (const std::string_view shape : {"nested-float-percent-margins", "nested-inline-blocks", "nested-fit-contents"}) {
+  for (const std::string_view shape :
+       {"nested-float-percent-margins", "nested-float-percent-max-widths", "nested-inline-blocks",
+        "nested-fit-contents", "nested-fit-contents-beside-floats", "nested-absolutes"}) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
@@ -198,6 +210,16 @@ TEST(LinearWork, NestsOfFlexContainersCostAFewLayoutsPerLevel) {
       EXPECT_LE(layouts, 32u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
     }
   }
+}
+
+// Siblings deep inside a nest of 500 floats, each of them an absolutely positioned box, a
+// fit-content box or one with a maximum width: each costs a few box layouts, and the way up from
+// them to their containing block is walked once for all of them, not once each.
+TEST(LinearWork, SiblingsDeepInANestCostTheSameAsAnywhere) {
+  const TOrvelWorkCounters few = WorkOf(Shape("deep-siblings"), 30);
+  const TOrvelWorkCounters more = WorkOf(Shape("deep-siblings"), 60);
+  EXPECT_LE(more.BoxLayouts - few.BoxLayouts, 8u * 30u) << few.BoxLayouts << " then " << more.BoxLayouts;
+  EXPECT_LE(more.AncestorSteps, 2u * 500u + 10u * 60u) << more.AncestorSteps;
 }
 
 // A shape at twice the size checked above still counts little work where the old bookkeeping
