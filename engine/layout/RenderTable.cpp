@@ -8,6 +8,7 @@
 
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/TableGrid.h"
@@ -64,6 +65,13 @@ bool ColumnWidthAttribute(const TOrvelElement& col, TOrvelCssLength& width) {
   if (number.empty() || error != std::errc() || end != number.data() + number.size()) return false;
   width = TOrvelCssLength::Create(value, percent ? cssUnitsPercentage : cssUnitsPx);
   return true;
+}
+
+// The layouts of the grid's cells so far.
+uint64_t CellLayouts(const TOrvelTableGrid& grid) {
+  uint64_t count = 0;
+  for (const TOrvelTableCell& cell : grid.Cells()) count += cell.RenderItem->LayoutCount;
+  return count;
 }
 
 // The border box of a box in its parent's content coordinates.
@@ -215,6 +223,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
                                 bool /*secondPass*/) {
   if (!Grid) return 0;
   TOrvelTableGrid& grid = *Grid;
+  ++OrvelWork.TableLayouts;
+  OrvelWork.TableCells += grid.Cells().size();
+  const uint64_t cellLayoutsBefore = CellLayouts(grid);
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   const TOrvelCssProperties& css = Css();
@@ -365,6 +376,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
   // A table that may shrink answers no more than its columns' maxima need.
   const bool shrinks = out.Width.Kind != skAbsolute && !grid.HasPercentColumn();
+  OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
   return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
 }
 
