@@ -82,6 +82,29 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   return ContentWidth;
 }
 
+float TOrvelRenderInlineContext::OneWordPerLineWidth(float room) const {
+  const TOrvelCssProperties& css = Css();
+  if (css.WhiteSpace != wsNormal || DependsOnPercent(css.TextIndent) || css.TextIndent.ResolvePercent(0) != 0 ||
+      StartsInsideMarkerList(*this))
+    return -1;
+  // A line holds what overflows it by up to half a pixel (TOrvelLineBox::CanFit): a word wider than
+  // that beyond the room takes its line alone, white space after it included.
+  const float alone = room + 0.5f;
+  float widest = 0;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const TOrvelElement& element = *child->Element;
+    if (CssOf(*child).Display != dispInlineText || element.GetParent() != Element || element.IsLineBreak() ||
+        child->HorizontalInsets() != 0 || !child->Children.empty())
+      return -1;
+    if (IsCollapsibleSpace(*child)) continue;
+    if (element.IsSpace() || element.IsWhiteSpace()) return -1;
+    const float width = child->Element->GetContentSize(room).Width;
+    if (!(width > alone)) return -1;
+    widest = std::max(widest, width);
+  }
+  return widest;
+}
+
 void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {
   switch (kind) {
     case iwkItem: {

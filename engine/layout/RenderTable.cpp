@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/TableGrid.h"
 
 namespace orvel {
@@ -72,6 +75,19 @@ uint64_t CellLayouts(const TOrvelTableGrid& grid) {
   uint64_t count = 0;
   for (const TOrvelTableCell& cell : grid.Cells()) count += cell.RenderItem->LayoutCount;
   return count;
+}
+
+// A cell's minimum outer width, as its measuring layout in room px (its margin box's) would answer
+// it, when that layout puts one word on each line and nothing but the widest word bounds the
+// answer: worked out from the words, without a layout. The cell's metrics are those of its
+// measuring layout of the maximum. Negative when it takes a layout.
+float MinimumByWords(const TOrvelRenderItem& cell, float room) {
+  const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
+  const TOrvelCssProperties& css = cell.Css();
+  if (text == nullptr || !css.Width.IsKeyword() || !css.MinWidth.IsKeyword() || !css.MaxWidth.IsKeyword()) return -1;
+  const float insets = cell.HorizontalInsets();
+  const float widest = text->OneWordPerLineWidth(room - insets);
+  return widest < 0 ? -1 : insets + widest;
 }
 
 // The border box of a box in its parent's content coordinates.
@@ -236,9 +252,13 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool quirks = document != nullptr && document->QuirksMode == 1;
 
   // Measuring: each cell's minimum and maximum outer width. A cell with a length width (its own,
-  // else its column's) is laid out once at that width.
+  // else its column's) is laid out once at that width. The others are measured unwrapped first:
+  // when the columns have room for those widths, the minima make no difference and are not
+  // measured.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
+  // The cells measured by their content, with the insets they had before (the minimum's room).
+  std::vector<std::pair<TOrvelTableCell*, float>> measuredByContent;
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
@@ -260,16 +280,26 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
-      const float extras = box.HorizontalInsets();
-      cell.MinWidth = box.MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
       // The maximum is the content's unwrapped width, not the widest line it wraps into at the
       // table's room: text wider than the room makes an automatic table fill it, and columns share
-      // the room by what they would take unwrapped.
+      // the room by what they would take unwrapped. The maximum stands in for the minimum for now.
+      const float extras = box.HorizontalInsets();
       cell.MaxWidth =
           box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MinWidth = cell.MaxWidth;
+      measuredByContent.emplace_back(&cell, extras);
     }
   }
   grid.CalcColumnMinMax();
+  if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(available)) {
+    for (const auto& [cell, extras] : measuredByContent) {
+      cell->MinWidth = MinimumByWords(*cell->RenderItem, extras);
+      if (cell->MinWidth < 0)
+        cell->MinWidth =
+            cell->RenderItem->MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
+    }
+    grid.CalcColumnMinMax();
+  }
 
   // Column widths.
   float minTotal = 0;
