@@ -23,6 +23,8 @@ struct TOrvelWorkCounters {
   uint64_t TilePixels = 0;     // pixels of offscreen pattern tiles allocated
   uint64_t DashSegments = 0;   // dash segments a stroke would be split into
   uint64_t RootFontSteps = 0;  // ancestors walked to find the root's font size (rem)
+
+  // The table layout's work.
   uint64_t TableLayouts = 0;      // layouts of a table box (an answer it kept from before is none)
   uint64_t TableCells = 0;        // the cells of the table at each of those layouts, summed
   uint64_t TableCellLayouts = 0;  // layouts of those cells within those table layouts

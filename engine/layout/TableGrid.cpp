@@ -523,13 +523,12 @@ bool TOrvelTableGrid::AutoColumnsTakeTheirMaxima(float availableWidth) const {
     } else if (IsPercent(column.CssWidth)) {
       return false;
     } else {
-      needed += std::max(column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span),
-                         column.MinWidth);
+      needed +=
+          std::max(column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span), column.MinWidth);
     }
   }
-  const bool spansRecords = std::any_of(FCells.begin(), FCells.end(), [](const TOrvelTableCell& cell) {
-    return cell.FirstColumn != cell.LastColumn;
-  });
+  const bool spansRecords = std::any_of(
+      FCells.begin(), FCells.end(), [](const TOrvelTableCell& cell) { return cell.FirstColumn != cell.LastColumn; });
   return !spansRecords && availableWidth + kMaximaSlack >= needed;
 }
 

@@ -141,9 +141,10 @@ int PrintWorkCounts(const TParserEntry& parser, std::string_view text) {
   orvel::OrvelWork.Reset();
   parser.Parse(text);
   const orvel::TOrvelWorkCounters& work = orvel::OrvelWork;
-  const std::pair<const char*, uint64_t> counts[] = {
-      {"BoxLayouts", work.BoxLayouts}, {"TableLayouts", work.TableLayouts}, {"TableCells", work.TableCells},
-      {"TableCellLayouts", work.TableCellLayouts}};
+  const std::pair<const char*, uint64_t> counts[] = {{"BoxLayouts", work.BoxLayouts},
+                                                     {"TableLayouts", work.TableLayouts},
+                                                     {"TableCells", work.TableCells},
+                                                     {"TableCellLayouts", work.TableCellLayouts}};
   for (const auto& [name, count] : counts) std::printf("%s %llu\n", name, static_cast<unsigned long long>(count));
   return 0;
 }
