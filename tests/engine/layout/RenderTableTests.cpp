@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/base/WorkCounters.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
+#include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 namespace orvel {
@@ -209,6 +211,85 @@ TEST(RenderTable, Layouts) {
     TLayoutTestPage page(LayoutTestHtml(c.html), std::string(kTableCss) + c.css);
     page.Layout();
     EXPECT_EQ(page.Box(c.id), c.expected) << c.name << "\n  " << c.html;
+  }
+}
+
+// Whole documents (text split into words and spaces) with the user-agent sheet and this one.
+constexpr std::string_view kDocumentCss = "html { font-size: 10px; line-height: 10px } body { margin: 0 }";
+
+// A cell is measured once (its maximum; its minimum too only where that takes a layout) and laid
+// out once at its column's width: never three times in one table layout.
+TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
+  struct Case {
+    const char* name;
+    const char* room;   // the width of the table's container
+    const char* table;  // the table's attributes
+    const char* cells;  // one row's; the table has four
+  };
+  const Case cases[] = {
+      {"the columns have room for their maxima", "800px", "", "<td>aa bb</td><td>c <b>d</b></td><td>eee</td>"},
+      {"the columns wrap: plain words give their minima", "50px", "", "<td>aa bb cc</td><td>d e</td><td>fff ggg</td>"},
+      {"a table of a given width", "800px", " style='width: 300px'", "<td>aa bb</td><td>c <b>d</b></td>"},
+      {"a table shrunk in a float", "800px", " style='float: left'", "<td>aa bb</td><td>c d</td>"},
+  };
+  for (const Case& c : cases) {
+    std::string rows;
+    for (int i = 0; i < 4; ++i) rows += std::string("<tr>") + c.cells + "</tr>";
+    TDocumentPage page(
+        std::string("<div style='width: ") + c.room + "'><table" + c.table + ">" + rows + "</table></div>",
+        kDocumentCss);
+    OrvelWork.Reset();
+    page.Document->Layout(800);
+    EXPECT_GT(OrvelWork.TableLayouts, 0u) << c.name;
+    EXPECT_LE(OrvelWork.TableCellLayouts, 2 * OrvelWork.TableCells)
+        << c.name << ": " << OrvelWork.TableCellLayouts << " layouts of " << OrvelWork.TableCells
+        << " cells in the table layouts";
+  }
+}
+
+// A cell of plain words answers the widest word as the content width of a measuring layout in a
+// room for nothing without that layout, and exactly what the layout answers; content that the
+// shortcut does not cover takes the layout.
+TEST(RenderTable, PlainWordsGiveWhatAMeasuringLayoutOneWordPerLineGives) {
+  struct Case {
+    const char* cell;  // a td in a table in a narrow room
+    float room;        // the content box's room in the measuring layout
+    bool byWords;      // the words give the answer
+  };
+  const Case cases[] = {
+      {"<td id=c>aa bbbb c</td>", 0, true},
+      {"<td id=c>  lead   and trail  </td>", 0, true},
+      {"<td id=c style='padding: 0 3px; border-left: 2px solid'>aa bbbbb</td>", 0, true},
+      {"<td id=c>abc defgh</td>", 25, true},
+      {"<td id=c></td>", 0, true},
+      {"<td id=c>aa&nbsp;bbbb c</td>", 0, true},  // a no-break space joins its words
+      {"<td id=c>aa b</td>", 25, false},          // "b" may share a line in 25 px
+      {"<td id=c>aa <b>bbbb</b> c</td>", 0, false},
+      {"<td id=c>aa<br>bbbb</td>", 0, false},
+      {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 0, false},
+      {"<td id=c style='text-indent: 30px'>aa bbbb</td>", 0, false},
+      {"<td id=c style='font-size: 0.04px'>aa bbbb</td>", 0, false},  // words within the overflow a line holds
+      {"<td id=c><div>aa bbbb</div></td>", 0, false},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(std::string("<div style='width: 1px'><table><tr>") + c.cell + "</tr></table></div>",
+                       kDocumentCss);
+    TOrvelRenderItem& cell = *page.Get("c")->GetRenderItem();
+    const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
+    const float byWords = text != nullptr ? text->OneWordPerLineWidth(c.room) : -1;
+    if (!c.byWords) {
+      EXPECT_LT(byWords, 0) << c.cell;
+      continue;
+    }
+    // The question the table asks: the margin box in a room of the insets (and the room asked).
+    TOrvelContainingBlock question;
+    question.Width.Value = 0;
+    question.InnerWidth.Value = 0;
+    const float insets = cell.HorizontalInsets();
+    const float measured =
+        cell.MeasuringLayout(question.WithWidth(insets + c.room, TOrvelContainingBlock::kMeasuring), nullptr, false);
+    EXPECT_NE(cell.Children.size(), 1u) << c.cell << ": the words are items of their own";
+    EXPECT_EQ(byWords, measured - cell.HorizontalInsets()) << c.cell;
   }
 }
 
