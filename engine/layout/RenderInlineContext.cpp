@@ -82,7 +82,7 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   return ContentWidth;
 }
 
-float TOrvelRenderInlineContext::OneWordPerLineWidth(float room) const {
+float TOrvelRenderInlineContext::PlainWordsWidth(float room) const {
   const TOrvelCssProperties& css = Css();
   if (css.WhiteSpace != wsNormal || DependsOnPercent(css.TextIndent) || css.TextIndent.ResolvePercent(0) != 0 ||
       StartsInsideMarkerList(*this))
@@ -90,19 +90,33 @@ float TOrvelRenderInlineContext::OneWordPerLineWidth(float room) const {
   // A line holds what overflows it by up to half a pixel (TOrvelLineBox::CanFit): a word wider than
   // that beyond the room takes its line alone, white space after it included.
   const float alone = room + 0.5f;
+  bool wordsAlone = true;
   float widest = 0;
+  // The one line: white space collapses at its start and after other white space, and goes at its
+  // end; the widths add up in line order, as the line's natural width does.
+  float line = 0;
+  float pendingSpace = -1;  // the width of the space kept after the last word, while no word followed
+  bool started = false;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const TOrvelElement& element = *child->Element;
     if (CssOf(*child).Display != dispInlineText || element.GetParent() != Element || element.IsLineBreak() ||
         child->HorizontalInsets() != 0 || !child->Children.empty())
       return -1;
-    if (IsCollapsibleSpace(*child)) continue;
-    if (element.IsSpace() || element.IsWhiteSpace()) return -1;
     const float width = child->Element->GetContentSize(room).Width;
-    if (!(width > alone)) return -1;
+    if (IsCollapsibleSpace(*child)) {
+      if (started && pendingSpace < 0) pendingSpace = width;
+      continue;
+    }
+    if (element.IsSpace() || element.IsWhiteSpace()) return -1;
+    if (pendingSpace >= 0) line += pendingSpace;
+    pendingSpace = -1;
+    line += width;
+    started = true;
+    wordsAlone = wordsAlone && width > alone;
     widest = std::max(widest, width);
   }
-  return widest;
+  if (line <= room) return line;
+  return wordsAlone ? widest : -1;
 }
 
 void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {

@@ -44,12 +44,13 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
 
-  // The content width a measuring layout of this box answers when its content box is room px wide
-  // and each of its lines holds one word, worked out without laying anything out: the widest word.
-  // That holds when the content is only words and collapsible white space of the box's own element
-  // (a line may break between any two), under white-space normal, with no text indent, and each
-  // word is too wide to share a line in that room. Negative when it takes a layout.
-  float OneWordPerLineWidth(float room) const;
+  // The content width a measuring layout of this box answers when its content box is room px wide,
+  // worked out without laying anything out, when the content is only words and collapsible white
+  // space of the box's own element (a line may break between any two) under white-space normal
+  // with no text indent, and the lines take one of two shapes: all on one line that the room holds
+  // (the words and the one space kept between two of them), or each word on a line of its own,
+  // every word too wide to share a line in the room (the widest word). Negative otherwise.
+  float PlainWordsWidth(float room) const;
 
   // Overrides of the block box. Lays the content out in lines in the content box (x, y and
   // secondPass are not used); Pos.Height becomes the bottom of the last line (unchanged without

@@ -77,17 +77,21 @@ uint64_t CellLayouts(const TOrvelTableGrid& grid) {
   return count;
 }
 
-// A cell's minimum outer width, as its measuring layout in room px (its margin box's) would answer
-// it, when that layout puts one word on each line and nothing but the widest word bounds the
-// answer: worked out from the words, without a layout. The cell's metrics are those of its
-// measuring layout of the maximum. Negative when it takes a layout.
-float MinimumByWords(const TOrvelRenderItem& cell, float room) {
+// What a cell's measuring layout in a room of room px (its margin box's) answers, worked out from
+// its words where their lines take a shape that is known without laying them out
+// (TOrvelRenderInlineContext::PlainWordsWidth) and nothing else bounds the answer: no width, no
+// minimum or maximum width, and no percentage paddings, so that the cell's insets are those of a
+// measuring layout. Negative when it takes the layout.
+float PlainWordsAnswer(const TOrvelRenderItem& cell, float room) {
   const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
+  if (text == nullptr) return -1;
   const TOrvelCssProperties& css = cell.Css();
-  if (text == nullptr || !css.Width.IsKeyword() || !css.MinWidth.IsKeyword() || !css.MaxWidth.IsKeyword()) return -1;
+  if (!css.Width.IsKeyword() || !css.MinWidth.IsKeyword() || !css.MaxWidth.IsKeyword() ||
+      DependsOnPercent(css.PaddingLeft) || DependsOnPercent(css.PaddingRight))
+    return -1;
   const float insets = cell.HorizontalInsets();
-  const float widest = text->OneWordPerLineWidth(room - insets);
-  return widest < 0 ? -1 : insets + widest;
+  const float content = text->PlainWordsWidth(room - insets);
+  return content < 0 ? -1 : insets + content;
 }
 
 // The border box of a box in its parent's content coordinates.
@@ -254,7 +258,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // Measuring: each cell's minimum and maximum outer width. A cell with a length width (its own,
   // else its column's) is laid out once at that width. The others are measured unwrapped first:
   // when the columns have room for those widths, the minima make no difference and are not
-  // measured.
+  // measured. A cell of plain words is measured by its words, without a layout.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
   // The cells measured by their content, with the insets they had before (the minimum's room).
@@ -284,8 +288,10 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       // table's room: text wider than the room makes an automatic table fill it, and columns share
       // the room by what they would take unwrapped. The maximum stands in for the minimum for now.
       const float extras = box.HorizontalInsets();
-      cell.MaxWidth =
-          box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MaxWidth = PlainWordsAnswer(box, kMaxContentRoom);
+      if (cell.MaxWidth < 0)
+        cell.MaxWidth =
+            box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
       cell.MinWidth = cell.MaxWidth;
       measuredByContent.emplace_back(&cell, extras);
     }
@@ -293,7 +299,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   grid.CalcColumnMinMax();
   if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(available)) {
     for (const auto& [cell, extras] : measuredByContent) {
-      cell->MinWidth = MinimumByWords(*cell->RenderItem, extras);
+      cell->MinWidth = PlainWordsAnswer(*cell->RenderItem, extras);
       if (cell->MinWidth < 0)
         cell->MinWidth =
             cell->RenderItem->MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);

@@ -247,10 +247,10 @@ TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   }
 }
 
-// A cell of plain words answers the widest word as the content width of a measuring layout in a
-// room for nothing without that layout, and exactly what the layout answers; content that the
+// A cell of plain words answers what its measuring layout answers without that layout where its
+// lines take a known shape: all words on one line, or each on a line of its own. Content that the
 // shortcut does not cover takes the layout.
-TEST(RenderTable, PlainWordsGiveWhatAMeasuringLayoutOneWordPerLineGives) {
+TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
   struct Case {
     const char* cell;  // a td in a table in a narrow room
     float room;        // the content box's room in the measuring layout
@@ -258,30 +258,36 @@ TEST(RenderTable, PlainWordsGiveWhatAMeasuringLayoutOneWordPerLineGives) {
   };
   const Case cases[] = {
       {"<td id=c>aa bbbb c</td>", 0, true},
+      {"<td id=c>aa bbbb c</td>", 1e6f, true},
+      {"<td id=c>aa bbbb c</td>", 90, true},  // just on one line
       {"<td id=c>  lead   and trail  </td>", 0, true},
+      {"<td id=c>  lead   and trail  </td>", 1e6f, true},
       {"<td id=c style='padding: 0 3px; border-left: 2px solid'>aa bbbbb</td>", 0, true},
+      {"<td id=c style='padding: 0 3px; border-left: 2px solid'>aa bbbbb</td>", 1e6f, true},
       {"<td id=c>abc defgh</td>", 25, true},
       {"<td id=c></td>", 0, true},
-      {"<td id=c>aa&nbsp;bbbb c</td>", 0, true},  // a no-break space joins its words
-      {"<td id=c>aa b</td>", 25, false},          // "b" may share a line in 25 px
+      {"<td id=c>aa&nbsp;bbbb c</td>", 0, true},                     // a no-break space joins its words
+      {"<td id=c style='font-size: 0.04px'>aa bbbb</td>", 0, true},  // words of no width share a line
+      {"<td id=c>aa b</td>", 25, false},                             // "b" may share a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, false},                        // lines of one and of more words
       {"<td id=c>aa <b>bbbb</b> c</td>", 0, false},
+      {"<td id=c>aa <b>bbbb</b> c</td>", 1e6f, false},
       {"<td id=c>aa<br>bbbb</td>", 0, false},
-      {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 0, false},
-      {"<td id=c style='text-indent: 30px'>aa bbbb</td>", 0, false},
-      {"<td id=c style='font-size: 0.04px'>aa bbbb</td>", 0, false},  // words within the overflow a line holds
-      {"<td id=c><div>aa bbbb</div></td>", 0, false},
+      {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 1e6f, false},
+      {"<td id=c style='text-indent: 30px'>aa bbbb</td>", 1e6f, false},
+      {"<td id=c><div>aa bbbb</div></td>", 1e6f, false},
   };
   for (const Case& c : cases) {
     TDocumentPage page(std::string("<div style='width: 1px'><table><tr>") + c.cell + "</tr></table></div>",
                        kDocumentCss);
     TOrvelRenderItem& cell = *page.Get("c")->GetRenderItem();
     const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
-    const float byWords = text != nullptr ? text->OneWordPerLineWidth(c.room) : -1;
+    const float byWords = text != nullptr ? text->PlainWordsWidth(c.room) : -1;
     if (!c.byWords) {
-      EXPECT_LT(byWords, 0) << c.cell;
+      EXPECT_LT(byWords, 0) << c.cell << " in " << c.room << " px";
       continue;
     }
-    // The question the table asks: the margin box in a room of the insets (and the room asked).
+    // The question the table asks: the margin box in a room of the insets and the room asked.
     TOrvelContainingBlock question;
     question.Width.Value = 0;
     question.InnerWidth.Value = 0;
@@ -289,7 +295,7 @@ TEST(RenderTable, PlainWordsGiveWhatAMeasuringLayoutOneWordPerLineGives) {
     const float measured =
         cell.MeasuringLayout(question.WithWidth(insets + c.room, TOrvelContainingBlock::kMeasuring), nullptr, false);
     EXPECT_NE(cell.Children.size(), 1u) << c.cell << ": the words are items of their own";
-    EXPECT_EQ(byWords, measured - cell.HorizontalInsets()) << c.cell;
+    EXPECT_EQ(byWords, measured - cell.HorizontalInsets()) << c.cell << " in " << c.room << " px";
   }
 }
 
