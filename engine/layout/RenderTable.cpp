@@ -77,22 +77,31 @@ uint64_t CellLayouts(const TOrvelTableGrid& grid) {
   return count;
 }
 
-// What a cell's measuring layout in a room of room px (its margin box's) answers, worked out from
-// its words where their lines take a shape that is known without laying them out
-// (TOrvelRenderInlineContext::PlainWordsWidth) and nothing else bounds the answer: no width, no
-// minimum or maximum width, and no percentage paddings, so that the cell's insets are those of a
-// measuring layout. Negative when it takes the layout.
-float PlainWordsAnswer(const TOrvelRenderItem& cell, float room) {
-  const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
-  if (text == nullptr) return -1;
-  const TOrvelCssProperties& css = cell.Css();
-  if (!css.Width.IsKeyword() || !css.MinWidth.IsKeyword() || !css.MaxWidth.IsKeyword() ||
-      DependsOnPercent(css.PaddingLeft) || DependsOnPercent(css.PaddingRight))
-    return -1;
-  const float insets = cell.HorizontalInsets();
-  const float content = text->PlainWordsWidth(room - insets);
-  return content < 0 ? -1 : insets + content;
-}
+// A cell sized by its content while the table measures it: the insets it had before (the room of
+// its minimum), and its content's widths when it is plain words that nothing else bounds (no width,
+// minimum or maximum width, and no percentage paddings, so that the insets are those of a
+// measuring layout); then what a measuring layout answers is known without one.
+struct TMeasuredCell {
+  TOrvelTableCell* Cell = nullptr;
+  float Extras = 0;
+  bool Plain = false;
+  TOrvelRenderInlineContext::TPlainWords Words;
+
+  explicit TMeasuredCell(TOrvelTableCell& cell) : Cell(&cell), Extras(cell.RenderItem->HorizontalInsets()) {
+    const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(cell.RenderItem);
+    const TOrvelCssProperties& css = cell.RenderItem->Css();
+    Plain = text != nullptr && css.Width.IsKeyword() && css.MinWidth.IsKeyword() && css.MaxWidth.IsKeyword() &&
+            !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) && text->MeasurePlainWords(Words);
+  }
+  // The answer of the cell's measuring layout in a room of room px (its margin box's), worked out
+  // from its words; negative when it takes the layout.
+  float AnswerByWords(float room) const {
+    if (!Plain) return -1;
+    const float insets = Cell->RenderItem->HorizontalInsets();
+    const float content = Words.ContentWidth(room - insets);
+    return content < 0 ? -1 : insets + content;
+  }
+};
 
 // The border box of a box in its parent's content coordinates.
 TOrvelPosition BorderBox(const TOrvelRenderItem& box) {
@@ -261,8 +270,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // measured. A cell of plain words is measured by its words, without a layout.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
-  // The cells measured by their content, with the insets they had before (the minimum's room).
-  std::vector<std::pair<TOrvelTableCell*, float>> measuredByContent;
+  std::vector<TMeasuredCell> measuredByContent;
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
@@ -287,22 +295,22 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       // The maximum is the content's unwrapped width, not the widest line it wraps into at the
       // table's room: text wider than the room makes an automatic table fill it, and columns share
       // the room by what they would take unwrapped. The maximum stands in for the minimum for now.
-      const float extras = box.HorizontalInsets();
-      cell.MaxWidth = PlainWordsAnswer(box, kMaxContentRoom);
+      const TMeasuredCell& measured = measuredByContent.emplace_back(cell);
+      cell.MaxWidth = measured.AnswerByWords(kMaxContentRoom);
       if (cell.MaxWidth < 0)
         cell.MaxWidth =
             box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
       cell.MinWidth = cell.MaxWidth;
-      measuredByContent.emplace_back(&cell, extras);
     }
   }
   grid.CalcColumnMinMax();
   if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(available)) {
-    for (const auto& [cell, extras] : measuredByContent) {
-      cell->MinWidth = PlainWordsAnswer(*cell->RenderItem, extras);
-      if (cell->MinWidth < 0)
-        cell->MinWidth =
-            cell->RenderItem->MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
+    for (const TMeasuredCell& measured : measuredByContent) {
+      TOrvelTableCell& cell = *measured.Cell;
+      cell.MinWidth = measured.AnswerByWords(measured.Extras);
+      if (cell.MinWidth < 0)
+        cell.MinWidth = cell.RenderItem->MeasuringLayout(
+            out.WithWidth(measured.Extras, TOrvelContainingBlock::kMeasuring), fc, false);
     }
     grid.CalcColumnMinMax();
   }

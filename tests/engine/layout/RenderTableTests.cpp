@@ -248,8 +248,8 @@ TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
 }
 
 // A cell of plain words answers what its measuring layout answers without that layout where its
-// lines take a known shape: all words on one line, or each on a line of its own. Content that the
-// shortcut does not cover takes the layout.
+// lines take a known shape: all words on one line, or each run of words that no line breaks on a
+// line of its own. Content that the shortcut does not cover takes the layout.
 TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
   struct Case {
     const char* cell;  // a td in a table in a narrow room
@@ -268,10 +268,18 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
       {"<td id=c></td>", 0, true},
       {"<td id=c>aa&nbsp;bbbb c</td>", 0, true},                     // a no-break space joins its words
       {"<td id=c style='font-size: 0.04px'>aa bbbb</td>", 0, true},  // words of no width share a line
-      {"<td id=c>aa b</td>", 25, false},                             // "b" may share a line in 25 px
-      {"<td id=c>aa bbbb c</td>", 60, false},                        // lines of one and of more words
-      {"<td id=c>aa <b>bbbb</b> c</td>", 0, false},
-      {"<td id=c>aa <b>bbbb</b> c</td>", 1e6f, false},
+      {"<td id=c>aa <b>bbbb</b> c</td>", 0, true},
+      {"<td id=c>aa <b>bbbb </b> <i> c</i></td>", 1e6f, true},  // spaces collapse across the boxes
+      {"<td id=c>bbbb x<b>y</b>z</td>", 0, true},               // words glued across a box: "xyz" and "bbbb"
+      {"<td id=c>bb x<b>y</b>zz</td>", 0, true},                // ... the glued run the widest
+      {"<td id=c>bb x<b></b>zz</td>", 0, true},                 // an empty box glues too
+      {"<td id=c>bb <a><b>xx</b></a>yy</td>", 0, true},
+      {"<td id=c>aa b</td>", 25, false},       // "b" may share a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, false},  // lines of one and of more words
+      {"<td id=c>aa <b style='padding: 0 2px'>bbbb</b> c</td>", 0, false},
+      {"<td id=c>aa <b style='margin-left: 1px'>bbbb</b> c</td>", 1e6f, false},
+      {"<td id=c>aa <b style='white-space: nowrap'>b b</b></td>", 0, false},
+      {"<td id=c>aa <span style='display: inline-block'>bbbb</span></td>", 0, false},
       {"<td id=c>aa<br>bbbb</td>", 0, false},
       {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 1e6f, false},
       {"<td id=c style='text-indent: 30px'>aa bbbb</td>", 1e6f, false},
@@ -282,7 +290,8 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
                        kDocumentCss);
     TOrvelRenderItem& cell = *page.Get("c")->GetRenderItem();
     const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
-    const float byWords = text != nullptr ? text->PlainWordsWidth(c.room) : -1;
+    TOrvelRenderInlineContext::TPlainWords words;
+    const float byWords = text != nullptr && text->MeasurePlainWords(words) ? words.ContentWidth(c.room) : -1;
     if (!c.byWords) {
       EXPECT_LT(byWords, 0) << c.cell << " in " << c.room << " px";
       continue;
