@@ -271,10 +271,14 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
   std::vector<TMeasuredCell> measuredByContent;
+  // The width each cell was laid out at while it was measured; negative for a measuring layout.
+  std::vector<float> measuredAt(grid.Cells().size(), -1);
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
+    float& laidOutAt = measuredAt[&cell - grid.Cells().data()];
     if (grid.ColumnCount() == 1 && !autoWidth) {
+      laidOutAt = available;
       const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
@@ -288,6 +292,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       } else {
         width = columnWidth.ResolvePercent(out.Width.Value);
       }
+      laidOutAt = width;
       const float used = std::max(box.PlaceAndLayout(0, 0, out.WithWidth(width, 0), fc, false), width);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
@@ -322,17 +327,24 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   maxTotal += hSpacing;
   grid.CalcColumnPositions(Borders, separate, BorderSpacingX);
 
-  // Each cell at its final width; its outer height and the height it asks for.
+  // Each cell at its final width; its outer height and the height it asks for. A cell laid out
+  // at that width while it was measured keeps that layout, moved into its column: a second pass
+  // differs from it only for a cell whose width limits or fit-content width its content would be
+  // laid out again for.
   const auto columns = grid.Columns();
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const float left = columns[cell.FirstColumn].Left;
     const float width = columns[cell.LastColumn].Right - left;
+    const TOrvelCssProperties& cellCss = box.Css();
+    const bool keepsLayout = measuredAt[&cell - grid.Cells().data()] == width && cellCss.MinWidth.IsKeyword() &&
+                             cellCss.MaxWidth.IsKeyword() &&
+                             !(cellCss.Width.IsKeyword() && cellCss.Width.Keyword() == skwFitContent);
     // A measuring layout of the table reads only the cells' sizes.
     if (measuring) {
       box.SizingLayout(left, 0, out.WithWidth(width, 0), fc, true);
     } else {
-      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, !keepsLayout);
     }
     box.Pos.Width = width - box.HorizontalInsets();
     cell.OuterHeight = box.OuterHeight();

@@ -217,20 +217,29 @@ TEST(RenderTable, Layouts) {
 // Whole documents (text split into words and spaces) with the user-agent sheet and this one.
 constexpr std::string_view kDocumentCss = "html { font-size: 10px; line-height: 10px } body { margin: 0 }";
 
-// A cell is measured once (its maximum; its minimum too only where that takes a layout) and laid
-// out once at its column's width: never three times in one table layout.
+// A cell is measured (its maximum; its minimum only where the columns need it) and laid out at its
+// column's width: at most twice in one table layout. A cell laid out at its column's width while
+// it was measured (a width of its own, a table of one column) keeps that layout, and cells of
+// plain words are measured without one: once.
 TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   struct Case {
     const char* name;
     const char* room;   // the width of the table's container
     const char* table;  // the table's attributes
     const char* cells;  // one row's; the table has four
+    uint64_t times;     // the most layouts per cell and table layout
   };
   const Case cases[] = {
-      {"the columns have room for their maxima", "800px", "", "<td>aa bb</td><td>c <b>d</b></td><td>eee</td>"},
-      {"the columns wrap: plain words give their minima", "50px", "", "<td>aa bb cc</td><td>d e</td><td>fff ggg</td>"},
-      {"a table of a given width", "800px", " style='width: 300px'", "<td>aa bb</td><td>c <b>d</b></td>"},
-      {"a table shrunk in a float", "800px", " style='float: left'", "<td>aa bb</td><td>c d</td>"},
+      {"the columns have room for their maxima", "800px", "", "<td>aa bb</td><td>c <b>d</b></td><td>eee</td>", 1},
+      {"the columns wrap: plain words give their minima", "50px", "", "<td>aa bb cc</td><td>d e</td><td>fff ggg</td>",
+       1},
+      {"the columns have room: cells of other content", "800px", "",
+       "<td>aa <img width=5 height=5> bb</td><td><div>d e</div></td>", 2},
+      {"a table of a given width", "800px", " style='width: 300px'", "<td>aa bb</td><td>c <b>d</b></td>", 1},
+      {"a table shrunk in a float", "800px", " style='float: left'", "<td>aa bb</td><td>c d</td>", 1},
+      {"cells of given widths", "800px", " style='width: 80px'",  // 32 + 42 and three spacings
+       "<td style='width: 30px'>aa bb</td><td style='width: 40px'>c</td>", 1},
+      {"a table of one column and a given width", "800px", " style='width: 200px'", "<td>aa <i>b</i></td>", 1},
   };
   for (const Case& c : cases) {
     std::string rows;
@@ -241,7 +250,7 @@ TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
     OrvelWork.Reset();
     page.Document->Layout(800);
     EXPECT_GT(OrvelWork.TableLayouts, 0u) << c.name;
-    EXPECT_LE(OrvelWork.TableCellLayouts, 2 * OrvelWork.TableCells)
+    EXPECT_LE(OrvelWork.TableCellLayouts, c.times * OrvelWork.TableCells)
         << c.name << ": " << OrvelWork.TableCellLayouts << " layouts of " << OrvelWork.TableCells
         << " cells in the table layouts";
   }
