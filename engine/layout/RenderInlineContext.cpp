@@ -1,7 +1,6 @@
 #include "engine/layout/RenderInlineContext.h"
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
 #include "engine/base/WorkCounters.h"
@@ -120,33 +119,34 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
     }
     return true;
   };
-  const std::function<void(const TOrvelRenderItem&)> walk = [&](const TOrvelRenderItem& box) {
+  // The depth is that of the render tree, which the tree builder bounds.
+  const auto walk = [&](const auto& self, const TOrvelRenderItem& box) -> void {
     for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
       if (!plain) return;
       const TOrvelElement& element = *child->Element;
       const TOrvelCssProperties& childCss = CssOf(*child);
-      if (IsInlineBoxItem(*child)) {
-        if (childCss.WhiteSpace != wsNormal || !sidesAddNothing(childCss)) {
+      if (childCss.Display != dispInlineText) {
+        if (!IsInlineBoxItem(*child) || childCss.WhiteSpace != wsNormal || !sidesAddNothing(childCss)) {
           plain = false;
           return;
         }
         boxEdgeSinceWord = true;
-        walk(*child);
+        self(self, *child);
         boxEdgeSinceWord = true;
         continue;
       }
-      if (childCss.Display != dispInlineText || element.IsLineBreak() || child->HorizontalInsets() != 0 ||
-          !child->Children.empty()) {
+      if (element.IsLineBreak() || child->HorizontalInsets() != 0 || !child->Children.empty()) {
         plain = false;
         return;
       }
       const float width = child->Element->GetContentSize(0).Width;
-      if (IsCollapsibleSpace(*child)) {
+      if (element.IsWhiteSpace()) {
+        // White space that is no line break collapses (IsCollapsibleSpace).
         if (lastParent != nullptr && pendingSpace < 0) pendingSpace = width;
         spaceSinceWord = true;
         continue;
       }
-      if (element.IsSpace() || element.IsWhiteSpace()) {
+      if (element.IsSpace()) {
         plain = false;
         return;
       }
@@ -165,7 +165,7 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
       spaceSinceWord = false;
     }
   };
-  walk(*this);
+  walk(walk, *this);
   closeRun();
   return plain;
 }
