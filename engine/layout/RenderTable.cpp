@@ -271,6 +271,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
   std::vector<TMeasuredCell> measuredByContent;
+  measuredByContent.reserve(grid.Cells().size());
   // The width each cell was laid out at while it was measured; negative for a measuring layout.
   std::vector<float> measuredAt(grid.Cells().size(), -1);
   for (TOrvelTableCell& cell : grid.Cells()) {
