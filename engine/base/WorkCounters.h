@@ -25,6 +25,11 @@ struct TOrvelWorkCounters {
   uint64_t RootFontSteps = 0;  // ancestors walked to find the root's font size (rem)
   uint64_t AncestorSteps = 0;  // ancestors walked from a positioned box to its containing block
 
+  // The table layout's work.
+  uint64_t TableLayouts = 0;      // layouts of a table box (an answer it kept from before is none)
+  uint64_t TableCells = 0;        // the cells of the table at each of those layouts, summed
+  uint64_t TableCellLayouts = 0;  // layouts of those cells within those table layouts
+
   void Reset() { *this = TOrvelWorkCounters(); }
 };
 

@@ -82,6 +82,94 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   return ContentWidth;
 }
 
+float TOrvelRenderInlineContext::TPlainWords::ContentWidth(float room) const {
+  if (Line <= room) return Line;
+  // A line holds what overflows it by up to half a pixel (TOrvelLineBox::CanFit): a run wider than
+  // that beyond the room takes its line alone, white space after it included.
+  return !Any || Narrowest > room + 0.5f ? Widest : -1;
+}
+
+bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
+  const TOrvelCssProperties& css = Css();
+  if (css.WhiteSpace != wsNormal || DependsOnPercent(css.TextIndent) || css.TextIndent.ResolvePercent(0) != 0 ||
+      StartsInsideMarkerList(*this))
+    return false;
+  words = TPlainWords();
+  bool plain = true;
+  // The one line: white space collapses at its start and after other white space, and goes at its
+  // end; the widths add up in line order, as the line's natural width does (the boxes' markers add
+  // nothing).
+  float pendingSpace = -1;  // the width of the space kept after the last word, while no word followed
+  // The runs: a word goes on with the run before it when no space lies between them and an inline
+  // box starts or ends between them or they belong to different elements (TOrvelLineBox::BreakBefore).
+  float run = 0;
+  bool boxEdgeSinceWord = false;
+  bool spaceSinceWord = false;
+  const TOrvelElement* lastParent = nullptr;
+  const auto closeRun = [&] {
+    if (lastParent == nullptr) return;
+    words.Narrowest = words.Any ? std::min(words.Narrowest, run) : run;
+    words.Widest = std::max(words.Widest, run);
+    words.Any = true;
+  };
+  const auto sidesAddNothing = [](const TOrvelCssProperties& box) {
+    for (const TOrvelCssLength* side : {&box.MarginLeft, &box.MarginRight, &box.PaddingLeft, &box.PaddingRight,
+                                        &box.Borders.Left.Width, &box.Borders.Right.Width}) {
+      if (DependsOnPercent(*side) || side->ResolvePercent(0) != 0) return false;
+    }
+    return true;
+  };
+  // The depth is that of the render tree, which the tree builder bounds.
+  const auto walk = [&](const auto& self, const TOrvelRenderItem& box) -> void {
+    for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+      if (!plain) return;
+      const TOrvelElement& element = *child->Element;
+      const TOrvelCssProperties& childCss = CssOf(*child);
+      if (childCss.Display != dispInlineText) {
+        if (!IsInlineBoxItem(*child) || childCss.WhiteSpace != wsNormal || !sidesAddNothing(childCss)) {
+          plain = false;
+          return;
+        }
+        boxEdgeSinceWord = true;
+        self(self, *child);
+        boxEdgeSinceWord = true;
+        continue;
+      }
+      if (element.IsLineBreak() || child->HorizontalInsets() != 0 || !child->Children.empty()) {
+        plain = false;
+        return;
+      }
+      const float width = child->Element->GetContentSize(0).Width;
+      if (element.IsWhiteSpace()) {
+        // White space that is no line break collapses (IsCollapsibleSpace).
+        if (lastParent != nullptr && pendingSpace < 0) pendingSpace = width;
+        spaceSinceWord = true;
+        continue;
+      }
+      if (element.IsSpace()) {
+        plain = false;
+        return;
+      }
+      if (pendingSpace >= 0) words.Line += pendingSpace;
+      pendingSpace = -1;
+      words.Line += width;
+      const TOrvelElement* parent = element.GetParent();
+      if (lastParent != nullptr && !spaceSinceWord && (boxEdgeSinceWord || parent != lastParent)) {
+        run += width;
+      } else {
+        closeRun();
+        run = width;
+      }
+      lastParent = parent;
+      boxEdgeSinceWord = false;
+      spaceSinceWord = false;
+    }
+  };
+  walk(walk, *this);
+  closeRun();
+  return plain;
+}
+
 void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {
   switch (kind) {
     case iwkItem: {

@@ -44,6 +44,23 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
 
+  // The widths of plain words: content that is only words and collapsible white space, under
+  // white-space normal and without text indent, in inline boxes that put nothing on the lines
+  // (no margin, border or padding on either side), so that where its lines break is known for two
+  // rooms without laying it out.
+  struct TPlainWords {
+    float Line = 0;       // the content width of all on one line: the words and the spaces kept between them
+    float Widest = 0;     // the widest run of words that no line breaks (words glued across inline boxes)
+    float Narrowest = 0;  // the narrowest such run
+    bool Any = false;     // there is a word at all
+    // The content width a measuring layout answers when the content box is room px wide, where the
+    // lines take one of the two known shapes: all on one line that the room holds, or each run on
+    // a line of its own, every run too wide to share one. Negative otherwise.
+    float ContentWidth(float room) const;
+  };
+  // The widths of the content as plain words; false when it is not that.
+  bool MeasurePlainWords(TPlainWords& words) const;
+
   // Overrides of the block box. Lays the content out in lines in the content box (x, y and
   // secondPass are not used); Pos.Height becomes the bottom of the last line (unchanged without
   // lines). Returns ContentWidth.

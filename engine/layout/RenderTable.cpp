@@ -5,11 +5,15 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/TableGrid.h"
 
 namespace orvel {
@@ -65,6 +69,39 @@ bool ColumnWidthAttribute(const TOrvelElement& col, TOrvelCssLength& width) {
   width = TOrvelCssLength::Create(value, percent ? cssUnitsPercentage : cssUnitsPx);
   return true;
 }
+
+// The layouts of the grid's cells so far.
+uint64_t CellLayouts(const TOrvelTableGrid& grid) {
+  uint64_t count = 0;
+  for (const TOrvelTableCell& cell : grid.Cells()) count += cell.RenderItem->LayoutCount;
+  return count;
+}
+
+// A cell sized by its content while the table measures it: the insets it had before (the room of
+// its minimum), and its content's widths when it is plain words that nothing else bounds (no width,
+// minimum or maximum width, and no percentage paddings, so that the insets are those of a
+// measuring layout); then what a measuring layout answers is known without one.
+struct TMeasuredCell {
+  TOrvelTableCell* Cell = nullptr;
+  float Extras = 0;
+  bool Plain = false;
+  TOrvelRenderInlineContext::TPlainWords Words;
+
+  explicit TMeasuredCell(TOrvelTableCell& cell) : Cell(&cell), Extras(cell.RenderItem->HorizontalInsets()) {
+    const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(cell.RenderItem);
+    const TOrvelCssProperties& css = cell.RenderItem->Css();
+    Plain = text != nullptr && css.Width.IsKeyword() && css.MinWidth.IsKeyword() && css.MaxWidth.IsKeyword() &&
+            !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) && text->MeasurePlainWords(Words);
+  }
+  // The answer of the cell's measuring layout in a room of room px (its margin box's), worked out
+  // from its words; negative when it takes the layout.
+  float AnswerByWords(float room) const {
+    if (!Plain) return -1;
+    const float insets = Cell->RenderItem->HorizontalInsets();
+    const float content = Words.ContentWidth(room - insets);
+    return content < 0 ? -1 : insets + content;
+  }
+};
 
 // The border box of a box in its parent's content coordinates.
 TOrvelPosition BorderBox(const TOrvelRenderItem& box) {
@@ -215,6 +252,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
                                 bool /*secondPass*/) {
   if (!Grid) return 0;
   TOrvelTableGrid& grid = *Grid;
+  ++OrvelWork.TableLayouts;
+  OrvelWork.TableCells += grid.Cells().size();
+  const uint64_t cellLayoutsBefore = CellLayouts(grid);
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   const TOrvelCssProperties& css = Css();
@@ -225,13 +265,21 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool quirks = document != nullptr && document->QuirksMode == 1;
 
   // Measuring: each cell's minimum and maximum outer width. A cell with a length width (its own,
-  // else its column's) is laid out once at that width.
+  // else its column's) is laid out once at that width. The others are measured unwrapped first:
+  // when the columns have room for those widths, the minima make no difference and are not
+  // measured. A cell of plain words is measured by its words, without a layout.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
+  std::vector<TMeasuredCell> measuredByContent;
+  measuredByContent.reserve(grid.Cells().size());
+  // The width each cell was laid out at while it was measured; negative for a measuring layout.
+  std::vector<float> measuredAt(grid.Cells().size(), -1);
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
+    float& laidOutAt = measuredAt[&cell - grid.Cells().data()];
     if (grid.ColumnCount() == 1 && !autoWidth) {
+      laidOutAt = available;
       const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
@@ -245,20 +293,33 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       } else {
         width = columnWidth.ResolvePercent(out.Width.Value);
       }
+      laidOutAt = width;
       const float used = std::max(box.PlaceAndLayout(0, 0, out.WithWidth(width, 0), fc, false), width);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
-      const float extras = box.HorizontalInsets();
-      cell.MinWidth = box.MeasuringLayout(out.WithWidth(extras, TOrvelContainingBlock::kMeasuring), fc, false);
       // The maximum is the content's unwrapped width, not the widest line it wraps into at the
       // table's room: text wider than the room makes an automatic table fill it, and columns share
-      // the room by what they would take unwrapped.
-      cell.MaxWidth =
-          box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+      // the room by what they would take unwrapped. The maximum stands in for the minimum for now.
+      const TMeasuredCell& measured = measuredByContent.emplace_back(cell);
+      cell.MaxWidth = measured.AnswerByWords(kMaxContentRoom);
+      if (cell.MaxWidth < 0)
+        cell.MaxWidth =
+            box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+      cell.MinWidth = cell.MaxWidth;
     }
   }
   grid.CalcColumnMinMax();
+  if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(available)) {
+    for (const TMeasuredCell& measured : measuredByContent) {
+      TOrvelTableCell& cell = *measured.Cell;
+      cell.MinWidth = measured.AnswerByWords(measured.Extras);
+      if (cell.MinWidth < 0)
+        cell.MinWidth = cell.RenderItem->MeasuringLayout(
+            out.WithWidth(measured.Extras, TOrvelContainingBlock::kMeasuring), fc, false);
+    }
+    grid.CalcColumnMinMax();
+  }
 
   // Column widths.
   float minTotal = 0;
@@ -267,17 +328,24 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   maxTotal += hSpacing;
   grid.CalcColumnPositions(Borders, separate, BorderSpacingX);
 
-  // Each cell at its final width; its outer height and the height it asks for.
+  // Each cell at its final width; its outer height and the height it asks for. A cell laid out
+  // at that width while it was measured keeps that layout, moved into its column: a second pass
+  // differs from it only for a cell whose width limits or fit-content width its content would be
+  // laid out again for.
   const auto columns = grid.Columns();
   for (TOrvelTableCell& cell : grid.Cells()) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const float left = columns[cell.FirstColumn].Left;
     const float width = columns[cell.LastColumn].Right - left;
+    const TOrvelCssProperties& cellCss = box.Css();
+    const bool keepsLayout = measuredAt[&cell - grid.Cells().data()] == width && cellCss.MinWidth.IsKeyword() &&
+                             cellCss.MaxWidth.IsKeyword() &&
+                             !(cellCss.Width.IsKeyword() && cellCss.Width.Keyword() == skwFitContent);
     // A measuring layout of the table reads only the cells' sizes.
     if (measuring) {
       box.SizingLayout(left, 0, out.WithWidth(width, 0), fc, true);
     } else {
-      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, true);
+      box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, !keepsLayout);
     }
     box.Pos.Width = width - box.HorizontalInsets();
     cell.OuterHeight = box.OuterHeight();
@@ -365,6 +433,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
   // A table that may shrink answers no more than its columns' maxima need.
   const bool shrinks = out.Width.Kind != skAbsolute && !grid.HasPercentColumn();
+  OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
   return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
 }
 

@@ -515,6 +515,23 @@ float TOrvelTableGrid::SumOfWidths() const {
   return sum;
 }
 
+bool TOrvelTableGrid::AutoColumnsTakeTheirMaxima(float availableWidth) const {
+  float needed = 0;
+  for (const TOrvelTableColumn& column : FColumns) {
+    if (column.CssWidth.IsKeyword()) {
+      needed += column.MaxWidth;
+    } else if (IsPercent(column.CssWidth)) {
+      return false;
+    } else {
+      needed +=
+          std::max(column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span), column.MinWidth);
+    }
+  }
+  const bool spansRecords = std::any_of(
+      FCells.begin(), FCells.end(), [](const TOrvelTableCell& cell) { return cell.FirstColumn != cell.LastColumn; });
+  return !spansRecords && availableWidth + kMaximaSlack >= needed;
+}
+
 float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth, float& minTotal, float& maxTotal) {
   FHasPercentColumn = false;
   minTotal = 0;

@@ -136,6 +136,14 @@ class TOrvelTableGrid {
   // that cover that record alone, then for each cell spanning records (columns from the left, rows
   // from the top) the shortfall of its records spread over them in proportion to their maxima.
   void CalcColumnMinMax();
+  // Whether ResolveColumnWidths in availableWidth gives every column of automatic width its maximum
+  // whatever the minima of its cells, as long as none exceeds its maximum: no column has a
+  // percentage width, no cell spans column records, and there is room for the automatic columns'
+  // maxima beside the other columns' widths (short of it by at most kMaximaSlack px, which the
+  // rounding of the table's own width to its columns' maxima may take away). Then the cells'
+  // minima need not be measured.
+  bool AutoColumnsTakeTheirMaxima(float availableWidth) const;
+  static constexpr float kMaximaSlack = 0.01f;
   // Sets every column's Width and returns their sum (without spacing): the automatic table layout
   // for a table that may fill availableWidth; autoWidth for a table of automatic width, which is
   // not stretched beyond its columns' maxima unless it has percentage columns.

@@ -2,13 +2,15 @@
 // callgrind and massif: "parse" reads the file and parses it, "baseline" reads it and does the
 // parser's preparation only (the run the script subtracts; for most parsers just the reading),
 // "units" prints how many units of the parser's figure the file holds and their name, "generate"
-// writes the input of a parser's speed benchmark.
+// writes the input of a parser's speed benchmark, "counts" parses the file and prints the counts of
+// the engine's units of work that one parse did (WorkCounters.h), one "name count" a line.
 //
 //   korvane_parse_cost list
 //   korvane_parse_cost generate <parser> <bytes> <file>
 //   korvane_parse_cost baseline <parser> <file>
 //   korvane_parse_cost units <parser> <file>
 //   korvane_parse_cost parse <parser> <file>
+//   korvane_parse_cost counts <parser> <file>
 //
 // A parser is one entry of kParsers: its name, its benchmark's input generator and the work
 // measured, which returns a count so that nothing of it can be optimised away. Most are measured
@@ -20,6 +22,7 @@
 // frame (ViewBenchInput.h); and per byte on two generated pages of the size asked for, a long
 // article and the HTML benchmark's page. Tearing a page down is measured per page: the first frame
 // with the view torn down after it, less the first frame with the view left standing.
+#include "engine/base/WorkCounters.h"
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
 #include "tests/engine/dom/CascadeBenchInput.h"
@@ -132,10 +135,24 @@ std::string ReadFile(const char* path) {
   return text;
 }
 
+// The counts of the work of one parse (what it prepares itself included: the layout's are those of
+// building the document and of one layout).
+int PrintWorkCounts(const TParserEntry& parser, std::string_view text) {
+  orvel::OrvelWork.Reset();
+  parser.Parse(text);
+  const orvel::TOrvelWorkCounters& work = orvel::OrvelWork;
+  const std::pair<const char*, uint64_t> counts[] = {{"BoxLayouts", work.BoxLayouts},
+                                                     {"TableLayouts", work.TableLayouts},
+                                                     {"TableCells", work.TableCells},
+                                                     {"TableCellLayouts", work.TableCellLayouts}};
+  for (const auto& [name, count] : counts) std::printf("%s %llu\n", name, static_cast<unsigned long long>(count));
+  return 0;
+}
+
 int Usage() {
   std::fprintf(stderr,
                "usage: korvane_parse_cost list | generate <parser> <bytes> <file> | read <file> | "
-               "baseline <parser> <file> | units <parser> <file> | parse <parser> <file>\n");
+               "baseline <parser> <file> | units <parser> <file> | parse <parser> <file> | counts <parser> <file>\n");
   return 2;
 }
 
@@ -164,6 +181,11 @@ int main(int argc, char** argv) {
     if (parser == nullptr) return 2;
     const std::string text = ReadFile(argv[3]);
     return parser->Parse(text) == 0 ? 1 : 0;
+  }
+  if (command == "counts" && argc == 4) {
+    const TParserEntry* parser = FindParser(argv[2]);
+    if (parser == nullptr) return 2;
+    return PrintWorkCounts(*parser, ReadFile(argv[3]));
   }
   if ((command == "baseline" || command == "units") && argc == 4) {
     const TParserEntry* parser = FindParser(argv[2]);

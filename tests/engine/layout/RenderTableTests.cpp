@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "engine/base/WorkCounters.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
+#include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
 
 namespace orvel {
@@ -209,6 +211,109 @@ TEST(RenderTable, Layouts) {
     TLayoutTestPage page(LayoutTestHtml(c.html), std::string(kTableCss) + c.css);
     page.Layout();
     EXPECT_EQ(page.Box(c.id), c.expected) << c.name << "\n  " << c.html;
+  }
+}
+
+// Whole documents (text split into words and spaces) with the user-agent sheet and this one.
+constexpr std::string_view kDocumentCss = "html { font-size: 10px; line-height: 10px } body { margin: 0 }";
+
+// A cell is measured (its maximum; its minimum only where the columns need it) and laid out at its
+// column's width: at most twice in one table layout. A cell laid out at its column's width while
+// it was measured (a width of its own, a table of one column) keeps that layout, and cells of
+// plain words are measured without one: once.
+TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
+  struct Case {
+    const char* name;
+    const char* room;   // the width of the table's container
+    const char* table;  // the table's attributes
+    const char* cells;  // one row's; the table has four
+    uint64_t times;     // the most layouts per cell and table layout
+  };
+  const Case cases[] = {
+      {"the columns have room for their maxima", "800px", "", "<td>aa bb</td><td>c <b>d</b></td><td>eee</td>", 1},
+      {"the columns wrap: plain words give their minima", "50px", "", "<td>aa bb cc</td><td>d e</td><td>fff ggg</td>",
+       1},
+      {"the columns have room: cells of other content", "800px", "",
+       "<td>aa <img width=5 height=5> bb</td><td><div>d e</div></td>", 2},
+      {"a table of a given width", "800px", " style='width: 300px'", "<td>aa bb</td><td>c <b>d</b></td>", 1},
+      {"a table shrunk in a float", "800px", " style='float: left'", "<td>aa bb</td><td>c d</td>", 1},
+      {"cells of given widths", "800px", " style='width: 80px'",  // 32 + 42 and three spacings
+       "<td style='width: 30px'>aa bb</td><td style='width: 40px'>c</td>", 1},
+      {"a table of one column and a given width", "800px", " style='width: 200px'", "<td>aa <i>b</i></td>", 1},
+  };
+  for (const Case& c : cases) {
+    std::string rows;
+    for (int i = 0; i < 4; ++i) rows += std::string("<tr>") + c.cells + "</tr>";
+    TDocumentPage page(
+        std::string("<div style='width: ") + c.room + "'><table" + c.table + ">" + rows + "</table></div>",
+        kDocumentCss);
+    OrvelWork.Reset();
+    page.Document->Layout(800);
+    EXPECT_GT(OrvelWork.TableLayouts, 0u) << c.name;
+    EXPECT_LE(OrvelWork.TableCellLayouts, c.times * OrvelWork.TableCells)
+        << c.name << ": " << OrvelWork.TableCellLayouts << " layouts of " << OrvelWork.TableCells
+        << " cells in the table layouts";
+  }
+}
+
+// A cell of plain words answers what its measuring layout answers without that layout where its
+// lines take a known shape: all words on one line, or each run of words that no line breaks on a
+// line of its own. Content that the shortcut does not cover takes the layout.
+TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
+  struct Case {
+    const char* cell;  // a td in a table in a narrow room
+    float room;        // the content box's room in the measuring layout
+    bool byWords;      // the words give the answer
+  };
+  const Case cases[] = {
+      {"<td id=c>aa bbbb c</td>", 0, true},
+      {"<td id=c>aa bbbb c</td>", 1e6f, true},
+      {"<td id=c>aa bbbb c</td>", 90, true},  // just on one line
+      {"<td id=c>  lead   and trail  </td>", 0, true},
+      {"<td id=c>  lead   and trail  </td>", 1e6f, true},
+      {"<td id=c style='padding: 0 3px; border-left: 2px solid'>aa bbbbb</td>", 0, true},
+      {"<td id=c style='padding: 0 3px; border-left: 2px solid'>aa bbbbb</td>", 1e6f, true},
+      {"<td id=c>abc defgh</td>", 25, true},
+      {"<td id=c></td>", 0, true},
+      {"<td id=c>aa&nbsp;bbbb c</td>", 0, true},                     // a no-break space joins its words
+      {"<td id=c style='font-size: 0.04px'>aa bbbb</td>", 0, true},  // words of no width share a line
+      {"<td id=c>aa <b>bbbb</b> c</td>", 0, true},
+      {"<td id=c>aa <b>bbbb </b> <i> c</i></td>", 1e6f, true},  // spaces collapse across the boxes
+      {"<td id=c>bbbb x<b>y</b>z</td>", 0, true},               // words glued across a box: "xyz" and "bbbb"
+      {"<td id=c>bb x<b>y</b>zz</td>", 0, true},                // ... the glued run the widest
+      {"<td id=c>bb x<b></b>zz</td>", 0, true},                 // an empty box glues too
+      {"<td id=c>bb <a><b>xx</b></a>yy</td>", 0, true},
+      {"<td id=c>aa b</td>", 25, false},       // "b" may share a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, false},  // lines of one and of more words
+      {"<td id=c>aa <b style='padding: 0 2px'>bbbb</b> c</td>", 0, false},
+      {"<td id=c>aa <b style='margin-left: 1px'>bbbb</b> c</td>", 1e6f, false},
+      {"<td id=c>aa <b style='white-space: nowrap'>b b</b></td>", 0, false},
+      {"<td id=c>aa <span style='display: inline-block'>bbbb</span></td>", 0, false},
+      {"<td id=c>aa<br>bbbb</td>", 0, false},
+      {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 1e6f, false},
+      {"<td id=c style='text-indent: 30px'>aa bbbb</td>", 1e6f, false},
+      {"<td id=c><div>aa bbbb</div></td>", 1e6f, false},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(std::string("<div style='width: 1px'><table><tr>") + c.cell + "</tr></table></div>",
+                       kDocumentCss);
+    TOrvelRenderItem& cell = *page.Get("c")->GetRenderItem();
+    const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(&cell);
+    TOrvelRenderInlineContext::TPlainWords words;
+    const float byWords = text != nullptr && text->MeasurePlainWords(words) ? words.ContentWidth(c.room) : -1;
+    if (!c.byWords) {
+      EXPECT_LT(byWords, 0) << c.cell << " in " << c.room << " px";
+      continue;
+    }
+    // The question the table asks: the margin box in a room of the insets and the room asked.
+    TOrvelContainingBlock question;
+    question.Width.Value = 0;
+    question.InnerWidth.Value = 0;
+    const float insets = cell.HorizontalInsets();
+    const float measured =
+        cell.MeasuringLayout(question.WithWidth(insets + c.room, TOrvelContainingBlock::kMeasuring), nullptr, false);
+    EXPECT_NE(cell.Children.size(), 1u) << c.cell << ": the words are items of their own";
+    EXPECT_EQ(byWords, measured - cell.HorizontalInsets()) << c.cell << " in " << c.room << " px";
   }
 }
 

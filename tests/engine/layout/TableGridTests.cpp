@@ -309,6 +309,57 @@ TEST(OrvelTableGrid, ResolveColumnWidths) {
   }
 }
 
+// Where the automatic columns take their maxima, the widths come out the same with the maxima
+// standing in for the cells' minima (within the slack when the room is short by that): the minima
+// need not be measured.
+TEST(OrvelTableGrid, AutoColumnsTakeTheirMaximaWhateverTheMinima) {
+  struct Case {
+    const char* name;
+    std::vector<ColumnSpec> columns;
+    float available;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"room for the maxima", {{10, 100}, {20, 50}}, 150, true},
+      {"more room", {{10, 100}, {20, 50}}, 400, true},
+      {"short of the maxima by less than the slack", {{10, 100}, {20, 50}}, 149.995f, true},
+      {"short of the maxima", {{10, 100}, {20, 50}}, 149, false},
+      {"a length column takes its width beside the maxima", {{10, 100}, {30, 30, Px(40)}}, 140, true},
+      {"... or its minimum when that is wider", {{10, 100}, {60, 60, Px(40)}}, 159, false},
+      {"a percentage column", {{10, 100}, {0, 0, Percent(10)}}, 1000, false},
+  };
+  const auto width = [](const TOrvelTableColumn& column) { return column.Width; };
+  for (const Case& c : cases) {
+    TOrvelTableGrid grid;
+    BuildColumns(grid, c.columns);
+    EXPECT_EQ(grid.AutoColumnsTakeTheirMaxima(c.available), c.expected) << c.name;
+    if (!c.expected) continue;
+    std::vector<ColumnSpec> standIns = c.columns;
+    for (ColumnSpec& column : standIns) {
+      if (column.width.IsKeyword()) column.min = column.max;
+    }
+    for (const bool autoWidth : {true, false}) {
+      TOrvelTableGrid standInGrid;
+      BuildColumns(standInGrid, standIns);
+      float minTotal = 0;
+      float maxTotal = 0;
+      grid.ResolveColumnWidths(c.available, autoWidth, minTotal, maxTotal);
+      standInGrid.ResolveColumnWidths(c.available, autoWidth, minTotal, maxTotal);
+      for (size_t i = 0; i < c.columns.size(); ++i) {
+        EXPECT_NEAR(standInGrid.Columns()[i].Width, grid.Columns()[i].Width, TOrvelTableGrid::kMaximaSlack)
+            << c.name << ", column " << i << (autoWidth ? ", automatic width: " : ": ") << Join(grid.Columns(), width)
+            << "with the minima, " << Join(standInGrid.Columns(), width) << "with the maxima";
+      }
+    }
+  }
+
+  // A cell spanning column records spreads its minimum by the maxima: a column's minimum may come
+  // out above its maximum, and the widths follow it.
+  TOrvelTableGrid spanning;
+  Build(spanning, {{CellSpec(1), CellSpec(1)}, {CellSpec(2)}});
+  EXPECT_FALSE(spanning.AutoColumnsTakeTheirMaxima(1000));
+}
+
 TEST(OrvelTableGrid, ResolveColumnWidthsReportsTotalsAndPercentages) {
   TOrvelTableGrid grid;
   BuildColumns(grid, {{10, 100}, {20, 50, Percent(10)}});
