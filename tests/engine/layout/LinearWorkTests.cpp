@@ -181,33 +181,29 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
 }
 
 // Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
-// inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes) at a few
-// depths, printed for the record; each level costs a bounded number of layouts, so 32 levels cost
-// about four times what 8 do.
-TEST(LinearWork, NestsOfShrinkToFitBoxesCostAFewLayoutsPerLevel) {
-  for (const std::string_view shape :
-       {"nested-float-percent-margins", "nested-float-percent-max-widths", "nested-inline-blocks",
-        "nested-fit-contents", "nested-fit-contents-beside-floats", "nested-absolutes"}) {
+// inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes) and of flex
+// containers at a few depths, printed for the record; each level costs a bounded number of layouts,
+// so 32 levels cost about four times what 8 do. A flex level measures its item for its base size and
+// lays it out in its line, in the measuring and the final layouts of the levels above; an answer
+// found once serves again.
+TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
+  const struct {
+    std::string_view Shape;
+    uint64_t LayoutsPerLevel;
+  } nests[] = {{"nested-float-percent-margins", 16},
+               {"nested-float-percent-max-widths", 16},
+               {"nested-inline-blocks", 16},
+               {"nested-fit-contents", 16},
+               {"nested-fit-contents-beside-floats", 16},
+               {"nested-absolutes", 16},
+               {"nested-flex-rows", 32},
+               {"nested-flex-columns", 32}};
+  for (const auto& [shape, layoutsPerLevel] : nests) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
       std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
                   static_cast<unsigned long long>(layouts));
-      EXPECT_LE(layouts, 16u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
-    }
-  }
-}
-
-// Box layouts of nested flex containers, rows and columns, at a few depths, printed for the record.
-// Each level's item is measured for its base size and laid out in its line, in the measuring and in
-// the final layouts of the levels above; an answer found once serves again, so each level costs a
-// bounded number of layouts however many levels lie above it.
-TEST(LinearWork, NestsOfFlexContainersCostAFewLayoutsPerLevel) {
-  for (const std::string_view shape : {"nested-flex-rows", "nested-flex-columns"}) {
-    for (const int depth : {8, 16, 32}) {
-      const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
-      std::printf("%.*s at depth %d: %llu box layouts\n", static_cast<int>(shape.size()), shape.data(), depth,
-                  static_cast<unsigned long long>(layouts));
-      EXPECT_LE(layouts, 32u * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
+      EXPECT_LE(layouts, layoutsPerLevel * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
     }
   }
 }
