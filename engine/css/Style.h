@@ -13,6 +13,7 @@
 // the block next changes (any non-const call).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,16 @@
 namespace orvel {
 
 class TOrvelCustomPropertySource;
+
+// A set of known property ids (those below kPredefinedNameCount), one bit each, for asking a block
+// whether it declares any property of a group at once.
+class TOrvelPropertyIdSet {
+ public:
+  constexpr TOrvelPropertyIdSet(std::initializer_list<int32_t> ids) {
+    for (const int32_t id : ids) Words[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<uint32_t>(id) % 64);
+  }
+  std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
+};
 
 class TOrvelStyle {
  public:
@@ -49,6 +60,13 @@ class TOrvelStyle {
   const TOrvelPropertyValue& GetProperty(int32_t propertyId) const {
     if (IsPredefined(propertyId) && (FPresent[Word(propertyId)] & Bit(propertyId)) == 0) return kNoValue;
     return FindProperty(propertyId);
+  }
+
+  // The block holds a value of some property of the set.
+  bool HoldsAny(const TOrvelPropertyIdSet& set) const {
+    uint64_t any = 0;
+    for (size_t i = 0; i < FPresent.size(); ++i) any |= FPresent[i] & set.Words[i];
+    return any != 0;
   }
 
   // Removes every value.

@@ -115,7 +115,11 @@ bool IsMonospaceFamily(std::string_view familyList) {
   if (first == std::string_view::npos) return false;
   std::string_view name = familyList.substr(first);
   name = name.substr(0, name.find_first_of("\"',"));
-  return LowerEquals(TrimChars(name, kBlanks), "monospace");
+  // Trimmed in place: the cascade asks this for every element and its parent.
+  const size_t start = name.find_first_not_of(kBlanks);
+  if (start == std::string_view::npos) return false;
+  const size_t last = name.find_last_not_of(kBlanks);
+  return LowerEquals(name.substr(start, last - start + 1), "monospace");
 }
 
 }  // namespace orvel
