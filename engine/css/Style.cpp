@@ -1,6 +1,9 @@
 #include "engine/css/Style.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <tuple>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -127,6 +130,57 @@ void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
       --theirs;
     }
   }
+}
+
+void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
+  // Only known properties go through the table below (custom properties, whose ids have no bound,
+  // are rare in rules): blocks with others, and this block among the others, merge one by one.
+  const auto onlyKnown = [](const TOrvelStyle& style) {
+    return style.Entries.empty() || IsPredefined(style.Entries.back().Id);
+  };
+  if (others.size() < 2 || !onlyKnown(*this) ||
+      !std::all_of(others.begin(), others.end(),
+                   [&](const TOrvelStyle* other) { return other != this && onlyKnown(*other); })) {
+    for (const TOrvelStyle* other : others) MergeFrom(*other);
+    return;
+  }
+  // The winner of each id under the importance rule (a later value replaces an earlier one unless
+  // the earlier is important and the later is not), found by walking the blocks in order; only
+  // the slots of ids that some block holds are read, and they are written before.
+  thread_local std::array<const TEntry*, kPredefinedNameCount> winners;
+  std::array<uint64_t, std::tuple_size_v<decltype(FPresent)>> present{};
+  const auto take = [&](const TOrvelStyle& style) {
+    for (const TEntry& entry : style.Entries) {
+      const TEntry*& held = winners[static_cast<size_t>(entry.Id)];
+      const uint64_t bit = Bit(entry.Id);
+      uint64_t& word = present[Word(entry.Id)];
+      if ((word & bit) == 0 || !held->Value.Important() || entry.Value.Important()) held = &entry;
+      word |= bit;
+    }
+  };
+  take(*this);
+  for (const TOrvelStyle* other : others) take(*other);
+
+  size_t count = 0;
+  for (const uint64_t word : present) count += static_cast<size_t>(std::popcount(word));
+  std::vector<TEntry> merged;
+  merged.reserve(count);
+  const TEntry* const mine = Entries.data();
+  const TEntry* const mineEnd = mine + Entries.size();
+  for (size_t w = 0; w < present.size(); ++w) {
+    for (uint64_t word = present[w]; word != 0; word &= word - 1) {
+      const auto id = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+      const TEntry* entry = winners[static_cast<size_t>(id)];
+      // A value of this block itself is given up, so it moves.
+      if (!std::less<>()(entry, mine) && std::less<>()(entry, mineEnd)) {
+        merged.push_back(std::move(Entries[static_cast<size_t>(entry - mine)]));
+      } else {
+        merged.push_back(*entry);
+      }
+    }
+  }
+  Entries = std::move(merged);
+  FPresent = present;
 }
 
 template <typename Predicate>

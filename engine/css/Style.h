@@ -95,6 +95,8 @@ class TOrvelStyle {
   void SetProperty(int32_t propertyId, TOrvelPropertyValue value);
   // Every value of the other block, stored here with SetProperty in the order of its ids.
   void MergeFrom(const TOrvelStyle& other);
+  // MergeFrom of each block in turn, in one pass that copies each winning value once.
+  void MergeFrom(std::span<const TOrvelStyle* const> others);
   // "inherit" for the property, or for each longhand when the id is a shorthand (CssKeywords.h).
   void SetInherit(int32_t propertyId, bool important);
   // ParseLengthToken of the token with the flags and keywords, stored as a length; false, storing

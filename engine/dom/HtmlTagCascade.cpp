@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <unordered_map>
 
@@ -91,6 +92,32 @@ struct TPseudoRule {
   bool Applies;
 };
 thread_local std::vector<TPseudoRule> PendingPseudoRules;
+
+// The blocks of the rules that apply to the element whose candidates are being applied, in
+// cascade order: merged into its declared values at once when all are known, so that each value
+// is copied once instead of once per later rule.
+thread_local std::vector<const TOrvelStyle*> CascadeStyles;
+thread_local const TOrvelHtmlTag* CascadeStylesOf = nullptr;
+
+// Gathers the blocks for the element while it lives, and merges them when it ends, also when an
+// exception leaves it.
+class TCascadeStylesScope {
+ public:
+  TCascadeStylesScope(const TOrvelHtmlTag& element, TOrvelStyle& declared) : FDeclared(declared) {
+    CascadeStyles.clear();
+    CascadeStylesOf = &element;
+  }
+  ~TCascadeStylesScope() {
+    CascadeStylesOf = nullptr;
+    if (!CascadeStyles.empty()) FDeclared.MergeFrom(CascadeStyles);
+    CascadeStyles.clear();
+  }
+  TCascadeStylesScope(const TCascadeStylesScope&) = delete;
+  TCascadeStylesScope& operator=(const TCascadeStylesScope&) = delete;
+
+ private:
+  TOrvelStyle& FDeclared;
+};
 
 // The cascade order within one style sheet: ascending specificity (ids, then classes, then types),
 // then source order.
@@ -648,6 +675,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   PendingPseudoRules.clear();
   TOrvelUsedSelectorLists::TList& used = CascadeUsed;
   used.assign(UsedSelectors->begin(), UsedSelectors->end());
+  std::optional<TCascadeStylesScope> styles(std::in_place, *this, OwnStyle);
   if (OwnerRules.empty()) {
     for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
   } else {
@@ -667,6 +695,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     }
     while (next != ownerRules.end()) applyOwnerRule();
   }
+  styles.reset();
   if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   for (const TPseudoRule& rule : PendingPseudoRules) {
@@ -745,7 +774,10 @@ bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
-  OwnStyle.MergeFrom(style);
+  if (CascadeStylesOf == this)
+    CascadeStyles.push_back(&style);
+  else
+    OwnStyle.MergeFrom(style);
   FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }

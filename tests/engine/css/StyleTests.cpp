@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -76,6 +77,47 @@ TEST(Style, MergeFromInterleavesIdsAndAnswersEveryProperty) {
     for (const TOrvelStyle::TEntry& entry : expected.Properties())
       EXPECT_NE(into.GetProperty(entry.Id).Kind(), pvkNone) << NameOfId(entry.Id) << " after " << c.from;
     EXPECT_EQ(into.GetProperty(osid_max_width).Kind(), pvkNone);
+  }
+}
+
+// Several blocks at once give what merging them one after another gives: the importance rule across
+// all of them, the receiving block's own values (moved, not copied) and custom properties included.
+TEST(Style, MergeFromSeveralBlocksEqualsMergingInTurn) {
+  struct Case {
+    std::string_view into;
+    std::vector<std::string_view> from;
+  };
+  const Case cases[] = {
+      {"", {"color: red; width: 1px", "width: 2px; height: 3px", "color: blue"}},
+      {"width: 1px !important; content: 'a'", {"width: 2px; content: 'b'", "height: 1px", "width: 3px !important"}},
+      {"color: red", {"color: blue !important", "color: green", "color: black !important; top: 1px"}},
+      {"margin-top: 1px", {"", "z-index: 2 !important", "", "z-index: 3; margin-top: 4px"}},
+      {"--a: 1; color: red", {"--b: 2; color: blue", "width: 1px"}},
+      {"color: red", {"--a: 1", "color: blue; --a: 2"}},
+      {"", {"font-family: serif; content: 'x'", "content: 'y' !important", "content: 'z'"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TOrvelStyle> blocks(c.from.size());
+    std::vector<const TOrvelStyle*> pointers;
+    for (size_t i = 0; i < c.from.size(); ++i) {
+      blocks[i].ParseDeclarationsText(c.from[i], "");
+      pointers.push_back(&blocks[i]);
+    }
+    TOrvelStyle together, inTurn;
+    together.ParseDeclarationsText(c.into, "");
+    inTurn.ParseDeclarationsText(c.into, "");
+    together.MergeFrom(pointers);
+    for (const TOrvelStyle& block : blocks) inTurn.MergeFrom(block);
+    EXPECT_EQ(DumpStyle(together), DumpStyle(inTurn)) << c.into;
+    EXPECT_EQ(together.GetProperty(osid_max_width).Kind(), pvkNone) << c.into;
+    for (const TOrvelStyle::TEntry& entry : inTurn.Properties())
+      EXPECT_NE(together.GetProperty(entry.Id).Kind(), pvkNone) << NameOfId(entry.Id) << " into " << c.into;
+    // The blocks merged from stay as they were.
+    for (size_t i = 0; i < c.from.size(); ++i) {
+      TOrvelStyle again;
+      again.ParseDeclarationsText(c.from[i], "");
+      EXPECT_EQ(DumpStyle(blocks[i]), DumpStyle(again)) << c.from[i];
+    }
   }
 }
 
