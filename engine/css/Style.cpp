@@ -149,20 +149,24 @@ void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
   // the slots of ids that some block holds are read, and they are written before.
   thread_local std::array<const TEntry*, kPredefinedNameCount> winners;
   std::array<uint64_t, std::tuple_size_v<decltype(FPresent)>> present{};
+  size_t count = 0;  // the ids held
   const auto take = [&](const TOrvelStyle& style) {
     for (const TEntry& entry : style.Entries) {
       const TEntry*& held = winners[static_cast<size_t>(entry.Id)];
       const uint64_t bit = Bit(entry.Id);
       uint64_t& word = present[Word(entry.Id)];
-      if ((word & bit) == 0 || !held->Value.Important() || entry.Value.Important()) held = &entry;
-      word |= bit;
+      if ((word & bit) == 0) {
+        ++count;
+        word |= bit;
+        held = &entry;
+      } else if (!held->Value.Important() || entry.Value.Important()) {
+        held = &entry;
+      }
     }
   };
   take(*this);
   for (const TOrvelStyle* other : others) take(*other);
 
-  size_t count = 0;
-  for (const uint64_t word : present) count += static_cast<size_t>(std::popcount(word));
   std::vector<TEntry> merged;
   merged.reserve(count);
   const TEntry* const mine = Entries.data();
