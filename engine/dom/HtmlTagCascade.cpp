@@ -11,7 +11,7 @@
 #include <charconv>
 #include <limits>
 #include <optional>
-#include <tuple>
+#include <span>
 #include <unordered_map>
 
 #include "engine/base/StrUtils.h"
@@ -124,7 +124,26 @@ class TCascadeStylesScope {
 bool CascadesBefore(const TOrvelCssSelector& a, const TOrvelCssSelector& b) {
   const TOrvelSpecificity& x = a.Specificity;
   const TOrvelSpecificity& y = b.Specificity;
-  return std::tie(x.Ids, x.Classes, x.Types, a.Order) < std::tie(y.Ids, y.Classes, y.Types, b.Order);
+  if (x.Ids != y.Ids) return x.Ids < y.Ids;
+  if (x.Classes != y.Classes) return x.Classes < y.Classes;
+  if (x.Types != y.Types) return x.Types < y.Types;
+  return a.Order < b.Order;
+}
+
+// The candidates from several buckets, each in cascade order already, merged run by run into
+// cascade order: fewer comparisons than sorting them whole. RunEnds holds where each run ends.
+thread_local std::vector<const TOrvelCssSelector*> CascadeMergeBuffer;
+void MergeCandidateRuns(std::vector<const TOrvelCssSelector*>& candidates, std::span<const size_t> runEnds) {
+  const auto before = [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) { return CascadesBefore(*a, *b); };
+  std::vector<const TOrvelCssSelector*>& buffer = CascadeMergeBuffer;
+  for (size_t run = 1; run < runEnds.size(); ++run) {
+    const auto first = candidates.begin();
+    const auto middle = first + static_cast<ptrdiff_t>(runEnds[run - 1]);
+    const auto last = first + static_cast<ptrdiff_t>(runEnds[run]);
+    buffer.resize(runEnds[run]);
+    std::merge(first, middle, middle, last, buffer.begin(), before);
+    std::copy(buffer.begin(), buffer.end(), first);
+  }
 }
 
 // The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
@@ -648,10 +667,13 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   candidates.clear();
   if (sheet.Indexed()) {
-    int32_t buckets = 0;
+    constexpr size_t kMaxRuns = 16;
+    std::array<size_t, kMaxRuns> runEnds;
+    size_t buckets = 0;
     const auto add = [&](const TOrvelStylesheet::TSelectorBucket* bucket) {
       if (bucket == nullptr || bucket->empty()) return;
       candidates.insert(candidates.end(), bucket->begin(), bucket->end());
+      if (buckets < kMaxRuns) runEnds[buckets] = candidates.size();
       ++buckets;
     };
     add(sheet.SelectorsByTag(TagId));
@@ -659,8 +681,12 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     ForEachDistinct(ClassIds, [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
     if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
     add(sheet.UniversalSelectors());
-    // Each bucket is in cascade order already; only a mix of them needs sorting.
-    if (buckets > 1) SortSelectorsBySpecificity(candidates);
+    // Each bucket is in cascade order already; only a mix of them needs merging (sorting, for an
+    // element of very many classes).
+    if (buckets > kMaxRuns)
+      SortSelectorsBySpecificity(candidates);
+    else if (buckets > 1)
+      MergeCandidateRuns(candidates, std::span<const size_t>(runEnds.data(), buckets));
   } else {
     for (const auto& selector : sheet.Selectors) {
       const TOrvelCompoundSelector& right = selector->Right;
