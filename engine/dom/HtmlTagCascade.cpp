@@ -146,6 +146,14 @@ void MergeCandidateRuns(std::vector<const TOrvelCssSelector*>& candidates, std::
   }
 }
 
+// The compound names a type other than the element's: the cheapest and most frequent failure,
+// told before a call into the full match. It counts as a compound tested, as the full match does.
+bool RejectedByType(const TOrvelCompoundSelector& compound, int32_t tagId) {
+  if (compound.TagId == StarNameId || compound.TagId == tagId) return false;
+  ++OrvelWork.SelectorSteps;
+  return true;
+}
+
 // The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
 // Bloom filter. A selector that needs an ancestor with a key the filter has never seen cannot
 // match, and is dropped without walking the ancestors; a key that is there may still be a false
@@ -293,6 +301,7 @@ int32_t TOrvelHtmlTag::MatchSelector(const TOrvelCssSelector& selector, bool app
 
 int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure) {
   failure = mfLocal;
+  if (RejectedByType(selector.Right, TagId)) return 0;
   const int32_t r = TOrvelHtmlTag::MatchCompound(selector.Right, applyPseudo);
   if (r == 0 || selector.Left == nullptr) return r;
   TOrvelHtmlTag* parent = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
@@ -328,7 +337,12 @@ int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyP
 
 TOrvelElement* TOrvelHtmlTag::SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo,
                                                      int32_t& result, TMatchFailure& failure) {
+  result = 0;
   for (TOrvelHtmlTag* node = this; node != nullptr;) {
+    if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+      node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+      continue;
+    }
     TMatchFailure nodeFailure;
     result = node->MatchChain(selector, applyPseudo, nodeFailure);
     if (result != 0) {
