@@ -558,7 +558,8 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   // Monospace text is smaller: a size that came from the parent is scaled when the family changes
   // between monospace and other text.
   if (c.Parent != nullptr && !declared.IsKeyword() && c.Declared(osid_font_size).Kind() != pvkLength) {
-    const bool parentMonospace = IsMonospaceFamily(c.Parent->FontFamily);
+    const bool parentMonospace =
+        c.Parent->FontFamily == FontFamily ? monospace : IsMonospaceFamily(c.Parent->FontFamily);
     if (monospace && !parentMonospace) {
       size = size * kMonospaceDefaultSize * 0.0625F;
     } else if (parentMonospace && !monospace) {
