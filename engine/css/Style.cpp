@@ -58,7 +58,16 @@ void ForEachBoxSide(std::span<const T> values, Store store) {
 
 // --- Lookup and storage ---
 
+void TOrvelStyle::RecountWordStarts() {
+  size_t count = 0;
+  for (size_t word = 0; word < FPresent.size(); ++word) {
+    FWordStart[word] = static_cast<uint16_t>(count);
+    count += CountBits(FPresent[word]);
+  }
+}
+
 size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
+  if (IsPredefined(propertyId)) return PlaceOf(propertyId);
   const auto at = std::lower_bound(Entries.begin() + static_cast<ptrdiff_t>(from), Entries.end(), propertyId,
                                    [](const TEntry& entry, int32_t id) { return entry.Id < id; });
   return static_cast<size_t>(at - Entries.begin());
@@ -81,7 +90,10 @@ const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
 TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool important) {
   if (index == Entries.size() || Entries[index].Id != propertyId) {
     Entries.insert(Entries.begin() + static_cast<ptrdiff_t>(index), TEntry{propertyId, {}});
-    if (IsPredefined(propertyId)) FPresent[Word(propertyId)] |= Bit(propertyId);
+    if (IsPredefined(propertyId)) {
+      FPresent[Word(propertyId)] |= Bit(propertyId);
+      for (size_t word = Word(propertyId) + 1; word < FWordStart.size(); ++word) ++FWordStart[word];
+    }
   } else if (Entries[index].Value.Important() && !important) {
     return nullptr;  // a stored important value is kept against a later normal one
   }
@@ -99,6 +111,7 @@ void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
   if (Entries.empty()) {
     Entries = other.Entries;
     FPresent = other.FPresent;
+    FWordStart = other.FWordStart;
     return;
   }
   // Both blocks are in id order: count the ids that are new here, make room for them at the end
@@ -130,6 +143,7 @@ void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
       --theirs;
     }
   }
+  RecountWordStarts();
 }
 
 void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
@@ -185,6 +199,7 @@ void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
   }
   Entries = std::move(merged);
   FPresent = present;
+  RecountWordStarts();
 }
 
 template <typename Predicate>

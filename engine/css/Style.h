@@ -57,9 +57,13 @@ class TOrvelStyle {
   bool IsEmpty() const { return Entries.empty(); }
   // The stored value, or a pvkNone value (not important) when the property has none. A property
   // the block does not hold (most of the computation's questions) is answered by one bit.
+  // A known property's value is found by its place: the entries of the ids before it in its word
+  // of bits follow the entries of the words before.
   const TOrvelPropertyValue& GetProperty(int32_t propertyId) const {
-    if (IsPredefined(propertyId) && (FPresent[Word(propertyId)] & Bit(propertyId)) == 0) return kNoValue;
-    return FindProperty(propertyId);
+    if (!IsPredefined(propertyId)) return FindProperty(propertyId);
+    const size_t word = Word(propertyId);
+    if ((FPresent[word] & Bit(propertyId)) == 0) return kNoValue;
+    return Entries[PlaceOf(propertyId)].Value;
   }
 
   // The block holds a value of some property of the set.
@@ -73,6 +77,7 @@ class TOrvelStyle {
   void Clear() {
     Entries.clear();
     FPresent.fill(0);
+    FWordStart.fill(0);
   }
 
   // A declaration list as text (a style attribute).
@@ -171,6 +176,20 @@ class TOrvelStyle {
   static bool IsPredefined(int32_t propertyId) { return propertyId >= 0 && propertyId < kPredefinedNameCount; }
   static size_t Word(int32_t propertyId) { return static_cast<size_t>(propertyId) / 64; }
   static uint64_t Bit(int32_t propertyId) { return uint64_t{1} << (static_cast<uint32_t>(propertyId) % 64); }
+  // The set bits of the word, counted without the instruction that the targets may lack.
+  static size_t CountBits(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<size_t>((bits * 0x0101010101010101ULL) >> 56);
+  }
+  // The index of a known property's entry, or where it would go.
+  size_t PlaceOf(int32_t propertyId) const {
+    const size_t word = Word(propertyId);
+    return FWordStart[word] + CountBits(FPresent[word] & (Bit(propertyId) - 1));
+  }
+  // FWordStart from FPresent, after the entries changed wholesale.
+  void RecountWordStarts();
   // Entries holds a value of the property.
   bool Holds(int32_t propertyId) const;
   // GetProperty by searching the entries.
@@ -188,6 +207,9 @@ class TOrvelStyle {
   std::vector<TEntry> Entries;  // ascending id, one entry per id
   // One bit per predefined property id (the ids of the known properties): set when Entries holds it.
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> FPresent{};
+  // Per word of FPresent, the number of entries of known ids in the words before it: the index of
+  // the entry of the word's lowest id. (Custom properties, whose ids are not known, come after all.)
+  std::array<uint16_t, (kPredefinedNameCount + 63) / 64> FWordStart{};
 };
 
 }  // namespace orvel

@@ -121,6 +121,51 @@ TEST(Style, MergeFromSeveralBlocksEqualsMergingInTurn) {
   }
 }
 
+// Every way a block changes keeps each held value answered by its own entry, and every other known
+// property answered as absent: ids across all words of the id bits, in any order of storing, through
+// both merges, and after clearing.
+TEST(Style, EveryChangeKeepsEachValueFoundInItsPlace) {
+  const auto expectConsistent = [](const TOrvelStyle& style, std::string_view step) {
+    std::vector<bool> held(kPredefinedNameCount, false);
+    for (const TOrvelStyle::TEntry& entry : style.Properties()) {
+      EXPECT_EQ(&style.GetProperty(entry.Id), &entry.Value) << NameOfId(entry.Id) << " after " << step;
+      if (entry.Id < kPredefinedNameCount) held[static_cast<size_t>(entry.Id)] = true;
+    }
+    for (int32_t id = 0; id < kPredefinedNameCount; ++id) {
+      if (held[static_cast<size_t>(id)]) continue;
+      EXPECT_EQ(style.GetProperty(id).Kind(), pvkNone) << NameOfId(id) << " after " << step;
+    }
+  };
+  // Ids from the last word of bits first, then from the first, then between.
+  const std::vector<int32_t> ids = {kPredefinedNameCount - 1, 0, 64, 63, 130, 200, 1, kPredefinedNameCount - 2, 128};
+  TOrvelStyle style;
+  for (const int32_t id : ids) {
+    TOrvelPropertyValue value;
+    value.SetNumber(static_cast<float>(id), false);
+    style.SetProperty(id, value);
+    expectConsistent(style, "storing " + NameOfId(id));
+  }
+  TOrvelStyle rule, other, custom;
+  rule.ParseDeclarationsText("color: red; width: 1px; z-index: 2", "");
+  other.ParseDeclarationsText("height: 2px; color: blue; top: 1px", "");
+  custom.ParseDeclarationsText("--x: 1; left: 2px", "");
+  style.MergeFrom(rule);
+  expectConsistent(style, "a merge");
+  const TOrvelStyle* several[] = {&other, &rule, &custom};
+  style.MergeFrom(several);
+  expectConsistent(style, "a merge of several");
+  const TOrvelStyle* known[] = {&other, &rule};
+  style.MergeFrom(known);
+  expectConsistent(style, "a merge of several known");
+  TOrvelStyle empty;
+  empty.MergeFrom(other);
+  expectConsistent(empty, "a merge into an empty block");
+  style.Clear();
+  expectConsistent(style, "clearing");
+  style.MergeFrom(known);
+  expectConsistent(style, "a merge after clearing");
+}
+
 TEST(Style, BoxSidesFromOneToFourValues) {
   struct Case {
     std::string_view text;
