@@ -76,12 +76,6 @@ size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
 // Constant-initialised: static initialisers elsewhere may ask a block for a value.
 constinit const TOrvelPropertyValue TOrvelStyle::kNoValue;
 
-bool TOrvelStyle::Holds(int32_t propertyId) const {
-  if (IsPredefined(propertyId)) return (FPresent[Word(propertyId)] & Bit(propertyId)) != 0;
-  const size_t at = LowerBound(propertyId);
-  return at < Entries.size() && Entries[at].Id == propertyId;
-}
-
 const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
   const size_t at = LowerBound(propertyId);
   return at < Entries.size() && Entries[at].Id == propertyId ? Entries[at].Value : kNoValue;

@@ -73,6 +73,12 @@ class TOrvelStyle {
     return any != 0;
   }
 
+  // The block holds a value of the property (for a known property: one bit).
+  bool Holds(int32_t propertyId) const {
+    if (IsPredefined(propertyId)) return (FPresent[Word(propertyId)] & Bit(propertyId)) != 0;
+    return &FindProperty(propertyId) != &kNoValue;
+  }
+
   // Removes every value.
   void Clear() {
     Entries.clear();
@@ -190,8 +196,6 @@ class TOrvelStyle {
   }
   // FWordStart from FPresent, after the entries changed wholesale.
   void RecountWordStarts();
-  // Entries holds a value of the property.
-  bool Holds(int32_t propertyId) const;
   // GetProperty by searching the entries.
   const TOrvelPropertyValue& FindProperty(int32_t propertyId) const;
   // The index of the entry of the id, or of the place where it would go.

@@ -245,6 +245,8 @@ struct TOrvelCssProperties::TComputation {
     Css.*field = LengthOf(propertyId, inherited, Css.*field, field);
   }
   void ReadAbsoluteLength(int32_t propertyId, bool inherited, TOrvelCssLength TCss::*field) const {
+    // An own length that is not declared keeps its default, which is absolute already.
+    if (!inherited && !Style.Holds(propertyId)) return;
     ReadLength(propertyId, inherited, field);
     MakeAbsolute(Css.*field);
   }
