@@ -96,12 +96,14 @@ TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool
 
 void TOrvelStyle::SetProperty(int32_t propertyId, TOrvelPropertyValue value) {
   if (TOrvelPropertyValue* slot = SlotFor(LowerBound(propertyId), propertyId, value.Important())) {
+    FMayDefer = FMayDefer || value.DeferredCalc();
     *slot = std::move(value);
   }
 }
 
 void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
   if (&other == this || other.Entries.empty()) return;  // every value would replace itself
+  FMayDefer = FMayDefer || other.FMayDefer;
   if (Entries.empty()) {
     Entries = other.Entries;
     FPresent = other.FPresent;
@@ -173,7 +175,10 @@ void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
     }
   };
   take(*this);
-  for (const TOrvelStyle* other : others) take(*other);
+  for (const TOrvelStyle* other : others) {
+    take(*other);
+    FMayDefer = FMayDefer || other->FMayDefer;
+  }
 
   std::vector<TEntry> merged;
   merged.reserve(count);
@@ -364,6 +369,7 @@ void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
 }
 
 void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return;
   const TOrvelPropertyValue& value = GetProperty(propertyId);
   if (!value.DeferredCalc()) return;
   const TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
@@ -373,6 +379,7 @@ void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetric
 }
 
 void TOrvelStyle::ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return;
   for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.DeferredCalc(); })) {
     ResolveDeferredCalc(id, metrics);
   }

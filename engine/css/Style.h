@@ -84,6 +84,7 @@ class TOrvelStyle {
     Entries.clear();
     FPresent.fill(0);
     FWordStart.fill(0);
+    FMayDefer = false;
   }
 
   // A declaration list as text (a style attribute).
@@ -214,6 +215,9 @@ class TOrvelStyle {
   // Per word of FPresent, the number of entries of known ids in the words before it: the index of
   // the entry of the word's lowest id. (Custom properties, whose ids are not known, come after all.)
   std::array<uint16_t, (kPredefinedNameCount + 63) / 64> FWordStart{};
+  // Some value stored since the last Clear waited for calc() metrics (it may be resolved since):
+  // without it, resolving deferred calc() has nothing to look for.
+  bool FMayDefer = false;
 };
 
 }  // namespace orvel

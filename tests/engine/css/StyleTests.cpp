@@ -311,5 +311,36 @@ TEST(Style, DeferredCalcWaitsForMetrics) {
             "deferred; min-width: length 2em");
 }
 
+// A value that waits for metrics is found by the resolution in any block it reaches: merged alone,
+// merged among several blocks, into a block that held values before, or in a copy.
+TEST(Style, DeferredCalcIsResolvedWhereverItIsMerged) {
+  TOrvelStyle deferred, plain, other;
+  deferred.ParseDeclarationsText("width: calc(2em + 1px)", "");
+  plain.ParseDeclarationsText("height: 1px", "");
+  other.ParseDeclarationsText("color: red", "");
+  TOrvelCalcMetrics metrics;
+  metrics.FontSize = 20;
+  const auto resolvedWidth = [&](TOrvelStyle style) {
+    style.ResolveAllDeferredCalc(metrics);
+    return DescribeValue(style.GetProperty(osid_width));
+  };
+  TOrvelStyle alone;
+  alone.MergeFrom(deferred);
+  TOrvelStyle afterValues = plain;
+  afterValues.MergeFrom(deferred);
+  const TOrvelStyle* several[] = {&plain, &deferred, &other};
+  TOrvelStyle amongSeveral;
+  amongSeveral.MergeFrom(several);
+  TOrvelStyle intoHolder = other;
+  intoHolder.MergeFrom(several);
+  for (const TOrvelStyle* style : {&deferred, &alone, &afterValues, &amongSeveral, &intoHolder})
+    EXPECT_EQ(resolvedWidth(*style), "length 41px") << DumpStyle(*style);
+
+  TOrvelStyle cleared = amongSeveral;
+  cleared.Clear();
+  cleared.MergeFrom(plain);
+  EXPECT_EQ(resolvedWidth(cleared), "none");
+}
+
 }  // namespace
 }  // namespace orvel
