@@ -10,7 +10,6 @@
 #include <array>
 #include <charconv>
 #include <limits>
-#include <optional>
 #include <span>
 #include <unordered_map>
 
@@ -99,8 +98,8 @@ thread_local std::vector<TPseudoRule> PendingPseudoRules;
 thread_local std::vector<const TOrvelStyle*> CascadeStyles;
 thread_local const TOrvelHtmlTag* CascadeStylesOf = nullptr;
 
-// Gathers the blocks for the element while it lives, and merges them when it ends, also when an
-// exception leaves it.
+// Gathers the blocks for the element from its start until Merge; an exception that leaves it
+// before drops them, and stops the gathering.
 class TCascadeStylesScope {
  public:
   TCascadeStylesScope(const TOrvelHtmlTag& element, TOrvelStyle& declared) : FDeclared(declared) {
@@ -108,6 +107,10 @@ class TCascadeStylesScope {
     CascadeStylesOf = &element;
   }
   ~TCascadeStylesScope() {
+    CascadeStylesOf = nullptr;
+    CascadeStyles.clear();
+  }
+  void Merge() {
     CascadeStylesOf = nullptr;
     if (!CascadeStyles.empty()) FDeclared.MergeFrom(CascadeStyles);
     CascadeStyles.clear();
@@ -715,7 +718,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   PendingPseudoRules.clear();
   TOrvelUsedSelectorLists::TList& used = CascadeUsed;
   used.assign(UsedSelectors->begin(), UsedSelectors->end());
-  std::optional<TCascadeStylesScope> styles(std::in_place, *this, OwnStyle);
+  TCascadeStylesScope styles(*this, OwnStyle);
   if (OwnerRules.empty()) {
     for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
   } else {
@@ -735,7 +738,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     }
     while (next != ownerRules.end()) applyOwnerRule();
   }
-  styles.reset();
+  styles.Merge();
   if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   for (const TPseudoRule& rule : PendingPseudoRules) {
