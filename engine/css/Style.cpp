@@ -1,6 +1,9 @@
 #include "engine/css/Style.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
+#include <tuple>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -55,7 +58,16 @@ void ForEachBoxSide(std::span<const T> values, Store store) {
 
 // --- Lookup and storage ---
 
+void TOrvelStyle::RecountWordStarts() {
+  size_t count = 0;
+  for (size_t word = 0; word < FPresent.size(); ++word) {
+    FWordStart[word] = static_cast<uint16_t>(count);
+    count += CountBits(FPresent[word]);
+  }
+}
+
 size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
+  if (IsPredefined(propertyId)) return PlaceOf(propertyId);
   const auto at = std::lower_bound(Entries.begin() + static_cast<ptrdiff_t>(from), Entries.end(), propertyId,
                                    [](const TEntry& entry, int32_t id) { return entry.Id < id; });
   return static_cast<size_t>(at - Entries.begin());
@@ -63,12 +75,6 @@ size_t TOrvelStyle::LowerBound(int32_t propertyId, size_t from) const {
 
 // Constant-initialised: static initialisers elsewhere may ask a block for a value.
 constinit const TOrvelPropertyValue TOrvelStyle::kNoValue;
-
-bool TOrvelStyle::Holds(int32_t propertyId) const {
-  if (IsPredefined(propertyId)) return (FPresent[Word(propertyId)] & Bit(propertyId)) != 0;
-  const size_t at = LowerBound(propertyId);
-  return at < Entries.size() && Entries[at].Id == propertyId;
-}
 
 const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
   const size_t at = LowerBound(propertyId);
@@ -78,7 +84,10 @@ const TOrvelPropertyValue& TOrvelStyle::FindProperty(int32_t propertyId) const {
 TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool important) {
   if (index == Entries.size() || Entries[index].Id != propertyId) {
     Entries.insert(Entries.begin() + static_cast<ptrdiff_t>(index), TEntry{propertyId, {}});
-    if (IsPredefined(propertyId)) FPresent[Word(propertyId)] |= Bit(propertyId);
+    if (IsPredefined(propertyId)) {
+      FPresent[Word(propertyId)] |= Bit(propertyId);
+      for (size_t word = Word(propertyId) + 1; word < FWordStart.size(); ++word) ++FWordStart[word];
+    }
   } else if (Entries[index].Value.Important() && !important) {
     return nullptr;  // a stored important value is kept against a later normal one
   }
@@ -87,15 +96,18 @@ TOrvelPropertyValue* TOrvelStyle::SlotFor(size_t index, int32_t propertyId, bool
 
 void TOrvelStyle::SetProperty(int32_t propertyId, TOrvelPropertyValue value) {
   if (TOrvelPropertyValue* slot = SlotFor(LowerBound(propertyId), propertyId, value.Important())) {
+    FMayDefer = FMayDefer || value.DeferredCalc();
     *slot = std::move(value);
   }
 }
 
 void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
   if (&other == this || other.Entries.empty()) return;  // every value would replace itself
+  FMayDefer = FMayDefer || other.FMayDefer;
   if (Entries.empty()) {
     Entries = other.Entries;
     FPresent = other.FPresent;
+    FWordStart = other.FWordStart;
     return;
   }
   // Both blocks are in id order: count the ids that are new here, make room for them at the end
@@ -127,6 +139,66 @@ void TOrvelStyle::MergeFrom(const TOrvelStyle& other) {
       --theirs;
     }
   }
+  RecountWordStarts();
+}
+
+void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
+  // Only known properties go through the table below (custom properties, whose ids have no bound,
+  // are rare in rules): blocks with others, and this block among the others, merge one by one.
+  const auto onlyKnown = [](const TOrvelStyle& style) {
+    return style.Entries.empty() || IsPredefined(style.Entries.back().Id);
+  };
+  if (others.size() < 2 || !onlyKnown(*this) ||
+      !std::all_of(others.begin(), others.end(),
+                   [&](const TOrvelStyle* other) { return other != this && onlyKnown(*other); })) {
+    for (const TOrvelStyle* other : others) MergeFrom(*other);
+    return;
+  }
+  // The winner of each id under the importance rule (a later value replaces an earlier one unless
+  // the earlier is important and the later is not), found by walking the blocks in order; only
+  // the slots of ids that some block holds are read, and they are written before.
+  thread_local std::array<const TEntry*, kPredefinedNameCount> winners;
+  std::array<uint64_t, std::tuple_size_v<decltype(FPresent)>> present{};
+  size_t count = 0;  // the ids held
+  const auto take = [&](const TOrvelStyle& style) {
+    for (const TEntry& entry : style.Entries) {
+      const TEntry*& held = winners[static_cast<size_t>(entry.Id)];
+      const uint64_t bit = Bit(entry.Id);
+      uint64_t& word = present[Word(entry.Id)];
+      if ((word & bit) == 0) {
+        ++count;
+        word |= bit;
+        held = &entry;
+      } else if (!held->Value.Important() || entry.Value.Important()) {
+        held = &entry;
+      }
+    }
+  };
+  take(*this);
+  for (const TOrvelStyle* other : others) {
+    take(*other);
+    FMayDefer = FMayDefer || other->FMayDefer;
+  }
+
+  std::vector<TEntry> merged;
+  merged.reserve(count);
+  const TEntry* const mine = Entries.data();
+  const TEntry* const mineEnd = mine + Entries.size();
+  for (size_t w = 0; w < present.size(); ++w) {
+    for (uint64_t word = present[w]; word != 0; word &= word - 1) {
+      const auto id = static_cast<int32_t>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+      const TEntry* entry = winners[static_cast<size_t>(id)];
+      // A value of this block itself is given up, so it moves.
+      if (!std::less<>()(entry, mine) && std::less<>()(entry, mineEnd)) {
+        merged.push_back(std::move(Entries[static_cast<size_t>(entry - mine)]));
+      } else {
+        merged.push_back(*entry);
+      }
+    }
+  }
+  Entries = std::move(merged);
+  FPresent = present;
+  RecountWordStarts();
 }
 
 template <typename Predicate>
@@ -297,6 +369,7 @@ void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
 }
 
 void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return;
   const TOrvelPropertyValue& value = GetProperty(propertyId);
   if (!value.DeferredCalc()) return;
   const TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
@@ -306,6 +379,7 @@ void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetric
 }
 
 void TOrvelStyle::ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return;
   for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.DeferredCalc(); })) {
     ResolveDeferredCalc(id, metrics);
   }

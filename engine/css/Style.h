@@ -13,6 +13,7 @@
 // the block next changes (any non-const call).
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,16 @@
 namespace orvel {
 
 class TOrvelCustomPropertySource;
+
+// A set of known property ids (those below kPredefinedNameCount), one bit each, for asking a block
+// whether it declares any property of a group at once.
+class TOrvelPropertyIdSet {
+ public:
+  constexpr TOrvelPropertyIdSet(std::initializer_list<int32_t> ids) {
+    for (const int32_t id : ids) Words[static_cast<size_t>(id) / 64] |= uint64_t{1} << (static_cast<uint32_t>(id) % 64);
+  }
+  std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
+};
 
 class TOrvelStyle {
  public:
@@ -46,15 +57,34 @@ class TOrvelStyle {
   bool IsEmpty() const { return Entries.empty(); }
   // The stored value, or a pvkNone value (not important) when the property has none. A property
   // the block does not hold (most of the computation's questions) is answered by one bit.
+  // A known property's value is found by its place: the entries of the ids before it in its word
+  // of bits follow the entries of the words before.
   const TOrvelPropertyValue& GetProperty(int32_t propertyId) const {
-    if (IsPredefined(propertyId) && (FPresent[Word(propertyId)] & Bit(propertyId)) == 0) return kNoValue;
-    return FindProperty(propertyId);
+    if (!IsPredefined(propertyId)) return FindProperty(propertyId);
+    const size_t word = Word(propertyId);
+    if ((FPresent[word] & Bit(propertyId)) == 0) return kNoValue;
+    return Entries[PlaceOf(propertyId)].Value;
+  }
+
+  // The block holds a value of some property of the set.
+  bool HoldsAny(const TOrvelPropertyIdSet& set) const {
+    uint64_t any = 0;
+    for (size_t i = 0; i < FPresent.size(); ++i) any |= FPresent[i] & set.Words[i];
+    return any != 0;
+  }
+
+  // The block holds a value of the property (for a known property: one bit).
+  bool Holds(int32_t propertyId) const {
+    if (IsPredefined(propertyId)) return (FPresent[Word(propertyId)] & Bit(propertyId)) != 0;
+    return &FindProperty(propertyId) != &kNoValue;
   }
 
   // Removes every value.
   void Clear() {
     Entries.clear();
     FPresent.fill(0);
+    FWordStart.fill(0);
+    FMayDefer = false;
   }
 
   // A declaration list as text (a style attribute).
@@ -77,6 +107,8 @@ class TOrvelStyle {
   void SetProperty(int32_t propertyId, TOrvelPropertyValue value);
   // Every value of the other block, stored here with SetProperty in the order of its ids.
   void MergeFrom(const TOrvelStyle& other);
+  // MergeFrom of each block in turn, in one pass that copies each winning value once.
+  void MergeFrom(std::span<const TOrvelStyle* const> others);
   // "inherit" for the property, or for each longhand when the id is a shorthand (CssKeywords.h).
   void SetInherit(int32_t propertyId, bool important);
   // ParseLengthToken of the token with the flags and keywords, stored as a length; false, storing
@@ -151,8 +183,20 @@ class TOrvelStyle {
   static bool IsPredefined(int32_t propertyId) { return propertyId >= 0 && propertyId < kPredefinedNameCount; }
   static size_t Word(int32_t propertyId) { return static_cast<size_t>(propertyId) / 64; }
   static uint64_t Bit(int32_t propertyId) { return uint64_t{1} << (static_cast<uint32_t>(propertyId) % 64); }
-  // Entries holds a value of the property.
-  bool Holds(int32_t propertyId) const;
+  // The set bits of the word, counted without the instruction that the targets may lack.
+  static size_t CountBits(uint64_t bits) {
+    bits -= (bits >> 1) & 0x5555555555555555ULL;
+    bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+    bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    return static_cast<size_t>((bits * 0x0101010101010101ULL) >> 56);
+  }
+  // The index of a known property's entry, or where it would go.
+  size_t PlaceOf(int32_t propertyId) const {
+    const size_t word = Word(propertyId);
+    return FWordStart[word] + CountBits(FPresent[word] & (Bit(propertyId) - 1));
+  }
+  // FWordStart from FPresent, after the entries changed wholesale.
+  void RecountWordStarts();
   // GetProperty by searching the entries.
   const TOrvelPropertyValue& FindProperty(int32_t propertyId) const;
   // The index of the entry of the id, or of the place where it would go.
@@ -168,6 +212,12 @@ class TOrvelStyle {
   std::vector<TEntry> Entries;  // ascending id, one entry per id
   // One bit per predefined property id (the ids of the known properties): set when Entries holds it.
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> FPresent{};
+  // Per word of FPresent, the number of entries of known ids in the words before it: the index of
+  // the entry of the word's lowest id. (Custom properties, whose ids are not known, come after all.)
+  std::array<uint16_t, (kPredefinedNameCount + 63) / 64> FWordStart{};
+  // Some value stored since the last Clear waited for calc() metrics (it may be resolved since):
+  // without it, resolving deferred calc() has nothing to look for.
+  bool FMayDefer = false;
 };
 
 }  // namespace orvel

@@ -318,17 +318,27 @@ const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
   positions.Version = FChildrenVersion;
   positions.Count = 0;
   positions.Places.assign(Children.size(), {});
-  std::unordered_map<int32_t, int32_t> ofType;  // counted children by tag
+  // The counted children by tag, in a table indexed by the tag's id (ids are small and dense; -1,
+  // no tag, is the first slot), reused from list to list and left all zero again.
+  thread_local std::vector<int32_t> ofType;
+  const auto slot = [](int32_t tagId) -> int32_t& {
+    const auto index = static_cast<size_t>(std::max(tagId, -1) + 1);
+    if (index >= ofType.size()) ofType.resize(std::max(index + 1, ofType.size() * 2), 0);
+    return ofType[index];
+  };
   for (size_t i = 0; i < Children.size(); ++i) {
     ++OrvelWork.SiblingSteps;
     const TOrvelElement* child = Children[i];
     child->FSiblingPosition = static_cast<int32_t>(i);
     if (!IsCountedSibling(child)) continue;
     positions.Places[i].Ordinal = ++positions.Count;
-    positions.Places[i].TypeOrdinal = ++ofType[child->GetTagId()];
+    positions.Places[i].TypeOrdinal = ++slot(child->GetTagId());
   }
   for (size_t i = 0; i < Children.size(); ++i) {
-    if (positions.Places[i].Ordinal != 0) positions.Places[i].TypeCount = ofType[Children[i]->GetTagId()];
+    if (positions.Places[i].Ordinal != 0) positions.Places[i].TypeCount = slot(Children[i]->GetTagId());
+  }
+  for (size_t i = 0; i < Children.size(); ++i) {
+    if (positions.Places[i].Ordinal != 0) slot(Children[i]->GetTagId()) = 0;
   }
   return positions;
 }

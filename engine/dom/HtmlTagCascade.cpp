@@ -10,7 +10,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
-#include <tuple>
+#include <span>
 #include <unordered_map>
 
 #include "engine/base/StrUtils.h"
@@ -92,12 +92,69 @@ struct TPseudoRule {
 };
 thread_local std::vector<TPseudoRule> PendingPseudoRules;
 
+// The blocks of the rules that apply to the element whose candidates are being applied, in
+// cascade order: merged into its declared values at once when all are known, so that each value
+// is copied once instead of once per later rule.
+thread_local std::vector<const TOrvelStyle*> CascadeStyles;
+thread_local const TOrvelHtmlTag* CascadeStylesOf = nullptr;
+
+// Gathers the blocks for the element from its start until Merge; an exception that leaves it
+// before drops them, and stops the gathering.
+class TCascadeStylesScope {
+ public:
+  TCascadeStylesScope(const TOrvelHtmlTag& element, TOrvelStyle& declared) : FDeclared(declared) {
+    CascadeStyles.clear();
+    CascadeStylesOf = &element;
+  }
+  ~TCascadeStylesScope() {
+    CascadeStylesOf = nullptr;
+    CascadeStyles.clear();
+  }
+  void Merge() {
+    CascadeStylesOf = nullptr;
+    if (!CascadeStyles.empty()) FDeclared.MergeFrom(CascadeStyles);
+    CascadeStyles.clear();
+  }
+  TCascadeStylesScope(const TCascadeStylesScope&) = delete;
+  TCascadeStylesScope& operator=(const TCascadeStylesScope&) = delete;
+
+ private:
+  TOrvelStyle& FDeclared;
+};
+
 // The cascade order within one style sheet: ascending specificity (ids, then classes, then types),
 // then source order.
 bool CascadesBefore(const TOrvelCssSelector& a, const TOrvelCssSelector& b) {
   const TOrvelSpecificity& x = a.Specificity;
   const TOrvelSpecificity& y = b.Specificity;
-  return std::tie(x.Ids, x.Classes, x.Types, a.Order) < std::tie(y.Ids, y.Classes, y.Types, b.Order);
+  if (x.Ids != y.Ids) return x.Ids < y.Ids;
+  if (x.Classes != y.Classes) return x.Classes < y.Classes;
+  if (x.Types != y.Types) return x.Types < y.Types;
+  return a.Order < b.Order;
+}
+
+// The candidates from several buckets, each in cascade order already, merged run by run into
+// cascade order: fewer comparisons than sorting them whole. RunEnds holds where each run ends.
+thread_local std::vector<const TOrvelCssSelector*> CascadeMergeBuffer;
+void MergeCandidateRuns(std::vector<const TOrvelCssSelector*>& candidates, std::span<const size_t> runEnds) {
+  const auto before = [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) { return CascadesBefore(*a, *b); };
+  std::vector<const TOrvelCssSelector*>& buffer = CascadeMergeBuffer;
+  for (size_t run = 1; run < runEnds.size(); ++run) {
+    const auto first = candidates.begin();
+    const auto middle = first + static_cast<ptrdiff_t>(runEnds[run - 1]);
+    const auto last = first + static_cast<ptrdiff_t>(runEnds[run]);
+    buffer.resize(runEnds[run]);
+    std::merge(first, middle, middle, last, buffer.begin(), before);
+    std::copy(buffer.begin(), buffer.end(), first);
+  }
+}
+
+// The compound names a type other than the element's: the cheapest and most frequent failure,
+// told before a call into the full match. It counts as a compound tested, as the full match does.
+bool RejectedByType(const TOrvelCompoundSelector& compound, int32_t tagId) {
+  if (compound.TagId == StarNameId || compound.TagId == tagId) return false;
+  ++OrvelWork.SelectorSteps;
+  return true;
 }
 
 // The tag, id and class ids of the ancestors of the element that the cascade is at, as a counting
@@ -247,6 +304,7 @@ int32_t TOrvelHtmlTag::MatchSelector(const TOrvelCssSelector& selector, bool app
 
 int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure) {
   failure = mfLocal;
+  if (RejectedByType(selector.Right, TagId)) return 0;
   const int32_t r = TOrvelHtmlTag::MatchCompound(selector.Right, applyPseudo);
   if (r == 0 || selector.Left == nullptr) return r;
   TOrvelHtmlTag* parent = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
@@ -282,7 +340,12 @@ int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyP
 
 TOrvelElement* TOrvelHtmlTag::SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo,
                                                      int32_t& result, TMatchFailure& failure) {
+  result = 0;
   for (TOrvelHtmlTag* node = this; node != nullptr;) {
+    if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+      node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+      continue;
+    }
     TMatchFailure nodeFailure;
     result = node->MatchChain(selector, applyPseudo, nodeFailure);
     if (result != 0) {
@@ -621,10 +684,13 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   candidates.clear();
   if (sheet.Indexed()) {
-    int32_t buckets = 0;
+    constexpr size_t kMaxRuns = 16;
+    std::array<size_t, kMaxRuns> runEnds;
+    size_t buckets = 0;
     const auto add = [&](const TOrvelStylesheet::TSelectorBucket* bucket) {
       if (bucket == nullptr || bucket->empty()) return;
       candidates.insert(candidates.end(), bucket->begin(), bucket->end());
+      if (buckets < kMaxRuns) runEnds[buckets] = candidates.size();
       ++buckets;
     };
     add(sheet.SelectorsByTag(TagId));
@@ -632,8 +698,12 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     ForEachDistinct(ClassIds, [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
     if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
     add(sheet.UniversalSelectors());
-    // Each bucket is in cascade order already; only a mix of them needs sorting.
-    if (buckets > 1) SortSelectorsBySpecificity(candidates);
+    // Each bucket is in cascade order already; only a mix of them needs merging (sorting, for an
+    // element of very many classes).
+    if (buckets > kMaxRuns)
+      SortSelectorsBySpecificity(candidates);
+    else if (buckets > 1)
+      MergeCandidateRuns(candidates, std::span<const size_t>(runEnds.data(), buckets));
   } else {
     for (const auto& selector : sheet.Selectors) {
       const TOrvelCompoundSelector& right = selector->Right;
@@ -648,6 +718,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   PendingPseudoRules.clear();
   TOrvelUsedSelectorLists::TList& used = CascadeUsed;
   used.assign(UsedSelectors->begin(), UsedSelectors->end());
+  TCascadeStylesScope styles(*this, OwnStyle);
   if (OwnerRules.empty()) {
     for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
   } else {
@@ -667,6 +738,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     }
     while (next != ownerRules.end()) applyOwnerRule();
   }
+  styles.Merge();
   if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   for (const TPseudoRule& rule : PendingPseudoRules) {
@@ -745,7 +817,10 @@ bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
-  OwnStyle.MergeFrom(style);
+  if (CascadeStylesOf == this)
+    CascadeStyles.push_back(&style);
+  else
+    OwnStyle.MergeFrom(style);
   FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }

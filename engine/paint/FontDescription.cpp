@@ -111,11 +111,18 @@ TOrvelFontMetrics ScaleDesignMetrics(float size, const TOrvelDesignMetrics& desi
 }
 
 bool IsMonospaceFamily(std::string_view familyList) {
-  const size_t first = familyList.find_first_not_of(" \t\"'");
-  if (first == std::string_view::npos) return false;
-  std::string_view name = familyList.substr(first);
-  name = name.substr(0, name.find_first_of("\"',"));
-  return LowerEquals(TrimChars(name, kBlanks), "monospace");
+  // Scanned by hand, without building strings or searching character sets: the cascade asks this
+  // for every element and its parent.
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
+  size_t first = 0;
+  while (first < familyList.size() && (familyList[first] == ' ' || familyList[first] == '\t' ||
+                                       familyList[first] == '"' || familyList[first] == '\''))
+    ++first;
+  size_t end = first;
+  while (end < familyList.size() && familyList[end] != '"' && familyList[end] != '\'' && familyList[end] != ',') ++end;
+  while (first < end && isBlank(familyList[first])) ++first;
+  while (end > first && isBlank(familyList[end - 1])) --end;
+  return end - first == 9 && LowerEquals(familyList.substr(first, 9), "monospace");
 }
 
 }  // namespace orvel

@@ -26,6 +26,7 @@ constexpr bool kOwn = false;
 
 const TOrvelCssLength kAuto = TOrvelCssLength::CreateKeyword(0);  // also none and normal where they come first
 const TOrvelCssLength kZero;
+const TOrvelCssLength kZeroPixels = TOrvelCssLength::Create(0, cssUnitsPx);  // the width of a side without border
 const TOrvelCssLength kMediumBorderWidth = TOrvelCssLength::Create(3, cssUnitsPx);
 
 // font-weight keywords, and the font-size keywords past the seven absolute sizes.
@@ -89,6 +90,10 @@ constexpr TRadiusField kRadii[] = {{osid_border_top_left_radius_x, &TOrvelCssBor
                                    {osid_border_bottom_right_radius_y, &TOrvelCssBorderRadii::BottomRightY},
                                    {osid_border_bottom_left_radius_x, &TOrvelCssBorderRadii::BottomLeftX},
                                    {osid_border_bottom_left_radius_y, &TOrvelCssBorderRadii::BottomLeftY}};
+constexpr TOrvelPropertyIdSet kRadiusIds = {
+    osid_border_top_left_radius_x,     osid_border_top_left_radius_y,    osid_border_top_right_radius_x,
+    osid_border_top_right_radius_y,    osid_border_bottom_right_radius_x, osid_border_bottom_right_radius_y,
+    osid_border_bottom_left_radius_x, osid_border_bottom_left_radius_y};
 
 // For values the source's lookups cannot name (inside Borders, or of another type than their
 // field): the declared value when it is of the kind, the parent's on "inherit", else the default.
@@ -194,34 +199,63 @@ float KeywordFontWeight(int32_t keyword, float parentWeight) {
 
 // What one computation works with. The reads assign a field from the element's declared value,
 // from the parent's field when the property is inherited or declared "inherit", and otherwise
-// leave the default that SetDefaults put into the field.
+// leave the default that SetDefaults put into the field. They follow the rule of the source's
+// lookups (DeclaredValueSource.h) but read the declared block the computation holds, so that the
+// many properties an element does not declare cost one bit test each and no call through the
+// source.
 struct TOrvelCssProperties::TComputation {
   TOrvelCssProperties& Css;
   TOrvelDeclaredValueSource& Element;
   const TOrvelCssProperties* Parent;  // null for the root
   TOrvelFontCache* Document;          // null without a document
   TOrvelLengthContext Context;
+  // The element's declared block; resolving deferred calc() changes its values, never the block.
+  const TOrvelStyle& Style = Element.GetDeclaredStyle();
 
-  const TOrvelPropertyValue& Declared(int32_t propertyId) const {
-    return Element.GetDeclaredStyle().GetProperty(propertyId);
+  const TOrvelPropertyValue& Declared(int32_t propertyId) const { return Style.GetProperty(propertyId); }
+  // The parent's computed values when a read that found no usable declared value inherits.
+  const TOrvelCssProperties* InheritFrom(const TOrvelPropertyValue& value, bool inherited) const {
+    return inherited || value.Kind() == pvkInherit ? Parent : nullptr;
+  }
+  // The declared value when it is of the kind, else the parent's field when inheriting, else the
+  // default.
+  template <TOrvelPropertyValueKind Kind, typename T, typename TField, typename TRead>
+  T Lookup(int32_t propertyId, bool inherited, const T& defaultValue, TField TCss::*parentField, TRead read) const {
+    const TOrvelPropertyValue& value = Declared(propertyId);
+    if (value.Kind() == Kind) return read(value);
+    if (const TOrvelCssProperties* parent = InheritFrom(value, inherited)) return T(parent->*parentField);
+    return defaultValue;
+  }
+  TOrvelCssLength LengthOf(int32_t propertyId, bool inherited, const TOrvelCssLength& defaultValue,
+                           TOrvelCssLength TCss::*field) const {
+    return Lookup<pvkLength>(propertyId, inherited, defaultValue, field,
+                             [](const TOrvelPropertyValue& v) { return v.Length(); });
+  }
+  TOrvelWebColor ColorOf(int32_t propertyId, bool inherited, const TOrvelWebColor& defaultValue,
+                         TOrvelWebColor TCss::*field) const {
+    return Lookup<pvkColor>(propertyId, inherited, defaultValue, field,
+                            [](const TOrvelPropertyValue& v) { return v.Color(); });
   }
   template <class T>
   void ReadEnum(int32_t propertyId, bool inherited, T TCss::*field) const {
-    Css.*field =
-        static_cast<T>(Element.GetEnumProperty(propertyId, inherited, static_cast<int32_t>(Css.*field), field));
+    Css.*field = static_cast<T>(Lookup<pvkKeyword>(propertyId, inherited, static_cast<int32_t>(Css.*field), field,
+                                                   [](const TOrvelPropertyValue& v) { return v.Keyword(); }));
   }
   void ReadLength(int32_t propertyId, bool inherited, TOrvelCssLength TCss::*field) const {
-    Css.*field = Element.GetLengthProperty(propertyId, inherited, Css.*field, field);
+    Css.*field = LengthOf(propertyId, inherited, Css.*field, field);
   }
   void ReadAbsoluteLength(int32_t propertyId, bool inherited, TOrvelCssLength TCss::*field) const {
+    // An own length that is not declared keeps its default, which is absolute already.
+    if (!inherited && !Style.Holds(propertyId)) return;
     ReadLength(propertyId, inherited, field);
     MakeAbsolute(Css.*field);
   }
   void ReadNumber(int32_t propertyId, bool inherited, float TCss::*field) const {
-    Css.*field = Element.GetNumberProperty(propertyId, inherited, Css.*field, field);
+    Css.*field = Lookup<pvkNumber>(propertyId, inherited, Css.*field, field,
+                                   [](const TOrvelPropertyValue& v) { return v.Number(); });
   }
   void ReadColor(int32_t propertyId, bool inherited, TOrvelWebColor TCss::*field) const {
-    Css.*field = Css.ResolveCurrentColor(Element.GetColorProperty(propertyId, inherited, Css.*field, field));
+    Css.*field = Css.ResolveCurrentColor(ColorOf(propertyId, inherited, Css.*field, field));
   }
   // The rule of the source's string lookup, but assigned into the field's own buffer instead of
   // through a copy, so a restyle allocates nothing. False when the default stays.
@@ -401,7 +435,7 @@ void TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   const TComputation c{*this, element, element.GetParentCss(), document, InitLengthContext(element)};
   SetDefaults();
 
-  Color = element.GetColorProperty(osid_color, kInherited, Color, &TCss::Color);
+  Color = c.ColorOf(osid_color, kInherited, Color, &TCss::Color);
 
   c.ReadEnum(osid_position, kOwn, &TCss::Position);
   c.ReadEnum(osid_display, kOwn, &TCss::Display);
@@ -493,7 +527,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   parentMetrics.ViewportHeight = c.Context.Media.Height;
   c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics);
 
-  const TOrvelCssLength declared = c.Element.GetLengthProperty(osid_font_size, kInherited, FontSize, &TCss::FontSize);
+  const TOrvelCssLength declared = c.LengthOf(osid_font_size, kInherited, FontSize, &TCss::FontSize);
   const bool monospace = IsMonospaceFamily(FontFamily);
   float size = 0;
   if (declared.IsKeyword()) {
@@ -526,7 +560,8 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   // Monospace text is smaller: a size that came from the parent is scaled when the family changes
   // between monospace and other text.
   if (c.Parent != nullptr && !declared.IsKeyword() && c.Declared(osid_font_size).Kind() != pvkLength) {
-    const bool parentMonospace = IsMonospaceFamily(c.Parent->FontFamily);
+    const bool parentMonospace =
+        c.Parent->FontFamily == FontFamily ? monospace : IsMonospaceFamily(c.Parent->FontFamily);
     if (monospace && !parentMonospace) {
       size = size * kMonospaceDefaultSize * 0.0625F;
     } else if (parentMonospace && !monospace) {
@@ -536,8 +571,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   SetFontSize(size);
   TreeRootFontSize = c.Parent == nullptr ? size : AncestorRootFontSize(c.Element);
 
-  const TOrvelCssLength weight =
-      c.Element.GetLengthProperty(osid_font_weight, kInherited, FontWeight, &TCss::FontWeight);
+  const TOrvelCssLength weight = c.LengthOf(osid_font_weight, kInherited, FontWeight, &TCss::FontWeight);
   if (weight.IsKeyword()) {
     const float parentWeight = c.Parent != nullptr ? std::nearbyint(c.Parent->FontWeight.Value()) : 400;
     FontWeight = TOrvelCssLength::Create(KeywordFontWeight(weight.Keyword(), parentWeight), cssUnitsNone);
@@ -563,7 +597,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   c.ReadString(osid_text_emphasis_style, kInherited, &TCss::TextEmphasisStyle);
   c.ReadEnum(osid_text_emphasis_position, kInherited, &TCss::TextEmphasisPosition);
   const TOrvelWebColor emphasisColor =
-      c.Element.GetColorProperty(osid_text_emphasis_color, kInherited, TextEmphasisColor, &TCss::TextEmphasisColor);
+      c.ColorOf(osid_text_emphasis_color, kInherited, TextEmphasisColor, &TCss::TextEmphasisColor);
   TextEmphasisColor = ResolveCurrentColor(emphasisColor);
   if (c.Parent != nullptr) {
     if (TextEmphasisStyle.empty() || LowerEquals(TextEmphasisStyle, "initial") ||
@@ -614,12 +648,16 @@ void TOrvelCssProperties::ComputeBorders(const TComputation& c) {
                                              parentSide ? &parentSide->Color : nullptr, side.Color));
     side.Style = ReadOwn(c.Declared(ids.Style), pvkKeyword, &TOrvelPropertyValue::Keyword,
                          parentSide ? &parentSide->Style : nullptr, side.Style);
-    const TOrvelCssLength width = side.Style == bsNone || side.Style == bsHidden
-                                      ? kZero
-                                      : ReadOwn(c.Declared(ids.Width), pvkLength, &TOrvelPropertyValue::Length,
-                                                parentSide ? &parentSide->Width : nullptr, side.Width);
+    if (side.Style == bsNone || side.Style == bsHidden) {
+      side.Width = kZeroPixels;
+      continue;
+    }
+    const TOrvelCssLength width = ReadOwn(c.Declared(ids.Width), pvkLength, &TOrvelPropertyValue::Length,
+                                          parentSide ? &parentSide->Width : nullptr, side.Width);
     side.Width = ResolveBorderWidth(c, width);
   }
+  // Undeclared radii keep SetDefaults' zeros, which are absolute already.
+  if (!c.Style.HoldsAny(kRadiusIds)) return;
   for (const TRadiusField& field : kRadii) {
     TOrvelCssLength& radius = Borders.Radii.*field.Radius;
     radius = ReadOwn(c.Declared(field.Id), pvkLength, &TOrvelPropertyValue::Length,
@@ -712,8 +750,8 @@ void TOrvelCssProperties::ComputeFlex(const TComputation& c) {
 
 void TOrvelCssProperties::ComputeGrid(const TComputation& c) {
   if (IsGridContainer(Display)) {
-    const std::span<const TOrvelCssLength> columns = c.Element.GetLengthListProperty(osid_grid_template_columns);
-    const std::span<const TOrvelCssLength> rows = c.Element.GetLengthListProperty(osid_grid_template_rows);
+    const std::span<const TOrvelCssLength> columns = c.Declared(osid_grid_template_columns).LengthList();
+    const std::span<const TOrvelCssLength> rows = c.Declared(osid_grid_template_rows).LengthList();
     GridTemplateColumns.assign(columns.begin(), columns.end());
     GridTemplateRows.assign(rows.begin(), rows.end());
     for (TOrvelCssLength& track : GridTemplateColumns) c.MakeAbsolute(track);

@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -77,6 +78,92 @@ TEST(Style, MergeFromInterleavesIdsAndAnswersEveryProperty) {
       EXPECT_NE(into.GetProperty(entry.Id).Kind(), pvkNone) << NameOfId(entry.Id) << " after " << c.from;
     EXPECT_EQ(into.GetProperty(osid_max_width).Kind(), pvkNone);
   }
+}
+
+// Several blocks at once give what merging them one after another gives: the importance rule across
+// all of them, the receiving block's own values (moved, not copied) and custom properties included.
+TEST(Style, MergeFromSeveralBlocksEqualsMergingInTurn) {
+  struct Case {
+    std::string_view into;
+    std::vector<std::string_view> from;
+  };
+  const Case cases[] = {
+      {"", {"color: red; width: 1px", "width: 2px; height: 3px", "color: blue"}},
+      {"width: 1px !important; content: 'a'", {"width: 2px; content: 'b'", "height: 1px", "width: 3px !important"}},
+      {"color: red", {"color: blue !important", "color: green", "color: black !important; top: 1px"}},
+      {"margin-top: 1px", {"", "z-index: 2 !important", "", "z-index: 3; margin-top: 4px"}},
+      {"--a: 1; color: red", {"--b: 2; color: blue", "width: 1px"}},
+      {"color: red", {"--a: 1", "color: blue; --a: 2"}},
+      {"", {"font-family: serif; content: 'x'", "content: 'y' !important", "content: 'z'"}},
+  };
+  for (const Case& c : cases) {
+    std::vector<TOrvelStyle> blocks(c.from.size());
+    std::vector<const TOrvelStyle*> pointers;
+    for (size_t i = 0; i < c.from.size(); ++i) {
+      blocks[i].ParseDeclarationsText(c.from[i], "");
+      pointers.push_back(&blocks[i]);
+    }
+    TOrvelStyle together, inTurn;
+    together.ParseDeclarationsText(c.into, "");
+    inTurn.ParseDeclarationsText(c.into, "");
+    together.MergeFrom(pointers);
+    for (const TOrvelStyle& block : blocks) inTurn.MergeFrom(block);
+    EXPECT_EQ(DumpStyle(together), DumpStyle(inTurn)) << c.into;
+    EXPECT_EQ(together.GetProperty(osid_max_width).Kind(), pvkNone) << c.into;
+    for (const TOrvelStyle::TEntry& entry : inTurn.Properties())
+      EXPECT_NE(together.GetProperty(entry.Id).Kind(), pvkNone) << NameOfId(entry.Id) << " into " << c.into;
+    // The blocks merged from stay as they were.
+    for (size_t i = 0; i < c.from.size(); ++i) {
+      TOrvelStyle again;
+      again.ParseDeclarationsText(c.from[i], "");
+      EXPECT_EQ(DumpStyle(blocks[i]), DumpStyle(again)) << c.from[i];
+    }
+  }
+}
+
+// Every way a block changes keeps each held value answered by its own entry, and every other known
+// property answered as absent: ids across all words of the id bits, in any order of storing, through
+// both merges, and after clearing.
+TEST(Style, EveryChangeKeepsEachValueFoundInItsPlace) {
+  const auto expectConsistent = [](const TOrvelStyle& style, std::string_view step) {
+    std::vector<bool> held(kPredefinedNameCount, false);
+    for (const TOrvelStyle::TEntry& entry : style.Properties()) {
+      EXPECT_EQ(&style.GetProperty(entry.Id), &entry.Value) << NameOfId(entry.Id) << " after " << step;
+      if (entry.Id < kPredefinedNameCount) held[static_cast<size_t>(entry.Id)] = true;
+    }
+    for (int32_t id = 0; id < kPredefinedNameCount; ++id) {
+      if (held[static_cast<size_t>(id)]) continue;
+      EXPECT_EQ(style.GetProperty(id).Kind(), pvkNone) << NameOfId(id) << " after " << step;
+    }
+  };
+  // Ids from the last word of bits first, then from the first, then between.
+  const std::vector<int32_t> ids = {kPredefinedNameCount - 1, 0, 64, 63, 130, 200, 1, kPredefinedNameCount - 2, 128};
+  TOrvelStyle style;
+  for (const int32_t id : ids) {
+    TOrvelPropertyValue value;
+    value.SetNumber(static_cast<float>(id), false);
+    style.SetProperty(id, value);
+    expectConsistent(style, "storing " + NameOfId(id));
+  }
+  TOrvelStyle rule, other, custom;
+  rule.ParseDeclarationsText("color: red; width: 1px; z-index: 2", "");
+  other.ParseDeclarationsText("height: 2px; color: blue; top: 1px", "");
+  custom.ParseDeclarationsText("--x: 1; left: 2px", "");
+  style.MergeFrom(rule);
+  expectConsistent(style, "a merge");
+  const TOrvelStyle* several[] = {&other, &rule, &custom};
+  style.MergeFrom(several);
+  expectConsistent(style, "a merge of several");
+  const TOrvelStyle* known[] = {&other, &rule};
+  style.MergeFrom(known);
+  expectConsistent(style, "a merge of several known");
+  TOrvelStyle empty;
+  empty.MergeFrom(other);
+  expectConsistent(empty, "a merge into an empty block");
+  style.Clear();
+  expectConsistent(style, "clearing");
+  style.MergeFrom(known);
+  expectConsistent(style, "a merge after clearing");
 }
 
 TEST(Style, BoxSidesFromOneToFourValues) {
@@ -222,6 +309,37 @@ TEST(Style, DeferredCalcWaitsForMetrics) {
             "margin: tokens [calc(1vw) 0] deferred; margin-top: length 5px; margin-right: length 0px; "
             "margin-bottom: length 5px; margin-left: length 0px; width: length 41px; height: tokens [calc(1ex)] "
             "deferred; min-width: length 2em");
+}
+
+// A value that waits for metrics is found by the resolution in any block it reaches: merged alone,
+// merged among several blocks, into a block that held values before, or in a copy.
+TEST(Style, DeferredCalcIsResolvedWhereverItIsMerged) {
+  TOrvelStyle deferred, plain, other;
+  deferred.ParseDeclarationsText("width: calc(2em + 1px)", "");
+  plain.ParseDeclarationsText("height: 1px", "");
+  other.ParseDeclarationsText("color: red", "");
+  TOrvelCalcMetrics metrics;
+  metrics.FontSize = 20;
+  const auto resolvedWidth = [&](TOrvelStyle style) {
+    style.ResolveAllDeferredCalc(metrics);
+    return DescribeValue(style.GetProperty(osid_width));
+  };
+  TOrvelStyle alone;
+  alone.MergeFrom(deferred);
+  TOrvelStyle afterValues = plain;
+  afterValues.MergeFrom(deferred);
+  const TOrvelStyle* several[] = {&plain, &deferred, &other};
+  TOrvelStyle amongSeveral;
+  amongSeveral.MergeFrom(several);
+  TOrvelStyle intoHolder = other;
+  intoHolder.MergeFrom(several);
+  for (const TOrvelStyle* style : {&deferred, &alone, &afterValues, &amongSeveral, &intoHolder})
+    EXPECT_EQ(resolvedWidth(*style), "length 41px") << DumpStyle(*style);
+
+  TOrvelStyle cleared = amongSeveral;
+  cleared.Clear();
+  cleared.MergeFrom(plain);
+  EXPECT_EQ(resolvedWidth(cleared), "none");
 }
 
 }  // namespace

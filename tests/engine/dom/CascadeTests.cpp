@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/StringId.h"
@@ -159,6 +160,38 @@ TEST(Cascade, SpecificityThenSourceOrder) {
   EXPECT_EQ(Declared(p, "width"), "1px");
   EXPECT_EQ(Declared(p, "text-align"), "kw 0");  // the id rule, though earlier
   EXPECT_EQ(Declared(p, "height"), "5px");       // the class rule, though earlier
+}
+
+// The rules come from one bucket per tag, class, id and the universal rules; however many buckets
+// an element draws from, they apply in cascade order, and the last rule of the highest specificity
+// wins.
+TEST(Cascade, RulesFromManyBucketsApplyInCascadeOrder) {
+  for (const int classes : {1, 3, 15, 16, 40}) {
+    std::string html = "<p id=x class='";
+    std::string css = "* { width: 1px } #x { top: 1px } p { height: 1px }";
+    for (int i = classes - 1; i >= 0; --i) {
+      html += "c" + std::to_string(i) + " ";
+      // Two-class rules outrank one-class rules of any source order; later rules of one rank win.
+      css += " .c" + std::to_string(i) + " { width: " + std::to_string(10 + i) + "px }";
+      if (i % 2 == 0) css += " p.c" + std::to_string(i) + " { height: " + std::to_string(10 + i) + "px }";
+    }
+    TTestPage page(html + "'>t</p>");
+    page.Cascade(css + " p { height: 2px } * { top: 2px }");
+    const TOrvelHtmlTag* p = page.First("p");
+    const std::vector<TOrvelUsedSelector>& used = p->GetUsedSelectors();
+    const size_t typed = static_cast<size_t>((classes + 1) / 2);
+    ASSERT_EQ(used.size(), 5 + static_cast<size_t>(classes) + typed) << classes << " classes";
+    for (size_t i = 1; i < used.size(); ++i) {
+      const TOrvelCssSelector& a = *used[i - 1].Selector;
+      const TOrvelCssSelector& b = *used[i].Selector;
+      EXPECT_LT(std::make_tuple(a.Specificity.Ids, a.Specificity.Classes, a.Specificity.Types, a.Order),
+                std::make_tuple(b.Specificity.Ids, b.Specificity.Classes, b.Specificity.Types, b.Order))
+          << classes << " classes, at " << i;
+    }
+    EXPECT_EQ(Declared(p, "width"), "10px") << classes << " classes";  // .c0 comes last in the sheet
+    EXPECT_EQ(Declared(p, "height"), "10px") << classes << " classes";
+    EXPECT_EQ(Declared(p, "top"), "1px") << classes << " classes";  // the id rule over a later universal one
+  }
 }
 
 TEST(Cascade, OriginsImportanceAndTheInlineStyle) {

@@ -87,7 +87,9 @@ TEST(OrvelFontFamily, MonospaceIsTheFirstName) {
   const std::pair<const char*, bool> cases[] = {
       {" 'Monospace', serif", true}, {"serif, monospace", false}, {"\"monospace\"", true},
       {"\tmonospace , serif", true}, {"monospaced", false},       {"", false},
-      {"' ', monospace", false},
+      {"' ', monospace", false},    {"\n monospace\r, serif", true}, {"\f", false},
+      {"MONOSPACE", true},          {"'monospace ", true},           {"mono space", false},
+      {"monospace2, monospace", false},
   };
   for (const auto& [list, expected] : cases) EXPECT_EQ(IsMonospaceFamily(list), expected) << "list [" << list << "]";
 }
