@@ -204,7 +204,8 @@ void AddRoundRectFigure(cairo_t* cr, float x, float y, float w, float h, const T
 
 TOrvelRasterCanvas::TOrvelRasterCanvas(const std::string& fontConfigFile)
     : FFontLibrary(std::make_unique<TOrvelRasterFontLibrary>(fontConfigFile)),
-      FScreen(std::make_unique<TOrvelRasterTarget>()) {}
+      FScreen(std::make_unique<TOrvelRasterTarget>()),
+      FGradients(std::make_unique<TOrvelRasterGradients>()) {}
 
 TOrvelRasterCanvas::~TOrvelRasterCanvas() {
   // One by one while the canvas is whole: an SVG image releases its images and font through it.
@@ -438,18 +439,28 @@ void AddColorStops(cairo_pattern_t* pattern, const TOrvelColorPoints& points) {
   }
 }
 
+bool SamePoints(const TOrvelColorPoints& a, const TOrvelColorPoints& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const TOrvelColorPoint& p, const TOrvelColorPoint& q) {
+    return p.Offset == q.Offset && p.Color == q.Color && p.HintValue == q.HintValue && p.IsHint == q.IsHint;
+  });
+}
+
 // The gradient as a cairo pattern in the user space of its coordinates (null with fewer than two
 // points, or for an ellipse without area, which paints its last colour throughout). With
-// withTransform a gradient in a bounding box's unit square is carried onto the box.
+// withTransform a gradient in a bounding box's unit square is carried onto the box. The pattern
+// comes from the cache when a gradient of the same points and geometry was made lately.
 template <class TLayer>
-TCairoPattern MakeGradientPattern(const TLayer& gradient, bool withTransform) {
+TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gradient, bool withTransform) {
   if (gradient.Points.size() < 2) return nullptr;
-  TCairoPattern pattern;
+  constexpr bool linear = std::is_same_v<TLayer, TOrvelLinearGradientLayer>;
+  float geometry[4];
   cairo_matrix_t placement;  // from the user space to the pattern's
   cairo_matrix_init_identity(&placement);
-  if constexpr (std::is_same_v<TLayer, TOrvelLinearGradientLayer>) {
-    pattern.reset(cairo_pattern_create_linear(gradient.StartPoint.X, gradient.StartPoint.Y, gradient.EndPoint.X,
-                                              gradient.EndPoint.Y));
+  if constexpr (linear) {
+    geometry[0] = gradient.StartPoint.X;
+    geometry[1] = gradient.StartPoint.Y;
+    geometry[2] = gradient.EndPoint.X;
+    geometry[3] = gradient.EndPoint.Y;
   } else {
     const double rx = gradient.RadiusX;
     const double ry = gradient.RadiusY;
@@ -457,10 +468,12 @@ TCairoPattern MakeGradientPattern(const TLayer& gradient, bool withTransform) {
       const TOrvelWebColor& last = gradient.Points.back().Color;
       return TCairoPattern(cairo_pattern_create_rgba(last.R / 255.0, last.G / 255.0, last.B / 255.0, last.A / 255.0));
     }
-    const double cx = gradient.Center.X;
-    const double cy = gradient.Center.Y;
-    pattern.reset(cairo_pattern_create_radial(cx, cy, 0, cx, cy, rx));
+    geometry[0] = gradient.Center.X;
+    geometry[1] = gradient.Center.Y;
+    geometry[2] = gradient.RadiusX;
+    geometry[3] = gradient.RadiusY;
     // The ellipse is the circle of radius rx stretched vertically to ry.
+    const double cy = gradient.Center.Y;
     cairo_matrix_init_translate(&placement, 0, cy);
     cairo_matrix_scale(&placement, 1, rx / ry);
     cairo_matrix_translate(&placement, 0, -cy);
@@ -472,11 +485,31 @@ TCairoPattern MakeGradientPattern(const TLayer& gradient, bool withTransform) {
     if (cairo_matrix_invert(&box) != CAIRO_STATUS_SUCCESS) return nullptr;
     cairo_matrix_multiply(&placement, &box, &placement);
   }
-  cairo_pattern_set_matrix(pattern.get(), &placement);
-  AddColorStops(pattern.get(), gradient.Points);
-  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
-  if (cairo_pattern_status(pattern.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  return pattern;
+  cairo_pattern_t* pattern = nullptr;
+  for (const TOrvelRasterGradients::TEntry& entry : cache.Entries) {
+    if (entry.Pattern && entry.Linear == linear && std::equal(geometry, geometry + 4, entry.Geometry) &&
+        SamePoints(entry.Points, gradient.Points)) {
+      pattern = entry.Pattern.get();
+      break;
+    }
+  }
+  if (!pattern) {
+    TCairoPattern made(linear ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
+                              : cairo_pattern_create_radial(geometry[0], geometry[1], 0, geometry[0], geometry[1],
+                                                            geometry[2]));
+    AddColorStops(made.get(), gradient.Points);
+    cairo_pattern_set_extend(made.get(), CAIRO_EXTEND_PAD);
+    if (cairo_pattern_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    TOrvelRasterGradients::TEntry& entry = cache.Entries[cache.Next];
+    cache.Next = (cache.Next + 1) % TOrvelRasterGradients::kEntries;
+    entry.Linear = linear;
+    std::copy(geometry, geometry + 4, entry.Geometry);
+    entry.Points = gradient.Points;
+    entry.Pattern = std::move(made);
+    pattern = entry.Pattern.get();
+  }
+  cairo_pattern_set_matrix(pattern, &placement);
+  return TCairoPattern(cairo_pattern_reference(pattern));
 }
 
 }  // namespace
@@ -486,7 +519,7 @@ void TOrvelRasterCanvas::FillBoxGradient(float x, float y, float w, float h, con
                                          const TLayer& gradient) {
   TOrvelRasterTarget& target = Current();
   if (!target.Drawable()) return;
-  const TCairoPattern pattern = MakeGradientPattern(gradient, false);
+  const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false);
   if (!pattern) return;
   AddBoxPath(x, y, w, h, radii);
   cairo_set_source(target.Cr.get(), pattern.get());
@@ -600,7 +633,7 @@ void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRu
   if (!TakePath() || !drawable) return;
   cairo_t* cr = target.Cr.get();
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
-  if (const TCairoPattern pattern = MakeGradientPattern(gradient, true)) {
+  if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, true)) {
     cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
     cairo_set_source(cr, pattern.get());
     cairo_fill(cr);
@@ -615,7 +648,7 @@ void TOrvelRasterCanvas::StrokePathGradient(const TLayer& gradient, float width)
   const bool drawable = target.Drawable();
   if (!TakePath() || !drawable) return;
   cairo_t* cr = target.Cr.get();
-  if (const TCairoPattern pattern = MakeGradientPattern(gradient, false)) {
+  if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false)) {
     cairo_set_source(cr, pattern.get());
     const TOrvelStrokeStyle style = PathStrokeStyle(FLineCap, FLineJoin, FDashArray, FDashOffset, width);
     Stroke(width, &style);

@@ -36,6 +36,7 @@ namespace orvel {
 struct TOrvelRasterTarget;   // one picture being drawn on, with its saved levels and path
 struct TOrvelRasterFont;     // what a TOrvelFontHandle of this canvas stands for
 struct TOrvelRasterPicture;  // what a TOrvelImageHandle of this canvas stands for
+struct TOrvelRasterGradients;  // the gradient patterns made lately, for shapes that share one
 class TOrvelRasterFontLibrary;
 
 class TOrvelRasterCanvas : public TOrvelCanvas {
@@ -198,6 +199,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelRasterPicture>> FImages;
   TOrvelImageHandle FLastImage = 0;
   TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
+  std::unique_ptr<TOrvelRasterGradients> FGradients;
 };
 
 // The colour points as cairo mixes them (straight colours, with alpha mixed alongside) so that the

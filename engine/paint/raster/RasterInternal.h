@@ -37,6 +37,21 @@ struct TOrvelRasterGroup {
   TCairoPattern Mask;  // a mask: its alpha masks the group, in the user space of the push
 };
 
+// Gradient patterns made lately with the colour points and geometry they were made of. Cairo takes
+// time quadratic in the points to build one, so shapes sharing a gradient of thousands of points
+// (a repeated one) take its pattern again; only the placement is set anew for each use.
+struct TOrvelRasterGradients {
+  struct TEntry {
+    bool Linear = true;
+    float Geometry[4] = {};  // start and end, or centre and radii
+    TOrvelColorPoints Points;
+    TCairoPattern Pattern;
+  };
+  static constexpr size_t kEntries = 8;
+  TEntry Entries[kEntries];
+  size_t Next = 0;  // the entry the next new pattern replaces
+};
+
 // One picture being drawn on: the paint's, or one offscreen picture.
 struct TOrvelRasterTarget {
   TCairoSurface Surface;

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -121,6 +123,49 @@ TEST_F(RasterCanvas, GradientsMixWithPremultipliedAlpha) {
   canvas.FillLinearGradient(0, 0, 100, 4, {}, gradient);
   End();
   EXPECT_EQ(At(pixels, 50, 2), "126,0,0,126");
+}
+
+// Shapes sharing a gradient share its pattern (building one costs cairo time quadratic in the
+// points); each shape is painted as if it were alone: the gradient placed on its own box, and a
+// gradient of other points with the same geometry gets its own.
+TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
+  TOrvelLinearGradientLayer gradient;
+  gradient.StartPoint = {0, 0};
+  gradient.EndPoint = {1, 0};
+  gradient.Points = {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(1, kBlue)};
+  gradient.UsesBoundingBox = true;
+  TOrvelLinearGradientLayer green = gradient;
+  green.Points.back().Color = kGreen;
+  struct TShape {
+    const TOrvelLinearGradientLayer* Gradient;
+    float X;
+    float W;
+  };
+  const TShape shapes[] = {{&gradient, 0, 20}, {&gradient, 40, 60}, {&green, 110, 30}};
+  const auto paint = [](TOrvelRasterCanvas& canvas, std::span<const TShape> which) {
+    canvas.SetSize(140, 10, 1);
+    canvas.SetScale(1);
+    canvas.BeginDraw(0);
+    for (const TShape& shape : which) {
+      TOrvelLinearGradientLayer placed = *shape.Gradient;
+      const float onBox[6] = {shape.W, 0, 0, 10, shape.X, 0};
+      std::copy(onBox, onBox + 6, placed.BoundingBoxTransform);
+      canvas.BeginPath();
+      canvas.MoveTo(shape.X, 0), canvas.LineTo(shape.X + shape.W, 0), canvas.LineTo(shape.X + shape.W, 10);
+      canvas.LineTo(shape.X, 10), canvas.ClosePath();
+      canvas.FillPathLinearGradient(placed, kFillRuleNonZero);
+    }
+    canvas.EndDraw();
+    return canvas.ReadBitmap();
+  };
+  TOrvelRasterCanvas together;
+  const TOrvelPixels all = paint(together, shapes);
+  for (const TShape& shape : shapes) {
+    TOrvelRasterCanvas alone;
+    const TOrvelPixels one = paint(alone, std::span(&shape, 1));
+    for (int32_t x = static_cast<int32_t>(shape.X); x < static_cast<int32_t>(shape.X + shape.W); ++x)
+      EXPECT_EQ(At(all, x, 5), At(one, x, 5)) << "at " << x;
+  }
 }
 
 TEST_F(RasterCanvas, MixPointsFollowThePremultipliedCurveAndStayWithinTheGradient) {
