@@ -23,6 +23,8 @@ struct TOrvelWorkCounters {
   uint64_t TilePixels = 0;     // pixels of offscreen pattern tiles allocated
   uint64_t DashSegments = 0;   // dash segments a stroke would be split into
   uint64_t RootFontSteps = 0;  // ancestors walked to find the root's font size (rem)
+  uint64_t ComputedValues = 0;  // computed-value blocks computed by the cascade
+  uint64_t SharedValues = 0;    // computed-value blocks an element took from a twin instead
 
   void Reset() { *this = TOrvelWorkCounters(); }
 };

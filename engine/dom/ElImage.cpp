@@ -17,7 +17,7 @@ std::unique_ptr<TOrvelRenderItem> CreateReplacedRenderItem(TOrvelElement& elemen
 }
 
 void ApplyReplacedDisplay(TOrvelHtmlTag& element) {
-  if (element.GetOwnStyle().GetProperty(osid_display).Kind() == pvkNone) element.GetCss()->Display = dispInlineBlock;
+  if (element.GetOwnStyle().GetProperty(osid_display).Kind() == pvkNone) element.MutableCss().Display = dispInlineBlock;
 }
 
 bool ReplacedContentBox(const TOrvelRenderItem& item, float x, float y, const TOrvelPosition* clip, bool snapToPixels,

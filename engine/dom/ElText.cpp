@@ -32,18 +32,10 @@ TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
 
 void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (Parent == nullptr) return;
-  const TOrvelCssProperties& parent = *Parent->GetCss();
-  // Every text child of the parent shares these values and writes the same ones here.
-  TOrvelCssProperties& own = *Css;
-  own.Display = dispInlineText;
-  own.LineHeight = parent.LineHeight;
-  own.ComputedLineHeight = parent.ComputedLineHeight;
-  own.Font = parent.Font;
-  own.FontMetrics = parent.FontMetrics;
-  own.WhiteSpace = parent.WhiteSpace;
-  own.OverflowWrap = parent.OverflowWrap;
-  own.TextTransform = parent.TextTransform;
-  own.SetFontSize(parent.GetFontSize());
+  // The text block of the parent's block holds what a text node takes over from its parent; a
+  // change made to this node alone (a closed details element hides it) ends here.
+  FollowParentValues();
+  const TOrvelCssProperties& own = *Css;
   const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
   TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
 
@@ -70,18 +62,6 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
         UseTransformed = true;
       }
     }
-  }
-
-  // The text moves with a relatively positioned parent. Anything else leaves it in place, also
-  // when the parent was relative at the last computation.
-  if (parent.Position == posRelative) {
-    own.Position = posRelative;
-    own.Left = parent.Left;
-    own.Top = parent.Top;
-    own.Right = parent.Right;
-    own.Bottom = parent.Bottom;
-  } else {
-    own.Position = posStatic;
   }
 
   Width = 0;

@@ -117,6 +117,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   std::string GetAttribute(std::string_view name, std::string_view defaultValue) const override;
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
   void ReapplyStyles() override;
+  // Takes a twin's block from the document's style-sharing cache when one has the same inputs
+  // (SharesComputedValues), else computes a new one.
   void ComputeStyles(bool recursive) override;
   int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
   int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;
@@ -219,6 +221,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Walks the children in order (or in reverse) for the nth tests.
   bool IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                       const TOrvelCssSelectorList* selectors, bool fromEnd);
+  // The element's declared values come from its matched rules alone, so its computed values follow
+  // from those, its parent's and its tag (see StyleSharing.h).
+  bool SharesComputedValues() const;
   // One presentational declaration as a single numeric token.
   void AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType);
 

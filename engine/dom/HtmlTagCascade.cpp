@@ -767,13 +767,36 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
   }
 }
 
+bool TOrvelHtmlTag::SharesComputedValues() const {
+  return Document != nullptr && Parent != nullptr && !FAnonymous && PresentationalStyle.IsEmpty() &&
+         !IsReplaced() && !IsPseudoElement();
+}
+
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
+  bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
     FVarSizes.reset();
+    shares = false;
   }
   OwnStyle.ResolveVariables(*this);
-  Css->Compute(*this, Document);
+  // Every computation fills a new block (or takes a twin's): a block that children were computed
+  // from, or that the cache keeps, is never written again.
+  TOrvelStyleSharing* sharing = shares ? &Document->StyleSharing : nullptr;
+  TOrvelValuesRef values;
+  if (sharing != nullptr) values = sharing->Find(Parent->GetValuesBlock(), UsedSelectors, TagId);
+  if (values) {
+    ++OrvelWork.SharedValues;
+    SetValuesBlock(std::move(values));
+  } else {
+    ++OrvelWork.ComputedValues;
+    // The text children follow once the block is computed: their block is made from it.
+    Values = TOrvelSharedValues::Create();
+    Css = &Values->Values;
+    Values->Values.Compute(*this, Document);
+    if (sharing != nullptr) sharing->Keep(Values, Parent->GetValuesBlock(), UsedSelectors, TagId);
+    SetValuesBlock(Values);
+  }
   if (!recursive) return;
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
 }

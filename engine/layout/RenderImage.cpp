@@ -26,7 +26,7 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   const TOrvelSize intrinsic = Element->GetContentSize(c);
   const float w = intrinsic.Width;
   const float h = intrinsic.Height;
-  Element->GetCssProperties()->ComputedLineHeight = Margins.Vertical() + Paddings.Vertical() + Borders.Vertical() + h;
+  Element->MutableCss().ComputedLineHeight = Margins.Vertical() + Paddings.Vertical() + Borders.Vertical() + h;
 
   // The other side by the intrinsic ratio; the intrinsic size itself where a side of it is 0.
   const auto heightFor = [w, h](float width) { return w != 0 ? width * h / w : h; };

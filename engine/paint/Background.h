@@ -74,6 +74,14 @@ struct TOrvelBackgroundBox {
 // shorter than Images; an empty list holds the property's initial value as its one entry (most
 // elements declare none, and their lists then cost no allocation).
 struct TOrvelBackground {
+  TOrvelBackground() = default;
+  // A copy has copies of the images.
+  TOrvelBackground(const TOrvelBackground& other);
+  TOrvelBackground(TOrvelBackground&&) noexcept = default;
+  TOrvelBackground& operator=(const TOrvelBackground& other);
+  TOrvelBackground& operator=(TOrvelBackground&&) noexcept = default;
+  ~TOrvelBackground() = default;
+
   std::vector<std::unique_ptr<TOrvelImage>> Images;  // background-image layers, first = top
   std::string BaseUrl;                               // the base of the image URLs
   TOrvelWebColor Color = TOrvelWebColor::Transparent();

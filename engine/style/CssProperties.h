@@ -164,7 +164,6 @@ struct TOrvelLengthContext {
 class TOrvelCssProperties {
  public:
   TOrvelCssProperties() = default;
-  TOrvelCssProperties(const TOrvelCssProperties&) = delete;
   TOrvelCssProperties& operator=(const TOrvelCssProperties&) = delete;
 
   uint8_t Position = posStatic;            // TOrvelCssPosition; static
@@ -266,6 +265,10 @@ class TOrvelCssProperties {
   int32_t GetZIndex() const;
 
  private:
+  // Copies only where a shared block is copied before a change (TOrvelSharedValues).
+  friend class TOrvelSharedValues;
+  TOrvelCssProperties(const TOrvelCssProperties&) = default;
+
   struct TComputation;
 
   void SetDefaults();

@@ -373,9 +373,9 @@ TEST(InlineLayout, RelativeInlineBoxMovesOnceAndAgainOnTheNextLayout) {
   // Text runs that carry their element's position and offsets still move only with it.
   TOrvelElement& run = *page.ById("r")->GetChildren().front();
   const TOrvelCssProperties& span = *page.ById("r")->GetCss();
-  run.GetCss()->Position = span.Position;
-  run.GetCss()->Top = span.Top;
-  run.GetCss()->Left = span.Left;
+  run.MutableCss().Position = span.Position;
+  run.MutableCss().Top = span.Top;
+  run.MutableCss().Left = span.Left;
   for (int layout = 0; layout < 2; ++layout) {
     page.Layout(800);
     EXPECT_EQ(page.BoxText("r"), "33 -5 20 10") << "layout " << layout;

@@ -1,0 +1,122 @@
+#pragma once
+// Orvel.SharedValues: a block of computed values that several nodes read.
+//
+// Elements whose cascade inputs are equal compute equal values, and text nodes only ever inherit
+// theirs: so a page needs far fewer blocks than it has nodes. A block counts the links to it and
+// frees itself with the last one. Once computed it is never written again while other nodes may
+// read it: a node that must change its values after the computation takes a private copy first
+// (TOrvelElement::MutableCss), and a new computation fills a new block.
+//
+// Each block makes, on first request, the block its text children read (the parent's font, line
+// height and white-space handling, the rest at the initial values), so elements that share a block
+// share their text children's block too.
+//
+// An index (the document's style-sharing cache) may keep a block under the inputs it was computed
+// from; the block then tells the index when it goes, so the index never hands out a freed block.
+#include <cstdint>
+#include <utility>
+
+#include "engine/style/CssProperties.h"
+
+namespace orvel {
+
+class TOrvelSharedValues;
+
+// A counted link to a block; null or one link's worth of the block's count.
+class TOrvelValuesRef {
+ public:
+  TOrvelValuesRef() = default;
+  explicit TOrvelValuesRef(TOrvelSharedValues* values);
+  TOrvelValuesRef(const TOrvelValuesRef& other) : TOrvelValuesRef(other.FValues) {}
+  TOrvelValuesRef(TOrvelValuesRef&& other) noexcept : FValues(std::exchange(other.FValues, nullptr)) {}
+  TOrvelValuesRef& operator=(TOrvelValuesRef other) noexcept {
+    std::swap(FValues, other.FValues);
+    return *this;
+  }
+  ~TOrvelValuesRef() { Reset(); }
+
+  TOrvelSharedValues* Get() const { return FValues; }
+  TOrvelSharedValues* operator->() const { return FValues; }
+  TOrvelSharedValues& operator*() const { return *FValues; }
+  explicit operator bool() const { return FValues != nullptr; }
+  void Reset();
+
+ private:
+  TOrvelSharedValues* FValues = nullptr;
+};
+
+// What keeps blocks by their inputs; told when a block it keeps is freed.
+class TOrvelSharedValuesIndex {
+ public:
+  virtual void Forget(const TOrvelSharedValues& values) = 0;
+
+ protected:
+  ~TOrvelSharedValuesIndex() = default;
+};
+
+class TOrvelSharedValues {
+ public:
+  // The values; written only by the one who made the block (or holds its only link).
+  TOrvelCssProperties Values;
+
+  TOrvelSharedValues(const TOrvelSharedValues&) = delete;
+  TOrvelSharedValues& operator=(const TOrvelSharedValues&) = delete;
+
+  // A new block at the values before the first computation.
+  static TOrvelValuesRef Create();
+  // The block of a node before it is computed (elements) or attached (text nodes): never freed
+  // and never written.
+  static const TOrvelValuesRef& Initial();
+  // A new block with this one's values, for a node that must change them.
+  TOrvelValuesRef Copy() const;
+
+  // The block that this one's text children read; made from Values on the first call, so ask only
+  // once Values are computed.
+  const TOrvelValuesRef& TextChild();
+  // Sets the text values from a parent's: the fields a text node takes over, the rest untouched.
+  static void InheritForText(TOrvelCssProperties& text, const TOrvelCssProperties& parent);
+
+  // Another link than the caller's reads the block, an index keeps it, or it is an initial one.
+  bool IsShared() const { return Permanent || Links > 1 || Index != nullptr; }
+
+  // The index that keeps this block: under the block computed as the inputs' parent (kept alive
+  // here, so that its address is never reused while the key names it), the inputs' rules and their
+  // kind, which the index gives meaning to.
+  void KeepIn(TOrvelSharedValuesIndex* index, TOrvelValuesRef parent, const void* rules, int32_t kind);
+  const TOrvelSharedValues* KeyParent() const { return FKeyParent.Get(); }
+  const void* KeyRules() const { return FKeyRules; }
+  int32_t KeyKind() const { return FKeyKind; }
+  // The index lets go of the block (the index goes first).
+  void LeaveIndex() {
+    Index = nullptr;
+    FKeyParent.Reset();
+  }
+
+ private:
+  friend class TOrvelValuesRef;
+  TOrvelSharedValues() = default;
+  explicit TOrvelSharedValues(const TOrvelCssProperties& values) : Values(values) {}
+  // A block from the node pool (freed there by Release).
+  template <class... TArgs>
+  static TOrvelValuesRef Make(TArgs&&... args);
+  void Release();
+
+  uint32_t Links = 0;
+  bool Permanent = false;                    // Initial and its text block: never counted nor freed
+  TOrvelValuesRef FTextChild;                // null until asked for
+  TOrvelSharedValuesIndex* Index = nullptr;  // not owned; null when no index keeps the block
+  TOrvelValuesRef FKeyParent;                // while an index keeps the block
+  const void* FKeyRules = nullptr;
+  int32_t FKeyKind = 0;
+};
+
+inline TOrvelValuesRef::TOrvelValuesRef(TOrvelSharedValues* values) : FValues(values) {
+  if (FValues != nullptr && !FValues->Permanent) ++FValues->Links;
+}
+
+inline void TOrvelValuesRef::Reset() {
+  if (FValues != nullptr && !FValues->Permanent) std::exchange(FValues, nullptr)->Release();
+  FValues = nullptr;
+}
+
+}  // namespace orvel
