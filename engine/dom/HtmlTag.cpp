@@ -163,8 +163,7 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
 }
 
 void TOrvelHtmlTag::ParseAttributes() {
-  PresentationalStyle.Clear();
-  AddPresentationalDeclarations();
+  CollectPresentationalDeclarations();
   PresentationalAt = UsedSelectors->size();
   OwnStyle.MergeFrom(PresentationalStyle);
   for (TOrvelElement* child : Children) child->ParseAttributes();

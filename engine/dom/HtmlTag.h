@@ -224,6 +224,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The element's declared values come from its matched rules alone, so its computed values follow
   // from those, its parent's and its tag (see StyleSharing.h).
   bool SharesComputedValues() const;
+  void ComputeChildStyles();
+  // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
+  // with an interned text for the style-sharing cache (FPresentation).
+  void CollectPresentationalDeclarations();
+  // Adds one declaration to that name: kind, property and what the declaration was made from.
+  void NamePresentation(char kind, int32_t propertyId, std::string_view payload);
   // One presentational declaration as a single numeric token.
   void AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType);
 
@@ -231,6 +237,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // element had then: a restyle merges them back at that place.
   TOrvelStyle PresentationalStyle;
   size_t PresentationalAt = 0;
+  // Names PresentationalStyle: equal texts, equal declarations (the document's interned copy, null
+  // without declarations). FPresentationUnnamed: declarations came outside the naming.
+  const std::string* FPresentation = nullptr;
+  bool FPresentationUnnamed = false;
   // Set while ReapplyStyles merges styles again: counters stay as the build set them.
   bool FRestyling = false;
   // The element of an anonymous box (CreateAnonymous).

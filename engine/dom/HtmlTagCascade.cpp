@@ -768,8 +768,8 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
 }
 
 bool TOrvelHtmlTag::SharesComputedValues() const {
-  return Document != nullptr && Parent != nullptr && !FAnonymous && PresentationalStyle.IsEmpty() &&
-         !IsReplaced() && !IsPseudoElement();
+  return Document != nullptr && Parent != nullptr && !FAnonymous && !FPresentationUnnamed && !IsReplaced() &&
+         !IsPseudoElement();
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
@@ -783,21 +783,28 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   // Every computation fills a new block (or takes a twin's): a block that children were computed
   // from, or that the cache keeps, is never written again.
   TOrvelStyleSharing* sharing = shares ? &Document->StyleSharing : nullptr;
-  TOrvelValuesRef values;
-  if (sharing != nullptr) values = sharing->Find(Parent->GetValuesBlock(), UsedSelectors, TagId);
-  if (values) {
-    ++OrvelWork.SharedValues;
-    SetValuesBlock(std::move(values));
-  } else {
-    ++OrvelWork.ComputedValues;
-    // The text children follow once the block is computed: their block is made from it.
-    Values = TOrvelSharedValues::Create();
-    Css = &Values->Values;
-    Values->Values.Compute(*this, Document);
-    if (sharing != nullptr) sharing->Keep(Values, Parent->GetValuesBlock(), UsedSelectors, TagId);
-    SetValuesBlock(Values);
+  TOrvelSharingKey key;
+  if (sharing != nullptr) {
+    key = {Parent->GetValuesBlock().Get(), UsedSelectors, FPresentation, TagId,
+           FPresentation != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0};
+    if (TOrvelValuesRef twin = sharing->Find(key)) {
+      ++OrvelWork.SharedValues;
+      SetValuesBlock(std::move(twin));
+      if (recursive) ComputeChildStyles();
+      return;
+    }
   }
-  if (!recursive) return;
+  ++OrvelWork.ComputedValues;
+  // The text children follow once the block is computed: their block is made from it.
+  Values = TOrvelSharedValues::Create();
+  Css = &Values->Values;
+  Values->Values.Compute(*this, Document);
+  if (sharing != nullptr) sharing->Keep(Values, key, Parent->GetValuesBlock());
+  SetValuesBlock(Values);
+  if (recursive) ComputeChildStyles();
+}
+
+void TOrvelHtmlTag::ComputeChildStyles() {
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
 }
 

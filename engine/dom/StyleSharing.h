@@ -2,18 +2,21 @@
 // Orvel.StyleSharing: the document's cache of computed-value blocks by their cascade inputs.
 //
 // An element's computed values follow from its parent's values, its declared values and, for a few
-// element classes, its tag. Where the declared values come from the matched rules alone (no inline
-// style, no presentational attributes, not generated) they follow from the interned list of matched
-// rules, so elements with the same parent block, the same list and the same tag compute the same
-// block: the first computes it, the others read it. Siblings in a paragraph, the rows of a table
-// and the items of a list mostly do.
+// element classes, its tag. Where the declared values come from the matched rules and the
+// presentational attributes alone (no inline style, not generated, not replaced) they follow from
+// the interned list of matched rules, the interned text that names the presentational declarations
+// and the place where those were merged; so elements with the same parent block, the same of these
+// and the same tag compute the same block: the first computes it, the others read it. Siblings in
+// a paragraph, the cells and rows of a table and the items of a list mostly do.
 //
 // Blocks are never written once computed and shared (see SharedValues.h), so a restyle that changes
 // one element's inputs gives that element another block and leaves its twins alone. The cache holds
 // no link: a block leaves it when its last reader goes.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/style/SharedValues.h"
 
@@ -26,26 +29,25 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   TOrvelStyleSharing(const TOrvelStyleSharing&) = delete;
   TOrvelStyleSharing& operator=(const TOrvelStyleSharing&) = delete;
 
-  // The block computed for the inputs; null when none is kept.
-  TOrvelValuesRef Find(const TOrvelValuesRef& parent, const void* rules, int32_t tag) const;
-  // Keeps values, just computed from the inputs, for the next element with the same.
-  void Keep(const TOrvelValuesRef& values, const TOrvelValuesRef& parent, const void* rules, int32_t tag);
+  // The block computed from the inputs; null when none is kept.
+  TOrvelValuesRef Find(const TOrvelSharingKey& key) const;
+  // Keeps values, just computed from the inputs of key (whose parent block is parent), for the next
+  // element with the same.
+  void Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key, const TOrvelValuesRef& parent);
   size_t Size() const { return FBlocks.size(); }
+
+  // The one copy of a text that identifies an element's presentational declarations.
+  const std::string* InternPresentation(const std::string& text) { return &*FPresentations.insert(text).first; }
 
   void Forget(const TOrvelSharedValues& values) override;
 
  private:
-  struct TKey {
-    const TOrvelSharedValues* Parent;
-    const void* Rules;
-    int32_t Tag;
-    bool operator==(const TKey&) const = default;
-  };
   struct THash {
-    size_t operator()(const TKey& key) const;
+    size_t operator()(const TOrvelSharingKey& key) const;
   };
 
-  std::unordered_map<TKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
+  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
+  std::unordered_set<std::string> FPresentations;
 };
 
 }  // namespace orvel

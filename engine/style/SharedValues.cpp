@@ -65,12 +65,11 @@ void TOrvelSharedValues::InheritForText(TOrvelCssProperties& text, const TOrvelC
   }
 }
 
-void TOrvelSharedValues::KeepIn(TOrvelSharedValuesIndex* index, TOrvelValuesRef parent, const void* rules,
-                                int32_t kind) {
+void TOrvelSharedValues::KeepIn(TOrvelSharedValuesIndex* index, const TOrvelSharingKey& key,
+                                TOrvelValuesRef parent) {
   Index = index;
+  FKey = key;
   FKeyParent = std::move(parent);
-  FKeyRules = rules;
-  FKeyKind = kind;
 }
 
 void TOrvelSharedValues::Release() {

@@ -22,6 +22,17 @@ namespace orvel {
 
 class TOrvelSharedValues;
 
+// What a block was computed from, in the terms of the index that keeps it: the parent's block and
+// identities of the declared values (the index gives them their meaning).
+struct TOrvelSharingKey {
+  const TOrvelSharedValues* Parent = nullptr;
+  const void* Rules = nullptr;
+  const void* Presentation = nullptr;
+  int32_t Tag = 0;
+  uint32_t PresentationAt = 0;
+  bool operator==(const TOrvelSharingKey&) const = default;
+};
+
 // A counted link to a block; null or one link's worth of the block's count.
 class TOrvelValuesRef {
  public:
@@ -79,13 +90,10 @@ class TOrvelSharedValues {
   // Another link than the caller's reads the block, an index keeps it, or it is an initial one.
   bool IsShared() const { return Permanent || Links > 1 || Index != nullptr; }
 
-  // The index that keeps this block: under the block computed as the inputs' parent (kept alive
-  // here, so that its address is never reused while the key names it), the inputs' rules and their
-  // kind, which the index gives meaning to.
-  void KeepIn(TOrvelSharedValuesIndex* index, TOrvelValuesRef parent, const void* rules, int32_t kind);
-  const TOrvelSharedValues* KeyParent() const { return FKeyParent.Get(); }
-  const void* KeyRules() const { return FKeyRules; }
-  int32_t KeyKind() const { return FKeyKind; }
+  // The index that keeps this block under key; parent, the key's parent block, is kept alive
+  // meanwhile, so that its address is never reused while the key names it.
+  void KeepIn(TOrvelSharedValuesIndex* index, const TOrvelSharingKey& key, TOrvelValuesRef parent);
+  const TOrvelSharingKey& Key() const { return FKey; }
   // The index lets go of the block (the index goes first).
   void LeaveIndex() {
     Index = nullptr;
@@ -106,8 +114,7 @@ class TOrvelSharedValues {
   TOrvelValuesRef FTextChild;                // null until asked for
   TOrvelSharedValuesIndex* Index = nullptr;  // not owned; null when no index keeps the block
   TOrvelValuesRef FKeyParent;                // while an index keeps the block
-  const void* FKeyRules = nullptr;
-  int32_t FKeyKind = 0;
+  TOrvelSharingKey FKey;
 };
 
 inline TOrvelValuesRef::TOrvelValuesRef(TOrvelSharedValues* values) : FValues(values) {
