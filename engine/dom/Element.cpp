@@ -25,7 +25,7 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
       std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-const TOrvelElement::TCounter* FindOwnCounter(const std::vector<TOrvelElement::TCounter>& counters, int32_t nameId) {
+const TOrvelElement::TCounter* FindOwnCounter(std::span<const TOrvelElement::TCounter> counters, int32_t nameId) {
   for (const TOrvelElement::TCounter& counter : counters) {
     if (counter.first == nameId) return &counter;
   }

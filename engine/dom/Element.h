@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
@@ -91,7 +92,7 @@ class TOrvelElement {
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
   // The selectors that matched this node during the cascade, in the order the cascade met them.
   const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return *UsedSelectors; }
-  const std::vector<TCounter>& GetCounters() const { return Counters; }
+  std::vector<TCounter> GetCounters() const { return {Counters.begin(), Counters.end()}; }
 
   // Predicates on the computed values.
   bool IsInFlow() const;
@@ -147,7 +148,7 @@ class TOrvelElement {
   // when any did.
   bool UpdateDynamicStyles();
   void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
-  void FreeCounters() { std::vector<TCounter>().swap(Counters); }
+  void FreeCounters() { TOrvelCompactVector<TCounter>().swap(Counters); }
 
   // The virtual operations, in the order of their slots.
   // Adds this node and the matching descendants to list.
@@ -257,7 +258,7 @@ class TOrvelElement {
   // The selectors that matched, shared with the elements that matched the same (the document's
   // TOrvelUsedSelectorLists keeps them).
   const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
-  std::vector<TCounter> Counters;  // in the order the counters were opened
+  TOrvelCompactVector<TCounter> Counters;  // in the order the counters were opened
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
