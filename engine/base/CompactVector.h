@@ -5,7 +5,8 @@
 // stay empty (counters, positioned descendants, kept layout answers, fragment rectangles). A
 // std::vector keeps three pointers in its owner even then; this keeps one, and its size and room
 // next to the items in the one allocation it makes when the first item comes. The interface is the
-// part of std::vector's that those lists use.
+// part of std::vector's that those lists use. The memory comes from the thread's node pool, like
+// that of the nodes and boxes themselves.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -15,12 +16,14 @@
 #include <type_traits>
 #include <utility>
 
+#include "engine/base/NodePool.h"
+
 namespace orvel {
 
 template <class T>
 class TOrvelCompactVector {
   static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the array grows");
-  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+  static_assert(alignof(T) <= TOrvelNodePool::kGranule);
 
  public:
   using value_type = T;
@@ -44,7 +47,7 @@ class TOrvelCompactVector {
   }
   ~TOrvelCompactVector() {
     clear();
-    ::operator delete(FBlock);
+    Free(FBlock);
   }
 
   void swap(TOrvelCompactVector& other) noexcept { std::swap(FBlock, other.FBlock); }
@@ -107,7 +110,7 @@ class TOrvelCompactVector {
 
   T* Items() const { return std::launder(reinterpret_cast<T*>(reinterpret_cast<std::byte*>(FBlock) + kItemsOffset)); }
   void Regrow(size_t count) {
-    auto* block = static_cast<THeader*>(::operator new(kItemsOffset + count * sizeof(T)));
+    auto* block = static_cast<THeader*>(TOrvelNodePool::OfThread().Allocate(kItemsOffset + count * sizeof(T)));
     block->Size = 0;
     block->Capacity = static_cast<uint32_t>(count);
     if (FBlock != nullptr) {
@@ -115,9 +118,12 @@ class TOrvelCompactVector {
       std::uninitialized_move(begin(), end(), items);
       block->Size = FBlock->Size;
       clear();
-      ::operator delete(FBlock);
+      Free(FBlock);
     }
     FBlock = block;
+  }
+  static void Free(THeader* block) {
+    if (block != nullptr) TOrvelNodePool::OfThread().Free(block, kItemsOffset + block->Capacity * sizeof(T));
   }
 
   THeader* FBlock = nullptr;  // owned; null until the first item

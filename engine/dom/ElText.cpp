@@ -39,28 +39,23 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
   TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
 
-  // text-transform applies to the raw text before tabs are expanded.
-  UseTransformed = own.TextTransform != 0;
-  if (UseTransformed) {
-    TransformedText = Text;
-    if (host != nullptr) host->TransformText(TransformedText, own.TextTransform);
-  }
-  if (IsWhiteSpace()) {
-    TransformedText = " ";
-    UseTransformed = true;
-  } else {
-    if (!UseTransformed) TransformedText = Text;
-    if (TransformedText.find('\t') != std::string::npos) {
-      ReplaceAll(TransformedText, '\t', "    ");
-      UseTransformed = true;
-    }
+  // The displayed text differs from the raw one only where it is transformed, holds tabs or drops
+  // line breaks; only then is it kept apart (a page has a node for every word).
+  Transformed.reset();
+  CollapsedSpace = IsWhiteSpace();
+  if (!CollapsedSpace) {
+    const bool transforms = own.TextTransform != 0;
     const bool keepsLineBreaks = own.WhiteSpace >= wsNowrap && own.WhiteSpace <= wsPreWrap;
-    if (!keepsLineBreaks) {
-      for (const char c : {'\n', '\r'}) {
-        if (TransformedText.find(c) == std::string::npos) continue;
-        std::erase(TransformedText, c);
-        UseTransformed = true;
+    const bool dropsLineBreaks = !keepsLineBreaks && Text.find_first_of("\n\r") != std::string::npos;
+    if (transforms || dropsLineBreaks || Text.find('\t') != std::string::npos) {
+      std::string text = Text;
+      // text-transform applies to the raw text before tabs are expanded.
+      if (transforms && host != nullptr) host->TransformText(text, own.TextTransform);
+      if (text.find('\t') != std::string::npos) ReplaceAll(text, '\t', "    ");
+      if (!keepsLineBreaks) {
+        for (const char c : {'\n', '\r'}) std::erase(text, c);
       }
+      Transformed = std::make_unique<std::string>(std::move(text));
     }
   }
 

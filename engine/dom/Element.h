@@ -112,7 +112,7 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  using TRenderItemList = std::vector<TOrvelRenderItem*, TOrvelPoolAllocator<TOrvelRenderItem*>>;
+  using TRenderItemList = TOrvelCompactVector<TOrvelRenderItem*>;
   const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
@@ -254,7 +254,7 @@ class TOrvelElement {
   // private copy (FPrivateTextValues).
   const TOrvelCssProperties* Css;
   TOrvelValuesRef Values;
-  TRenderItemList RenderItems;  // mostly one box; the list's memory is pooled
+  TRenderItemList RenderItems;  // mostly one box
   // The selectors that matched, shared with the elements that matched the same (the document's
   // TOrvelUsedSelectorLists keeps them).
   const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
