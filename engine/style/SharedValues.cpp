@@ -1,10 +1,75 @@
 #include "engine/style/SharedValues.h"
 
+#include <array>
+#include <bit>
 #include <new>
+#include <unordered_map>
 
 #include "engine/base/NodePool.h"
 
 namespace orvel {
+
+namespace {
+
+// What a text block takes from its parent's values, as the bits of each field: parents with the
+// same bits make the same text block, and most of a page's parents do (the same font and
+// white-space handling under different boxes, colours and margins).
+using TTextKey = std::array<uint32_t, 19>;
+
+TTextKey TextKeyOf(const TOrvelCssProperties& values) {
+  TTextKey key{};
+  size_t at = 0;
+  const auto word = [&](uint32_t value) { key[at++] = value; };
+  const auto number = [&](float value) { word(std::bit_cast<uint32_t>(value)); };
+  word(values.LineHeight.IsKeyword() ? 1 : 0);
+  word(static_cast<uint32_t>(values.LineHeight.Keyword()));
+  number(values.LineHeight.Value());
+  number(values.LineHeight.CalcPercent());
+  word(static_cast<uint32_t>(values.LineHeight.Units()));
+  number(values.ComputedLineHeight);
+  word(static_cast<uint32_t>(values.Font));
+  word(static_cast<uint32_t>(values.Font >> 32));
+  const TOrvelFontMetrics& metrics = values.FontMetrics;
+  for (const float value : {metrics.Size, metrics.Height, metrics.Ascent, metrics.Descent, metrics.XHeight,
+                            metrics.AvgCharWidth, metrics.SubShift, metrics.SuperShift})
+    number(value);
+  word(metrics.IsFilled ? 1 : 0);
+  word(values.WhiteSpace | values.OverflowWrap << 8 | values.TextTransform << 16);
+  number(values.GetFontSize());
+  return key;
+}
+
+struct TTextKeyHash {
+  size_t operator()(const TTextKey& key) const {
+    uint64_t hash = 14695981039346656037ull;
+    for (const uint32_t word : key) hash = (hash ^ word) * 1099511628211ull;
+    return static_cast<size_t>(hash);
+  }
+};
+
+// The thread's text blocks by their key; holds no link (a block leaves with its last reader).
+class TTextBlocks final : public TOrvelSharedValuesIndex {
+ public:
+  ~TTextBlocks() {
+    for (const auto& [key, values] : FBlocks) values->LeaveIndex();
+  }
+  TOrvelSharedValues* Find(const TTextKey& key) const {
+    const auto found = FBlocks.find(key);
+    return found != FBlocks.end() ? found->second : nullptr;
+  }
+  void Keep(const TTextKey& key, TOrvelSharedValues& values) { FBlocks.emplace(key, &values); }
+  void Forget(const TOrvelSharedValues& values) override {
+    const auto found = FBlocks.find(TextKeyOf(values.Values));
+    if (found != FBlocks.end() && found->second == &values) FBlocks.erase(found);
+  }
+
+ private:
+  std::unordered_map<TTextKey, TOrvelSharedValues*, TTextKeyHash> FBlocks;  // not owned
+};
+
+thread_local TTextBlocks TextBlocks;
+
+}  // namespace
 
 template <class... TArgs>
 TOrvelValuesRef TOrvelSharedValues::Make(TArgs&&... args) {
@@ -38,9 +103,19 @@ const TOrvelValuesRef& TOrvelSharedValues::Initial() {
 TOrvelValuesRef TOrvelSharedValues::Copy() const { return Make(Values); }
 
 const TOrvelValuesRef& TOrvelSharedValues::TextChild() {
-  if (!FTextChild) {
-    FTextChild = Make();
-    InheritForText(FTextChild->Values, Values);
+  if (FTextChild) return FTextChild;
+  // A relatively positioned parent hands its offsets down too: such text blocks are not shared.
+  const bool shared = Values.Position != posRelative;
+  const TTextKey key = shared ? TextKeyOf(Values) : TTextKey{};
+  if (TOrvelSharedValues* twin = shared ? TextBlocks.Find(key) : nullptr) {
+    FTextChild = TOrvelValuesRef(twin);
+    return FTextChild;
+  }
+  FTextChild = Make();
+  InheritForText(FTextChild->Values, Values);
+  if (shared) {
+    TextBlocks.Keep(key, *FTextChild);
+    FTextChild->KeepIn(&TextBlocks, {}, {});
   }
   return FTextChild;
 }

@@ -7,9 +7,9 @@
 // read it: a node that must change its values after the computation takes a private copy first
 // (TOrvelElement::MutableCss), and a new computation fills a new block.
 //
-// Each block makes, on first request, the block its text children read (the parent's font, line
-// height and white-space handling, the rest at the initial values), so elements that share a block
-// share their text children's block too.
+// Each block gets, on first request, the block its text children read (the parent's font, line
+// height and white-space handling, the rest at the initial values). Parents that hand the same down
+// get the same text block: the thread keeps text blocks by what they took over.
 //
 // An index (the document's style-sharing cache) may keep a block under the inputs it was computed
 // from; the block then tells the index when it goes, so the index never hands out a freed block.

@@ -64,6 +64,18 @@ TEST(StyleSharing, ARunOfAlikeElementsComputesItsValuesOnce) {
       << "their words read one text block";
 }
 
+TEST(StyleSharing, ParentsThatHandTheSameDownShareTheirTextBlock) {
+  TTestDocument page(
+      "<!DOCTYPE html><p id=a style='color: red; margin: 3px'>one</p><div id=b>two</div><b id=c>three</b>"
+      "<p id=d style='position: relative; top: 2px'>four</p><p id=e style='position: relative; top: 2px'>five</p>");
+  const auto text = [&](std::string_view id) { return page.Find(id)->GetChildren().front()->GetCss(); };
+  EXPECT_EQ(text("#a"), text("#b")) << "colour and margins are not the text block's";
+  EXPECT_NE(text("#a"), text("#c")) << "another font";
+  EXPECT_NE(text("#d"), text("#e")) << "relative parents hand their offsets down";
+  EXPECT_EQ(text("#d")->Top.Value(), 2);
+  EXPECT_EQ(text("#a")->Position, posStatic);
+}
+
 TEST(StyleSharing, HoveringOneTwinRestylesItAlone) {
   TTestDocument page("<!DOCTYPE html><style>p:hover { color: red }</style><p id=a>one</p><p id=b>two</p>");
   TOrvelDocument& document = *page.Document;
