@@ -16,9 +16,8 @@ void TOrvelElBody::AddPresentationalDeclarations() {
   AddAttributeProperty(osid_color, "text");
 }
 
-void TOrvelElBody::ComputeStyles(bool recursive) {
-  TOrvelHtmlTag::ComputeStyles(recursive);
-  if (Css->Overflow != 0 && Parent != nullptr && Parent->GetCss()->Overflow == 0) MutableCss().Overflow = 0;
+void TOrvelElBody::AdjustComputedValues(TOrvelCssProperties& values) {
+  if (values.Overflow != 0 && Parent != nullptr && Parent->GetCss()->Overflow == 0) values.Overflow = 0;
 }
 
 // div, p

@@ -19,6 +19,9 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
   TOrvelStyle style;
   style.ParseDeclarationsText(styleText, "");
   element->AddStyle(style);
+  // Its declared values are the text alone: anonymous boxes of one text share their values.
+  if (TOrvelDocument* document = parent.GetDocument())
+    element->FPresentation = document->StyleSharing.InternPresentation("anonymous:" + std::string(styleText));
   element->SetParent(&parent);
   element->ComputeStyles(true);
   return element;

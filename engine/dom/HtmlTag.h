@@ -178,6 +178,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}
+  // Changes the element class makes to values just computed, before twins may share them (the
+  // display of replaced elements); a function of the values, the declared values and the tag.
+  virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
 
   int32_t TagId = -1;                   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;                  // string id of the "id" attribute's value; -1 without

@@ -768,8 +768,8 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
 }
 
 bool TOrvelHtmlTag::SharesComputedValues() const {
-  return Document != nullptr && Parent != nullptr && !FAnonymous && !FPresentationUnnamed && !IsReplaced() &&
-         !IsPseudoElement();
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && !IsPseudoElement() &&
+         (!FAnonymous || FPresentation != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
@@ -799,6 +799,7 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   Values = TOrvelSharedValues::Create();
   Css = &Values->Values;
   Values->Values.Compute(*this, Document);
+  AdjustComputedValues(Values->Values);
   if (sharing != nullptr) sharing->Keep(Values, key, Parent->GetValuesBlock());
   SetValuesBlock(Values);
   if (recursive) ComputeChildStyles();

@@ -36,7 +36,9 @@ TEST(StyleSharing, TwinsShareAndOtherInputsDoNot) {
       {"cells of tables with other padding",
        "<table cellpadding=2><tr><td id=a>1</td></tr></table><table cellpadding=3><tr><td id=b>2</td></tr></table>",
        false},
-      {"replaced elements", "<img id=a><img id=b>", false},
+      {"replaced elements", "<img id=a><img id=b>", true},
+      {"replaced elements of other sizes", "<img id=a width=10><img id=b width=20>", false},
+      {"svg pictures and their shapes", "<svg><circle id=a /></svg><svg><circle id=b /></svg>", true},
       {"other tags, no rules for either", "<x-one id=a>1</x-one><x-two id=b>2</x-two>", false},
       {"only the first child matches", "<div><p id=a>1</p><p id=b>2</p></div>", false},
       {"parents that differ", "<div style='color: red'><p id=a>1</p></div><div><p id=b>2</p></div>", false},
@@ -122,6 +124,13 @@ TEST(StyleSharing, ChangingTheClassOrAnAttributeOfOneTwinLeavesTheOtherAlone) {
     EXPECT_EQ(page.Css("#bb").Color, TOrvelWebColor::Black()) << c.Attribute;
     EXPECT_NE(BlockOf(page, "#a"), BlockOf(page, "#b")) << c.Attribute;
   }
+}
+
+TEST(StyleSharing, ReplacedTwinsGetTheirDisplayBeforeTheyShare) {
+  TTestDocument page("<!DOCTYPE html><img id=a><img id=b><svg id=c></svg><svg id=d></svg>");
+  for (const char* id : {"#a", "#b", "#c", "#d"}) EXPECT_EQ(page.Css(id).Display, dispInlineBlock) << id;
+  EXPECT_EQ(BlockOf(page, "#a"), BlockOf(page, "#b"));
+  EXPECT_EQ(BlockOf(page, "#c"), BlockOf(page, "#d"));
 }
 
 TEST(StyleSharing, AChangeAfterTheComputationCopiesASharedBlockFirst) {

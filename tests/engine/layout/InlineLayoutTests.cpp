@@ -421,6 +421,10 @@ TEST(InlineLayout, ImageSizes) {
   // Its line height is the outer height of its intrinsic size, whatever CSS makes of it.
   TInlinePage lineHeight(Page("<img id=i data-width=200 data-height=100 style='height: 50px; margin: 5px'>"));
   EXPECT_EQ(lineHeight.ById("i")->GetCss()->ComputedLineHeight, 110);
+  // Twins of other intrinsic sizes share their computed values until layout gives each its own.
+  TInlinePage twins(Page("<img id=a data-width=200 data-height=100><img id=b data-width=20 data-height=10>"));
+  EXPECT_EQ(twins.ById("a")->GetCss()->ComputedLineHeight, 100);
+  EXPECT_EQ(twins.ById("b")->GetCss()->ComputedLineHeight, 10);
 }
 
 TEST(InlineLayout, InputSizes) {
