@@ -800,7 +800,15 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   Css = &Values->Values;
   Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
-  if (sharing != nullptr) sharing->Keep(Values, key, Parent->GetValuesBlock());
+  if (Document != nullptr) {
+    // Other inputs often compute the same: then the kept block serves, and the children of
+    // elements that differed find their twins again.
+    if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);
+    if (sharing != nullptr)
+      sharing->Keep(Values, key, Parent->GetValuesBlock());
+    else
+      Document->StyleSharing.KeepValues(Values);
+  }
   SetValuesBlock(Values);
   if (recursive) ComputeChildStyles();
 }

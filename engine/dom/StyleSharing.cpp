@@ -1,11 +1,20 @@
 #include "engine/dom/StyleSharing.h"
 
+#include <bit>
 #include <functional>
+#include <vector>
 
 namespace orvel {
 
 TOrvelStyleSharing::~TOrvelStyleSharing() {
-  for (const auto& [key, values] : FBlocks) values->LeaveIndex();
+  // Blocks that outlive the document: held while they let go of the cache, since letting go of
+  // their keys may free other blocks.
+  std::vector<TOrvelValuesRef> kept;
+  kept.reserve(FByValues.size());
+  for (const auto& [hash, values] : FByValues) kept.emplace_back(values);
+  FBlocks.clear();
+  FByValues.clear();
+  for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
 }
 
 size_t TOrvelStyleSharing::THash::operator()(const TOrvelSharingKey& key) const {
@@ -20,16 +29,50 @@ TOrvelValuesRef TOrvelStyleSharing::Find(const TOrvelSharingKey& key) const {
   return found != FBlocks.end() ? TOrvelValuesRef(found->second) : TOrvelValuesRef();
 }
 
+size_t TOrvelStyleSharing::HashOfValues(const TOrvelCssProperties& values) {
+  const auto bits = [](float value) { return static_cast<size_t>(std::bit_cast<uint32_t>(value)); };
+  size_t h = values.Display | values.Position << 8 | values.Float << 16 | values.WhiteSpace << 24;
+  h = h * 31 + static_cast<size_t>(values.Font);
+  h = h * 31 + bits(values.GetFontSize());
+  h = h * 31 + (values.Color.R | values.Color.G << 8 | values.Color.B << 16);
+  h = h * 31 + bits(values.MarginTop.Value()) + bits(values.MarginLeft.Value()) * 7;
+  h = h * 31 + bits(values.PaddingTop.Value()) + bits(values.PaddingLeft.Value()) * 7;
+  h = h * 31 + bits(values.Width.Value()) + bits(values.Borders.Top.Width.Value()) * 7;
+  return h * 31 + (values.Background.Color.R | values.Background.Color.G << 8 | values.Background.Color.B << 16);
+}
+
+TOrvelValuesRef TOrvelStyleSharing::FindEqual(const TOrvelCssProperties& values) const {
+  const auto [first, last] = FByValues.equal_range(HashOfValues(values));
+  for (auto at = first; at != last; ++at) {
+    if (at->second->Values == values) return TOrvelValuesRef(at->second);
+  }
+  return {};
+}
+
+void TOrvelStyleSharing::KeepValues(const TOrvelValuesRef& values) {
+  if (!values || values->IsKeptBy(this) || values->IsShared()) return;
+  values->KeepIn(this);
+  FByValues.emplace(HashOfValues(values->Values), values.Get());
+}
+
 void TOrvelStyleSharing::Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key,
                               const TOrvelValuesRef& parent) {
-  if (!values || values->IsShared()) return;
-  if (!FBlocks.emplace(key, values.Get()).second) return;
-  values->KeepIn(this, key, parent);
+  KeepValues(values);
+  if (values && values->IsKeptBy(this) && FBlocks.emplace(key, values.Get()).second) values->AddKey(key, parent);
 }
 
 void TOrvelStyleSharing::Forget(const TOrvelSharedValues& values) {
-  const auto found = FBlocks.find(values.Key());
-  if (found != FBlocks.end() && found->second == &values) FBlocks.erase(found);
+  values.ForEachKey([&](const TOrvelSharingKey& key) {
+    const auto found = FBlocks.find(key);
+    if (found != FBlocks.end() && found->second == &values) FBlocks.erase(found);
+  });
+  const auto [first, last] = FByValues.equal_range(HashOfValues(values.Values));
+  for (auto at = first; at != last; ++at) {
+    if (at->second == &values) {
+      FByValues.erase(at);
+      break;
+    }
+  }
 }
 
 }  // namespace orvel

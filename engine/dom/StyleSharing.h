@@ -9,6 +9,10 @@
 // and the same tag compute the same block: the first computes it, the others read it. Siblings in
 // a paragraph, the cells and rows of a table and the items of a list mostly do.
 //
+// An element that misses computes its block and then looks for a kept block with equal values:
+// elements whose inputs differ (other parents, other rules) often compute the same, and once they
+// read one block their children's inputs are equal again. The block is then kept under both keys.
+//
 // Blocks are never written once computed and shared (see SharedValues.h), so a restyle that changes
 // one element's inputs gives that element another block and leaves its twins alone. The cache holds
 // no link: a block leaves it when its last reader goes.
@@ -31,9 +35,14 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
 
   // The block computed from the inputs; null when none is kept.
   TOrvelValuesRef Find(const TOrvelSharingKey& key) const;
-  // Keeps values, just computed from the inputs of key (whose parent block is parent), for the next
-  // element with the same.
+  // A kept block with values equal to these; null when none.
+  TOrvelValuesRef FindEqual(const TOrvelCssProperties& values) const;
+  // Keeps values, computed from the inputs of key (whose parent block is parent) or equal to what
+  // they compute, for the next element with the same inputs or values. A block that another link
+  // reads and this cache does not keep is left out (it may be a private copy about to change).
   void Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key, const TOrvelValuesRef& parent);
+  // Keeps values for elements with equal values only (their inputs make no key).
+  void KeepValues(const TOrvelValuesRef& values);
   size_t Size() const { return FBlocks.size(); }
 
   // The one copy of a text that identifies an element's presentational declarations.
@@ -46,7 +55,11 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
     size_t operator()(const TOrvelSharingKey& key) const;
   };
 
+  // A few fields' hash: blocks with equal values have equal hashes.
+  static size_t HashOfValues(const TOrvelCssProperties& values);
+
   std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
+  std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;            // the kept blocks, not owned
   std::unordered_set<std::string> FPresentations;
 };
 

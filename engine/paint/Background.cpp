@@ -125,6 +125,12 @@ TOrvelBackground& TOrvelBackground::operator=(const TOrvelBackground& other) {
   return *this;
 }
 
+bool TOrvelBackground::operator==(const TOrvelBackground& other) const {
+  return Images.empty() && other.Images.empty() && BaseUrl == other.BaseUrl && Color == other.Color &&
+         Attachment == other.Attachment && PositionX == other.PositionX && PositionY == other.PositionY &&
+         Size == other.Size && Repeat == other.Repeat && Clip == other.Clip && Origin == other.Origin;
+}
+
 bool TOrvelBackground::IsEmpty() const {
   return Color.A == 0 && std::all_of(Images.begin(), Images.end(), [](const auto& image) { return image->IsNone(); });
 }

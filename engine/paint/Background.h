@@ -93,6 +93,9 @@ struct TOrvelBackground {
   std::vector<int32_t> Clip;        // bb codes
   std::vector<int32_t> Origin;      // bb codes
 
+  // Equal in every field; backgrounds with images never compare equal (the images are not compared).
+  bool operator==(const TOrvelBackground& other) const;
+
   // No visible colour and no image.
   bool IsEmpty() const;
   // The images, plus one for the colour unless it is (0, 0, 0, 0).

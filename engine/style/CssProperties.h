@@ -250,6 +250,9 @@ class TOrvelCssProperties {
   // so that rem lengths do not walk to the root for every element; 0 until computed.
   float TreeRootFontSize = 0;
 
+  // Every field equal (see TOrvelBackground's for images): such blocks may stand for each other.
+  bool operator==(const TOrvelCssProperties&) const = default;
+
   // Computes every field from the element's declared values and its parent's computed values.
   // document may be null: no font is made then, and the metrics are derived from the size.
   void Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);

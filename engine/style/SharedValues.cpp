@@ -115,7 +115,7 @@ const TOrvelValuesRef& TOrvelSharedValues::TextChild() {
   InheritForText(FTextChild->Values, Values);
   if (shared) {
     TextBlocks.Keep(key, *FTextChild);
-    FTextChild->KeepIn(&TextBlocks, {}, {});
+    FTextChild->KeepIn(&TextBlocks);
   }
   return FTextChild;
 }
@@ -138,13 +138,6 @@ void TOrvelSharedValues::InheritForText(TOrvelCssProperties& text, const TOrvelC
     text.Right = parent.Right;
     text.Bottom = parent.Bottom;
   }
-}
-
-void TOrvelSharedValues::KeepIn(TOrvelSharedValuesIndex* index, const TOrvelSharingKey& key,
-                                TOrvelValuesRef parent) {
-  Index = index;
-  FKey = key;
-  FKeyParent = std::move(parent);
 }
 
 void TOrvelSharedValues::Release() {

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/CompactVector.h"
 #include "engine/style/CssProperties.h"
 
 namespace orvel {
@@ -90,14 +91,21 @@ class TOrvelSharedValues {
   // Another link than the caller's reads the block, an index keeps it, or it is an initial one.
   bool IsShared() const { return Permanent || Links > 1 || Index != nullptr; }
 
-  // The index that keeps this block under key; parent, the key's parent block, is kept alive
+  // The index that keeps this block (one index per block).
+  void KeepIn(TOrvelSharedValuesIndex* index) { Index = index; }
+  bool IsKeptBy(const TOrvelSharedValuesIndex* index) const { return Index == index; }
+  // The index keeps this block under key too; parent, the key's parent block, is kept alive
   // meanwhile, so that its address is never reused while the key names it.
-  void KeepIn(TOrvelSharedValuesIndex* index, const TOrvelSharingKey& key, TOrvelValuesRef parent);
-  const TOrvelSharingKey& Key() const { return FKey; }
+  void AddKey(const TOrvelSharingKey& key, TOrvelValuesRef parent) { FKeys.push_back({key, std::move(parent)}); }
+  // The keys the index keeps this block under.
+  template <class TVisit>
+  void ForEachKey(TVisit visit) const {
+    for (const TKeyed& keyed : FKeys) visit(keyed.Key);
+  }
   // The index lets go of the block (the index goes first).
   void LeaveIndex() {
     Index = nullptr;
-    FKeyParent.Reset();
+    FKeys.clear();
   }
 
  private:
@@ -113,8 +121,11 @@ class TOrvelSharedValues {
   bool Permanent = false;                    // Initial and its text block: never counted nor freed
   TOrvelValuesRef FTextChild;                // null until asked for
   TOrvelSharedValuesIndex* Index = nullptr;  // not owned; null when no index keeps the block
-  TOrvelValuesRef FKeyParent;                // while an index keeps the block
-  TOrvelSharingKey FKey;
+  struct TKeyed {
+    TOrvelSharingKey Key;
+    TOrvelValuesRef Parent;
+  };
+  TOrvelCompactVector<TKeyed> FKeys;  // while an index keeps the block
 };
 
 inline TOrvelValuesRef::TOrvelValuesRef(TOrvelSharedValues* values) : FValues(values) {

@@ -1,5 +1,5 @@
-// Elements with equal cascade inputs read one computed-values block; a change to one of them
-// leaves its twins alone.
+// Elements with equal cascade inputs, or equal computed values, read one computed-values block; a
+// change to one of them leaves its twins alone.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,7 +39,9 @@ TEST(StyleSharing, TwinsShareAndOtherInputsDoNot) {
       {"replaced elements", "<img id=a><img id=b>", true},
       {"replaced elements of other sizes", "<img id=a width=10><img id=b width=20>", false},
       {"svg pictures and their shapes", "<svg><circle id=a /></svg><svg><circle id=b /></svg>", true},
-      {"other tags, no rules for either", "<x-one id=a>1</x-one><x-two id=b>2</x-two>", false},
+      {"other tags, no rules for either", "<x-one id=a>1</x-one><x-two id=b>2</x-two>", true},
+      {"other parents with equal values", "<article><p id=a>1</p></article><section><p id=b>2</p></section>", true},
+      {"an inline style that changes nothing", "<p id=a style='color: black'>1</p><p id=b>2</p>", true},
       {"only the first child matches", "<div><p id=a>1</p><p id=b>2</p></div>", false},
       {"parents that differ", "<div style='color: red'><p id=a>1</p></div><div><p id=b>2</p></div>", false},
   };
@@ -69,7 +71,7 @@ TEST(StyleSharing, ARunOfAlikeElementsComputesItsValuesOnce) {
 TEST(StyleSharing, ParentsThatHandTheSameDownShareTheirTextBlock) {
   TTestDocument page(
       "<!DOCTYPE html><p id=a style='color: red; margin: 3px'>one</p><div id=b>two</div><b id=c>three</b>"
-      "<p id=d style='position: relative; top: 2px'>four</p><p id=e style='position: relative; top: 2px'>five</p>");
+      "<p id=d style='position: relative; top: 2px'>four</p><p id=e style='position: relative; top: 3px'>five</p>");
   const auto text = [&](std::string_view id) { return page.Find(id)->GetChildren().front()->GetCss(); };
   EXPECT_EQ(text("#a"), text("#b")) << "colour and margins are not the text block's";
   EXPECT_NE(text("#a"), text("#c")) << "another font";
