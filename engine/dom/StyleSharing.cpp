@@ -12,8 +12,10 @@ TOrvelStyleSharing::~TOrvelStyleSharing() {
   std::vector<TOrvelValuesRef> kept;
   kept.reserve(FByValues.size());
   for (const auto& [hash, values] : FByValues) kept.emplace_back(values);
+  for (const auto& [key, values] : FTextBlocks) kept.emplace_back(values);
   FBlocks.clear();
   FByValues.clear();
+  FTextBlocks.clear();
   for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
 }
 
@@ -70,9 +72,20 @@ void TOrvelStyleSharing::Forget(const TOrvelSharedValues& values) {
   for (auto at = first; at != last; ++at) {
     if (at->second == &values) {
       FByValues.erase(at);
-      break;
+      return;
     }
   }
+  const auto text = FTextBlocks.find(TOrvelSharedValues::TextKeyOf(values.Values));
+  if (text != FTextBlocks.end() && text->second == &values) FTextBlocks.erase(text);
+}
+
+TOrvelSharedValues* TOrvelStyleSharing::FindTextBlock(const TOrvelTextKey& key) const {
+  const auto found = FTextBlocks.find(key);
+  return found != FTextBlocks.end() ? found->second : nullptr;
+}
+
+void TOrvelStyleSharing::KeepTextBlock(const TOrvelTextKey& key, TOrvelSharedValues& values) {
+  if (FTextBlocks.emplace(key, &values).second) values.KeepIn(this);
 }
 
 }  // namespace orvel

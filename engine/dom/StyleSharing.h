@@ -49,6 +49,8 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   const std::string* InternPresentation(const std::string& text) { return &*FPresentations.insert(text).first; }
 
   void Forget(const TOrvelSharedValues& values) override;
+  TOrvelSharedValues* FindTextBlock(const TOrvelTextKey& key) const override;
+  void KeepTextBlock(const TOrvelTextKey& key, TOrvelSharedValues& values) override;
 
  private:
   struct THash {
@@ -60,6 +62,7 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
 
   std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
   std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;            // the kept blocks, not owned
+  std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash> FTextBlocks;  // not owned
   std::unordered_set<std::string> FPresentations;
 };
 

@@ -1,23 +1,14 @@
 #include "engine/style/SharedValues.h"
 
-#include <array>
 #include <bit>
 #include <new>
-#include <unordered_map>
 
 #include "engine/base/NodePool.h"
 
 namespace orvel {
 
-namespace {
-
-// What a text block takes from its parent's values, as the bits of each field: parents with the
-// same bits make the same text block, and most of a page's parents do (the same font and
-// white-space handling under different boxes, colours and margins).
-using TTextKey = std::array<uint32_t, 19>;
-
-TTextKey TextKeyOf(const TOrvelCssProperties& values) {
-  TTextKey key{};
+TOrvelTextKey TOrvelSharedValues::TextKeyOf(const TOrvelCssProperties& values) {
+  TOrvelTextKey key{};
   size_t at = 0;
   const auto word = [&](uint32_t value) { key[at++] = value; };
   const auto number = [&](float value) { word(std::bit_cast<uint32_t>(value)); };
@@ -39,37 +30,11 @@ TTextKey TextKeyOf(const TOrvelCssProperties& values) {
   return key;
 }
 
-struct TTextKeyHash {
-  size_t operator()(const TTextKey& key) const {
-    uint64_t hash = 14695981039346656037ull;
-    for (const uint32_t word : key) hash = (hash ^ word) * 1099511628211ull;
-    return static_cast<size_t>(hash);
-  }
-};
-
-// The thread's text blocks by their key; holds no link (a block leaves with its last reader).
-class TTextBlocks final : public TOrvelSharedValuesIndex {
- public:
-  ~TTextBlocks() {
-    for (const auto& [key, values] : FBlocks) values->LeaveIndex();
-  }
-  TOrvelSharedValues* Find(const TTextKey& key) const {
-    const auto found = FBlocks.find(key);
-    return found != FBlocks.end() ? found->second : nullptr;
-  }
-  void Keep(const TTextKey& key, TOrvelSharedValues& values) { FBlocks.emplace(key, &values); }
-  void Forget(const TOrvelSharedValues& values) override {
-    const auto found = FBlocks.find(TextKeyOf(values.Values));
-    if (found != FBlocks.end() && found->second == &values) FBlocks.erase(found);
-  }
-
- private:
-  std::unordered_map<TTextKey, TOrvelSharedValues*, TTextKeyHash> FBlocks;  // not owned
-};
-
-thread_local TTextBlocks TextBlocks;
-
-}  // namespace
+size_t TOrvelTextKeyHash::operator()(const TOrvelTextKey& key) const {
+  uint64_t hash = 14695981039346656037ull;
+  for (const uint32_t word : key) hash = (hash ^ word) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
 
 template <class... TArgs>
 TOrvelValuesRef TOrvelSharedValues::Make(TArgs&&... args) {
@@ -104,19 +69,17 @@ TOrvelValuesRef TOrvelSharedValues::Copy() const { return Make(Values); }
 
 const TOrvelValuesRef& TOrvelSharedValues::TextChild() {
   if (FTextChild) return FTextChild;
-  // A relatively positioned parent hands its offsets down too: such text blocks are not shared.
-  const bool shared = Values.Position != posRelative;
-  const TTextKey key = shared ? TextKeyOf(Values) : TTextKey{};
-  if (TOrvelSharedValues* twin = shared ? TextBlocks.Find(key) : nullptr) {
+  // The index that keeps this block keeps text blocks too (a relatively positioned parent hands
+  // its offsets down: its text block is its own).
+  TOrvelSharedValuesIndex* index = Values.Position != posRelative ? Index : nullptr;
+  const TOrvelTextKey key = index != nullptr ? TextKeyOf(Values) : TOrvelTextKey{};
+  if (TOrvelSharedValues* twin = index != nullptr ? index->FindTextBlock(key) : nullptr) {
     FTextChild = TOrvelValuesRef(twin);
     return FTextChild;
   }
   FTextChild = Make();
   InheritForText(FTextChild->Values, Values);
-  if (shared) {
-    TextBlocks.Keep(key, *FTextChild);
-    FTextChild->KeepIn(&TextBlocks);
-  }
+  if (index != nullptr) index->KeepTextBlock(key, *FTextChild);
   return FTextChild;
 }
 

@@ -9,10 +9,12 @@
 //
 // Each block gets, on first request, the block its text children read (the parent's font, line
 // height and white-space handling, the rest at the initial values). Parents that hand the same down
-// get the same text block: the thread keeps text blocks by what they took over.
+// get the same text block: the index that keeps the parent keeps text blocks by what they took over.
 //
 // An index (the document's style-sharing cache) may keep a block under the inputs it was computed
 // from; the block then tells the index when it goes, so the index never hands out a freed block.
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -57,10 +59,22 @@ class TOrvelValuesRef {
   TOrvelSharedValues* FValues = nullptr;
 };
 
+// What a text block takes from its parent's values, as the bits of each field: parents with the
+// same bits make the same text block, and most of a page's parents do (the same font and
+// white-space handling under different boxes, colours and margins).
+using TOrvelTextKey = std::array<uint32_t, 19>;
+struct TOrvelTextKeyHash {
+  size_t operator()(const TOrvelTextKey& key) const;
+};
+
 // What keeps blocks by their inputs; told when a block it keeps is freed.
 class TOrvelSharedValuesIndex {
  public:
   virtual void Forget(const TOrvelSharedValues& values) = 0;
+  // The text block kept for the key; null when none (or when the index keeps none).
+  virtual TOrvelSharedValues* FindTextBlock(const TOrvelTextKey& /*key*/) const { return nullptr; }
+  // Keeps a text block just made, for the parents whose values give the same key.
+  virtual void KeepTextBlock(const TOrvelTextKey& /*key*/, TOrvelSharedValues& /*values*/) {}
 
  protected:
   ~TOrvelSharedValuesIndex() = default;
@@ -85,6 +99,8 @@ class TOrvelSharedValues {
   // The block that this one's text children read; made from Values on the first call, so ask only
   // once Values are computed.
   const TOrvelValuesRef& TextChild();
+  // What a text block made from values takes over from them.
+  static TOrvelTextKey TextKeyOf(const TOrvelCssProperties& values);
   // Sets the text values from a parent's: the fields a text node takes over, the rest untouched.
   static void InheritForText(TOrvelCssProperties& text, const TOrvelCssProperties& parent);
 
