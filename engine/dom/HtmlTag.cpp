@@ -27,6 +27,11 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
   return element;
 }
 
+const TOrvelStyle& TOrvelHtmlTag::GetPresentationalStyle() const {
+  static const TOrvelStyle* const none = new TOrvelStyle();
+  return FPresentationStyle != nullptr ? *FPresentationStyle : *none;
+}
+
 int32_t TOrvelHtmlTag::GetQuirksMode() const { return Document != nullptr ? Document->QuirksMode : 0; }
 
 bool TOrvelHtmlTag::MatchLang(std::string_view lang) const { return Document != nullptr && Document->MatchLang(lang); }
@@ -168,7 +173,7 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
 void TOrvelHtmlTag::ParseAttributes() {
   CollectPresentationalDeclarations();
   PresentationalAt = UsedSelectors->size();
-  OwnStyle.MergeFrom(PresentationalStyle);
+  OwnStyle.MergeFrom(GetPresentationalStyle());
   for (TOrvelElement* child : Children) child->ParseAttributes();
 }
 

@@ -49,7 +49,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const std::vector<std::string>& GetClassNames() const { return ClassNames; }
   const std::vector<int32_t>& GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
   const TOrvelStyle& GetOwnStyle() const { return OwnStyle; }
-  const TOrvelStyle& GetPresentationalStyle() const { return PresentationalStyle; }
+  const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
@@ -236,12 +236,20 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // One presentational declaration as a single numeric token.
   void AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType);
 
-  // The presentational declarations of the last ParseAttributes, and how many used selectors the
-  // element had then: a restyle merges them back at that place.
-  TOrvelStyle PresentationalStyle;
+  // The declarations to add presentational ones to: the collection's while the attributes are read,
+  // else the element's own copy (which no name covers).
+  TOrvelStyle& PresentationTarget();
+
+  // The presentational declarations of the last ParseAttributes (null for none): the document's
+  // copy, shared by the elements whose attributes make the same, or without a document or name
+  // the element's own (FOwnPresentation); and how many used selectors the element had then: a
+  // restyle merges them back at that place.
+  const TOrvelStyle* FPresentationStyle = nullptr;
+  std::unique_ptr<TOrvelStyle> FOwnPresentation;
   size_t PresentationalAt = 0;
-  // Names PresentationalStyle: equal texts, equal declarations (the document's interned copy, null
-  // without declarations). FPresentationUnnamed: declarations came outside the naming.
+  // Names the presentational declarations: equal texts, equal declarations (the document's
+  // interned copy, null without declarations). FPresentationUnnamed: declarations came outside the
+  // naming.
   const std::string* FPresentation = nullptr;
   bool FPresentationUnnamed = false;
   // Set while ReapplyStyles merges styles again: counters stay as the build set them.

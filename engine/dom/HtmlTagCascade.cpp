@@ -832,7 +832,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
   const size_t presentationalAt = std::min(PresentationalAt, usedSelectors.size());
   for (size_t i = 0; i < usedSelectors.size(); ++i) {
-    if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
+    if (i == presentationalAt) OwnStyle.MergeFrom(GetPresentationalStyle());
     TOrvelUsedSelector& used = usedSelectors[i];
     used.Used = false;
     if (used.ViaOwner) {
@@ -847,7 +847,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
     used.Used = ApplyMatchedStyle(*used.Selector, m, false);
   }
-  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(GetPresentationalStyle());
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
 }

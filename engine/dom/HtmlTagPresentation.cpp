@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -26,18 +27,21 @@ bool SetOnAncestors(TOrvelElement* element, int32_t id, bool on) {
 struct TPresentationNaming {
   const TOrvelHtmlTag* Element = nullptr;
   std::string* Text = nullptr;
+  TOrvelStyle* Style = nullptr;  // the declarations collected
 };
 thread_local TPresentationNaming Naming;
 
 }  // namespace
 
 void TOrvelHtmlTag::CollectPresentationalDeclarations() {
-  PresentationalStyle.Clear();
+  FPresentationStyle = nullptr;
+  FOwnPresentation.reset();
   FPresentation = nullptr;
   FPresentationUnnamed = false;
   std::string text;
+  TOrvelStyle style;
   const TPresentationNaming outer = Naming;
-  Naming = {this, &text};
+  Naming = {this, &text, &style};
   try {
     AddPresentationalDeclarations();
   } catch (...) {
@@ -45,8 +49,23 @@ void TOrvelHtmlTag::CollectPresentationalDeclarations() {
     throw;
   }
   Naming = outer;
-  if (!PresentationalStyle.IsEmpty() && Document != nullptr)
-    FPresentation = Document->StyleSharing.InternPresentation(text);
+  if (style.IsEmpty()) return;
+  if (Document != nullptr) {
+    std::tie(FPresentation, FPresentationStyle) = Document->StyleSharing.InternPresentation(text, std::move(style));
+  } else {
+    FOwnPresentation = std::make_unique<TOrvelStyle>(std::move(style));
+    FPresentationStyle = FOwnPresentation.get();
+  }
+}
+
+TOrvelStyle& TOrvelHtmlTag::PresentationTarget() {
+  if (Naming.Element == this) return *Naming.Style;
+  if (FOwnPresentation == nullptr) {
+    FOwnPresentation =
+        std::make_unique<TOrvelStyle>(FPresentationStyle != nullptr ? *FPresentationStyle : TOrvelStyle());
+    FPresentationStyle = FOwnPresentation.get();
+  }
+  return *FOwnPresentation;
 }
 
 void TOrvelHtmlTag::NamePresentation(char kind, int32_t propertyId, std::string_view payload) {
@@ -138,7 +157,7 @@ void TOrvelHtmlTag::AddNumericProperty(int32_t propertyId, int32_t tokenKind, fl
   TOrvelCssTokenListBuilder builder;
   builder.AppendNumeric(tokenKind, number, numberType, tokenKind == ctkDimension ? "px" : "");
   const TOrvelCssTokenList tokens = builder.Finish();
-  PresentationalStyle.AddParsedProperty(propertyId, tokens, "", false);
+  PresentationTarget().AddParsedProperty(propertyId, tokens, "", false);
 }
 
 void TOrvelHtmlTag::AddPixelProperty(int32_t propertyId, std::string_view text) {
@@ -179,7 +198,7 @@ void TOrvelHtmlTag::AddAlignProperty(std::string_view text) {
 
 void TOrvelHtmlTag::AddPresentationalProperty(int32_t propertyId, std::string_view text) {
   NamePresentation('t', propertyId, text);
-  PresentationalStyle.AddProperty(propertyId, text, "", false);
+  PresentationTarget().AddProperty(propertyId, text, "", false);
 }
 
 void TOrvelHtmlTag::AddAttributeProperty(int32_t propertyId, std::string_view attribute) {

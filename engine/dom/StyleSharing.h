@@ -20,8 +20,9 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
+#include "engine/css/Style.h"
 #include "engine/style/SharedValues.h"
 
 namespace orvel {
@@ -45,8 +46,14 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   void KeepValues(const TOrvelValuesRef& values);
   size_t Size() const { return FBlocks.size(); }
 
-  // The one copy of a text that identifies an element's presentational declarations.
-  const std::string* InternPresentation(const std::string& text) { return &*FPresentations.insert(text).first; }
+  // The one copy of a text that names an element's presentational declarations, and the one copy of
+  // those declarations (declarations, moved in, the first time the name comes).
+  std::pair<const std::string*, const TOrvelStyle*> InternPresentation(const std::string& text,
+                                                                         TOrvelStyle&& declarations) {
+    const auto [at, added] = FPresentations.try_emplace(text, std::move(declarations));
+    return {&at->first, &at->second};
+  }
+  const std::string* InternPresentation(const std::string& text) { return InternPresentation(text, {}).first; }
 
   void Forget(const TOrvelSharedValues& values) override;
   TOrvelSharedValues* FindTextBlock(const TOrvelTextKey& key) const override;
@@ -63,7 +70,7 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
   std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;            // the kept blocks, not owned
   std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash> FTextBlocks;  // not owned
-  std::unordered_set<std::string> FPresentations;
+  std::unordered_map<std::string, TOrvelStyle> FPresentations;
 };
 
 }  // namespace orvel

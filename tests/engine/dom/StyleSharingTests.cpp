@@ -128,6 +128,15 @@ TEST(StyleSharing, ChangingTheClassOrAnAttributeOfOneTwinLeavesTheOtherAlone) {
   }
 }
 
+TEST(StyleSharing, ElementsWhoseAttributesDeclareTheSameShareOneCopyOfTheDeclarations) {
+  TTestDocument page(
+      "<!DOCTYPE html><table><tr><td id=a>1</td><td id=b>2</td><td id=c align=right>3</td></tr></table>");
+  EXPECT_EQ(&page.Tag("#a")->GetPresentationalStyle(), &page.Tag("#b")->GetPresentationalStyle());
+  EXPECT_NE(&page.Tag("#a")->GetPresentationalStyle(), &page.Tag("#c")->GetPresentationalStyle());
+  EXPECT_EQ(page.Css("#a").TextAlign, taLeft);
+  EXPECT_EQ(page.Css("#c").TextAlign, taWebkitRight);
+}
+
 TEST(StyleSharing, ReplacedTwinsGetTheirDisplayBeforeTheyShare) {
   TTestDocument page("<!DOCTYPE html><img id=a><img id=b><svg id=c></svg><svg id=d></svg>");
   for (const char* id : {"#a", "#b", "#c", "#d"}) EXPECT_EQ(page.Css(id).Display, dispInlineBlock) << id;
