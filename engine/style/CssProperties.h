@@ -2,8 +2,9 @@
 // Orvel.CssProperties: the computed values of one element, and the conversion of CSS lengths to
 // pixels.
 //
-// Every element owns one TOrvelCssProperties. The element computes it when styles are applied,
-// parents before children: Compute reads the element's own declared values and its parent's
+// Every element reads one TOrvelCssProperties, in a block that alike elements share
+// (SharedValues.h). The element computes it when styles are applied, parents before children, into
+// a new block: Compute reads the element's own declared values and its parent's
 // computed values through TOrvelDeclaredValueSource (engine/css/DeclaredValueSource.h) and its fonts
 // through the document's TOrvelFontCache. Layout and painting read the fields directly, so the field
 // list is the interface.
