@@ -31,6 +31,7 @@ struct TOrvelCssBorderSide {
   TOrvelCssLength Width;
   uint8_t Style = bsNone;  // a TOrvelBorderStyle code
   TOrvelWebColor Color;
+  bool operator==(const TOrvelCssBorderSide&) const = default;
 };
 
 struct TOrvelBorderRadii;
@@ -43,6 +44,7 @@ struct TOrvelCssBorderRadii {
 
   // X radii resolved against width, Y radii against height, then fitted to the box.
   void ToPixels(float width, float height, TOrvelBorderRadii& radii) const;
+  bool operator==(const TOrvelCssBorderRadii&) const = default;
 };
 
 struct TOrvelCssBorders {
@@ -51,6 +53,7 @@ struct TOrvelCssBorders {
 
   // True when any side's width number is not 0 (NaN counts as not 0).
   bool HasAnyWidth() const;
+  bool operator==(const TOrvelCssBorders&) const = default;
 };
 
 struct TOrvelBorderSide {

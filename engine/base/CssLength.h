@@ -34,6 +34,9 @@ class TOrvelCssLength {
   // In place; the number and unit keep their old content.
   void SetKeyword(int32_t keyword);
 
+  // Field by field: a keyword with other stale number content compares unequal.
+  friend bool operator==(const TOrvelCssLength&, const TOrvelCssLength&) = default;
+
  private:
   float FValue = 0;        // the number in FUnits; for cssUnitsCalc the pixel part
   float FCalcPercent = 0;  // the percent part of a calc() result, else 0
@@ -48,6 +51,7 @@ struct TOrvelCssSize {
   TOrvelCssLength Height;
 
   static TOrvelCssSize Create(const TOrvelCssLength& width, const TOrvelCssLength& height) { return {width, height}; }
+  bool operator==(const TOrvelCssSize&) const = default;
 };
 
 // What relative lengths are measured against: the element's font and the viewport, in pixels.

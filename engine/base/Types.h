@@ -122,6 +122,7 @@ struct TOrvelFontMetrics {
   // The distance from the bottom of the font's line box up to the baseline.
   float BaselineOffset() const { return Descent; }
   void SetScriptShifts();
+  bool operator==(const TOrvelFontMetrics&) const = default;
 };
 
 // What the host reports of the output medium, for media queries and length conversion.

@@ -24,6 +24,8 @@ struct TOrvelWorkCounters {
   uint64_t DashSegments = 0;   // dash segments a stroke would be split into
   uint64_t RootFontSteps = 0;  // ancestors walked to find the root's font size (rem)
   uint64_t AncestorSteps = 0;  // ancestors walked from a positioned box to its containing block
+  uint64_t ComputedValues = 0;  // computed-value blocks computed by the cascade
+  uint64_t SharedValues = 0;    // computed-value blocks an element took from a twin instead
 
   // The table layout's work.
   uint64_t TableLayouts = 0;      // layouts of a table box (an answer it kept from before is none)

@@ -37,6 +37,7 @@
 #include "engine/base/WebColor.h"
 #include "engine/css/FontFace.h"
 #include "engine/css/Stylesheet.h"
+#include "engine/dom/StyleSharing.h"
 #include "engine/dom/UsedSelectorLists.h"
 #include "engine/html/HtmlNode.h"
 #include "engine/paint/Container.h"
@@ -267,6 +268,7 @@ class TOrvelDocument : public TOrvelFontCache {
   std::string SecondLanguage;
   uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
   TOrvelUsedSelectorLists UsedSelectorLists;             // the matched-selector lists the elements share
+  TOrvelStyleSharing StyleSharing;  // computed-value blocks by their inputs; outlives the elements
   std::vector<std::unique_ptr<TOrvelElement>> Elements;  // registered nodes
   std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after and their content
   std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release

@@ -12,7 +12,7 @@ void TOrvelElDetails::ComputeStyles(bool recursive) {
     if (IsOpen || (child->AsHtmlTag() != nullptr && child->GetTagId() == osid_summary))
       child->ComputeStyles(true);
     else
-      child->GetCss()->Display = dispNone;
+      child->MutableCss().Display = dispNone;
   }
 }
 

@@ -16,8 +16,8 @@ std::unique_ptr<TOrvelRenderItem> CreateReplacedRenderItem(TOrvelElement& elemen
   return item;
 }
 
-void ApplyReplacedDisplay(TOrvelHtmlTag& element) {
-  if (element.GetOwnStyle().GetProperty(osid_display).Kind() == pvkNone) element.GetCss()->Display = dispInlineBlock;
+void ApplyReplacedDisplay(const TOrvelHtmlTag& element, TOrvelCssProperties& values) {
+  if (element.GetOwnStyle().GetProperty(osid_display).Kind() == pvkNone) values.Display = dispInlineBlock;
 }
 
 bool ReplacedContentBox(const TOrvelRenderItem& item, float x, float y, const TOrvelPosition* clip, bool snapToPixels,
@@ -32,9 +32,10 @@ bool ReplacedContentBox(const TOrvelRenderItem& item, float x, float y, const TO
 
 // img
 
+void TOrvelElImage::AdjustComputedValues(TOrvelCssProperties& values) { ApplyReplacedDisplay(*this, values); }
+
 void TOrvelElImage::ComputeStyles(bool recursive) {
   TOrvelHtmlTag::ComputeStyles(recursive);
-  ApplyReplacedDisplay(*this);
   TOrvelContainer* host = GetContainer();
   if (Src.empty() || host == nullptr) return;
   // With both sizes fixed the picture's arrival needs no new layout, only a repaint.

@@ -20,7 +20,7 @@ namespace orvel {
 std::unique_ptr<TOrvelRenderItem> CreateReplacedRenderItem(TOrvelElement& element, TOrvelRenderItemKind kind,
                                                            TOrvelRenderItem* parentItem);
 // A replaced element is inline-block unless its own style declares a display.
-void ApplyReplacedDisplay(TOrvelHtmlTag& element);
+void ApplyReplacedDisplay(const TOrvelHtmlTag& element, TOrvelCssProperties& values);
 // The content box of the item moved by (x, y); false when nothing of it is to be drawn: the clip
 // is given and misses it, or its width or height is not above 0.
 bool ReplacedContentBox(const TOrvelRenderItem& item, float x, float y, const TOrvelPosition* clip, bool snapToPixels,
@@ -37,6 +37,7 @@ class TOrvelElImage : public TOrvelHtmlTag {
   void AppendData(std::string_view /*text*/) override {}
   // The inherited computation, then the host is asked to load the picture.
   void ComputeStyles(bool recursive) override;
+  void AdjustComputedValues(TOrvelCssProperties& values) override;
   bool IsReplaced() const override { return true; }
   // src and alt, then the inherited reading.
   void ParseAttributes() override;

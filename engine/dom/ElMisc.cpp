@@ -16,9 +16,8 @@ void TOrvelElBody::AddPresentationalDeclarations() {
   AddAttributeProperty(osid_color, "text");
 }
 
-void TOrvelElBody::ComputeStyles(bool recursive) {
-  TOrvelHtmlTag::ComputeStyles(recursive);
-  if (Css->Overflow != 0 && Parent != nullptr && Parent->GetCss()->Overflow == 0) Css->Overflow = 0;
+void TOrvelElBody::AdjustComputedValues(TOrvelCssProperties& values) {
+  if (values.Overflow != 0 && Parent != nullptr && Parent->GetCss()->Overflow == 0) values.Overflow = 0;
 }
 
 // div, p
@@ -136,7 +135,7 @@ bool TOrvelElStyle::AppendChild(TOrvelElement* child) {
 
 int32_t TOrvelElStyle::GetTagId() const { return osid_style; }
 
-void TOrvelElStyle::ComputeStyles(bool /*recursive*/) { Css->Display = dispNone; }
+void TOrvelElStyle::ComputeStyles(bool /*recursive*/) { MutableCss().Display = dispNone; }
 
 void TOrvelElStyle::ParseAttributes() {
   // Its media attribute conditions the sheet as it does a linked one: print rules stay off the screen.

@@ -13,9 +13,8 @@ namespace orvel {
 class TOrvelElBody : public TOrvelHtmlTag {
  public:
   using TOrvelHtmlTag::TOrvelHtmlTag;
-  // The inherited computation; then an overflow other than visible becomes visible when the
-  // parent's overflow is visible.
-  void ComputeStyles(bool recursive) override;
+  // An overflow other than visible becomes visible when the parent's overflow is visible.
+  void AdjustComputedValues(TOrvelCssProperties& values) override;
   bool IsBody() const override { return true; }
 
  protected:

@@ -111,10 +111,7 @@ TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) {}
 
 TOrvelElSvg::~TOrvelElSvg() = default;
 
-void TOrvelElSvg::ComputeStyles(bool recursive) {
-  TOrvelHtmlTag::ComputeStyles(recursive);
-  ApplyReplacedDisplay(*this);
-}
+void TOrvelElSvg::AdjustComputedValues(TOrvelCssProperties& values) { ApplyReplacedDisplay(*this, values); }
 
 std::string TOrvelElSvg::GetDocumentText() const {
   std::string text;

@@ -40,7 +40,7 @@ class TOrvelElSvg : public TOrvelHtmlTag {
   void EnsureLoaded();
 
   // Overrides, in slot order.
-  void ComputeStyles(bool recursive) override;
+  void AdjustComputedValues(TOrvelCssProperties& values) override;
   bool IsReplaced() const override { return true; }
   // Loads when not yet attempted, then the size the renderer reported.
   TOrvelSize GetContentSize(float availableWidth) override;

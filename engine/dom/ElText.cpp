@@ -32,56 +32,31 @@ TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
 
 void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (Parent == nullptr) return;
-  const TOrvelCssProperties& parent = *Parent->GetCss();
-  // Every text child of the parent shares these values and writes the same ones here.
-  TOrvelCssProperties& own = *Css;
-  own.Display = dispInlineText;
-  own.LineHeight = parent.LineHeight;
-  own.ComputedLineHeight = parent.ComputedLineHeight;
-  own.Font = parent.Font;
-  own.FontMetrics = parent.FontMetrics;
-  own.WhiteSpace = parent.WhiteSpace;
-  own.OverflowWrap = parent.OverflowWrap;
-  own.TextTransform = parent.TextTransform;
-  own.SetFontSize(parent.GetFontSize());
+  // The text block of the parent's block holds what a text node takes over from its parent; a
+  // change made to this node alone (a closed details element hides it) ends here.
+  FollowParentValues();
+  const TOrvelCssProperties& own = *Css;
   const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
   TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
 
-  // text-transform applies to the raw text before tabs are expanded.
-  UseTransformed = own.TextTransform != 0;
-  if (UseTransformed) {
-    TransformedText = Text;
-    if (host != nullptr) host->TransformText(TransformedText, own.TextTransform);
-  }
-  if (IsWhiteSpace()) {
-    TransformedText = " ";
-    UseTransformed = true;
-  } else {
-    if (!UseTransformed) TransformedText = Text;
-    if (TransformedText.find('\t') != std::string::npos) {
-      ReplaceAll(TransformedText, '\t', "    ");
-      UseTransformed = true;
-    }
+  // The displayed text differs from the raw one only where it is transformed, holds tabs or drops
+  // line breaks; only then is it kept apart (a page has a node for every word).
+  Transformed.reset();
+  CollapsedSpace = IsWhiteSpace();
+  if (!CollapsedSpace) {
+    const bool transforms = own.TextTransform != 0;
     const bool keepsLineBreaks = own.WhiteSpace >= wsNowrap && own.WhiteSpace <= wsPreWrap;
-    if (!keepsLineBreaks) {
-      for (const char c : {'\n', '\r'}) {
-        if (TransformedText.find(c) == std::string::npos) continue;
-        std::erase(TransformedText, c);
-        UseTransformed = true;
+    const bool dropsLineBreaks = !keepsLineBreaks && Text.find_first_of("\n\r") != std::string::npos;
+    if (transforms || dropsLineBreaks || Text.find('\t') != std::string::npos) {
+      std::string text = Text;
+      // text-transform applies to the raw text before tabs are expanded.
+      if (transforms && host != nullptr) host->TransformText(text, own.TextTransform);
+      if (text.find('\t') != std::string::npos) ReplaceAll(text, '\t', "    ");
+      if (!keepsLineBreaks) {
+        for (const char c : {'\n', '\r'}) std::erase(text, c);
       }
+      Transformed = std::make_unique<std::string>(std::move(text));
     }
-  }
-
-  // The text moves with a relatively positioned parent. Anything else leaves it in place, also
-  // when the parent was relative at the last computation.
-  if (parent.Position == posRelative) {
-    own.Position = posRelative;
-    own.Left = parent.Left;
-    own.Top = parent.Top;
-    own.Right = parent.Right;
-    own.Bottom = parent.Bottom;
-  } else {
-    own.Position = posStatic;
   }
 
   Width = 0;

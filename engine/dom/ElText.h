@@ -10,6 +10,7 @@
 // styles are computed, and paints its text, the selection highlight and, under a parent that is not
 // an inline box, the decoration lines.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,13 +23,18 @@ class TOrvelElText : public TOrvelElement {
   TOrvelElText(std::string_view text, TOrvelDocument* document);
 
   std::string Text;             // the piece as it came from the splitter (raw text)
-  std::string TransformedText;  // what is displayed while UseTransformed is set
+  // What is displayed where it differs from Text (transformed, tabs expanded, line breaks
+  // dropped); null otherwise, and for a collapsible white-space node, which shows one space.
+  std::unique_ptr<std::string> Transformed;
   float Width = 0;              // the displayed text's width in CSS pixels
   float Height = 0;             // the font's line height
-  bool UseTransformed = false;  // TransformedText, not Text, is displayed
+  bool CollapsedSpace = false;  // a collapsible white-space node: displayed as one space
   bool PaintWhiteSpace = true;  // a collapsible white-space node is painted only when set
 
-  const std::string& DisplayedText() const { return UseTransformed ? TransformedText : Text; }
+  const std::string& DisplayedText() const {
+    static const std::string kSpace = " ";
+    return CollapsedSpace ? kSpace : Transformed != nullptr ? *Transformed : Text;
+  }
 
   // Copies the parent's text values, builds the displayed text and measures it; nothing without a
   // parent. The argument is not used: a text node has no children.

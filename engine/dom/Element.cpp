@@ -25,7 +25,7 @@ int32_t SaturatingAdd(int32_t a, int32_t b) {
       std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
-const TOrvelElement::TCounter* FindOwnCounter(const std::vector<TOrvelElement::TCounter>& counters, int32_t nameId) {
+const TOrvelElement::TCounter* FindOwnCounter(std::span<const TOrvelElement::TCounter> counters, int32_t nameId) {
   for (const TOrvelElement::TCounter& counter : counters) {
     if (counter.first == nameId) return &counter;
   }
@@ -113,38 +113,40 @@ std::string CounterToText(int32_t value, std::string_view style) {
   return type >= 0 ? ListMarkerText(value, static_cast<uint8_t>(type)) : std::to_string(value);
 }
 
-namespace {
+TOrvelElement::TOrvelElement(TOrvelDocument* document)
+    : Document(document), Css(&TOrvelSharedValues::Initial()->Values), Values(TOrvelSharedValues::Initial()) {}
 
-// The values a text node without a parent reads; nothing writes to them.
-TOrvelCssProperties& DetachedTextCss() {
-  static TOrvelCssProperties* const css = [] {
-    static TOrvelCssProperties values;
-    values.Display = dispInlineText;
-    return &values;
-  }();
-  return *css;
-}
-
-}  // namespace
-
-TOrvelElement::TOrvelElement(TOrvelDocument* document) : Document(document), OwnCss(MakePooled<TOrvelCssProperties>()) {
-  Css = OwnCss.get();
-}
-
-TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues) : Document(document), Css(&DetachedTextCss()) {}
+TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues)
+    : Document(document),
+      Css(&TOrvelSharedValues::Initial()->TextChild()->Values),
+      Values(TOrvelSharedValues::Initial()->TextChild()),
+      FTextValues(true) {}
 
 void TOrvelElement::SetParent(TOrvelElement* parent) {
   Parent = parent;
-  if (OwnCss != nullptr) return;
-  if (parent == nullptr) {
-    Css = &DetachedTextCss();
-    return;
+  if (FTextValues && !FPrivateTextValues) FollowParentValues();
+}
+
+void TOrvelElement::FollowParentValues() {
+  FPrivateTextValues = false;
+  Values = Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
+  Css = &Values->Values;
+}
+
+void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
+  Values = std::move(values);
+  Css = &Values->Values;
+  for (TOrvelElement* child : Children) {
+    if (child->FTextValues && !child->FPrivateTextValues) child->FollowParentValues();
   }
-  if (parent->TextChildCss == nullptr) {
-    parent->TextChildCss = MakePooled<TOrvelCssProperties>();
-    parent->TextChildCss->Display = dispInlineText;
+}
+
+TOrvelCssProperties& TOrvelElement::MutableCss() {
+  if (!Values->MakePrivate()) {
+    FPrivateTextValues = FTextValues;
+    SetValuesBlock(Values->Copy());
   }
-  Css = parent->TextChildCss.get();
+  return Values->Values;
 }
 
 TOrvelElement::~TOrvelElement() = default;

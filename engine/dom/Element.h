@@ -9,9 +9,10 @@
 // each with a neutral default. The element with tag overrides most of them.
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
-// never frees its children, and Children and RenderItems are plain links. The node owns its computed
-// values (a text node reads the block its parent keeps for its text children) and its counters; the
-// lists of used selectors are the document's, shared by alike elements.
+// never frees its children, and Children and RenderItems are plain links. The node links to its
+// computed values, a block that alike elements share (a text node reads the block its parent's block
+// keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
+// used selectors are the document's, shared by alike elements.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
@@ -28,6 +30,7 @@
 #include "engine/dom/UsedSelectorLists.h"
 #include "engine/paint/Handles.h"
 #include "engine/style/CssProperties.h"
+#include "engine/style/SharedValues.h"
 
 namespace orvel {
 
@@ -72,8 +75,13 @@ class TOrvelElement {
   TOrvelElement& operator=(const TOrvelElement&) = delete;
 
   // Accessors.
-  TOrvelCssProperties* GetCss() const { return Css; }
-  TOrvelCssProperties* GetCssProperties() const { return Css; }
+  const TOrvelCssProperties* GetCss() const { return Css; }
+  const TOrvelCssProperties* GetCssProperties() const { return Css; }
+  // The node's values for a change after their computation: first a private copy when another
+  // node reads the same block, so that a change to one never reaches its twins.
+  TOrvelCssProperties& MutableCss();
+  // The block the values are in (shared with alike nodes).
+  const TOrvelValuesRef& GetValuesBlock() const { return Values; }
   TOrvelElement* GetParent() const { return Parent; }
   // A text node takes the values block of its new parent's text children along (see Css).
   void SetParent(TOrvelElement* parent);
@@ -84,7 +92,7 @@ class TOrvelElement {
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
   // The selectors that matched this node during the cascade, in the order the cascade met them.
   const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return *UsedSelectors; }
-  const std::vector<TCounter>& GetCounters() const { return Counters; }
+  std::vector<TCounter> GetCounters() const { return {Counters.begin(), Counters.end()}; }
 
   // Predicates on the computed values.
   bool IsInFlow() const;
@@ -104,7 +112,7 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  using TRenderItemList = std::vector<TOrvelRenderItem*, TOrvelPoolAllocator<TOrvelRenderItem*>>;
+  using TRenderItemList = TOrvelCompactVector<TOrvelRenderItem*>;
   const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
@@ -140,7 +148,7 @@ class TOrvelElement {
   // when any did.
   bool UpdateDynamicStyles();
   void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
-  void FreeCounters() { std::vector<TCounter>().swap(Counters); }
+  void FreeCounters() { TOrvelCompactVector<TCounter>().swap(Counters); }
 
   // The virtual operations, in the order of their slots.
   // Adds this node and the matching descendants to list.
@@ -234,21 +242,28 @@ class TOrvelElement {
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
   std::vector<TOrvelElement*> Children;
-  // The computed values. An element's own block (OwnCss); a text node, whose values all come from
-  // its parent, reads the one block its parent keeps for every text child (TextChildCss), and a
-  // fixed inline-text block while it has no parent. A page holds about as many text nodes as
-  // elements, so this halves the blocks made and freed.
-  TOrvelCssProperties* Css;
-  TOrvelPooledPtr<TOrvelCssProperties> OwnCss;        // null for a text node
-  TOrvelPooledPtr<TOrvelCssProperties> TextChildCss;  // made when the first text child arrives
-  TRenderItemList RenderItems;                        // mostly one box; the list's memory is pooled
+  // Makes values the node's block and points the text children that follow it at its text block.
+  void SetValuesBlock(TOrvelValuesRef values);
+  // A text node: reads the text block of its parent's block again (the initial text block while it
+  // has no parent), giving up a private copy.
+  void FollowParentValues();
+
+  // The computed values: *Values, read through Css on every path. An element starts at the initial
+  // block and gets a block of its own or a twin's from each computation; a text node, whose values
+  // all come from its parent, reads the text block of its parent's block, unless a change made it a
+  // private copy (FPrivateTextValues).
+  const TOrvelCssProperties* Css;
+  TOrvelValuesRef Values;
+  TRenderItemList RenderItems;  // mostly one box
   // The selectors that matched, shared with the elements that matched the same (the document's
   // TOrvelUsedSelectorLists keeps them).
   const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
-  std::vector<TCounter> Counters;  // in the order the counters were opened
+  TOrvelCompactVector<TCounter> Counters;  // in the order the counters were opened
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
+  bool FTextValues = false;         // a text node: its values follow its parent's
+  bool FPrivateTextValues = false;  // a text node whose values were changed apart from its parent's
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use

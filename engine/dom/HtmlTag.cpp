@@ -19,9 +19,17 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
   TOrvelStyle style;
   style.ParseDeclarationsText(styleText, "");
   element->AddStyle(style);
+  // Its declared values are the text alone: anonymous boxes of one text share their values.
+  if (TOrvelDocument* document = parent.GetDocument())
+    element->FPresentation = document->StyleSharing.InternPresentation("anonymous:" + std::string(styleText));
   element->SetParent(&parent);
   element->ComputeStyles(true);
   return element;
+}
+
+const TOrvelStyle& TOrvelHtmlTag::GetPresentationalStyle() const {
+  static const TOrvelStyle* const none = new TOrvelStyle();
+  return FPresentationStyle != nullptr ? *FPresentationStyle : *none;
 }
 
 int32_t TOrvelHtmlTag::GetQuirksMode() const { return Document != nullptr ? Document->QuirksMode : 0; }
@@ -163,10 +171,9 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
 }
 
 void TOrvelHtmlTag::ParseAttributes() {
-  PresentationalStyle.Clear();
-  AddPresentationalDeclarations();
+  CollectPresentationalDeclarations();
   PresentationalAt = UsedSelectors->size();
-  OwnStyle.MergeFrom(PresentationalStyle);
+  OwnStyle.MergeFrom(GetPresentationalStyle());
   for (TOrvelElement* child : Children) child->ParseAttributes();
 }
 

@@ -49,7 +49,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const std::vector<std::string>& GetClassNames() const { return ClassNames; }
   const std::vector<int32_t>& GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
   const TOrvelStyle& GetOwnStyle() const { return OwnStyle; }
-  const TOrvelStyle& GetPresentationalStyle() const { return PresentationalStyle; }
+  const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
@@ -117,6 +117,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   std::string GetAttribute(std::string_view name, std::string_view defaultValue) const override;
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
   void ReapplyStyles() override;
+  // Takes a twin's block from the document's style-sharing cache when one has the same inputs
+  // (SharesComputedValues), else computes a new one.
   void ComputeStyles(bool recursive) override;
   int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
   int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;
@@ -176,6 +178,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}
+  // Changes the element class makes to values just computed, before twins may share them (the
+  // display of replaced elements); a function of the values, the declared values and the tag.
+  virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
 
   int32_t TagId = -1;                   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;                  // string id of the "id" attribute's value; -1 without
@@ -219,13 +224,34 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Walks the children in order (or in reverse) for the nth tests.
   bool IsNthChildFrom(const TOrvelElement* child, int32_t a, int32_t b, bool ofType,
                       const TOrvelCssSelectorList* selectors, bool fromEnd);
+  // The element's declared values come from its matched rules alone, so its computed values follow
+  // from those, its parent's and its tag (see StyleSharing.h).
+  bool SharesComputedValues() const;
+  void ComputeChildStyles();
+  // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
+  // with an interned text for the style-sharing cache (FPresentation).
+  void CollectPresentationalDeclarations();
+  // Adds one declaration to that name: kind, property and what the declaration was made from.
+  void NamePresentation(char kind, int32_t propertyId, std::string_view payload);
   // One presentational declaration as a single numeric token.
   void AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType);
 
-  // The presentational declarations of the last ParseAttributes, and how many used selectors the
-  // element had then: a restyle merges them back at that place.
-  TOrvelStyle PresentationalStyle;
+  // The declarations to add presentational ones to: the collection's while the attributes are read,
+  // else the element's own copy (which no name covers).
+  TOrvelStyle& PresentationTarget();
+
+  // The presentational declarations of the last ParseAttributes (null for none): the document's
+  // copy, shared by the elements whose attributes make the same, or without a document or name
+  // the element's own (FOwnPresentation); and how many used selectors the element had then: a
+  // restyle merges them back at that place.
+  const TOrvelStyle* FPresentationStyle = nullptr;
+  std::unique_ptr<TOrvelStyle> FOwnPresentation;
   size_t PresentationalAt = 0;
+  // Names the presentational declarations: equal texts, equal declarations (the document's
+  // interned copy, null without declarations). FPresentationUnnamed: declarations came outside the
+  // naming.
+  const std::string* FPresentation = nullptr;
+  bool FPresentationUnnamed = false;
   // Set while ReapplyStyles merges styles again: counters stay as the build set them.
   bool FRestyling = false;
   // The element of an anonymous box (CreateAnonymous).

@@ -842,14 +842,53 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
   }
 }
 
+bool TOrvelHtmlTag::SharesComputedValues() const {
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && !IsPseudoElement() &&
+         (!FAnonymous || FPresentation != nullptr);
+}
+
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
+  bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
     FVarSizes.reset();
+    shares = false;
   }
   OwnStyle.ResolveVariables(*this);
-  Css->Compute(*this, Document);
-  if (!recursive) return;
+  // Every computation fills a new block (or takes a twin's): a block that children were computed
+  // from, or that the cache keeps, is never written again.
+  TOrvelStyleSharing* sharing = shares ? &Document->StyleSharing : nullptr;
+  TOrvelSharingKey key;
+  if (sharing != nullptr) {
+    key = {Parent->GetValuesBlock().Get(), UsedSelectors, FPresentation, TagId,
+           FPresentation != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0};
+    if (TOrvelValuesRef twin = sharing->Find(key)) {
+      ++OrvelWork.SharedValues;
+      SetValuesBlock(std::move(twin));
+      if (recursive) ComputeChildStyles();
+      return;
+    }
+  }
+  ++OrvelWork.ComputedValues;
+  // The text children follow once the block is computed: their block is made from it.
+  Values = TOrvelSharedValues::Create();
+  Css = &Values->Values;
+  Values->Values.Compute(*this, Document);
+  AdjustComputedValues(Values->Values);
+  if (Document != nullptr) {
+    // Other inputs often compute the same: then the kept block serves, and the children of
+    // elements that differed find their twins again.
+    if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);
+    if (sharing != nullptr)
+      sharing->Keep(Values, key, Parent->GetValuesBlock());
+    else
+      Document->StyleSharing.KeepValues(Values);
+  }
+  SetValuesBlock(Values);
+  if (recursive) ComputeChildStyles();
+}
+
+void TOrvelHtmlTag::ComputeChildStyles() {
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
 }
 
@@ -868,7 +907,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
   const size_t presentationalAt = std::min(PresentationalAt, usedSelectors.size());
   for (size_t i = 0; i < usedSelectors.size(); ++i) {
-    if (i == presentationalAt) OwnStyle.MergeFrom(PresentationalStyle);
+    if (i == presentationalAt) OwnStyle.MergeFrom(GetPresentationalStyle());
     TOrvelUsedSelector& used = usedSelectors[i];
     used.Used = false;
     if (used.ViaOwner) {
@@ -883,7 +922,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
     used.Used = ApplyMatchedStyle(*used.Selector, m, false);
   }
-  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(PresentationalStyle);
+  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(GetPresentationalStyle());
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
 }

@@ -1,6 +1,9 @@
 // Orvel.HtmlTag: dynamic pseudo-class state, click bubbling and presentational attributes.
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string>
+#include <tuple>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -19,7 +22,65 @@ bool SetOnAncestors(TOrvelElement* element, int32_t id, bool on) {
   return changed;
 }
 
+// The text that names the presentational declarations of the element whose attributes are being
+// read (CollectPresentationalDeclarations); equal texts make equal declarations.
+struct TPresentationNaming {
+  const TOrvelHtmlTag* Element = nullptr;
+  std::string* Text = nullptr;
+  TOrvelStyle* Style = nullptr;  // the declarations collected
+};
+thread_local TPresentationNaming Naming;
+
 }  // namespace
+
+void TOrvelHtmlTag::CollectPresentationalDeclarations() {
+  FPresentationStyle = nullptr;
+  FOwnPresentation.reset();
+  FPresentation = nullptr;
+  FPresentationUnnamed = false;
+  std::string text;
+  TOrvelStyle style;
+  const TPresentationNaming outer = Naming;
+  Naming = {this, &text, &style};
+  try {
+    AddPresentationalDeclarations();
+  } catch (...) {
+    Naming = outer;
+    throw;
+  }
+  Naming = outer;
+  if (style.IsEmpty()) return;
+  if (Document != nullptr) {
+    std::tie(FPresentation, FPresentationStyle) = Document->StyleSharing.InternPresentation(text, std::move(style));
+  } else {
+    FOwnPresentation = std::make_unique<TOrvelStyle>(std::move(style));
+    FPresentationStyle = FOwnPresentation.get();
+  }
+}
+
+TOrvelStyle& TOrvelHtmlTag::PresentationTarget() {
+  if (Naming.Element == this) return *Naming.Style;
+  if (FOwnPresentation == nullptr) {
+    FOwnPresentation =
+        std::make_unique<TOrvelStyle>(FPresentationStyle != nullptr ? *FPresentationStyle : TOrvelStyle());
+    FPresentationStyle = FOwnPresentation.get();
+  }
+  return *FOwnPresentation;
+}
+
+void TOrvelHtmlTag::NamePresentation(char kind, int32_t propertyId, std::string_view payload) {
+  if (Naming.Element != this) {
+    // Declared outside the reading of the attributes: no name covers them.
+    FPresentationUnnamed = true;
+    return;
+  }
+  std::string& text = *Naming.Text;
+  const auto size = static_cast<uint32_t>(payload.size());
+  text += kind;
+  text.append(reinterpret_cast<const char*>(&propertyId), sizeof propertyId);
+  text.append(reinterpret_cast<const char*>(&size), sizeof size);
+  text += payload;
+}
 
 bool TOrvelHtmlTag::SetPseudoClass(int32_t id, bool on) {
   const auto at = std::find(PseudoClasses.begin(), PseudoClasses.end(), id);
@@ -88,10 +149,15 @@ bool TOrvelHtmlTag::ParsePositiveLengthAttribute(std::string_view text, float& v
 }
 
 void TOrvelHtmlTag::AddNumericProperty(int32_t propertyId, int32_t tokenKind, float number, uint8_t numberType) {
+  char payload[sizeof tokenKind + sizeof number + sizeof numberType];
+  std::memcpy(payload, &tokenKind, sizeof tokenKind);
+  std::memcpy(payload + sizeof tokenKind, &number, sizeof number);
+  std::memcpy(payload + sizeof tokenKind + sizeof number, &numberType, sizeof numberType);
+  NamePresentation('n', propertyId, std::string_view(payload, sizeof payload));
   TOrvelCssTokenListBuilder builder;
   builder.AppendNumeric(tokenKind, number, numberType, tokenKind == ctkDimension ? "px" : "");
   const TOrvelCssTokenList tokens = builder.Finish();
-  PresentationalStyle.AddParsedProperty(propertyId, tokens, "", false);
+  PresentationTarget().AddParsedProperty(propertyId, tokens, "", false);
 }
 
 void TOrvelHtmlTag::AddPixelProperty(int32_t propertyId, std::string_view text) {
@@ -131,7 +197,8 @@ void TOrvelHtmlTag::AddAlignProperty(std::string_view text) {
 }
 
 void TOrvelHtmlTag::AddPresentationalProperty(int32_t propertyId, std::string_view text) {
-  PresentationalStyle.AddProperty(propertyId, text, "", false);
+  NamePresentation('t', propertyId, text);
+  PresentationTarget().AddProperty(propertyId, text, "", false);
 }
 
 void TOrvelHtmlTag::AddAttributeProperty(int32_t propertyId, std::string_view attribute) {

@@ -23,6 +23,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/dom/ScrollView.h"
@@ -91,7 +92,7 @@ class TOrvelRenderItem {
   bool IsPositioned = false;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
-  std::vector<TOrvelRenderItem*> PositionedItems;
+  TOrvelCompactVector<TOrvelRenderItem*> PositionedItems;
   std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
@@ -103,7 +104,7 @@ class TOrvelRenderItem {
   uint32_t LayoutCount = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
-  std::vector<TOrvelMeasuredLayout> MeasuredLayouts;
+  TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
   uint32_t MeasuredGeneration = 0;
   // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
   uint32_t RoomFreeGeneration = 0;

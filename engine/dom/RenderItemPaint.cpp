@@ -39,7 +39,7 @@ struct TZGroup {
   std::vector<TOrvelRenderItem*> Items;
 };
 
-std::vector<TZGroup> ZGroups(const std::vector<TOrvelRenderItem*>& items) {
+std::vector<TZGroup> ZGroups(std::span<TOrvelRenderItem* const> items) {
   std::vector<std::pair<int32_t, TOrvelRenderItem*>> sorted;
   sorted.reserve(items.size());
   for (TOrvelRenderItem* item : items) sorted.emplace_back(item->Css().GetZIndex(), item);

@@ -187,7 +187,6 @@ float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelCon
 }
 
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
-  const TOrvelCssProperties& css = Css();
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
@@ -202,6 +201,8 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
     content = std::max(minContent - measuredInsets, room - insets);
   }
   CalcBoxMetrics(refWidth);
+  // Read only now: a layout may have given the box a values block of its own (an image's line height).
+  const TOrvelCssProperties& css = Css();
   // The box's own limits, the maximum first so that the minimum wins. The measures obeyed those in
   // pixels but not the percentages, which only the room gives a meaning (a measuring layout of the
   // box's parent has none: there they count as no limit).

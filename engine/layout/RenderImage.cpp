@@ -18,7 +18,6 @@ float TOrvelRenderImage::MaxHeightFor(float intrinsicHeight, float cbHeight) con
 
 float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,
                                 bool /*secondPass*/) {
-  const TOrvelCssProperties& css = Css();
   const float c = cb.Width.Value;
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
@@ -26,7 +25,11 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   const TOrvelSize intrinsic = Element->GetContentSize(c);
   const float w = intrinsic.Width;
   const float h = intrinsic.Height;
-  Element->GetCssProperties()->ComputedLineHeight = Margins.Vertical() + Paddings.Vertical() + Borders.Vertical() + h;
+  // Written only when it changes: twins share their values until one of them differs.
+  if (const float lineHeight = Margins.Vertical() + Paddings.Vertical() + Borders.Vertical() + h;
+      lineHeight != Css().ComputedLineHeight)
+    Element->MutableCss().ComputedLineHeight = lineHeight;
+  const TOrvelCssProperties& css = Css();  // after the write, which may have moved the values
 
   // The other side by the intrinsic ratio; the intrinsic size itself where a side of it is 0.
   const auto heightFor = [w, h](float width) { return w != 0 ? width * h / w : h; };

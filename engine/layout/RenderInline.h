@@ -25,7 +25,7 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   // the margins off). They count from the content box of the parent: the inline formatting context's,
   // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
   // them. Written by the line finishing.
-  std::vector<TOrvelPosition> FragmentRects;
+  TOrvelCompactVector<TOrvelPosition> FragmentRects;
   // Set by the inline layout when this box adds nothing of its own to the lines and its only child
   // is such a box, down to FragmentSource: then every fragment of this box is that box's fragment,
   // which it reads instead of keeping a copy (text inside n nested spans would otherwise cost n
@@ -50,7 +50,7 @@ class TOrvelRenderInline : public TOrvelRenderItem {
  private:
   // The lowest bottom of the fragments up to each one; kept while the fragments come in order from
   // the top, as lines do (FOrderedByTop).
-  std::vector<float> FBottomsSoFar;
+  TOrvelCompactVector<float> FBottomsSoFar;
   bool FOrderedByTop = true;
 };
 

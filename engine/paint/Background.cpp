@@ -96,6 +96,41 @@ std::unique_ptr<TLayer> WithResolvedStops(std::unique_ptr<TLayer> layer, const T
 
 }  // namespace
 
+TOrvelBackground::TOrvelBackground(const TOrvelBackground& other)
+    : BaseUrl(other.BaseUrl),
+      Color(other.Color),
+      Attachment(other.Attachment),
+      PositionX(other.PositionX),
+      PositionY(other.PositionY),
+      Size(other.Size),
+      Repeat(other.Repeat),
+      Clip(other.Clip),
+      Origin(other.Origin) {
+  Images.reserve(other.Images.size());
+  for (const std::unique_ptr<TOrvelImage>& image : other.Images) {
+    if (image == nullptr) {
+      Images.emplace_back();
+      continue;
+    }
+    auto copy = std::make_unique<TOrvelImage>();
+    copy->Kind = image->Kind;
+    copy->Url = image->Url;
+    if (image->Gradient != nullptr) copy->Gradient = std::make_unique<TOrvelGradient>(*image->Gradient);
+    Images.push_back(std::move(copy));
+  }
+}
+
+TOrvelBackground& TOrvelBackground::operator=(const TOrvelBackground& other) {
+  if (this != &other) *this = TOrvelBackground(other);
+  return *this;
+}
+
+bool TOrvelBackground::operator==(const TOrvelBackground& other) const {
+  return Images.empty() && other.Images.empty() && BaseUrl == other.BaseUrl && Color == other.Color &&
+         Attachment == other.Attachment && PositionX == other.PositionX && PositionY == other.PositionY &&
+         Size == other.Size && Repeat == other.Repeat && Clip == other.Clip && Origin == other.Origin;
+}
+
 bool TOrvelBackground::IsEmpty() const {
   return Color.A == 0 && std::all_of(Images.begin(), Images.end(), [](const auto& image) { return image->IsNone(); });
 }

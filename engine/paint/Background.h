@@ -74,6 +74,14 @@ struct TOrvelBackgroundBox {
 // shorter than Images; an empty list holds the property's initial value as its one entry (most
 // elements declare none, and their lists then cost no allocation).
 struct TOrvelBackground {
+  TOrvelBackground() = default;
+  // A copy has copies of the images.
+  TOrvelBackground(const TOrvelBackground& other);
+  TOrvelBackground(TOrvelBackground&&) noexcept = default;
+  TOrvelBackground& operator=(const TOrvelBackground& other);
+  TOrvelBackground& operator=(TOrvelBackground&&) noexcept = default;
+  ~TOrvelBackground() = default;
+
   std::vector<std::unique_ptr<TOrvelImage>> Images;  // background-image layers, first = top
   std::string BaseUrl;                               // the base of the image URLs
   TOrvelWebColor Color = TOrvelWebColor::Transparent();
@@ -84,6 +92,9 @@ struct TOrvelBackground {
   std::vector<int32_t> Repeat;      // br codes
   std::vector<int32_t> Clip;        // bb codes
   std::vector<int32_t> Origin;      // bb codes
+
+  // Equal in every field; backgrounds with images never compare equal (the images are not compared).
+  bool operator==(const TOrvelBackground& other) const;
 
   // No visible colour and no image.
   bool IsEmpty() const;

@@ -2,8 +2,9 @@
 // Orvel.CssProperties: the computed values of one element, and the conversion of CSS lengths to
 // pixels.
 //
-// Every element owns one TOrvelCssProperties. The element computes it when styles are applied,
-// parents before children: Compute reads the element's own declared values and its parent's
+// Every element reads one TOrvelCssProperties, in a block that alike elements share
+// (SharedValues.h). The element computes it when styles are applied, parents before children, into
+// a new block: Compute reads the element's own declared values and its parent's
 // computed values through TOrvelDeclaredValueSource (engine/css/DeclaredValueSource.h) and its fonts
 // through the document's TOrvelFontCache. Layout and painting read the fields directly, so the field
 // list is the interface.
@@ -164,7 +165,6 @@ struct TOrvelLengthContext {
 class TOrvelCssProperties {
  public:
   TOrvelCssProperties() = default;
-  TOrvelCssProperties(const TOrvelCssProperties&) = delete;
   TOrvelCssProperties& operator=(const TOrvelCssProperties&) = delete;
 
   uint8_t Position = posStatic;            // TOrvelCssPosition; static
@@ -251,6 +251,9 @@ class TOrvelCssProperties {
   // so that rem lengths do not walk to the root for every element; 0 until computed.
   float TreeRootFontSize = 0;
 
+  // Every field equal (see TOrvelBackground's for images): such blocks may stand for each other.
+  bool operator==(const TOrvelCssProperties&) const = default;
+
   // Computes every field from the element's declared values and its parent's computed values.
   // document may be null: no font is made then, and the metrics are derived from the size.
   void Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);
@@ -266,6 +269,10 @@ class TOrvelCssProperties {
   int32_t GetZIndex() const;
 
  private:
+  // Copies only where a shared block is copied before a change (TOrvelSharedValues).
+  friend class TOrvelSharedValues;
+  TOrvelCssProperties(const TOrvelCssProperties&) = default;
+
   struct TComputation;
 
   void SetDefaults();

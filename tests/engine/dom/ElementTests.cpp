@@ -53,7 +53,7 @@ TEST_F(RenderItemFactory, DisplayChoosesTheBoxClassAndTableBoxesAreRegistered) {
   for (const TCase& c : cases) {
     TOrvelDocument document(nullptr);
     TOrvelHtmlTag element(&document);
-    element.GetCss()->Display = c.Display;
+    element.MutableCss().Display = c.Display;
     TOrvelRenderItem parent(nullptr);
     const std::unique_ptr<TOrvelRenderItem> item = element.CreateRenderItem(&parent);
     ASSERT_NE(item, nullptr) << "display " << int(c.Display);
@@ -68,13 +68,13 @@ TEST_F(RenderItemFactory, DisplayChoosesTheBoxClassAndTableBoxesAreRegistered) {
 TEST_F(RenderItemFactory, DisplayNoneMakesNoBoxForTheSubtree) {
   TTestPage page("<div id=a><p>x</p><span>y</span></div><div id=b><p>z</p></div>");
   TOrvelHtmlTag* a = page.First("#a");
-  a->GetCss()->Display = dispNone;
+  a->MutableCss().Display = dispNone;
   EXPECT_EQ(a->CreateRenderItem(nullptr), nullptr);
 
   // The children's boxes are made in order, and display none leaves a child out.
   TOrvelHtmlTag* b = page.First("body");
-  b->GetCss()->Display = dispBlock;
-  page.First("#b")->GetCss()->Display = dispBlock;
+  b->MutableCss().Display = dispBlock;
+  page.First("#b")->MutableCss().Display = dispBlock;
   const std::unique_ptr<TOrvelRenderItem> body = b->CreateRenderItem(nullptr);
   ASSERT_EQ(body->Children.size(), 1u);
   EXPECT_EQ(body->Children[0]->Element, page.First("#b"));
@@ -112,7 +112,7 @@ TEST_F(RenderItemFactory, PrepareRegistersEveryBoxWithItsElement) {
 TEST(RenderItemRegistry, AnUnregisteredClassIsAnErrorNotAPlainBlock) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
-  element.GetCss()->Display = dispGrid;
+  element.MutableCss().Display = dispGrid;
   ASSERT_FALSE(IsRenderItemClassRegistered(rikGrid));
   try {
     element.CreateRenderItem(nullptr);
@@ -150,14 +150,14 @@ TEST(Element, PredicatesOnTheComputedDisplay) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
   for (const TCase& c : cases) {
-    element.GetCss()->Display = c.Display;
+    element.MutableCss().Display = c.Display;
     EXPECT_EQ(element.IsInlineLevel(), c.InlineLevel) << int(c.Display);
     EXPECT_EQ(element.IsAtomicInline(), c.Atomic) << int(c.Display);
     EXPECT_EQ(element.IsBlockLevel(), c.BlockLevel) << int(c.Display);
     EXPECT_EQ(element.IsInFlow(), c.Display != dispNone) << int(c.Display);
   }
-  element.GetCss()->Display = dispBlock;
-  element.GetCss()->Position = 2;
+  element.MutableCss().Display = dispBlock;
+  element.MutableCss().Position = 2;
   EXPECT_FALSE(element.IsInFlow());
   EXPECT_TRUE(element.IsPositioned());
 }
@@ -166,19 +166,19 @@ TEST(Element, EstablishesBlockContext) {
   TTestPage page("<div><p>x</p></div>");
   TOrvelHtmlTag* div = page.First("div");
   TOrvelHtmlTag* p = page.First("p");
-  p->GetCss()->Display = dispBlock;
-  div->GetCss()->Display = dispBlock;
+  p->MutableCss().Display = dispBlock;
+  div->MutableCss().Display = dispBlock;
   EXPECT_FALSE(p->EstablishesBlockContext());
-  div->GetCss()->Display = dispFlex;  // a flex item that is a block
+  div->MutableCss().Display = dispFlex;  // a flex item that is a block
   EXPECT_TRUE(p->EstablishesBlockContext());
-  div->GetCss()->Display = dispBlock;
-  p->GetCss()->Overflow = 1;
+  div->MutableCss().Display = dispBlock;
+  p->MutableCss().Overflow = 1;
   EXPECT_TRUE(p->EstablishesBlockContext());
-  p->GetCss()->Overflow = 0;
-  p->GetCss()->Float = efLeft;
+  p->MutableCss().Overflow = 0;
+  p->MutableCss().Float = efLeft;
   EXPECT_TRUE(p->EstablishesBlockContext());
-  p->GetCss()->Float = efNone;
-  p->GetCss()->Display = dispInlineBlock;
+  p->MutableCss().Float = efNone;
+  p->MutableCss().Display = dispInlineBlock;
   EXPECT_TRUE(p->EstablishesBlockContext());
   EXPECT_TRUE(page.Root->EstablishesBlockContext());  // the root
 }

@@ -125,7 +125,7 @@ TEST(HtmlTag, ContentSizeIsTheAvailableWidthOnlyForBlocks) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
   EXPECT_EQ(element.GetContentSize(300).Width, 0);
-  element.GetCss()->Display = dispBlock;
+  element.MutableCss().Display = dispBlock;
   EXPECT_EQ(element.GetContentSize(300).Width, 300);
   EXPECT_EQ(element.GetContentSize(300).Height, 0);
 }
@@ -147,14 +147,14 @@ TEST(DeclaredValues, OwnValueElseInheritedElseDefault) {
   TTestPage page("<div><p>x</p></div>");
   TOrvelHtmlTag* div = page.First("div");
   TOrvelHtmlTag* p = page.First("p");
-  div->GetCss()->Float = efRight;
+  div->MutableCss().Float = efRight;
   TOrvelStyle style;
   style.ParseDeclarationsText("float: inherit; position: absolute", "");
   p->AddStyle(style);
   EXPECT_EQ(p->GetEnumProperty(osid_float, false, 0, &TOrvelCssProperties::Float), 2) << "inherit takes the parent's";
   EXPECT_EQ(p->GetEnumProperty(osid_position, false, 0, &TOrvelCssProperties::Position), 2) << "its own";
   EXPECT_EQ(p->GetEnumProperty(osid_overflow, false, 3, &TOrvelCssProperties::Overflow), 3) << "the default";
-  div->GetCss()->Overflow = 1;
+  div->MutableCss().Overflow = 1;
   EXPECT_EQ(p->GetEnumProperty(osid_overflow, true, 3, &TOrvelCssProperties::Overflow), 1) << "inherited";
   EXPECT_EQ(p->GetParentSource(), div);
   EXPECT_EQ(p->GetParentCss(), div->GetCss());

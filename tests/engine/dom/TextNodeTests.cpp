@@ -98,13 +98,15 @@ TEST(TextNodes, TextMovesWithARelativelyPositionedParent) {
 }
 
 TEST(TextNodes, TheTextChildrenOfOneParentShareOneValuesBlock) {
-  TTestDocument page("<!DOCTYPE html><p id=p>two words <b id=b>bold</b></p><p id=q>other</p>");
+  TTestDocument page(
+      "<!DOCTYPE html><p id=p>two words <b id=b>bold</b></p><p id=q>other</p><p id=r style='font-size: 20px'>big</p>");
   const std::vector<TOrvelElement*>& words = page.Find("#p")->GetChildren();
   ASSERT_EQ(words.size(), 5u);  // two, space, words, space, b
   for (size_t i = 1; i < 4; ++i) EXPECT_EQ(words[i]->GetCss(), words[0]->GetCss()) << i;
   EXPECT_NE(words[0]->GetCss(), page.Find("#p")->GetCss()) << "the parent keeps its own values";
   EXPECT_NE(page.Find("#b")->GetChildren().front()->GetCss(), words[0]->GetCss()) << "another parent, another block";
-  EXPECT_NE(page.Find("#q")->GetChildren().front()->GetCss(), words[0]->GetCss());
+  EXPECT_EQ(page.Find("#q")->GetChildren().front()->GetCss(), words[0]->GetCss()) << "a twin parent, the same block";
+  EXPECT_NE(page.Find("#r")->GetChildren().front()->GetCss(), words[0]->GetCss()) << "other values, another block";
   EXPECT_EQ(words[0]->GetCss()->Display, dispInlineText);
   EXPECT_EQ(words[0]->GetCss()->GetFontSize(), page.Css("#p").GetFontSize());
 

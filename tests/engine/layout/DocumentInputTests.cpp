@@ -207,10 +207,10 @@ TEST(DocumentSelection, TextOffsetsPassOverRowGroupsAndRows) {
   // table's content box. Here the word's block stands in for a row.
   TOrvelRenderItem& block = *page.Get("d")->GetRenderItem();
   const uint8_t display = block.Css().Display;
-  block.Element->GetCss()->Display = dispTableRow;
+  block.Element->MutableCss().Display = dispTableRow;
   block.Pos.X += 50;
   EXPECT_EQ(document.GetTextOffsetAt(word, 32), 3);
-  block.Element->GetCss()->Display = display;
+  block.Element->MutableCss().Display = display;
   EXPECT_EQ(document.GetTextOffsetAt(word, 82), 3);
 }
 

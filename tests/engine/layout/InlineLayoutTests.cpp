@@ -373,9 +373,9 @@ TEST(InlineLayout, RelativeInlineBoxMovesOnceAndAgainOnTheNextLayout) {
   // Text runs that carry their element's position and offsets still move only with it.
   TOrvelElement& run = *page.ById("r")->GetChildren().front();
   const TOrvelCssProperties& span = *page.ById("r")->GetCss();
-  run.GetCss()->Position = span.Position;
-  run.GetCss()->Top = span.Top;
-  run.GetCss()->Left = span.Left;
+  run.MutableCss().Position = span.Position;
+  run.MutableCss().Top = span.Top;
+  run.MutableCss().Left = span.Left;
   for (int layout = 0; layout < 2; ++layout) {
     page.Layout(800);
     EXPECT_EQ(page.BoxText("r"), "33 -5 20 10") << "layout " << layout;
@@ -421,6 +421,10 @@ TEST(InlineLayout, ImageSizes) {
   // Its line height is the outer height of its intrinsic size, whatever CSS makes of it.
   TInlinePage lineHeight(Page("<img id=i data-width=200 data-height=100 style='height: 50px; margin: 5px'>"));
   EXPECT_EQ(lineHeight.ById("i")->GetCss()->ComputedLineHeight, 110);
+  // Twins of other intrinsic sizes share their computed values until layout gives each its own.
+  TInlinePage twins(Page("<img id=a data-width=200 data-height=100><img id=b data-width=20 data-height=10>"));
+  EXPECT_EQ(twins.ById("a")->GetCss()->ComputedLineHeight, 100);
+  EXPECT_EQ(twins.ById("b")->GetCss()->ComputedLineHeight, 10);
 }
 
 TEST(InlineLayout, InputSizes) {

@@ -31,7 +31,7 @@ class TTestTextNode : public TOrvelElement {
  public:
   TTestTextNode(std::string_view text, bool isSpace, TOrvelDocument* document)
       : TOrvelElement(document), Text(text), Space(isSpace) {
-    Css->Display = dispInlineText;
+    MutableCss().Display = dispInlineText;
   }
 
   std::string Text;
@@ -55,14 +55,15 @@ class TTestTextNode : public TOrvelElement {
   // The values a text run takes from its element.
   void Inherit() {
     const TOrvelCssProperties& parent = *Parent->GetCss();
-    Css->Font = parent.Font;
-    Css->FontMetrics = parent.FontMetrics;
-    Css->FontSize = parent.FontSize;
-    Css->LineHeight = parent.LineHeight;
-    Css->ComputedLineHeight = parent.ComputedLineHeight;
-    Css->WhiteSpace = parent.WhiteSpace;
-    Css->TextAlign = parent.TextAlign;
-    Css->Visibility = parent.Visibility;
+    TOrvelCssProperties& css = MutableCss();
+    css.Font = parent.Font;
+    css.FontMetrics = parent.FontMetrics;
+    css.FontSize = parent.FontSize;
+    css.LineHeight = parent.LineHeight;
+    css.ComputedLineHeight = parent.ComputedLineHeight;
+    css.WhiteSpace = parent.WhiteSpace;
+    css.TextAlign = parent.TextAlign;
+    css.Visibility = parent.Visibility;
   }
 };
 

@@ -27,7 +27,7 @@ TEST(LayoutClasses, EveryDisplayGetsItsBoxClass) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
   const auto box = [&](uint8_t display) {
-    element.GetCss()->Display = display;
+    element.MutableCss().Display = display;
     return element.CreateRenderItem(nullptr);
   };
   EXPECT_TRUE(IsA<TOrvelRenderBlock>(box(dispTableCell)));

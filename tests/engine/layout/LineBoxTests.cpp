@@ -55,7 +55,7 @@ class LineBoxTest : public ::testing::Test {
 
   TFixedNode& Node(TFixedNode::TKind kind, uint8_t display, float fontSize) {
     auto* node = static_cast<TFixedNode*>(Document.AddElement(std::make_unique<TFixedNode>(&Document, kind)));
-    TOrvelCssProperties& css = *node->GetCss();
+    TOrvelCssProperties& css = node->MutableCss();
     css.Display = display;
     css.FontMetrics = Font(fontSize);
     css.LineHeight = kNormal;
@@ -70,7 +70,7 @@ class LineBoxTest : public ::testing::Test {
   // A text run of n characters (n em wide); a space run.
   TOrvelRenderItem& Run(TFixedNode::TKind kind, float width, float fontSize = 10, uint8_t whiteSpace = wsNormal) {
     TFixedNode& node = Node(kind, dispInlineText, fontSize);
-    node.GetCss()->WhiteSpace = whiteSpace;
+    node.MutableCss().WhiteSpace = whiteSpace;
     TOrvelRenderItem& run = Own<TOrvelRenderInline>(node);
     run.Pos.Width = width;
     run.Pos.Height = fontSize;
@@ -83,13 +83,13 @@ class LineBoxTest : public ::testing::Test {
   // A br: an empty atomic inline that breaks the line.
   TOrvelRenderItem& Br(TOrvelElementClear clear = ecNone) {
     TFixedNode& node = Node(TFixedNode::Break, dispInlineBlock, 10);
-    node.GetCss()->Clear = clear;
+    node.MutableCss().Clear = clear;
     return Own<TOrvelRenderItem>(node);
   }
   // An inline-block of that border-box size with that vertical-align; its baseline is its bottom.
   TOrvelRenderItem& InlineBlock(float width, float height, uint8_t verticalAlign = vaBaseline, float marginTop = 0) {
     TFixedNode& node = Node(TFixedNode::Box, dispInlineBlock, 10);
-    node.GetCss()->VerticalAlign = verticalAlign;
+    node.MutableCss().VerticalAlign = verticalAlign;
     TOrvelRenderItem& box = Own<TOrvelRenderItem>(node);
     box.Pos.Width = width;
     box.Pos.Height = height;
@@ -99,7 +99,7 @@ class LineBoxTest : public ::testing::Test {
   // An inline box with padding on both sides.
   TOrvelRenderItem& Span(float fontSize = 10, uint8_t verticalAlign = vaBaseline, float padding = 0) {
     TFixedNode& node = Node(TFixedNode::Box, dispInline, fontSize);
-    node.GetCss()->VerticalAlign = verticalAlign;
+    node.MutableCss().VerticalAlign = verticalAlign;
     TOrvelRenderItem& span = Own<TOrvelRenderInline>(node);
     span.Paddings = {padding, padding, padding, padding};
     return span;
@@ -323,7 +323,7 @@ TEST_F(LineBoxTest, EmptyLinesTakeTheStrutExceptInQuirksCells) {
   for (const TCase& c : cases) {
     TOrvelLineBox line = MakeLine(0, 100, taLeft, c.quirks);
     TOrvelRenderItem& br = Br();
-    br.Element->GetCss()->ComputedLineHeight = 24;
+    br.Element->MutableCss().ComputedLineHeight = 24;
     Add(line, br);
     line.Finish(c.isLast, Cb);
     EXPECT_EQ(line.Height, c.height) << "quirks " << c.quirks << " last " << c.isLast;
@@ -431,8 +431,8 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   // line-height 30 with 18 px text: 6 px above and below.
   TOrvelLineBox line(0, 0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
   TOrvelRenderItem& word = Word(36, 18);
-  word.Element->GetCss()->LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
-  word.Element->GetCss()->ComputedLineHeight = 30;
+  word.Element->MutableCss().LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
+  word.Element->MutableCss().ComputedLineHeight = 30;
   Add(line, word);
   line.Finish(true, Cb);
   EXPECT_EQ(line.Height, 30);
@@ -441,7 +441,7 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   // An inline-block reaching higher than the text grows the line and its shift by the difference.
   TOrvelLineBox tall(0, 0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
   TOrvelRenderItem& text = Word(36, 18);
-  text.Element->GetCss()->LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
+  text.Element->MutableCss().LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
   Add(tall, text);
   Add(tall, InlineBlock(10, 40));
   tall.Finish(true, Cb);

@@ -1,0 +1,76 @@
+#pragma once
+// Orvel.StyleSharing: the document's cache of computed-value blocks by their cascade inputs.
+//
+// An element's computed values follow from its parent's values, its declared values and, for a few
+// element classes, its tag. Where the declared values come from the matched rules and the
+// presentational attributes alone (no inline style, not generated, not replaced) they follow from
+// the interned list of matched rules, the interned text that names the presentational declarations
+// and the place where those were merged; so elements with the same parent block, the same of these
+// and the same tag compute the same block: the first computes it, the others read it. Siblings in
+// a paragraph, the cells and rows of a table and the items of a list mostly do.
+//
+// An element that misses computes its block and then looks for a kept block with equal values:
+// elements whose inputs differ (other parents, other rules) often compute the same, and once they
+// read one block their children's inputs are equal again. The block is then kept under both keys.
+//
+// Blocks are never written once computed and shared (see SharedValues.h), so a restyle that changes
+// one element's inputs gives that element another block and leaves its twins alone. The cache holds
+// no link: a block leaves it when its last reader goes.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/css/Style.h"
+#include "engine/style/SharedValues.h"
+
+namespace orvel {
+
+class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
+ public:
+  TOrvelStyleSharing() = default;
+  ~TOrvelStyleSharing();
+  TOrvelStyleSharing(const TOrvelStyleSharing&) = delete;
+  TOrvelStyleSharing& operator=(const TOrvelStyleSharing&) = delete;
+
+  // The block computed from the inputs; null when none is kept.
+  TOrvelValuesRef Find(const TOrvelSharingKey& key) const;
+  // A kept block with values equal to these; null when none.
+  TOrvelValuesRef FindEqual(const TOrvelCssProperties& values) const;
+  // Keeps values, computed from the inputs of key (whose parent block is parent) or equal to what
+  // they compute, for the next element with the same inputs or values. A block that another link
+  // reads and this cache does not keep is left out (it may be a private copy about to change).
+  void Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key, const TOrvelValuesRef& parent);
+  // Keeps values for elements with equal values only (their inputs make no key).
+  void KeepValues(const TOrvelValuesRef& values);
+  size_t Size() const { return FBlocks.size(); }
+
+  // The one copy of a text that names an element's presentational declarations, and the one copy of
+  // those declarations (declarations, moved in, the first time the name comes).
+  std::pair<const std::string*, const TOrvelStyle*> InternPresentation(const std::string& text,
+                                                                         TOrvelStyle&& declarations) {
+    const auto [at, added] = FPresentations.try_emplace(text, std::move(declarations));
+    return {&at->first, &at->second};
+  }
+  const std::string* InternPresentation(const std::string& text) { return InternPresentation(text, {}).first; }
+
+  void Forget(const TOrvelSharedValues& values) override;
+  TOrvelSharedValues* FindTextBlock(const TOrvelTextKey& key) const override;
+  void KeepTextBlock(const TOrvelTextKey& key, TOrvelSharedValues& values) override;
+
+ private:
+  struct THash {
+    size_t operator()(const TOrvelSharingKey& key) const;
+  };
+
+  // A few fields' hash: blocks with equal values have equal hashes.
+  static size_t HashOfValues(const TOrvelCssProperties& values);
+
+  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
+  std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;            // the kept blocks, not owned
+  std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash> FTextBlocks;  // not owned
+  std::unordered_map<std::string, TOrvelStyle> FPresentations;
+};
+
+}  // namespace orvel

@@ -1,0 +1,54 @@
+// The one-pointer array that the many small lists of nodes and boxes use.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/CompactVector.h"
+
+namespace orvel {
+namespace {
+
+std::vector<std::string> Items(const TOrvelCompactVector<std::string>& list) { return {list.begin(), list.end()}; }
+
+TEST(CompactVector, TakesOnePointerAndNoMemoryWhileEmpty) {
+  static_assert(sizeof(TOrvelCompactVector<double>) == sizeof(void*));
+  TOrvelCompactVector<std::string> list;
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(list.data(), nullptr);
+  EXPECT_EQ(list.begin(), list.end());
+}
+
+TEST(CompactVector, GrowsErasesAndCopiesLikeAVector) {
+  TOrvelCompactVector<std::string> list;
+  for (int i = 0; i < 20; ++i) list.push_back(std::string(30, static_cast<char>('a' + i)));  // past small strings
+  ASSERT_EQ(list.size(), 20u);
+  EXPECT_EQ(list.front(), std::string(30, 'a'));
+  EXPECT_EQ(list.back(), std::string(30, 't'));
+
+  list.erase(list.begin() + 1, list.begin() + 18);  // keeps a, s, t
+  EXPECT_EQ(Items(list), (std::vector<std::string>{std::string(30, 'a'), std::string(30, 's'), std::string(30, 't')}));
+  list.erase(list.begin());
+  list.pop_back();
+  EXPECT_EQ(Items(list), std::vector<std::string>{std::string(30, 's')});
+
+  TOrvelCompactVector<std::string> copy = list;
+  copy.emplace_back("more");
+  EXPECT_EQ(list.size(), 1u) << "the copy is its own";
+  TOrvelCompactVector<std::string> moved = std::move(copy);
+  EXPECT_TRUE(copy.empty());  // NOLINT(bugprone-use-after-move): moved from is empty
+  EXPECT_EQ(Items(moved), (std::vector<std::string>{std::string(30, 's'), "more"}));
+  moved.clear();
+  EXPECT_TRUE(moved.empty());
+  EXPECT_GE(moved.capacity(), 2u) << "clearing keeps the room";
+}
+
+TEST(CompactVector, AddingAnItemOfItsOwnWhileGrowingCopiesItFirst) {
+  TOrvelCompactVector<std::string> list;
+  list.push_back(std::string(40, 'x'));
+  for (int i = 0; i < 6; ++i) list.push_back(list.front());  // grows at 1, 2 and 4 items
+  for (const std::string& item : list) EXPECT_EQ(item, std::string(40, 'x'));
+}
+
+}  // namespace
+}  // namespace orvel
