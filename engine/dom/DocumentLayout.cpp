@@ -77,6 +77,7 @@ float TOrvelDocument::Layout(float width) {
   RootItem->MeasureScrollExtent(extent, 0, 0);
   ContentWidth = extent.Width;
   ContentHeight = extent.Height;
+  RootItem->UpdateInkOverflow();
   return result;
 }
 

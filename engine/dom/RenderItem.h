@@ -108,6 +108,14 @@ class TOrvelRenderItem {
   // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
   uint32_t RoomFreeGeneration = 0;
   bool RoomFree = false;
+  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
+  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
+  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
+  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
+  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout;
+  // until then (InkKnown false) the box is never left out.
+  TOrvelPosition InkOverflow;
+  bool InkKnown = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -227,6 +235,8 @@ class TOrvelRenderItem {
 
   // Not collapsed, displayed and visible: invisible boxes are skipped with their subtree.
   bool IsVisible() const;
+  // Works out InkOverflow for every box of the subtree, from the layout it holds now.
+  void UpdateInkOverflow();
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline
   // boxes and table rows, else the border box; right and bottom edges excluded.
   bool ContainsPoint(float x, float y);

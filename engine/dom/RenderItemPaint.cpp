@@ -7,6 +7,7 @@
 // inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
 // in the reverse order, children from the last to the first.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/base/WorkCounters.h"
@@ -188,7 +189,124 @@ TChildKind KindOf(const TOrvelRenderItem& child) {
 
 bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { return filter == nullptr || filter(item); }
 
+// --- Ink overflow ---
+
+// Far enough in every direction for any page; finite, so that moving it stays exact enough.
+constexpr float kFar = 1e9f;
+// What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
+constexpr float kInkSlack = 2;
+
+TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
+
+bool IsFinite(const TOrvelPosition& rect) {
+  return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
+}
+
+// Grows into to cover rect (a rectangle of negative size counts from its far edge).
+void Unite(TOrvelPosition& into, const TOrvelPosition& rect) {
+  const float left = std::min({into.X, rect.X, rect.Right()});
+  const float top = std::min({into.Y, rect.Y, rect.Bottom()});
+  const float right = std::max({into.Right(), rect.X, rect.Right()});
+  const float bottom = std::max({into.Bottom(), rect.Y, rect.Bottom()});
+  into = TOrvelPosition::Create(left, top, right - left, bottom - top);
+}
+
+// Where the box's own element may draw, in the coordinates of its Pos: its border box, its
+// fragments (inline boxes, table rows), its outline and its list marker. fragments is scratch room.
+TOrvelPosition OwnInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
+  const TOrvelCssProperties& css = item.Css();
+  TOrvelPosition ink = item.Pos;
+  ink.Inflate(item.Paddings);
+  ink.Inflate(item.Borders);
+  Unite(ink, item.Pos);
+  if (css.Display == dispInline || css.Display == dispTableRow) {
+    fragments.clear();
+    item.GetFragmentRects(fragments);
+    for (const TOrvelPosition& fragment : fragments) Unite(ink, fragment);
+  }
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  ink.Inflate({spread, spread, spread, spread});
+  if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
+    // An image marker may stand higher than the box; a number reaches as far left as it is long.
+    if (!css.ListStyleImage.empty()) return Everywhere();
+    // A bullet is centred on the first line and a number stands on the first baseline, on either
+    // side of the box and as wide as its text.
+    const float baseline = item.Pos.Y + item.FirstBaseline() - item.TopInsets();
+    const float reach = css.GetLineHeight() + css.FontMetrics.Height + css.GetFontSize() + kInkSlack;
+    const float top = std::min(item.Pos.Y, baseline) - reach;
+    const float bottom = std::max(item.Pos.Y, baseline) + reach;
+    Unite(ink, TOrvelPosition::Create(-kFar, top, 2 * kFar, bottom - top));
+  }
+  return IsFinite(ink) ? ink : Everywhere();
+}
+
+void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
+  bool inside = false;
+  TOrvelPosition children;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    UpdateInk(*child, fragments);
+    if (!inside) {
+      children = child->InkOverflow;
+      inside = true;
+    } else {
+      Unite(children, child->InkOverflow);
+    }
+  }
+  item.InkKnown = true;
+  // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
+  // offset moves the box only while it is painted.
+  if (item.Element == nullptr || item.Css().Position == posFixed) {
+    item.InkOverflow = Everywhere();
+    return;
+  }
+  const TOrvelPoint pending = PendingRelativeShift(item);
+  if (pending.X != 0 || pending.Y != 0) {
+    item.InkOverflow = Everywhere();
+    return;
+  }
+  TOrvelPosition ink = OwnInk(item, fragments);
+  if (inside) {
+    // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
+    // up and left by as much as it can scroll.
+    if (!IsTransparentForPositions(item)) {
+      children.X += item.Pos.X;
+      children.Y += item.Pos.Y;
+      if (item.ScrollView != nullptr) {
+        children.X -= item.ScrollView->MaxScrollX();
+        children.Y -= item.ScrollView->MaxScrollY();
+        children.Width += item.ScrollView->MaxScrollX();
+        children.Height += item.ScrollView->MaxScrollY();
+      }
+    }
+    Unite(ink, children);
+  }
+  item.InkOverflow = IsFinite(ink) ? ink : Everywhere();
+}
+
+// Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
+// origin there.
+bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
+  if (!child.InkKnown) return true;
+  TOrvelPosition ink = child.InkOverflow;
+  ink.X += ox;
+  ink.Y += oy;
+  return ink.Overlaps(area);
+}
+
+// Whether a point of the parent's content coordinates may hit the child's subtree.
+bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
+  if (!child.InkKnown) return true;
+  const TOrvelPosition& ink = child.InkOverflow;
+  return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
+}
+
 }  // namespace
+
+void TOrvelRenderItem::UpdateInkOverflow() {
+  std::vector<TOrvelPosition> fragments;
+  UpdateInk(*this, fragments);
+}
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
   if (item.Element == nullptr) return false;
@@ -301,8 +419,10 @@ void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, flo
   if (!child.IsVisible()) return;
   TOrvelContainer* host = HostOf(*this);
   const TRelativeShift shift(child);
-  const TChildKind kind = KindOf(child);
   const bool fixed = child.Css().Position == posFixed;
+  // A fixed box's own ink counts from the viewport: it is looked at whatever the area.
+  if (clip != nullptr && !fixed && !MayDrawIn(child, ox, oy, *clip)) return;
+  const TChildKind kind = KindOf(child);
   // Whether the child's own element is drawn in this layer, and whether its subtree is painted
   // whole with it (else the layer goes on into its children where they belong to it).
   bool draw = false;
@@ -397,6 +517,8 @@ TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx
                                                TOrvelRenderItemFilter filter) {
   ++OrvelWork.HitTestSteps;
   if (!child.IsVisible() || child.Css().Display == dispInlineText) return nullptr;
+  // Fixed boxes are tested at the client point.
+  if (child.Css().Position != posFixed && !MayHit(child, lx, ly)) return nullptr;
   // The child's element when the point lies in the child and the filter takes it.
   const auto own = [filter, &child](float px, float py) -> TOrvelElement* {
     return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
