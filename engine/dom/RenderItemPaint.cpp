@@ -198,90 +198,104 @@ constexpr float kInkSlack = 2;
 
 TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
 
+// A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
+struct TInkEdges {
+  float Left = kFar;
+  float Top = kFar;
+  float Right = -kFar;
+  float Bottom = -kFar;
+
+  // Grows to cover the rectangle from (left, top) to (right, bottom), whichever way round.
+  void Add(float left, float top, float right, float bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    Left = std::min(Left, left);
+    Top = std::min(Top, top);
+    Right = std::max(Right, right);
+    Bottom = std::max(Bottom, bottom);
+  }
+  void Add(const TOrvelPosition& rect) { Add(rect.X, rect.Y, rect.Right(), rect.Bottom()); }
+  bool IsEmpty() const { return Right < Left; }
+  TOrvelPosition Rect() const { return TOrvelPosition::Create(Left, Top, Right - Left, Bottom - Top); }
+};
+
 bool IsFinite(const TOrvelPosition& rect) {
   return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
 }
 
-// Grows into to cover rect (a rectangle of negative size counts from its far edge).
-void Unite(TOrvelPosition& into, const TOrvelPosition& rect) {
-  const float left = std::min({into.X, rect.X, rect.Right()});
-  const float top = std::min({into.Y, rect.Y, rect.Bottom()});
-  const float right = std::max({into.Right(), rect.X, rect.Right()});
-  const float bottom = std::max({into.Bottom(), rect.Y, rect.Bottom()});
-  into = TOrvelPosition::Create(left, top, right - left, bottom - top);
-}
-
-// Where the box's own element may draw, in the coordinates of its Pos: its border box, its
-// fragments (inline boxes, table rows), its outline and its list marker. fragments is scratch room.
-TOrvelPosition OwnInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
-  const TOrvelCssProperties& css = item.Css();
-  TOrvelPosition ink = item.Pos;
-  ink.Inflate(item.Paddings);
-  ink.Inflate(item.Borders);
-  Unite(ink, item.Pos);
+// Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
+// box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
+// cannot be bounded. fragments is scratch room.
+bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
+               std::vector<TOrvelPosition>& fragments) {
+  const TOrvelPosition& pos = item.Pos;
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  const TOrvelMargins& paddings = item.Paddings;
+  const TOrvelMargins& borders = item.Borders;
+  // The border box and the content box (the same but for negative paddings).
+  ink.Add(pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
+          pos.Right() + paddings.Right + borders.Right + spread,
+          pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
+  ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
     fragments.clear();
     item.GetFragmentRects(fragments);
-    for (const TOrvelPosition& fragment : fragments) Unite(ink, fragment);
+    for (const TOrvelPosition& fragment : fragments) {
+      ink.Add(fragment.X - spread, fragment.Y - spread, fragment.Right() + spread, fragment.Bottom() + spread);
+    }
   }
-  float spread = kInkSlack;
-  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
-  ink.Inflate({spread, spread, spread, spread});
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
     // An image marker may stand higher than the box; a number reaches as far left as it is long.
-    if (!css.ListStyleImage.empty()) return Everywhere();
+    if (!css.ListStyleImage.empty()) return false;
     // A bullet is centred on the first line and a number stands on the first baseline, on either
     // side of the box and as wide as its text.
-    const float baseline = item.Pos.Y + item.FirstBaseline() - item.TopInsets();
+    const float baseline = pos.Y + item.FirstBaseline() - item.TopInsets();
     const float reach = css.GetLineHeight() + css.FontMetrics.Height + css.GetFontSize() + kInkSlack;
-    const float top = std::min(item.Pos.Y, baseline) - reach;
-    const float bottom = std::max(item.Pos.Y, baseline) + reach;
-    Unite(ink, TOrvelPosition::Create(-kFar, top, 2 * kFar, bottom - top));
+    ink.Add(-kFar, std::min(pos.Y, baseline) - reach, kFar, std::max(pos.Y, baseline) + reach);
   }
-  return IsFinite(ink) ? ink : Everywhere();
+  return true;
 }
 
 void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
-  bool inside = false;
-  TOrvelPosition children;
+  TInkEdges children;
   for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
     UpdateInk(*child, fragments);
-    if (!inside) {
-      children = child->InkOverflow;
-      inside = true;
-    } else {
-      Unite(children, child->InkOverflow);
-    }
+    children.Add(child->InkOverflow);
   }
   item.InkKnown = true;
+  item.InkOverflow = Everywhere();
+  if (item.Element == nullptr) return;
+  const TOrvelCssProperties& css = item.Css();
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (item.Element == nullptr || item.Css().Position == posFixed) {
-    item.InkOverflow = Everywhere();
-    return;
+  if (css.Position == posFixed) return;
+  if (css.Position == posRelative) {
+    const TOrvelPoint pending = PendingRelativeShift(item);
+    if (pending.X != 0 || pending.Y != 0) return;
   }
-  const TOrvelPoint pending = PendingRelativeShift(item);
-  if (pending.X != 0 || pending.Y != 0) {
-    item.InkOverflow = Everywhere();
-    return;
-  }
-  TOrvelPosition ink = OwnInk(item, fragments);
-  if (inside) {
+  TInkEdges ink;
+  if (!AddOwnInk(item, css, ink, fragments)) return;
+  if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
+    float dx = 0;
+    float dy = 0;
+    float scrollX = 0;
+    float scrollY = 0;
     if (!IsTransparentForPositions(item)) {
-      children.X += item.Pos.X;
-      children.Y += item.Pos.Y;
+      dx = item.Pos.X;
+      dy = item.Pos.Y;
       if (item.ScrollView != nullptr) {
-        children.X -= item.ScrollView->MaxScrollX();
-        children.Y -= item.ScrollView->MaxScrollY();
-        children.Width += item.ScrollView->MaxScrollX();
-        children.Height += item.ScrollView->MaxScrollY();
+        scrollX = item.ScrollView->MaxScrollX();
+        scrollY = item.ScrollView->MaxScrollY();
       }
     }
-    Unite(ink, children);
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
   }
-  item.InkOverflow = IsFinite(ink) ? ink : Everywhere();
+  const TOrvelPosition rect = ink.Rect();
+  if (IsFinite(rect)) item.InkOverflow = rect;
 }
 
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
