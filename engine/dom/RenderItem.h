@@ -103,7 +103,7 @@ class TOrvelRenderItem {
   uint32_t LayoutCount = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
-  std::vector<TOrvelMeasuredLayout> MeasuredLayouts;
+  std::vector<TOrvelMeasuredLayout, TOrvelPoolAllocator<TOrvelMeasuredLayout>> MeasuredLayouts;  // memory pooled
   uint32_t MeasuredGeneration = 0;
   // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
   uint32_t RoomFreeGeneration = 0;
