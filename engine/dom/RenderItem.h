@@ -63,6 +63,11 @@ struct TOrvelNearestText {
   float Distance = 0;                // vertical distance times 10000 plus horizontal distance
 };
 
+class TOrvelRenderItem;
+// A box's children, in a list whose memory comes from the node pool, as the boxes' own does.
+using TOrvelRenderItemList =
+    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelRenderItem>>>;
+
 class TOrvelRenderItem {
  public:
   // Metrics from the element's computed values with percentages as 0 (the layout resolves them
@@ -74,12 +79,12 @@ class TOrvelRenderItem {
   TOrvelRenderItem(const TOrvelRenderItem&) = delete;
   TOrvelRenderItem& operator=(const TOrvelRenderItem&) = delete;
 
-  TOrvelElement* Element;                                   // the element the box was made for; owned by the document
-  TOrvelRenderItem* Parent = nullptr;                       // null for the root
-  std::vector<std::unique_ptr<TOrvelRenderItem>> Children;  // document order
-  TOrvelMargins Margins;                                    // used margins in pixels
-  TOrvelMargins Paddings;                                   // used paddings
-  TOrvelMargins Borders;                                    // used border widths
+  TOrvelElement* Element;              // the element the box was made for; owned by the document
+  TOrvelRenderItem* Parent = nullptr;  // null for the root
+  TOrvelRenderItemList Children;       // document order
+  TOrvelMargins Margins;               // used margins in pixels
+  TOrvelMargins Paddings;              // used paddings
+  TOrvelMargins Borders;               // used border widths
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
