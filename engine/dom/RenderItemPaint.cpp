@@ -267,6 +267,15 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
   item.InkOverflow = Everywhere();
   if (item.Element == nullptr) return;
   const TOrvelCssProperties& css = item.Css();
+  // Most boxes are runs of text: their rectangle, rounded to whole pixels when drawn.
+  if (css.Display == dispInlineText && css.Position == posStatic && children.IsEmpty()) {
+    const TOrvelPosition& pos = item.Pos;
+    TInkEdges ink;
+    ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
+    const TOrvelPosition rect = ink.Rect();
+    if (IsFinite(rect)) item.InkOverflow = rect;
+    return;
+  }
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
   if (css.Position == posFixed) return;
