@@ -46,7 +46,16 @@ class TOrvelNodePool {
     if (size == 0 || size > kLargestSlot) return ::operator new(size);
     const size_t sizeClass = (size - 1) / kGranule;
     TFreeSlot* free = FreeLists[sizeClass];
-    if (free == nullptr) return AllocateFresh(sizeClass);
+    if (free == nullptr) {
+      // The next slot of the block in use, when it has room for one.
+      const size_t slotBytes = (sizeClass + 1) * kGranule;
+      if (static_cast<size_t>(BlockEnd - Cursor) < slotBytes) return AllocateFresh(sizeClass);
+      void* slot = Cursor;
+      Cursor += slotBytes;
+      ORVEL_NODE_POOL_UNPOISON(slot, slotBytes);
+      ++InUse;
+      return slot;
+    }
     ORVEL_NODE_POOL_UNPOISON(free, (sizeClass + 1) * kGranule);
     FreeLists[sizeClass] = free->Next;
     ++InUse;
@@ -84,7 +93,7 @@ class TOrvelNodePool {
   };
   static constexpr size_t kClasses = kLargestSlot / kGranule;
 
-  // A slot of the size class from the block in use (or the next block).
+  // A slot of the size class from the next block.
   void* AllocateFresh(size_t sizeClass);
   // Forgets every slot and frees the blocks after the first kept ones; only when no slot is in use.
   void Release(size_t kept);
