@@ -111,19 +111,11 @@ TOrvelFontMetrics ScaleDesignMetrics(float size, const TOrvelDesignMetrics& desi
 }
 
 bool IsMonospaceFamily(std::string_view familyList) {
-  // Every element's font asks this: the name is found in place, without a copy, and each byte is
-  // tested once (find_first_of asks memchr about its whole set for every byte).
-  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; };
-  const auto isQuote = [](char c) { return c == '"' || c == '\''; };
-  size_t first = 0;
-  while (first < familyList.size() &&
-         (familyList[first] == ' ' || familyList[first] == '\t' || isQuote(familyList[first])))
-    ++first;
-  size_t end = first;
-  while (end < familyList.size() && !isQuote(familyList[end]) && familyList[end] != ',') ++end;
-  while (end > first && isBlank(familyList[end - 1])) --end;
-  while (first < end && isBlank(familyList[first])) ++first;
-  return LowerEquals(familyList.substr(first, end - first), "monospace");
+  const size_t first = familyList.find_first_not_of(" \t\"'");
+  if (first == std::string_view::npos) return false;
+  std::string_view name = familyList.substr(first);
+  name = name.substr(0, name.find_first_of("\"',"));
+  return LowerEquals(TrimChars(name, kBlanks), "monospace");
 }
 
 }  // namespace orvel
