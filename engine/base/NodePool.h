@@ -18,6 +18,15 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define ORVEL_NODE_POOL_POISON(memory, size) ASAN_POISON_MEMORY_REGION(memory, size)
+#define ORVEL_NODE_POOL_UNPOISON(memory, size) ASAN_UNPOISON_MEMORY_REGION(memory, size)
+#else
+#define ORVEL_NODE_POOL_POISON(memory, size) ((void)(memory), (void)(size))
+#define ORVEL_NODE_POOL_UNPOISON(memory, size) ((void)(memory), (void)(size))
+#endif
+
 namespace orvel {
 
 class TOrvelNodePool {
@@ -33,15 +42,50 @@ class TOrvelNodePool {
   TOrvelNodePool& operator=(const TOrvelNodePool&) = delete;
 
   // Room for size bytes, aligned for any object of at most kGranule alignment.
-  void* Allocate(size_t size);
-  // Gives back what Allocate handed out for the same size.
-  void Free(void* memory, size_t size);
+  void* Allocate(size_t size) {
+    if (size == 0 || size > kLargestSlot) return ::operator new(size);
+    const size_t sizeClass = (size - 1) / kGranule;
+    TFreeSlot* free = FreeLists[sizeClass];
+    if (free == nullptr) {
+      // The next slot of the block in use, when it has room for one.
+      const size_t slotBytes = (sizeClass + 1) * kGranule;
+      if (static_cast<size_t>(BlockEnd - Cursor) < slotBytes) return AllocateFresh(sizeClass);
+      void* slot = Cursor;
+      Cursor += slotBytes;
+      ORVEL_NODE_POOL_UNPOISON(slot, slotBytes);
+      ++InUse;
+      return slot;
+    }
+    ORVEL_NODE_POOL_UNPOISON(free, (sizeClass + 1) * kGranule);
+    FreeLists[sizeClass] = free->Next;
+    ++InUse;
+    return free;
+  }
+  // Gives back what Allocate handed out for the same size. A page frees its nodes by the hundred
+  // thousand: this is inline, and the pool's blocks go back only when the last slot does.
+  void Free(void* memory, size_t size) {
+    if (memory == nullptr) return;
+    if (size == 0 || size > kLargestSlot) {
+      ::operator delete(memory);
+      return;
+    }
+    const size_t sizeClass = (size - 1) / kGranule;
+    auto* slot = static_cast<TFreeSlot*>(memory);
+    slot->Next = FreeLists[sizeClass];
+    FreeLists[sizeClass] = slot;
+    ORVEL_NODE_POOL_POISON(slot, (sizeClass + 1) * kGranule);
+    if (--InUse == 0) Release(kKeptBlocks);
+  }
 
   size_t SlotsInUse() const { return InUse; }
   size_t Blocks() const { return FBlocks.size(); }
 
-  // The calling thread's pool.
-  static TOrvelNodePool& OfThread();
+  // The calling thread's pool. Never destroyed: its kept blocks stay for whatever the thread still
+  // frees on its way out, and the end of the process gives them back.
+  static TOrvelNodePool& OfThread() {
+    static thread_local TOrvelNodePool* const pool = new TOrvelNodePool;
+    return *pool;
+  }
 
  private:
   struct TFreeSlot {
@@ -49,6 +93,8 @@ class TOrvelNodePool {
   };
   static constexpr size_t kClasses = kLargestSlot / kGranule;
 
+  // A slot of the size class from the next block.
+  void* AllocateFresh(size_t sizeClass);
   // Forgets every slot and frees the blocks after the first kept ones; only when no slot is in use.
   void Release(size_t kept);
 

@@ -77,6 +77,7 @@ float TOrvelDocument::Layout(float width) {
   RootItem->MeasureScrollExtent(extent, 0, 0);
   ContentWidth = extent.Width;
   ContentHeight = extent.Height;
+  RootItem->UpdateInkOverflow();
   return result;
 }
 
@@ -132,9 +133,9 @@ void TOrvelDocument::WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::s
   pass.CloseUp(item);
   // The children again, with each run in an anonymous box that takes the place of the run's first
   // child; the children that a run passes over (captions, columns) stay where they are, after it.
-  std::vector<std::unique_ptr<TOrvelRenderItem>> children = std::move(item.Children);
+  TOrvelRenderItemList children = std::move(item.Children);
   item.Children.clear();
-  std::vector<std::unique_ptr<TOrvelRenderItem>> run;
+  TOrvelRenderItemList run;
   size_t runAt = 0;  // where the run's box goes in item.Children
   const auto wrapRun = [&]() {
     TOrvelElement* element = CreateAnonymousElement(*item.Element, name);
@@ -174,7 +175,7 @@ void TOrvelDocument::WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wante
                                            TOrvelWrapPass& pass) {
   TOrvelRenderItem* parent = item.Parent;
   if (parent == nullptr || HasWantedDisplay(parent->Css().Display, wanted)) return;
-  std::vector<std::unique_ptr<TOrvelRenderItem>>& siblings = parent->Children;
+  TOrvelRenderItemList& siblings = parent->Children;
   const size_t at = pass.IndexOf(*parent, item);
   if (at == TOrvelWrapPass::kNotFound) return;
   // The siblings that go along: white space and boxes of the item's own display. An emptied place

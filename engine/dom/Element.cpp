@@ -495,6 +495,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderIt
   if (item == nullptr) return nullptr;
   if (IsTableDisplay(Css->Display) && Document != nullptr) Document->AddTableItem(item.get());
   item->Parent = parentItem;
+  // Most children make one box each: room for them at once, not grown box by box.
+  item->Children.reserve(Children.size());
   for (TOrvelElement* child : Children) {
     if (std::unique_ptr<TOrvelRenderItem> childItem = child->CreateRenderItem(item.get()))
       item->AddChild(std::move(childItem));

@@ -167,8 +167,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   }
   std::string GetDebugName() const override;
 
-  // The list marker of the item whose content box is box: a shape, an image or the item's number.
-  void DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrvelRenderItem& item);
+  // The list marker of the item whose content box is box: a shape, an image or the item's number;
+  // nothing when it lies outside clip (when there is one), like the rest of the element's drawing.
+  void DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrvelRenderItem& item,
+                      const TOrvelPosition* clip = nullptr);
   // The marker text of a number in the element's list-style type.
   std::string GetListMarkerText(int32_t index) const;
 

@@ -347,11 +347,12 @@ void TOrvelHtmlTag::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cl
     radii.Shrink(item->Paddings);
     host->PushClip(content, radii);
   }
-  DrawListMarker(dc, content, *item);
+  DrawListMarker(dc, content, *item, clip);
   if (clipped) host->PopClip();
 }
 
-void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrvelRenderItem& item) {
+void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrvelRenderItem& item,
+                                   const TOrvelPosition* clip) {
   TOrvelContainer* host = GetContainer();
   if (host == nullptr) return;
   const TOrvelCssProperties& css = *Css;
@@ -403,6 +404,7 @@ void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrve
   std::string text;
   if (!isBullet) text = GetListMarkerText(marker.Index);
   if (text.empty()) {
+    if (clip != nullptr && !marker.Pos.Overlaps(*clip)) return;
     host->DrawListMarker(dc, marker);
     return;
   }
@@ -413,6 +415,7 @@ void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrve
   const float width = host->TextWidth(text, marker.Font);
   TOrvelPosition rect{marker.Pos.Right() - width, marker.Pos.Y, width, marker.Pos.Height};
   rect.RoundToPixels();
+  if (clip != nullptr && !rect.Overlaps(*clip)) return;
   host->DrawText(dc, text, marker.Font, marker.Color, rect);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -30,6 +31,23 @@ struct TPresentationNaming {
   TOrvelStyle* Style = nullptr;  // the declarations collected
 };
 thread_local TPresentationNaming Naming;
+
+// The declarations parsed from presentational attributes, by property and text. The cells and rows
+// of a page repeat the same few (every cell without an align says text-align: left), and parsing a
+// value costs far more than copying what it parsed to. A text with a function in it (calc(),
+// url(), var()) is parsed where it is used: what it parses to may depend on that. Emptied when full.
+const TOrvelStyle* ParsedDeclaration(int32_t propertyId, std::string_view text) {
+  if (text.find('(') != std::string_view::npos) return nullptr;
+  static thread_local std::unordered_map<std::string, TOrvelStyle> parsed;
+  constexpr size_t kMostKept = 256;
+  std::string key(reinterpret_cast<const char*>(&propertyId), sizeof propertyId);
+  key += text;
+  if (const auto found = parsed.find(key); found != parsed.end()) return &found->second;
+  if (parsed.size() >= kMostKept) parsed.clear();
+  TOrvelStyle style;
+  style.AddProperty(propertyId, text, "", false);
+  return &parsed.emplace(std::move(key), std::move(style)).first->second;
+}
 
 }  // namespace
 
@@ -198,7 +216,11 @@ void TOrvelHtmlTag::AddAlignProperty(std::string_view text) {
 
 void TOrvelHtmlTag::AddPresentationalProperty(int32_t propertyId, std::string_view text) {
   NamePresentation('t', propertyId, text);
-  PresentationTarget().AddProperty(propertyId, text, "", false);
+  if (const TOrvelStyle* declaration = ParsedDeclaration(propertyId, text)) {
+    PresentationTarget().MergeFrom(*declaration);
+  } else {
+    PresentationTarget().AddProperty(propertyId, text, "", false);
+  }
 }
 
 void TOrvelHtmlTag::AddAttributeProperty(int32_t propertyId, std::string_view attribute) {

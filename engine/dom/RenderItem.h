@@ -64,6 +64,11 @@ struct TOrvelNearestText {
   float Distance = 0;                // vertical distance times 10000 plus horizontal distance
 };
 
+class TOrvelRenderItem;
+// A box's children, in a list whose memory comes from the node pool, as the boxes' own does.
+using TOrvelRenderItemList =
+    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelRenderItem>>>;
+
 class TOrvelRenderItem {
  public:
   // Metrics from the element's computed values with percentages as 0 (the layout resolves them
@@ -75,12 +80,12 @@ class TOrvelRenderItem {
   TOrvelRenderItem(const TOrvelRenderItem&) = delete;
   TOrvelRenderItem& operator=(const TOrvelRenderItem&) = delete;
 
-  TOrvelElement* Element;                                   // the element the box was made for; owned by the document
-  TOrvelRenderItem* Parent = nullptr;                       // null for the root
-  std::vector<std::unique_ptr<TOrvelRenderItem>> Children;  // document order
-  TOrvelMargins Margins;                                    // used margins in pixels
-  TOrvelMargins Paddings;                                   // used paddings
-  TOrvelMargins Borders;                                    // used border widths
+  TOrvelElement* Element;              // the element the box was made for; owned by the document
+  TOrvelRenderItem* Parent = nullptr;  // null for the root
+  TOrvelRenderItemList Children;       // document order
+  TOrvelMargins Margins;               // used margins in pixels
+  TOrvelMargins Paddings;              // used paddings
+  TOrvelMargins Borders;               // used border widths
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
@@ -109,6 +114,14 @@ class TOrvelRenderItem {
   // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
   uint32_t RoomFreeGeneration = 0;
   bool RoomFree = false;
+  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
+  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
+  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
+  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
+  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout;
+  // until then (InkKnown false) the box is never left out.
+  TOrvelPosition InkOverflow;
+  bool InkKnown = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -228,6 +241,8 @@ class TOrvelRenderItem {
 
   // Not collapsed, displayed and visible: invisible boxes are skipped with their subtree.
   bool IsVisible() const;
+  // Works out InkOverflow for every box of the subtree, from the layout it holds now.
+  void UpdateInkOverflow();
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline
   // boxes and table rows, else the border box; right and bottom edges excluded.
   bool ContainsPoint(float x, float y);

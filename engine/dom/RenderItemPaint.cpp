@@ -7,6 +7,7 @@
 // inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
 // in the reverse order, children from the last to the first.
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/base/WorkCounters.h"
@@ -188,7 +189,147 @@ TChildKind KindOf(const TOrvelRenderItem& child) {
 
 bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { return filter == nullptr || filter(item); }
 
+// --- Ink overflow ---
+
+// Far enough in every direction for any page; finite, so that moving it stays exact enough.
+constexpr float kFar = 1e9f;
+// What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
+constexpr float kInkSlack = 2;
+
+TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
+
+// A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
+struct TInkEdges {
+  float Left = kFar;
+  float Top = kFar;
+  float Right = -kFar;
+  float Bottom = -kFar;
+
+  // Grows to cover the rectangle from (left, top) to (right, bottom), whichever way round.
+  void Add(float left, float top, float right, float bottom) {
+    if (right < left) std::swap(left, right);
+    if (bottom < top) std::swap(top, bottom);
+    Left = std::min(Left, left);
+    Top = std::min(Top, top);
+    Right = std::max(Right, right);
+    Bottom = std::max(Bottom, bottom);
+  }
+  void Add(const TOrvelPosition& rect) { Add(rect.X, rect.Y, rect.Right(), rect.Bottom()); }
+  bool IsEmpty() const { return Right < Left; }
+  TOrvelPosition Rect() const { return TOrvelPosition::Create(Left, Top, Right - Left, Bottom - Top); }
+};
+
+bool IsFinite(const TOrvelPosition& rect) {
+  return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
+}
+
+// Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
+// box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
+// cannot be bounded. fragments is scratch room.
+bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
+               std::vector<TOrvelPosition>& fragments) {
+  const TOrvelPosition& pos = item.Pos;
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  const TOrvelMargins& paddings = item.Paddings;
+  const TOrvelMargins& borders = item.Borders;
+  // The border box and the content box (the same but for negative paddings).
+  ink.Add(pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
+          pos.Right() + paddings.Right + borders.Right + spread,
+          pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
+  ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
+  if (css.Display == dispInline || css.Display == dispTableRow) {
+    fragments.clear();
+    item.GetFragmentRects(fragments);
+    for (const TOrvelPosition& fragment : fragments) {
+      ink.Add(fragment.X - spread, fragment.Y - spread, fragment.Right() + spread, fragment.Bottom() + spread);
+    }
+  }
+  if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
+    // An image marker may stand higher than the box; a number reaches as far left as it is long.
+    if (!css.ListStyleImage.empty()) return false;
+    // A bullet is centred on the first line and a number stands on the first baseline, on either
+    // side of the box and as wide as its text.
+    const float baseline = pos.Y + item.FirstBaseline() - item.TopInsets();
+    const float reach = css.GetLineHeight() + css.FontMetrics.Height + css.GetFontSize() + kInkSlack;
+    ink.Add(-kFar, std::min(pos.Y, baseline) - reach, kFar, std::max(pos.Y, baseline) + reach);
+  }
+  return true;
+}
+
+void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
+  TInkEdges children;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    UpdateInk(*child, fragments);
+    children.Add(child->InkOverflow);
+  }
+  item.InkKnown = true;
+  item.InkOverflow = Everywhere();
+  if (item.Element == nullptr) return;
+  const TOrvelCssProperties& css = item.Css();
+  // Most boxes are runs of text: their rectangle, rounded to whole pixels when drawn.
+  if (css.Display == dispInlineText && css.Position == posStatic && children.IsEmpty()) {
+    const TOrvelPosition& pos = item.Pos;
+    TInkEdges ink;
+    ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
+    const TOrvelPosition rect = ink.Rect();
+    if (IsFinite(rect)) item.InkOverflow = rect;
+    return;
+  }
+  // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
+  // offset moves the box only while it is painted.
+  if (css.Position == posFixed) return;
+  if (css.Position == posRelative) {
+    const TOrvelPoint pending = PendingRelativeShift(item);
+    if (pending.X != 0 || pending.Y != 0) return;
+  }
+  TInkEdges ink;
+  if (!AddOwnInk(item, css, ink, fragments)) return;
+  if (!children.IsEmpty()) {
+    // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
+    // up and left by as much as it can scroll.
+    float dx = 0;
+    float dy = 0;
+    float scrollX = 0;
+    float scrollY = 0;
+    if (!IsTransparentForPositions(item)) {
+      dx = item.Pos.X;
+      dy = item.Pos.Y;
+      if (item.ScrollView != nullptr) {
+        scrollX = item.ScrollView->MaxScrollX();
+        scrollY = item.ScrollView->MaxScrollY();
+      }
+    }
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
+  }
+  const TOrvelPosition rect = ink.Rect();
+  if (IsFinite(rect)) item.InkOverflow = rect;
+}
+
+// Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
+// origin there.
+bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
+  if (!child.InkKnown) return true;
+  TOrvelPosition ink = child.InkOverflow;
+  ink.X += ox;
+  ink.Y += oy;
+  return ink.Overlaps(area);
+}
+
+// Whether a point of the parent's content coordinates may hit the child's subtree.
+bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
+  if (!child.InkKnown) return true;
+  const TOrvelPosition& ink = child.InkOverflow;
+  return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
+}
+
 }  // namespace
+
+void TOrvelRenderItem::UpdateInkOverflow() {
+  std::vector<TOrvelPosition> fragments;
+  UpdateInk(*this, fragments);
+}
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
   if (item.Element == nullptr) return false;
@@ -301,8 +442,10 @@ void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, flo
   if (!child.IsVisible()) return;
   TOrvelContainer* host = HostOf(*this);
   const TRelativeShift shift(child);
-  const TChildKind kind = KindOf(child);
   const bool fixed = child.Css().Position == posFixed;
+  // A fixed box's own ink counts from the viewport: it is looked at whatever the area.
+  if (clip != nullptr && !fixed && !MayDrawIn(child, ox, oy, *clip)) return;
+  const TChildKind kind = KindOf(child);
   // Whether the child's own element is drawn in this layer, and whether its subtree is painted
   // whole with it (else the layer goes on into its children where they belong to it).
   bool draw = false;
@@ -397,6 +540,8 @@ TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx
                                                TOrvelRenderItemFilter filter) {
   ++OrvelWork.HitTestSteps;
   if (!child.IsVisible() || child.Css().Display == dispInlineText) return nullptr;
+  // Fixed boxes are tested at the client point.
+  if (child.Css().Position != posFixed && !MayHit(child, lx, ly)) return nullptr;
   // The child's element when the point lies in the child and the filter takes it.
   const auto own = [filter, &child](float px, float py) -> TOrvelElement* {
     return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;

@@ -11,7 +11,7 @@
 namespace orvel {
 namespace {
 
-using TItemList = std::vector<std::unique_ptr<TOrvelRenderItem>>;
+using TItemList = TOrvelRenderItemList;
 
 // Prepares box with parent as its parent and answers what stands in its place.
 std::unique_ptr<TOrvelRenderItem> Prepared(std::unique_ptr<TOrvelRenderItem> box, TOrvelRenderItem& parent) {

@@ -276,7 +276,7 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
 }
 
 bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces) {
-  std::vector<std::unique_ptr<TOrvelRenderItem>>& children = inlineBox.Children;
+  TOrvelRenderItemList& children = inlineBox.Children;
   for (size_t i = 0; i < children.size(); ++i) {
     TOrvelRenderItem& child = *children[i];
     TOrvelSplitPieces inner;
@@ -306,7 +306,7 @@ namespace {
 // clones of the walk instead of making new ones down to it.
 class TBlockSplitter {
  public:
-  explicit TBlockSplitter(std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) : FPieces(pieces) {}
+  explicit TBlockSplitter(TOrvelRenderItemList& pieces) : FPieces(pieces) {}
 
   // The box holds an in-flow block, in it or in an inline box inside it; remembered per box.
   bool HoldsBlock(const TOrvelRenderItem& box) {
@@ -383,19 +383,19 @@ class TBlockSplitter {
     return *FOpen[level];
   }
 
-  std::vector<std::unique_ptr<TOrvelRenderItem>>& FPieces;
+  TOrvelRenderItemList& FPieces;
   std::vector<TOrvelRenderItem*> FBoxes;  // the boxes being walked, outermost first
   std::vector<TOrvelRenderItem*> FOpen;   // their open clones; the first FOpenCount are open
   size_t FOpenCount = 0;
   // White space that collapses, met since the last block or content of the box being walked: held
   // back, so that white space between two blocks deep in nested boxes needs no clones of them.
-  std::vector<std::unique_ptr<TOrvelRenderItem>> FSpaces;
+  TOrvelRenderItemList FSpaces;
   std::unordered_map<const TOrvelRenderItem*, bool> FHolds;
 };
 
 }  // namespace
 
-bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces) {
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, TOrvelRenderItemList& pieces) {
   TBlockSplitter splitter(pieces);
   if (!splitter.HoldsBlock(inlineBox)) return false;
   splitter.Walk(inlineBox, 0);
@@ -411,7 +411,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
 
   // Inline boxes that hold blocks become pieces around them, all the blocks of a box at once; the
   // list is built again only when one splits.
-  std::vector<std::unique_ptr<TOrvelRenderItem>> pieces;
+  TOrvelRenderItemList pieces;
   size_t firstSplit = Children.size();
   for (size_t i = 0; i < Children.size(); ++i) {
     if (!IsInlineBoxWithChildren(*Children[i]) || !SplitAroundBlocks(*Children[i], pieces)) continue;
@@ -419,7 +419,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     break;
   }
   if (firstSplit < Children.size()) {
-    std::vector<std::unique_ptr<TOrvelRenderItem>> split;
+    TOrvelRenderItemList split;
     split.reserve(Children.size() + pieces.size());
     for (size_t i = 0; i < firstSplit; ++i) split.push_back(std::move(Children[i]));
     for (size_t i = firstSplit; i < Children.size(); ++i) {
@@ -454,13 +454,13 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     newBox = std::make_unique<TOrvelRenderBlock>(Element);
   }
   newBox->Parent = Parent;
-  std::vector<std::unique_ptr<TOrvelRenderItem>> children = std::move(Children);
+  TOrvelRenderItemList children = std::move(Children);
   Children.clear();
   // An anonymous block needs an element, which only a document can own.
   TOrvelDocument* document = Element->GetDocument();
   if (hasBlock && hasInline && document != nullptr) {
     // Runs of inline-level children go into anonymous blocks; runs of white space alone are dropped.
-    std::vector<std::unique_ptr<TOrvelRenderItem>> run;
+    TOrvelRenderItemList run;
     const auto closeRun = [&]() {
       const bool hasContent = std::any_of(run.begin(), run.end(), [](const std::unique_ptr<TOrvelRenderItem>& item) {
         return !item->Element->IsWhiteSpace();

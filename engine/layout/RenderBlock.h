@@ -89,6 +89,6 @@ bool SplitAroundBlock(TOrvelRenderItem& inlineBox, TOrvelSplitPieces& pieces);
 // inlineBox itself, empty. False, and inlineBox untouched, when there is no block; otherwise every
 // child of inlineBox has moved into the pieces and the caller frees it. A block deep in nested boxes
 // costs no clone of the boxes around it unless something follows it in them.
-bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, std::vector<std::unique_ptr<TOrvelRenderItem>>& pieces);
+bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, TOrvelRenderItemList& pieces);
 
 }  // namespace orvel

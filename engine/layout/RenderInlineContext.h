@@ -30,7 +30,9 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
  public:
   explicit TOrvelRenderInlineContext(TOrvelElement* element);
 
-  std::vector<std::unique_ptr<TOrvelLineBox>> Lines;  // top to bottom; kept for painting until the next layout
+  // Top to bottom; kept for painting until the next layout. The list's memory comes from the node
+  // pool, as the lines' does.
+  std::vector<std::unique_ptr<TOrvelLineBox>, TOrvelPoolAllocator<std::unique_ptr<TOrvelLineBox>>> Lines;
   // The width the content needs: the largest line end (Left + NaturalWidth) and float width.
   float ContentWidth = 0;
 

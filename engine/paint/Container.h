@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "engine/base/Borders.h"
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 #include "engine/paint/Background.h"
@@ -27,8 +28,10 @@ class TOrvelCanvas;
 class TOrvelDocument;  // the document model's; defined above this layer
 class TOrvelElement;
 
-// An element's attributes by name, as the element keeps them.
-using TOrvelAttributeMap = std::map<std::string, std::string, std::less<>>;
+// An element's attributes by name, as the element keeps them; the map's nodes come from the node
+// pool, as the elements do.
+using TOrvelAttributeMap =
+    std::map<std::string, std::string, std::less<>, TOrvelPoolAllocator<std::pair<const std::string, std::string>>>;
 
 // TOrvelListMarker::MarkerType values drawn as shapes; every other value is a numbered type.
 inline constexpr uint8_t kListMarkerCircle = 1;

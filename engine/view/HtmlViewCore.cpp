@@ -21,12 +21,21 @@ constexpr double kMaxZoom = 4;
 // The background of a view whose control does not say: the control's own default colour.
 constexpr TOrvelWebColor kDefaultBackground = TOrvelWebColor::Create(255, 255, 255, 255);
 
+// The first CR or LF from start on, npos when none (find_first_of asks memchr about the pair for
+// every byte of the page).
+size_t FindLineEnd(std::string_view text, size_t start) {
+  for (size_t i = start; i < text.size(); ++i) {
+    if (text[i] == '\r' || text[i] == '\n') return i;
+  }
+  return std::string_view::npos;
+}
+
 // The text's lines, split at CR, LF or CR LF; a line break at the very end starts no further line.
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t end = text.find_first_of("\r\n", start);
+    const size_t end = FindLineEnd(text, start);
     if (end == std::string_view::npos) {
       lines.emplace_back(text.substr(start));
       break;

@@ -96,5 +96,35 @@ TEST(PresentationalAttributes, LengthsPixelsAndAlignment) {
   EXPECT_EQ(align("middle"), "none");
 }
 
+// Declarations that many elements repeat are parsed once and copied; what an element gets is what
+// parsing its own text gives, for more distinct texts than are kept and when a later declaration
+// replaces part of an earlier shorthand.
+TEST(PresentationalAttributes, RepeatedDeclarationsGiveWhatParsingGives) {
+  const auto parsed = [](int32_t propertyId, const std::string& text, int32_t readId) {
+    TOrvelStyle style;
+    style.AddProperty(propertyId, text, "", false);
+    return DumpValue(style.GetProperty(readId));
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 600; i += 7) {
+      const std::string color = "#" + std::to_string(100000 + i);
+      EXPECT_EQ(Presentational(osid_background_color,
+                               [&](TOrvelHtmlTag& e) { e.AddPresentationalProperty(osid_background_color, color); }),
+                parsed(osid_background_color, color, osid_background_color))
+          << color;
+    }
+  }
+  for (const char* width : {"1px solid", "3px dashed", "1px solid"}) {
+    TOrvelDocument document(nullptr);
+    TOrvelHtmlTag element(&document);
+    element.AddPresentationalProperty(osid_border, width);
+    element.AddPresentationalProperty(osid_border_top, "none");
+    const TOrvelStyle& style = element.GetPresentationalStyle();
+    EXPECT_EQ(DumpValue(style.GetProperty(osid_border_left_style)), parsed(osid_border, width, osid_border_left_style));
+    EXPECT_EQ(DumpValue(style.GetProperty(osid_border_top_style)),
+              parsed(osid_border_top, "none", osid_border_top_style));
+  }
+}
+
 }  // namespace
 }  // namespace orvel
