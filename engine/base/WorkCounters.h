@@ -26,6 +26,7 @@ struct TOrvelWorkCounters {
   uint64_t AncestorSteps = 0;  // ancestors walked from a positioned box to its containing block
   uint64_t ComputedValues = 0;  // computed-value blocks computed by the cascade
   uint64_t SharedValues = 0;    // computed-value blocks an element took from a twin instead
+  uint64_t SharingCompares = 0;  // kept values blocks compared whole with an element's new values
 
   // The table layout's work.
   uint64_t TableLayouts = 0;      // layouts of a table box (an answer it kept from before is none)

@@ -4,6 +4,8 @@
 #include <functional>
 #include <vector>
 
+#include "engine/base/WorkCounters.h"
+
 namespace orvel {
 
 TOrvelStyleSharing::~TOrvelStyleSharing() {
@@ -46,6 +48,7 @@ size_t TOrvelStyleSharing::HashOfValues(const TOrvelCssProperties& values) {
 TOrvelValuesRef TOrvelStyleSharing::FindEqual(const TOrvelCssProperties& values) const {
   const auto [first, last] = FByValues.equal_range(HashOfValues(values));
   for (auto at = first; at != last; ++at) {
+    ++OrvelWork.SharingCompares;
     if (at->second->Values == values) return TOrvelValuesRef(at->second);
   }
   return {};
@@ -54,7 +57,10 @@ TOrvelValuesRef TOrvelStyleSharing::FindEqual(const TOrvelCssProperties& values)
 void TOrvelStyleSharing::KeepValues(const TOrvelValuesRef& values) {
   if (!values || values->IsKeptBy(this) || values->IsShared()) return;
   values->KeepIn(this);
-  FByValues.emplace(HashOfValues(values->Values), values.Get());
+  // A few blocks per hash: elements whose values differ only where the hash does not look (each with
+  // a z-index or a height of its own) would otherwise each compare every one kept before them.
+  const size_t hash = HashOfValues(values->Values);
+  if (FByValues.count(hash) < kMostPerHash) FByValues.emplace(hash, values.Get());
 }
 
 void TOrvelStyleSharing::Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key,

@@ -64,6 +64,8 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
     size_t operator()(const TOrvelSharingKey& key) const;
   };
 
+  // The most blocks kept under one hash of their values.
+  static constexpr size_t kMostPerHash = 4;
   // A few fields' hash: blocks with equal values have equal hashes.
   static size_t HashOfValues(const TOrvelCssProperties& values);
 

@@ -35,6 +35,7 @@ enum TCount : uint8_t {
   kColourPoints,
   kTilePixels,
   kDashSegments,
+  kSharingCompares,
 };
 
 uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
@@ -67,6 +68,8 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
       return work.TilePixels;
     case kDashSegments:
       return work.DashSegments;
+    case kSharingCompares:
+      return work.SharingCompares;
   }
   return 0;
 }
@@ -74,7 +77,7 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
 constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
                                             "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
                                             "counter steps", "var() tokens",       "box layouts",    "colour points",
-                                            "tile pixels",   "dash segments"};
+                                            "tile pixels",   "dash segments",      "sharing compares"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
 // that, and answers the work counted from the build on.
@@ -105,9 +108,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
     std::vector<TCount> Counts;
   };
   const TCase cases[] = {
-      {"z-indices", 150, {kPaintSteps, kHitTestSteps}},
+      // Each box's values differ from the others' only in its z-index or its height, where the hash
+      // of values does not look: an element compares a few kept blocks, not every earlier one.
+      {"z-indices", 150, {kPaintSteps, kHitTestSteps, kSharingCompares}},
       {"alternating-floats", 300, {kFloatScans}},
-      {"float-stairs", 1000, {kFloatScans}},
+      {"float-stairs", 1000, {kFloatScans, kSharingCompares}},
       {"cleared-floats", 200, {kFloatScans}},
       {"floats-in-text", 200, {kFloatScans, kLineSteps}},
       {"glued-word", 300, {kLineSteps}},
@@ -120,7 +125,7 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
       // Floats of no width leave the bands as they are.
-      {"zero-width-floats", 1000, {kFloatScans}},
+      {"zero-width-floats", 1000, {kFloatScans, kSharingCompares}},
       // A box laid out again takes back its own floats, not every float stored.
       {"relaid-floats", 500, {kFloatScans}},
       // The places of siblings are kept per child list, also across the restyle of a hover.
