@@ -82,16 +82,17 @@ std::string SvgXmlEscape(std::string_view text) {
 
 void SerializeSvgNode(const TOrvelElement& node, std::string& text) {
   const TOrvelHtmlTag* tag = node.AsHtmlTag();
-  if (const auto* style = dynamic_cast<const TOrvelElStyle*>(&node)) {
-    // The sheet that the page's author sheet took in reaches the renderer too.
-    text += "<style";
-    if (!style->Media.empty()) AppendAttribute(text, "media", style->Media);
-    text += '>';
-    AppendXmlEscaped(text, style->Text);
-    text += "</style>";
-    return;
-  }
   if (tag == nullptr) {
+    // A style element is no tag of its own kind: only the nodes that are no tags can be one.
+    if (const auto* style = dynamic_cast<const TOrvelElStyle*>(&node)) {
+      // The sheet that the page's author sheet took in reaches the renderer too.
+      text += "<style";
+      if (!style->Media.empty()) AppendAttribute(text, "media", style->Media);
+      text += '>';
+      AppendXmlEscaped(text, style->Text);
+      text += "</style>";
+      return;
+    }
     AppendXmlEscaped(text, node.GetText());
     return;
   }
