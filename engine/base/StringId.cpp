@@ -20,6 +20,9 @@ static_assert(std::size(kPredefinedNames) == kPredefinedNameCount);
 class TNameTable {
  public:
   TNameTable() {
+    // Room for the predefined names and the first pages' own ones: the table is built once per
+    // process, and growing it step by step rehashes every name again each time.
+    ids_.reserve(kPredefinedNameCount + 512);
     for (const char* name : kPredefinedNames) Append(name);
     // Both follow the predefined names directly; other modules rely on these two ids.
     if (Intern("") != EmptyNameId || Intern("*") != StarNameId) {

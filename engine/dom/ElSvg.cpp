@@ -21,28 +21,8 @@ constexpr std::array<int32_t, 6> kSvgPresentationProperties = {
 
 constexpr std::string_view kSvgNamespaceAttribute = " xmlns=\"http://www.w3.org/2000/svg\"";
 
-void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
-  text += ' ';
-  text += name;
-  text += "=\"";
-  text += SvgXmlEscape(value);
-  text += '"';
-}
-
-// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, as the renderer's reader expects.
-std::string WellFormedUtf8(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  int32_t pos = 1;
-  while (pos <= static_cast<int32_t>(text.size())) AppendUtf8CodePoint(result, DecodeUtf8CodePoint(text, pos));
-  return result;
-}
-
-}  // namespace
-
-std::string SvgXmlEscape(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
+// The text escaped for XML, added to the end of the markup (no copy of its own).
+void AppendXmlEscaped(std::string& result, std::string_view text) {
   for (const char c : text) {
     switch (c) {
       case '"':
@@ -61,22 +41,59 @@ std::string SvgXmlEscape(std::string_view text) {
         result += c;
     }
   }
+}
+
+void AppendAttribute(std::string& text, std::string_view name, std::string_view value) {
+  text += ' ';
+  text += name;
+  text += "=\"";
+  AppendXmlEscaped(text, value);
+  text += '"';
+}
+
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD, as the renderer's reader expects.
+std::string WellFormedUtf8(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  int32_t pos = 1;
+  while (pos <= static_cast<int32_t>(text.size())) {
+    // Runs of ASCII are well-formed as they stand: copied whole, not decoded and encoded again.
+    const size_t start = static_cast<size_t>(pos) - 1;
+    size_t end = start;
+    while (end < text.size() && static_cast<unsigned char>(text[end]) < 0x80) ++end;
+    if (end > start) {
+      result.append(text, start, end - start);
+      pos = static_cast<int32_t>(end) + 1;
+      continue;
+    }
+    AppendUtf8CodePoint(result, DecodeUtf8CodePoint(text, pos));
+  }
+  return result;
+}
+
+}  // namespace
+
+std::string SvgXmlEscape(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  AppendXmlEscaped(result, text);
   return result;
 }
 
 void SerializeSvgNode(const TOrvelElement& node, std::string& text) {
   const TOrvelHtmlTag* tag = node.AsHtmlTag();
-  if (const auto* style = dynamic_cast<const TOrvelElStyle*>(&node)) {
-    // The sheet that the page's author sheet took in reaches the renderer too.
-    text += "<style";
-    if (!style->Media.empty()) AppendAttribute(text, "media", style->Media);
-    text += '>';
-    text += SvgXmlEscape(style->Text);
-    text += "</style>";
-    return;
-  }
   if (tag == nullptr) {
-    text += SvgXmlEscape(node.GetText());
+    // A style element is no tag of its own kind: only the nodes that are no tags can be one.
+    if (const auto* style = dynamic_cast<const TOrvelElStyle*>(&node)) {
+      // The sheet that the page's author sheet took in reaches the renderer too.
+      text += "<style";
+      if (!style->Media.empty()) AppendAttribute(text, "media", style->Media);
+      text += '>';
+      AppendXmlEscaped(text, style->Text);
+      text += "</style>";
+      return;
+    }
+    AppendXmlEscaped(text, node.GetText());
     return;
   }
   const std::string name = tag->GetTagName();
@@ -87,7 +104,7 @@ void SerializeSvgNode(const TOrvelElement& node, std::string& text) {
   for (const auto& [attribute, value] : attributes) AppendAttribute(text, attribute, value);
   // Presentation values that CSS set reach the renderer as attributes; an explicit attribute wins.
   for (const int32_t property : kSvgPresentationProperties) {
-    const std::string propertyName = NameOfId(property);
+    const std::string& propertyName = NameOfId(property);
     if (attributes.contains(propertyName)) continue;
     const TOrvelPropertyValue& value = tag->GetOwnStyle().GetProperty(property);
     if (value.Kind() == pvkString) AppendAttribute(text, propertyName, value.Text());

@@ -46,8 +46,15 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (!CollapsedSpace) {
     const bool transforms = own.TextTransform != 0;
     const bool keepsLineBreaks = own.WhiteSpace >= wsNowrap && own.WhiteSpace <= wsPreWrap;
-    const bool dropsLineBreaks = !keepsLineBreaks && Text.find_first_of("\n\r") != std::string::npos;
-    if (transforms || dropsLineBreaks || Text.find('\t') != std::string::npos) {
+    // One pass over the word for line breaks and tabs alike.
+    bool holdsLineBreak = false;
+    bool holdsTab = false;
+    for (const char c : Text) {
+      holdsLineBreak |= c == '\n' || c == '\r';
+      holdsTab |= c == '\t';
+    }
+    const bool dropsLineBreaks = !keepsLineBreaks && holdsLineBreak;
+    if (transforms || dropsLineBreaks || holdsTab) {
       std::string text = Text;
       // text-transform applies to the raw text before tabs are expanded.
       if (transforms && host != nullptr) host->TransformText(text, own.TextTransform);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/base/StrUtils.h"
@@ -303,6 +304,15 @@ bool IsValidUtf8(std::string_view bytes, bool& hasMultibyte) {
   hasMultibyte = false;
   std::size_t at = 0;
   while (at < bytes.size()) {
+    // Pages are mostly ASCII: eight bytes without a high bit pass at once.
+    if (at + 8 <= bytes.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, bytes.data() + at, 8);
+      if ((word & 0x8080808080808080ull) == 0) {
+        at += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[at]) < 0x80) {
       ++at;
       continue;

@@ -12,14 +12,22 @@ bool IsWebPData(std::string_view bytes) {
   return bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP";
 }
 
+TOrvelCanvas::TTextWidths& TOrvelCanvas::WidthsOfFont(TOrvelFontHandle font) {
+  if (FLastWidths == nullptr || FLastWidthsFont != font) {
+    FLastWidths = &FTextWidthCache[font];
+    FLastWidthsFont = font;
+  }
+  return *FLastWidths;
+}
+
 float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
-  TTextWidths& widths = FTextWidthCache[font];
+  TTextWidths& widths = WidthsOfFont(font);
   if (auto found = widths.find(text); found != widths.end()) return found->second;
   const float width = MeasureText(text, font);
   if (FTextWidthCount >= kTextWidthCacheLimit) {
     // Full: start afresh rather than grow without end; the next layout refills what it needs.
     ClearTextWidthCache();
-    FTextWidthCache[font].emplace(text, width);
+    WidthsOfFont(font).emplace(text, width);
   } else {
     widths.emplace(text, width);
   }
@@ -30,12 +38,14 @@ float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle fo
 void TOrvelCanvas::ReleaseFontCached(TOrvelFontHandle font) {
   if (auto found = FTextWidthCache.find(font); found != FTextWidthCache.end()) {
     FTextWidthCount -= found->second.size();
+    if (FLastWidths == &found->second) FLastWidths = nullptr;
     FTextWidthCache.erase(found);
   }
   ReleaseFont(font);
 }
 
 void TOrvelCanvas::ClearTextWidthCache() {
+  FLastWidths = nullptr;
   FTextWidthCache.clear();
   FTextWidthCount = 0;
 }

@@ -237,7 +237,14 @@ class TOrvelCanvas {
   // The raster readers' picture through CreateImage; 0 when they cannot read the bytes.
   TOrvelImageHandle ReadRasterImage(std::string_view bytes);
 
+  // The widths of one font, found through the per-font table once and kept while the same font
+  // measures again (a run of text measures in one font); null when none is kept. The table's entries
+  // stay where they are as it grows, so the pointer holds until the entry is erased.
+  TTextWidths& WidthsOfFont(TOrvelFontHandle font);
+
   std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
+  TOrvelFontHandle FLastWidthsFont = 0;
+  TTextWidths* FLastWidths = nullptr;
   size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
   TOrvelRasterImageReader FRasterImageReader = ReadPnmImage;

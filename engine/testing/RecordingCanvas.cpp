@@ -1,5 +1,6 @@
 #include "engine/testing/RecordingCanvas.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -95,16 +96,19 @@ std::string TOrvelRecordingCanvas::FormatNumber(float value) {
     const bool negative = thousandths < 0;
     const auto magnitude = static_cast<uint64_t>(std::fabs(thousandths));
     if (magnitude == 0) return "0";  // no "-0"
-    std::string text = negative ? "-" : "";
-    text += std::to_string(magnitude / 1000);
+    // Sign, whole digits and up to four fraction characters fit a short string's own buffer.
+    char buffer[24];
+    char* end = buffer;
+    if (negative) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 1000).ptr;
     if (uint64_t fraction = magnitude % 1000; fraction != 0) {
-      char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
-                        static_cast<char>('0' + fraction % 10)};
+      const char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                              static_cast<char>('0' + fraction % 10)};
       size_t length = 4;
       while (digits[length - 1] == '0') --length;
-      text.append(digits, length);
+      for (size_t i = 0; i < length; ++i) *end++ = digits[i];
     }
-    return text;
+    return std::string(buffer, end);
   }
   const double rounded = thousandths / 1000;
   char buffer[64];
@@ -116,9 +120,15 @@ std::string TOrvelRecordingCanvas::FormatNumber(float value) {
 }
 
 std::string TOrvelRecordingCanvas::FormatColor(const TOrvelWebColor& color) {
-  char buffer[10];
-  std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", color.R, color.G, color.B, color.A);
-  return buffer;
+  // Most canvas calls log a colour: the digits are written directly rather than through printf.
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const uint8_t channels[4] = {color.R, color.G, color.B, color.A};
+  std::string text(9, '#');
+  for (size_t i = 0; i < 4; ++i) {
+    text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
+    text[2 + 2 * i] = kHexDigits[channels[i] & 0x0F];
+  }
+  return text;
 }
 
 std::string TOrvelRecordingCanvas::FormatText(std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Types.h"
 #include "engine/dom/Document.h"
@@ -21,26 +22,26 @@ constexpr double kMaxZoom = 4;
 // The background of a view whose control does not say: the control's own default colour.
 constexpr TOrvelWebColor kDefaultBackground = TOrvelWebColor::Create(255, 255, 255, 255);
 
-// The first CR or LF from start on, npos when none (find_first_of asks memchr about the pair for
-// every byte of the page).
-size_t FindLineEnd(std::string_view text, size_t start) {
-  for (size_t i = start; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') return i;
-  }
-  return std::string_view::npos;
-}
-
 // The text's lines, split at CR, LF or CR LF; a line break at the very end starts no further line.
+// Pages end their lines with LF nearly always: memchr finds the next LF, and a second one looks for a
+// CR before it only within that line (find_first_of would ask memchr about the pair for every byte).
+// The next LF is kept until the lines pass it, so a page without LF is still read once.
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
+  const char* data = text.data();
+  size_t nextLf = 0;
+  bool lfKnown = false;
   size_t start = 0;
   while (start < text.size()) {
-    const size_t end = FindLineEnd(text, start);
-    if (end == std::string_view::npos) {
-      lines.emplace_back(text.substr(start));
-      break;
+    if (!lfKnown || nextLf < start) {
+      const void* lf = std::memchr(data + start, '\n', text.size() - start);
+      nextLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
+      lfKnown = true;
     }
+    const void* cr = std::memchr(data + start, '\r', nextLf - start);
+    const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
     lines.emplace_back(text.substr(start, end - start));
+    if (end == text.size()) break;
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
   return lines;

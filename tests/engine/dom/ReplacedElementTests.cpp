@@ -86,6 +86,28 @@ TEST(InlineSvg, SerialisesItsSubtreeForTheRenderer) {
   EXPECT_EQ(SvgXmlEscape("'<&>\""), "'&lt;&amp;&gt;&quot;");
 }
 
+TEST(InlineSvg, WrittenOutAsWellFormedUtf8) {
+  // ASCII runs, a well-formed two-byte sequence and stray bytes side by side: only the stray bytes
+  // become U+FFFD.
+  const struct {
+    std::string_view Text;
+    std::string_view Written;
+  } cases[] = {
+      {"plain", "plain"},
+      {"a\xC3\xA9" "b", "a\xC3\xA9" "b"},
+      {"a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+      {"\xC3\xA9\x80", "\xC3\xA9\xEF\xBF\xBD"},
+      {"\xE2\x82\xAC" "x", "\xE2\x82\xAC" "x"},
+  };
+  for (const auto& c : cases) {
+    TControlPage page("<svg id=s><text>" + std::string(c.Text) + "</text></svg>");
+    auto& svg = page.Get<TOrvelElSvg>("#s");
+    EXPECT_EQ(svg.GetDocumentText(), "<svg xmlns=\"http://www.w3.org/2000/svg\" id=\"s\"><text>" +
+                                         std::string(c.Written) + "</text></svg>")
+        << c.Text;
+  }
+}
+
 TEST(InlineSvg, WithoutAttributesAndWithCssInCdata) {
   // The style element's sheet (here in a CDATA section) joins the page's author sheet, which styles
   // the rect, and is written out for the renderer as well.

@@ -174,6 +174,18 @@ TEST(IsValidUtf8, Boundaries) {
        "\xFF",
        false, true},
   };
+  // The same sequences behind every count of ASCII bytes from 0 to 17 and before a few more, so
+  // that they fall at every place of an eight-byte group and across its end.
+  for (const Case& c : cases) {
+    for (size_t lead = 0; lead < 18; ++lead) {
+      const std::string placed = std::string(lead, 'x') + c.bytes + std::string(lead % 5, 'y');
+      bool multibyte = !c.multibyte;
+      EXPECT_EQ(IsValidUtf8(placed, multibyte), c.valid) << lead << " " << Show(c.bytes);
+      if (c.valid || c.multibyte) {
+        EXPECT_EQ(multibyte, c.multibyte) << lead << " " << Show(c.bytes);
+      }
+    }
+  }
   for (const Case& c : cases) {
     bool multibyte = !c.multibyte;
     EXPECT_EQ(IsValidUtf8(c.bytes, multibyte), c.valid) << Show(c.bytes);

@@ -44,6 +44,36 @@ TEST(OrvelCanvas, TextWidthsAreMeasuredOncePerFontAndText) {
   EXPECT_EQ(canvas.MeasureTextCalls(), 3);
 }
 
+TEST(OrvelCanvas, TextWidthsOfFontsTakenInTurnStayApart) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelFontHandle small = MakeFont(canvas, 10);
+  const TOrvelFontHandle large = MakeFont(canvas, 20);
+  // Each step: the font, the text, the width, and the measuring calls made so far.
+  const struct {
+    TOrvelFontHandle Font;
+    std::string_view Text;
+    float Width;
+    int32_t Calls;
+  } steps[] = {
+      {small, "ab", 20, 1}, {large, "ab", 40, 2}, {small, "ab", 20, 2}, {large, "ab", 40, 2}, {large, "abc", 60, 3},
+  };
+  for (const auto& step : steps) {
+    EXPECT_EQ(canvas.MeasureTextCached(step.Text, step.Font), step.Width) << step.Text;
+    EXPECT_EQ(canvas.MeasureTextCalls(), step.Calls) << step.Text;
+  }
+  // Releasing the font measured last, then the other: neither leaves widths behind, and the kept
+  // font's widths are still answered from the cache.
+  canvas.ReleaseFontCached(large);
+  EXPECT_EQ(canvas.MeasureTextCached("ab", small), 20);
+  EXPECT_EQ(canvas.MeasureTextCalls(), 3);
+  EXPECT_EQ(canvas.MeasureTextCached("ab", large), 0);
+  EXPECT_EQ(canvas.MeasureTextCalls(), 4);
+  canvas.ReleaseFontCached(small);
+  canvas.ClearTextWidthCache();
+  EXPECT_EQ(canvas.MeasureTextCached("ab", small), 0);
+  EXPECT_EQ(canvas.MeasureTextCalls(), 5);
+}
+
 TEST(OrvelCanvas, TextWidthCacheIsBounded) {
   TOrvelRecordingCanvas canvas;
   const TOrvelFontHandle font = MakeFont(canvas, 1);

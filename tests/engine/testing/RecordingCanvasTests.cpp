@@ -45,6 +45,19 @@ TEST(OrvelRecordingCanvas, NumbersReadAsPrintfRoundedToThousandthsWritesThem) {
   EXPECT_EQ(TOrvelRecordingCanvas::FormatNumber(1e20f), printed(1e20f));
 }
 
+TEST(OrvelRecordingCanvas, ColoursReadAsPrintfWritesThem) {
+  // Every channel value in every position.
+  for (int value = 0; value < 256; ++value) {
+    const auto v = static_cast<uint8_t>(value);
+    const auto w = static_cast<uint8_t>(255 - value);
+    for (const TOrvelWebColor& color : {TOrvelWebColor::Create(v, w, v, w), TOrvelWebColor::Create(w, v, w, v)}) {
+      char buffer[10];
+      std::snprintf(buffer, sizeof buffer, "#%02X%02X%02X%02X", color.R, color.G, color.B, color.A);
+      ASSERT_EQ(TOrvelRecordingCanvas::FormatColor(color), buffer) << value;
+    }
+  }
+}
+
 TEST(OrvelRecordingCanvas, FontsHaveTheLayoutTestFontsMetrics) {
   TOrvelRecordingCanvas canvas;
   TOrvelFontDescription desc;

@@ -46,6 +46,25 @@ TEST_F(TViewCoreTest, TextIsTakenAsLinesAndJoinedWithCrLf) {
   EXPECT_EQ(Core->Texts[0], "<p>a</p>\r\n<p>b</p>\r\n\r\n\r\n<p>c</p>\r\n");
 }
 
+TEST_F(TViewCoreTest, LinesEndAtCrLfOrCrLfAlike) {
+  const struct {
+    std::string_view Text;
+    std::vector<std::string> Lines;
+  } cases[] = {
+      {"one line", {"one line"}},
+      {"a\rb\rc", {"a", "b", "c"}},  // CR alone, no LF anywhere
+      {"a\r", {"a"}},
+      {"a\n\rb", {"a", "", "b"}},
+      {"\n\n", {"", ""}},
+      {"a\r\nb\rc\nd\r\n", {"a", "b", "c", "d"}},
+      {"a\rb\r\nc\rd\ne", {"a", "b", "c", "d", "e"}},
+  };
+  for (const auto& c : cases) {
+    Core->LoadHtml(c.Text, "");
+    EXPECT_EQ(Core->GetLines(), c.Lines) << c.Text;
+  }
+}
+
 TEST_F(TViewCoreTest, BinaryTextIsRefusedAndLeavesTheViewEmpty) {
   // The joined text is the line and CR LF, so a byte's position in the line is its position there.
   struct TCase {

@@ -379,6 +379,26 @@ TEST_F(OrvelNativeContainer, DrawsListMarkers) {
             "DrawText \"4.\" font 9 #FF0000FF 2 3 8 10");
 }
 
+TEST_F(OrvelNativeContainer, ImportedSheetLinesEndInCrLfWhateverTheFileUses) {
+  const struct {
+    std::string_view Bytes;
+    std::string_view Text;
+  } cases[] = {
+      {"a {}", "a {}\r\n"},
+      {"a\rb\rc", "a\r\nb\r\nc\r\n"},  // CR alone, no LF anywhere
+      {"a\r", "a\r\n"},
+      {"a\n\rb", "a\r\n\r\nb\r\n"},
+      {"\n\n", "\r\n\r\n"},
+      {"a\rb\r\nc\rd\ne", "a\r\nb\r\nc\r\nd\r\ne\r\n"},
+  };
+  for (const auto& c : cases) {
+    files->AddFile("C:\\app\\docs\\lines.css", std::string(c.Bytes));
+    host.ClearStyleSheetCache();
+    std::string base = "C:\\app\\docs";
+    EXPECT_EQ(ImportCss("lines.css", base), c.Text) << c.Bytes;
+  }
+}
+
 TEST_F(OrvelNativeContainer, ImportsStyleSheetsFromFilesAndFetches) {
   files->AddFile("C:\\app\\docs\\css/site.css", "\xEF\xBB\xBFp { color: red }\nh1 {}\r\n\rb {}");
   std::string base = "C:\\app\\docs";

@@ -156,28 +156,55 @@ inline std::string FolderWithDelimiter(const std::filesystem::path& folder) {
   return text;
 }
 
-// The pages that can be had: the article always, the layout page with the test data folder
-// (KORVANE_TESTDATA, else the build's), the tutorial with the source folder.
-inline std::vector<TViewBenchPage> ViewBenchPages() {
-  std::vector<TViewBenchPage> pages;
-  pages.push_back({"article", ViewBenchArticle(), "", ""});
+// Where the layout page and the tutorial live: the test data folder (KORVANE_TESTDATA, else the
+// build's) and the source folder; empty when that folder is unknown.
+inline std::filesystem::path ViewBenchLayoutFolder() {
   const char* data = std::getenv("KORVANE_TESTDATA");
 #ifdef KORVANE_TESTDATA_DEFAULT
   if (data == nullptr) data = KORVANE_TESTDATA_DEFAULT;
 #endif
-  if (data != nullptr) {
-    const std::filesystem::path layout = std::filesystem::path(data) / "layout";
-    const std::string bytes = ReadBenchFile(layout / "pages" / "grid-tracks.html");
-    if (!bytes.empty()) {
-      pages.push_back({"layout-page", bytes, FolderWithDelimiter(layout / "pages"), FolderWithDelimiter(layout)});
+  return data != nullptr ? std::filesystem::path(data) / "layout" : std::filesystem::path();
+}
+inline std::filesystem::path ViewBenchDocsFolder() {
+#ifdef KORVANE_SOURCE_DIR
+  return std::filesystem::path(KORVANE_SOURCE_DIR) / "dist" / "docs";
+#else
+  return {};
+#endif
+}
+
+// The page of that name with the given bytes and its folders; the article's settings (none) for
+// a name that has no folders.
+inline TViewBenchPage ViewBenchPageWithBytes(std::string_view name, std::string bytes) {
+  TViewBenchPage page{std::string(name), std::move(bytes), "", ""};
+  if (name == "layout-page") {
+    if (const std::filesystem::path layout = ViewBenchLayoutFolder(); !layout.empty()) {
+      page.BaseUrl = FolderWithDelimiter(layout / "pages");
+      page.RootFolder = FolderWithDelimiter(layout);
+    }
+  } else if (name == "tutorial") {
+    if (const std::filesystem::path docs = ViewBenchDocsFolder(); !docs.empty()) {
+      page.BaseUrl = FolderWithDelimiter(docs);
     }
   }
-#ifdef KORVANE_SOURCE_DIR
-  const std::filesystem::path docs = std::filesystem::path(KORVANE_SOURCE_DIR) / "dist" / "docs";
-  if (std::string bytes = ReadBenchFile(docs / "tutorial.html"); !bytes.empty()) {
-    pages.push_back({"tutorial", std::move(bytes), FolderWithDelimiter(docs), ""});
+  return page;
+}
+
+// The pages that can be had: the article always, the layout page with the test data folder, the
+// tutorial with the source folder.
+inline std::vector<TViewBenchPage> ViewBenchPages() {
+  std::vector<TViewBenchPage> pages;
+  pages.push_back(ViewBenchPageWithBytes("article", ViewBenchArticle()));
+  if (const std::filesystem::path layout = ViewBenchLayoutFolder(); !layout.empty()) {
+    if (std::string bytes = ReadBenchFile(layout / "pages" / "grid-tracks.html"); !bytes.empty()) {
+      pages.push_back(ViewBenchPageWithBytes("layout-page", std::move(bytes)));
+    }
   }
-#endif
+  if (const std::filesystem::path docs = ViewBenchDocsFolder(); !docs.empty()) {
+    if (std::string bytes = ReadBenchFile(docs / "tutorial.html"); !bytes.empty()) {
+      pages.push_back(ViewBenchPageWithBytes("tutorial", std::move(bytes)));
+    }
+  }
   return pages;
 }
 
@@ -209,19 +236,6 @@ inline size_t PaintFirstFrame(const TViewBenchPage& page) {
 // tearing a page down costs is what PaintFirstFrame costs more.
 inline size_t PaintFirstFrameAndKeep(const TViewBenchPage& page) {
   return ShowFirstFrame(*new TViewBenchFrame, page);
-}
-
-// The page of that name with other bytes (the same page read back from a file); the article's
-// settings for a name that is not there.
-inline TViewBenchPage ViewBenchPageWithBytes(std::string_view name, std::string bytes) {
-  TViewBenchPage result{std::string(name), std::move(bytes), "", ""};
-  for (const TViewBenchPage& page : ViewBenchPages()) {
-    if (page.Name == name) {
-      result.BaseUrl = page.BaseUrl;
-      result.RootFolder = page.RootFolder;
-    }
-  }
-  return result;
 }
 
 }  // namespace orvel
