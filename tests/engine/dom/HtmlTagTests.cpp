@@ -86,7 +86,7 @@ TEST(HtmlTag, ChildOperationsKeepParentAndChildrenInStep) {
   auto* made = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document));
   EXPECT_FALSE(a->InsertChildBefore(made, p2)) << "before is not a child";
   EXPECT_TRUE(a->InsertChildBefore(made, p1));
-  EXPECT_EQ(a->GetChildren(), (std::vector<TOrvelElement*>{made, p1}));
+  EXPECT_EQ(a->GetChildren(), (TOrvelElement::TChildList{made, p1}));
   EXPECT_EQ(made->GetParent(), a);
   EXPECT_TRUE(a->RemoveChild(made));
   EXPECT_EQ(made->GetParent(), nullptr);
@@ -99,7 +99,7 @@ TEST(HtmlTag, ChildOperationsKeepParentAndChildrenInStep) {
 TEST(HtmlTag, SetTextReplacesTheChildrenAndKeepsTheOldOnesUntilTheNextRelease) {
   TTestPage page("<p>one <b>two</b> three</p>");
   TOrvelHtmlTag* p = page.First("p");
-  const std::vector<TOrvelElement*> old = p->GetChildren();
+  const TOrvelElement::TChildList old = p->GetChildren();
   ASSERT_EQ(old.size(), 3u);  // "one ", b, " three"
   const size_t registered = page.Document.Elements.size();
   p->SetText("new");
