@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,20 @@ std::vector<int32_t> Ids(std::initializer_list<const char*> names) {
   return ids;
 }
 
+template <class T>
+std::vector<T> Copy(std::span<const T> items) {
+  return {items.begin(), items.end()};
+}
+
 TEST(HtmlTag, ClassAttributeKeepsWordsInOrderAndSortedIdsWithDuplicates) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
   element.SetAttribute("class", "b a  b");
-  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"b", "a", "b"}));
-  EXPECT_EQ(element.GetClassIds(), Ids({"a", "b", "b"}));
+  EXPECT_EQ(Copy(element.GetClassNames()), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(Copy(element.GetClassIds()), Ids({"a", "b", "b"}));
   element.SetAttribute("class", "\tc\n");
-  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"c"}));
-  EXPECT_EQ(element.GetClassIds(), Ids({"c"}));
+  EXPECT_EQ(Copy(element.GetClassNames()), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Copy(element.GetClassIds()), Ids({"c"}));
   element.SetAttribute("class", "");
   EXPECT_TRUE(element.GetClassNames().empty());
   EXPECT_TRUE(element.GetClassIds().empty());
