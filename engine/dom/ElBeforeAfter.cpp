@@ -104,7 +104,7 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   if (content.Kind() != pvkString || Document == nullptr) return;
   const std::string& text = content.Text();
   if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
-  std::vector<TOrvelElement*> previous;
+  TChildList previous;
   previous.swap(Children);
   ChildrenChanged();
   GenerateContent(text);

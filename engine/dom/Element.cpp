@@ -266,7 +266,7 @@ std::string TOrvelElement::GetCounterText(std::string_view name, std::string_vie
 
 std::vector<TOrvelElement*> TOrvelElement::GetPrecedingSiblings() const {
   if (Parent == nullptr) return {};
-  const std::vector<TOrvelElement*>& siblings = Parent->Children;
+  const TChildList& siblings = Parent->Children;
   const int32_t at = Parent->IndexOfChild(this);
   return {siblings.begin(), at < 0 ? siblings.end() : siblings.begin() + at};
 }

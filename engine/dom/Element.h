@@ -86,7 +86,9 @@ class TOrvelElement {
   // A text node takes the values block of its new parent's text children along (see Css).
   void SetParent(TOrvelElement* parent);
   TOrvelDocument* GetDocument() const { return Document; }
-  const std::vector<TOrvelElement*>& GetChildren() const { return Children; }
+  // The child list's memory comes from the node pool: a page has one per element, all freed together.
+  using TChildList = std::vector<TOrvelElement*, TOrvelPoolAllocator<TOrvelElement*>>;
+  const TChildList& GetChildren() const { return Children; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
@@ -241,7 +243,7 @@ class TOrvelElement {
 
   TOrvelElement* Parent = nullptr;  // null for the root and for a node not attached
   TOrvelDocument* Document;         // the owning document; may be null
-  std::vector<TOrvelElement*> Children;
+  TChildList Children;
   // Makes values the node's block and points the text children that follow it at its text block.
   void SetValuesBlock(TOrvelValuesRef values);
   // A text node: reads the text block of its parent's block again (the initial text block while it

@@ -146,7 +146,10 @@ void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) 
   if (LowerEquals(name, "class")) {
     ClassNames.clear();
     ClassIds.clear();
-    SplitString(quirks ? AsciiLowerCase(value) : std::string(value), ClassNames, kHtmlWhitespace, "", "\"");
+    std::vector<std::string> words;
+    SplitString(quirks ? AsciiLowerCase(value) : std::string(value), words, kHtmlWhitespace, "", "\"");
+    ClassNames.reserve(words.size());
+    for (std::string& word : words) ClassNames.push_back(std::move(word));
     ClassIds.reserve(ClassNames.size());
     for (const std::string& word : ClassNames) ClassIds.push_back(InternName(word));
     std::sort(ClassIds.begin(), ClassIds.end());

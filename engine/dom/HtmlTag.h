@@ -20,10 +20,12 @@
 // fetched, reset or counted twice.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/css/DeclaredValueSource.h"
 #include "engine/css/Style.h"
 #include "engine/dom/Element.h"
@@ -46,8 +48,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Accessors.
   int32_t GetQuirksMode() const;  // the document's; 0 without document
   bool MatchLang(std::string_view lang) const;
-  const std::vector<std::string>& GetClassNames() const { return ClassNames; }
-  const std::vector<int32_t>& GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
+  std::span<const std::string> GetClassNames() const { return ClassNames; }
+  std::span<const int32_t> GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
   const TOrvelStyle& GetOwnStyle() const { return OwnStyle; }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
@@ -186,8 +188,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   int32_t TagId = -1;                   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;                  // string id of the "id" attribute's value; -1 without
-  std::vector<std::string> ClassNames;  // the words of the "class" attribute in order
-  std::vector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
+  // The lists live in the node pool, as the elements do: a page frees them by the thousand.
+  TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
+  TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
   TOrvelStyle OwnStyle;                 // the cascaded declared values
   TOrvelAttributeMap Attributes;        // by name, keys as they were set
   std::vector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold

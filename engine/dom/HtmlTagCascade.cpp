@@ -68,7 +68,7 @@ bool IsAtStep(int64_t j, int32_t a, int32_t b) {
 
 // Each id of an ascending list once (equal ids sit next to each other).
 template <typename TVisit>
-void ForEachDistinct(const std::vector<int32_t>& ids, TVisit visit) {
+void ForEachDistinct(std::span<const int32_t> ids, TVisit visit) {
   for (size_t i = 0; i < ids.size(); ++i) {
     if (i == 0 || ids[i] != ids[i - 1]) visit(ids[i]);
   }

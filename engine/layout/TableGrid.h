@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 
 namespace orvel {
@@ -123,7 +124,7 @@ class TOrvelTableGrid {
   // The cells starting in one row, from the left.
   std::span<TOrvelTableCell> CellsOfRow(int32_t row);
   std::span<const TOrvelTableCell> CellsOfRow(int32_t row) const;
-  const std::vector<TOrvelRenderItem*>& Captions() const { return FCaptions; }
+  std::span<TOrvelRenderItem* const> Captions() const { return FCaptions; }
   // The summed outer heights of the captions above and below the grid, written by the table layout.
   float TopCaptionHeight = 0;
   float BottomCaptionHeight = 0;
@@ -177,14 +178,18 @@ class TOrvelTableGrid {
   void DistributeToAutoColumns(float amount, int32_t first, int32_t last);
   float SumOfWidths() const;
 
-  std::vector<TOrvelTableCell> FCells;
-  std::vector<int32_t> FRowCellStart;  // index of each row's first cell in FCells
-  std::vector<TOrvelTableRow> FRows;
-  std::vector<TOrvelTableColumn> FColumns;
-  std::vector<TOrvelRenderItem*> FCaptions;  // the table box's caption children, in child order
+  // The grid's lists take their memory from the node pool, as the boxes do: they go with the page.
+  template <class T>
+  using TList = std::vector<T, TOrvelPoolAllocator<T>>;
+
+  TList<TOrvelTableCell> FCells;
+  TList<int32_t> FRowCellStart;  // index of each row's first cell in FCells
+  TList<TOrvelTableRow> FRows;
+  TList<TOrvelTableColumn> FColumns;
+  TList<TOrvelRenderItem*> FCaptions;  // the table box's caption children, in child order
   // Cell indexes ordered by first column, then row: the order in which column borders fold and
   // spanning cells spread.
-  std::vector<int32_t> FCellsByColumn;
+  TList<int32_t> FCellsByColumn;
   int64_t FColumnCount = 0;
   bool FHasPercentColumn = false;
 
@@ -196,8 +201,8 @@ class TOrvelTableGrid {
   };
   class TRowSpanCover;
   int64_t FRowLength = 0;                    // the column after the last row's last cell
-  std::vector<int32_t> FGroupSpanningCells;  // cells of the open row group that span rows
-  std::vector<TColumnWidthRange> FColumnWidths;
+  TList<int32_t> FGroupSpanningCells;  // cells of the open row group that span rows
+  TList<TColumnWidthRange> FColumnWidths;
   std::unique_ptr<TRowSpanCover> FCover;  // columns covered by row spans from the rows above
 };
 

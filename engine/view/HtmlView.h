@@ -12,7 +12,7 @@ class TOrvelHtmlView : public TOrvelHtmlViewBase {
   using TOrvelHtmlViewBase::TOrvelHtmlViewBase;
 
   // The HTML source; setting it copies the lines and reloads the page.
-  const std::vector<std::string>& Lines() { return GetCore().GetLines(); }
+  std::vector<std::string> Lines() { return GetCore().GetLines(); }
   void SetLines(std::vector<std::string> lines) { GetCore().SetLines(std::move(lines)); }
 };
 

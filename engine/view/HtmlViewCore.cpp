@@ -22,12 +22,13 @@ constexpr double kMaxZoom = 4;
 // The background of a view whose control does not say: the control's own default colour.
 constexpr TOrvelWebColor kDefaultBackground = TOrvelWebColor::Create(255, 255, 255, 255);
 
-// The text's lines, split at CR, LF or CR LF; a line break at the very end starts no further line.
-// Pages end their lines with LF nearly always: memchr finds the next LF, and a second one looks for a
-// CR before it only within that line (find_first_of would ask memchr about the pair for every byte).
-// The next LF is kept until the lines pass it, so a page without LF is still read once.
-std::vector<std::string> SplitLines(std::string_view text) {
-  std::vector<std::string> lines;
+// Calls add with each of the text's lines, split at CR, LF or CR LF; a line break at the very end
+// starts no further line. Pages end their lines with LF nearly always: memchr finds the next LF, and
+// a second one looks for a CR before it only within that line (find_first_of would ask memchr about
+// the pair for every byte). The next LF is kept until the lines pass it, so a page without LF is
+// still read once.
+template <class TAdd>
+void ForEachLine(std::string_view text, TAdd add) {
   const char* data = text.data();
   size_t nextLf = 0;
   bool lfKnown = false;
@@ -40,24 +41,10 @@ std::vector<std::string> SplitLines(std::string_view text) {
     }
     const void* cr = std::memchr(data + start, '\r', nextLf - start);
     const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
-    lines.emplace_back(text.substr(start, end - start));
+    add(text.substr(start, end - start));
     if (end == text.size()) break;
     start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
   }
-  return lines;
-}
-
-// The lines joined, each followed by CR LF.
-std::string JoinLines(const std::vector<std::string>& lines) {
-  size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
 }
 
 }  // namespace
@@ -105,7 +92,8 @@ void TOrvelHtmlViewCore::LoadHtml(std::string_view html, std::string_view baseUr
   BaseUrl = baseUrl;
   SetHostBaseUrl(BaseUrl);
   Container->ClearStyleSheetCache();
-  Lines = SplitLines(html);
+  ClearLines();
+  ForEachLine(html, [this](std::string_view line) { AddLine(line); });
   Reload();
 }
 
@@ -124,11 +112,11 @@ void TOrvelHtmlViewCore::Reload() {
   Selecting = false;
   WordSelecting = false;
   ThumbDragging = false;
-  if (Lines.empty()) {
+  if (LineStarts.empty()) {
     Invalidate();
     return;
   }
-  const std::string text = JoinLines(Lines);
+  const std::string text = Source;
   if (IsBinaryContent(text)) {
     // The old page is gone: the view shows its background.
     Invalidate();
@@ -157,8 +145,31 @@ std::unique_ptr<TOrvelDocument> TOrvelHtmlViewCore::CreateDocument(std::string_v
 }
 
 void TOrvelHtmlViewCore::SetLines(std::vector<std::string> lines) {
-  Lines = std::move(lines);
+  ClearLines();
+  for (const std::string& line : lines) AddLine(line);
   Reload();
+}
+
+std::vector<std::string> TOrvelHtmlViewCore::GetLines() const {
+  std::vector<std::string> lines;
+  lines.reserve(LineStarts.size());
+  for (size_t i = 0; i < LineStarts.size(); ++i) {
+    // Each line is followed by its CR LF.
+    const size_t end = (i + 1 < LineStarts.size() ? LineStarts[i + 1] : Source.size()) - 2;
+    lines.emplace_back(Source, LineStarts[i], end - LineStarts[i]);
+  }
+  return lines;
+}
+
+void TOrvelHtmlViewCore::ClearLines() {
+  Source.clear();
+  LineStarts.clear();
+}
+
+void TOrvelHtmlViewCore::AddLine(std::string_view line) {
+  LineStarts.push_back(Source.size());
+  Source += line;
+  Source += "\r\n";
 }
 
 void TOrvelHtmlViewCore::SetBaseUrl(std::string_view url) {
@@ -175,7 +186,7 @@ void TOrvelHtmlViewCore::SetUserCss(std::string_view css) {
 }
 
 void TOrvelHtmlViewCore::Loaded() {
-  if (!Lines.empty()) Reload();
+  if (!LineStarts.empty()) Reload();
 }
 
 bool TOrvelHtmlViewCore::GetSvgSize(float& width, float& height) const {

@@ -94,7 +94,8 @@ class TOrvelHtmlViewCore {
   void Reload();
   // Copies the lines and reloads; the base URL and the style-sheet cache stay.
   void SetLines(std::vector<std::string> lines);
-  const std::vector<std::string>& GetLines() const { return Lines; }
+  // A copy of the lines, as SetLines or LoadHtml gave them.
+  std::vector<std::string> GetLines() const;
   // A different value is stored, given to the host and the page reloaded; an equal one changes nothing.
   void SetBaseUrl(std::string_view url);
   const std::string& GetBaseUrl() const { return BaseUrl; }
@@ -236,7 +237,13 @@ class TOrvelHtmlViewCore {
   std::unique_ptr<TOrvelSvgCanvasRenderer> SvgRenderer;
   float SvgWidth = 0;  // the SVG page's intrinsic size; not used for painting (the page is fitted)
   float SvgHeight = 0;
-  std::vector<std::string> Lines;  // the page source
+  // The page source, Lines, kept as one text: every line followed by CR LF (the text a page is built
+  // from), and where each line starts in it. A page of ten thousand lines is one block, not ten
+  // thousand strings to make and to free.
+  std::string Source;
+  std::vector<size_t> LineStarts;
+  void ClearLines();
+  void AddLine(std::string_view line);
   std::string BaseUrl;
   std::string UserCss;
   std::string FileRootFolder;  // empty: the base URL's folder

@@ -361,7 +361,7 @@ TEST(Refresh, TextNodesShareTheValuesOfTheirParentsTextChildren) {
       "<!DOCTYPE html><p id=p style='position: relative; left: 3px; white-space: pre-wrap'>a b<span id=s>c</span> "
       "d</p><details id=d><summary>S</summary>text</details><div id=q>e f</div><div id=r>g</div>");
   const TOrvelElement* p = page.Find("#p");
-  const std::vector<TOrvelElement*>& texts = p->GetChildren();
+  const TOrvelElement::TChildList& texts = p->GetChildren();
   ASSERT_EQ(texts.size(), 6u);
   const TOrvelCssProperties* shared = texts[0]->GetCss();
   for (const size_t i : {1u, 2u, 4u, 5u}) EXPECT_EQ(texts[i]->GetCss(), shared) << i;

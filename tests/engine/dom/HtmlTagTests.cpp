@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,15 +23,20 @@ std::vector<int32_t> Ids(std::initializer_list<const char*> names) {
   return ids;
 }
 
+template <class T>
+std::vector<T> Copy(std::span<const T> items) {
+  return {items.begin(), items.end()};
+}
+
 TEST(HtmlTag, ClassAttributeKeepsWordsInOrderAndSortedIdsWithDuplicates) {
   TOrvelDocument document(nullptr);
   TOrvelHtmlTag element(&document);
   element.SetAttribute("class", "b a  b");
-  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"b", "a", "b"}));
-  EXPECT_EQ(element.GetClassIds(), Ids({"a", "b", "b"}));
+  EXPECT_EQ(Copy(element.GetClassNames()), (std::vector<std::string>{"b", "a", "b"}));
+  EXPECT_EQ(Copy(element.GetClassIds()), Ids({"a", "b", "b"}));
   element.SetAttribute("class", "\tc\n");
-  EXPECT_EQ(element.GetClassNames(), (std::vector<std::string>{"c"}));
-  EXPECT_EQ(element.GetClassIds(), Ids({"c"}));
+  EXPECT_EQ(Copy(element.GetClassNames()), (std::vector<std::string>{"c"}));
+  EXPECT_EQ(Copy(element.GetClassIds()), Ids({"c"}));
   element.SetAttribute("class", "");
   EXPECT_TRUE(element.GetClassNames().empty());
   EXPECT_TRUE(element.GetClassIds().empty());
@@ -86,7 +92,7 @@ TEST(HtmlTag, ChildOperationsKeepParentAndChildrenInStep) {
   auto* made = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document));
   EXPECT_FALSE(a->InsertChildBefore(made, p2)) << "before is not a child";
   EXPECT_TRUE(a->InsertChildBefore(made, p1));
-  EXPECT_EQ(a->GetChildren(), (std::vector<TOrvelElement*>{made, p1}));
+  EXPECT_EQ(a->GetChildren(), (TOrvelElement::TChildList{made, p1}));
   EXPECT_EQ(made->GetParent(), a);
   EXPECT_TRUE(a->RemoveChild(made));
   EXPECT_EQ(made->GetParent(), nullptr);
@@ -99,7 +105,7 @@ TEST(HtmlTag, ChildOperationsKeepParentAndChildrenInStep) {
 TEST(HtmlTag, SetTextReplacesTheChildrenAndKeepsTheOldOnesUntilTheNextRelease) {
   TTestPage page("<p>one <b>two</b> three</p>");
   TOrvelHtmlTag* p = page.First("p");
-  const std::vector<TOrvelElement*> old = p->GetChildren();
+  const TOrvelElement::TChildList old = p->GetChildren();
   ASSERT_EQ(old.size(), 3u);  // "one ", b, " three"
   const size_t registered = page.Document.Elements.size();
   p->SetText("new");

@@ -100,7 +100,7 @@ TEST(TextNodes, TextMovesWithARelativelyPositionedParent) {
 TEST(TextNodes, TheTextChildrenOfOneParentShareOneValuesBlock) {
   TTestDocument page(
       "<!DOCTYPE html><p id=p>two words <b id=b>bold</b></p><p id=q>other</p><p id=r style='font-size: 20px'>big</p>");
-  const std::vector<TOrvelElement*>& words = page.Find("#p")->GetChildren();
+  const TOrvelElement::TChildList& words = page.Find("#p")->GetChildren();
   ASSERT_EQ(words.size(), 5u);  // two, space, words, space, b
   for (size_t i = 1; i < 4; ++i) EXPECT_EQ(words[i]->GetCss(), words[0]->GetCss()) << i;
   EXPECT_NE(words[0]->GetCss(), page.Find("#p")->GetCss()) << "the parent keeps its own values";

@@ -65,6 +65,16 @@ TEST_F(TViewCoreTest, LinesEndAtCrLfOrCrLfAlike) {
   }
 }
 
+TEST_F(TViewCoreTest, LinesGivenAreReadBackAsGiven) {
+  // Lines set as a list come back as that list, even those holding a line break or nothing.
+  const std::vector<std::string> cases[] = {{}, {""}, {"", ""}, {"<p>a\nb</p>", "\r", "<p>c</p>"}};
+  for (const std::vector<std::string>& lines : cases) {
+    Core->SetLines(lines);
+    EXPECT_EQ(Core->GetLines(), lines) << lines.size() << " lines";
+  }
+  EXPECT_EQ(Core->Texts.back(), "<p>a\nb</p>\r\n\r\r\n<p>c</p>\r\n");
+}
+
 TEST_F(TViewCoreTest, BinaryTextIsRefusedAndLeavesTheViewEmpty) {
   // The joined text is the line and CR LF, so a byte's position in the line is its position there.
   struct TCase {
