@@ -4,6 +4,7 @@
 // Texts are UTF-8 byte strings; positions are 1-based byte positions. Case folding touches the
 // bytes A-Z only, never the locale, so every byte of a multi-byte sequence is left alone.
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,5 +62,30 @@ void SplitString(std::string_view s, std::vector<std::string>& items, std::strin
 std::string LeadingDigits(std::string_view s);
 // The longest prefix of s made of the bytes 0-9 and "." (several points are accepted).
 std::string LeadingNumber(std::string_view s);
+
+// Calls add with each of the text's lines, split at CR, LF or CR LF; a line break at the very end
+// starts no further line. Texts end their lines with LF nearly always: memchr finds the next LF, and
+// a second one looks for a CR before it only within that line (find_first_of would ask memchr about
+// the pair for every byte). The next LF is kept until the lines pass it, so a text without LF is
+// still read once.
+template <class TAdd>
+void ForEachLine(std::string_view text, TAdd add) {
+  const char* data = text.data();
+  size_t nextLf = 0;
+  bool lfKnown = false;
+  size_t start = 0;
+  while (start < text.size()) {
+    if (!lfKnown || nextLf < start) {
+      const void* lf = std::memchr(data + start, '\n', text.size() - start);
+      nextLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
+      lfKnown = true;
+    }
+    const void* cr = std::memchr(data + start, '\r', nextLf - start);
+    const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
+    add(text.substr(start, end - start));
+    if (end == text.size()) break;
+    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+  }
+}
 
 }  // namespace orvel

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
+#include "engine/base/StrUtils.h"
 #include "engine/base/Types.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -21,31 +21,6 @@ constexpr double kMinZoom = 0.25;
 constexpr double kMaxZoom = 4;
 // The background of a view whose control does not say: the control's own default colour.
 constexpr TOrvelWebColor kDefaultBackground = TOrvelWebColor::Create(255, 255, 255, 255);
-
-// Calls add with each of the text's lines, split at CR, LF or CR LF; a line break at the very end
-// starts no further line. Pages end their lines with LF nearly always: memchr finds the next LF, and
-// a second one looks for a CR before it only within that line (find_first_of would ask memchr about
-// the pair for every byte). The next LF is kept until the lines pass it, so a page without LF is
-// still read once.
-template <class TAdd>
-void ForEachLine(std::string_view text, TAdd add) {
-  const char* data = text.data();
-  size_t nextLf = 0;
-  bool lfKnown = false;
-  size_t start = 0;
-  while (start < text.size()) {
-    if (!lfKnown || nextLf < start) {
-      const void* lf = std::memchr(data + start, '\n', text.size() - start);
-      nextLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : text.size();
-      lfKnown = true;
-    }
-    const void* cr = std::memchr(data + start, '\r', nextLf - start);
-    const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
-    add(text.substr(start, end - start));
-    if (end == text.size()) break;
-    start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
-  }
-}
 
 }  // namespace
 

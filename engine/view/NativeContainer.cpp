@@ -22,26 +22,10 @@ std::string JoinLinesWithCrLf(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
   std::string text;
   text.reserve(bytes.size() + bytes.size() / 32 + 2);
-  // memchr finds the next LF, and a CR before it within that line only (find_first_of would ask
-  // memchr about the pair for every byte); the LF is kept until the lines pass it, so a sheet
-  // without LF is still read once.
-  const char* data = bytes.data();
-  size_t nextLf = 0;
-  bool lfKnown = false;
-  size_t start = 0;
-  while (start < bytes.size()) {
-    if (!lfKnown || nextLf < start) {
-      const void* lf = std::memchr(data + start, '\n', bytes.size() - start);
-      nextLf = lf != nullptr ? static_cast<size_t>(static_cast<const char*>(lf) - data) : bytes.size();
-      lfKnown = true;
-    }
-    const void* cr = std::memchr(data + start, '\r', nextLf - start);
-    const size_t end = cr != nullptr ? static_cast<size_t>(static_cast<const char*>(cr) - data) : nextLf;
-    text.append(data + start, end - start);
+  ForEachLine(bytes, [&text](std::string_view line) {
+    text += line;
     text += "\r\n";
-    if (end == bytes.size()) break;
-    start = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-  }
+  });
   return text;
 }
 
