@@ -342,6 +342,9 @@ class TOrvelRenderItem {
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
   void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  // The nearest box from this one upwards whose position is not static, or the root: the one the
+  // positioned boxes below it register with.
+  TOrvelRenderItem& PositionedHolder();
   // CollectPositioned with holder the box that the positioned boxes among the children register
   // with (handed down, so that no box walks up to find it).
   bool CollectPositionedInto(TOrvelRenderItem& holder);

@@ -115,14 +115,16 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
 
 }  // namespace
 
-bool TOrvelRenderItem::CollectPositioned() {
-  TOrvelRenderItem* holder = this;
-  while (holder->Parent != nullptr && holder->Css().Position == posStatic) {
+TOrvelRenderItem& TOrvelRenderItem::PositionedHolder() {
+  TOrvelRenderItem* box = this;
+  while (box->Parent != nullptr && box->Css().Position == posStatic) {
     ++OrvelWork.AncestorSteps;
-    holder = holder->Parent;
+    box = box->Parent;
   }
-  return CollectPositionedInto(*holder);
+  return *box;
 }
+
+bool TOrvelRenderItem::CollectPositioned() { return CollectPositionedInto(PositionedHolder()); }
 
 bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   PositionedItems.clear();
@@ -138,14 +140,7 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   return outOfFlow;
 }
 
-void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
-  TOrvelRenderItem* box = this;
-  while (box->Parent != nullptr && box->Css().Position == posStatic) {
-    ++OrvelWork.AncestorSteps;
-    box = box->Parent;
-  }
-  box->PositionedItems.push_back(&item);
-}
+void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) { PositionedHolder().PositionedItems.push_back(&item); }
 
 TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item) const {
   const bool toRoot = item.Css().Position == posFixed || (Parent == nullptr && Css().Position == posStatic);
