@@ -268,7 +268,7 @@ class TOrvelDocument : public TOrvelFontCache {
   std::string SecondLanguage;
   uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
   TOrvelUsedSelectorLists UsedSelectorLists;             // the matched-selector lists the elements share
-  TOrvelStyleSharing StyleSharing;  // computed-value blocks by their inputs; outlives the elements
+  TOrvelStyleSharing StyleSharing;                       // computed-value blocks by their inputs; outlives the elements
   std::vector<std::unique_ptr<TOrvelElement>> Elements;  // registered nodes
   std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after and their content
   std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release

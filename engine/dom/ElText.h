@@ -22,7 +22,7 @@ class TOrvelElText : public TOrvelElement {
  public:
   TOrvelElText(std::string_view text, TOrvelDocument* document);
 
-  std::string Text;             // the piece as it came from the splitter (raw text)
+  std::string Text;  // the piece as it came from the splitter (raw text)
   // What is displayed where it differs from Text (transformed, tabs expanded, line breaks
   // dropped); null otherwise, and for a collapsible white-space node, which shows one space.
   std::unique_ptr<std::string> Transformed;

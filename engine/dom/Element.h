@@ -264,8 +264,8 @@ class TOrvelElement {
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
-  bool FTextValues = false;         // a text node: its values follow its parent's
-  bool FPrivateTextValues = false;  // a text node whose values were changed apart from its parent's
+  bool FTextValues = false;               // a text node: its values follow its parent's
+  bool FPrivateTextValues = false;        // a text node whose values were changed apart from its parent's
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use

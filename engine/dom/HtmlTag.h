@@ -186,14 +186,14 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // display of replaced elements); a function of the values, the declared values and the tag.
   virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
 
-  int32_t TagId = -1;                   // string id of the tag name; -1 for an anonymous element
-  int32_t IdAtom = -1;                  // string id of the "id" attribute's value; -1 without
+  int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
+  int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
   // The lists live in the node pool, as the elements do: a page frees them by the thousand.
   TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
   TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
-  TOrvelStyle OwnStyle;                 // the cascaded declared values
-  TOrvelAttributeMap Attributes;        // by name, keys as they were set
-  std::vector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
+  TOrvelStyle OwnStyle;                         // the cascaded declared values
+  TOrvelAttributeMap Attributes;                // by name, keys as they were set
+  std::vector<int32_t> PseudoClasses;           // string ids of the dynamic pseudo-classes that hold
 
  private:
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.

@@ -140,7 +140,9 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   return outOfFlow;
 }
 
-void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) { PositionedHolder().PositionedItems.push_back(&item); }
+void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
+  PositionedHolder().PositionedItems.push_back(&item);
+}
 
 TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item) const {
   const bool toRoot = item.Css().Position == posFixed || (Parent == nullptr && Css().Position == posStatic);

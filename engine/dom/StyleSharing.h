@@ -49,7 +49,7 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // The one copy of a text that names an element's presentational declarations, and the one copy of
   // those declarations (declarations, moved in, the first time the name comes).
   std::pair<const std::string*, const TOrvelStyle*> InternPresentation(const std::string& text,
-                                                                         TOrvelStyle&& declarations) {
+                                                                       TOrvelStyle&& declarations) {
     const auto [at, added] = FPresentations.try_emplace(text, std::move(declarations));
     return {&at->first, &at->second};
   }
@@ -69,8 +69,8 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // A few fields' hash: blocks with equal values have equal hashes.
   static size_t HashOfValues(const TOrvelCssProperties& values);
 
-  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;  // not owned
-  std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;            // the kept blocks, not owned
+  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;               // not owned
+  std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;                         // the kept blocks, not owned
   std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash> FTextBlocks;  // not owned
   std::unordered_map<std::string, TOrvelStyle> FPresentations;
 };

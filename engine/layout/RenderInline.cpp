@@ -21,7 +21,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInline::CloneEmpty() const {
 }
 
 void TOrvelRenderInline::GetFragmentRects(std::vector<TOrvelPosition>& rects) {
-  const TOrvelCompactVector<TOrvelPosition>& own = FragmentSource != nullptr ? FragmentSource->FragmentRects : FragmentRects;
+  const TOrvelCompactVector<TOrvelPosition>& own =
+      FragmentSource != nullptr ? FragmentSource->FragmentRects : FragmentRects;
   rects.assign(own.begin(), own.end());
 }
 

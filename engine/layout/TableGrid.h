@@ -200,7 +200,7 @@ class TOrvelTableGrid {
     TOrvelCssLength Width;
   };
   class TRowSpanCover;
-  int64_t FRowLength = 0;                    // the column after the last row's last cell
+  int64_t FRowLength = 0;              // the column after the last row's last cell
   TList<int32_t> FGroupSpanningCells;  // cells of the open row group that span rows
   TList<TColumnWidthRange> FColumnWidths;
   std::unique_ptr<TRowSpanCover> FCover;  // columns covered by row spans from the rows above

@@ -12,9 +12,9 @@
 
 #include "engine/base/Borders.h"
 #include "engine/base/CssLength.h"
+#include "engine/base/Gradient.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
-#include "engine/base/Gradient.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
 

@@ -494,9 +494,9 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
     }
   }
   if (!pattern) {
-    TCairoPattern made(linear ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
-                              : cairo_pattern_create_radial(geometry[0], geometry[1], 0, geometry[0], geometry[1],
-                                                            geometry[2]));
+    TCairoPattern made(
+        linear ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
+               : cairo_pattern_create_radial(geometry[0], geometry[1], 0, geometry[0], geometry[1], geometry[2]));
     AddColorStops(made.get(), gradient.Points);
     cairo_pattern_set_extend(made.get(), CAIRO_EXTEND_PAD);
     if (cairo_pattern_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
