@@ -303,16 +303,23 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
     box.CalcBoxMetrics(cb.InnerWidth.Value);
     return box.OuterHeight();
   };
-  if (css.MinHeight.IsKeyword()) {
+  // A percentage of a container whose height comes from its items is no size at all: such a minimum
+  // is the automatic one and such a maximum none, as if neither were set. (The automatic height
+  // carries the room around it only for the boxes inside to pass on.)
+  const bool definite = cb.Height.Kind != skAuto;
+  const auto unset = [definite](const TOrvelCssLength& size) {
+    return size.IsKeyword() || (!definite && DependsOnPercent(size));
+  };
+  const bool automaticMinimum = unset(css.MinHeight);
+  if (automaticMinimum) {
     MinMainSize = laidOutHeight(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
     if (IsScrollContainer(box)) MinMainSize = extras;
-    if (!css.Height.IsKeyword() && (css.Height.Units() != cssUnitsPercentage || cb.Height.Kind != skAuto))
-      MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
+    if (!unset(css.Height)) MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
   } else {
     MinMainSize = extras + css.MinHeight.ResolvePercent(available);
   }
-  if (!css.MaxHeight.IsKeyword()) MaxMainSize.Assign(extras + css.MaxHeight.ResolvePercent(available));
-  if (css.MinHeight.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
+  if (!unset(css.MaxHeight)) MaxMainSize.Assign(extras + css.MaxHeight.ResolvePercent(available));
+  if (automaticMinimum) MaxMainSize.LimitMax(MinMainSize);
 
   const TOrvelCssLength& basis = css.FlexBasis;
   const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
@@ -323,7 +330,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
     } else {
       BaseSize = extras + static_cast<float>(std::nearbyint(basis.ResolvePercent(available)));
     }
-  } else if (basisIsAuto && !css.Height.IsKeyword()) {
+  } else if (basisIsAuto && !unset(css.Height)) {
     BaseSize = extras + css.Height.ResolvePercent(available);
   } else {
     if (keyword == fbAuto) keyword = fbFitContent;
