@@ -36,20 +36,37 @@ bool SameSize(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
   return a.Kind == b.Kind && std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
 }
 
+bool SameValue(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
+  return std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
+}
+
+// A question is keyed only on what a layout reads of it, so that the forms of one question share
+// an answer. A box works its own width out of the room and its own properties, so the kind of the
+// width and of the room it is asked in is read by nobody. An automatic height carries the room
+// around it only to pass it on to the boxes inside, where nothing reads it either (a percentage of
+// an automatic height counts as unset): unless the height is exact, its value is no part of the
+// question. (A flex row asks its items for their measures in the forms its own layouts give it,
+// with the width automatic or not and the room of the page or of the line carried along; each form
+// kept apart cost every item of a wide row another layout.)
+bool SameHeight(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  if (a.Height.Kind != b.Height.Kind) return false;
+  const bool carried = a.Height.Kind == skAuto && (a.SizeMode & TOrvelContainingBlock::kExactHeight) == 0;
+  return carried || SameValue(a.Height, b.Height);
+}
+
 bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
-  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
-         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
-         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode;
+  return SameValue(a.Width, b.Width) && SameValue(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
+         SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode && SameHeight(a, b) &&
+         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
 }
 
 // The same question but for the room of an automatic width (Width and InnerWidth apart by the same).
 bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
-  return a.Width.Kind == b.Width.Kind && a.InnerWidth.Kind == b.InnerWidth.Kind &&
-         std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
+  return std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
              std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
-         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) &&
-         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth &&
-         a.SizeMode == b.SizeMode;
+         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode &&
+         SameHeight(a, b) && SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) &&
+         a.Depth == b.Depth;
 }
 
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
