@@ -366,7 +366,8 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   if (!outOfFlow) child.Height.Value = parentHeight - verticalInsets;
 
   if (css.Display == dispTableCell) {
-    if (!css.Height.IsKeyword() && css.Height.Units() != cssUnitsPercentage)
+    if (!css.Height.IsKeyword() && css.Height.Units() != cssUnitsPercentage &&
+        !(DependsOnPercent(css.Height) && parentHeightAuto))
       ResolveSize(css.Height, parentHeight, child.Height);
     const TOrvelDocument* document = Element->GetDocument();
     if (child.Height.Kind != skAuto && !borderBox && document != nullptr && document->QuirksMode == 1)

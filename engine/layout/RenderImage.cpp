@@ -37,7 +37,9 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool widthSet = !css.Width.IsKeyword();
   const bool heightSet = !css.Height.IsKeyword();
   const bool maxWidthSet = !css.MaxWidth.IsKeyword();
-  const bool maxHeightSet = !css.MaxHeight.IsKeyword();
+  // A percentage of a height that comes from the content is no maximum.
+  const bool maxHeightSet =
+      !css.MaxHeight.IsKeyword() && !(DependsOnPercent(css.MaxHeight) && cb.Height.Kind == skAuto);
   const bool outHeightGiven = out.Height.Kind != skAuto && out.Height.Value > 0;
   const auto limitWidth = [&](float width) {
     return maxWidthSet ? std::min(width, css.MaxWidth.ResolvePercent(c)) : width;

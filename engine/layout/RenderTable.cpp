@@ -363,8 +363,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // the table's content height already: its border box less paddings and borders.
   const float vSpacing = grid.VerticalSpacing(Borders, separate, BorderSpacingY);
   const float height = out.Height.Kind != skAuto && out.Height.Value > 0 ? out.Height.Value : 0;
+  // A percentage of a height that comes from the content is no minimum.
   float minHeight = 0;
-  if (!css.MinHeight.IsKeyword()) {
+  if (!css.MinHeight.IsKeyword() && !(DependsOnPercent(css.MinHeight) && cb.Height.Kind == skAuto)) {
     minHeight = css.MinHeight.Units() == cssUnitsPercentage ? css.MinHeight.ResolvePercent(cb.Height.Value)
                                                             : css.MinHeight.Value();
   }

@@ -403,6 +403,9 @@ TEST(InlineLayout, ImageSizes) {
       {"", "0 0 200 100"},
       {"max-width: 100px", "0 0 100 50"},
       {"max-height: 40px", "0 0 80 40"},
+      // A percentage of an automatic height sets no maximum.
+      {"max-height: 10%", "0 0 200 100"},
+      {"width: 80px; height: 30px; max-height: 10%", "0 0 80 30"},
       {"height: 50px", "0 0 100 50"},
       {"width: 50%", "0 0 150 75"},
       {"width: 80px; height: 50%", "0 0 80 40"},
