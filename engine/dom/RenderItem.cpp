@@ -45,27 +45,32 @@ bool SameValue(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
 // width and of the room it is asked in is read by nobody. An automatic height carries the room
 // around it only to pass it on to the boxes inside, where nothing reads it either (a percentage of
 // an automatic height counts as unset): unless the height is exact, its value is no part of the
-// question. (A flex row asks its items for their measures in the forms its own layouts give it,
-// with the width automatic or not and the room of the page or of the line carried along; each form
-// kept apart cost every item of a wide row another layout.)
-bool SameHeight(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+// question. And a box whose own height and limits hold no percentage reads no height it is not
+// given exactly at all (see ReadsGivenHeight). (A flex row asks its items for their measures in
+// the forms its own layouts give it, with the width automatic or not and the room of the page or
+// of the line carried along, with its own height automatic or stretched; each form kept apart cost
+// every item of a wide row another layout.)
+enum class THeightRead : uint8_t { No, Yes };
+
+bool SameHeight(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
+  const bool exact = (a.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
+  if (!exact && read == THeightRead::No) return true;
   if (a.Height.Kind != b.Height.Kind) return false;
-  const bool carried = a.Height.Kind == skAuto && (a.SizeMode & TOrvelContainingBlock::kExactHeight) == 0;
-  return carried || SameValue(a.Height, b.Height);
+  return (a.Height.Kind == skAuto && !exact) || SameValue(a.Height, b.Height);
 }
 
-bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
   return SameValue(a.Width, b.Width) && SameValue(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
-         SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode && SameHeight(a, b) &&
+         SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode && SameHeight(a, b, read) &&
          SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
 }
 
 // The same question but for the room of an automatic width (Width and InnerWidth apart by the same).
-bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
   return std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
              std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
          SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode &&
-         SameHeight(a, b) && SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) &&
+         SameHeight(a, b, read) && SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) &&
          a.Depth == b.Depth;
 }
 
@@ -149,6 +154,11 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
 }
 
+bool TOrvelRenderItem::ReadsGivenHeight() const {
+  const TOrvelCssProperties& css = Css();
+  return DependsOnPercent(css.Height) || DependsOnPercent(css.MinHeight) || DependsOnPercent(css.MaxHeight);
+}
+
 bool TOrvelRenderItem::LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const {
   if (fc == nullptr || Element->EstablishesBlockContext()) return true;
   const uint8_t display = Css().Display;
@@ -189,8 +199,9 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
     MeasuredGeneration = document->LayoutGeneration;
     return nullptr;
   }
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
-    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb)) continue;
+    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb, read)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
@@ -207,7 +218,7 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
-    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb)) continue;
+    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read)) continue;
     const bool holds = measuring ? answer.Used <= room : answer.Used < room;
     if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
@@ -249,8 +260,9 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                     PreferredWidthValue,
                                     ContentWidthValue,
                                     RelativeApplied};
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
-    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb)) {
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read)) {
       stored = answer;
       return;
     }
