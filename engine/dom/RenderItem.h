@@ -160,9 +160,10 @@ class TOrvelRenderItem {
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.
   virtual bool OwnSizesIgnoreRoom() const;
-  // Whether a layout of the box that is not given an exact height reads the height it is given: only
+  // Whether a layout of the box reads the height it is given beyond the value of an exact one: only
   // to resolve a percentage of its own height or height limits. The boxes inside read the height
-  // the box hands them, which without such a percentage is a length of its own or automatic.
+  // the box hands them, which without such a percentage is a length of its own, automatic, or the
+  // exact height it was given.
   bool ReadsGivenHeight() const;
   // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
