@@ -53,9 +53,10 @@ TEST(DeepNests, LayOutPaintAndHitTestWithinTheStack) {
                          {"nested-absolutes", true},
                          {"nested-fit-contents-beside-floats", true},
                          {"deep-siblings", true},
-                         // A flex level measures its item for its base size and lays it out in its line.
-                         {"nested-flex-rows", true, 40},
-                         {"nested-flex-columns", true, 40}};
+                         // A flex level measures its item for its base size and lays it out in its
+                         // line; the forms of one question that the levels above ask share an answer.
+                         {"nested-flex-rows", true},
+                         {"nested-flex-columns", true}};
   RegisterLayoutClasses();
   for (const auto& [kind, hitTest, layoutsPerLevel] : kinds) {
     const TOrvelWorkShape* shape = nullptr;

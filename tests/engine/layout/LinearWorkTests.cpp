@@ -74,9 +74,9 @@ uint64_t CountOf(const TOrvelWorkCounters& work, TCount count) {
   return 0;
 }
 
-constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",    "hit-test steps",
-                                            "grid cells",    "table fix-up steps", "selector steps", "sibling steps",
-                                            "counter steps", "var() tokens",       "box layouts",    "colour points",
+constexpr std::string_view kCountNames[] = {"float scans",   "line steps",         "paint steps",     "hit-test steps",
+                                            "grid cells",    "table fix-up steps", "selector steps",  "sibling steps",
+                                            "counter steps", "var() tokens",       "box layouts",     "colour points",
                                             "tile pixels",   "dash segments",      "sharing compares"};
 
 // Builds the shape's page, lays it out at 800 px, paints and hit-tests it where the shape is about
@@ -201,8 +201,8 @@ TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
                {"nested-fit-contents", 16},
                {"nested-fit-contents-beside-floats", 16},
                {"nested-absolutes", 16},
-               {"nested-flex-rows", 32},
-               {"nested-flex-columns", 32}};
+               {"nested-flex-rows", 16},
+               {"nested-flex-columns", 16}};
   for (const auto& [shape, layoutsPerLevel] : nests) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
@@ -210,6 +210,19 @@ TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
                   static_cast<unsigned long long>(layouts));
       EXPECT_LE(layouts, layoutsPerLevel * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
     }
+  }
+}
+
+// Past the tree builder's depth bound the rest of a nest of flex containers become items of one
+// wide row (column) at the bottom. Its layouts ask each item for its measures in the forms that
+// the levels above give them (its width automatic or not, its height automatic, stretched or
+// carrying the page's room), which are one question to an item without percentage heights: each
+// item is laid out a few times, not once per form.
+TEST(LinearWork, AWideFlexLineLaysEachItemOutAFewTimes) {
+  constexpr int kSize = 1536;  // about 1000 items below 511 levels
+  for (const std::string_view shape : {"nested-flex-rows", "nested-flex-columns"}) {
+    const uint64_t layouts = WorkOf(Shape(shape), kSize).BoxLayouts;
+    EXPECT_LE(layouts, 8u * kSize) << shape << ": " << layouts << " box layouts for " << kSize << " boxes";
   }
 }
 
