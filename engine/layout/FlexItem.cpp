@@ -324,7 +324,8 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   const TOrvelCssLength& basis = css.FlexBasis;
   const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
   int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
-  if (!basis.IsKeyword() && !basisIsAuto) {
+  // A percentage basis of such a container is the content's height, as when none is set.
+  if (!basis.IsKeyword() && !basisIsAuto && !unset(basis)) {
     if (basis.Units() == cssUnitsPercentage) {
       BaseSize = cb.Height.Kind == skAbsolute ? extras + basis.ResolvePercent(available) : 0;
     } else {
