@@ -46,10 +46,10 @@ bool SameValue(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
 // around it only to pass it on to the boxes inside, where nothing reads it either (a percentage of
 // an automatic height counts as unset): unless the height is exact, its value is no part of the
 // question. And a box whose own height and limits hold no percentage reads no height it is not
-// given exactly at all, and of an exact one only the value (see ReadsGivenHeight). (A flex row asks its items for their
-// measures in the forms its own layouts give it, with the width automatic or not and the room of the page or of the
-// line carried along, with its own height automatic or stretched; each form kept apart cost every item of a wide row
-// another layout.)
+// given exactly at all, and of an exact one only the value (see ReadsGivenHeight). (A flex row
+// asks its items for their measures in the forms its own layouts give it, with the width automatic
+// or not, the room of the page or of the line carried along, its own height automatic or
+// stretched; each form kept apart cost every item of a wide row another layout.)
 enum class THeightRead : uint8_t { No, Yes };
 
 bool SameHeight(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
