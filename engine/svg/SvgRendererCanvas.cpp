@@ -476,11 +476,16 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     }
     SpreadPointsLeft -= points;
     OrvelWork.ColourPoints += static_cast<uint64_t>(points);
-    cached = SpreadStops.emplace(key, ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)).first;
+    cached = SpreadStops
+                 .emplace(key, std::make_shared<const TOrvelColorPoints>(
+                                   ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)))
+                 .first;
   }
   Layer.StartPoint = {static_cast<float>(P1.X + first * dx), static_cast<float>(P1.Y + first * dy)};
   Layer.EndPoint = {static_cast<float>(P1.X + last * dx), static_cast<float>(P1.Y + last * dy)};
-  Layer.Points.insert(Layer.Points.end(), cached->second.begin(), cached->second.end());
+  // Every shape of the gradient holds the one list, so that neither painting it nor a canvas that
+  // keeps what it drew copies thousands of points per shape.
+  Layer.SharedPoints = cached->second;
 }
 
 std::vector<TOrvelColorPoint> TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvelSvgGradient& Gradient, double First,
