@@ -32,7 +32,7 @@ inline constexpr int kHintPieces = 16;
 
 struct TOrvelGradientBase {
   TOrvelColorPoints Points;  // in order along the gradient; unused while SharedPoints is set
-  // A long list that many layers use (an SVG gradient's repeated stops, made once per drawing):
+  // A list that many layers use (an SVG gradient's stops or their repeats, made once per drawing):
   // the layers hold it instead of copying it into Points, and a canvas may tell it again by its
   // address and reuse what it made of it.
   std::shared_ptr<const TOrvelColorPoints> SharedPoints;

@@ -108,8 +108,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
   // the covered range, at most kSvgMaxGradientPeriods times, kSvgMaxSpreadColourPoints points and
   // one period per device pixel of the covered extent; shapes that need the same periods hold one
-  // shared list (Layer.SharedPoints). Without either spread, or past the rendering's budget, the points are P1, P2 and
-  // the stops once.
+  // shared list (Layer.SharedPoints). Without either spread, or past the rendering's budget, the
+  // points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
