@@ -487,11 +487,20 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
     cairo_matrix_multiply(&placement, &box, &placement);
   }
   cairo_pattern_t* pattern = nullptr;
-  for (const TOrvelRasterGradients::TEntry& entry : cache.Entries) {
-    if (entry.Pattern && entry.Linear == linear && std::equal(geometry, geometry + 4, entry.Geometry) &&
-        // A shared list is known by its address without comparing its points.
-        ((gradient.SharedPoints && entry.SharedPoints == gradient.SharedPoints) ||
-         SamePoints(entry.SharedPoints ? *entry.SharedPoints : entry.Points, points))) {
+  for (TOrvelRasterGradients::TEntry& entry : cache.Entries) {
+    if (!entry.Pattern || entry.Linear != linear || !std::equal(geometry, geometry + 4, entry.Geometry)) continue;
+    // A shared list is known by its address without comparing its points.
+    if (gradient.SharedPoints && entry.SharedPoints == gradient.SharedPoints) {
+      pattern = entry.Pattern.get();
+      break;
+    }
+    if (SamePoints(entry.SharedPoints ? *entry.SharedPoints : entry.Points, points)) {
+      // The same points in a new shared list (a drawing makes its lists again): the shapes that
+      // follow with that list are then known by its address.
+      if (gradient.SharedPoints) {
+        entry.SharedPoints = gradient.SharedPoints;
+        entry.Points.clear();
+      }
       pattern = entry.Pattern.get();
       break;
     }

@@ -143,15 +143,17 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   shared.Points.clear();
   TOrvelLinearGradientLayer sharedGreen = shared;
   sharedGreen.SharedPoints = std::make_shared<const TOrvelColorPoints>(green.Points);
+  TOrvelLinearGradientLayer sharedAgain = shared;  // the same points in a list made again
+  sharedAgain.SharedPoints = std::make_shared<const TOrvelColorPoints>(gradient.Points);
   struct TShape {
     const TOrvelLinearGradientLayer* Gradient;
     float X;
     float W;
   };
-  const TShape shapes[] = {{&gradient, 0, 20}, {&gradient, 40, 60},     {&green, 110, 30},
-                           {&shared, 150, 20}, {&sharedGreen, 180, 20}, {&shared, 210, 30}};
+  const TShape shapes[] = {{&gradient, 0, 20},      {&gradient, 40, 60}, {&green, 110, 30},       {&shared, 150, 20},
+                           {&sharedGreen, 180, 20}, {&shared, 210, 30},  {&sharedAgain, 245, 20}, {&shared, 270, 20}};
   const auto paint = [](TOrvelRasterCanvas& canvas, std::span<const TShape> which) {
-    canvas.SetSize(240, 10, 1);
+    canvas.SetSize(300, 10, 1);
     canvas.SetScale(1);
     canvas.BeginDraw(0);
     for (const TShape& shape : which) {
@@ -177,6 +179,8 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   for (int32_t x = 0; x < 20; ++x) {
     EXPECT_EQ(At(all, 150 + x, 5), At(all, x, 5)) << "shared points at " << x;
     EXPECT_NE(At(all, 180 + x, 5), At(all, 150 + x, 5)) << "other shared points at " << x;
+    EXPECT_EQ(At(all, 245 + x, 5), At(all, x, 5)) << "the same points shared again at " << x;
+    EXPECT_EQ(At(all, 270 + x, 5), At(all, x, 5)) << "the first shared list after that at " << x;
   }
 }
 
