@@ -134,7 +134,7 @@ TOrvelWebColor ConicColorAt(const TOrvelColorPoints& points, float t) {
 std::vector<TOrvelConicWedge> BuildConicWedges(const TOrvelConicGradientLayer& gradient, float x, float y, float w,
                                                float h) {
   std::vector<TOrvelConicWedge> wedges;
-  if (gradient.Points.size() < 2) return wedges;
+  if (gradient.ColorPoints().size() < 2) return wedges;
   const float cx = gradient.Center.X;
   const float cy = gradient.Center.Y;
   const float reachY = std::max(std::fabs(y - cy), std::fabs(y + h - cy));
@@ -150,7 +150,7 @@ std::vector<TOrvelConicWedge> BuildConicWedges(const TOrvelConicGradientLayer& g
     // 0 degrees points up and angles grow clockwise; x runs right and y down.
     const double start = (i + static_cast<double>(gradient.Angle) - 90) * std::numbers::pi / 180;
     const float t = static_cast<float>(i) / kConicWedges;
-    wedges.push_back({at(start), at(start + kStep), ConicColorAt(gradient.Points, t)});
+    wedges.push_back({at(start), at(start + kStep), ConicColorAt(gradient.ColorPoints(), t)});
   }
   return wedges;
 }

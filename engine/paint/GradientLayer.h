@@ -2,9 +2,11 @@
 // Orvel.GradientLayer: a gradient resolved for drawing: colour points with offsets along the
 // gradient (0 to 1, may lie outside) and the geometry of a linear, radial or conic gradient in
 // pixels. Backgrounds (Background.h) and the SVG renderer build them; the canvas draws them,
-// reading only the offsets and colours of the points and interpolating straight between them.
+// reading only the offsets and colours of the points (ColorPoints()) and interpolating straight
+// between them.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -29,7 +31,11 @@ inline constexpr size_t kMaxRepeatedColorPoints = 4096;
 inline constexpr int kHintPieces = 16;
 
 struct TOrvelGradientBase {
-  TOrvelColorPoints Points;  // in order along the gradient
+  TOrvelColorPoints Points;  // in order along the gradient; unused while SharedPoints is set
+  // A list that many layers use (an SVG gradient's stops or their repeats, made once per drawing):
+  // the layers hold it instead of copying it into Points, and a canvas may tell it again by its
+  // address and reuse what it made of it.
+  std::shared_ptr<const TOrvelColorPoints> SharedPoints;
   uint8_t ColorSpace = 0;    // interpolation space code of TOrvelGradient (0: not set)
   uint8_t HueMethod = 0;     // hue method code of TOrvelGradient (0: not set)
   // The coordinates are in the unit square of the filled shape's bounding box, which
@@ -37,6 +43,9 @@ struct TOrvelGradientBase {
   // SVG renderer for object-bounding-box units; never by backgrounds.
   bool UsesBoundingBox = false;
   float BoundingBoxTransform[6] = {1, 0, 0, 1, 0, 0};  // A, B, C, D, E, F
+
+  // The points to draw: the shared list where there is one, else Points.
+  const TOrvelColorPoints& ColorPoints() const { return SharedPoints ? *SharedPoints : Points; }
 
   // Keeps transparent points from fading through black: a transparent point takes the red, green
   // and blue of its neighbour; one between two others becomes a pair at its offset, the first with

@@ -98,7 +98,7 @@ void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }
 void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
   for (const auto& [key, image] : PatternTiles) Canvas.ReleaseImage(image);
   PatternTiles.clear();
-  SpreadStops.clear();
+  GradientPoints.clear();
   SpreadPointsLeft = kSvgSpreadColourPointBudget;
   DashSegmentsLeft = kSvgDashSegmentBudget;
 }
@@ -410,9 +410,19 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
 
 void TOrvelSvgCanvasRenderer::AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient,
                                                float Opacity) {
-  for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
-    Layer.Points.push_back(TOrvelColorPoint::Create(stop.Offset, SvgColorWithOpacity(stop.Color, Opacity)));
+  // Shared like the repeated stops: a gradient of thousands of stops filling thousands of shapes
+  // would otherwise be copied (and kept by a recording canvas) once per shape.
+  const std::string key = Gradient.Id + "\nstops " + std::to_string(std::bit_cast<uint32_t>(Opacity));
+  auto cached = GradientPoints.find(key);
+  if (cached == GradientPoints.end()) {
+    TOrvelColorPoints points;
+    points.reserve(Gradient.Stops.size());
+    for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
+      points.push_back(TOrvelColorPoint::Create(stop.Offset, SvgColorWithOpacity(stop.Color, Opacity)));
+    }
+    cached = GradientPoints.emplace(key, std::make_shared<const TOrvelColorPoints>(std::move(points))).first;
   }
+  Layer.SharedPoints = cached->second;
 }
 
 void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer,
@@ -465,8 +475,8 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
   // Past the rendering's budget the stops are used once, as they are.
   const std::string key = Gradient.Id + '\n' + std::to_string(first) + ' ' + std::to_string(periods) + ' ' +
                           std::to_string(std::bit_cast<uint32_t>(Opacity));
-  auto cached = SpreadStops.find(key);
-  if (cached == SpreadStops.end()) {
+  auto cached = GradientPoints.find(key);
+  if (cached == GradientPoints.end()) {
     const auto points = static_cast<int64_t>(periods * stops);
     if (points > SpreadPointsLeft) {
       Layer.StartPoint = P1;
@@ -476,11 +486,16 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     }
     SpreadPointsLeft -= points;
     OrvelWork.ColourPoints += static_cast<uint64_t>(points);
-    cached = SpreadStops.emplace(key, ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)).first;
+    cached = GradientPoints
+                 .emplace(key, std::make_shared<const TOrvelColorPoints>(
+                                   ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)))
+                 .first;
   }
   Layer.StartPoint = {static_cast<float>(P1.X + first * dx), static_cast<float>(P1.Y + first * dy)};
   Layer.EndPoint = {static_cast<float>(P1.X + last * dx), static_cast<float>(P1.Y + last * dy)};
-  Layer.Points.insert(Layer.Points.end(), cached->second.begin(), cached->second.end());
+  // Every shape of the gradient holds the one list, so that neither painting it nor a canvas that
+  // keeps what it drew copies thousands of points per shape.
+  Layer.SharedPoints = cached->second;
 }
 
 std::vector<TOrvelColorPoint> TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvelSvgGradient& Gradient, double First,

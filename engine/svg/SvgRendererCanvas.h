@@ -8,6 +8,7 @@
 //
 // Render places a loaded document in a box: the view box fitted whole and centred.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -100,14 +101,15 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Gradient paint of the current path (consumed; discarded when the server is unusable).
   void FillWithGradient(const TOrvelSvgState& State, bool EvenOdd);
   void StrokeWithGradient(const TOrvelSvgState& State);
-  // The gradient's stops as colour points, alpha times Opacity.
+  // The gradient's stops as colour points, alpha times Opacity, in a list that every shape of the
+  // gradient and opacity shares.
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
   // the covered range, at most kSvgMaxGradientPeriods times, kSvgMaxSpreadColourPoints points and
-  // one period per device pixel of the covered extent; shapes that need the same periods share
-  // them. Without either spread, or past the rendering's budget, the points are P1, P2 and the
-  // stops once.
+  // one period per device pixel of the covered extent; shapes that need the same periods hold one
+  // shared list (Layer.SharedPoints). Without either spread, or past the rendering's budget, the
+  // points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
@@ -227,10 +229,11 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // content box: a pattern filling many shapes renders its tile once. The images belong to the
   // canvas and go back through ReleaseImage when the rendering ends.
   std::unordered_map<std::string, TOrvelImageHandle> PatternTiles;
-  // The colour points of repeated gradients made in the current rendering, by gradient, periods
-  // and opacity, so that shapes sharing a gradient share its expansion; and what the rendering's
-  // budgets still allow.
-  std::unordered_map<std::string, std::vector<TOrvelColorPoint>> SpreadStops;
+  // The colour points of gradients made in the current rendering, by gradient, periods (or the
+  // stops once) and opacity, so that shapes sharing a gradient share its points (the layers hold
+  // the lists themselves, so a list outlives the rendering while a canvas keeps it); and what the
+  // rendering's budgets still allow.
+  std::unordered_map<std::string, std::shared_ptr<const TOrvelColorPoints>> GradientPoints;
   int64_t SpreadPointsLeft = kSvgSpreadColourPointBudget;
   double DashSegmentsLeft = kSvgDashSegmentBudget;
   // One entry per open image mask: whether it pushed a canvas mask.

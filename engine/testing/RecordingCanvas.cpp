@@ -38,17 +38,13 @@ class TLine {
     return *this << r.TopLeftX << r.TopLeftY << r.TopRightX << r.TopRightY << r.BottomRightX << r.BottomRightY
                  << r.BottomLeftX << r.BottomLeftY;
   }
-  TLine& Points(const TOrvelGradientBase& gradient) {
+  // The bounding-box transform where there is one, then the points as the canvas formats them.
+  TLine& Points(const TOrvelGradientBase& gradient, std::string_view points) {
     if (gradient.UsesBoundingBox) {
       *this << "bbox";
       for (float value : gradient.BoundingBoxTransform) *this << value;
     }
-    std::string list = "[";
-    for (const TOrvelColorPoint& point : gradient.Points) {
-      if (list.size() > 1) list += ", ";
-      list += TOrvelRecordingCanvas::FormatNumber(point.Offset) + " " + TOrvelRecordingCanvas::FormatColor(point.Color);
-    }
-    return *this << "points" << list + "]";
+    return *this << "points" << points;
   }
   TLine& Side(std::string_view name, const TOrvelBorderSide& side) {
     *this << name << side.Width;
@@ -165,8 +161,40 @@ std::string TOrvelRecordingCanvas::LogText() const {
 
 std::vector<std::string> TOrvelRecordingCanvas::TakeLog() {
   std::vector<std::string> log = std::move(FLog);
-  FLog.clear();
+  ClearLog();
   return log;
+}
+
+void TOrvelRecordingCanvas::ClearLog() {
+  FLog.clear();
+  // A new log reads on its own: the next use of a shared list writes it out again.
+  FSharedPoints.clear();
+}
+
+const TOrvelColorPoints* TOrvelRecordingCanvas::SharedPoints(int32_t id) const {
+  for (const auto& [address, shared] : FSharedPoints) {
+    if (shared.Id == id) return shared.Points.get();
+  }
+  return nullptr;
+}
+
+std::string TOrvelRecordingCanvas::FormatPoints(const TOrvelGradientBase& gradient) {
+  std::string text;
+  if (gradient.SharedPoints) {
+    const auto [found, first] = FSharedPoints.try_emplace(gradient.SharedPoints.get());
+    if (first) found->second = {FNextSharedPoints++, gradient.SharedPoints};
+    text = "shared " + std::to_string(found->second.Id);
+    if (!first) return text;
+    text += ' ';
+  }
+  text += '[';
+  bool more = false;
+  for (const TOrvelColorPoint& point : gradient.ColorPoints()) {
+    if (more) text += ", ";
+    more = true;
+    text += FormatNumber(point.Offset) + " " + FormatColor(point.Color);
+  }
+  return text + ']';
 }
 
 const TOrvelTestImage* TOrvelRecordingCanvas::Image(TOrvelImageHandle image) const {
@@ -263,7 +291,7 @@ void TOrvelRecordingCanvas::FillLinearGradient(float x, float y, float w, float 
   TLine line("FillLinearGradient");
   line.Rect(x, y, w, h).Radii(radii) << "line" << gradient.StartPoint.X << gradient.StartPoint.Y << gradient.EndPoint.X
                                      << gradient.EndPoint.Y;
-  Record(line.Points(gradient).Take());
+  Record(line.Points(gradient, FormatPoints(gradient)).Take());
 }
 
 void TOrvelRecordingCanvas::FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
@@ -271,7 +299,7 @@ void TOrvelRecordingCanvas::FillRadialGradient(float x, float y, float w, float 
   TLine line("FillRadialGradient");
   line.Rect(x, y, w, h).Radii(radii) << "center" << gradient.Center.X << gradient.Center.Y << "radius"
                                      << gradient.RadiusX << gradient.RadiusY;
-  Record(line.Points(gradient).Take());
+  Record(line.Points(gradient, FormatPoints(gradient)).Take());
 }
 
 void TOrvelRecordingCanvas::FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
@@ -279,7 +307,7 @@ void TOrvelRecordingCanvas::FillConicGradient(float x, float y, float w, float h
   TLine line("FillConicGradient");
   line.Rect(x, y, w, h).Radii(radii) << "center" << gradient.Center.X << gradient.Center.Y << "angle" << gradient.Angle
                                      << "radius" << gradient.Radius;
-  Record(line.Points(gradient).Take());
+  Record(line.Points(gradient, FormatPoints(gradient)).Take());
 }
 
 void TOrvelRecordingCanvas::DrawBorders(const TOrvelBorders& borders, const TOrvelPosition& rect, bool isRoot) {

@@ -15,7 +15,10 @@
 //   FillLinearGradient 0 0 100 50 radii 0 line 0 25 100 25 points [0 #FF0000FF, 1 #0000FFFF]
 //   FillRadialGradient 0 0 100 50 radii 0 center 50 25 radius 70.711 35.355 points [...]
 //   FillConicGradient 0 0 100 50 radii 0 center 50 25 angle 90 radius 55.902 points [...]
-//     (a gradient in bounding-box units adds "bbox A B C D E F" after its geometry)
+//     (a gradient in bounding-box units adds "bbox A B C D E F" after its geometry; a list of
+//     points that layers share (TOrvelGradientBase::SharedPoints) is written in full the first
+//     time a log shows it, as "points shared 1 [0 #FF0000FF, ...]", and after that only as
+//     "points shared 1": thousands of repeated stops are not copied once per shape)
 //   DrawBorders 0 0 100 50 left 1 solid #000000FF top ... right ... bottom ... radii 0 root 0
 //   CreateFont "serif" 16 weight 400 style 0 variant 0 -> font 1     ReleaseFont font 1
 //   DrawText "Hello" font 1 #000000FF 0 0 1000000 16
@@ -34,6 +37,7 @@
 // base makes.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,8 +69,11 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
 
   const std::vector<std::string>& Log() const { return FLog; }
   std::string LogText() const;         // the lines joined with "\n"
-  std::vector<std::string> TakeLog();  // the lines so far; the log starts empty again
-  void ClearLog() { FLog.clear(); }
+  // The lines so far; the log starts empty again (and shows shared points in full again).
+  std::vector<std::string> TakeLog();
+  void ClearLog();
+  // The shared points the log calls "shared Id"; null for an id it has not shown.
+  const TOrvelColorPoints* SharedPoints(int32_t id) const;
   // MeasureText is not logged unless asked for (layout measures a lot); it is always counted.
   void SetLogMeasurements(bool log) { FLogMeasurements = log; }
   int32_t MeasureTextCalls() const { return FMeasureTextCalls; }
@@ -158,7 +165,18 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
 
   TOrvelImageHandle AddImage(TOrvelTestImage image);
 
+  // How a gradient's points are written: the list, or the mark of a shared list alone.
+  std::string FormatPoints(const TOrvelGradientBase& gradient);
+
   std::vector<std::string> FLog;
+  // The shared point lists the log shows, by address, with the ids it calls them by. Holding
+  // them keeps an address from being reused for another list while the log names it.
+  struct TSharedPoints {
+    int32_t Id = 0;
+    std::shared_ptr<const TOrvelColorPoints> Points;
+  };
+  std::map<const TOrvelColorPoints*, TSharedPoints> FSharedPoints;
+  int32_t FNextSharedPoints = 1;  // ids never repeat, even across logs
   bool FLogMeasurements = false;
   int32_t FMeasureTextCalls = 0;
   int32_t FStateDepth = 0;

@@ -388,7 +388,7 @@ TOrvelComPtr<ID2D1GradientStopCollection> TOrvelD2DCanvas::CreateGradientStops(c
 
 template <class TLayer>
 TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TLayer& gradient, bool withTransform) {
-  TOrvelComPtr<ID2D1GradientStopCollection> stops = CreateGradientStops(gradient.Points);
+  TOrvelComPtr<ID2D1GradientStopCollection> stops = CreateGradientStops(gradient.ColorPoints());
   if (!stops) return {};
   ID2D1RenderTarget* target = Current().Target.Get();
   const float* m = gradient.BoundingBoxTransform;

@@ -451,7 +451,8 @@ bool SamePoints(const TOrvelColorPoints& a, const TOrvelColorPoints& b) {
 // comes from the cache when a gradient of the same points and geometry was made lately.
 template <class TLayer>
 TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gradient, bool withTransform) {
-  if (gradient.Points.size() < 2) return nullptr;
+  const TOrvelColorPoints& points = gradient.ColorPoints();
+  if (points.size() < 2) return nullptr;
   constexpr bool linear = std::is_same_v<TLayer, TOrvelLinearGradientLayer>;
   float geometry[4];
   cairo_matrix_t placement;  // from the user space to the pattern's
@@ -465,7 +466,7 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
     const double rx = gradient.RadiusX;
     const double ry = gradient.RadiusY;
     if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) {
-      const TOrvelWebColor& last = gradient.Points.back().Color;
+      const TOrvelWebColor& last = points.back().Color;
       return TCairoPattern(cairo_pattern_create_rgba(last.R / 255.0, last.G / 255.0, last.B / 255.0, last.A / 255.0));
     }
     geometry[0] = gradient.Center.X;
@@ -486,9 +487,20 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
     cairo_matrix_multiply(&placement, &box, &placement);
   }
   cairo_pattern_t* pattern = nullptr;
-  for (const TOrvelRasterGradients::TEntry& entry : cache.Entries) {
-    if (entry.Pattern && entry.Linear == linear && std::equal(geometry, geometry + 4, entry.Geometry) &&
-        SamePoints(entry.Points, gradient.Points)) {
+  for (TOrvelRasterGradients::TEntry& entry : cache.Entries) {
+    if (!entry.Pattern || entry.Linear != linear || !std::equal(geometry, geometry + 4, entry.Geometry)) continue;
+    // A shared list is known by its address without comparing its points.
+    if (gradient.SharedPoints && entry.SharedPoints == gradient.SharedPoints) {
+      pattern = entry.Pattern.get();
+      break;
+    }
+    if (SamePoints(entry.SharedPoints ? *entry.SharedPoints : entry.Points, points)) {
+      // The same points in a new shared list (a drawing makes its lists again): the shapes that
+      // follow with that list are then known by its address.
+      if (gradient.SharedPoints) {
+        entry.SharedPoints = gradient.SharedPoints;
+        entry.Points.clear();
+      }
       pattern = entry.Pattern.get();
       break;
     }
@@ -497,14 +509,15 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
     TCairoPattern made(
         linear ? cairo_pattern_create_linear(geometry[0], geometry[1], geometry[2], geometry[3])
                : cairo_pattern_create_radial(geometry[0], geometry[1], 0, geometry[0], geometry[1], geometry[2]));
-    AddColorStops(made.get(), gradient.Points);
+    AddColorStops(made.get(), points);
     cairo_pattern_set_extend(made.get(), CAIRO_EXTEND_PAD);
     if (cairo_pattern_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
     TOrvelRasterGradients::TEntry& entry = cache.Entries[cache.Next];
     cache.Next = (cache.Next + 1) % TOrvelRasterGradients::kEntries;
     entry.Linear = linear;
     std::copy(geometry, geometry + 4, entry.Geometry);
-    entry.Points = gradient.Points;
+    entry.SharedPoints = gradient.SharedPoints;
+    entry.Points = gradient.SharedPoints ? TOrvelColorPoints() : points;
     entry.Pattern = std::move(made);
     pattern = entry.Pattern.get();
   }

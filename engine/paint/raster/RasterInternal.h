@@ -45,6 +45,7 @@ struct TOrvelRasterGradients {
     bool Linear = true;
     float Geometry[4] = {};  // start and end, or centre and radii
     TOrvelColorPoints Points;
+    std::shared_ptr<const TOrvelColorPoints> SharedPoints;  // instead of Points, for a shared list
     TCairoPattern Pattern;
   };
   static constexpr size_t kEntries = 8;

@@ -3,6 +3,7 @@
 // times. Counts, never times.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -250,6 +251,32 @@ TEST(LinearWork, AVarBombIsWalkedOnceNotPerElement) {
   const TOrvelWorkCounters work = WorkOf(Shape("var-bomb"), 100);
   EXPECT_GT(work.VarExpansions, kMaxVarSubstitutionTokens);
   EXPECT_LE(work.VarExpansions, 3 * kMaxVarSubstitutionTokens) << work.VarExpansions;
+}
+
+// Shapes sharing one repeated gradient hand the canvas one list of points: the recording canvas
+// writes each colour point made once, however many shapes use it, and one fill line per shape.
+TEST(LinearWork, SharedGradientPointsAreLoggedOnce) {
+  const TOrvelWorkShape& shape = Shape("svg-repeated-gradients");
+  // 100 stops repeat 40 times within the bound of points, 200 stops 20 times.
+  for (const int size : {100, 200}) {
+    RegisterLayoutClasses();
+    TOrvelTestContainer host;
+    host.SetViewport(800, 600);
+    const auto document = TOrvelDocument::CreateFromHtml(shape.Make(size), &host, "", "");
+    document->Layout(800);
+    OrvelWork.Reset();
+    document->Draw(0, 0, 0, nullptr);
+    size_t fills = 0;
+    size_t colours = 0;
+    for (const std::string& line : host.Canvas().Log()) {
+      if (!line.starts_with("FillLinearGradient")) continue;
+      ++fills;
+      colours += static_cast<size_t>(std::count(line.begin(), line.end(), '#'));
+    }
+    EXPECT_EQ(fills, static_cast<size_t>(size)) << "size " << size;
+    EXPECT_GT(OrvelWork.ColourPoints, 0u) << "size " << size;
+    EXPECT_EQ(colours, OrvelWork.ColourPoints) << "size " << size;
+  }
 }
 
 }  // namespace

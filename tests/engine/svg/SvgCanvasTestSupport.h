@@ -118,9 +118,9 @@ class TSvgTestCanvas : public TOrvelRecordingCanvas {
       text += " ";
     }
     text += "points [";
-    for (size_t i = 0; i < layer.Points.size(); ++i) {
+    for (size_t i = 0; i < layer.ColorPoints().size(); ++i) {
       if (i > 0) text += ", ";
-      text += FormatNumber(layer.Points[i].Offset) + " " + FormatColor(layer.Points[i].Color);
+      text += FormatNumber(layer.ColorPoints()[i].Offset) + " " + FormatColor(layer.ColorPoints()[i].Color);
     }
     return text + "]";
   }

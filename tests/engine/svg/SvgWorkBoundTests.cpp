@@ -11,6 +11,7 @@
 #include "SvgCanvasTestSupport.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
+#include "engine/testing/RecordingCanvas.h"
 
 namespace orvel {
 namespace {
@@ -216,6 +217,46 @@ TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
   const TDrawn many = Draw(Svg("", Repeat(20, "<path d='M0 0H90000' stroke='black' stroke-dasharray='1 1'/>")));
   EXPECT_EQ(CountStarting(many.Log, "SetLineDash"), 11u);
   EXPECT_EQ(many.Work.DashSegments, 11u * 90000u);
+}
+
+// Shapes filled with one gradient hand the canvas one list of its points, plain or repeated, for
+// each opacity they use: a canvas that keeps what it drew writes each list once, however many
+// shapes there are.
+TEST(SvgWorkBounds, ShapesOfOneGradientShareItsPoints) {
+  std::string stops;
+  for (int i = 0; i < 50; ++i) stops += "<stop offset='" + std::to_string(i / 50.0) + "' stop-color='red'/>";
+  const std::string defs = "<linearGradient id='pad'>" + stops + "</linearGradient><radialGradient id='round'>" +
+                           stops + "</radialGradient><linearGradient id='again' x2='0.1' spreadMethod='repeat'>" +
+                           stops + "</linearGradient>";
+  struct TCase {
+    std::string_view Fill;
+    size_t Colours;  // the colours the log writes, for any number of shapes
+  };
+  const TCase cases[] = {
+      {"fill='url(#pad)'", 50},
+      {"fill='url(#round)'", 50},
+      {"fill='url(#again)'", 10 * 50},  // ten periods across each shape
+  };
+  for (const TCase& c : cases) {
+    for (const int shapes : {1, 30}) {
+      const std::string shape = "<rect width='200' height='100' " + std::string(c.Fill) + "/>";
+      const std::string halfShape = "<rect width='200' height='100' fill-opacity='0.5' " + std::string(c.Fill) + "/>";
+      TOrvelRecordingCanvas canvas;
+      TOrvelSvgCanvasRenderer renderer(canvas);
+      float width = 0, height = 0;
+      ASSERT_TRUE(renderer.Load(Svg(defs, Repeat(shapes, shape) + Repeat(shapes, halfShape)), width, height));
+      renderer.Render(0, 0, 300, 150);
+      size_t fills = 0;
+      size_t colours = 0;
+      for (const std::string& line : canvas.Log()) {
+        if (!line.starts_with("Fill") || line.find("Gradient") == std::string::npos) continue;
+        ++fills;
+        colours += static_cast<size_t>(std::count(line.begin(), line.end(), '#'));
+      }
+      EXPECT_EQ(fills, 2u * shapes) << c.Fill;
+      EXPECT_EQ(colours, 2 * c.Colours) << c.Fill << ", " << shapes << " shapes: once per opacity";
+    }
+  }
 }
 
 }  // namespace

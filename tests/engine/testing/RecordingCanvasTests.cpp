@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -163,6 +165,56 @@ TEST(OrvelRecordingCanvas, EveryDrawingCallIsOneLine) {
             "FillAndStrokePath #000000FF #000000FF width 2 rule 1\n"
             "RestoreState\n"
             "EndDraw");
+}
+
+// A list of points that many layers share is written out once per log and named after that, so a
+// page of many shapes filled with one long repeated gradient keeps a log of its own size.
+TEST(OrvelRecordingCanvas, SharedGradientPointsAreWrittenOncePerLog) {
+  const TOrvelColorPoints stops = {TOrvelColorPoint::Create(0, TOrvelWebColor::Create(255, 0, 0, 255)),
+                                   TOrvelColorPoint::Create(1, TOrvelWebColor::Create(0, 0, 255, 255))};
+  const auto shared = std::make_shared<const TOrvelColorPoints>(stops);
+  const auto equal = std::make_shared<const TOrvelColorPoints>(stops);  // the same points, another list
+  TOrvelLinearGradientLayer layer;
+  layer.StartPoint = {0, 0};
+  layer.EndPoint = {10, 0};
+  TOrvelRadialGradientLayer radial;
+  radial.Center = {5, 5};
+  radial.RadiusX = radial.RadiusY = 5;
+  TOrvelLinearGradientLayer own = layer;
+  own.Points = stops;
+
+  TOrvelRecordingCanvas canvas;
+  const TOrvelBorderRadii none;
+  layer.SharedPoints = shared;
+  canvas.FillLinearGradient(0, 0, 10, 10, none, layer);
+  canvas.FillLinearGradient(0, 10, 10, 10, none, layer);
+  radial.SharedPoints = shared;
+  canvas.FillRadialGradient(0, 20, 10, 10, none, radial);
+  layer.SharedPoints = equal;
+  canvas.FillLinearGradient(0, 30, 10, 10, none, layer);
+  canvas.FillLinearGradient(0, 40, 10, 10, none, own);
+  EXPECT_EQ(canvas.LogText(),
+            "FillLinearGradient 0 0 10 10 radii 0 line 0 0 10 0 points shared 1 [0 #FF0000FF, 1 #0000FFFF]\n"
+            "FillLinearGradient 0 10 10 10 radii 0 line 0 0 10 0 points shared 1\n"
+            "FillRadialGradient 0 20 10 10 radii 0 center 5 5 radius 5 5 points shared 1\n"
+            "FillLinearGradient 0 30 10 10 radii 0 line 0 0 10 0 points shared 2 [0 #FF0000FF, 1 #0000FFFF]\n"
+            "FillLinearGradient 0 40 10 10 radii 0 line 0 0 10 0 points [0 #FF0000FF, 1 #0000FFFF]");
+  ASSERT_NE(canvas.SharedPoints(1), nullptr);
+  EXPECT_EQ(canvas.SharedPoints(1), shared.get()) << "a test reads the points a mark stands for";
+  EXPECT_EQ(canvas.SharedPoints(3), nullptr);
+
+  // A new log writes the list out again, under a new id, so that it reads on its own.
+  const std::vector<std::string> first = canvas.TakeLog();
+  EXPECT_EQ(first.size(), 5u);
+  layer.SharedPoints = shared;
+  canvas.FillLinearGradient(0, 0, 10, 10, none, layer);
+  EXPECT_EQ(canvas.LogText(),
+            "FillLinearGradient 0 0 10 10 radii 0 line 0 0 10 0 points shared 3 [0 #FF0000FF, 1 #0000FFFF]");
+  EXPECT_EQ(canvas.SharedPoints(1), nullptr);
+  canvas.ClearLog();
+  canvas.FillLinearGradient(0, 0, 10, 10, none, layer);
+  EXPECT_EQ(canvas.LogText(),
+            "FillLinearGradient 0 0 10 10 radii 0 line 0 0 10 0 points shared 4 [0 #FF0000FF, 1 #0000FFFF]");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <span>
 #include <sstream>
 #include <string>
@@ -127,7 +128,8 @@ TEST_F(RasterCanvas, GradientsMixWithPremultipliedAlpha) {
 
 // Shapes sharing a gradient share its pattern (building one costs cairo time quadratic in the
 // points); each shape is painted as if it were alone: the gradient placed on its own box, and a
-// gradient of other points with the same geometry gets its own.
+// gradient of other points with the same geometry gets its own. A list of points that the layers
+// share paints as the same points of a layer's own do, and another shared list gets its own pattern.
 TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   TOrvelLinearGradientLayer gradient;
   gradient.StartPoint = {0, 0};
@@ -136,14 +138,22 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   gradient.UsesBoundingBox = true;
   TOrvelLinearGradientLayer green = gradient;
   green.Points.back().Color = kGreen;
+  TOrvelLinearGradientLayer shared = gradient;
+  shared.SharedPoints = std::make_shared<const TOrvelColorPoints>(gradient.Points);
+  shared.Points.clear();
+  TOrvelLinearGradientLayer sharedGreen = shared;
+  sharedGreen.SharedPoints = std::make_shared<const TOrvelColorPoints>(green.Points);
+  TOrvelLinearGradientLayer sharedAgain = shared;  // the same points in a list made again
+  sharedAgain.SharedPoints = std::make_shared<const TOrvelColorPoints>(gradient.Points);
   struct TShape {
     const TOrvelLinearGradientLayer* Gradient;
     float X;
     float W;
   };
-  const TShape shapes[] = {{&gradient, 0, 20}, {&gradient, 40, 60}, {&green, 110, 30}};
+  const TShape shapes[] = {{&gradient, 0, 20},      {&gradient, 40, 60}, {&green, 110, 30},       {&shared, 150, 20},
+                           {&sharedGreen, 180, 20}, {&shared, 210, 30},  {&sharedAgain, 245, 20}, {&shared, 270, 20}};
   const auto paint = [](TOrvelRasterCanvas& canvas, std::span<const TShape> which) {
-    canvas.SetSize(140, 10, 1);
+    canvas.SetSize(300, 10, 1);
     canvas.SetScale(1);
     canvas.BeginDraw(0);
     for (const TShape& shape : which) {
@@ -165,6 +175,12 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
     const TOrvelPixels one = paint(alone, std::span(&shape, 1));
     for (int32_t x = static_cast<int32_t>(shape.X); x < static_cast<int32_t>(shape.X + shape.W); ++x)
       EXPECT_EQ(At(all, x, 5), At(one, x, 5)) << "at " << x;
+  }
+  for (int32_t x = 0; x < 20; ++x) {
+    EXPECT_EQ(At(all, 150 + x, 5), At(all, x, 5)) << "shared points at " << x;
+    EXPECT_NE(At(all, 180 + x, 5), At(all, 150 + x, 5)) << "other shared points at " << x;
+    EXPECT_EQ(At(all, 245 + x, 5), At(all, x, 5)) << "the same points shared again at " << x;
+    EXPECT_EQ(At(all, 270 + x, 5), At(all, x, 5)) << "the first shared list after that at " << x;
   }
 }
 
