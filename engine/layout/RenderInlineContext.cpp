@@ -7,6 +7,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/dom/HtmlTag.h"
 #include "engine/layout/RenderInline.h"
 
 namespace orvel {
@@ -28,6 +29,13 @@ bool StartsInsideMarkerList(const TOrvelRenderItem& box) {
       return false;
   }
   return false;
+}
+
+// The box was made to hold a run of inline content that comes after other boxes of its parent.
+bool FollowsBlockSibling(const TOrvelRenderItem& box) {
+  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  return tag != nullptr && tag->IsAnonymous() && box.Parent != nullptr && !box.Parent->Children.empty() &&
+         box.Parent->Children.front().get() != &box;
 }
 
 bool HasNoSides(const TOrvelMargins& sides) {
@@ -380,7 +388,9 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
 
 float TOrvelRenderInlineContext::FirstLineIndent() const {
   const TOrvelCssProperties& css = Css();
-  float indent = css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
+  // The indent belongs to the first line of the element. A block made to hold the text after a
+  // block-level child inherits the indent, but its first line is not the element's first.
+  float indent = FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
   if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
   return indent;
 }

@@ -161,6 +161,19 @@ TEST(InlineLayout, FirstLineIndents) {
   EXPECT_EQ(list.BoxText("p2"), "0 20 20 10");
 }
 
+TEST(InlineLayout, IndentOnlyOnTheElementsFirstLine) {
+  // Text around a block child goes into blocks of its own that inherit the indent; only the one that
+  // holds the element's first line is indented. The block child is an element of its own and indents
+  // its first line.
+  TInlinePage page(
+      Page("<div style='width: 200px; text-indent: 30px'><span id=a>aa</span><div style='width: 150px'>"
+           "<span id=b>bb</span></div><span id=c>cc</span><div></div><span id=d>dd</span></div>"));
+  EXPECT_EQ(page.BoxText("a"), "30 0 20 10");
+  EXPECT_EQ(page.BoxText("b"), "30 10 20 10");
+  EXPECT_EQ(page.BoxText("c"), "0 20 20 10");
+  EXPECT_EQ(page.BoxText("d"), "0 30 20 10");
+}
+
 TEST(InlineLayout, AtomicInlinesTooWideBesideAFloatGoDown) {
   // Moved to where the floats leave room, and laid out there again: an auto width still shrinks to
   // the content.
