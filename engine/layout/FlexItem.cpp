@@ -108,10 +108,15 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 }
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  RenderItem->ContentWidthValue = 0;  // only block boxes tell it
   const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
-  // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics.
+  const float measuredInsets = RenderItem->HorizontalInsets();
+  // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
+  // and its size from the content holds its margins, paddings and borders at those.
   RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
-  return used;
+  const float growth = RenderItem->HorizontalInsets() - measuredInsets;
+  if (RenderItem->ContentWidthValue > 0) RenderItem->ContentWidthValue += growth;
+  return used + growth;
 }
 
 float TOrvelFlexItem::LayoutWidthFor(float outerWidth) const {
@@ -195,7 +200,10 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   TOrvelRenderItem& box = *RenderItem;
   const TOrvelCssProperties& css = box.Css();
   const float available = cb.InnerWidth.Value;
+  // The room that leaves the content none in a measuring pass, where percentages count 0.
+  box.CalcBoxMetrics(0);
   const float mainExtras = box.HorizontalInsets();
+  box.CalcBoxMetrics(available);
   const float extras = BoxSizingExtras();
   if (css.MarginLeft.IsKeyword()) MainStartMargin.Assign(0);
   if (css.MarginRight.IsKeyword()) MainEndMargin.Assign(0);
@@ -225,7 +233,6 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own
     // limits bound its hypothetical size, not its base size.
-    box.ContentWidthValue = 0;  // only block boxes tell it
     const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
     BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
   } else if (keyword == fbMinContent) {

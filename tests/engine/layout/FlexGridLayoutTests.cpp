@@ -248,6 +248,29 @@ TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   EXPECT_EQ(page.Box("b"), "280 0 120 10");
 }
 
+// An item's size from its content is measured with percentage margins and paddings at 0; its box
+// then takes them at their values against the container, and its size grows by them.
+TEST(RenderFlex, ContentSizeHoldsPercentageMarginsAndPaddings) {
+  struct TCase {
+    const char* item;  // style of #a, the first of two items in a 200 px row
+    const char* box;   // of #a
+  };
+  const TCase cases[] = {
+      {"padding-left: 10%", "0 0 30 10"},
+      {"margin-left: 10%", "20 0 10 10"},
+      {"padding: 0 5%; margin-right: 10%", "0 0 30 10"},
+      // The automatic minimum: the min-content width holds the padding too.
+      {"padding-left: 10%; flex: 0 1 300px", "0 0 30 10"},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c><p id=a style='") + c.item +
+                                        "'>x</p><p id=b style='flex: none; width: 190px'>y</p></div>"),
+                         std::string(kFlexCss) + "#c { display: flex; width: 200px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.box) << c.item;
+  }
+}
+
 TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
