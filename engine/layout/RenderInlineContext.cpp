@@ -390,7 +390,12 @@ float TOrvelRenderInlineContext::FirstLineIndent() const {
   const TOrvelCssProperties& css = Css();
   // The indent belongs to the first line of the element. A block made to hold the text after a
   // block-level child inherits the indent, but its first line is not the element's first.
-  float indent = FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
+  // A measuring pass asks for the content's own widths: a percentage of the width being measured
+  // counts as nothing there (against the pass's unbounded room it would fill any box that shrinks
+  // to fit), and the layout at the width found indents by it.
+  const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  float indent =
+      FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(measuring ? 0 : FContainingBlock.Width.Value);
   if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
   return indent;
 }

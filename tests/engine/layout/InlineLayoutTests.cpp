@@ -174,6 +174,30 @@ TEST(InlineLayout, IndentOnlyOnTheElementsFirstLine) {
   EXPECT_EQ(page.BoxText("d"), "0 30 20 10");
 }
 
+// A box that shrinks to fit measures its content with a percentage indent at nothing, then indents
+// by the percentage of the width it found.
+TEST(InlineLayout, PercentageIndentInBoxesThatShrinkToFit) {
+  struct TCase {
+    const char* body;  // in a box 300 px wide
+    const char* box;   // of #b
+    const char* text;  // of #t
+  };
+  const TCase cases[] = {
+      // 10% of 70 moves "aaaa" 7 px in, and "bb" no longer fits beside it.
+      {"<div id=b style='float: left; text-indent: 10%'><span id=t>aaaa</span> bb</div>", "0 0 70 20",
+       "7 0 40 10"},
+      {"<span id=b style='display: inline-block; text-indent: 30%'><span id=t>aaaa</span></span>", "0 0 40 10",
+       "12 0 40 10"},
+      {"<div style='display: flex'><div id=b style='text-indent: 10%'><span id=t>aaaa</span></div></div>",
+       "0 0 40 10", "4 0 40 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 300px'>") + c.body + "</div>"));
+    EXPECT_EQ(page.BoxText("b"), c.box) << c.body;
+    EXPECT_EQ(page.BoxText("t"), c.text) << c.body;
+  }
+}
+
 TEST(InlineLayout, AtomicInlinesTooWideBesideAFloatGoDown) {
   // Moved to where the floats leave room, and laid out there again: an auto width still shrinks to
   // the content.
