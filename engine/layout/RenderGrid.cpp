@@ -114,7 +114,6 @@ TOrvelGridTrack* SingleTrack(std::vector<TOrvelGridTrack>& tracks, int32_t first
   return &tracks[static_cast<size_t>(first)];
 }
 
-bool IsContentSized(const TOrvelGridTrack* track) { return track != nullptr && track->Size.IsKeyword(); }
 bool IsContentSizedRow(const TOrvelGridTrack* track) {
   return track != nullptr && (track->Size.IsKeyword() || IsFr(track->Size));
 }
@@ -294,11 +293,24 @@ float TOrvelRenderGrid::SpanSize(const std::vector<TOrvelGridTrack>& tracks, int
   return size;
 }
 
+bool TOrvelRenderGrid::IsContentSized(const TOrvelGridTrack* track) const {
+  if (track == nullptr) return false;
+  if (track->Size.IsKeyword()) return true;
+  return MeasuringColumns && (IsFr(track->Size) || track->Size.Units() == cssUnitsPercentage);
+}
+
 void TOrvelRenderGrid::SizeColumnTracks(float available) {
+  // A measuring pass's room is not a width to take shares of: percentages count as nothing there,
+  // and fr and percentage tracks keep what their items measured.
+  const float percentBase = MeasuringColumns ? 0 : available;
   float fixed = 0;
   float fr = 0;
   for (TOrvelGridTrack& track : ColumnTracks) {
-    if (track.IsMinMax) {
+    if (!track.Size.IsKeyword() && IsContentSized(&track)) {
+      if (track.IsMinMax && !track.MinSize.IsKeyword())
+        track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
+      fixed += track.BaseSize;
+    } else if (track.IsMinMax) {
       if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, available);
       if (IsFr(track.MaxSize)) {
         fr += track.MaxSize.Value();
@@ -327,11 +339,21 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
       }
     }
   }
+  if (MeasuringColumns) {
+    // The fr tracks keep their factors' proportions: each takes its factor times the largest size
+    // per fr that one of them needs for its items.
+    float perFr = 0;
+    for (const TOrvelGridTrack& track : ColumnTracks)
+      if (IsFr(track.Size)) perFr = std::max(perFr, track.BaseSize / std::max(track.Size.Value(), 1.0f));
+    for (TOrvelGridTrack& track : ColumnTracks)
+      if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, perFr * track.Size.Value());
+  }
   for (TOrvelGridTrack& track : ColumnTracks) {
     if (!track.IsMinMax) continue;
-    if (!track.MinSize.IsKeyword()) track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, available));
+    if (!track.MinSize.IsKeyword())
+      track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
     if (!track.MaxSize.IsKeyword() && !IsFr(track.MaxSize))
-      track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, available));
+      track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, percentBase));
   }
   SetOffsets(ColumnTracks, gap);
 }
@@ -425,6 +447,7 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     availableHeight = cb.MinHeight.Value;
   }
 
+  MeasuringColumns = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   CollectItems();
   BuildTracks();
   PlaceItems();

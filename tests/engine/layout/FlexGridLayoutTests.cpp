@@ -517,6 +517,35 @@ TEST(RenderGrid, SizesTracks) {
   }
 }
 
+// A grid that shrinks to fit (here in a float) is measured for its content: percentage and fr
+// tracks take what their items need, fr tracks in their factors' proportions, and the layout at the
+// width found shares it out.
+TEST(RenderGrid, ShrinksToFitItsTracksContent) {
+  struct Case {
+    const char* columns;  // grid-template-columns of #g, whose items are "aaaa" and "bb"
+    const char* box;      // of the float
+    const char* columnTracks;
+  };
+  const Case cases[] = {
+      {"50% 50%", "0 0 60 10", "30.00@0.00 30.00@30.00"},
+      {"1fr 1fr", "0 0 80 10", "40.00@0.00 40.00@40.00"},
+      {"1fr 2fr", "0 0 120 10", "40.00@0.00 80.00@40.00"},
+      {"30px 1fr", "0 0 50 10", "30.00@0.00 20.00@30.00"},
+      {"minmax(50px, 1fr) auto", "0 0 70 10", "50.00@0.00 20.00@50.00"},
+      {"25% auto", "0 0 60 10", "15.00@0.00 20.00@15.00"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div style='width: 300px'><div id=f style='float: left'><div id=g><div>aaaa</div>"
+                       "<div>bb</div></div></div></div>"),
+        std::string(kFlexCss) + "#g { display: grid; grid-template-columns: " + c.columns + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.box) << c.columns;
+    auto& grid = dynamic_cast<TOrvelRenderGrid&>(page.Item("g"));
+    EXPECT_EQ(Tracks(grid.ColumnTracks), c.columnTracks) << c.columns;
+  }
+}
+
 TEST(RenderGrid, AlignsItemsAndSizesRowsByTheirContent) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=g><p id=a>a</p><p id=b>b</p><p id=c style='height: 100px'></p>"
