@@ -210,25 +210,33 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   CrossStartAuto = css.MarginTop.IsKeyword();
   CrossEndAuto = css.MarginBottom.IsKeyword();
 
+  // A measuring pass's room is not a width to take shares of: a percentage of it is no size of the
+  // item's own (its content's decides), no minimum and no maximum.
+  const bool measuring = IsMeasuring(cb);
+  const auto ownLength = [measuring](const TOrvelCssLength& length) {
+    return !length.IsKeyword() && !(measuring && DependsOnPercent(length));
+  };
+
   // The automatic minimum is the min-content width (a measuring layout with no room for content),
   // but never more than a width of the item's own; a box that clips its content has none.
   std::optional<float> minContent;
   if (css.MinWidth.IsKeyword()) {
     minContent = MeasureAt(mainExtras, cb, fc);
     MinMainSize = IsScrollContainer(box) ? extras : *minContent;
-    if (!css.Width.IsKeyword()) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
+    if (ownLength(css.Width)) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
   } else {
-    MinMainSize = extras + css.MinWidth.ResolvePercent(available);
+    MinMainSize = extras + (ownLength(css.MinWidth) ? css.MinWidth.ResolvePercent(available) : 0);
   }
-  if (!css.MaxWidth.IsKeyword()) MaxMainSize.Assign(extras + css.MaxWidth.ResolvePercent(available));
+  if (ownLength(css.MaxWidth)) MaxMainSize.Assign(extras + css.MaxWidth.ResolvePercent(available));
   if (css.MinWidth.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
 
   const TOrvelCssLength& basis = css.FlexBasis;
-  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
+  const bool basisIsAuto =
+      basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0 || !ownLength(basis);
   const int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
   if (!basis.IsKeyword() && !basisIsAuto) {
     BaseSize = extras + basis.ResolvePercent(available);
-  } else if (basisIsAuto && !css.Width.IsKeyword()) {
+  } else if (basisIsAuto && ownLength(css.Width)) {
     BaseSize = extras + css.Width.ResolvePercent(available);
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own

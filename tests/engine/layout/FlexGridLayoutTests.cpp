@@ -271,6 +271,31 @@ TEST(RenderFlex, ContentSizeHoldsPercentageMarginsAndPaddings) {
   }
 }
 
+// A row container that shrinks to fit (here in a float) is measured for its items' content: a
+// percentage of that measuring room is no basis, width, minimum or maximum of an item's own.
+TEST(RenderFlex, ShrinksToFitItsItemsContentBesidePercentages) {
+  struct TCase {
+    const char* item;  // style of #a ("aaaa"), beside an item "bb"
+    const char* box;   // of the float
+    const char* a;     // of #a
+  };
+  const TCase cases[] = {
+      {"flex: 1 1 50%", "0 0 60 10", "0 0 40 10"},
+      {"width: 50%", "0 0 60 10", "0 0 30 10"},
+      {"min-width: 50%", "0 0 60 10", "0 0 40 10"},
+      {"max-width: 50%", "0 0 60 10", "0 0 30 10"},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 300px'><div id=f style='float: left'>"
+                                                    "<div style='display: flex'><p id=a style='") +
+                                        c.item + "'>aaaa</p><p>bb</p></div></div></div>"),
+                         std::string(kFlexCss) + "p { margin: 0 }");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.box) << c.item;
+    EXPECT_EQ(page.Box("a"), c.a) << c.item;
+  }
+}
+
 TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
