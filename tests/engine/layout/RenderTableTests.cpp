@@ -221,6 +221,33 @@ constexpr std::string_view kDocumentCss = "html { font-size: 10px; line-height: 
 // column's width: at most twice in one table layout. A cell laid out at its column's width while
 // it was measured (a width of its own, a table of one column) keeps that layout, and cells of
 // plain words are measured without one: once.
+// A table with percentage columns in a box that shrinks to fit (here a float) is measured at the
+// width its columns' maxima need at their shares; the layout at that width gives each its share.
+TEST(RenderTable, PercentageColumnsMeasuredForTheirContent) {
+  struct Case {
+    const char* cells;  // of the one row of a table 100% wide
+    const char* table;  // its border box
+    const char* first;  // of #a
+  };
+  const Case cases[] = {
+      // "bbbbbbbb" takes its 80 px in the 70% left: 114.286 px, of which 30% (in whole pixels) for #a.
+      {"<td id=a style='width: 30%'>aa</td><td>bbbbbbbb</td>", "0 0 114.286 10", "0 0 34 10"},
+      // The wider of the two at its half: 80 px is half of 160.
+      {"<td id=a style='width: 50%'>aa</td><td style='width: 50%'>bbbbbbbb</td>", "0 0 160 10", "0 0 80 10"},
+      // No share left for the auto column: the float takes its room.
+      {"<td id=a style='width: 100%'>aa</td><td>bbbbbbbb</td>", "0 0 400 10", "0 0 320 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 400px'><div style='float: left'>"
+                                                    "<table id=t style='width: 100%'><tr>") +
+                                        c.cells + "</tr></table></div></div>"),
+                         kTableCss);
+    page.Layout();
+    EXPECT_EQ(page.Box("t"), c.table) << c.cells;
+    EXPECT_EQ(page.Box("a"), c.first) << c.cells;
+  }
+}
+
 TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   struct Case {
     const char* name;
