@@ -453,11 +453,13 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   Pos.Width = tableWidth;
   Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
   // A table that may shrink answers no more than its columns' maxima need. Measured for its
-  // content, one with percentage columns answers what its maxima need at their shares: a share of
-  // the measuring pass's unbounded room would fill every box that shrinks to fit it.
-  const bool shrinks = out.Width.Kind != skAbsolute && !grid.HasPercentColumn();
+  // content, one with percentage columns does too, for a share of the measuring pass's unbounded
+  // room would fill every box around it: a box that shrinks to fit it (a float, an inline-block)
+  // gets the width at which its maxima hold at their shares, as the browser's; a cell, a flex or a
+  // grid item the maxima alone, as the browser's too.
+  const bool shrinks = out.Width.Kind != skAbsolute && (measuring || !grid.HasPercentColumn());
   OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
-  if (measuring && out.Width.Kind != skAbsolute && grid.HasPercentColumn())
+  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0)
     return HorizontalInsets() + std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
   return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
 }
