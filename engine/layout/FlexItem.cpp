@@ -112,9 +112,10 @@ float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TO
   const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
   const float measuredInsets = RenderItem->HorizontalInsets();
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
-  // and its size from the content holds its margins, paddings and borders at those.
+  // and its size from the content holds its margins, paddings and borders at those (unless the
+  // container is being measured itself: then its room is no width to take percentages of).
   RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
-  const float growth = RenderItem->HorizontalInsets() - measuredInsets;
+  const float growth = IsMeasuring(cb) ? 0 : RenderItem->HorizontalInsets() - measuredInsets;
   if (RenderItem->ContentWidthValue > 0) RenderItem->ContentWidthValue += growth;
   return used + growth;
 }

@@ -318,8 +318,10 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   const TOrvelCssProperties& css = CssOf(item);
   // An inline block of automatic width is sized from its content's measures and laid out once at
   // that width, as a float is: a layout in the room first would ask every inline block nested in
-  // it a second question, and the work would double per level.
-  if (css.Width.IsKeyword() && css.Display == dispInlineBlock) {
+  // it a second question, and the work would double per level. An inline flex or grid container
+  // likewise: laid out in the room, its percentage and fr sizes would take the room's shares.
+  if (css.Width.IsKeyword() &&
+      (css.Display == dispInlineBlock || css.Display == dispInlineFlex || css.Display == dispInlineGrid)) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
     ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);

@@ -571,6 +571,30 @@ TEST(RenderGrid, ShrinksToFitItsTracksContent) {
   }
 }
 
+// An inline flex or grid container of automatic width shrinks to fit its content like an inline
+// block: percentages and fr tracks inside it share the width found, not the line's room.
+TEST(RenderGrid, InlineContainersShrinkToFitTheirContent) {
+  struct Case {
+    const char* container;  // #c, inside a block 300 px wide, holding "aaaa" and "bb"
+    const char* box;        // of #c
+  };
+  const Case cases[] = {
+      {"display: inline-flex' class=pct '", "0 0 60 10"},
+      {"display: inline-grid; grid-template-columns: 1fr 30%", "0 0 60 10"},
+      {"display: inline-grid; grid-template-columns: 1fr 1fr", "0 0 80 10"},
+      {"display: inline-flex; flex-direction: column' class=pct '", "0 0 40 20"},
+      // Percentage paddings of the items count nothing while the container is measured.
+      {"display: inline-flex' class=pad '", "0 0 60 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 300px'><div id=c style='") + c.container +
+                                        "'><div>aaaa</div><div>bb</div></div></div>"),
+                         std::string(kFlexCss) + ".pct > div { width: 50% } .pad > div { padding-left: 10% }");
+    page.Layout();
+    EXPECT_EQ(page.Box("c"), c.box) << c.container;
+  }
+}
+
 TEST(RenderGrid, AlignsItemsAndSizesRowsByTheirContent) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=g><p id=a>a</p><p id=b>b</p><p id=c style='height: 100px'></p>"
