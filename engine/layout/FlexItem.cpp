@@ -232,8 +232,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   if (css.MinWidth.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
 
   const TOrvelCssLength& basis = css.FlexBasis;
-  const bool basisIsAuto =
-      basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0 || !ownLength(basis);
+  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0 || !ownLength(basis);
   const int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
   if (!basis.IsKeyword() && !basisIsAuto) {
     BaseSize = extras + basis.ResolvePercent(available);

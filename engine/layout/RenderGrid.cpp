@@ -350,8 +350,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
   }
   for (TOrvelGridTrack& track : ColumnTracks) {
     if (!track.IsMinMax) continue;
-    if (!track.MinSize.IsKeyword())
-      track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
+    if (!track.MinSize.IsKeyword()) track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
     if (!track.MaxSize.IsKeyword() && !IsFr(track.MaxSize))
       track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, percentBase));
   }

@@ -184,12 +184,11 @@ TEST(InlineLayout, PercentageIndentInBoxesThatShrinkToFit) {
   };
   const TCase cases[] = {
       // 10% of 70 moves "aaaa" 7 px in, and "bb" no longer fits beside it.
-      {"<div id=b style='float: left; text-indent: 10%'><span id=t>aaaa</span> bb</div>", "0 0 70 20",
-       "7 0 40 10"},
+      {"<div id=b style='float: left; text-indent: 10%'><span id=t>aaaa</span> bb</div>", "0 0 70 20", "7 0 40 10"},
       {"<span id=b style='display: inline-block; text-indent: 30%'><span id=t>aaaa</span></span>", "0 0 40 10",
        "12 0 40 10"},
-      {"<div style='display: flex'><div id=b style='text-indent: 10%'><span id=t>aaaa</span></div></div>",
-       "0 0 40 10", "4 0 40 10"},
+      {"<div style='display: flex'><div id=b style='text-indent: 10%'><span id=t>aaaa</span></div></div>", "0 0 40 10",
+       "4 0 40 10"},
   };
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 300px'>") + c.body + "</div>"));

@@ -236,8 +236,7 @@ TEST(RenderTable, PercentageColumnsMeasuredForTheirContent) {
       // "bbbbbbbb" takes its 80 px in the 70% left: 114.286 px, of which 30% (in whole pixels) for #a.
       {kFloat, "<td id=a style='width: 30%'>aa</td><td>bbbbbbbb</td>", "0 0 114.286 10", "0 0 34 10"},
       // The wider of the two at its half: 80 px is half of 160.
-      {kFloat, "<td id=a style='width: 50%'>aa</td><td style='width: 50%'>bbbbbbbb</td>", "0 0 160 10",
-       "0 0 80 10"},
+      {kFloat, "<td id=a style='width: 50%'>aa</td><td style='width: 50%'>bbbbbbbb</td>", "0 0 160 10", "0 0 80 10"},
       // No share left for the auto column: the float takes its room.
       {kFloat, "<td id=a style='width: 100%'>aa</td><td>bbbbbbbb</td>", "0 0 400 10", "0 0 320 10"},
       // In a cell or a flex item the maxima alone: 100 px, too narrow for 30% beside the 80 px word,
