@@ -557,6 +557,8 @@ TEST(RenderGrid, ShrinksToFitItsTracksContent) {
       {"1fr 2fr", "0 0 120 10", "40.00@0.00 80.00@40.00"},
       {"30px 1fr", "0 0 50 10", "30.00@0.00 20.00@30.00"},
       {"minmax(50px, 1fr) auto", "0 0 70 10", "50.00@0.00 20.00@50.00"},
+      // A minimum of its own below the content: the content sizes the track.
+      {"minmax(5px, 1fr) 1fr", "0 0 80 10", "40.00@0.00 40.00@40.00"},
       {"25% auto", "0 0 60 10", "15.00@0.00 20.00@15.00"},
   };
   for (const Case& c : cases) {
@@ -568,6 +570,32 @@ TEST(RenderGrid, ShrinksToFitItsTracksContent) {
     EXPECT_EQ(page.Box("f"), c.box) << c.columns;
     auto& grid = dynamic_cast<TOrvelRenderGrid&>(page.Item("g"));
     EXPECT_EQ(Tracks(grid.ColumnTracks), c.columnTracks) << c.columns;
+  }
+}
+
+// A grid measured for its narrowest content (here a flex item's automatic minimum, beside an item
+// that leaves it 10 px): plain fr tracks need their items' narrowest widths, without growing to a
+// common size per fr, and an fr track of minmax() with a minimum of its own needs only that.
+TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
+  struct Case {
+    const char* columns;  // of #g, whose items are "aaaa" and "bb"
+    const char* box;      // of #g
+  };
+  const Case cases[] = {
+      {"1fr 1fr", "0 0 60 10"},
+      {"1fr 2fr", "0 0 60 10"},
+      {"minmax(0, 1fr) minmax(0, 1fr)", "0 0 10 10"},
+      {"minmax(5px, 1fr) 1fr", "0 0 25 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='display: flex; width: 200px'><div id=g style='"
+                                                    "display: grid; grid-template-columns: ") +
+                                        c.columns +
+                                        "'><div>aaaa</div><div>bb</div></div>"
+                                        "<div style='flex: none; width: 190px'>c</div></div>"),
+                         kFlexCss);
+    page.Layout();
+    EXPECT_EQ(page.Box("g"), c.box) << c.columns;
   }
 }
 
