@@ -108,10 +108,16 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 }
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  RenderItem->ContentWidthValue = 0;  // only block boxes tell it
   const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
-  // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics.
+  const float measuredInsets = RenderItem->HorizontalInsets();
+  // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
+  // and its size from the content holds its margins, paddings and borders at those (unless the
+  // container is being measured itself: then its room is no width to take percentages of).
   RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
-  return used;
+  const float growth = IsMeasuring(cb) ? 0 : RenderItem->HorizontalInsets() - measuredInsets;
+  if (RenderItem->ContentWidthValue > 0) RenderItem->ContentWidthValue += growth;
+  return used + growth;
 }
 
 float TOrvelFlexItem::LayoutWidthFor(float outerWidth) const {
@@ -195,12 +201,22 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   TOrvelRenderItem& box = *RenderItem;
   const TOrvelCssProperties& css = box.Css();
   const float available = cb.InnerWidth.Value;
+  // The room that leaves the content none in a measuring pass, where percentages count 0.
+  box.CalcBoxMetrics(0);
   const float mainExtras = box.HorizontalInsets();
+  box.CalcBoxMetrics(available);
   const float extras = BoxSizingExtras();
   if (css.MarginLeft.IsKeyword()) MainStartMargin.Assign(0);
   if (css.MarginRight.IsKeyword()) MainEndMargin.Assign(0);
   CrossStartAuto = css.MarginTop.IsKeyword();
   CrossEndAuto = css.MarginBottom.IsKeyword();
+
+  // A measuring pass's room is not a width to take shares of: a percentage of it is no size of the
+  // item's own (its content's decides), no minimum and no maximum.
+  const bool measuring = IsMeasuring(cb);
+  const auto ownLength = [measuring](const TOrvelCssLength& length) {
+    return !length.IsKeyword() && !(measuring && DependsOnPercent(length));
+  };
 
   // The automatic minimum is the min-content width (a measuring layout with no room for content),
   // but never more than a width of the item's own; a box that clips its content has none.
@@ -208,24 +224,23 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   if (css.MinWidth.IsKeyword()) {
     minContent = MeasureAt(mainExtras, cb, fc);
     MinMainSize = IsScrollContainer(box) ? extras : *minContent;
-    if (!css.Width.IsKeyword()) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
+    if (ownLength(css.Width)) MinMainSize = std::min(MinMainSize, extras + css.Width.ResolvePercent(available));
   } else {
-    MinMainSize = extras + css.MinWidth.ResolvePercent(available);
+    MinMainSize = extras + (ownLength(css.MinWidth) ? css.MinWidth.ResolvePercent(available) : 0);
   }
-  if (!css.MaxWidth.IsKeyword()) MaxMainSize.Assign(extras + css.MaxWidth.ResolvePercent(available));
+  if (ownLength(css.MaxWidth)) MaxMainSize.Assign(extras + css.MaxWidth.ResolvePercent(available));
   if (css.MinWidth.IsKeyword()) MaxMainSize.LimitMax(MinMainSize);
 
   const TOrvelCssLength& basis = css.FlexBasis;
-  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0;
+  const bool basisIsAuto = basis.IsKeyword() ? basis.Keyword() == fbAuto : basis.Value() < 0 || !ownLength(basis);
   const int32_t keyword = basis.IsKeyword() ? basis.Keyword() : fbAuto;
   if (!basis.IsKeyword() && !basisIsAuto) {
     BaseSize = extras + basis.ResolvePercent(available);
-  } else if (basisIsAuto && !css.Width.IsKeyword()) {
+  } else if (basisIsAuto && ownLength(css.Width)) {
     BaseSize = extras + css.Width.ResolvePercent(available);
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own
     // limits bound its hypothetical size, not its base size.
-    box.ContentWidthValue = 0;  // only block boxes tell it
     const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
     BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
   } else if (keyword == fbMinContent) {

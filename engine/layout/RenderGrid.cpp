@@ -114,7 +114,6 @@ TOrvelGridTrack* SingleTrack(std::vector<TOrvelGridTrack>& tracks, int32_t first
   return &tracks[static_cast<size_t>(first)];
 }
 
-bool IsContentSized(const TOrvelGridTrack* track) { return track != nullptr && track->Size.IsKeyword(); }
 bool IsContentSizedRow(const TOrvelGridTrack* track) {
   return track != nullptr && (track->Size.IsKeyword() || IsFr(track->Size));
 }
@@ -294,11 +293,28 @@ float TOrvelRenderGrid::SpanSize(const std::vector<TOrvelGridTrack>& tracks, int
   return size;
 }
 
+bool TOrvelRenderGrid::IsContentSized(const TOrvelGridTrack* track) const {
+  if (track == nullptr) return false;
+  if (track->Size.IsKeyword()) return true;
+  if (!MeasuringColumns) return false;
+  if (track->Size.Units() == cssUnitsPercentage) return true;
+  // An fr track of a minmax() with a minimum of its own keeps that minimum for the narrowest
+  // content; a plain fr track's minimum is its items' content.
+  return IsFr(track->Size) && (!track->IsMinMax || track->MinSize.IsKeyword() || !MeasuringMinContent);
+}
+
 void TOrvelRenderGrid::SizeColumnTracks(float available) {
+  // A measuring pass's room is not a width to take shares of: percentages count as nothing there,
+  // and fr and percentage tracks keep what their items measured.
+  const float percentBase = MeasuringColumns ? 0 : available;
   float fixed = 0;
   float fr = 0;
   for (TOrvelGridTrack& track : ColumnTracks) {
-    if (track.IsMinMax) {
+    if (!track.Size.IsKeyword() && IsContentSized(&track)) {
+      if (track.IsMinMax && !track.MinSize.IsKeyword())
+        track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
+      fixed += track.BaseSize;
+    } else if (track.IsMinMax) {
       if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, available);
       if (IsFr(track.MaxSize)) {
         fr += track.MaxSize.Value();
@@ -320,6 +336,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
   if (fr > 0) {
     const float unit = FrUnit(fr, free);
     for (TOrvelGridTrack& track : ColumnTracks) {
+      if (IsContentSized(&track)) continue;
       if (track.IsMinMax && IsFr(track.MaxSize)) {
         track.BaseSize = std::max(track.BaseSize, track.MaxSize.Value() * unit);
       } else if (!track.IsMinMax && IsFr(track.Size)) {
@@ -329,23 +346,46 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
   }
   for (TOrvelGridTrack& track : ColumnTracks) {
     if (!track.IsMinMax) continue;
-    if (!track.MinSize.IsKeyword()) track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, available));
+    if (!track.MinSize.IsKeyword()) track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
     if (!track.MaxSize.IsKeyword() && !IsFr(track.MaxSize))
-      track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, available));
+      track.BaseSize = std::min(track.BaseSize, TrackLength(track.MaxSize, percentBase));
   }
   SetOffsets(ColumnTracks, gap);
+}
+
+void TOrvelRenderGrid::KeepFrProportions() {
+  // Measured for their widest content, the fr tracks keep their factors' proportions: each takes its
+  // factor times the largest size per fr that one of them needs for its items.
+  float perFr = 0;
+  for (const TOrvelGridTrack& track : ColumnTracks)
+    if (IsFr(track.Size)) perFr = std::max(perFr, track.BaseSize / std::max(track.Size.Value(), 1.0f));
+  for (TOrvelGridTrack& track : ColumnTracks)
+    if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, perFr * track.Size.Value());
+  SetOffsets(ColumnTracks, ColumnGap());
 }
 
 void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   const float gap = ColumnGap();
   TSpanSizeMemo columnSpans(ColumnTracks);
+  // The fr and percentage columns a measuring pass sizes by their content: whether their first item
+  // was measured (a minimum of their own may have given them a size already).
+  std::vector<bool> measured(ColumnTracks.size(), false);
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
     TOrvelRenderItem& box = *item->RenderItem;
     const TOrvelGridArea& area = item->Area;
     TOrvelGridTrack* column = SingleTrack(ColumnTracks, area.ColumnStart, area.ColumnEnd);
     TOrvelGridTrack* row = SingleTrack(RowTracks, area.RowStart, area.RowEnd);
+    bool first = false;
+    if (IsContentSized(column)) {
+      if (column->Size.IsKeyword()) {
+        first = column->BaseSize == 0;
+      } else {
+        first = !measured[static_cast<size_t>(area.ColumnStart)];
+        measured[static_cast<size_t>(area.ColumnStart)] = true;
+      }
+    }
     float outerWidth = 0;
-    if (IsContentSized(column) && column->BaseSize == 0) {
+    if (first) {
       // The first item of an automatically sized column gives it its shrink-to-fit width.
       outerWidth = box.MeasuringLayout(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
     } else {
@@ -425,12 +465,15 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     availableHeight = cb.MinHeight.Value;
   }
 
+  MeasuringColumns = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  MeasuringMinContent = MeasuringColumns && availableWidth <= 0;
   CollectItems();
   BuildTracks();
   PlaceItems();
   SizeColumnTracks(availableWidth);
   SizeTracksFromItems(cb, fc);
   SizeColumnTracks(availableWidth);
+  if (MeasuringColumns && !MeasuringMinContent) KeepFrProportions();
   SizeRowTracks(availableHeight, heightIsAuto);
 
   // Each item in its area. A stretched item is laid out at its own height first, so that its row

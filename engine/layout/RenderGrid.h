@@ -55,6 +55,17 @@ class TOrvelRenderGrid : public TOrvelRenderBlock {
   float RowGap() const;
   // Appends auto tracks until both lists reach the area's ends.
   void AddTracks(const TOrvelGridArea& area);
+  // The column track takes its size from its items' content: an auto track always, and in a
+  // measuring pass also a track that would take a share of the room (a percentage or fr).
+  bool IsContentSized(const TOrvelGridTrack* track) const;
+  // After the measuring pass's columns took their items' widths: fr tracks in their factors' proportions.
+  void KeepFrProportions();
+
+  // The layout is a measuring pass: its room is no width to share out, the content's widths are asked.
+  bool MeasuringColumns = false;
+  // ... and the narrowest of them (a pass without room for content): fr tracks then keep their
+  // minimums and grow no further.
+  bool MeasuringMinContent = false;
 };
 
 }  // namespace orvel

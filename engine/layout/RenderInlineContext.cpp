@@ -7,6 +7,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/dom/HtmlTag.h"
 #include "engine/layout/RenderInline.h"
 
 namespace orvel {
@@ -28,6 +29,13 @@ bool StartsInsideMarkerList(const TOrvelRenderItem& box) {
       return false;
   }
   return false;
+}
+
+// The box was made to hold a run of inline content that comes after other boxes of its parent.
+bool FollowsBlockSibling(const TOrvelRenderItem& box) {
+  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  return tag != nullptr && tag->IsAnonymous() && box.Parent != nullptr && !box.Parent->Children.empty() &&
+         box.Parent->Children.front().get() != &box;
 }
 
 bool HasNoSides(const TOrvelMargins& sides) {
@@ -310,8 +318,10 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   const TOrvelCssProperties& css = CssOf(item);
   // An inline block of automatic width is sized from its content's measures and laid out once at
   // that width, as a float is: a layout in the room first would ask every inline block nested in
-  // it a second question, and the work would double per level.
-  if (css.Width.IsKeyword() && css.Display == dispInlineBlock) {
+  // it a second question, and the work would double per level. An inline flex or grid container
+  // likewise: laid out in the room, its percentage and fr sizes would take the room's shares.
+  if (css.Width.IsKeyword() &&
+      (css.Display == dispInlineBlock || css.Display == dispInlineFlex || css.Display == dispInlineGrid)) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
     ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
@@ -380,7 +390,14 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
 
 float TOrvelRenderInlineContext::FirstLineIndent() const {
   const TOrvelCssProperties& css = Css();
-  float indent = css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
+  // The indent belongs to the first line of the element. A block made to hold the text after a
+  // block-level child inherits the indent, but its first line is not the element's first.
+  // A measuring pass asks for the content's own widths: a percentage of the width being measured
+  // counts as nothing there (against the pass's unbounded room it would fill any box that shrinks
+  // to fit), and the layout at the width found indents by it.
+  const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  float indent =
+      FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(measuring ? 0 : FContainingBlock.Width.Value);
   if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
   return indent;
 }

@@ -34,6 +34,27 @@ bool IsRowGroupDisplay(uint8_t display) {
   return display == dispTableRowGroup || display == dispTableHeaderGroup || display == dispTableFooterGroup;
 }
 
+// The width at which the columns hold their maxima when some have percentage widths: each
+// percentage column's maximum at its share of the width, the other columns' maxima in the share
+// left over (without any share left, as much as a measuring pass has room for).
+float PercentColumnsMaxWidth(const TOrvelTableGrid& grid) {
+  float percent = 0;
+  float others = 0;
+  float width = 0;
+  for (const TOrvelTableColumn& column : grid.Columns()) {
+    if (!column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage) {
+      const float share = column.CssWidth.Value() * static_cast<float>(column.Span);
+      percent += share;
+      if (share > 0) width = std::max(width, column.MaxWidth * 100 / share);
+    } else {
+      others += column.MaxWidth;
+    }
+  }
+  if (others > 0)
+    width = std::max(width, percent < 100 ? others * 100 / (100 - percent) : TOrvelRenderItem::kMaxContentRoom);
+  return width;
+}
+
 // A length that is neither a keyword nor a percentage.
 bool IsFixedLength(const TOrvelCssLength& length) {
   return !length.IsKeyword() && length.Units() != cssUnitsPercentage;
@@ -432,9 +453,15 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   Pos.Y = y + TopInsets();
   Pos.Width = tableWidth;
   Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
-  // A table that may shrink answers no more than its columns' maxima need.
-  const bool shrinks = out.Width.Kind != skAbsolute && !grid.HasPercentColumn();
+  // A table that may shrink answers no more than its columns' maxima need. Measured for its
+  // content, one with percentage columns does too, for a share of the measuring pass's unbounded
+  // room would fill every box around it: a box that shrinks to fit it (a float, an inline-block)
+  // gets the width at which its maxima hold at their shares, as the browser's; a cell, a flex or a
+  // grid item the maxima alone, as the browser's too.
+  const bool shrinks = out.Width.Kind != skAbsolute && (measuring || !grid.HasPercentColumn());
   OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
+  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0)
+    return HorizontalInsets() + std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
   return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
 }
 

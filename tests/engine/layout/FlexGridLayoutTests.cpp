@@ -248,6 +248,54 @@ TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   EXPECT_EQ(page.Box("b"), "280 0 120 10");
 }
 
+// An item's size from its content is measured with percentage margins and paddings at 0; its box
+// then takes them at their values against the container, and its size grows by them.
+TEST(RenderFlex, ContentSizeHoldsPercentageMarginsAndPaddings) {
+  struct TCase {
+    const char* item;  // style of #a, the first of two items in a 200 px row
+    const char* box;   // of #a
+  };
+  const TCase cases[] = {
+      {"padding-left: 10%", "0 0 30 10"},
+      {"margin-left: 10%", "20 0 10 10"},
+      {"padding: 0 5%; margin-right: 10%", "0 0 30 10"},
+      // The automatic minimum: the min-content width holds the padding too.
+      {"padding-left: 10%; flex: 0 1 300px", "0 0 30 10"},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c><p id=a style='") + c.item +
+                                        "'>x</p><p id=b style='flex: none; width: 190px'>y</p></div>"),
+                         std::string(kFlexCss) + "#c { display: flex; width: 200px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.box) << c.item;
+  }
+}
+
+// A row container that shrinks to fit (here in a float) is measured for its items' content: a
+// percentage of that measuring room is no basis, width, minimum or maximum of an item's own.
+TEST(RenderFlex, ShrinksToFitItsItemsContentBesidePercentages) {
+  struct TCase {
+    const char* item;  // style of #a ("aaaa"), beside an item "bb"
+    const char* box;   // of the float
+    const char* a;     // of #a
+  };
+  const TCase cases[] = {
+      {"flex: 1 1 50%", "0 0 60 10", "0 0 40 10"},
+      {"width: 50%", "0 0 60 10", "0 0 30 10"},
+      {"min-width: 50%", "0 0 60 10", "0 0 40 10"},
+      {"max-width: 50%", "0 0 60 10", "0 0 30 10"},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 300px'><div id=f style='float: left'>"
+                                                    "<div style='display: flex'><p id=a style='") +
+                                        c.item + "'>aaaa</p><p>bb</p></div></div></div>"),
+                         std::string(kFlexCss) + "p { margin: 0 }");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.box) << c.item;
+    EXPECT_EQ(page.Box("a"), c.a) << c.item;
+  }
+}
+
 TEST(RenderFlex, ColumnItemKeepsAPercentageWidth) {
   TLayoutTestPage page(
       LayoutTestHtml("<div id=c><p id=a style='width: 50%'>x</p></div>"),
@@ -491,6 +539,87 @@ TEST(RenderGrid, SizesTracks) {
     auto& grid = dynamic_cast<TOrvelRenderGrid&>(page.Item("g"));
     EXPECT_EQ(Tracks(grid.ColumnTracks), c.columns) << c.name;
     EXPECT_EQ(Tracks(grid.RowTracks), c.rows) << c.name;
+  }
+}
+
+// A grid that shrinks to fit (here in a float) is measured for its content: percentage and fr
+// tracks take what their items need, fr tracks in their factors' proportions, and the layout at the
+// width found shares it out.
+TEST(RenderGrid, ShrinksToFitItsTracksContent) {
+  struct Case {
+    const char* columns;  // grid-template-columns of #g, whose items are "aaaa" and "bb"
+    const char* box;      // of the float
+    const char* columnTracks;
+  };
+  const Case cases[] = {
+      {"50% 50%", "0 0 60 10", "30.00@0.00 30.00@30.00"},
+      {"1fr 1fr", "0 0 80 10", "40.00@0.00 40.00@40.00"},
+      {"1fr 2fr", "0 0 120 10", "40.00@0.00 80.00@40.00"},
+      {"30px 1fr", "0 0 50 10", "30.00@0.00 20.00@30.00"},
+      {"minmax(50px, 1fr) auto", "0 0 70 10", "50.00@0.00 20.00@50.00"},
+      // A minimum of its own below the content: the content sizes the track.
+      {"minmax(5px, 1fr) 1fr", "0 0 80 10", "40.00@0.00 40.00@40.00"},
+      {"25% auto", "0 0 60 10", "15.00@0.00 20.00@15.00"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml("<div style='width: 300px'><div id=f style='float: left'><div id=g><div>aaaa</div>"
+                       "<div>bb</div></div></div></div>"),
+        std::string(kFlexCss) + "#g { display: grid; grid-template-columns: " + c.columns + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.box) << c.columns;
+    auto& grid = dynamic_cast<TOrvelRenderGrid&>(page.Item("g"));
+    EXPECT_EQ(Tracks(grid.ColumnTracks), c.columnTracks) << c.columns;
+  }
+}
+
+// A grid measured for its narrowest content (here a flex item's automatic minimum, beside an item
+// that leaves it 10 px): plain fr tracks need their items' narrowest widths, without growing to a
+// common size per fr, and an fr track of minmax() with a minimum of its own needs only that.
+TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
+  struct Case {
+    const char* columns;  // of #g, whose items are "aaaa" and "bb"
+    const char* box;      // of #g
+  };
+  const Case cases[] = {
+      {"1fr 1fr", "0 0 60 10"},
+      {"1fr 2fr", "0 0 60 10"},
+      {"minmax(0, 1fr) minmax(0, 1fr)", "0 0 10 10"},
+      {"minmax(5px, 1fr) 1fr", "0 0 25 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='display: flex; width: 200px'><div id=g style='"
+                                                    "display: grid; grid-template-columns: ") +
+                                        c.columns +
+                                        "'><div>aaaa</div><div>bb</div></div>"
+                                        "<div style='flex: none; width: 190px'>c</div></div>"),
+                         kFlexCss);
+    page.Layout();
+    EXPECT_EQ(page.Box("g"), c.box) << c.columns;
+  }
+}
+
+// An inline flex or grid container of automatic width shrinks to fit its content like an inline
+// block: percentages and fr tracks inside it share the width found, not the line's room.
+TEST(RenderGrid, InlineContainersShrinkToFitTheirContent) {
+  struct Case {
+    const char* container;  // #c, inside a block 300 px wide, holding "aaaa" and "bb"
+    const char* box;        // of #c
+  };
+  const Case cases[] = {
+      {"display: inline-flex' class=pct '", "0 0 60 10"},
+      {"display: inline-grid; grid-template-columns: 1fr 30%", "0 0 60 10"},
+      {"display: inline-grid; grid-template-columns: 1fr 1fr", "0 0 80 10"},
+      {"display: inline-flex; flex-direction: column' class=pct '", "0 0 40 20"},
+      // Percentage paddings of the items count nothing while the container is measured.
+      {"display: inline-flex' class=pad '", "0 0 60 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 300px'><div id=c style='") + c.container +
+                                        "'><div>aaaa</div><div>bb</div></div></div>"),
+                         std::string(kFlexCss) + ".pct > div { width: 50% } .pad > div { padding-left: 10% }");
+    page.Layout();
+    EXPECT_EQ(page.Box("c"), c.box) << c.container;
   }
 }
 

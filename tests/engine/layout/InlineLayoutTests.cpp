@@ -161,6 +161,42 @@ TEST(InlineLayout, FirstLineIndents) {
   EXPECT_EQ(list.BoxText("p2"), "0 20 20 10");
 }
 
+TEST(InlineLayout, IndentOnlyOnTheElementsFirstLine) {
+  // Text around a block child goes into blocks of its own that inherit the indent; only the one that
+  // holds the element's first line is indented. The block child is an element of its own and indents
+  // its first line.
+  TInlinePage page(
+      Page("<div style='width: 200px; text-indent: 30px'><span id=a>aa</span><div style='width: 150px'>"
+           "<span id=b>bb</span></div><span id=c>cc</span><div></div><span id=d>dd</span></div>"));
+  EXPECT_EQ(page.BoxText("a"), "30 0 20 10");
+  EXPECT_EQ(page.BoxText("b"), "30 10 20 10");
+  EXPECT_EQ(page.BoxText("c"), "0 20 20 10");
+  EXPECT_EQ(page.BoxText("d"), "0 30 20 10");
+}
+
+// A box that shrinks to fit measures its content with a percentage indent at nothing, then indents
+// by the percentage of the width it found.
+TEST(InlineLayout, PercentageIndentInBoxesThatShrinkToFit) {
+  struct TCase {
+    const char* body;  // in a box 300 px wide
+    const char* box;   // of #b
+    const char* text;  // of #t
+  };
+  const TCase cases[] = {
+      // 10% of 70 moves "aaaa" 7 px in, and "bb" no longer fits beside it.
+      {"<div id=b style='float: left; text-indent: 10%'><span id=t>aaaa</span> bb</div>", "0 0 70 20", "7 0 40 10"},
+      {"<span id=b style='display: inline-block; text-indent: 30%'><span id=t>aaaa</span></span>", "0 0 40 10",
+       "12 0 40 10"},
+      {"<div style='display: flex'><div id=b style='text-indent: 10%'><span id=t>aaaa</span></div></div>", "0 0 40 10",
+       "4 0 40 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 300px'>") + c.body + "</div>"));
+    EXPECT_EQ(page.BoxText("b"), c.box) << c.body;
+    EXPECT_EQ(page.BoxText("t"), c.text) << c.body;
+  }
+}
+
 TEST(InlineLayout, AtomicInlinesTooWideBesideAFloatGoDown) {
   // Moved to where the floats leave room, and laid out there again: an auto width still shrinks to
   // the content.

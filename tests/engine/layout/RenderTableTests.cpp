@@ -225,6 +225,44 @@ constexpr std::string_view kDocumentCss = "html { font-size: 10px; line-height: 
 // column's width: at most twice in one table layout. A cell laid out at its column's width while
 // it was measured (a width of its own, a table of one column) keeps that layout, and cells of
 // plain words are measured without one: once.
+// A table with percentage columns measured for its content: in a box that shrinks to fit it (here a
+// float) at the width its columns' maxima need at their shares, in a cell or a flex item at its
+// maxima alone, as the browser does; the layout at that width gives each column its share.
+TEST(RenderTable, PercentageColumnsMeasuredForTheirContent) {
+  struct Case {
+    const char* around;  // the box around the table, up to "|"
+    const char* cells;   // of the one row of a table 100% wide
+    const char* table;   // its border box
+    const char* first;   // of #a
+  };
+  const char* const kFloat = "<div style='float: left'>|</div>";
+  const Case cases[] = {
+      // "bbbbbbbb" takes its 80 px in the 70% left: 114.286 px, of which 30% (in whole pixels) for #a.
+      {kFloat, "<td id=a style='width: 30%'>aa</td><td>bbbbbbbb</td>", "0 0 114.286 10", "0 0 34 10"},
+      // The wider of the two at its half: 80 px is half of 160.
+      {kFloat, "<td id=a style='width: 50%'>aa</td><td style='width: 50%'>bbbbbbbb</td>", "0 0 160 10", "0 0 80 10"},
+      // No share left for the auto column: the float takes its room.
+      {kFloat, "<td id=a style='width: 100%'>aa</td><td>bbbbbbbb</td>", "0 0 400 10", "0 0 320 10"},
+      // In a cell or a flex item the maxima alone: 100 px, too narrow for 30% beside the 80 px word,
+      // so the percentage column takes what is left.
+      {"<table><tr><td>|</td><td>c</td></tr></table>", "<td id=a style='width: 30%'>aa</td><td>bbbbbbbb</td>",
+       "0 0 100 10", "0 0 20 10"},
+      {"<div style='display: flex'><div>|</div><div style='flex: 1'>c</div></div>",
+       "<td id=a style='width: 30%'>aa</td><td>bbbbbbbb</td>", "0 0 100 10", "0 0 20 10"},
+  };
+  for (const Case& c : cases) {
+    const std::string_view around = c.around;
+    const size_t bar = around.find('|');
+    TLayoutTestPage page(LayoutTestHtml("<div style='width: 400px'>" + std::string(around.substr(0, bar)) +
+                                        "<table id=t style='width: 100%'><tr>" + c.cells + "</tr></table>" +
+                                        std::string(around.substr(bar + 1)) + "</div>"),
+                         kTableCss);
+    page.Layout();
+    EXPECT_EQ(page.Box("t"), c.table) << c.around << c.cells;
+    EXPECT_EQ(page.Box("a"), c.first) << c.around << c.cells;
+  }
+}
+
 TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   struct Case {
     const char* name;
