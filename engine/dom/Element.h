@@ -13,6 +13,7 @@
 // computed values, a block that alike elements share (a text node reads the block its parent's block
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -114,7 +115,58 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  using TRenderItemList = TOrvelCompactVector<TOrvelRenderItem*>;
+  // Mostly one box, which the node keeps in place of the pointer to a list: neither making nor
+  // tearing down the page's boxes then allocates or frees a list per node. A node with several
+  // boxes (an inline box across lines) keeps them in a pooled array.
+  class TRenderItemList {
+   public:
+    TRenderItemList() = default;
+    TRenderItemList(const TRenderItemList&) = delete;
+    TRenderItemList& operator=(const TRenderItemList&) = delete;
+    ~TRenderItemList() {
+      if (THeader* array = Array()) Free(array);
+    }
+
+    bool empty() const { return size() == 0; }
+    size_t size() const {
+      if (const THeader* array = Array()) return array->Size;
+      return FOne != nullptr ? 1 : 0;
+    }
+    TOrvelRenderItem* front() const { return *begin(); }
+    TOrvelRenderItem* const* begin() const {
+      if (const THeader* array = Array()) return Items(array);
+      return &FOne;
+    }
+    TOrvelRenderItem* const* end() const { return begin() + size(); }
+    void push_back(TOrvelRenderItem* item);
+    // Keeps an array for the next boxes.
+    void clear() {
+      if (THeader* array = Array())
+        array->Size = 0;
+      else
+        FOne = nullptr;
+    }
+
+   private:
+    // An array: this header, then Capacity pointers.
+    struct THeader {
+      uint32_t Size;
+      uint32_t Capacity;
+    };
+    static_assert(sizeof(THeader) % alignof(TOrvelRenderItem*) == 0);
+    static constexpr uintptr_t kArrayBit = 1;  // boxes are aligned: the low bit of a box is free
+    THeader* Array() const {
+      const auto bits = reinterpret_cast<uintptr_t>(FOne);
+      return (bits & kArrayBit) != 0 ? reinterpret_cast<THeader*>(bits & ~kArrayBit) : nullptr;
+    }
+    static TOrvelRenderItem** Items(const THeader* array) {
+      return reinterpret_cast<TOrvelRenderItem**>(const_cast<THeader*>(array) + 1);
+    }
+    static size_t Bytes(uint32_t capacity) { return sizeof(THeader) + capacity * sizeof(TOrvelRenderItem*); }
+    static void Free(THeader* array) { TOrvelNodePool::OfThread().Free(array, Bytes(array->Capacity)); }
+    // Null (no box), the one box, or the array's address with kArrayBit set.
+    TOrvelRenderItem* FOne = nullptr;
+  };
   const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
