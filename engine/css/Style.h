@@ -61,6 +61,15 @@ struct TOrvelStyleAllocator {
   TOrvelStyleAllocator(const TOrvelStyleAllocator<U>& other) : Pooled(other.Pooled) {}
   TOrvelStyleAllocator select_on_container_copy_construction() const { return {}; }
 
+  // Values are dropped by the hundred thousand when a page goes; most hold a keyword, a length or
+  // a colour, whose destructor has nothing to do.
+  template <class U>
+  void destroy(U* item) {
+    if constexpr (requires { item->Value.HoldsPlainPayload(); }) {
+      if (item->Value.HoldsPlainPayload()) return;
+    }
+    item->~U();
+  }
   T* allocate(size_t count) {
     if (!Pooled) return std::allocator<T>().allocate(count);
     return static_cast<T*>(TOrvelNodePool::OfThread().Allocate(count * sizeof(T)));

@@ -349,6 +349,50 @@ TEST(Style, EntriesLiveWhereTheBlockSays) {
   EXPECT_EQ(slotsHeld(), 0u) << "every slot went back with its block";
 }
 
+// Only values that own nothing may be dropped without their destructor: every kind that holds a
+// list, a text or tokens is destroyed (the leak check of the test run sees what is not).
+TEST(Style, ValuesThatOwnMemoryAreAlwaysDestroyed) {
+  struct Case {
+    const char* name;
+    void (*set)(TOrvelPropertyValue&);
+    bool plain;
+  };
+  const Case cases[] = {
+      {"none", [](TOrvelPropertyValue&) {}, true},
+      {"inherit", [](TOrvelPropertyValue& v) { v.SetInherit(false); }, true},
+      {"keyword", [](TOrvelPropertyValue& v) { v.SetKeyword(3, false); }, true},
+      {"length", [](TOrvelPropertyValue& v) { v.SetLength(TOrvelCssLength::Create(2, cssUnitsPx), false); }, true},
+      {"number", [](TOrvelPropertyValue& v) { v.SetNumber(0.5F, false); }, true},
+      {"color", [](TOrvelPropertyValue& v) { v.SetColor(TOrvelWebColor::Black(), true); }, true},
+      {"string", [](TOrvelPropertyValue& v) { v.SetString(std::string(40, 'x'), false); }, false},
+      {"int list", [](TOrvelPropertyValue& v) { v.SetIntList({1, 2, 3}, false); }, false},
+      {"length list", [](TOrvelPropertyValue& v) { v.SetLengthList({TOrvelCssLength::Create(1, cssUnitsPx)}, false); },
+       false},
+      {"string list", [](TOrvelPropertyValue& v) { v.SetStringList({std::string(40, 'y')}, false); }, false},
+      {"size list", [](TOrvelPropertyValue& v) { v.SetSizeList({TOrvelCssSize()}, false); }, false},
+  };
+  for (const Case& c : cases) {
+    TOrvelPropertyValue value;
+    c.set(value);
+    EXPECT_EQ(value.HoldsPlainPayload(), c.plain) << c.name;
+  }
+  // Blocks of both storages holding every kind, emptied by clearing, by a merge that replaces
+  // values and by going out of scope.
+  const std::string_view text =
+      "content: 'a long enough text to need memory of its own'; counter-reset: first 1 second 2; color: red;"
+      "background-position: 1px 2px, 3px 4px; background-size: 1px 2px, cover; width: 3px; --custom: a b c;"
+      "background-repeat: repeat-x, no-repeat; width: calc(1em + var(--custom))";
+  for (const TOrvelStyle::TStorage storage : {TOrvelStyle::stHeap, TOrvelStyle::stNodePool}) {
+    TOrvelStyle cleared(storage), replaced(storage), dropped(storage);
+    for (TOrvelStyle* style : {&cleared, &replaced, &dropped}) style->ParseDeclarationsText(text, "");
+    cleared.Clear();
+    TOrvelStyle other;
+    other.ParseDeclarationsText("content: 'another text long enough to need memory'; --custom: d", "");
+    replaced.MergeFrom(other);
+    EXPECT_EQ(DumpStyle(replaced).find("a long enough text"), std::string::npos);
+  }
+}
+
 TEST(Style, DeferredCalcWaitsForMetrics) {
   TOrvelStyle style;
   style.ParseDeclarationsText("width: calc(2em + 1px); height: calc(1ex); margin: calc(1vw) 0; min-width: 2em", "");
