@@ -1,6 +1,8 @@
 #include "engine/dom/Element.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -10,6 +12,7 @@
 #include "engine/css/MediaQuery.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"
+#include "engine/dom/ElText.h"
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
@@ -150,6 +153,28 @@ TOrvelCssProperties& TOrvelElement::MutableCss() {
 }
 
 TOrvelElement::~TOrvelElement() = default;
+
+void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
+  TOrvelNodePool& memory = node->FDocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
+  node->~TOrvelElement();
+  memory.Free(node, size);
+}
+
+void TOrvelElement::EndWithDocument() {
+  if (FTextValues && HoldsOnlyItsValues()) {
+    // Only the word and space node class makes text nodes, and it adds no member that owns more
+    // than a text that fits in the string itself or a transformed text.
+    const auto& text = static_cast<const TOrvelElText&>(*this);
+    const auto* bytes = reinterpret_cast<const std::byte*>(text.Text.data());
+    const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
+    if (text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
+        std::less<>()(bytes, inPlace + sizeof(text.Text))) {
+      Values.Reset();
+      return;
+    }
+  }
+  this->~TOrvelElement();
+}
 
 void TOrvelElement::TRenderItemList::push_back(TOrvelRenderItem* item) {
   static_assert(alignof(TOrvelRenderItem) > kArrayBit, "a box's low bit marks the array");
