@@ -105,10 +105,12 @@ class TOrvelDocument : public TOrvelFontCache {
                                TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
   // The element class of the tag without the host, the tag name or the attributes. Outside HTML
   // (inline SVG and MathML) only the svg element has a class of its own: a title, style, a or font
-  // there is a plain element that neither names the window nor styles the page.
+  // there is a plain element that neither names the window nor styles the page. Made in NodeMemory
+  // (MakeNode): the element goes before the document does, as every node of the document.
   std::unique_ptr<TOrvelElement> NewElementOfTag(std::string_view tagName, const TOrvelAttributeMap& attributes,
                                                  TOrvelHtmlNamespace ns);
   // A node of the document's own making: made with the arguments and the document, in NodeMemory.
+  // Like every node of the document it must be gone (registered, or deleted) before the document.
   template <class T, class... TArgs>
   std::unique_ptr<T> MakeNode(TArgs&&... args) {
     void* memory = NodeMemory.Allocate(sizeof(T));

@@ -63,7 +63,8 @@ TEST(Queries, SelectorsInParseOrder) {
 }
 
 // The nodes a document makes itself live in its node memory, which goes back whole with the
-// document; nodes made elsewhere (generated content, anonymous boxes) come from the thread's pool.
+// document; nodes made elsewhere (::before/::after elements and their words, anonymous boxes) come
+// from the thread's pool.
 // Whatever the nodes hold (long words, transformed texts, counters, children, several boxes, nodes
 // removed and awaiting release), nothing stays behind: the thread's pool counts no slot more and
 // the leak check of the test run finds nothing.
