@@ -78,6 +78,12 @@ class TOrvelNodePool {
   }
 
   size_t SlotsInUse() const { return InUse; }
+  // Gives every block back, slots in use or not: for an owner that has ended the life of every
+  // object it made here, so that they need no release one by one (a page that goes as a whole).
+  void ReleaseAll() {
+    InUse = 0;
+    Release(0);
+  }
   size_t Blocks() const { return FBlocks.size(); }
 
   // The calling thread's pool. Never destroyed: its kept blocks stay for whatever the thread still

@@ -10,9 +10,12 @@
 // The readers answer the payload of their own kind and a zero, empty or default value for any
 // other kind, so a caller may read without testing the kind first when zero is what it wants.
 // References and views that they hand out live as long as the value stays unchanged.
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -47,6 +50,9 @@ class TOrvelPropertyValue {
   bool HasVar() const { return FHasVar; }
   // A raw value (pvkTokens) whose calc() needs font or viewport metrics; parsed again with them.
   bool DeferredCalc() const { return FDeferredCalc; }
+  // The payload owns no memory (a keyword, length, number, colour or none): the value's destructor
+  // has nothing to do, and a block that frees many values may skip it.
+  bool HoldsPlainPayload() const { return Payload.valueless_by_exception() || kPlainPayloads[Payload.index()]; }
 
   int32_t Keyword() const { return Get<kKeyword>(0); }
   float Number() const { return Get<kNumber>(0.0F); }
@@ -91,6 +97,10 @@ class TOrvelPropertyValue {
                           kLengthList = pvkLengthList, kNumber = pvkNumber, kColor = pvkColor, kString = pvkString,
                           kStringList = pvkStringList, kSizeList = pvkSizeList, kTokens = pvkTokens;
   static_assert(std::variant_size_v<TPayload> == pvkTokens + 1, "one alternative per kind");
+  static constexpr auto kPlainPayloads = []<size_t... Kinds>(std::index_sequence<Kinds...>) {
+    return std::array<bool, sizeof...(Kinds)>{
+        std::is_trivially_destructible_v<std::variant_alternative_t<Kinds, TPayload>>...};
+  }(std::make_index_sequence<std::variant_size_v<TPayload>>());
 
   template <size_t Kind, typename T>
   T Get(T otherwise) const {

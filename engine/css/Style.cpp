@@ -180,7 +180,7 @@ void TOrvelStyle::MergeFrom(std::span<const TOrvelStyle* const> others) {
     FMayDefer = FMayDefer || other->FMayDefer;
   }
 
-  std::vector<TEntry> merged;
+  TEntryList merged(Entries.get_allocator());
   merged.reserve(count);
   const TEntry* const mine = Entries.data();
   const TEntry* const mineEnd = mine + Entries.size();

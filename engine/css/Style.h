@@ -17,9 +17,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/NodePool.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/CssKeywords.h"
@@ -40,6 +42,50 @@ class TOrvelPropertyIdSet {
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
 };
 
+// Where a block keeps its entries, chosen per block: the general heap, or the thread's node pool
+// for the blocks of elements, which a page makes and frees by the ten thousand on its own thread.
+// A style sheet's blocks outlive every page and may be read from other threads, so they stay on
+// the heap. A copy takes the heap; a move takes the storage along with the memory; an assignment
+// keeps the storage of the block assigned to.
+template <class T>
+struct TOrvelStyleAllocator {
+  using value_type = T;
+  using propagate_on_container_copy_assignment = std::false_type;
+  using propagate_on_container_move_assignment = std::false_type;
+  using propagate_on_container_swap = std::false_type;
+  using is_always_equal = std::false_type;
+
+  TOrvelStyleAllocator() = default;
+  explicit TOrvelStyleAllocator(bool pooled) : Pooled(pooled) {}
+  template <class U>
+  TOrvelStyleAllocator(const TOrvelStyleAllocator<U>& other) : Pooled(other.Pooled) {}
+  TOrvelStyleAllocator select_on_container_copy_construction() const { return {}; }
+
+  // Values are dropped by the hundred thousand when a page goes; most hold a keyword, a length or
+  // a colour, whose destructor has nothing to do.
+  template <class U>
+  void destroy(U* item) {
+    if constexpr (requires { item->Value.HoldsPlainPayload(); }) {
+      if (item->Value.HoldsPlainPayload()) return;
+    }
+    item->~U();
+  }
+  T* allocate(size_t count) {
+    if (!Pooled) return std::allocator<T>().allocate(count);
+    return static_cast<T*>(TOrvelNodePool::OfThread().Allocate(count * sizeof(T)));
+  }
+  void deallocate(T* memory, size_t count) {
+    if (!Pooled) return std::allocator<T>().deallocate(memory, count);
+    TOrvelNodePool::OfThread().Free(memory, count * sizeof(T));
+  }
+  template <class U>
+  bool operator==(const TOrvelStyleAllocator<U>& other) const {
+    return Pooled == other.Pooled;
+  }
+
+  bool Pooled = false;
+};
+
 class TOrvelStyle {
  public:
   // The most tracks a grid template may hold, repeat() included; a longer template is refused.
@@ -51,6 +97,13 @@ class TOrvelStyle {
     int32_t Id = 0;
     TOrvelPropertyValue Value;
   };
+  using TEntryList = std::vector<TEntry, TOrvelStyleAllocator<TEntry>>;
+
+  // Says where the block keeps its entries (see TOrvelStyleAllocator); the heap by default.
+  enum TStorage : uint8_t { stHeap, stNodePool };
+  TOrvelStyle() = default;
+  explicit TOrvelStyle(TStorage storage) : Entries(TOrvelStyleAllocator<TEntry>(storage == stNodePool)) {}
+  bool IsPooled() const { return Entries.get_allocator().Pooled; }
 
   // Every stored value, in ascending id order.
   std::span<const TEntry> Properties() const { return Entries; }
@@ -209,7 +262,7 @@ class TOrvelStyle {
   template <typename Predicate>
   std::vector<int32_t> IdsWhere(Predicate predicate) const;
 
-  std::vector<TEntry> Entries;  // ascending id, one entry per id
+  TEntryList Entries;  // ascending id, one entry per id
   // One bit per predefined property id (the ids of the known properties): set when Entries holds it.
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> FPresent{};
   // Per word of FPresent, the number of entries of known ids in the words before it: the index of

@@ -29,11 +29,11 @@ constexpr std::string_view kTextInputTypes = "text;password;search;email;url;tel
 std::unique_ptr<TOrvelElement> NewInputElement(TOrvelDocument* document, const TOrvelAttributeMap& attributes) {
   const auto found = attributes.find("type");
   const std::string type = found != attributes.end() ? AsciiLowerCase(found->second) : std::string();
-  if (type == "checkbox") return std::make_unique<TOrvelElCheckbox>(document);
-  if (type == "radio") return std::make_unique<TOrvelElRadio>(document);
-  if (type.empty() || InList(type, kTextInputTypes)) return std::make_unique<TOrvelElTextInput>(document);
-  if (type == "submit" || type == "button" || type == "reset") return std::make_unique<TOrvelElInputButton>(document);
-  return std::make_unique<TOrvelHtmlTag>(document);
+  if (type == "checkbox") return document->MakeNode<TOrvelElCheckbox>();
+  if (type == "radio") return document->MakeNode<TOrvelElRadio>();
+  if (type.empty() || InList(type, kTextInputTypes)) return document->MakeNode<TOrvelElTextInput>();
+  if (type == "submit" || type == "button" || type == "reset") return document->MakeNode<TOrvelElInputButton>();
+  return document->MakeNode<TOrvelHtmlTag>();
 }
 
 }  // namespace
@@ -43,9 +43,15 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
 
 TOrvelDocument::~TOrvelDocument() {
   RootItem.reset();
-  DeferredReleases.clear();
-  GeneratedElements.clear();
-  Elements.clear();
+  // The whole page goes: the nodes in the node memory end their lives without a release each (the
+  // page's word and space nodes without their destructors), and the memory goes back at once.
+  for (auto* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
+    for (std::unique_ptr<TOrvelElement>& node : *nodes) {
+      if (node != nullptr && node->InDocumentMemory()) node.release()->EndWithDocument();
+    }
+    nodes->clear();
+  }
+  NodeMemory.ReleaseAll();
   if (Container == nullptr) return;
   for (const auto& [key, item] : FontCache) {
     if (item.Font != 0) Container->ReleaseFont(item.Font);
@@ -158,9 +164,9 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
         Container->SplitText(node.Data,
                              [&](std::string_view piece, bool isSpace) { AddTextPiece(piece, isSpace, list); });
       } else if (space) {
-        list.push_back(AddElement(std::make_unique<TOrvelElSpace>(node.Data, this)));
+        list.push_back(AddElement(MakeNode<TOrvelElSpace>(node.Data)));
       } else {
-        list.push_back(AddElement(std::make_unique<TOrvelElText>(node.Data, this)));
+        list.push_back(AddElement(MakeNode<TOrvelElText>(node.Data)));
       }
       break;
     }
@@ -168,9 +174,9 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
     case TOrvelHtmlNodeKind::nkCData: {
       std::unique_ptr<TOrvelElement> made;
       if (node.Kind == TOrvelHtmlNodeKind::nkComment)
-        made = std::make_unique<TOrvelElComment>(this);
+        made = MakeNode<TOrvelElComment>();
       else
-        made = std::make_unique<TOrvelElCData>(this);
+        made = MakeNode<TOrvelElCData>();
       made->AppendData(node.Data);
       list.push_back(AddElement(std::move(made)));
       break;
@@ -182,9 +188,9 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
 
 void TOrvelDocument::AddTextPiece(std::string_view text, bool isSpace, std::vector<TOrvelElement*>& list) {
   if (isSpace)
-    list.push_back(AddElement(std::make_unique<TOrvelElSpace>(text, this)));
+    list.push_back(AddElement(MakeNode<TOrvelElSpace>(text)));
   else
-    list.push_back(AddElement(std::make_unique<TOrvelElText>(text, this)));
+    list.push_back(AddElement(MakeNode<TOrvelElText>(text)));
 }
 
 TOrvelElement* TOrvelDocument::CreateElement(std::string_view tagName, const TOrvelAttributeMap& attributes,
@@ -201,66 +207,66 @@ std::unique_ptr<TOrvelElement> TOrvelDocument::NewElementOfTag(std::string_view 
                                                                const TOrvelAttributeMap& attributes,
                                                                TOrvelHtmlNamespace ns) {
   if (ns != TOrvelHtmlNamespace::nsHtml) {
-    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "svg") return std::make_unique<TOrvelElSvg>(this);
+    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "svg") return MakeNode<TOrvelElSvg>();
     // An SVG style element feeds the page's author sheet as an HTML one does. Every other foreign
     // element is plain: an SVG title is no caption of the window, an SVG a no link of the page.
-    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "style") return std::make_unique<TOrvelElStyle>(this);
-    return std::make_unique<TOrvelHtmlTag>(this);
+    if (ns == TOrvelHtmlNamespace::nsSvg && tagName == "style") return MakeNode<TOrvelElStyle>();
+    return MakeNode<TOrvelHtmlTag>();
   }
   switch (InternName(tagName)) {
     case osid_br:
-      return std::make_unique<TOrvelElBreak>(this);
+      return MakeNode<TOrvelElBreak>();
     case osid_p:
-      return std::make_unique<TOrvelElPara>(this);
+      return MakeNode<TOrvelElPara>();
     case osid_img:
-      return std::make_unique<TOrvelElImage>(this);
+      return MakeNode<TOrvelElImage>();
     case osid_table:
-      return std::make_unique<TOrvelElTable>(this);
+      return MakeNode<TOrvelElTable>();
     case osid_td:
     case osid_th:
-      return std::make_unique<TOrvelElTd>(this);
+      return MakeNode<TOrvelElTd>();
     case osid_link:
-      return std::make_unique<TOrvelElLink>(this);
+      return MakeNode<TOrvelElLink>();
     case osid_title:
-      return std::make_unique<TOrvelElTitle>(this);
+      return MakeNode<TOrvelElTitle>();
     case osid_a:
-      return std::make_unique<TOrvelElAnchor>(this);
+      return MakeNode<TOrvelElAnchor>();
     case osid_tr:
-      return std::make_unique<TOrvelElTr>(this);
+      return MakeNode<TOrvelElTr>();
     case osid_style:
-      return std::make_unique<TOrvelElStyle>(this);
+      return MakeNode<TOrvelElStyle>();
     case osid_base:
-      return std::make_unique<TOrvelElBase>(this);
+      return MakeNode<TOrvelElBase>();
     case osid_body:
-      return std::make_unique<TOrvelElBody>(this);
+      return MakeNode<TOrvelElBody>();
     case osid_hr:
-      return std::make_unique<TOrvelElHr>(this);
+      return MakeNode<TOrvelElHr>();
     case osid_svg:
-      return std::make_unique<TOrvelElSvg>(this);
+      return MakeNode<TOrvelElSvg>();
     case osid_div:
-      return std::make_unique<TOrvelElDiv>(this);
+      return MakeNode<TOrvelElDiv>();
     case osid_script:
-      return std::make_unique<TOrvelElScript>(this);
+      return MakeNode<TOrvelElScript>();
     case osid_font:
-      return std::make_unique<TOrvelElFont>(this);
+      return MakeNode<TOrvelElFont>();
     case osid_ol:
-      return std::make_unique<TOrvelElOl>(this);
+      return MakeNode<TOrvelElOl>();
     case osid_ul:
-      return std::make_unique<TOrvelElUl>(this);
+      return MakeNode<TOrvelElUl>();
     case osid_details:
-      return std::make_unique<TOrvelElDetails>(this);
+      return MakeNode<TOrvelElDetails>();
     case osid_summary:
-      return std::make_unique<TOrvelElSummary>(this);
+      return MakeNode<TOrvelElSummary>();
     case osid_label:
-      return std::make_unique<TOrvelElLabel>(this);
+      return MakeNode<TOrvelElLabel>();
     case osid_button:
-      return std::make_unique<TOrvelElButton>(this);
+      return MakeNode<TOrvelElButton>();
     case osid_textarea:
-      return std::make_unique<TOrvelElTextArea>(this);
+      return MakeNode<TOrvelElTextArea>();
     case osid_input:
       return NewInputElement(this, attributes);
     default:
-      return std::make_unique<TOrvelHtmlTag>(this);
+      return MakeNode<TOrvelHtmlTag>();
   }
 }
 

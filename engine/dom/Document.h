@@ -33,6 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/FontFace.h"
@@ -104,9 +105,25 @@ class TOrvelDocument : public TOrvelFontCache {
                                TOrvelHtmlNamespace ns = TOrvelHtmlNamespace::nsHtml);
   // The element class of the tag without the host, the tag name or the attributes. Outside HTML
   // (inline SVG and MathML) only the svg element has a class of its own: a title, style, a or font
-  // there is a plain element that neither names the window nor styles the page.
+  // there is a plain element that neither names the window nor styles the page. Made in NodeMemory
+  // (MakeNode): the element goes before the document does, as every node of the document.
   std::unique_ptr<TOrvelElement> NewElementOfTag(std::string_view tagName, const TOrvelAttributeMap& attributes,
                                                  TOrvelHtmlNamespace ns);
+  // A node of the document's own making: made with the arguments and the document, in NodeMemory.
+  // Like every node of the document it must be gone (registered, or deleted) before the document.
+  template <class T, class... TArgs>
+  std::unique_ptr<T> MakeNode(TArgs&&... args) {
+    void* memory = NodeMemory.Allocate(sizeof(T));
+    T* node;
+    try {
+      node = ::new (memory) T(std::forward<TArgs>(args)..., this);
+    } catch (...) {
+      NodeMemory.Free(memory, sizeof(T));
+      throw;
+    }
+    node->SetInDocumentMemory();
+    return std::unique_ptr<T>(node);
+  }
   // The text splitter's piece: a word node or, for white space, a space node; registered and
   // appended to list.
   void AddTextPiece(std::string_view text, bool isSpace, std::vector<TOrvelElement*>& list);
@@ -269,6 +286,9 @@ class TOrvelDocument : public TOrvelFontCache {
   uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
   TOrvelUsedSelectorLists UsedSelectorLists;             // the matched-selector lists the elements share
   TOrvelStyleSharing StyleSharing;                       // computed-value blocks by their inputs; outlives the elements
+  // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
+  // without a release per node; declared before the lists of nodes, so that it outlives them.
+  TOrvelNodePool NodeMemory;
   std::vector<std::unique_ptr<TOrvelElement>> Elements;  // registered nodes
   std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after and their content
   std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release

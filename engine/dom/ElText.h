@@ -18,6 +18,9 @@
 
 namespace orvel {
 
+// A class derived from it adds no member that owns memory: a document going as a whole ends a
+// text node's life without its destructors when the node holds nothing but its values link and a
+// short text (TOrvelElement::EndWithDocument).
 class TOrvelElText : public TOrvelElement {
  public:
   TOrvelElText(std::string_view text, TOrvelDocument* document);
@@ -54,7 +57,7 @@ class TOrvelElText : public TOrvelElement {
   std::string QuotedText() const;
 };
 
-class TOrvelElSpace : public TOrvelElText {
+class TOrvelElSpace final : public TOrvelElText {
  public:
   using TOrvelElText::TOrvelElText;
 

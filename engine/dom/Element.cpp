@@ -1,6 +1,8 @@
 #include "engine/dom/Element.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <unordered_map>
 
@@ -10,6 +12,7 @@
 #include "engine/css/MediaQuery.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"
+#include "engine/dom/ElText.h"
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
@@ -150,6 +153,48 @@ TOrvelCssProperties& TOrvelElement::MutableCss() {
 }
 
 TOrvelElement::~TOrvelElement() = default;
+
+void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
+  TOrvelNodePool& memory = node->FDocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
+  node->~TOrvelElement();
+  memory.Free(node, size);
+}
+
+void TOrvelElement::EndWithDocument() {
+  if (FTextValues && HoldsOnlyItsValues()) {
+    // Only the word and space node class makes text nodes, and it adds no member that owns more
+    // than a text that fits in the string itself or a transformed text.
+    const auto& text = static_cast<const TOrvelElText&>(*this);
+    const auto* bytes = reinterpret_cast<const std::byte*>(text.Text.data());
+    const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
+    if (text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
+        std::less<>()(bytes, inPlace + sizeof(text.Text))) {
+      Values.Reset();
+      return;
+    }
+  }
+  this->~TOrvelElement();
+}
+
+void TOrvelElement::TRenderItemList::push_back(TOrvelRenderItem* item) {
+  static_assert(alignof(TOrvelRenderItem) > kArrayBit, "a box's low bit marks the array");
+  THeader* array = Array();
+  if (array == nullptr && FOne == nullptr && item != nullptr) {
+    FOne = item;
+    return;
+  }
+  if (array == nullptr || array->Size == array->Capacity) {
+    const uint32_t capacity = array != nullptr ? array->Capacity * 2 : 2;
+    auto* grown = static_cast<THeader*>(TOrvelNodePool::OfThread().Allocate(Bytes(capacity)));
+    grown->Capacity = capacity;
+    grown->Size = static_cast<uint32_t>(size());
+    std::copy(begin(), end(), Items(grown));
+    if (array != nullptr) Free(array);
+    array = grown;
+    FOne = reinterpret_cast<TOrvelRenderItem*>(reinterpret_cast<uintptr_t>(array) | kArrayBit);
+  }
+  Items(array)[array->Size++] = item;
+}
 
 bool TOrvelElement::IsInFlow() const {
   return Css->Position != posAbsolute && Css->Position != posFixed && Css->Display != dispNone;

@@ -13,8 +13,10 @@
 // computed values, a block that alike elements share (a text node reads the block its parent's block
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,8 +69,12 @@ class TOrvelElement {
   // A CSS counter opened on a node: the counter name's string id and its value.
   using TCounter = std::pair<int32_t, int32_t>;
 
-  // Elements and text nodes come and go by the page: from the node pool.
-  ORVEL_POOLED_NODE
+  // Elements and text nodes come and go by the page: from the thread's node pool, or from their
+  // document's node memory when the document makes them (TOrvelDocument::MakeNode), which goes back
+  // whole with the document. Delete gives the memory back to where it came from.
+  static void* operator new(size_t size) { return TOrvelNodePool::OfThread().Allocate(size); }
+  static void operator delete(void* memory, size_t size) { TOrvelNodePool::OfThread().Free(memory, size); }
+  static void operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size);
   explicit TOrvelElement(TOrvelDocument* document);
   virtual ~TOrvelElement();
   TOrvelElement(const TOrvelElement&) = delete;
@@ -89,6 +95,14 @@ class TOrvelElement {
   // The child list's memory comes from the node pool: a page has one per element, all freed together.
   using TChildList = std::vector<TOrvelElement*, TOrvelPoolAllocator<TOrvelElement*>>;
   const TChildList& GetChildren() const { return Children; }
+  // The node's memory is its document's node memory (only TOrvelDocument::MakeNode says so).
+  void SetInDocumentMemory() { FDocumentMemory = Document != nullptr; }
+  bool InDocumentMemory() const { return FDocumentMemory; }
+  // For a document that goes as a whole, on a node in its node memory: ends the node's life and
+  // leaves the memory to go with the document's. A word or space node that holds nothing but its
+  // link to its values (a page's usual one) only gives that link up: its destructors would have
+  // nothing to free.
+  void EndWithDocument();
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
@@ -114,7 +128,60 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  using TRenderItemList = TOrvelCompactVector<TOrvelRenderItem*>;
+  // Mostly one box, which the node keeps in place of the pointer to a list: neither making nor
+  // tearing down the page's boxes then allocates or frees a list per node. A node with several
+  // boxes (an inline box across lines) keeps them in a pooled array.
+  class TRenderItemList {
+   public:
+    TRenderItemList() = default;
+    TRenderItemList(const TRenderItemList&) = delete;
+    TRenderItemList& operator=(const TRenderItemList&) = delete;
+    ~TRenderItemList() {
+      if (THeader* array = Array()) Free(array);
+    }
+
+    bool empty() const { return size() == 0; }
+    size_t size() const {
+      if (const THeader* array = Array()) return array->Size;
+      return FOne != nullptr ? 1 : 0;
+    }
+    TOrvelRenderItem* front() const { return *begin(); }
+    TOrvelRenderItem* const* begin() const {
+      if (const THeader* array = Array()) return Items(array);
+      return &FOne;
+    }
+    TOrvelRenderItem* const* end() const { return begin() + size(); }
+    void push_back(TOrvelRenderItem* item);
+    // The boxes are in an array of their own (even an empty one after a clear).
+    bool HoldsArray() const { return Array() != nullptr; }
+    // Keeps an array for the next boxes.
+    void clear() {
+      if (THeader* array = Array())
+        array->Size = 0;
+      else
+        FOne = nullptr;
+    }
+
+   private:
+    // An array: this header, then Capacity pointers.
+    struct THeader {
+      uint32_t Size;
+      uint32_t Capacity;
+    };
+    static_assert(sizeof(THeader) % alignof(TOrvelRenderItem*) == 0);
+    static constexpr uintptr_t kArrayBit = 1;  // boxes are aligned: the low bit of a box is free
+    THeader* Array() const {
+      const auto bits = reinterpret_cast<uintptr_t>(FOne);
+      return (bits & kArrayBit) != 0 ? reinterpret_cast<THeader*>(bits & ~kArrayBit) : nullptr;
+    }
+    static TOrvelRenderItem** Items(const THeader* array) {
+      return reinterpret_cast<TOrvelRenderItem**>(const_cast<THeader*>(array) + 1);
+    }
+    static size_t Bytes(uint32_t capacity) { return sizeof(THeader) + capacity * sizeof(TOrvelRenderItem*); }
+    static void Free(THeader* array) { TOrvelNodePool::OfThread().Free(array, Bytes(array->Capacity)); }
+    // Null (no box), the one box, or the array's address with kArrayBit set.
+    TOrvelRenderItem* FOne = nullptr;
+  };
   const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
@@ -234,6 +301,12 @@ class TOrvelElement {
   void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
+  // The node's parts hold nothing but its link to its values: no child list, counters, positions
+  // or array of boxes.
+  bool HoldsOnlyItsValues() const {
+    return Children.capacity() == 0 && Counters.capacity() == 0 && FChildPositions == nullptr &&
+           !RenderItems.HoldsArray();
+  }
   // Every change of Children reports itself here (appending reports the new last child).
   void ChildrenChanged() { ++FChildrenVersion; }
   void ChildAppended(TOrvelElement* child) {
@@ -266,6 +339,7 @@ class TOrvelElement {
   TOrvelHtmlTag* FHtmlTag = nullptr;
   bool FTextValues = false;               // a text node: its values follow its parent's
   bool FPrivateTextValues = false;        // a text node whose values were changed apart from its parent's
+  bool FDocumentMemory = false;           // in the document's node memory (SetInDocumentMemory)
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use

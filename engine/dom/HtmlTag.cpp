@@ -9,7 +9,12 @@
 
 namespace orvel {
 
-TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
+// The own style lives and dies with the element, on the page's thread: its entries come from the
+// node pool as the element does.
+TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document)
+    : TOrvelElement(document), OwnStyle(TOrvelStyle::stNodePool) {
+  SetHtmlTag(this);
+}
 
 TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 

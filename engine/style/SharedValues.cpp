@@ -110,8 +110,7 @@ bool TOrvelSharedValues::MakePrivate() {
   return true;
 }
 
-void TOrvelSharedValues::Release() {
-  if (--Links != 0) return;
+void TOrvelSharedValues::Free() {
   if (Index != nullptr) Index->Forget(*this);
   this->~TOrvelSharedValues();
   TOrvelNodePool::OfThread().Free(this, sizeof(TOrvelSharedValues));

@@ -135,7 +135,9 @@ class TOrvelSharedValues {
   // A block from the node pool (freed there by Release).
   template <class... TArgs>
   static TOrvelValuesRef Make(TArgs&&... args);
-  void Release();
+  // Frees the block once its last link went (Reset counts the links down in place: a page's nodes
+  // give theirs up by the hundred thousand, and nearly every one leaves others behind).
+  void Free();
 
   uint32_t Links = 0;
   bool Permanent = false;                    // Initial and its text block: never counted nor freed
@@ -153,7 +155,7 @@ inline TOrvelValuesRef::TOrvelValuesRef(TOrvelSharedValues* values) : FValues(va
 }
 
 inline void TOrvelValuesRef::Reset() {
-  if (FValues != nullptr && !FValues->Permanent) std::exchange(FValues, nullptr)->Release();
+  if (FValues != nullptr && !FValues->Permanent && --FValues->Links == 0) std::exchange(FValues, nullptr)->Free();
   FValues = nullptr;
 }
 

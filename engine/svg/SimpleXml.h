@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/NodePool.h"
+
 namespace orvel {
 
 // Values of TDOMNode::NodeKind.
@@ -26,8 +28,11 @@ inline constexpr uint8_t kXmlDocumentNode = 2;
 // recursive walks over the tree stay within the stack.
 inline constexpr int32_t kMaxXmlDepth = 512;
 
+// The nodes and their lists take their memory from the node pool: an inline SVG image of a page is
+// a tree of them, and a page with many images frees them by the thousand when it goes.
 class TDOMNode {
  public:
+  ORVEL_POOLED_NODE
   explicit TDOMNode(uint8_t kind) : NodeKind(kind) {}
   virtual ~TDOMNode() = default;
   TDOMNode(const TDOMNode&) = delete;
@@ -41,7 +46,7 @@ class TDOMNode {
 
   uint8_t NodeKind;
   std::string NodeValue;                            // the text of a text node; empty for elements
-  std::vector<std::unique_ptr<TDOMNode>> Children;  // document order, owned
+  std::vector<std::unique_ptr<TDOMNode>, TOrvelPoolAllocator<std::unique_ptr<TDOMNode>>> Children;  // document order
   TDOMNode* NextSibling = nullptr;  // the next child of the same parent (owned by it); null for the last
 };
 
@@ -62,8 +67,9 @@ class TDOMElement : public TDOMNode {
   void IndexAttributes();
 
   std::string NodeName;                 // the local name as written (case kept): "svg:rect" is "rect"
-  std::vector<std::string> AttrNames;   // local names in source order; duplicates stay
-  std::vector<std::string> AttrValues;  // parallel to AttrNames, references decoded
+  using TStringList = std::vector<std::string, TOrvelPoolAllocator<std::string>>;
+  TStringList AttrNames;   // local names in source order; duplicates stay
+  TStringList AttrValues;  // parallel to AttrNames, references decoded
 
  private:
   struct TNameHash {
@@ -71,7 +77,9 @@ class TDOMElement : public TDOMNode {
     size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
   // Each name's first position in AttrNames; empty for elements with few attributes.
-  std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>> AttrIndex;
+  std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>,
+                     TOrvelPoolAllocator<std::pair<const std::string, size_t>>>
+      AttrIndex;
 };
 
 class TXMLDocument : public TDOMNode {

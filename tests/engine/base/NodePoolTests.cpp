@@ -43,6 +43,24 @@ TEST(NodePool, BlocksAreKeptForTheNextPageUpToALimitAndAllGoWithThePool) {
   pool.Free(again, 16);
 }
 
+// An owner that has ended the life of every object in the pool gives all blocks back at once,
+// however many slots were still counted, and the pool serves again afterwards.
+TEST(NodePool, ReleaseAllGivesEveryBlockBackWithSlotsStillCounted) {
+  TOrvelNodePool pool;
+  for (const size_t count : {1u, 100u, 5000u}) {
+    for (size_t i = 0; i < count; ++i) std::memset(pool.Allocate(16 + i % 200), 0xEE, 16);
+    EXPECT_EQ(pool.SlotsInUse(), count);
+    EXPECT_GT(pool.Blocks(), 0u);
+    pool.ReleaseAll();
+    EXPECT_EQ(pool.SlotsInUse(), 0u) << count << " slots";
+    EXPECT_EQ(pool.Blocks(), 0u) << count << " slots";
+  }
+  void* again = pool.Allocate(64);
+  EXPECT_EQ(pool.SlotsInUse(), 1u);
+  pool.Free(again, 64);
+  EXPECT_EQ(pool.SlotsInUse(), 0u);
+}
+
 TEST(NodePool, LargeObjectsComeFromTheGeneralHeap) {
   TOrvelNodePool pool;
   void* large = pool.Allocate(TOrvelNodePool::kLargestSlot + 1);

@@ -62,6 +62,39 @@ TEST(Queries, SelectorsInParseOrder) {
   EXPECT_EQ(document.QuerySelectorAll("::before, p").size(), 0u) << "a list with an invalid selector";
 }
 
+// The nodes a document makes itself live in its node memory, which goes back whole with the
+// document; nodes made elsewhere (::before/::after elements and their words, anonymous boxes) come
+// from the thread's pool.
+// Whatever the nodes hold (long words, transformed texts, counters, children, several boxes, nodes
+// removed and awaiting release), nothing stays behind: the thread's pool counts no slot more and
+// the leak check of the test run finds nothing.
+TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
+  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  const size_t before = pool.SlotsInUse();
+  {
+    TTestDocument page(
+        "<!DOCTYPE html><style>p::before { content: 'generated text here' } .up { text-transform: uppercase }"
+        " ol { counter-reset: item } li { counter-increment: item } pre { tab-size: 4 }</style>"
+        "<p id=a class=up>a word much longer than fifteen bytes and short ones</p>"
+        "<pre>\ttab\n</pre><ol><li>one<li>two</ol>"
+        "<div style='display: table-cell'>anonymous table around me</div><span id=b>b</span>");
+    TOrvelDocument& document = *page.Document;
+    EXPECT_TRUE(page.Find("#a")->InDocumentMemory());
+    EXPECT_TRUE(page.Find("#a")->GetChildren().back()->InDocumentMemory()) << "a text node from the parse";
+    size_t generated = 0;
+    for (const auto& node : document.GeneratedElements) generated += node->InDocumentMemory() ? 0 : 1;
+    EXPECT_GT(generated, 0u) << "generated content comes from the thread's pool";
+    for (const auto& node : document.GeneratedElements) EXPECT_FALSE(node->InDocumentMemory());
+
+    const size_t inDocument = document.NodeMemory.SlotsInUse();
+    EXPECT_GT(inDocument, 0u);
+    document.SetElementText(page.Find("#b"), "replaced");
+    document.Refresh();
+    EXPECT_LE(document.NodeMemory.SlotsInUse(), inDocument) << "a removed node went back to the document's memory";
+  }
+  EXPECT_EQ(pool.SlotsInUse(), before) << "every node from the thread's pool went too";
+}
+
 TEST(BatchedUpdates, OneRefreshPerBatch) {
   TTestDocument page("<!DOCTYPE html><p id=a>a</p><p id=b>b</p>");
   TOrvelDocument& document = *page.Document;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,35 @@ TEST(Element, BaseDefaultsOfATextNode) {
   EXPECT_EQ(text.GetTextContent(), "word");
   EXPECT_EQ(text.GetCss()->Display, dispInlineText);
   EXPECT_TRUE(text.IsRoot());
+}
+
+// A node's boxes in the order they came; the first box takes no memory of its own, more move to a
+// pooled array that a clear keeps for the next ones and that goes with the node.
+TEST(Element, RenderItemsKeepTheirOrderAndOneBoxTakesNoMemory) {
+  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  std::vector<std::unique_ptr<TOrvelRenderItem>> boxes;
+  for (int i = 0; i < 5; ++i) boxes.push_back(std::make_unique<TOrvelRenderItem>(nullptr));
+  for (const size_t count : {0u, 1u, 2u, 3u, 5u}) {
+    const size_t before = pool.SlotsInUse();
+    {
+      TOrvelElement element(nullptr);
+      for (int round = 0; round < 2; ++round) {
+        element.ClearRenderItems();
+        for (size_t i = 0; i < count; ++i) element.AddRenderItem(boxes[(i + round) % boxes.size()].get());
+        std::vector<TOrvelRenderItem*> expected, seen;
+        for (size_t i = 0; i < count; ++i) expected.push_back(boxes[(i + round) % boxes.size()].get());
+        for (TOrvelRenderItem* item : element.GetRenderItems()) seen.push_back(item);
+        EXPECT_EQ(seen, expected) << count << " boxes, round " << round;
+        EXPECT_EQ(element.GetRenderItems().size(), count);
+        EXPECT_EQ(element.GetRenderItem(), count > 0 ? expected.front() : nullptr) << count << " boxes";
+        EXPECT_EQ(pool.SlotsInUse() - before, count > 1 ? 1u : 0u) << count << " boxes, round " << round;
+      }
+      element.ClearRenderItems();
+      EXPECT_TRUE(element.GetRenderItems().empty());
+      EXPECT_EQ(element.GetRenderItem(), nullptr);
+    }
+    EXPECT_EQ(pool.SlotsInUse(), before) << "the array goes with the node, " << count << " boxes";
+  }
 }
 
 TEST(Element, PredicatesOnTheComputedDisplay) {

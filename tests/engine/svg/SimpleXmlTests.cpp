@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 namespace orvel {
@@ -140,6 +141,27 @@ TEST(SimpleXml, AttributeLookupAnswersAlikeForFewAndManyAttributes) {
   EXPECT_EQ(m.GetAttributeText("y"), "z");
   EXPECT_EQ(m.GetAttributeText("a1000"), "");
   EXPECT_EQ(m.GetAttributeText("A1"), "");
+}
+
+// The tree lives in the node pool, whatever size its lists and attribute index grow to, and gives
+// every slot back when it goes.
+TEST(SimpleXml, TheTreeTakesItsMemoryFromTheNodePoolAndGivesItAllBack) {
+  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  const size_t before = pool.SlotsInUse();
+  std::string many = "<g";
+  for (int i = 0; i < 40; ++i) many += " a" + std::to_string(i) + "='" + std::string(20, 'v') + "'";
+  many += ">";
+  for (int i = 0; i < 300; ++i) many += "<rect x='1'/>text";
+  many += "</g>";
+  for (const std::string& text : {std::string("<svg><rect/></svg>"), std::string("<svg a='1' b='2' c='3'>t<g/></svg>"), many}) {
+    {
+      const std::unique_ptr<TXMLDocument> document = ParseXml(text);
+      ASSERT_NE(document, nullptr) << text;
+      EXPECT_GT(pool.SlotsInUse(), before) << text;
+      EXPECT_EQ(document->DocumentElement->GetAttributeText("a39"), text == many ? std::string(20, 'v') : "");
+    }
+    EXPECT_EQ(pool.SlotsInUse(), before) << text;
+  }
 }
 
 TEST(SimpleXml, NestingBeyondTheLimitIsDropped) {
