@@ -42,7 +42,7 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
     : Container(container), AuthorSheet(std::make_unique<TOrvelStylesheet>()) {}
 
 TOrvelDocument::~TOrvelDocument() {
-  RootItem.reset();
+  ReleaseRenderTree(std::move(RootItem), RenderArena);
   DeferredReleases.clear();
   GeneratedElements.clear();
   Elements.clear();
@@ -115,6 +115,7 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
 }
 
 void TOrvelDocument::BuildRenderTree() {
+  const TOrvelNodeArena::TScope inArena(RenderArena);
   RootItem = Root->CreateRenderItem(nullptr);
   FixAnonymousTableBoxes();
   if (RootItem == nullptr) return;
