@@ -281,6 +281,7 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   }
   if (MeasuredLayouts.size() == kMeasuredLayoutsKept) MeasuredLayouts.erase(MeasuredLayouts.begin());
   MeasuredLayouts.push_back(answer);
+  BaseMembersOnly = false;
 }
 
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,

@@ -125,9 +125,11 @@ class TOrvelRenderItem {
   // until then (InkKnown false) the box is never left out.
   TOrvelPosition InkOverflow;
   bool InkKnown = false;
-  // Set, while it holds, by a class whose boxes then hold nothing outside their arena but the
-  // base's members: ReleaseRenderTree leaves such a box without children there without asking it
-  // (ReleaseOutsideArena). A page's text runs are most of its boxes.
+  // Set by a class whose boxes hold nothing outside their arena but their children list while it
+  // holds: until the box registers positioned boxes, keeps a layout answer, gets a scroll view or
+  // (a subclass's own) anything else, each of which clears it. ReleaseRenderTree leaves such a box
+  // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
+  // most of its boxes.
   bool BaseMembersOnly = false;
 
   // Appends child and makes this box its parent.
@@ -330,10 +332,9 @@ class TOrvelRenderItem {
   // and each class whose members it knows opts in (ReleaseOwnOutsideArena does the base's part).
   virtual bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned);
   // Whether ReleaseRenderTree may leave the box in arena as it is: a box without children (nor
-  // room for them) that holds nothing but arena memory (BaseMembersOnly and no list, no scroll view).
+  // room for them) that holds nothing but arena memory (BaseMembersOnly).
   bool LeftAsLeafIn(const TOrvelNodeArena& arena) const {
-    return BaseMembersOnly && Children.capacity() == 0 && PositionedItems.capacity() == 0 &&
-           MeasuredLayouts.capacity() == 0 && ScrollView == nullptr && arena.Holds(this);
+    return BaseMembersOnly && Children.capacity() == 0 && arena.Holds(this);
   }
 
  protected:
