@@ -26,7 +26,7 @@ TOrvelNodeArena& TOrvelNodeArena::Default() {
 }
 
 TOrvelNodeArena::TChunk* TOrvelNodeArena::NewChunk(size_t bytes) {
-  void* memory = ::operator new(bytes, std::align_val_t{kChunkBytes});
+  void* memory = ::operator new (bytes, std::align_val_t{kChunkBytes});
   ORVEL_NODE_POOL_POISON(memory, bytes);
   ORVEL_NODE_POOL_UNPOISON(memory, sizeof(TChunk));
   auto* chunk = new (memory) TChunk;
@@ -36,7 +36,7 @@ TOrvelNodeArena::TChunk* TOrvelNodeArena::NewChunk(size_t bytes) {
 
 void TOrvelNodeArena::DeleteChunk(TChunk* chunk) {
   ORVEL_NODE_POOL_UNPOISON(chunk, chunk->Bytes);
-  ::operator delete(static_cast<void*>(chunk), std::align_val_t{kChunkBytes});
+  ::operator delete (static_cast<void*>(chunk), std::align_val_t{kChunkBytes});
 }
 
 void* TOrvelNodeArena::AllocateFresh(size_t slotBytes) {

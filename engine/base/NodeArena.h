@@ -102,8 +102,8 @@ class TOrvelNodeArena {
   // The start of every chunk, padded so that the slots after it keep their alignment.
   struct alignas(64) TChunk {
     TOrvelNodeArena* Owner = nullptr;
-    bool Large = false;  // one object of more than kLargestSlot bytes
-    size_t Bytes = 0;    // the whole chunk
+    bool Large = false;      // one object of more than kLargestSlot bytes
+    size_t Bytes = 0;        // the whole chunk
     TChunk* Prev = nullptr;  // large chunks: the arena's list of them
     TChunk* Next = nullptr;
   };
@@ -123,11 +123,11 @@ class TOrvelNodeArena {
 
   static thread_local TOrvelNodeArena* FCurrent;
 
-  std::vector<TChunk*> FChunks;   // owned, kChunkBytes each
-  size_t FNextChunk = 0;          // the first chunk not yet handed out from
-  std::byte* FCursor = nullptr;   // next unused byte of the chunk in use
-  std::byte* FEnd = nullptr;      // end of the chunk in use
-  TChunk* FLarge = nullptr;       // owned: the chunks of single large objects
+  std::vector<TChunk*> FChunks;  // owned, kChunkBytes each
+  size_t FNextChunk = 0;         // the first chunk not yet handed out from
+  std::byte* FCursor = nullptr;  // next unused byte of the chunk in use
+  std::byte* FEnd = nullptr;     // end of the chunk in use
+  TChunk* FLarge = nullptr;      // owned: the chunks of single large objects
   size_t FLargeCount = 0;
   TFreeSlot* FFreeLists[kClasses] = {};
   size_t FInUse = 0;

@@ -245,7 +245,7 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // --- Data ---
 
-  TOrvelElement* Root = nullptr;               // the last top-level element of the parse; null without one
+  TOrvelElement* Root = nullptr;  // the last top-level element of the parse; null without one
   // The memory of the render tree, its lines and their lists: the tree goes in bulk (ReleaseRenderTree).
   // Declared before RootItem, which lives in it.
   TOrvelNodeArena RenderArena;

@@ -28,15 +28,15 @@ const TReleaseCase kPages[] = {
      "p { width: 120px }"},
     {"table with cells of text",
      "<table><tr><td>one two</td><td>three</td></tr><tr><td colspan=2>four five six</td></tr></table>", ""},
-    {"flex and grid containers", "<div style='display:flex'><span>a b</span><div>c</div></div>"
+    {"flex and grid containers",
+     "<div style='display:flex'><span>a b</span><div>c</div></div>"
      "<div style='display:grid;grid-template-columns:50px 50px'><div>d</div><div>e f</div></div>",
      ""},
     {"scrolling, positioned and floated boxes",
      "<div style='overflow:auto;height:20px;position:relative'><p>x y z</p><p>w</p>"
      "<span style='position:absolute;top:0'>abs</span></div><div style='float:left'>fl</div>text",
      ""},
-    {"list items, an image and a form control", "<ul><li>one</li><li>two</li></ul><img width=10 height=10><input>",
-     ""},
+    {"list items, an image and a form control", "<ul><li>one</li><li>two</li></ul><img width=10 height=10><input>", ""},
 };
 
 TEST(RenderTreeRelease, APageTornDownLeavesNothingInItsArenaTheNodePoolOrTheDefaultArena) {
