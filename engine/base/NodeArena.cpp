@@ -6,11 +6,18 @@ namespace orvel {
 
 thread_local TOrvelNodeArena* TOrvelNodeArena::FCurrent = nullptr;
 
+namespace {
+
+// The bytes of the group with count chunks: one chunk more, so that count aligned ones fit.
+constexpr size_t GroupBytes(size_t count) { return (count + 1) * TOrvelNodeArena::kChunkBytes; }
+
+}  // namespace
+
 TOrvelNodeArena::~TOrvelNodeArena() {
-  for (TChunk* chunk : FChunks) DeleteChunk(chunk);
+  DeleteGroupsFrom(0);
   while (FLarge != nullptr) {
     TChunk* next = FLarge->Next;
-    DeleteChunk(FLarge);
+    ::operator delete(static_cast<void*>(FLarge));
     FLarge = next;
   }
 }
@@ -25,27 +32,39 @@ TOrvelNodeArena& TOrvelNodeArena::Default() {
   return *arena;
 }
 
-TOrvelNodeArena::TChunk* TOrvelNodeArena::NewChunk(size_t bytes) {
-  void* memory = ::operator new (bytes, std::align_val_t{kChunkBytes});
-  ORVEL_NODE_POOL_POISON(memory, bytes);
-  ORVEL_NODE_POOL_UNPOISON(memory, sizeof(TChunk));
-  auto* chunk = new (memory) TChunk;
-  chunk->Bytes = bytes;
-  return chunk;
+void TOrvelNodeArena::AddGroup() {
+  const size_t count = FGroups.empty() ? kKeptChunks : kGroupChunks;
+  auto* group = static_cast<std::byte*>(::operator new(GroupBytes(count)));
+  ORVEL_NODE_POOL_POISON(group, GroupBytes(count));
+  FGroups.push_back(group);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(group) + kChunkBytes - 1) & ~uintptr_t{kChunkBytes - 1};
+  for (size_t i = 0; i < count; ++i) {
+    void* memory = reinterpret_cast<void*>(start + i * kChunkBytes);
+    ORVEL_NODE_POOL_UNPOISON(memory, sizeof(TChunk));
+    auto* chunk = new (memory) TChunk;
+    chunk->Owner = this;
+    FChunks.push_back(chunk);
+  }
 }
 
-void TOrvelNodeArena::DeleteChunk(TChunk* chunk) {
-  ORVEL_NODE_POOL_UNPOISON(chunk, chunk->Bytes);
-  ::operator delete (static_cast<void*>(chunk), std::align_val_t{kChunkBytes});
+void TOrvelNodeArena::DeleteGroupsFrom(size_t first) {
+  size_t chunks = 0;
+  for (size_t i = 0; i < FGroups.size(); ++i) {
+    const size_t count = i == 0 ? kKeptChunks : kGroupChunks;
+    if (i < first) {
+      chunks += count;
+      continue;
+    }
+    ORVEL_NODE_POOL_UNPOISON(FGroups[i], GroupBytes(count));
+    ::operator delete(FGroups[i]);
+  }
+  if (FGroups.size() > first) FGroups.resize(first);
+  if (FChunks.size() > chunks) FChunks.resize(chunks);
 }
 
 void* TOrvelNodeArena::AllocateFresh(size_t slotBytes) {
   // The rest of the chunk in use is left unused: less than one slot's worth.
-  if (FNextChunk == FChunks.size()) {
-    TChunk* chunk = NewChunk(kChunkBytes);
-    chunk->Owner = this;
-    FChunks.push_back(chunk);
-  }
+  if (FNextChunk == FChunks.size()) AddGroup();
   auto* start = reinterpret_cast<std::byte*>(FChunks[FNextChunk++]);
   FCursor = start + sizeof(TChunk);
   FEnd = start + kChunkBytes;
@@ -57,18 +76,14 @@ void* TOrvelNodeArena::AllocateFresh(size_t slotBytes) {
 }
 
 void* TOrvelNodeArena::AllocateLarge(size_t size) {
-  const size_t bytes = (sizeof(TChunk) + size + kChunkBytes - 1) / kChunkBytes * kChunkBytes;
-  TChunk* chunk = NewChunk(bytes);
+  auto* chunk = new (::operator new(sizeof(TChunk) + size)) TChunk;
   chunk->Owner = this;
-  chunk->Large = true;
   chunk->Next = FLarge;
   if (FLarge != nullptr) FLarge->Prev = chunk;
   FLarge = chunk;
   ++FLargeCount;
   ++FInUse;
-  void* memory = chunk + 1;
-  ORVEL_NODE_POOL_UNPOISON(memory, size);
-  return memory;
+  return chunk + 1;
 }
 
 void TOrvelNodeArena::FreeLarge(TChunk& chunk) {
@@ -79,20 +94,19 @@ void TOrvelNodeArena::FreeLarge(TChunk& chunk) {
   }
   if (chunk.Next != nullptr) chunk.Next->Prev = chunk.Prev;
   --FLargeCount;
-  DeleteChunk(&chunk);
+  ::operator delete(static_cast<void*>(&chunk));
   if (--FInUse == 0 && FReleaseWhenEmpty) ReleaseAll();
 }
 
 void TOrvelNodeArena::ReleaseAll() {
-  for (size_t i = kKeptChunks; i < FChunks.size(); ++i) DeleteChunk(FChunks[i]);
-  if (FChunks.size() > kKeptChunks) FChunks.resize(kKeptChunks);
+  DeleteGroupsFrom(1);
   for (TChunk* chunk : FChunks) {
     auto* start = reinterpret_cast<std::byte*>(chunk);
     ORVEL_NODE_POOL_POISON(start + sizeof(TChunk), kChunkBytes - sizeof(TChunk));
   }
   while (FLarge != nullptr) {
     TChunk* next = FLarge->Next;
-    DeleteChunk(FLarge);
+    ::operator delete(static_cast<void*>(FLarge));
     FLarge = next;
   }
   FLargeCount = 0;

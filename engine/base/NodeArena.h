@@ -9,7 +9,11 @@
 //
 // Every chunk is aligned to its size and starts with a note of the arena it belongs to: a slot
 // freed on its own finds its arena from its address alone, whatever arena was current when it was
-// made. So Free and Holds take any pointer an arena handed out, and only such pointers.
+// made. The chunks are cut from groups, each taken from the heap as one block (holding one chunk's
+// worth more than its chunks, for the alignment), so that the heap is never asked for aligned
+// blocks, which some heaps pay for with as much again. An object too large for a slot has a block
+// of its own, with the same note just before it. So Free and Holds take any pointer an arena
+// handed out, with its size, and only such pointers.
 //
 // Objects are made in the thread's current arena (TScope), or in the thread's default arena when
 // no scope is open; that one lives until the process ends and gives its chunks back (all but a few)
@@ -26,10 +30,12 @@ namespace orvel {
 
 class TOrvelNodeArena {
  public:
-  static constexpr size_t kChunkBytes = 64 * 1024;  // also the chunks' alignment
+  static constexpr size_t kChunkBytes = 16 * 1024;  // also the chunks' alignment
   static constexpr size_t kGranule = 16;            // slot sizes are multiples of this
-  static constexpr size_t kLargestSlot = 4096;      // larger objects get a chunk of their own
-  static constexpr size_t kKeptChunks = 4;          // what ReleaseAll keeps for the next structure
+  static constexpr size_t kLargestSlot = 4096;      // larger objects get a block of their own
+  static constexpr size_t kKeptChunks = 8;          // the first group's: what ReleaseAll keeps for the next structure
+  // Each later group's: its one chunk more for the alignment is a small share of it.
+  static constexpr size_t kGroupChunks = 64;
 
   TOrvelNodeArena() = default;
   // Gives every chunk back: whatever was still in them is gone.
@@ -59,12 +65,12 @@ class TOrvelNodeArena {
   // Gives back what an arena's Allocate handed out for the same size, to that arena.
   static void Free(void* memory, size_t size) {
     if (memory == nullptr) return;
-    TChunk& chunk = ChunkOf(memory);
-    if (chunk.Large) {
-      chunk.Owner->FreeLarge(chunk);
+    if (size == 0 || size > kLargestSlot) {
+      TChunk& large = LargeOf(memory);
+      large.Owner->FreeLarge(large);
       return;
     }
-    TOrvelNodeArena& owner = *chunk.Owner;
+    TOrvelNodeArena& owner = *ChunkOf(memory).Owner;
     const size_t sizeClass = (size - 1) / kGranule;
     auto* slot = static_cast<TFreeSlot*>(memory);
     slot->Next = owner.FFreeLists[sizeClass];
@@ -72,8 +78,12 @@ class TOrvelNodeArena {
     ORVEL_NODE_POOL_POISON(slot, (sizeClass + 1) * kGranule);
     if (--owner.FInUse == 0 && owner.FReleaseWhenEmpty) owner.ReleaseAll();
   }
-  // Whether memory, which some arena handed out, came from this one.
-  bool Holds(const void* memory) const { return memory != nullptr && ChunkOf(memory).Owner == this; }
+  // Whether memory, which some arena handed out for size bytes, came from this one; the size may be
+  // left out for what took a slot (at most kLargestSlot bytes).
+  bool Holds(const void* memory, size_t size = 1) const {
+    if (memory == nullptr) return false;
+    return (size == 0 || size > kLargestSlot ? LargeOf(memory) : ChunkOf(memory)).Owner == this;
+  }
 
   // Forgets every slot at once, whether freed or not, and gives back the chunks beyond the first
   // kKeptChunks. Only for an owner that knows nothing lives in the arena any more.
@@ -99,14 +109,15 @@ class TOrvelNodeArena {
   };
 
  private:
-  // The start of every chunk, padded so that the slots after it keep their alignment.
-  struct alignas(64) TChunk {
+  // The start of every chunk and of every large object's block, padded so that what follows it
+  // keeps its alignment.
+  struct TChunk {
     TOrvelNodeArena* Owner = nullptr;
-    bool Large = false;      // one object of more than kLargestSlot bytes
-    size_t Bytes = 0;        // the whole chunk
-    TChunk* Prev = nullptr;  // large chunks: the arena's list of them
+    TChunk* Prev = nullptr;  // large blocks: the arena's list of them
     TChunk* Next = nullptr;
+    std::byte Padding[64 - 3 * sizeof(void*)];
   };
+  static_assert(sizeof(TChunk) % kGranule == 0);
   struct TFreeSlot {
     TFreeSlot* Next;
   };
@@ -115,19 +126,25 @@ class TOrvelNodeArena {
   static TChunk& ChunkOf(const void* memory) {
     return *reinterpret_cast<TChunk*>(reinterpret_cast<uintptr_t>(memory) & ~uintptr_t{kChunkBytes - 1});
   }
-  static TChunk* NewChunk(size_t bytes);
-  static void DeleteChunk(TChunk* chunk);
+  static TChunk& LargeOf(const void* memory) {
+    return *const_cast<TChunk*>(reinterpret_cast<const TChunk*>(memory) - 1);
+  }
+  // Takes the next group of chunks from the heap.
+  void AddGroup();
+  // Gives the groups from index first on back to the heap, with their chunks.
+  void DeleteGroupsFrom(size_t first);
   void* AllocateFresh(size_t slotBytes);
   void* AllocateLarge(size_t size);
   void FreeLarge(TChunk& chunk);
 
   static thread_local TOrvelNodeArena* FCurrent;
 
-  std::vector<TChunk*> FChunks;  // owned, kChunkBytes each
-  size_t FNextChunk = 0;         // the first chunk not yet handed out from
-  std::byte* FCursor = nullptr;  // next unused byte of the chunk in use
-  std::byte* FEnd = nullptr;     // end of the chunk in use
-  TChunk* FLarge = nullptr;      // owned: the chunks of single large objects
+  std::vector<std::byte*> FGroups;  // owned: the blocks the chunks are cut from
+  std::vector<TChunk*> FChunks;     // in the groups, in order, kChunkBytes each
+  size_t FNextChunk = 0;            // the first chunk not yet handed out from
+  std::byte* FCursor = nullptr;     // next unused byte of the chunk in use
+  std::byte* FEnd = nullptr;        // end of the chunk in use
+  TChunk* FLarge = nullptr;         // owned: the blocks of single large objects
   size_t FLargeCount = 0;
   TFreeSlot* FFreeLists[kClasses] = {};
   size_t FInUse = 0;

@@ -63,7 +63,9 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   // A line or item made while another arena was current is freed as usual; the rest stays where
   // it is, their lists with them.
   for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
-    if (!arena.Holds(line.get()) || (line->Items.capacity() != 0 && !arena.Holds(line->Items.data()))) {
+    const TOrvelLineItemList& items = line->Items;
+    if (!arena.Holds(line.get()) ||
+        (items.capacity() != 0 && !arena.Holds(items.data(), items.capacity() * sizeof(items[0])))) {
       line.reset();
       continue;
     }
@@ -79,7 +81,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
     static_cast<void>(line.release());
   }
   if (Lines.capacity() != 0) {
-    if (arena.Holds(Lines.data())) {
+    if (arena.Holds(Lines.data(), Lines.capacity() * sizeof(Lines[0]))) {
       ++abandoned;
     } else {
       decltype(Lines)().swap(Lines);  // only empty entries are left in it
