@@ -42,7 +42,7 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
     : Container(container), AuthorSheet(std::make_unique<TOrvelStylesheet>()) {}
 
 TOrvelDocument::~TOrvelDocument() {
-  RootItem.reset();
+  ReleaseRenderTree(std::move(RootItem), RenderArena);
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
   for (auto* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
@@ -121,6 +121,7 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
 }
 
 void TOrvelDocument::BuildRenderTree() {
+  const TOrvelNodeArena::TScope inArena(RenderArena);
   RootItem = Root->CreateRenderItem(nullptr);
   FixAnonymousTableBoxes();
   if (RootItem == nullptr) return;

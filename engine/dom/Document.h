@@ -33,6 +33,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/NodeArena.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
@@ -261,7 +262,10 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // --- Data ---
 
-  TOrvelElement* Root = nullptr;               // the last top-level element of the parse; null without one
+  TOrvelElement* Root = nullptr;  // the last top-level element of the parse; null without one
+  // The memory of the render tree, its lines and their lists: the tree goes in bulk (ReleaseRenderTree).
+  // Declared before RootItem, which lives in it.
+  TOrvelNodeArena RenderArena;
   std::unique_ptr<TOrvelRenderItem> RootItem;  // root of the render tree; null before a build or for display none
   TOrvelContainer* Container;                  // the host; not owned; may be null
   std::map<std::string, TOrvelFontItem, std::less<>> FontCache;  // by the description's cache key

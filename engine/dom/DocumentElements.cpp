@@ -157,7 +157,7 @@ void TOrvelDocument::Refresh() {
   // built.
   for (const auto& element : Elements) element->ClearRenderItems();
   for (const auto& element : GeneratedElements) element->ClearRenderItems();
-  RootItem.reset();
+  ReleaseRenderTree(std::move(RootItem), RenderArena);
   FixedBoxes.clear();
   TableItems.clear();
   ReleaseDeferred();

@@ -64,6 +64,8 @@ class TOrvelWrapPass {
 float TOrvelDocument::Layout(float width) {
   if (Root == nullptr || RootItem == nullptr) return 0;
   if (Container == nullptr) throw EOrvelNoContainer();
+  // The lines the layout makes belong to the render tree.
+  const TOrvelNodeArena::TScope inArena(RenderArena);
   ++LayoutGeneration;
   const TOrvelPosition viewport = Container->GetViewport();
   TOrvelContainingBlock cb;

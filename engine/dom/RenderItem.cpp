@@ -96,6 +96,47 @@ TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
 
 TOrvelRenderItem::~TOrvelRenderItem() = default;
 
+bool TOrvelRenderItem::ReleaseOutsideArena(TOrvelNodeArena& /*arena*/, size_t& /*abandoned*/) { return false; }
+
+bool TOrvelRenderItem::ReleaseOwnOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  if (!arena.Holds(this)) return false;
+  PositionedItems = {};
+  MeasuredLayouts = {};
+  ScrollView.reset();
+  if (Children.capacity() != 0) {
+    if (arena.Holds(Children.data(), Children.capacity() * sizeof(Children[0]))) {
+      ++abandoned;
+    } else {
+      TOrvelRenderItemList().swap(Children);  // only empty entries are left in it
+    }
+  }
+  ++abandoned;
+  return true;
+}
+
+void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& arena) {
+  if (root == nullptr) return;
+  size_t abandoned = 0;
+  std::vector<TOrvelRenderItem*> pending{root.release()};
+  while (!pending.empty()) {
+    TOrvelRenderItem* item = pending.back();
+    pending.pop_back();
+    for (std::unique_ptr<TOrvelRenderItem>& child : item->Children) {
+      TOrvelRenderItem* const taken = child.release();
+      if (taken == nullptr) continue;
+      if (taken->LeftAsLeafIn(arena)) {
+        ++abandoned;
+      } else {
+        pending.push_back(taken);
+      }
+    }
+    if (!item->ReleaseOutsideArena(arena, abandoned)) delete item;
+  }
+  // Something else made while the arena was current still lives in it (nothing the document
+  // makes does): the abandoned slots then stay until the arena goes.
+  if (abandoned == arena.SlotsInUse()) arena.ReleaseAll();
+}
+
 const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
 
 void TOrvelRenderItem::AddChild(std::unique_ptr<TOrvelRenderItem> child) {
@@ -270,6 +311,7 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   }
   if (MeasuredLayouts.size() == kMeasuredLayoutsKept) MeasuredLayouts.erase(MeasuredLayouts.begin());
   MeasuredLayouts.push_back(answer);
+  BaseMembersOnly = false;
 }
 
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "engine/base/CompactVector.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/dom/ScrollView.h"
@@ -65,17 +66,19 @@ struct TOrvelNearestText {
 };
 
 class TOrvelRenderItem;
-// A box's children, in a list whose memory comes from the node pool, as the boxes' own does.
+// A box's children, in a list whose memory comes from the arena of the render tree, as the boxes'
+// own does.
 using TOrvelRenderItemList =
-    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelRenderItem>>>;
+    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelRenderItem>>>;
 
 class TOrvelRenderItem {
  public:
   // Metrics from the element's computed values with percentages as 0 (the layout resolves them
   // against the containing block later); table-internal boxes get no margins. No parent, no children.
   explicit TOrvelRenderItem(TOrvelElement* element);
-  // Boxes come and go by the page: from the node pool.
-  ORVEL_POOLED_NODE
+  // Boxes come and go by the page: from the current arena, the document's while it builds and lays
+  // out its render tree, so that the tree goes in bulk (ReleaseRenderTree).
+  ORVEL_ARENA_NODE
   virtual ~TOrvelRenderItem();
   TOrvelRenderItem(const TOrvelRenderItem&) = delete;
   TOrvelRenderItem& operator=(const TOrvelRenderItem&) = delete;
@@ -122,6 +125,12 @@ class TOrvelRenderItem {
   // until then (InkKnown false) the box is never left out.
   TOrvelPosition InkOverflow;
   bool InkKnown = false;
+  // Set by a class whose boxes hold nothing outside their arena but their children list while it
+  // holds: until the box registers positioned boxes, keeps a layout answer, gets a scroll view or
+  // (a subclass's own) anything else, each of which clears it. ReleaseRenderTree leaves such a box
+  // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
+  // most of its boxes.
+  bool BaseMembersOnly = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -320,8 +329,22 @@ class TOrvelRenderItem {
   // The element of the text run nearest to the point: vertical distance first (times 10000), then
   // horizontal; the earliest of equals.
   virtual TOrvelElement* NearestTextElement(float x, float y);
+  // For ReleaseRenderTree, once the box's children have been taken out of Children: frees what the
+  // box holds outside arena (its lists in the node pool, a scroll view), lets go of what it holds
+  // inside arena without destroying it, counting in abandoned each slot it so leaves there, and
+  // answers true when the box itself is in arena and may be left there undestroyed. False asks the
+  // caller to delete the box as usual, which its members are left fit for; the base answers false,
+  // and each class whose members it knows opts in (ReleaseOwnOutsideArena does the base's part).
+  virtual bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned);
+  // Whether ReleaseRenderTree may leave the box in arena as it is: a box without children (nor
+  // room for them) that holds nothing but arena memory (BaseMembersOnly).
+  bool LeftAsLeafIn(const TOrvelNodeArena& arena) const {
+    return BaseMembersOnly && Children.capacity() == 0 && arena.Holds(this);
+  }
 
  protected:
+  // The base's part of ReleaseOutsideArena.
+  bool ReleaseOwnOutsideArena(TOrvelNodeArena& arena, size_t& abandoned);
   // What PaintLayer (HitTestLayer) does for each child it walks, for boxes that walk their children
   // in an order of their own (the table walks its captions and cells through its grid): child is
   // one of this box's boxes, (ox, oy) and (lx, ly) this box's content origin and the point local
@@ -413,6 +436,13 @@ class EOrvelRenderItemClassMissing : public std::runtime_error {
  public:
   explicit EOrvelRenderItemClassMissing(TOrvelRenderItemKind kind);
 };
+
+// Tears a whole render tree down, made (as a document makes its tree) in arena: without recursion,
+// and without destroying or freeing one by one the boxes, lines and lists that hold nothing outside
+// the arena; then gives the arena's chunks back at once, when nothing else lives in it. Boxes made
+// elsewhere are deleted as usual. A page has boxes by the hundred thousand, and lines and line items
+// as many again: every slot freed alone costs about what making it did.
+void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& arena);
 
 // A new box of the registered class of the kind; raises EOrvelRenderItemClassMissing without one.
 std::unique_ptr<TOrvelRenderItem> CreateRenderItemOfKind(TOrvelRenderItemKind kind, TOrvelElement& element);

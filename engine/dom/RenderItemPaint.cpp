@@ -651,6 +651,7 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
       ScrollView->Update(Pos, own);
     } else {
       ScrollView = std::make_unique<TOrvelScrollView>(Pos, own);
+      BaseMembersOnly = false;
     }
     return;
   }

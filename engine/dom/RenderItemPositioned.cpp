@@ -132,7 +132,10 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const uint8_t position = child->Css().Position;
     child->IsPositioned = position != posStatic;
-    if (child->IsPositioned) holder.PositionedItems.push_back(child.get());
+    if (child->IsPositioned) {
+      holder.PositionedItems.push_back(child.get());
+      holder.BaseMembersOnly = false;
+    }
     TOrvelRenderItem& childHolder = child->IsPositioned ? *child : holder;
     outOfFlow =
         child->CollectPositionedInto(childHolder) || outOfFlow || position == posAbsolute || position == posFixed;
@@ -141,7 +144,9 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
 }
 
 void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
-  PositionedHolder().PositionedItems.push_back(&item);
+  TOrvelRenderItem& holder = PositionedHolder();
+  holder.PositionedItems.push_back(&item);
+  holder.BaseMembersOnly = false;
 }
 
 TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item) const {

@@ -41,8 +41,10 @@ enum TOrvelLineItemKind : uint8_t {
 // One item on a line. This class is the content item; the markers derive from it.
 class TOrvelLineBoxItem {
  public:
-  // Every layout makes one per piece of text: from the node pool (RenderItem.h brings it).
-  ORVEL_POOLED_NODE
+  // Every layout makes one per piece of text: from the arena of the render tree (RenderItem.h
+  // brings it), which lets the items of a tree torn down whole go without a destructor. So an item
+  // holds nothing that needs one.
+  ORVEL_ARENA_NODE
   explicit TOrvelLineBoxItem(TOrvelRenderItem* renderItem) : RenderItem(renderItem) {}
   virtual ~TOrvelLineBoxItem() = default;
   TOrvelLineBoxItem(const TOrvelLineBoxItem&) = delete;
@@ -122,13 +124,15 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
   float Left() const override { return Rect.X; }
 };
 
-// Its memory comes from the node pool, as the items' does.
+// Its memory comes from the arena of the render tree, as the items' does.
 using TOrvelLineItemList =
-    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelPoolAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
+    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
 
 class TOrvelLineBox {
  public:
-  ORVEL_POOLED_NODE  // one per line of every layout
+  // One per line of every layout: from the arena of the render tree, as the items. A line holds
+  // nothing that needs a destructor but its items and their list, which are in the arena too.
+  ORVEL_ARENA_NODE
   // lineHeight is the block's line-height (a keyword for normal) and lineHeightPx its computed value.
   TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
                 const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode);

@@ -76,6 +76,10 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::CloneEmpty() const {
   return std::make_unique<TOrvelRenderBlock>(Element);
 }
 
+bool TOrvelRenderBlock::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  return ReleaseOwnOutsideArena(arena, abandoned);
+}
+
 float TOrvelRenderBlock::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/,
                                        const TOrvelContainingBlock& /*cb*/, TOrvelFormattingContext* /*fc*/) {
   return 0;

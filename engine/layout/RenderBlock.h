@@ -43,6 +43,8 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   // that takes this box's place and children (the caller frees this box).
   std::unique_ptr<TOrvelRenderItem> Prepare() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // Holds nothing outside the arena but what every box does.
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 
   // The virtual operations the block box adds, in slot order.
   // Lays the children out inside the content box (cb is what this box gives its children: its

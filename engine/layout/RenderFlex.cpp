@@ -21,6 +21,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderFlex::CloneEmpty() const {
   return std::make_unique<TOrvelRenderFlex>(Element);
 }
 
+bool TOrvelRenderFlex::ReleaseOutsideArena(TOrvelNodeArena& /*arena*/, size_t& /*abandoned*/) { return false; }
+
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderFlex::Prepare() {
   PrepareContainerItems(*this);
   return nullptr;

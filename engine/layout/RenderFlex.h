@@ -29,6 +29,8 @@ class TOrvelRenderFlex : public TOrvelRenderBlock {
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // The flex lines live on the general heap: the box is deleted as usual (false).
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
   // Sets the content position and height and returns the content width the container needs: the
   // flex base sizes of all lines (row) or the lines' cross sizes with the gaps (column).
   float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,

@@ -154,6 +154,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderGrid::CloneEmpty() const {
   return std::make_unique<TOrvelRenderGrid>(Element);
 }
 
+bool TOrvelRenderGrid::ReleaseOutsideArena(TOrvelNodeArena& /*arena*/, size_t& /*abandoned*/) { return false; }
+
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderGrid::Prepare() {
   PrepareContainerItems(*this);
   return nullptr;

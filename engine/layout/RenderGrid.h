@@ -31,6 +31,8 @@ class TOrvelRenderGrid : public TOrvelRenderBlock {
 
   std::unique_ptr<TOrvelRenderItem> Prepare() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // The items and tracks live on the general heap: the box is deleted as usual (false).
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
   // Returns the end of the last column track and sets Pos.Height to the end of the last row track.
   float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,
                       TOrvelFormattingContext* fc) override;

@@ -6,10 +6,14 @@
 
 namespace orvel {
 
-TOrvelRenderImage::TOrvelRenderImage(TOrvelElement* element) : TOrvelRenderItem(element) {}
+TOrvelRenderImage::TOrvelRenderImage(TOrvelElement* element) : TOrvelRenderItem(element) { BaseMembersOnly = true; }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderImage::CloneEmpty() const {
   return std::make_unique<TOrvelRenderImage>(Element);
+}
+
+bool TOrvelRenderImage::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  return ReleaseOwnOutsideArena(arena, abandoned);
 }
 
 float TOrvelRenderImage::MaxHeightFor(float intrinsicHeight, float cbHeight) const {

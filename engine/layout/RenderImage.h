@@ -17,6 +17,7 @@ class TOrvelRenderImage : public TOrvelRenderItem {
   float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                bool secondPass) override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 
   // max-height in pixels, a percentage of cbHeight, or of intrinsicHeight when cbHeight is 0.
   float MaxHeightFor(float intrinsicHeight, float cbHeight) const;

@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-TOrvelRenderInline::TOrvelRenderInline(TOrvelElement* element) : TOrvelRenderItem(element) {}
+TOrvelRenderInline::TOrvelRenderInline(TOrvelElement* element) : TOrvelRenderItem(element) { BaseMembersOnly = true; }
 
 float TOrvelRenderInline::FirstBaseline() {
   const TOrvelFontMetrics& font = Css().FontMetrics;
@@ -20,6 +20,13 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInline::CloneEmpty() const {
   return std::make_unique<TOrvelRenderInline>(Element);
 }
 
+bool TOrvelRenderInline::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  if (!ReleaseOwnOutsideArena(arena, abandoned)) return false;
+  FragmentRects = {};
+  FBottomsSoFar = {};
+  return true;
+}
+
 void TOrvelRenderInline::GetFragmentRects(std::vector<TOrvelPosition>& rects) {
   const TOrvelCompactVector<TOrvelPosition>& own =
       FragmentSource != nullptr ? FragmentSource->FragmentRects : FragmentRects;
@@ -30,6 +37,7 @@ void TOrvelRenderInline::AddFragmentRect(const TOrvelPosition& rect) {
   if (!FragmentRects.empty() && !(rect.Y >= FragmentRects.back().Y)) FOrderedByTop = false;
   FBottomsSoFar.push_back(FBottomsSoFar.empty() ? rect.Bottom() : std::max(FBottomsSoFar.back(), rect.Bottom()));
   FragmentRects.push_back(rect);
+  BaseMembersOnly = false;
 }
 
 void TOrvelRenderInline::ClearFragmentRects() {

@@ -36,6 +36,8 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // The base's part and the fragment lists.
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
   // Replaces the list's content by the fragment rectangles.
   void GetFragmentRects(std::vector<TOrvelPosition>& rects) override;
   void AddFragmentRect(const TOrvelPosition& rect) override;

@@ -66,6 +66,38 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInlineContext::CloneEmpty() const 
   return std::make_unique<TOrvelRenderInlineContext>(Element);
 }
 
+bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  if (!ReleaseOwnOutsideArena(arena, abandoned)) return false;
+  // A line or item made while another arena was current is freed as usual; the rest stays where
+  // it is, their lists with them.
+  for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
+    const TOrvelLineItemList& items = line->Items;
+    if (!arena.Holds(line.get()) ||
+        (items.capacity() != 0 && !arena.Holds(items.data(), items.capacity() * sizeof(items[0])))) {
+      line.reset();
+      continue;
+    }
+    for (std::unique_ptr<TOrvelLineBoxItem>& item : line->Items) {
+      if (arena.Holds(item.get())) {
+        static_cast<void>(item.release());
+        ++abandoned;
+      } else {
+        item.reset();
+      }
+    }
+    abandoned += line->Items.capacity() != 0 ? 2 : 1;
+    static_cast<void>(line.release());
+  }
+  if (Lines.capacity() != 0) {
+    if (arena.Holds(Lines.data(), Lines.capacity() * sizeof(Lines[0]))) {
+      ++abandoned;
+    } else {
+      decltype(Lines)().swap(Lines);  // only empty entries are left in it
+    }
+  }
+  return true;
+}
+
 float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/,
                                                const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   Lines.clear();

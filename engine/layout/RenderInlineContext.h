@@ -30,9 +30,9 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
  public:
   explicit TOrvelRenderInlineContext(TOrvelElement* element);
 
-  // Top to bottom; kept for painting until the next layout. The list's memory comes from the node
-  // pool, as the lines' does.
-  std::vector<std::unique_ptr<TOrvelLineBox>, TOrvelPoolAllocator<std::unique_ptr<TOrvelLineBox>>> Lines;
+  // Top to bottom; kept for painting until the next layout. The list's memory comes from the arena
+  // of the render tree, as the lines' does.
+  std::vector<std::unique_ptr<TOrvelLineBox>, TOrvelArenaAllocator<std::unique_ptr<TOrvelLineBox>>> Lines;
   // The width the content needs: the largest line end (Left + NaturalWidth) and float width.
   float ContentWidth = 0;
 
@@ -45,6 +45,8 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  // The base's part, and the lines with their items left in arena.
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 
   // The widths of plain words: content that is only words and collapsible white space, under
   // white-space normal and without text indent, in inline boxes that put nothing on the lines

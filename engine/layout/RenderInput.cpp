@@ -4,10 +4,14 @@
 
 namespace orvel {
 
-TOrvelRenderInput::TOrvelRenderInput(TOrvelElement* element) : TOrvelRenderItem(element) {}
+TOrvelRenderInput::TOrvelRenderInput(TOrvelElement* element) : TOrvelRenderItem(element) { BaseMembersOnly = true; }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderInput::CloneEmpty() const {
   return std::make_unique<TOrvelRenderInput>(Element);
+}
+
+bool TOrvelRenderInput::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  return ReleaseOwnOutsideArena(arena, abandoned);
 }
 
 float TOrvelRenderInput::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,

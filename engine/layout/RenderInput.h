@@ -16,6 +16,7 @@ class TOrvelRenderInput : public TOrvelRenderItem {
   float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                bool secondPass) override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 };
 
 }  // namespace orvel

@@ -628,10 +628,18 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderTablePart::CloneEmpty() const {
   return std::make_unique<TOrvelRenderTablePart>(Element);
 }
 
+bool TOrvelRenderTablePart::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  return ReleaseOwnOutsideArena(arena, abandoned);
+}
+
 TOrvelRenderTableRow::TOrvelRenderTableRow(TOrvelElement* element) : TOrvelRenderItem(element) {}
 
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderTableRow::CloneEmpty() const {
   return std::make_unique<TOrvelRenderTableRow>(Element);
+}
+
+bool TOrvelRenderTableRow::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
+  return ReleaseOwnOutsideArena(arena, abandoned);
 }
 
 void TOrvelRenderTableRow::GetFragmentRects(std::vector<TOrvelPosition>& rects) {

@@ -102,6 +102,7 @@ class TOrvelRenderTablePart : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderTablePart(TOrvelElement* element);
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 };
 
 // table-row
@@ -109,6 +110,7 @@ class TOrvelRenderTableRow : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderTableRow(TOrvelElement* element);
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
   // One rectangle per cell: the cell's border box in x, grown by the row's own top and bottom
   // padding and border in y; the point test and the row background go by them.
   void GetFragmentRects(std::vector<TOrvelPosition>& rects) override;

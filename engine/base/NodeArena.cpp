@@ -1,0 +1,119 @@
+#include "engine/base/NodeArena.h"
+
+#include <new>
+
+namespace orvel {
+
+thread_local TOrvelNodeArena* TOrvelNodeArena::FCurrent = nullptr;
+
+namespace {
+
+// The bytes of the group with count chunks: one chunk more, so that count aligned ones fit.
+constexpr size_t GroupBytes(size_t count) { return (count + 1) * TOrvelNodeArena::kChunkBytes; }
+
+}  // namespace
+
+TOrvelNodeArena::~TOrvelNodeArena() {
+  DeleteGroupsFrom(0);
+  while (FLarge != nullptr) {
+    TChunk* next = FLarge->Next;
+    ::operator delete(static_cast<void*>(FLarge));
+    FLarge = next;
+  }
+}
+
+TOrvelNodeArena& TOrvelNodeArena::Default() {
+  // Never destroyed: objects freed on the thread's way out still find it.
+  static thread_local TOrvelNodeArena* const arena = [] {
+    auto* made = new TOrvelNodeArena;
+    made->FReleaseWhenEmpty = true;
+    return made;
+  }();
+  return *arena;
+}
+
+void TOrvelNodeArena::AddGroup() {
+  const size_t count = FGroups.empty() ? kKeptChunks : kGroupChunks;
+  auto* group = static_cast<std::byte*>(::operator new(GroupBytes(count)));
+  ORVEL_NODE_POOL_POISON(group, GroupBytes(count));
+  FGroups.push_back(group);
+  const uintptr_t start = (reinterpret_cast<uintptr_t>(group) + kChunkBytes - 1) & ~uintptr_t{kChunkBytes - 1};
+  for (size_t i = 0; i < count; ++i) {
+    void* memory = reinterpret_cast<void*>(start + i * kChunkBytes);
+    ORVEL_NODE_POOL_UNPOISON(memory, sizeof(TChunk));
+    auto* chunk = new (memory) TChunk;
+    chunk->Owner = this;
+    FChunks.push_back(chunk);
+  }
+}
+
+void TOrvelNodeArena::DeleteGroupsFrom(size_t first) {
+  size_t chunks = 0;
+  for (size_t i = 0; i < FGroups.size(); ++i) {
+    const size_t count = i == 0 ? kKeptChunks : kGroupChunks;
+    if (i < first) {
+      chunks += count;
+      continue;
+    }
+    ORVEL_NODE_POOL_UNPOISON(FGroups[i], GroupBytes(count));
+    ::operator delete(FGroups[i]);
+  }
+  if (FGroups.size() > first) FGroups.resize(first);
+  if (FChunks.size() > chunks) FChunks.resize(chunks);
+}
+
+void* TOrvelNodeArena::AllocateFresh(size_t slotBytes) {
+  // The rest of the chunk in use is left unused: less than one slot's worth.
+  if (FNextChunk == FChunks.size()) AddGroup();
+  auto* start = reinterpret_cast<std::byte*>(FChunks[FNextChunk++]);
+  FCursor = start + sizeof(TChunk);
+  FEnd = start + kChunkBytes;
+  void* slot = FCursor;
+  FCursor += slotBytes;
+  ORVEL_NODE_POOL_UNPOISON(slot, slotBytes);
+  ++FInUse;
+  return slot;
+}
+
+void* TOrvelNodeArena::AllocateLarge(size_t size) {
+  auto* chunk = new (::operator new(sizeof(TChunk) + size)) TChunk;
+  chunk->Owner = this;
+  chunk->Next = FLarge;
+  if (FLarge != nullptr) FLarge->Prev = chunk;
+  FLarge = chunk;
+  ++FLargeCount;
+  ++FInUse;
+  return chunk + 1;
+}
+
+void TOrvelNodeArena::FreeLarge(TChunk& chunk) {
+  if (chunk.Prev != nullptr) {
+    chunk.Prev->Next = chunk.Next;
+  } else {
+    FLarge = chunk.Next;
+  }
+  if (chunk.Next != nullptr) chunk.Next->Prev = chunk.Prev;
+  --FLargeCount;
+  ::operator delete(static_cast<void*>(&chunk));
+  if (--FInUse == 0 && FReleaseWhenEmpty) ReleaseAll();
+}
+
+void TOrvelNodeArena::ReleaseAll() {
+  DeleteGroupsFrom(1);
+  for (TChunk* chunk : FChunks) {
+    auto* start = reinterpret_cast<std::byte*>(chunk);
+    ORVEL_NODE_POOL_POISON(start + sizeof(TChunk), kChunkBytes - sizeof(TChunk));
+  }
+  while (FLarge != nullptr) {
+    TChunk* next = FLarge->Next;
+    ::operator delete(static_cast<void*>(FLarge));
+    FLarge = next;
+  }
+  FLargeCount = 0;
+  FNextChunk = 0;
+  FCursor = FEnd = nullptr;
+  for (TFreeSlot*& list : FFreeLists) list = nullptr;
+  FInUse = 0;
+}
+
+}  // namespace orvel

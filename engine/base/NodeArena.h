@@ -1,0 +1,175 @@
+#pragma once
+// Orvel.NodeArena: the memory of a structure that is torn down whole, such as a page's render tree
+// with its lines. Like the node pool it hands out slots of a few sizes from large chunks and takes
+// them back onto a free list per size, so that a structure that remakes its parts (the lines of
+// every layout) reuses their memory instead of growing. Unlike the pool, one arena holds one
+// structure, and a structure torn down whole needs no slot-by-slot free: its owner lets go of the
+// objects that hold nothing outside the arena without destroying them one by one, and ReleaseAll
+// gives every chunk back at once.
+//
+// Every chunk is aligned to its size and starts with a note of the arena it belongs to: a slot
+// freed on its own finds its arena from its address alone, whatever arena was current when it was
+// made. The chunks are cut from groups, each taken from the heap as one block (holding one chunk's
+// worth more than its chunks, for the alignment), so that the heap is never asked for aligned
+// blocks, which some heaps pay for with as much again. An object too large for a slot has a block
+// of its own, with the same note just before it. So Free and Holds take any pointer an arena
+// handed out, with its size, and only such pointers.
+//
+// Objects are made in the thread's current arena (TScope), or in the thread's default arena when
+// no scope is open; that one lives until the process ends and gives its chunks back (all but a few)
+// whenever its last slot comes back. The engine works on one thread: an object is freed on the
+// thread that made it. Under AddressSanitizer a free slot is poisoned until it is handed out again.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "engine/base/NodePool.h"
+
+namespace orvel {
+
+class TOrvelNodeArena {
+ public:
+  static constexpr size_t kChunkBytes = 16 * 1024;  // also the chunks' alignment
+  static constexpr size_t kGranule = 16;            // slot sizes are multiples of this
+  static constexpr size_t kLargestSlot = 4096;      // larger objects get a block of their own
+  static constexpr size_t kKeptChunks = 8;          // the first group's: what ReleaseAll keeps for the next structure
+  // Each later group's: its one chunk more for the alignment is a small share of it.
+  static constexpr size_t kGroupChunks = 64;
+
+  TOrvelNodeArena() = default;
+  // Gives every chunk back: whatever was still in them is gone.
+  ~TOrvelNodeArena();
+  TOrvelNodeArena(const TOrvelNodeArena&) = delete;
+  TOrvelNodeArena& operator=(const TOrvelNodeArena&) = delete;
+
+  // Room for size bytes, aligned for any object of at most kGranule alignment.
+  void* Allocate(size_t size) {
+    if (size == 0 || size > kLargestSlot) return AllocateLarge(size);
+    const size_t sizeClass = (size - 1) / kGranule;
+    const size_t slotBytes = (sizeClass + 1) * kGranule;
+    TFreeSlot* free = FFreeLists[sizeClass];
+    if (free == nullptr) {
+      if (static_cast<size_t>(FEnd - FCursor) < slotBytes) return AllocateFresh(slotBytes);
+      void* slot = FCursor;
+      FCursor += slotBytes;
+      ORVEL_NODE_POOL_UNPOISON(slot, slotBytes);
+      ++FInUse;
+      return slot;
+    }
+    ORVEL_NODE_POOL_UNPOISON(free, slotBytes);
+    FFreeLists[sizeClass] = free->Next;
+    ++FInUse;
+    return free;
+  }
+  // Gives back what an arena's Allocate handed out for the same size, to that arena.
+  static void Free(void* memory, size_t size) {
+    if (memory == nullptr) return;
+    if (size == 0 || size > kLargestSlot) {
+      TChunk& large = LargeOf(memory);
+      large.Owner->FreeLarge(large);
+      return;
+    }
+    TOrvelNodeArena& owner = *ChunkOf(memory).Owner;
+    const size_t sizeClass = (size - 1) / kGranule;
+    auto* slot = static_cast<TFreeSlot*>(memory);
+    slot->Next = owner.FFreeLists[sizeClass];
+    owner.FFreeLists[sizeClass] = slot;
+    ORVEL_NODE_POOL_POISON(slot, (sizeClass + 1) * kGranule);
+    if (--owner.FInUse == 0 && owner.FReleaseWhenEmpty) owner.ReleaseAll();
+  }
+  // Whether memory, which some arena handed out for size bytes, came from this one; the size may be
+  // left out for what took a slot (at most kLargestSlot bytes).
+  bool Holds(const void* memory, size_t size = 1) const {
+    if (memory == nullptr) return false;
+    return (size == 0 || size > kLargestSlot ? LargeOf(memory) : ChunkOf(memory)).Owner == this;
+  }
+
+  // Forgets every slot at once, whether freed or not, and gives back the chunks beyond the first
+  // kKeptChunks. Only for an owner that knows nothing lives in the arena any more.
+  void ReleaseAll();
+
+  size_t SlotsInUse() const { return FInUse; }  // handed out and not yet given back, large ones included
+  size_t Chunks() const { return FChunks.size() + FLargeCount; }
+
+  // The arena new objects are made in: the innermost open scope's, else the thread's default one.
+  static TOrvelNodeArena& Current() { return FCurrent != nullptr ? *FCurrent : Default(); }
+  static TOrvelNodeArena& Default();
+
+  // Makes an arena current for the objects made while it is open.
+  class TScope {
+   public:
+    explicit TScope(TOrvelNodeArena& arena) : FOuter(FCurrent) { FCurrent = &arena; }
+    ~TScope() { FCurrent = FOuter; }
+    TScope(const TScope&) = delete;
+    TScope& operator=(const TScope&) = delete;
+
+   private:
+    TOrvelNodeArena* FOuter;
+  };
+
+ private:
+  // The start of every chunk and of every large object's block, padded so that what follows it
+  // keeps its alignment.
+  struct TChunk {
+    TOrvelNodeArena* Owner = nullptr;
+    TChunk* Prev = nullptr;  // large blocks: the arena's list of them
+    TChunk* Next = nullptr;
+    std::byte Padding[64 - 3 * sizeof(void*)];
+  };
+  static_assert(sizeof(TChunk) % kGranule == 0);
+  struct TFreeSlot {
+    TFreeSlot* Next;
+  };
+  static constexpr size_t kClasses = kLargestSlot / kGranule;
+
+  static TChunk& ChunkOf(const void* memory) {
+    return *reinterpret_cast<TChunk*>(reinterpret_cast<uintptr_t>(memory) & ~uintptr_t{kChunkBytes - 1});
+  }
+  static TChunk& LargeOf(const void* memory) {
+    return *const_cast<TChunk*>(reinterpret_cast<const TChunk*>(memory) - 1);
+  }
+  // Takes the next group of chunks from the heap.
+  void AddGroup();
+  // Gives the groups from index first on back to the heap, with their chunks.
+  void DeleteGroupsFrom(size_t first);
+  void* AllocateFresh(size_t slotBytes);
+  void* AllocateLarge(size_t size);
+  void FreeLarge(TChunk& chunk);
+
+  static thread_local TOrvelNodeArena* FCurrent;
+
+  std::vector<std::byte*> FGroups;  // owned: the blocks the chunks are cut from
+  std::vector<TChunk*> FChunks;     // in the groups, in order, kChunkBytes each
+  size_t FNextChunk = 0;            // the first chunk not yet handed out from
+  std::byte* FCursor = nullptr;     // next unused byte of the chunk in use
+  std::byte* FEnd = nullptr;        // end of the chunk in use
+  TChunk* FLarge = nullptr;         // owned: the blocks of single large objects
+  size_t FLargeCount = 0;
+  TFreeSlot* FFreeLists[kClasses] = {};
+  size_t FInUse = 0;
+  bool FReleaseWhenEmpty = false;  // the default arena: chunks go back as soon as no slot is in use
+};
+
+// Gives a class and its subclasses their memory from the current arena: put in the class body of
+// the base, which needs a virtual destructor so that delete passes the object's real size.
+#define ORVEL_ARENA_NODE                                                                                \
+  static void* operator new(size_t size) { return ::orvel::TOrvelNodeArena::Current().Allocate(size); } \
+  static void operator delete(void* memory, size_t size) { ::orvel::TOrvelNodeArena::Free(memory, size); }
+
+// A container's memory from the current arena (the lists of the objects made there).
+template <class T>
+struct TOrvelArenaAllocator {
+  using value_type = T;
+  TOrvelArenaAllocator() = default;
+  template <class U>
+  TOrvelArenaAllocator(const TOrvelArenaAllocator<U>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(TOrvelNodeArena::Current().Allocate(count * sizeof(T))); }
+  void deallocate(T* memory, size_t count) { TOrvelNodeArena::Free(memory, count * sizeof(T)); }
+  template <class U>
+  bool operator==(const TOrvelArenaAllocator<U>&) const {
+    return true;
+  }
+};
+
+}  // namespace orvel

@@ -1,0 +1,94 @@
+// Tearing a render tree down in bulk: whatever the page holds (lines, fragments, scroll views, kept
+// layout answers, tables, flex and grid containers), nothing stays behind in the document's arena,
+// in the node pool or in the default arena, and a box made outside the arena is freed as usual.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/base/NodeArena.h"
+#include "engine/base/NodePool.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+#include "tests/engine/layout/DocumentTestPage.h"
+
+namespace orvel {
+namespace {
+
+struct TReleaseCase {
+  const char* Name;
+  const char* Body;
+  const char* Css;
+};
+
+const TReleaseCase kPages[] = {
+    {"lines through nested inline boxes",
+     "<p>some <b>bold <i>and italic</i> words</b> that wrap over lines <span style='padding:2px'>boxed</span></p>",
+     "p { width: 120px }"},
+    {"table with cells of text",
+     "<table><tr><td>one two</td><td>three</td></tr><tr><td colspan=2>four five six</td></tr></table>", ""},
+    {"flex and grid containers",
+     "<div style='display:flex'><span>a b</span><div>c</div></div>"
+     "<div style='display:grid;grid-template-columns:50px 50px'><div>d</div><div>e f</div></div>",
+     ""},
+    {"scrolling, positioned and floated boxes",
+     "<div style='overflow:auto;height:20px;position:relative'><p>x y z</p><p>w</p>"
+     "<span style='position:absolute;top:0'>abs</span></div><div style='float:left'>fl</div>text",
+     ""},
+    {"list items, an image and a form control", "<ul><li>one</li><li>two</li></ul><img width=10 height=10><input>", ""},
+};
+
+TEST(RenderTreeRelease, APageTornDownLeavesNothingInItsArenaTheNodePoolOrTheDefaultArena) {
+  for (const TReleaseCase& page : kPages) {
+    SCOPED_TRACE(page.Name);
+    const size_t poolBefore = TOrvelNodePool::OfThread().SlotsInUse();
+    const size_t defaultBefore = TOrvelNodeArena::Default().SlotsInUse();
+    {
+      TDocumentPage built(page.Body, page.Css);
+      TOrvelDocument& document = *built.Document;
+      ASSERT_NE(document.RootItem, nullptr);
+      EXPECT_GT(document.RenderArena.SlotsInUse(), 0u) << "boxes and lines are made in the document's arena";
+      EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore) << "and nothing of them elsewhere";
+      document.Layout(300);  // a second layout remakes the lines in the same arena
+      ReleaseRenderTree(std::move(document.RootItem), document.RenderArena);
+      EXPECT_EQ(document.RenderArena.SlotsInUse(), 0u) << "the tree went whole: the arena gave its chunks back";
+      EXPECT_LE(document.RenderArena.Chunks(), TOrvelNodeArena::kKeptChunks);
+    }
+    EXPECT_EQ(TOrvelNodePool::OfThread().SlotsInUse(), poolBefore) << "the boxes' lists in the pool were freed";
+    EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore);
+  }
+}
+
+TEST(RenderTreeRelease, ABoxMadeOutsideTheArenaIsFreedAsUsualAndTheRestStillGoesInBulk) {
+  const size_t defaultBefore = TOrvelNodeArena::Default().SlotsInUse();
+  TDocumentPage built("<p id=p>words in a paragraph</p>", "");
+  TOrvelDocument& document = *built.Document;
+  // Made with no arena current: in the default one, and its own children list with it.
+  std::unique_ptr<TOrvelRenderItem> stray = CreateRenderItemOfKind(rikInline, *built.Get("p"));
+  stray->AddChild(CreateRenderItemOfKind(rikInline, *built.Get("p")));
+  EXPECT_FALSE(document.RenderArena.Holds(stray.get()));
+  EXPECT_GT(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore);
+  document.RootItem->AddChild(std::move(stray));
+  ReleaseRenderTree(std::move(document.RootItem), document.RenderArena);
+  EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore) << "the stray boxes were deleted one by one";
+  EXPECT_EQ(document.RenderArena.SlotsInUse(), 0u);
+}
+
+TEST(RenderTreeRelease, RefreshingAPageAgainAndAgainDoesNotGrowItsArena) {
+  TDocumentPage built("<table><tr><td>a b c</td></tr></table><p>" + std::string(400, 'w') + " x y</p>", "");
+  TOrvelDocument& document = *built.Document;
+  document.Refresh();
+  document.Layout(800);
+  const size_t chunks = document.RenderArena.Chunks();
+  const size_t slots = document.RenderArena.SlotsInUse();
+  for (int i = 0; i < 5; ++i) {
+    document.Refresh();
+    document.Layout(800);
+  }
+  EXPECT_EQ(document.RenderArena.Chunks(), chunks);
+  EXPECT_EQ(document.RenderArena.SlotsInUse(), slots);
+}
+
+}  // namespace
+}  // namespace orvel
