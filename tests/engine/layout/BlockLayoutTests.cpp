@@ -530,6 +530,32 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   EXPECT_EQ(page.Box("w"), "18 15 100 10");
 }
 
+TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
+  // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
+  // right one side by side count both, and a float that goes below the others for want of room
+  // counts on its own row, its margin included.
+  struct Case {
+    const char* inner;  // the floats inside #f
+    const char* css;
+    const char* outer;  // #f's border box, in a 300 px wide body
+  };
+  const Case cases[] = {
+      {"<div id=a></div><div id=b></div>", "#a { float: left; width: 70px } #b { float: right; width: 50px }",
+       "0 0 120 10"},
+      {"<div id=a></div><div id=b></div><div id=c></div>",
+       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 120 10"},
+      {"<div id=a></div><div id=b></div>",
+       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 340 20"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=f>") + c.inner + "</div>"),
+        std::string("body { margin: 0; width: 300px } #f { float: left } #f div { height: 10px } ") + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.outer) << c.css;
+  }
+}
+
 // --- Block formatting context ----------------------------------------------------------------------
 
 TEST(BlockContext, SiblingMarginsCollapse) {
