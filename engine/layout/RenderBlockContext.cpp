@@ -21,8 +21,24 @@ struct TMarginStrut {
       Negative = std::min(Negative, margin);
     }
   }
+  void Join(const TMarginStrut& other) {
+    Positive = std::max(Positive, other.Positive);
+    Negative = std::min(Negative, other.Negative);
+  }
   float Collapsed() const { return Positive + Negative; }
 };
+
+// A collapsed margin taken apart again into its largest positive and its most negative margin.
+TMarginStrut StrutOf(float margin, float negative) {
+  TMarginStrut strut;
+  strut.Negative = std::min({negative, margin, 0.0f});
+  strut.Positive = margin - strut.Negative;
+  return strut;
+}
+TMarginStrut TopStrutOf(const TOrvelRenderItem& box) { return StrutOf(box.Margins.Top, box.TopNegativeMargin); }
+TMarginStrut BottomStrutOf(const TOrvelRenderItem& box) {
+  return StrutOf(box.Margins.Bottom, box.BottomNegativeMargin);
+}
 
 // What the sums of a box's position and sizes may overshoot the band they were made for.
 constexpr float kFitSlack = 0.01f;
@@ -62,10 +78,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   TOrvelRenderItem* last = nullptr;
   // Margins.Top only grows while the first child's margin collapses through, which needs this.
   const bool collapseTop = CanCollapseTopMargin();
-  float parentTop = Margins.Top;
-  // How far a child with this top margin moves up so that its margin collapses with pending.
-  const auto overlap = [&pending](float top) {
-    return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
+  TMarginStrut parentTop = TopStrutOf(*this);
+  const auto setParentTop = [this](const TMarginStrut& strut) {
+    Margins.Top = strut.Collapsed();
+    TopNegativeMargin = strut.Negative;
   };
 
   // A box out of flow adds nothing to what its parent measures: a measuring layout passes it by
@@ -100,25 +116,31 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     child.CalcBoxMetrics(cb.Width.Value);
     const float saveY = curY;
     const float oldTop = child.Margins.Top;
+    const TMarginStrut oldStrut = TopStrutOf(child);
+    const TMarginStrut parentTopBefore = parentTop;
     // Clearance: when the border box would start above the floats it must clear, it starts at their
     // bottom instead, and its top margin no longer collapses with the margins before it.
     const bool firstWithParent = first && collapseTop;
-    const auto borderTopWithMargin = [&](float top) {
-      return firstWithParent ? saveY + std::min(top, 0.0f) : saveY - overlap(top) + top;
+    // Where the border box starts with these top margins: they collapse with the pending ones, which
+    // curY counts already.
+    const auto borderTopWithMargin = [&](const TMarginStrut& top) {
+      if (firstWithParent) return saveY + std::min(top.Collapsed(), 0.0f);
+      TMarginStrut joined = pending;
+      joined.Join(top);
+      return saveY - pending.Collapsed() + joined.Collapsed();
     };
-    const float hypothetical = borderTopWithMargin(oldTop);
+    const float hypothetical = borderTopWithMargin(oldStrut);
     const float clearedTop = fc->ApplyClearance(css.Clear, efNone, hypothetical);
     const bool cleared = clearedTop > hypothetical;
     const bool collapseWithParent = firstWithParent && !cleared;
     if (cleared) {
       curY = clearedTop - oldTop;
     } else if (collapseWithParent) {
-      if (oldTop > 0) {
-        curY -= oldTop;
-        parentTop = std::max(parentTop, oldTop);
-      }
+      // The margins, negative ones too, become this box's own: the border box starts at the top.
+      curY = saveY - oldTop;
+      parentTop.Join(oldStrut);
     } else {
-      curY -= overlap(oldTop);
+      curY = borderTopWithMargin(oldStrut) - oldTop;
     }
 
     // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
@@ -158,20 +180,22 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (tableSizedFirst)
       used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), childFc, false);
 
-    // The child's own layout raised its top margin when its first child's margin collapsed through:
-    // the border box moves up to where the larger margin puts it.
+    // The child's own layout changed its top margin when its first child's margins collapsed
+    // through: the border box moves to where the margins now put it.
     const float newTop = child.Margins.Top;
-    if (newTop > oldTop) {
-      float delta = 0;
+    const TMarginStrut newStrut = TopStrutOf(child);
+    if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
+      float target = 0;
       if (cleared) {
-        delta = curY + newTop - std::max(clearedTop, borderTopWithMargin(newTop));
+        target = std::max(clearedTop, borderTopWithMargin(newStrut));
       } else if (collapseWithParent) {
-        delta = newTop - oldTop;
-        parentTop = std::max(parentTop, newTop);
+        target = saveY;
+        parentTop.Join(newStrut);
       } else {
-        delta = overlap(newTop) - overlap(oldTop);
+        target = borderTopWithMargin(newStrut);
       }
-      if (delta > 0) {
+      const float delta = curY + newTop - target;
+      if (delta != 0) {
         child.Pos.Y -= delta;
         curY -= delta;
       }
@@ -192,7 +216,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
           child.Pos.X += borderLeft - borderX;
           child.Pos.Y += bandTop - borderTop;
           curY = bandTop - newTop;
-          if (collapseWithParent) parentTop = Margins.Top;
+          if (collapseWithParent) parentTop = parentTopBefore;
         }
       }
     }
@@ -220,22 +244,21 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     } else if (empty) {
       // An empty box: its margins collapse through it and join the pending ones.
       const float counted = pending.Collapsed();
-      pending.Add(newTop);
-      pending.Add(child.Margins.Bottom);
+      pending.Join(newStrut);
+      pending.Join(BottomStrutOf(child));
       if (collapseWithParent) {
         curY = saveY;
-        parentTop = std::max(parentTop, child.Margins.Bottom);
+        parentTop.Join(BottomStrutOf(child));
       } else {
         curY = saveY + pending.Collapsed() - counted;
       }
     } else {
       curY += child.OuterHeight();
-      pending = TMarginStrut();
-      pending.Add(child.Margins.Bottom);
+      pending = BottomStrutOf(child);
       last = &child;
       first = false;
     }
-    Margins.Top = parentTop;
+    setParentTop(parentTop);
     child.ApplyRelativeOffset(cb);
   }
 
@@ -249,9 +272,13 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (CanCollapseBottomMargin() && !hasMinHeight) {
       // The pending margins move out of the box and collapse with its own bottom margin.
       if (!(first && collapseTop)) Pos.Height -= pending.Collapsed();
-      pending.Add(Margins.Bottom);
+      pending.Join(BottomStrutOf(*this));
       Margins.Bottom = pending.Collapsed();
-      if (last != nullptr) last->Margins.Bottom = 0;
+      BottomNegativeMargin = pending.Negative;
+      if (last != nullptr) {
+        last->Margins.Bottom = 0;
+        last->BottomNegativeMargin = 0;
+      }
     }
   }
   return widest;

@@ -681,6 +681,36 @@ TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
   EXPECT_EQ(page.Box("n"), "1 1 798 10");
 }
 
+TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
+  // Margins that collapsed inside a box meet the margins outside it by their largest positive and
+  // their most negative part: the browser puts #b where the sum of those two puts it, below #a
+  // (0..10 inside a 1 px top border).
+  struct Case {
+    const char* name;
+    const char* between;  // the boxes between #a and #b
+    const char* css;
+    float bTop;
+  };
+  const Case cases[] = {
+      {"20 and -30 inside an empty box meet 10 on either side as -10",
+       "<div id=e><div id=e1></div><div id=e2></div></div>",
+       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 11},
+      {"a first child's negative margin collapses with its parent's", "<div id=e><div id=e1></div></div>",
+       "#a { margin-bottom: 12px } #e { margin-top: -4px } #e1 { margin-top: -10px; height: 10px }", 23},
+      {"a last child's 20 and -30 meet a following 10 as -10", "<div id=e><div id=e1></div></div>",
+       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 11},
+      {"an empty box with a negative top margin beside a positive bottom one", "<div id=e></div>",
+       "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 6},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><div id=a></div>") + c.between + "<div id=b></div></div>"),
+        std::string("body { margin: 0 } #w { border-top: 1px solid } #a, #b { height: 10px } ") + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), "0 " + std::to_string(static_cast<int>(c.bTop)) + " 800 10") << c.name;
+  }
+}
+
 TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   struct Case {
     const char* css;  // of #b, after a left float 200 px wide and 50 px high
