@@ -234,7 +234,9 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float width = 0;
   if (css.Width.IsKeyword()) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, right);
+    // It shrinks within the containing block's width, not within the room the floats before it
+    // leave: when that is too narrow it goes below them.
+    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value);
     ShrinkToContent(child, left, y, width, cb, fc);
   } else {
     width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);

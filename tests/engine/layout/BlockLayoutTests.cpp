@@ -521,6 +521,30 @@ TEST(RenderBlock, FloatsStackSideBySideAndMoveDownWhenTheyDoNotFit) {
   EXPECT_EQ(page.Box("r"), "700 30 100 10") << "no float starts above an earlier one";
 }
 
+TEST(RenderBlock, FloatOfAutomaticWidthShrinksWithinItsContainingBlockNotBesideOtherFloats) {
+  // Inline blocks 60 px wide: a float of automatic width holding more than the 300 px containing
+  // block takes that width, not the 200 px left beside the right float, and so goes below that
+  // float, as in the browser; content that fits beside the right float stays there.
+  struct Case {
+    int pieces;
+    const char* box;
+  };
+  const Case cases[] = {
+      {6, "0 15 300 20"},
+      {4, "0 15 240 10"},
+      {3, "0 0 180 10"},
+  };
+  for (const Case& c : cases) {
+    std::string pieces;
+    for (int i = 0; i < c.pieces; ++i) pieces += "<span></span> ";
+    TLayoutTestPage page(LayoutTestHtml("<div id=r></div><div id=l>" + pieces + "</div>"),
+                         "body { margin: 0; width: 300px; font-size: 0 } #r { float: right; width: 100px; "
+                         "height: 15px } #l { float: left } span { display: inline-block; width: 60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("l"), c.box) << c.pieces;
+  }
+}
+
 TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   TLayoutTestPage page(LayoutTestHtml("<div id=f><div id=w></div></div><div></div>"),
                        "body { margin: 0 } #f { float: left; box-sizing: border-box; padding: 10px; "
