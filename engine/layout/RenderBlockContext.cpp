@@ -75,6 +75,9 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   TMarginStrut pending;
   float widest = 0;
   bool first = true;  // no non-empty in-flow child laid out yet
+  // The last in-flow child is an empty box that cleared floats, whose border box starts there.
+  bool clearedEmptyLast = false;
+  float clearedEmptyTop = 0;
   TOrvelRenderItem* last = nullptr;
   // Margins.Top only grows while the first child's margin collapses through, which needs this.
   const bool collapseTop = CanCollapseTopMargin();
@@ -234,11 +237,16 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       empty = !child.Element->EstablishesBlockContext() && css.Display != dispTable &&
               (context == nullptr || !context->HoldsMargins);
     }
+    clearedEmptyLast = false;
     if (empty && cleared) {
-      // An empty box that cleared floats stays below them and its parent grows to hold it; its
-      // margins, which the clearance separated from those before, do not leave the parent.
-      curY = clearedTop;
-      pending = TMarginStrut();
+      // An empty box that cleared floats stays below them and its parent grows to hold it. Its
+      // margins, which the clearance separated from those before, collapse with those after it from
+      // where its top margin starts, but do not leave the parent.
+      pending = newStrut;
+      pending.Join(BottomStrutOf(child));
+      curY = clearedTop - newTop + pending.Collapsed();
+      clearedEmptyLast = true;
+      clearedEmptyTop = clearedTop;
       last = &child;
       first = false;
     } else if (empty) {
@@ -263,15 +271,27 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   }
 
   HoldsMargins = last != nullptr;
+  if (clearedEmptyLast) {
+    curY = clearedEmptyTop;
+    pending = TMarginStrut();
+  }
   if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
     Pos.Height = cb.Height.Value;
   } else {
     Pos.Height = curY;
-    // A minimum height keeps the last margin inside the box.
-    const bool hasMinHeight = cb.MinHeight.Kind != skNone && cb.MinHeight.Value > 0;
-    if (CanCollapseBottomMargin() && !hasMinHeight) {
+    // The height without the margins at the end, bounded as the block box's layout will bound it.
+    // When the limits change it, the box is not as high as its content: the margins at the end
+    // neither leave it nor make it higher (the browser drops them).
+    const float content = first && collapseTop ? curY : curY - pending.Collapsed();
+    float bounded = content;
+    if (cb.MaxHeight.Kind != skNone) bounded = std::min(bounded, cb.MaxHeight.Value);
+    if (cb.MinHeight.Kind != skNone) bounded = std::max(bounded, cb.MinHeight.Value);
+    const bool collapseBottom = CanCollapseBottomMargin();
+    if (collapseBottom && bounded != content) {
+      Pos.Height = content;
+    } else if (collapseBottom) {
       // The pending margins move out of the box and collapse with its own bottom margin.
-      if (!(first && collapseTop)) Pos.Height -= pending.Collapsed();
+      Pos.Height = content;
       pending.Join(BottomStrutOf(*this));
       Margins.Bottom = pending.Collapsed();
       BottomNegativeMargin = pending.Negative;

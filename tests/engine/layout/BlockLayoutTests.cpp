@@ -696,6 +696,48 @@ TEST(BlockContext, LastChildBottomMarginMovesToTheParent) {
   EXPECT_EQ(page.Item("p").Margins.Bottom, 30);
 }
 
+TEST(BlockContext, HeightLimitsThatChangeTheHeightDropTheLastMargins) {
+  // #c is 10 px high with a 15 px bottom margin. When a minimum or maximum height changes #p's
+  // height, the browser neither counts that margin in #p's height nor lets it out; otherwise it
+  // collapses with #p's own bottom margin (and #n's 10 px top margin).
+  struct Case {
+    const char* parentCss;
+    const char* parent;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"min-height: 20px", "0 0 800 20", "0 30 800 10"},
+      {"min-height: 5px", "0 0 800 10", "0 25 800 10"},
+      {"max-height: 5px", "0 0 800 5", "0 15 800 10"},
+      {"max-height: 50px", "0 0 800 10", "0 25 800 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div><div id=n></div>"),
+                         std::string("body { margin: 0 } #c { margin-bottom: 15px; height: 10px } "
+                                     "#n { margin-top: 10px; height: 10px } #p {") +
+                             c.parentCss + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("p"), c.parent) << c.parentCss;
+    EXPECT_EQ(page.Box("n"), c.next) << c.parentCss;
+  }
+}
+
+TEST(BlockContext, MarginsAfterAnEmptyBoxWithClearanceCountFromItsTopMargin) {
+  // #e clears the 20 px float: its border box starts at 21. Its own margins (5) and #b's top margin
+  // (10) collapse into 10 counted from where its top margin starts (16), as in the browser; as the
+  // last child it keeps its margins inside its parent.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=f></div><div id=e></div><div id=b></div></div>"
+                                      "<div id=w2><div id=f2></div><div id=e2></div></div><div id=n></div>"),
+                       "body { margin: 0 } #w, #w2 { padding-top: 1px } #f, #f2 { float: left; width: 40px; "
+                       "height: 20px } #e, #e2 { clear: left; margin: 5px 0 } #b { margin-top: 10px; height: 10px } "
+                       "#n { height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("e"), "0 21 800 0");
+  EXPECT_EQ(page.Box("b"), "0 26 800 10");
+  EXPECT_EQ(page.Box("w2"), "0 36 800 21");
+  EXPECT_EQ(page.Box("n"), "0 57 800 10");
+}
+
 TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
   TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=p><div id=c></div></div><div id=n></div></div>"),
                        "body { margin: 0 } #w { border: 1px solid } #p { margin-bottom: 5px } "
