@@ -27,6 +27,7 @@ struct TPositionedAxis {
   const TOrvelCssLength& End;    // right or bottom
   const TOrvelCssLength& Size;   // width or height
   const TOrvelCssLength& MaxSize;
+  const TOrvelCssLength& MinSize;
   const TOrvelCssLength& MarginStart;
   const TOrvelCssLength& MarginEnd;
   float& UsedMarginStart;
@@ -100,6 +101,12 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
         if (autoCount > 0) share(content - limit);
         outer = limit + axis.Insets();
       }
+    }
+    // After the maximum, so that the minimum wins: the box grows past the room between the offsets.
+    if (!axis.MinSize.IsKeyword() && !axis.Replaced) {
+      const float limit = axis.MinSize.ResolvePercent(cb) - axis.Sizing;
+      const float content = outer - axis.Insets();
+      if (content < limit) outer = limit + axis.Insets();
     }
     return;
   }
@@ -305,6 +312,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                  css.Right,
                                  css.Width,
                                  css.MaxWidth,
+                                 css.MinWidth,
                                  css.MarginLeft,
                                  css.MarginRight,
                                  item->Margins.Left,
@@ -336,6 +344,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                css.Bottom,
                                css.Height,
                                css.MaxHeight,
+                               css.MinHeight,
                                css.MarginTop,
                                css.MarginBottom,
                                item->Margins.Top,
