@@ -372,7 +372,9 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
   } else {
-    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
+    // The line needs the right floats beside it too, as the left ones before its start.
+    const float rightFloats = std::max(FContainingBlock.InnerWidth.Value - line.Right, 0.0f);
+    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth + rightFloats);
     line.DropMarkers();
   }
   return carried;

@@ -556,8 +556,8 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
 
 TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
   // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
-  // right one side by side count both, and a float that goes below the others for want of room
-  // counts on its own row, its margin included.
+  // right one side by side count both, with the line between them, and a float that goes below the
+  // others for want of room counts on its own row, its margin included.
   struct Case {
     const char* inner;  // the floats inside #f
     const char* css;
@@ -570,6 +570,10 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
        "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 120 10"},
       {"<div id=a></div><div id=b></div>",
        "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 340 20"},
+      {"<div id=a></div><div id=b></div><span></span>",
+       "#a { float: left; width: 40px } #b { float: right; width: 30px } "
+       "span { display: inline-block; width: 20px; height: 10px }",
+       "0 0 90 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
