@@ -337,7 +337,9 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 
 float TOrvelRenderBlockContext::LastBaseline() {
   TOrvelRenderItem* child = BaselineChild(true);
-  if (child == nullptr) return TOrvelRenderBlock::LastBaseline();
+  // Without a child in flow (only positioned ones) the box has no line to give it a baseline: it
+  // sits on the bottom of its margin box, as a box without lines of the inline context does.
+  if (child == nullptr) return OuterHeight();
   return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
 }
 

@@ -382,7 +382,10 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
 
 float TOrvelRenderInlineContext::FirstLineIndent() const {
   const TOrvelCssProperties& css = Css();
-  float indent = css.TextIndent.ResolvePercent(FContainingBlock.Width.Value);
+  // A measure of the content's widths counts a percentage as nothing, as it does for every other
+  // percentage inside it (the room it is asked in has no width to take a share of).
+  const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  float indent = css.TextIndent.ResolvePercent(measuring ? 0 : FContainingBlock.Width.Value);
   if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
   return indent;
 }

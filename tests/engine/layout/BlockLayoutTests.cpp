@@ -584,6 +584,17 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
   }
 }
 
+TEST(RenderBlock, PercentageTextIndentCountsAsNothingInAContentMeasure) {
+  // The float's widest line is the 100 px paragraph; the first paragraph's indent of 50% takes half
+  // of the float's width afterwards, not half of the unbounded room of the measure.
+  TLayoutTestPage page(LayoutTestHtml("<div id=f><p id=a>aaaa</p><p id=b>bbbbbbbbbb</p></div>"),
+                       "body { margin: 0; font-size: 10px; line-height: 10px } #f { float: left } "
+                       "#a { text-indent: 50% }");
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "0 0 100 20");
+  EXPECT_EQ(page.Box("a"), "0 0 100 10");
+}
+
 // --- Block formatting context ----------------------------------------------------------------------
 
 TEST(BlockContext, SiblingMarginsCollapse) {
@@ -863,6 +874,17 @@ TEST(BlockContext, ContentMovesDownForVerticalAlign) {
     page.Item("cell").AlignContentVertically();
     EXPECT_EQ(page.Item("c").Pos.Y, expected) << align;
   }
+}
+
+TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom) {
+  // Without a line, the inline-block's baseline is the bottom of its margin box, as for an empty
+  // one: its border box ends 5 px above the line's baseline (8), and the line stays 10 px high.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w>aa <span id=ib><span id=p>y</span></span> bb</div>"),
+                       "body { margin: 0; font-size: 10px; line-height: 10px } "
+                       "#ib { display: inline-block; margin-bottom: 5px } #p { display: block; position: absolute }");
+  page.Layout();
+  EXPECT_EQ(page.Box("ib"), "30 3 0 0");
+  EXPECT_EQ(page.Box("w"), "0 0 800 10");
 }
 
 TEST(BlockContext, BaselinesComeFromTheFirstAndLastChild) {
