@@ -556,8 +556,9 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
 
 TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
   // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
-  // right one side by side count both, with the line between them, and a float that goes below the
-  // others for want of room counts on its own row, its margin included.
+  // right one side by side count both, with the line between them (a right float met on a line
+  // stands beside it), and a float that goes below the others for want of room counts on its own
+  // row, its margin included.
   struct Case {
     const char* inner;  // the floats inside #f
     const char* css;
@@ -574,6 +575,8 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
        "#a { float: left; width: 40px } #b { float: right; width: 30px } "
        "span { display: inline-block; width: 20px; height: 10px }",
        "0 0 90 10"},
+      {"<span></span><div id=b></div>",
+       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 60 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
