@@ -5,6 +5,7 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/layout/RenderInlineContext.h"
 
 namespace orvel {
 namespace {
@@ -55,6 +56,31 @@ bool AvoidsFloats(const TOrvelElement& element) {
 bool IsAnonymousBlock(const TOrvelRenderItem& box) {
   const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
   return tag != nullptr && tag->IsAnonymous();
+}
+
+bool HoldsBaselineLine(const TOrvelRenderItem& box);
+
+// The last child in flow that holds a line to give its parent the last baseline. Floats and
+// positioned boxes are out of flow and empty blocks hold no line; a last child that clips its
+// overflow keeps its lines to itself and leaves its parent without a baseline (the browser does not
+// look past it).
+TOrvelRenderItem* LastChildWithLine(const TOrvelRenderItem& box) {
+  for (auto child = box.Children.rbegin(); child != box.Children.rend(); ++child) {
+    const TOrvelCssProperties& css = (*child)->Css();
+    if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
+    if (css.Overflow != ovVisible) return nullptr;
+    if (HoldsBaselineLine(**child)) return child->get();
+  }
+  return nullptr;
+}
+
+// Whether a box gives the block around it a last baseline: a box of inline content with a line, a
+// block with such a child, or a box of another kind (a table, a flex or grid container), which has
+// a baseline of its own. An empty block or one of empty blocks has none.
+bool HoldsBaselineLine(const TOrvelRenderItem& box) {
+  if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&box)) return !inlines->Lines.empty();
+  if (dynamic_cast<const TOrvelRenderBlockContext*>(&box) != nullptr) return LastChildWithLine(box) != nullptr;
+  return true;
 }
 
 }  // namespace
@@ -336,9 +362,10 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  TOrvelRenderItem* child = BaselineChild(true);
-  // Without a child in flow (only positioned ones) the box has no line to give it a baseline: it
-  // sits on the bottom of its margin box, as a box without lines of the inline context does.
+  // The last line in flow gives the baseline: empty blocks after it and lines inside boxes that
+  // clip their overflow do not count. Without one the box sits on the bottom of its margin box, as
+  // a box of inline content without lines does.
+  TOrvelRenderItem* child = LastChildWithLine(*this);
   if (child == nullptr) return OuterHeight();
   return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
 }

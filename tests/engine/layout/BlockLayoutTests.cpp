@@ -890,6 +890,30 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
   EXPECT_EQ(page.Box("w"), "0 0 800 10");
 }
 
+TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
+  // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
+  // last line in flow, passing empty blocks and floats; a last block that clips its overflow
+  // leaves it on the bottom of its margin box.
+  struct Case {
+    const char* inside;
+    const char* line;  // #w, one line high
+  };
+  const Case cases[] = {
+      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
+      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
+      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),
+                         "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } "
+                         ".bl { display: block }");
+    page.Layout();
+    EXPECT_EQ(page.Box("w"), c.line) << c.inside;
+    EXPECT_EQ(page.Box("ib").substr(0, 5), "30 0 ") << c.inside;
+  }
+}
+
 TEST(BlockContext, BaselinesComeFromTheFirstAndLastChild) {
   TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=a></div><div id=b></div></div>"),
                        "body { margin: 0 } #p { margin-top: 3px; padding-top: 4px } "
