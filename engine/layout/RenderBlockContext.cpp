@@ -58,29 +58,33 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
-bool HoldsBaselineLine(const TOrvelRenderItem& box);
-
-// The last child in flow that holds a line to give its parent the last baseline. Floats and
-// positioned boxes are out of flow and empty blocks hold no line; a last child that clips its
-// overflow keeps its lines to itself and leaves its parent without a baseline (the browser does not
-// look past it).
-TOrvelRenderItem* LastChildWithLine(const TOrvelRenderItem& box) {
-  for (auto child = box.Children.rbegin(); child != box.Children.rend(); ++child) {
-    const TOrvelCssProperties& css = (*child)->Css();
+// The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
+// without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
+// clips its overflow keeps its lines to itself and leaves the block without a baseline (the browser
+// does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
+// of its own. One walk answers both whether there is a line and where it is.
+bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
+  for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
+    TOrvelRenderItem& child = **it;
+    const TOrvelCssProperties& css = child.Css();
     if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
-    if (css.Overflow != ovVisible) return nullptr;
-    if (HoldsBaselineLine(**child)) return child->get();
+    if (css.Overflow != ovVisible) return false;
+    float childBaseline = 0;
+    bool found = true;
+    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
+      found = !inlines->Lines.empty();
+      if (found) childBaseline = child.LastBaseline();
+    } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
+      found = LastLineBaseline(child, childBaseline);
+    } else {
+      childBaseline = child.LastBaseline();
+    }
+    if (found) {
+      baseline = childBaseline + child.Pos.Y - child.TopInsets() + box.TopInsets();
+      return true;
+    }
   }
-  return nullptr;
-}
-
-// Whether a box gives the block around it a last baseline: a box of inline content with a line, a
-// block with such a child, or a box of another kind (a table, a flex or grid container), which has
-// a baseline of its own. An empty block or one of empty blocks has none.
-bool HoldsBaselineLine(const TOrvelRenderItem& box) {
-  if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&box)) return !inlines->Lines.empty();
-  if (dynamic_cast<const TOrvelRenderBlockContext*>(&box) != nullptr) return LastChildWithLine(box) != nullptr;
-  return true;
+  return false;
 }
 
 }  // namespace
@@ -365,9 +369,8 @@ float TOrvelRenderBlockContext::LastBaseline() {
   // The last line in flow gives the baseline: empty blocks after it and lines inside boxes that
   // clip their overflow do not count. Without one the box sits on the bottom of its margin box, as
   // a box of inline content without lines does.
-  TOrvelRenderItem* child = LastChildWithLine(*this);
-  if (child == nullptr) return OuterHeight();
-  return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
+  float baseline = 0;
+  return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }
 
 }  // namespace orvel
