@@ -301,9 +301,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         roomBlock.Height = TOrvelSizeValue::Create(cbHeight, skAbsolute);
         const float at = item->PlaceAndLayout(item->Pos.X - item->LeftInsets(), item->Pos.Y - item->TopInsets(),
                                               roomBlock, nullptr, true);
+        // That layout resolved percentages of the box's own paddings and margins against the room;
+        // its content keeps its width, and the insets count from the containing block again.
+        const float roomInsets = item->HorizontalInsets();
         const float used = item->ShrinkToFitWidth(at, room, roomBlock, remeasured);
         item->CalcBoxMetrics(cbWidth);
-        contentWidth = std::max(used - item->HorizontalInsets(), 0.0f);
+        contentWidth = used > at ? std::max(room - item->HorizontalInsets(), 0.0f) : std::max(used - roomInsets, 0.0f);
       }
 
       // The width first: a box whose width changed is laid out again at it, so that an auto height

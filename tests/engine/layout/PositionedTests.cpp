@@ -91,6 +91,8 @@ TEST(PositionedBoxes, PlacedAgainstTheirContainingBlocks) {
        "0 0 30 30"},
       {"a min-width wins over the room between left and right", "#a { left: 200px; right: 0; min-width: 150px }",
        "200 10 150 10"},
+      {"percentage paddings of a box that shrinks to fit count from the containing block",
+       "#a { left: 50%; top: 0; padding: 0 5% }", "150 0 60 10"},
       {"a min-height wins over the room between top and bottom", "#a { top: 10px; bottom: 150px; min-height: 60px }",
        "0 10 30 60"},
   };
