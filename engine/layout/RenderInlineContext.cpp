@@ -264,7 +264,9 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
       renderItem.Pos.Height = size.Height;
       item->SetNaturalWidth(size.Width);
     } else {
-      item->SetNaturalWidth(LayoutAtomic(renderItem, band, band.Right));
+      // An atomic inline shrinks within the containing block's width, not within the room the
+      // floats leave on the line: when that is too narrow the line goes down to where it fits.
+      item->SetNaturalWidth(LayoutAtomic(renderItem, band, cb.InnerWidth.Value));
     }
   }
 

@@ -545,6 +545,19 @@ TEST(RenderBlock, FloatOfAutomaticWidthShrinksWithinItsContainingBlockNotBesideO
   }
 }
 
+TEST(RenderBlock, InlineBlockShrinksWithinItsContainingBlockNotBesideFloats) {
+  // Six 60 px pieces need more than the 300 px containing block: the inline-block takes the 300 px,
+  // not the 200 px the floats leave, and its line goes below the floats, as in the browser.
+  std::string pieces;
+  for (int i = 0; i < 6; ++i) pieces += "<span></span> ";
+  TLayoutTestPage page(LayoutTestHtml("<div id=l></div><div id=r></div><i id=ib>" + pieces + "</i>"),
+                       "body { margin: 0; width: 300px; font-size: 0 } #l { float: left; width: 50px; height: 12px } "
+                       "#r { float: right; width: 50px; height: 30px } #ib { display: inline-block } "
+                       "span { display: inline-block; width: 60px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("ib"), "0 30 300 20");
+}
+
 TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   TLayoutTestPage page(LayoutTestHtml("<div id=f><div id=w></div></div><div></div>"),
                        "body { margin: 0 } #f { float: left; box-sizing: border-box; padding: 10px; "
