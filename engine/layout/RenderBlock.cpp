@@ -466,21 +466,32 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   TOrvelDocument* document = Element->GetDocument();
   if (hasBlock && hasInline && document != nullptr) {
     // Runs of inline-level children go into anonymous blocks; runs of white space alone are dropped.
+    // A float met inside a run belongs to it: it goes on the run's lines where it is met, beside the
+    // text before it when there is room, as in a browser (outside the run it would start below the
+    // run's last line). List items stay children, where the numbering finds them.
     TOrvelRenderItemList run;
+    const auto isFloat = [](const TOrvelRenderItem& item) {
+      const TOrvelCssProperties& css = item.Css();
+      return css.Float != efNone && css.Position != posAbsolute && css.Position != posFixed;
+    };
     const auto closeRun = [&]() {
-      const bool hasContent = std::any_of(run.begin(), run.end(), [](const std::unique_ptr<TOrvelRenderItem>& item) {
-        return !item->Element->IsWhiteSpace();
+      const bool hasContent = std::any_of(run.begin(), run.end(), [&](const std::unique_ptr<TOrvelRenderItem>& item) {
+        return !item->Element->IsWhiteSpace() && !isFloat(*item);
       });
       if (hasContent) {
         TOrvelElement* anonymous = document->AddElement(TOrvelHtmlTag::CreateAnonymous(*Element, "display: block"));
         auto block = std::make_unique<TOrvelRenderBlock>(anonymous);
         for (std::unique_ptr<TOrvelRenderItem>& item : run) block->AddChild(std::move(item));
         newBox->AddChild(std::move(block));
+      } else {
+        for (std::unique_ptr<TOrvelRenderItem>& item : run)
+          if (isFloat(*item)) newBox->AddChild(std::move(item));
       }
       run.clear();
     };
     for (std::unique_ptr<TOrvelRenderItem>& child : children) {
-      if (child->Element->IsInlineLevel()) {
+      const bool joinsRun = !run.empty() && isFloat(*child) && !IsListItem(*child->Element);
+      if (child->Element->IsInlineLevel() || joinsRun) {
         run.push_back(std::move(child));
         continue;
       }

@@ -316,6 +316,21 @@ TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
   }
 }
 
+TEST(RenderBlock, AFloatAmongInlineContentBesideBlocksStaysOnItsLine) {
+  // The block #b makes the inline run before it an anonymous block; the float met inside the run
+  // belongs to it and goes to the start of the line it is met on, beside the inline-block before
+  // it, as in the browser (not below the run's last line).
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><i id=a></i><div id=f></div><i id=c></i><div id=b></div></div>"),
+                       "body { margin: 0; width: 250px; font-size: 0 } i { display: inline-block; width: 100px; "
+                       "height: 10px } #c { width: 60px } #f { float: left; width: 100px; height: 10px } "
+                       "#b { height: 5px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "0 0 100 10");
+  EXPECT_EQ(page.Box("a"), "100 0 100 10");
+  EXPECT_EQ(page.Box("c"), "0 10 60 10");
+  EXPECT_EQ(page.Box("b"), "0 20 250 5");
+}
+
 TEST(RenderBlock, FloatsAndInlineContentMakeNoBlockContext) {
   TLayoutTestPage page(LayoutTestHtml("<div id=d><span>a</span><div id=f></div></div>"), "#f { float: left }");
   EXPECT_FALSE(IsBlockContext(page.Item("d")));
