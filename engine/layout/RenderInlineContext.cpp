@@ -258,7 +258,10 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     FQuietFloats = holdsContent;
     const float width = PlaceFloat(renderItem, line != nullptr ? line->Top : 0, cb, FFormattingContext);
     FQuietFloats = false;
-    if (holdsContent && line->Left + line->UsedWidth + renderItem.OuterWidth() > line->Right + 0.5f) {
+    // A line ended by a break is full whatever room it has left.
+    const TOrvelRenderItem* last = holdsContent ? line->LastContentItem() : nullptr;
+    const bool broken = last != nullptr && IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone;
+    if (holdsContent && (broken || line->Left + line->UsedWidth + renderItem.OuterWidth() > line->Right + 0.5f)) {
       FFormattingContext->RemoveFloatsAfter(mark);
       FDeferredFloats.push_back(&renderItem);
       return;

@@ -133,6 +133,13 @@ TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
   EXPECT_EQ(below.BoxText("a"), "0 0 40 10");
   EXPECT_EQ(below.BoxText("c"), "60 10 20 10");
   EXPECT_EQ(below.BoxText("d"), "0 0 100 20");
+  // A line ended by a break has no room left: the float starts the next line.
+  TInlinePage afterBreak(
+      Page("<div id=d style='width: 100px'><span id=a>aaaa</span><br>"
+           "<span id=f style='float: left; width: 20px; height: 10px'></span><span id=c>cc</span></div>"));
+  EXPECT_EQ(afterBreak.BoxText("a"), "0 0 40 10");
+  EXPECT_EQ(afterBreak.BoxText("f"), "0 10 20 10");
+  EXPECT_EQ(afterBreak.BoxText("c"), "20 10 20 10");
 }
 
 TEST(InlineLayout, AnUnbreakableLineMovesWholeBesideEachFloat) {
