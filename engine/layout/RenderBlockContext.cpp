@@ -163,8 +163,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       return saveY - pending.Collapsed() + joined.Collapsed();
     };
     const float hypothetical = borderTopWithMargin(oldStrut);
-    const float clearedTop = fc->ApplyClearance(css.Clear, efNone, hypothetical);
-    const bool cleared = clearedTop > hypothetical;
+    // The browser asks whether the floats reach below where the margins before the box start (the
+    // previous box's bottom), not below where they would put it: a box that clears floats its
+    // margins already pass still has clearance, which keeps those margins apart from its own and,
+    // for an empty box, inside its parent. It then starts where the margins put it, or lower.
+    const float marginsStart = firstWithParent ? hypothetical : saveY - pending.Collapsed();
+    const float floatsBottom = fc->ApplyClearance(css.Clear, efNone, marginsStart);
+    const bool cleared = floatsBottom > marginsStart;
+    const float clearedTop = cleared ? std::max(floatsBottom, hypothetical) : hypothetical;
     const bool collapseWithParent = firstWithParent && !cleared;
     if (cleared) {
       curY = clearedTop - oldTop;

@@ -768,6 +768,22 @@ TEST(BlockContext, HeightLimitsThatChangeTheHeightDropTheLastMargins) {
   }
 }
 
+TEST(BlockContext, ClearanceCountsFromWhereTheMarginsBeforeTheBoxStart) {
+  // The float ends at 56, below #a3's border box (51) but above where #a3's bottom margin puts the
+  // empty clearing box (61): the browser still gives that box clearance, so #a3's margin stays in
+  // #w, which ends at 61; without the float, the margin leaves #w (51).
+  for (const bool withFloat : {true, false}) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><div id=a1></div>") + (withFloat ? "<div id=f></div>" : "") +
+                       "<div id=a3></div><div id=e></div></div>"),
+        "body { margin: 0 } #w { padding-top: 1px } #a1, #a3 { height: 10px; margin: 10px 0 } #a3 { margin-top: 20px } "
+        "#f { float: left; width: 50px; height: 20px; margin-top: 5px } #e { clear: both }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a3"), "0 41 800 10") << withFloat;
+    EXPECT_EQ(page.Box("w"), withFloat ? "0 0 800 61" : "0 0 800 51") << withFloat;
+  }
+}
+
 TEST(BlockContext, MarginsAfterAnEmptyBoxWithClearanceCountFromItsTopMargin) {
   // #e clears the 20 px float: its border box starts at 21. Its own margins (5) and #b's top margin
   // (10) collapse into 10 counted from where its top margin starts (16), as in the browser; as the
