@@ -200,7 +200,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     float borderRight = 0;
     if (avoidsFloats) {
       float borderLeft = 0;
-      borderBand(curY + oldTop, borderLeft, borderRight);
+      // A first child whose margins this box takes over starts at this box's top, which then moves
+      // down by what the child's margins add to its own: the floats beside the child are the ones
+      // there.
+      float moves = 0;
+      if (collapseWithParent) moves = std::max(parentTop.Collapsed() - parentTopBefore.Collapsed(), 0.0f);
+      borderBand(curY + oldTop + moves, borderLeft, borderRight);
       childX = borderLeft - child.Margins.Left;
       if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
     }

@@ -870,6 +870,17 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   }
 }
 
+TEST(BlockContext, AFirstChildRootAvoidsTheFloatsWhereItsCollapsedMarginPutsIt) {
+  // #a's 20 px margin collapses with its parent's 10: the parent, and #a with it, start 20 px down,
+  // where the 20 px float ends, so #a takes the whole width, as in the browser.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=f></div><div id=p><div id=a></div></div></div>"),
+                       "body { margin: 0 } #w { width: 250px; display: flow-root; padding-top: 1px } "
+                       "#f { float: left; width: 50px; height: 20px } #p { margin-top: 10px } "
+                       "#a { overflow: hidden; margin-top: 20px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 21 250 10");
+}
+
 TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
   // #o (a box that avoids floats) below the 100 px float #f and beside #z: a float whose margin box
   // has no width takes no room, as in the browser; one whose margin makes it wide does.
