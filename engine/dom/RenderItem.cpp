@@ -166,16 +166,14 @@ bool TOrvelRenderItem::CanCollapseTopMargin() const {
   const TOrvelCssProperties& css = Css();
   // A formatting context root (flow-root, inline-block, a clipping box, ...) keeps its children's
   // margins inside.
-  return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && Margins.Top >= 0 &&
-         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
-         !Element->EstablishesBlockContext();
+  return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && !IsFlexItem() &&
+         !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) && !Element->EstablishesBlockContext();
 }
 
 bool TOrvelRenderItem::CanCollapseBottomMargin() const {
   const TOrvelCssProperties& css = Css();
   return Borders.Bottom == 0 && Paddings.Bottom == 0 && Element->IsInFlow() && css.Float == efNone &&
-         Margins.Bottom >= 0 && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
-         !Element->EstablishesBlockContext();
+         Parent != nullptr && !ClipsOverflow(css.Overflow) && !Element->EstablishesBlockContext();
 }
 
 void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
@@ -188,12 +186,16 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
   if (IsTableInternal(css.Display)) {
     Margins.Clear();
+    TopNegativeMargin = 0;
+    BottomNegativeMargin = 0;
     return;
   }
   Margins.Left = css.MarginLeft.ResolvePercent(refWidth);
   Margins.Right = css.MarginRight.ResolvePercent(refWidth);
   Margins.Top = css.MarginTop.ResolvePercent(refWidth);
   Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
+  TopNegativeMargin = std::min(Margins.Top, 0.0f);
+  BottomNegativeMargin = std::min(Margins.Bottom, 0.0f);
 }
 
 bool TOrvelRenderItem::ReadsGivenHeight() const {
@@ -277,6 +279,8 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   Margins = answer.Margins;
   Paddings = answer.Paddings;
   Borders = answer.Borders;
+  TopNegativeMargin = answer.TopNegativeMargin;
+  BottomNegativeMargin = answer.BottomNegativeMargin;
   PreferredWidthValue = answer.PreferredWidthValue;
   ContentWidthValue = answer.ContentWidthValue;
   RelativeApplied = answer.RelativeApplied;
@@ -299,6 +303,8 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                     Margins,
                                     Paddings,
                                     Borders,
+                                    TopNegativeMargin,
+                                    BottomNegativeMargin,
                                     PreferredWidthValue,
                                     ContentWidthValue,
                                     RelativeApplied};

@@ -51,6 +51,8 @@ struct TOrvelMeasuredLayout {
   TOrvelMargins Margins;
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
+  float TopNegativeMargin = 0;
+  float BottomNegativeMargin = 0;
   float PreferredWidthValue = 0;
   float ContentWidthValue = 0;
   bool RelativeApplied = false;
@@ -89,6 +91,11 @@ class TOrvelRenderItem {
   TOrvelMargins Margins;               // used margins in pixels
   TOrvelMargins Paddings;              // used paddings
   TOrvelMargins Borders;               // used border widths
+  // The most negative of the margins that collapsed into Margins.Top (Margins.Bottom), 0 when none
+  // was negative: margins that meet collapse into their largest positive plus their most negative
+  // one, which the collapsed sum alone cannot give again (20 and -30 meet a following 10 as -10).
+  float TopNegativeMargin = 0;
+  float BottomNegativeMargin = 0;
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
@@ -385,10 +392,18 @@ class TOrvelRenderItem {
 class TOrvelKeptBoxMetrics {
  public:
   explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box)
-      : FBox(box), FPos(box.Pos), FMargins(box.Margins), FPaddings(box.Paddings), FBorders(box.Borders) {}
+      : FBox(box),
+        FPos(box.Pos),
+        FMargins(box.Margins),
+        FPaddings(box.Paddings),
+        FBorders(box.Borders),
+        FTopNegative(box.TopNegativeMargin),
+        FBottomNegative(box.BottomNegativeMargin) {}
   ~TOrvelKeptBoxMetrics() {
     FBox.Pos = FPos;
     FBox.Margins = FMargins;
+    FBox.TopNegativeMargin = FTopNegative;
+    FBox.BottomNegativeMargin = FBottomNegative;
     FBox.Paddings = FPaddings;
     FBox.Borders = FBorders;
   }
@@ -401,6 +416,8 @@ class TOrvelKeptBoxMetrics {
   const TOrvelMargins FMargins;
   const TOrvelMargins FPaddings;
   const TOrvelMargins FBorders;
+  const float FTopNegative;
+  const float FBottomNegative;
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

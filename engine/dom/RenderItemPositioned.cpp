@@ -27,6 +27,7 @@ struct TPositionedAxis {
   const TOrvelCssLength& End;    // right or bottom
   const TOrvelCssLength& Size;   // width or height
   const TOrvelCssLength& MaxSize;
+  const TOrvelCssLength& MinSize;
   const TOrvelCssLength& MarginStart;
   const TOrvelCssLength& MarginEnd;
   float& UsedMarginStart;
@@ -100,6 +101,12 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
         if (autoCount > 0) share(content - limit);
         outer = limit + axis.Insets();
       }
+    }
+    // After the maximum, so that the minimum wins: the box grows past the room between the offsets.
+    if (!axis.MinSize.IsKeyword() && !axis.Replaced) {
+      const float limit = axis.MinSize.ResolvePercent(cb) - axis.Sizing;
+      const float content = outer - axis.Insets();
+      if (content < limit) outer = limit + axis.Insets();
     }
     return;
   }
@@ -299,9 +306,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         roomBlock.Height = TOrvelSizeValue::Create(cbHeight, skAbsolute);
         const float at = item->PlaceAndLayout(item->Pos.X - item->LeftInsets(), item->Pos.Y - item->TopInsets(),
                                               roomBlock, nullptr, true);
+        // That layout resolved percentages of the box's own paddings and margins against the room;
+        // its content keeps its width, and the insets count from the containing block again.
+        const float roomInsets = item->HorizontalInsets();
         const float used = item->ShrinkToFitWidth(at, room, roomBlock, remeasured);
         item->CalcBoxMetrics(cbWidth);
-        contentWidth = std::max(used - item->HorizontalInsets(), 0.0f);
+        contentWidth = used > at ? std::max(room - item->HorizontalInsets(), 0.0f) : std::max(used - roomInsets, 0.0f);
       }
 
       // The width first: a box whose width changed is laid out again at it, so that an auto height
@@ -310,6 +320,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                  css.Right,
                                  css.Width,
                                  css.MaxWidth,
+                                 css.MinWidth,
                                  css.MarginLeft,
                                  css.MarginRight,
                                  item->Margins.Left,
@@ -341,6 +352,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
                                css.Bottom,
                                css.Height,
                                css.MaxHeight,
+                               css.MinHeight,
                                css.MarginTop,
                                css.MarginBottom,
                                item->Margins.Top,

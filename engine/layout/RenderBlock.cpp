@@ -238,7 +238,9 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   float width = 0;
   if (css.Width.IsKeyword()) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, right);
+    // It shrinks within the containing block's width, not within the room the floats before it
+    // leave: when that is too narrow it goes below them.
+    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value);
     ShrinkToContent(child, left, y, width, cb, fc);
   } else {
     width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
@@ -273,8 +275,12 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   box.LaidOutWidth = width;
   fc->AddFloat(box);
   FloatPlaced(css.Float, cb, fc);
-  const float result = css.Float == efLeft ? fc->LeftFloatsWidthAt(y, cb.Depth)
-                                           : cb.InnerWidth.Value - fc->RightFloatsXAt(y, cb.InnerWidth.Value, cb.Depth);
+  // The room the floats of both sides take where this one ended up: floats side by side add up
+  // (a left and a right one need both their widths), and a float moved down below the others for
+  // want of room counts there, beside the floats it met.
+  const float floatTop = box.Position.Y;
+  const float result = fc->LeftFloatsWidthAt(floatTop, cb.Depth) + cb.InnerWidth.Value -
+                       fc->RightFloatsXAt(floatTop, cb.InnerWidth.Value, cb.Depth);
   child.ApplyRelativeOffset(cb);
   return result;
 }
@@ -464,21 +470,32 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   TOrvelDocument* document = Element->GetDocument();
   if (hasBlock && hasInline && document != nullptr) {
     // Runs of inline-level children go into anonymous blocks; runs of white space alone are dropped.
+    // A float met inside a run belongs to it: it goes on the run's lines where it is met, beside the
+    // text before it when there is room, as in a browser (outside the run it would start below the
+    // run's last line). List items stay children, where the numbering finds them.
     TOrvelRenderItemList run;
+    const auto isFloat = [](const TOrvelRenderItem& item) {
+      const TOrvelCssProperties& css = item.Css();
+      return css.Float != efNone && css.Position != posAbsolute && css.Position != posFixed;
+    };
     const auto closeRun = [&]() {
-      const bool hasContent = std::any_of(run.begin(), run.end(), [](const std::unique_ptr<TOrvelRenderItem>& item) {
-        return !item->Element->IsWhiteSpace();
+      const bool hasContent = std::any_of(run.begin(), run.end(), [&](const std::unique_ptr<TOrvelRenderItem>& item) {
+        return !item->Element->IsWhiteSpace() && !isFloat(*item);
       });
       if (hasContent) {
         TOrvelElement* anonymous = document->AddElement(TOrvelHtmlTag::CreateAnonymous(*Element, "display: block"));
         auto block = std::make_unique<TOrvelRenderBlock>(anonymous);
         for (std::unique_ptr<TOrvelRenderItem>& item : run) block->AddChild(std::move(item));
         newBox->AddChild(std::move(block));
+      } else {
+        for (std::unique_ptr<TOrvelRenderItem>& item : run)
+          if (isFloat(*item)) newBox->AddChild(std::move(item));
       }
       run.clear();
     };
     for (std::unique_ptr<TOrvelRenderItem>& child : children) {
-      if (child->Element->IsInlineLevel()) {
+      const bool joinsRun = !run.empty() && isFloat(*child) && !IsListItem(*child->Element);
+      if (child->Element->IsInlineLevel() || joinsRun) {
         run.push_back(std::move(child));
         continue;
       }

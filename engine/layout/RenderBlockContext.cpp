@@ -5,6 +5,7 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/layout/RenderInlineContext.h"
 
 namespace orvel {
 namespace {
@@ -21,8 +22,24 @@ struct TMarginStrut {
       Negative = std::min(Negative, margin);
     }
   }
+  void Join(const TMarginStrut& other) {
+    Positive = std::max(Positive, other.Positive);
+    Negative = std::min(Negative, other.Negative);
+  }
   float Collapsed() const { return Positive + Negative; }
 };
+
+// A collapsed margin taken apart again into its largest positive and its most negative margin.
+TMarginStrut StrutOf(float margin, float negative) {
+  TMarginStrut strut;
+  strut.Negative = std::min({negative, margin, 0.0f});
+  strut.Positive = margin - strut.Negative;
+  return strut;
+}
+TMarginStrut TopStrutOf(const TOrvelRenderItem& box) { return StrutOf(box.Margins.Top, box.TopNegativeMargin); }
+TMarginStrut BottomStrutOf(const TOrvelRenderItem& box) {
+  return StrutOf(box.Margins.Bottom, box.BottomNegativeMargin);
+}
 
 // What the sums of a box's position and sizes may overshoot the band they were made for.
 constexpr float kFitSlack = 0.01f;
@@ -39,6 +56,35 @@ bool AvoidsFloats(const TOrvelElement& element) {
 bool IsAnonymousBlock(const TOrvelRenderItem& box) {
   const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
   return tag != nullptr && tag->IsAnonymous();
+}
+
+// The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
+// without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
+// clips its overflow keeps its lines to itself and leaves the block without a baseline (the browser
+// does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
+// of its own. One walk answers both whether there is a line and where it is.
+bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
+  for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
+    TOrvelRenderItem& child = **it;
+    const TOrvelCssProperties& css = child.Css();
+    if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
+    if (css.Overflow != ovVisible) return false;
+    float childBaseline = 0;
+    bool found = true;
+    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
+      found = !inlines->Lines.empty();
+      if (found) childBaseline = child.LastBaseline();
+    } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
+      found = LastLineBaseline(child, childBaseline);
+    } else {
+      childBaseline = child.LastBaseline();
+    }
+    if (found) {
+      baseline = childBaseline + child.Pos.Y - child.TopInsets() + box.TopInsets();
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace
@@ -59,13 +105,16 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   TMarginStrut pending;
   float widest = 0;
   bool first = true;  // no non-empty in-flow child laid out yet
+  // The last in-flow child is an empty box that cleared floats, whose border box starts there.
+  bool clearedEmptyLast = false;
+  float clearedEmptyTop = 0;
   TOrvelRenderItem* last = nullptr;
   // Margins.Top only grows while the first child's margin collapses through, which needs this.
   const bool collapseTop = CanCollapseTopMargin();
-  float parentTop = Margins.Top;
-  // How far a child with this top margin moves up so that its margin collapses with pending.
-  const auto overlap = [&pending](float top) {
-    return top > 0 ? std::min(pending.Positive, top) : std::max(pending.Negative, top);
+  TMarginStrut parentTop = TopStrutOf(*this);
+  const auto setParentTop = [this](const TMarginStrut& strut) {
+    Margins.Top = strut.Collapsed();
+    TopNegativeMargin = strut.Negative;
   };
 
   // A box out of flow adds nothing to what its parent measures: a measuring layout passes it by
@@ -100,25 +149,37 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     child.CalcBoxMetrics(cb.Width.Value);
     const float saveY = curY;
     const float oldTop = child.Margins.Top;
+    const TMarginStrut oldStrut = TopStrutOf(child);
+    const TMarginStrut parentTopBefore = parentTop;
     // Clearance: when the border box would start above the floats it must clear, it starts at their
     // bottom instead, and its top margin no longer collapses with the margins before it.
     const bool firstWithParent = first && collapseTop;
-    const auto borderTopWithMargin = [&](float top) {
-      return firstWithParent ? saveY + std::min(top, 0.0f) : saveY - overlap(top) + top;
+    // Where the border box starts with these top margins: they collapse with the pending ones, which
+    // curY counts already.
+    const auto borderTopWithMargin = [&](const TMarginStrut& top) {
+      if (firstWithParent) return saveY + std::min(top.Collapsed(), 0.0f);
+      TMarginStrut joined = pending;
+      joined.Join(top);
+      return saveY - pending.Collapsed() + joined.Collapsed();
     };
-    const float hypothetical = borderTopWithMargin(oldTop);
-    const float clearedTop = fc->ApplyClearance(css.Clear, efNone, hypothetical);
-    const bool cleared = clearedTop > hypothetical;
+    const float hypothetical = borderTopWithMargin(oldStrut);
+    // The browser asks whether the floats reach below where the margins before the box start (the
+    // previous box's bottom), not below where they would put it: a box that clears floats its
+    // margins already pass still has clearance, which keeps those margins apart from its own and,
+    // for an empty box, inside its parent. It then starts where the margins put it, or lower.
+    const float marginsStart = firstWithParent ? hypothetical : saveY - pending.Collapsed();
+    const float floatsBottom = fc->ApplyClearance(css.Clear, efNone, marginsStart);
+    const bool cleared = floatsBottom > marginsStart;
+    const float clearedTop = cleared ? std::max(floatsBottom, hypothetical) : hypothetical;
     const bool collapseWithParent = firstWithParent && !cleared;
     if (cleared) {
       curY = clearedTop - oldTop;
     } else if (collapseWithParent) {
-      if (oldTop > 0) {
-        curY -= oldTop;
-        parentTop = std::max(parentTop, oldTop);
-      }
+      // The margins, negative ones too, become this box's own: the border box starts at the top.
+      curY = saveY - oldTop;
+      parentTop.Join(oldStrut);
     } else {
-      curY -= overlap(oldTop);
+      curY = borderTopWithMargin(oldStrut) - oldTop;
     }
 
     // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
@@ -139,7 +200,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     float borderRight = 0;
     if (avoidsFloats) {
       float borderLeft = 0;
-      borderBand(curY + oldTop, borderLeft, borderRight);
+      // A first child whose margins this box takes over starts at this box's top, which then moves
+      // down by what the child's margins add to its own: the floats beside the child are the ones
+      // there.
+      float moves = 0;
+      if (collapseWithParent) moves = std::max(parentTop.Collapsed() - parentTopBefore.Collapsed(), 0.0f);
+      borderBand(curY + oldTop + moves, borderLeft, borderRight);
       childX = borderLeft - child.Margins.Left;
       if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
     }
@@ -158,20 +224,22 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (tableSizedFirst)
       used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), childFc, false);
 
-    // The child's own layout raised its top margin when its first child's margin collapsed through:
-    // the border box moves up to where the larger margin puts it.
+    // The child's own layout changed its top margin when its first child's margins collapsed
+    // through: the border box moves to where the margins now put it.
     const float newTop = child.Margins.Top;
-    if (newTop > oldTop) {
-      float delta = 0;
+    const TMarginStrut newStrut = TopStrutOf(child);
+    if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
+      float target = 0;
       if (cleared) {
-        delta = curY + newTop - std::max(clearedTop, borderTopWithMargin(newTop));
+        target = std::max(clearedTop, borderTopWithMargin(newStrut));
       } else if (collapseWithParent) {
-        delta = newTop - oldTop;
-        parentTop = std::max(parentTop, newTop);
+        target = saveY;
+        parentTop.Join(newStrut);
       } else {
-        delta = overlap(newTop) - overlap(oldTop);
+        target = borderTopWithMargin(newStrut);
       }
-      if (delta > 0) {
+      const float delta = curY + newTop - target;
+      if (delta != 0) {
         child.Pos.Y -= delta;
         curY -= delta;
       }
@@ -192,7 +260,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
           child.Pos.X += borderLeft - borderX;
           child.Pos.Y += bandTop - borderTop;
           curY = bandTop - newTop;
-          if (collapseWithParent) parentTop = Margins.Top;
+          if (collapseWithParent) parentTop = parentTopBefore;
         }
       }
     }
@@ -210,48 +278,68 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       empty = !child.Element->EstablishesBlockContext() && css.Display != dispTable &&
               (context == nullptr || !context->HoldsMargins);
     }
+    clearedEmptyLast = false;
     if (empty && cleared) {
-      // An empty box that cleared floats stays below them and its parent grows to hold it; its
-      // margins, which the clearance separated from those before, do not leave the parent.
-      curY = clearedTop;
-      pending = TMarginStrut();
+      // An empty box that cleared floats stays below them and its parent grows to hold it. Its
+      // margins, which the clearance separated from those before, collapse with those after it from
+      // where its top margin starts, but do not leave the parent.
+      pending = newStrut;
+      pending.Join(BottomStrutOf(child));
+      curY = clearedTop - newTop + pending.Collapsed();
+      clearedEmptyLast = true;
+      clearedEmptyTop = clearedTop;
       last = &child;
       first = false;
     } else if (empty) {
       // An empty box: its margins collapse through it and join the pending ones.
       const float counted = pending.Collapsed();
-      pending.Add(newTop);
-      pending.Add(child.Margins.Bottom);
+      pending.Join(newStrut);
+      pending.Join(BottomStrutOf(child));
       if (collapseWithParent) {
         curY = saveY;
-        parentTop = std::max(parentTop, child.Margins.Bottom);
+        parentTop.Join(BottomStrutOf(child));
       } else {
         curY = saveY + pending.Collapsed() - counted;
       }
     } else {
       curY += child.OuterHeight();
-      pending = TMarginStrut();
-      pending.Add(child.Margins.Bottom);
+      pending = BottomStrutOf(child);
       last = &child;
       first = false;
     }
-    Margins.Top = parentTop;
+    setParentTop(parentTop);
     child.ApplyRelativeOffset(cb);
   }
 
   HoldsMargins = last != nullptr;
+  if (clearedEmptyLast) {
+    curY = clearedEmptyTop;
+    pending = TMarginStrut();
+  }
   if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
     Pos.Height = cb.Height.Value;
   } else {
     Pos.Height = curY;
-    // A minimum height keeps the last margin inside the box.
-    const bool hasMinHeight = cb.MinHeight.Kind != skNone && cb.MinHeight.Value > 0;
-    if (CanCollapseBottomMargin() && !hasMinHeight) {
+    // The height without the margins at the end, bounded as the block box's layout will bound it.
+    // When the limits change it, the box is not as high as its content: the margins at the end
+    // neither leave it nor make it higher (the browser drops them).
+    const float content = first && collapseTop ? curY : curY - pending.Collapsed();
+    float bounded = content;
+    if (cb.MaxHeight.Kind != skNone) bounded = std::min(bounded, cb.MaxHeight.Value);
+    if (cb.MinHeight.Kind != skNone) bounded = std::max(bounded, cb.MinHeight.Value);
+    const bool collapseBottom = CanCollapseBottomMargin();
+    if (collapseBottom && bounded != content) {
+      Pos.Height = content;
+    } else if (collapseBottom) {
       // The pending margins move out of the box and collapse with its own bottom margin.
-      if (!(first && collapseTop)) Pos.Height -= pending.Collapsed();
-      pending.Add(Margins.Bottom);
+      Pos.Height = content;
+      pending.Join(BottomStrutOf(*this));
       Margins.Bottom = pending.Collapsed();
-      if (last != nullptr) last->Margins.Bottom = 0;
+      BottomNegativeMargin = pending.Negative;
+      if (last != nullptr) {
+        last->Margins.Bottom = 0;
+        last->BottomNegativeMargin = 0;
+      }
     }
   }
   return widest;
@@ -289,9 +377,11 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  TOrvelRenderItem* child = BaselineChild(true);
-  if (child == nullptr) return TOrvelRenderBlock::LastBaseline();
-  return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
+  // The last line in flow gives the baseline: empty blocks after it and lines inside boxes that
+  // clip their overflow do not count. Without one the box sits on the bottom of its margin box, as
+  // a box of inline content without lines does.
+  float baseline = 0;
+  return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }
 
 }  // namespace orvel

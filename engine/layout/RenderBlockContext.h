@@ -22,8 +22,8 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   // Moves every child down for the element's vertical-align middle or bottom when the box is
   // taller than its content (table cells).
   void AlignContentVertically() override;
-  // The first (last) in-flow child's first (last) baseline in this box's margin-box coordinates; the
-  // base's answer without one.
+  // The first (last) in-flow child's first (last) baseline in this box's margin-box coordinates;
+  // without one, the base's answer (the first) or the bottom of the margin box (the last).
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;

@@ -316,6 +316,21 @@ TEST(RenderBlock, InlineRunsAmongBlocksGoIntoAnonymousBlocks) {
   }
 }
 
+TEST(RenderBlock, AFloatAmongInlineContentBesideBlocksStaysOnItsLine) {
+  // The block #b makes the inline run before it an anonymous block; the float met inside the run
+  // belongs to it and goes to the start of the line it is met on, beside the inline-block before
+  // it, as in the browser (not below the run's last line).
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><i id=a></i><div id=f></div><i id=c></i><div id=b></div></div>"),
+                       "body { margin: 0; width: 250px; font-size: 0 } i { display: inline-block; width: 100px; "
+                       "height: 10px } #c { width: 60px } #f { float: left; width: 100px; height: 10px } "
+                       "#b { height: 5px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "0 0 100 10");
+  EXPECT_EQ(page.Box("a"), "100 0 100 10");
+  EXPECT_EQ(page.Box("c"), "0 10 60 10");
+  EXPECT_EQ(page.Box("b"), "0 20 250 5");
+}
+
 TEST(RenderBlock, FloatsAndInlineContentMakeNoBlockContext) {
   TLayoutTestPage page(LayoutTestHtml("<div id=d><span>a</span><div id=f></div></div>"), "#f { float: left }");
   EXPECT_FALSE(IsBlockContext(page.Item("d")));
@@ -521,6 +536,43 @@ TEST(RenderBlock, FloatsStackSideBySideAndMoveDownWhenTheyDoNotFit) {
   EXPECT_EQ(page.Box("r"), "700 30 100 10") << "no float starts above an earlier one";
 }
 
+TEST(RenderBlock, FloatOfAutomaticWidthShrinksWithinItsContainingBlockNotBesideOtherFloats) {
+  // Inline blocks 60 px wide: a float of automatic width holding more than the 300 px containing
+  // block takes that width, not the 200 px left beside the right float, and so goes below that
+  // float, as in the browser; content that fits beside the right float stays there.
+  struct Case {
+    int pieces;
+    const char* box;
+  };
+  const Case cases[] = {
+      {6, "0 15 300 20"},
+      {4, "0 15 240 10"},
+      {3, "0 0 180 10"},
+  };
+  for (const Case& c : cases) {
+    std::string pieces;
+    for (int i = 0; i < c.pieces; ++i) pieces += "<span></span> ";
+    TLayoutTestPage page(LayoutTestHtml("<div id=r></div><div id=l>" + pieces + "</div>"),
+                         "body { margin: 0; width: 300px; font-size: 0 } #r { float: right; width: 100px; "
+                         "height: 15px } #l { float: left } span { display: inline-block; width: 60px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("l"), c.box) << c.pieces;
+  }
+}
+
+TEST(RenderBlock, InlineBlockShrinksWithinItsContainingBlockNotBesideFloats) {
+  // Six 60 px pieces need more than the 300 px containing block: the inline-block takes the 300 px,
+  // not the 200 px the floats leave, and its line goes below the floats, as in the browser.
+  std::string pieces;
+  for (int i = 0; i < 6; ++i) pieces += "<span></span> ";
+  TLayoutTestPage page(LayoutTestHtml("<div id=l></div><div id=r></div><i id=ib>" + pieces + "</i>"),
+                       "body { margin: 0; width: 300px; font-size: 0 } #l { float: left; width: 50px; height: 12px } "
+                       "#r { float: right; width: 50px; height: 30px } #ib { display: inline-block } "
+                       "span { display: inline-block; width: 60px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("ib"), "0 30 300 20");
+}
+
 TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   TLayoutTestPage page(LayoutTestHtml("<div id=f><div id=w></div></div><div></div>"),
                        "body { margin: 0 } #f { float: left; box-sizing: border-box; padding: 10px; "
@@ -528,6 +580,50 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   page.Layout();
   EXPECT_EQ(page.Box("f"), "3 0 130 40");
   EXPECT_EQ(page.Box("w"), "18 15 100 10");
+}
+
+TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
+  // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
+  // right one side by side count both, with the line between them (a right float met on a line
+  // stands beside it), and a float that goes below the others for want of room counts on its own
+  // row, its margin included.
+  struct Case {
+    const char* inner;  // the floats inside #f
+    const char* css;
+    const char* outer;  // #f's border box, in a 300 px wide body
+  };
+  const Case cases[] = {
+      {"<div id=a></div><div id=b></div>", "#a { float: left; width: 70px } #b { float: right; width: 50px }",
+       "0 0 120 10"},
+      {"<div id=a></div><div id=b></div><div id=c></div>",
+       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 120 10"},
+      {"<div id=a></div><div id=b></div>",
+       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 340 20"},
+      {"<div id=a></div><div id=b></div><span></span>",
+       "#a { float: left; width: 40px } #b { float: right; width: 30px } "
+       "span { display: inline-block; width: 20px; height: 10px }",
+       "0 0 90 10"},
+      {"<span></span><div id=b></div>",
+       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 60 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=f>") + c.inner + "</div>"),
+        std::string("body { margin: 0; width: 300px } #f { float: left } #f div { height: 10px } ") + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box("f"), c.outer) << c.css;
+  }
+}
+
+TEST(RenderBlock, PercentageTextIndentCountsAsNothingInAContentMeasure) {
+  // The float's widest line is the 100 px paragraph; the first paragraph's indent of 50% takes half
+  // of the float's width afterwards, not half of the unbounded room of the measure.
+  TLayoutTestPage page(LayoutTestHtml("<div id=f><p id=a>aaaa</p><p id=b>bbbbbbbbbb</p></div>"),
+                       "body { margin: 0; font-size: 10px; line-height: 10px } #f { float: left } "
+                       "#a { text-indent: 50% }");
+  page.Layout();
+  EXPECT_EQ(page.Box("f"), "0 0 100 20");
+  EXPECT_EQ(page.Box("a"), "0 0 100 10");
 }
 
 // --- Block formatting context ----------------------------------------------------------------------
@@ -646,6 +742,64 @@ TEST(BlockContext, LastChildBottomMarginMovesToTheParent) {
   EXPECT_EQ(page.Item("p").Margins.Bottom, 30);
 }
 
+TEST(BlockContext, HeightLimitsThatChangeTheHeightDropTheLastMargins) {
+  // #c is 10 px high with a 15 px bottom margin. When a minimum or maximum height changes #p's
+  // height, the browser neither counts that margin in #p's height nor lets it out; otherwise it
+  // collapses with #p's own bottom margin (and #n's 10 px top margin).
+  struct Case {
+    const char* parentCss;
+    const char* parent;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"min-height: 20px", "0 0 800 20", "0 30 800 10"},
+      {"min-height: 5px", "0 0 800 10", "0 25 800 10"},
+      {"max-height: 5px", "0 0 800 5", "0 15 800 10"},
+      {"max-height: 50px", "0 0 800 10", "0 25 800 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div></div><div id=n></div>"),
+                         std::string("body { margin: 0 } #c { margin-bottom: 15px; height: 10px } "
+                                     "#n { margin-top: 10px; height: 10px } #p {") +
+                             c.parentCss + "}");
+    page.Layout();
+    EXPECT_EQ(page.Box("p"), c.parent) << c.parentCss;
+    EXPECT_EQ(page.Box("n"), c.next) << c.parentCss;
+  }
+}
+
+TEST(BlockContext, ClearanceCountsFromWhereTheMarginsBeforeTheBoxStart) {
+  // The float ends at 56, below #a3's border box (51) but above where #a3's bottom margin puts the
+  // empty clearing box (61): the browser still gives that box clearance, so #a3's margin stays in
+  // #w, which ends at 61; without the float, the margin leaves #w (51).
+  for (const bool withFloat : {true, false}) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><div id=a1></div>") + (withFloat ? "<div id=f></div>" : "") +
+                       "<div id=a3></div><div id=e></div></div>"),
+        "body { margin: 0 } #w { padding-top: 1px } #a1, #a3 { height: 10px; margin: 10px 0 } #a3 { margin-top: 20px } "
+        "#f { float: left; width: 50px; height: 20px; margin-top: 5px } #e { clear: both }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a3"), "0 41 800 10") << withFloat;
+    EXPECT_EQ(page.Box("w"), withFloat ? "0 0 800 61" : "0 0 800 51") << withFloat;
+  }
+}
+
+TEST(BlockContext, MarginsAfterAnEmptyBoxWithClearanceCountFromItsTopMargin) {
+  // #e clears the 20 px float: its border box starts at 21. Its own margins (5) and #b's top margin
+  // (10) collapse into 10 counted from where its top margin starts (16), as in the browser; as the
+  // last child it keeps its margins inside its parent.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=f></div><div id=e></div><div id=b></div></div>"
+                                      "<div id=w2><div id=f2></div><div id=e2></div></div><div id=n></div>"),
+                       "body { margin: 0 } #w, #w2 { padding-top: 1px } #f, #f2 { float: left; width: 40px; "
+                       "height: 20px } #e, #e2 { clear: left; margin: 5px 0 } #b { margin-top: 10px; height: 10px } "
+                       "#n { height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("e"), "0 21 800 0");
+  EXPECT_EQ(page.Box("b"), "0 26 800 10");
+  EXPECT_EQ(page.Box("w2"), "0 36 800 21");
+  EXPECT_EQ(page.Box("n"), "0 57 800 10");
+}
+
 TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
   TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=p><div id=c></div></div><div id=n></div></div>"),
                        "body { margin: 0 } #w { border: 1px solid } #p { margin-bottom: 5px } "
@@ -653,6 +807,36 @@ TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
   page.Layout();
   EXPECT_EQ(page.Box("p"), "1 1 798 10");
   EXPECT_EQ(page.Box("n"), "1 1 798 10");
+}
+
+TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
+  // Margins that collapsed inside a box meet the margins outside it by their largest positive and
+  // their most negative part: the browser puts #b where the sum of those two puts it, below #a
+  // (0..10 inside a 1 px top border).
+  struct Case {
+    const char* name;
+    const char* between;  // the boxes between #a and #b
+    const char* css;
+    float bTop;
+  };
+  const Case cases[] = {
+      {"20 and -30 inside an empty box meet 10 on either side as -10",
+       "<div id=e><div id=e1></div><div id=e2></div></div>",
+       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 11},
+      {"a first child's negative margin collapses with its parent's", "<div id=e><div id=e1></div></div>",
+       "#a { margin-bottom: 12px } #e { margin-top: -4px } #e1 { margin-top: -10px; height: 10px }", 23},
+      {"a last child's 20 and -30 meet a following 10 as -10", "<div id=e><div id=e1></div></div>",
+       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 11},
+      {"an empty box with a negative top margin beside a positive bottom one", "<div id=e></div>",
+       "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 6},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><div id=a></div>") + c.between + "<div id=b></div></div>"),
+        std::string("body { margin: 0 } #w { border-top: 1px solid } #a, #b { height: 10px } ") + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), "0 " + std::to_string(static_cast<int>(c.bTop)) + " 800 10") << c.name;
+  }
 }
 
 TEST(BlockContext, FormattingContextRootsAvoidFloats) {
@@ -684,6 +868,17 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
     EXPECT_EQ(page.Box("b"), c.box) << c.css;
     EXPECT_EQ(page.Box("n"), c.next) << c.css;
   }
+}
+
+TEST(BlockContext, AFirstChildRootAvoidsTheFloatsWhereItsCollapsedMarginPutsIt) {
+  // #a's 20 px margin collapses with its parent's 10: the parent, and #a with it, start 20 px down,
+  // where the 20 px float ends, so #a takes the whole width, as in the browser.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=f></div><div id=p><div id=a></div></div></div>"),
+                       "body { margin: 0 } #w { width: 250px; display: flow-root; padding-top: 1px } "
+                       "#f { float: left; width: 50px; height: 20px } #p { margin-top: 10px } "
+                       "#a { overflow: hidden; margin-top: 20px; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "0 21 250 10");
 }
 
 TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
@@ -736,6 +931,41 @@ TEST(BlockContext, ContentMovesDownForVerticalAlign) {
     page.Layout();
     page.Item("cell").AlignContentVertically();
     EXPECT_EQ(page.Item("c").Pos.Y, expected) << align;
+  }
+}
+
+TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom) {
+  // Without a line, the inline-block's baseline is the bottom of its margin box, as for an empty
+  // one: its border box ends 5 px above the line's baseline (8), and the line stays 10 px high.
+  TLayoutTestPage page(LayoutTestHtml("<div id=w>aa <span id=ib><span id=p>y</span></span> bb</div>"),
+                       "body { margin: 0; font-size: 10px; line-height: 10px } "
+                       "#ib { display: inline-block; margin-bottom: 5px } #p { display: block; position: absolute }");
+  page.Layout();
+  EXPECT_EQ(page.Box("ib"), "30 3 0 0");
+  EXPECT_EQ(page.Box("w"), "0 0 800 10");
+}
+
+TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
+  // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
+  // last line in flow, passing empty blocks and floats; a last block that clips its overflow
+  // leaves it on the bottom of its margin box.
+  struct Case {
+    const char* inside;
+    const char* line;  // #w, one line high
+  };
+  const Case cases[] = {
+      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
+      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
+      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),
+                         "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } "
+                         ".bl { display: block }");
+    page.Layout();
+    EXPECT_EQ(page.Box("w"), c.line) << c.inside;
+    EXPECT_EQ(page.Box("ib").substr(0, 5), "30 0 ") << c.inside;
   }
 }
 

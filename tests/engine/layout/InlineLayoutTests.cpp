@@ -117,30 +117,44 @@ TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
 }
 
 TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
-  // The float goes to the top of the current line, which no longer fits beside it and flows again
-  // beside and below it.
-  TInlinePage page(
+  // A float met on a line goes to the top of that line when the room left on it holds the float,
+  // and the line flows again beside it; else it starts below the line, and what follows goes beside
+  // it there (the browser's boxes for both pages).
+  TInlinePage fits(
+      Page("<div id=d style='width: 100px'><span id=a>aaaa</span> "
+           "<span id=f style='float: left; width: 40px; height: 20px'></span><span id=c>cc</span></div>"));
+  EXPECT_EQ(fits.BoxText("f"), "0 0 40 20");
+  EXPECT_EQ(fits.BoxText("a"), "40 0 40 10");
+  EXPECT_EQ(fits.BoxText("c"), "40 10 20 10");
+  TInlinePage below(
       Page("<div id=d style='width: 100px'><span id=a>aaaa</span> bbbb "
            "<span id=f style='float: left; width: 60px; height: 20px'></span><span id=c>cc</span></div>"));
-  EXPECT_EQ(page.BoxText("f"), "0 0 60 20");
-  EXPECT_EQ(page.BoxText("a"), "60 0 40 10");
-  EXPECT_EQ(page.BoxText("c"), "0 20 20 10");
-  EXPECT_EQ(page.BoxText("d"), "0 0 100 30");
+  EXPECT_EQ(below.BoxText("f"), "0 10 60 20");
+  EXPECT_EQ(below.BoxText("a"), "0 0 40 10");
+  EXPECT_EQ(below.BoxText("c"), "60 10 20 10");
+  EXPECT_EQ(below.BoxText("d"), "0 0 100 20");
+  // A line ended by a break has no room left: the float starts the next line.
+  TInlinePage afterBreak(
+      Page("<div id=d style='width: 100px'><span id=a>aaaa</span><br>"
+           "<span id=f style='float: left; width: 20px; height: 10px'></span><span id=c>cc</span></div>"));
+  EXPECT_EQ(afterBreak.BoxText("a"), "0 0 40 10");
+  EXPECT_EQ(afterBreak.BoxText("f"), "0 10 20 10");
+  EXPECT_EQ(afterBreak.BoxText("c"), "20 10 20 10");
 }
 
 TEST(InlineLayout, AnUnbreakableLineMovesWholeBesideEachFloat) {
-  // Floats between the words of a line that may not break: each float that narrows the line sends
-  // it, all its words along, to where its first word fits beside the floats (here below the last
-  // one), the words keeping their places on it.
+  // Floats between the words of a line that may not break: each float that fits in the room left
+  // narrows the line, which moves whole beside it, the words keeping their places on it; the last
+  // float finds no room left and goes below the line (the browser's boxes).
   for (const char* whiteSpace : {"nowrap", "pre"}) {
     TInlinePage page(Page("<div id=d style='width: 100px; white-space: " + std::string(whiteSpace) +
                           "'><span id=a>aa</span> <i style='float: left; width: 10px; height: 10px'></i>"
                           "<span id=b>bb</span> <i style='float: right; width: 30px; height: 30px'></i>"
                           "<span id=c>cc</span> <i style='float: left; width: 50px; height: 20px'></i></div>"));
-    EXPECT_EQ(page.BoxText("a"), "0 20 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("b"), "30 20 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("c"), "60 20 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("d"), "0 0 100 30") << whiteSpace;
+    EXPECT_EQ(page.BoxText("a"), "10 0 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("b"), "40 0 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("c"), "70 0 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("d"), "0 0 100 10") << whiteSpace;
   }
 }
 

@@ -89,6 +89,12 @@ TEST(PositionedBoxes, PlacedAgainstTheirContainingBlocks) {
        "#cb { padding: 50px } #a { left: 0; top: 0; margin-left: 10% }", "40 0 30 10"},
       {"min-height wins over max-height", "#a { top: 0; height: 50px; max-height: 10px; min-height: 30px }",
        "0 0 30 30"},
+      {"a min-width wins over the room between left and right", "#a { left: 200px; right: 0; min-width: 150px }",
+       "200 10 150 10"},
+      {"percentage paddings of a box that shrinks to fit count from the containing block",
+       "#a { left: 50%; top: 0; padding: 0 5% }", "150 0 60 10"},
+      {"a min-height wins over the room between top and bottom", "#a { top: 10px; bottom: 150px; min-height: 60px }",
+       "0 10 30 60"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=s>xx</div><div id=a>abc</div></div>"),
