@@ -296,7 +296,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
-      bool remeasured = false;
+      bool layOutAgain = false;
       if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
         const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
         const float room = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
@@ -304,14 +304,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         roomBlock.Width = TOrvelSizeValue::Create(room, skAuto);
         roomBlock.InnerWidth = roomBlock.Width;
         roomBlock.Height = TOrvelSizeValue::Create(cbHeight, skAbsolute);
-        const float at = item->PlaceAndLayout(item->Pos.X - item->LeftInsets(), item->Pos.Y - item->TopInsets(),
-                                              roomBlock, nullptr, true);
-        // That layout resolved percentages of the box's own paddings and margins against the room;
-        // its content keeps its width, and the insets count from the containing block again.
-        const float roomInsets = item->HorizontalInsets();
-        const float used = item->ShrinkToFitWidth(at, room, roomBlock, remeasured);
-        item->CalcBoxMetrics(cbWidth);
-        contentWidth = used > at ? std::max(room - item->HorizontalInsets(), 0.0f) : std::max(used - roomInsets, 0.0f);
+        // Sized from its content's min- and max-content widths, as a float is: a layout in the room
+        // would let fr tracks, flex items and percentage columns inside take the room's shares and
+        // fill it. Its own paddings and margins count from the containing block.
+        const float fit = item->FitContentOuterWidth(roomBlock, cbWidth, room);
+        contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
+        // Its content was last laid out at its static position (or measured since): laid out again
+        // at the width it takes even when that is the width it had.
+        layOutAgain = true;
       }
 
       // The width first: a box whose width changed is laid out again at it, so that an auto height
@@ -339,7 +339,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const float width = outerWidth - item->HorizontalInsets();
       const float widthSizing = horizontal.Sizing;
       item->Pos.X = marginLeft + item->LeftInsets() - back.X;
-      if (item->Pos.Width != width || remeasured) {
+      if (item->Pos.Width != width || layOutAgain) {
         TOrvelContainingBlock exact;
         exact.Width = TOrvelSizeValue::Create(width + widthSizing, skAbsolute);
         exact.InnerWidth = exact.Width;

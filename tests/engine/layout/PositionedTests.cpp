@@ -147,6 +147,48 @@ TEST(PositionedBoxes, AnAutoHeightFollowsTheContentAtTheNewWidth) {
   EXPECT_EQ(page.Box("a"), "0 0 50 30");
 }
 
+TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
+  // Content whose widths follow the room it is laid out in (fr and percentage tracks, flex items
+  // that start from nothing, percentage columns) must not make the box fill the room.
+  struct Case {
+    const char* name;
+    const char* style;  // on #a, absolutely positioned in a 400 px wide containing block
+    const char* html;   // inside #a
+    float width;        // #a's border box width
+  };
+  const Case cases[] = {
+      {"fr columns", "", "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>",
+       80},
+      {"percentage columns", "",
+       "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bb</div></div>", 60},
+      {"flex items of no base size", "",
+       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>",
+       100},
+      {"a table of percentage columns", "",
+       "<table style='border-spacing: 0'><tr><td style='width: 25%; padding: 0'>aa</td>"
+       "<td style='width: 75%; padding: 0'>bbbb</td></tr></table>",
+       80},
+      {"a minimum width wins", "right: 50px; min-width: 120px",
+       "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>", 120},
+      {"a maximum width bounds", "left: 10px; max-width: 60px",
+       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>",
+       60},
+      {"percentage paddings count from the containing block", "left: 10%; padding: 0 5%",
+       "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bbbbbbbb</div></div>", 160},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=cb><div id=a style='") + c.style + "'>" + c.html +
+                                        "</div></div>"),
+                         std::string(kFont) +
+                             "#cb { position: relative; width: 400px; height: 100px } "
+                             "#a { position: absolute; top: 0 }");
+    page.Layout();
+    const std::optional<TOrvelPosition> box = ElementPageBox(*page.Element("a"));
+    ASSERT_TRUE(box.has_value()) << c.name;
+    EXPECT_FLOAT_EQ(box->Width, c.width) << c.name;
+  }
+}
+
 TEST(PositionedBoxes, FixedBoxesCountFromTheViewportAndReportTheirArea) {
   TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=f><div id=c></div></div></div>"),
                        std::string(kFont) +
