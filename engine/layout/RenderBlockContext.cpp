@@ -137,12 +137,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     }
     if (css.Display == dispNone) continue;
     if (IsOutOfFlow(css)) {
-      // At its static position, shrunk to its content; the positioned pass places it.
-      float used = child.PlaceAndLayout(0, curY, cb, fc, false);
-      bool measured = false;
-      if (css.Width.IsKeyword()) used = child.ShrinkToFitWidth(used, cb.InnerWidth.Value, cb, measured);
-      if ((measured || child.OuterWidth() > used) && css.Width.IsKeyword())
-        ShrinkToContent(child, 0, curY, used, cb, fc);
+      // At its static position, shrunk to its content's measures as a float is (laid out in the
+      // room first, fr tracks and flex items inside would fill it); the positioned pass places it.
+      if (css.Width.IsKeyword() && !child.Element->IsReplaced())
+        ShrinkToContent(child, 0, curY, child.FitContentOuterWidth(cb, cb.Width.Value, cb.InnerWidth.Value), cb, fc);
+      else
+        child.PlaceAndLayout(0, curY, cb, fc, false);
       continue;
     }
 
