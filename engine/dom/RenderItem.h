@@ -239,11 +239,6 @@ class TOrvelRenderItem {
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
-  // The shrink-to-fit outer width of this box of automatic width that its layout in room px returned
-  // used for: used when its content fits the room unwrapped, else the whole room (lines that wrap
-  // fill it), never less than used. Asks a max-content layout of the box when used is below room,
-  // which leaves its content laid out for that: measured tells the caller to lay it out again.
-  float ShrinkToFitWidth(float used, float room, const TOrvelContainingBlock& cb, bool& measured);
   // The outer width this box of automatic width in cb shrinks to in room px: its max-content width,
   // or the room when that is wider, but never below its min-content width; its own margins,
   // paddings and borders resolved against refWidth (which they keep), and the percentages inside

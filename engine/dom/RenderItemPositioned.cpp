@@ -182,19 +182,6 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
-float TOrvelRenderItem::ShrinkToFitWidth(float used, float room, const TOrvelContainingBlock& cb, bool& measured) {
-  measured = false;
-  // A measuring pass only asks for content sizes, which the room does not bound.
-  if (used >= room || (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) return used;
-  measured = true;
-  float maxContent = 0;
-  {
-    const TOrvelKeptBoxMetrics kept(*this);
-    maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), nullptr, false);
-  }
-  return maxContent > used + 0.5f ? std::max(used, room) : used;
-}
-
 float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;

@@ -369,9 +369,12 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   // An inline block of automatic width is sized from its content's measures and laid out once at
   // that width, as a float is: a layout in the room first would ask every inline block nested in
   // it a second question, and the work would double per level. An inline flex or grid container
-  // likewise: laid out in the room, its percentage and fr sizes would take the room's shares.
-  if (css.Width.IsKeyword() &&
-      (css.Display == dispInlineBlock || css.Display == dispInlineFlex || css.Display == dispInlineGrid)) {
+  // likewise: laid out in the room, its percentage and fr sizes would take the room's shares. So is
+  // any other box of automatic width that holds its own content (one that clips its overflow).
+  const bool ownContent = css.Display == dispInlineBlock || css.Display == dispInlineFlex ||
+                          css.Display == dispInlineGrid ||
+                          (item.Element->EstablishesBlockContext() && !item.Element->IsReplaced());
+  if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
     ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
@@ -380,12 +383,9 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).
   float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
-  bool measured = false;
-  if (CssOf(item).Width.IsKeyword() && item.Element->EstablishesBlockContext())
-    used = item.ShrinkToFitWidth(used, width, cb, measured);
   // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
   const bool grows = used > item.OuterWidth() + kGrowSlack;
-  if ((measured || item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword()) {
+  if ((item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword()) {
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
   } else {
     used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);

@@ -229,6 +229,16 @@ TEST(InlineLayout, AtomicInlinesTooWideBesideAFloatGoDown) {
   }
 }
 
+TEST(InlineLayout, AnInlineTableThatClipsItsOverflowTakesItsContentsWidths) {
+  // Sized from its content's measures like an inline block: laid out in the room first, its
+  // percentage columns took the room's shares and filled the line.
+  TInlinePage page(Page(
+      "<div style='width: 400px'><span id=b style='display: inline-table; overflow: hidden'>"
+      "<span style='display: table-row'><span style='display: table-cell; width: 25%'>aa</span>"
+      "<span style='display: table-cell; width: 75%'>bbbb</span></span></span></div>"));
+  EXPECT_EQ(page.BoxText("b"), "0 0 80 10");
+}
+
 TEST(InlineLayout, LastLines) {
   // A last line of collapsed white space and markers goes; one of a br stays.
   TInlinePage markers(Page("<div id=d style='width: 40px'>aaaa <span> </span></div>"));
