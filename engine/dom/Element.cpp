@@ -122,7 +122,7 @@ TOrvelElement::TOrvelElement(TOrvelDocument* document)
 TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues)
     : Document(document),
       Css(&TOrvelSharedValues::Initial()->TextChild()->Values),
-      Values(TOrvelSharedValues::Initial()->TextChild()),
+      Values(TOrvelValuesRef::Uncounted(TOrvelSharedValues::Initial()->TextChild().Get())),
       FTextValues(true) {}
 
 void TOrvelElement::SetParent(TOrvelElement* parent) {
@@ -131,9 +131,25 @@ void TOrvelElement::SetParent(TOrvelElement* parent) {
 }
 
 void TOrvelElement::FollowParentValues() {
+  // The link is not counted: the parent's block keeps its text block alive, and the parent points
+  // its followers anew whenever it changes blocks. A page has a word or space node per word, and
+  // none of them then counts its block up on the way in nor down when the page goes.
+  if (FPrivateTextValues)
+    Values.Reset();
+  else
+    Values.Forget();
   FPrivateTextValues = false;
-  Values = Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
+  const TOrvelValuesRef& block =
+      Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
+  Values = TOrvelValuesRef::Uncounted(block.Get());
   Css = &Values->Values;
+}
+
+void TOrvelElement::CountValuesLink() {
+  if (!FTextValues || FPrivateTextValues) return;
+  TOrvelSharedValues* block = Values.Forget();
+  FPrivateTextValues = true;
+  Values = TOrvelValuesRef(block);
 }
 
 void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
@@ -145,14 +161,21 @@ void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
 }
 
 TOrvelCssProperties& TOrvelElement::MutableCss() {
-  if (!Values->MakePrivate()) {
+  if (FTextValues && !FPrivateTextValues) {
+    // A follower's block is its parent's text block, never its own to change.
+    TOrvelSharedValues* followed = Values.Forget();
+    FPrivateTextValues = true;
+    SetValuesBlock(followed->Copy());
+  } else if (!Values->MakePrivate()) {
     FPrivateTextValues = FTextValues;
     SetValuesBlock(Values->Copy());
   }
   return Values->Values;
 }
 
-TOrvelElement::~TOrvelElement() = default;
+TOrvelElement::~TOrvelElement() {
+  if (FTextValues && !FPrivateTextValues) Values.Forget();  // not counted, so not counted down
+}
 
 void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
   TOrvelNodePool& memory = node->FDocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
@@ -169,7 +192,7 @@ void TOrvelElement::EndWithDocument() {
     const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
     if (text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
         std::less<>()(bytes, inPlace + sizeof(text.Text))) {
-      Values.Reset();
+      if (FPrivateTextValues) Values.Reset();  // a follower's link was never counted
       return;
     }
   }
