@@ -183,22 +183,6 @@ void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_
   memory.Free(node, size);
 }
 
-void TOrvelElement::EndWithDocument() {
-  if (FTextValues && HoldsOnlyItsValues()) {
-    // Only the word and space node class makes text nodes, and it adds no member that owns more
-    // than a text that fits in the string itself or a transformed text.
-    const auto& text = static_cast<const TOrvelElText&>(*this);
-    const auto* bytes = reinterpret_cast<const std::byte*>(text.Text.data());
-    const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
-    if (text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
-        std::less<>()(bytes, inPlace + sizeof(text.Text))) {
-      if (FPrivateTextValues) Values.Reset();  // a follower's link was never counted
-      return;
-    }
-  }
-  this->~TOrvelElement();
-}
-
 void TOrvelElement::TRenderItemList::push_back(TOrvelRenderItem* item) {
   static_assert(alignof(TOrvelRenderItem) > kArrayBit, "a box's low bit marks the array");
   THeader* array = Array();

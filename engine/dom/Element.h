@@ -99,10 +99,14 @@ class TOrvelElement {
   void SetInDocumentMemory() { FDocumentMemory = Document != nullptr; }
   bool InDocumentMemory() const { return FDocumentMemory; }
   // For a document that goes as a whole, on a node in its node memory: ends the node's life and
-  // leaves the memory to go with the document's. A word or space node that holds nothing but its
-  // link to its values (a page's usual one) only gives that link up: its destructors would have
-  // nothing to free.
-  void EndWithDocument();
+  // leaves the memory to go with the document's. A word or space node that follows its parent's
+  // values and holds nothing else (a page's usual one) needs nothing done: its destructors would
+  // have nothing to free. Inline where the document goes (ElText.h): it runs once per node of a page.
+  void EndWithDocument() {
+    if (!EndsWithItsMemory()) this->~TOrvelElement();
+  }
+  // A follower word or space node that holds nothing but its link and a text in place.
+  bool EndsWithItsMemory() const;
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
