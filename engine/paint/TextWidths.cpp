@@ -1,11 +1,13 @@
 #include "engine/paint/TextWidths.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace orvel {
 
-const float* TOrvelTextWidths::Find(std::string_view text, size_t hash) const {
+const float* TOrvelTextWidths::Find(std::string_view text, size_t fullHash) const {
   if (FSlots.empty()) return nullptr;
+  const auto hash = static_cast<uint32_t>(fullHash);
   const size_t mask = FSlots.size() - 1;
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
     const TSlot& slot = FSlots[i];
@@ -16,12 +18,13 @@ const float* TOrvelTextWidths::Find(std::string_view text, size_t hash) const {
   }
 }
 
-void TOrvelTextWidths::Add(std::string_view text, size_t hash, float width) {
+void TOrvelTextWidths::Add(std::string_view text, size_t fullHash, float width) {
   if ((FCount + 1) * 2 > FSlots.size()) Grow();
+  const auto hash = static_cast<uint32_t>(fullHash);
   const size_t mask = FSlots.size() - 1;
   size_t i = hash & mask;
   while (FSlots[i].Text != nullptr) i = (i + 1) & mask;
-  FSlots[i] = {Keep(text), text.size(), hash, width};
+  FSlots[i] = {Keep(text), text.size(), width, hash};
   ++FCount;
 }
 
@@ -36,9 +39,11 @@ const char* TOrvelTextWidths::Keep(std::string_view text) {
     return FBlocks.back().get();
   }
   if (text.size() > FLeft) {
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(kBlockBytes));
+    const size_t bytes = std::max(FNextBlock, text.size());
+    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
     FFree = FBlocks.back().get();
-    FLeft = kBlockBytes;
+    FLeft = bytes;
+    FNextBlock = std::min(FNextBlock * 2, kBlockBytes);
   }
   char* copy = FFree;
   std::memcpy(copy, text.data(), text.size());
@@ -48,7 +53,7 @@ const char* TOrvelTextWidths::Keep(std::string_view text) {
 }
 
 void TOrvelTextWidths::Grow() {
-  std::vector<TSlot> old(FSlots.empty() ? 64 : FSlots.size() * 2);
+  std::vector<TSlot> old(FSlots.empty() ? kFirstSlots : FSlots.size() * 2);
   old.swap(FSlots);
   const size_t mask = FSlots.size() - 1;
   for (const TSlot& slot : old) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -31,11 +32,15 @@ class TOrvelTextWidths {
   struct TSlot {
     const char* Text = nullptr;  // null: the slot is free
     size_t Size = 0;
-    size_t Hash = 0;
     float Width = 0;
+    uint32_t Hash = 0;  // the hash's low bits, which also place the slot
   };
-  // Room for the texts: blocks of this size, a text longer than a quarter of one in a block of its own.
+  // Room for the texts: blocks that double from the first size up to the largest (a page has fonts
+  // that measure a handful of words), a text longer than a quarter of the largest in a block of
+  // its own.
+  static constexpr size_t kFirstBlockBytes = 256;
   static constexpr size_t kBlockBytes = 4096;
+  static constexpr size_t kFirstSlots = 16;
 
   // The text's copy in the blocks, which never move: the slots point into them.
   const char* Keep(std::string_view text);
@@ -46,6 +51,7 @@ class TOrvelTextWidths {
   std::vector<std::unique_ptr<char[]>> FBlocks;
   char* FFree = nullptr;
   size_t FLeft = 0;
+  size_t FNextBlock = kFirstBlockBytes;
 };
 
 }  // namespace orvel
