@@ -61,17 +61,19 @@ void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&el
 void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
   // Every node of the subtrees, walked with an explicit stack.
   std::unordered_set<const TOrvelElement*> removed;
-  std::vector<const TOrvelElement*> pending;
+  std::vector<TOrvelElement*> pending;
   bool registered = false;  // a registered node is among them, not only generated ones
-  for (const TOrvelElement* element : elements) {
+  for (TOrvelElement* element : elements) {
     if (element == nullptr) continue;
     pending.push_back(element);
     registered = registered || !IsGenerated(element);
   }
   while (!pending.empty()) {
-    const TOrvelElement* node = pending.back();
+    TOrvelElement* node = pending.back();
     pending.pop_back();
     if (!removed.insert(node).second) continue;
+    // The render tree may still draw the node while its parent's blocks move on.
+    node->CountValuesLink();
     pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
   }
   if (removed.empty()) return;

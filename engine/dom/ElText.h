@@ -9,7 +9,9 @@
 // text it displays (text-transform, tabs, line breaks, collapsed white space) and measures it when
 // styles are computed, and paints its text, the selection highlight and, under a parent that is not
 // an inline box, the decoration lines.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,5 +70,17 @@ class TOrvelElSpace final : public TOrvelElText {
   bool IsLineBreak() const override;
   std::string GetDebugName() const override;
 };
+
+inline bool TOrvelElement::EndsWithItsMemory() const {
+  // Only the word and space node class makes text nodes, and it adds no member that owns more
+  // than a text that fits in the string itself or a transformed text. A private copy of the values
+  // holds a counted link, which only the destructor gives back.
+  if (!FTextValues || FPrivateTextValues || !HoldsOnlyItsValues()) return false;
+  const auto& text = static_cast<const TOrvelElText&>(*this);
+  const auto* bytes = reinterpret_cast<const std::byte*>(text.Text.data());
+  const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
+  return text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
+         std::less<>()(bytes, inPlace + sizeof(text.Text));
+}
 
 }  // namespace orvel

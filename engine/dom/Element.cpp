@@ -122,7 +122,7 @@ TOrvelElement::TOrvelElement(TOrvelDocument* document)
 TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues)
     : Document(document),
       Css(&TOrvelSharedValues::Initial()->TextChild()->Values),
-      Values(TOrvelSharedValues::Initial()->TextChild()),
+      Values(TOrvelValuesRef::Uncounted(TOrvelSharedValues::Initial()->TextChild().Get())),
       FTextValues(true) {}
 
 void TOrvelElement::SetParent(TOrvelElement* parent) {
@@ -131,9 +131,25 @@ void TOrvelElement::SetParent(TOrvelElement* parent) {
 }
 
 void TOrvelElement::FollowParentValues() {
+  // The link is not counted: the parent's block keeps its text block alive, and the parent points
+  // its followers anew whenever it changes blocks. A page has a word or space node per word, and
+  // none of them then counts its block up on the way in nor down when the page goes.
+  if (FPrivateTextValues)
+    Values.Reset();
+  else
+    Values.Forget();
   FPrivateTextValues = false;
-  Values = Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
+  const TOrvelValuesRef& block =
+      Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
+  Values = TOrvelValuesRef::Uncounted(block.Get());
   Css = &Values->Values;
+}
+
+void TOrvelElement::CountValuesLink() {
+  if (!FTextValues || FPrivateTextValues) return;
+  TOrvelSharedValues* block = Values.Forget();
+  FPrivateTextValues = true;
+  Values = TOrvelValuesRef(block);
 }
 
 void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
@@ -145,35 +161,26 @@ void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
 }
 
 TOrvelCssProperties& TOrvelElement::MutableCss() {
-  if (!Values->MakePrivate()) {
+  if (FTextValues && !FPrivateTextValues) {
+    // A follower's block is its parent's text block, never its own to change.
+    TOrvelSharedValues* followed = Values.Forget();
+    FPrivateTextValues = true;
+    SetValuesBlock(followed->Copy());
+  } else if (!Values->MakePrivate()) {
     FPrivateTextValues = FTextValues;
     SetValuesBlock(Values->Copy());
   }
   return Values->Values;
 }
 
-TOrvelElement::~TOrvelElement() = default;
+TOrvelElement::~TOrvelElement() {
+  if (FTextValues && !FPrivateTextValues) Values.Forget();  // not counted, so not counted down
+}
 
 void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
   TOrvelNodePool& memory = node->FDocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
   node->~TOrvelElement();
   memory.Free(node, size);
-}
-
-void TOrvelElement::EndWithDocument() {
-  if (FTextValues && HoldsOnlyItsValues()) {
-    // Only the word and space node class makes text nodes, and it adds no member that owns more
-    // than a text that fits in the string itself or a transformed text.
-    const auto& text = static_cast<const TOrvelElText&>(*this);
-    const auto* bytes = reinterpret_cast<const std::byte*>(text.Text.data());
-    const auto* inPlace = reinterpret_cast<const std::byte*>(&text.Text);
-    if (text.Transformed == nullptr && !std::less<>()(bytes, inPlace) &&
-        std::less<>()(bytes, inPlace + sizeof(text.Text))) {
-      Values.Reset();
-      return;
-    }
-  }
-  this->~TOrvelElement();
 }
 
 void TOrvelElement::TRenderItemList::push_back(TOrvelRenderItem* item) {

@@ -99,10 +99,14 @@ class TOrvelElement {
   void SetInDocumentMemory() { FDocumentMemory = Document != nullptr; }
   bool InDocumentMemory() const { return FDocumentMemory; }
   // For a document that goes as a whole, on a node in its node memory: ends the node's life and
-  // leaves the memory to go with the document's. A word or space node that holds nothing but its
-  // link to its values (a page's usual one) only gives that link up: its destructors would have
-  // nothing to free.
-  void EndWithDocument();
+  // leaves the memory to go with the document's. A word or space node that follows its parent's
+  // values and holds nothing else (a page's usual one) needs nothing done: its destructors would
+  // have nothing to free. Inline where the document goes (ElText.h): it runs once per node of a page.
+  void EndWithDocument() {
+    if (!EndsWithItsMemory()) this->~TOrvelElement();
+  }
+  // A follower word or space node that holds nothing but its link and a text in place.
+  bool EndsWithItsMemory() const;
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
@@ -217,6 +221,10 @@ class TOrvelElement {
   // when any did.
   bool UpdateDynamicStyles();
   void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
+  // For a text node its parent lets go of without telling it (the parent's later blocks no longer
+  // reach it) while it may still be drawn: holds its block by a counted link of its own, as a
+  // private copy would.
+  void CountValuesLink();
   void FreeCounters() { TOrvelCompactVector<TCounter>().swap(Counters); }
 
   // The virtual operations, in the order of their slots.
@@ -320,13 +328,14 @@ class TOrvelElement {
   // Makes values the node's block and points the text children that follow it at its text block.
   void SetValuesBlock(TOrvelValuesRef values);
   // A text node: reads the text block of its parent's block again (the initial text block while it
-  // has no parent), giving up a private copy.
+  // has no parent), giving up a private copy. The node follows its parent (a follower) by a link
+  // that is not counted.
   void FollowParentValues();
 
   // The computed values: *Values, read through Css on every path. An element starts at the initial
   // block and gets a block of its own or a twin's from each computation; a text node, whose values
   // all come from its parent, reads the text block of its parent's block, unless a change made it a
-  // private copy (FPrivateTextValues).
+  // private copy (FPrivateTextValues). A follower's link is not counted (FollowParentValues).
   const TOrvelCssProperties* Css;
   TOrvelValuesRef Values;
   TRenderItemList RenderItems;  // mostly one box

@@ -22,14 +22,15 @@ TOrvelCanvas::TTextWidths& TOrvelCanvas::WidthsOfFont(TOrvelFontHandle font) {
 
 float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
   TTextWidths& widths = WidthsOfFont(font);
-  if (auto found = widths.find(text); found != widths.end()) return found->second;
+  const size_t hash = TTextWidths::Hash(text);
+  if (const float* found = widths.Find(text, hash)) return *found;
   const float width = MeasureText(text, font);
   if (FTextWidthCount >= kTextWidthCacheLimit) {
     // Full: start afresh rather than grow without end; the next layout refills what it needs.
     ClearTextWidthCache();
-    WidthsOfFont(font).emplace(text, width);
+    WidthsOfFont(font).Add(text, hash, width);
   } else {
-    widths.emplace(text, width);
+    widths.Add(text, hash, width);
   }
   ++FTextWidthCount;
   return width;

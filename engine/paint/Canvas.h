@@ -26,6 +26,7 @@
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
 #include "engine/paint/RasterImage.h"
+#include "engine/paint/TextWidths.h"
 
 namespace orvel {
 
@@ -221,12 +222,7 @@ class TOrvelCanvas {
   float FScale = 1;
 
  private:
-  // Hashes std::string and std::string_view alike, so a lookup needs no copy of the text.
-  struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-  };
-  using TTextWidths = std::unordered_map<std::string, float, TTextHash, std::equal_to<>>;
+  using TTextWidths = TOrvelTextWidths;
 
   // Fills the gradient over the path's clip: the bounding box's unit space or a huge rectangle.
   template <class TLayer>

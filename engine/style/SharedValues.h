@@ -55,6 +55,16 @@ class TOrvelValuesRef {
   explicit operator bool() const { return FValues != nullptr; }
   void Reset();
 
+  // A link that is not counted, for a holder whose block another link keeps alive for as long as
+  // the holder reads it; the holder gives it up with Forget, never with Reset.
+  static TOrvelValuesRef Uncounted(TOrvelSharedValues* values) {
+    TOrvelValuesRef link;
+    link.FValues = values;
+    return link;
+  }
+  // Lets go of the block without counting down (an uncounted link); the block it was.
+  TOrvelSharedValues* Forget() { return std::exchange(FValues, nullptr); }
+
  private:
   TOrvelSharedValues* FValues = nullptr;
 };

@@ -170,5 +170,19 @@ TEST(StyleSharing, OpeningOneOfTwoClosedDetailsShowsOnlyItsOwnText) {
   EXPECT_EQ(two->GetCss()->Display, dispNone) << "the closed twin keeps its text hidden";
 }
 
+TEST(StyleSharing, WordsTheirParentLetGoOfKeepTheirValuesWhileItsBlockMovesOn) {
+  // The document keeps the words until the render tree that may draw them is gone; the parent's
+  // next block no longer reaches them, and its old one goes.
+  TTestDocument page("<!DOCTYPE html><style>p:hover { font-size: 30px }</style><p id=a>one two</p>");
+  TOrvelElement* a = page.Find("#a");
+  const TOrvelElement* word = a->GetChildren().front();
+  const float size = word->GetCss()->GetFontSize();
+  a->ClearChildren();
+  a->OnMouseOver();
+  EXPECT_TRUE(page.Document->Root->UpdateDynamicStyles());
+  EXPECT_EQ(page.Css("#a").GetFontSize(), 30);
+  EXPECT_EQ(word->GetCss()->GetFontSize(), size) << "the values the word was drawn with";
+}
+
 }  // namespace
 }  // namespace orvel
