@@ -17,11 +17,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include <vector>
 
 #include "engine/base/CssLength.h"
-#include "engine/base/NodePool.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/CssKeywords.h"
@@ -42,24 +40,17 @@ class TOrvelPropertyIdSet {
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
 };
 
-// Where a block keeps its entries, chosen per block: the general heap, or the thread's node pool
-// for the blocks of elements, which a page makes and frees by the ten thousand on its own thread.
-// A style sheet's blocks outlive every page and may be read from other threads, so they stay on
-// the heap. A copy takes the heap; a move takes the storage along with the memory; an assignment
-// keeps the storage of the block assigned to.
+// The entries' allocator: the heap's, but a value whose payload owns nothing is dropped without
+// its destructor.
 template <class T>
-struct TOrvelStyleAllocator {
-  using value_type = T;
-  using propagate_on_container_copy_assignment = std::false_type;
-  using propagate_on_container_move_assignment = std::false_type;
-  using propagate_on_container_swap = std::false_type;
-  using is_always_equal = std::false_type;
-
+struct TOrvelStyleAllocator : std::allocator<T> {
   TOrvelStyleAllocator() = default;
-  explicit TOrvelStyleAllocator(bool pooled) : Pooled(pooled) {}
   template <class U>
-  TOrvelStyleAllocator(const TOrvelStyleAllocator<U>& other) : Pooled(other.Pooled) {}
-  TOrvelStyleAllocator select_on_container_copy_construction() const { return {}; }
+  TOrvelStyleAllocator(const TOrvelStyleAllocator<U>&) {}
+  template <class U>
+  struct rebind {
+    using other = TOrvelStyleAllocator<U>;
+  };
 
   // Values are dropped by the hundred thousand when a page goes; most hold a keyword, a length or
   // a colour, whose destructor has nothing to do.
@@ -70,20 +61,6 @@ struct TOrvelStyleAllocator {
     }
     item->~U();
   }
-  T* allocate(size_t count) {
-    if (!Pooled) return std::allocator<T>().allocate(count);
-    return static_cast<T*>(TOrvelNodePool::OfThread().Allocate(count * sizeof(T)));
-  }
-  void deallocate(T* memory, size_t count) {
-    if (!Pooled) return std::allocator<T>().deallocate(memory, count);
-    TOrvelNodePool::OfThread().Free(memory, count * sizeof(T));
-  }
-  template <class U>
-  bool operator==(const TOrvelStyleAllocator<U>& other) const {
-    return Pooled == other.Pooled;
-  }
-
-  bool Pooled = false;
 };
 
 class TOrvelStyle {
@@ -98,12 +75,6 @@ class TOrvelStyle {
     TOrvelPropertyValue Value;
   };
   using TEntryList = std::vector<TEntry, TOrvelStyleAllocator<TEntry>>;
-
-  // Says where the block keeps its entries (see TOrvelStyleAllocator); the heap by default.
-  enum TStorage : uint8_t { stHeap, stNodePool };
-  TOrvelStyle() = default;
-  explicit TOrvelStyle(TStorage storage) : Entries(TOrvelStyleAllocator<TEntry>(storage == stNodePool)) {}
-  bool IsPooled() const { return Entries.get_allocator().Pooled; }
 
   // Every stored value, in ascending id order.
   std::span<const TEntry> Properties() const { return Entries; }

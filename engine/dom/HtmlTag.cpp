@@ -9,12 +9,10 @@
 
 namespace orvel {
 
-// The own style lives and dies with the element, on the page's thread: its entries come from the
-// node pool as the element does.
-TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document)
-    : TOrvelElement(document), OwnStyle(TOrvelStyle::stNodePool) {
-  SetHtmlTag(this);
-}
+// The own style keeps its entries on the heap: every sheet's merge in the cascade replaces them with
+// a larger block, and the node pool, which gives a freed slot out again only for its own size, held
+// each generation of a page's blocks at once (a tenth more heap on a large page).
+TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
 
 TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 

@@ -99,6 +99,9 @@ class TOrvelRenderItem {
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
+  // Layouts of this box so far: its children hold what the layout numbered so left. (Kept beside
+  // the flags below, where it takes no padding: a page has a box per word.)
+  uint32_t LayoutCount = 0;
   // White space that the inline layout collapsed away: neither painted, measured nor hit.
   bool Collapsed = false;
   // The relative-position shift was applied in the current layout (PlaceAndLayout resets it).
@@ -115,8 +118,6 @@ class TOrvelRenderItem {
   // min-width and max-width bounded it (its layout returns the bounded width); a flex item's base
   // size is the unbounded one.
   float ContentWidthValue = 0;
-  // Layouts of this box so far: its children hold what the layout numbered so left.
-  uint32_t LayoutCount = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
   TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;

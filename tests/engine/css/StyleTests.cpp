@@ -289,66 +289,6 @@ TEST(Style, LookupsClearAndValueSemantics) {
   EXPECT_EQ(value.Kind(), pvkNone);
 }
 
-// An element's block keeps its entries in the thread's node pool, a style sheet's on the heap; the
-// choice stays with the block through copies, moves, assignments and merges, and every slot goes
-// back when the blocks go.
-TEST(Style, EntriesLiveWhereTheBlockSays) {
-  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
-  const size_t before = pool.SlotsInUse();
-  const auto slotsHeld = [&] { return pool.SlotsInUse() - before; };
-  {
-    TOrvelStyle sheet;
-    sheet.ParseDeclarationsText("color: red; width: 1px; --a: 1", "");
-    EXPECT_FALSE(sheet.IsPooled());
-    EXPECT_EQ(slotsHeld(), 0u) << "a sheet's block takes nothing from the pool";
-
-    TOrvelStyle element(TOrvelStyle::stNodePool);
-    element.ParseDeclarationsText("height: 2px; color: blue", "");
-    EXPECT_TRUE(element.IsPooled());
-    const size_t held = slotsHeld();
-    EXPECT_GT(held, 0u) << "an element's block takes its entries from the pool";
-
-    struct Case {
-      const char* name;
-      TOrvelStyle made;
-      bool pooled;
-      std::string values;
-    };
-    const std::string sheetValues = DumpStyle(sheet), elementValues = DumpStyle(element);
-    TOrvelStyle movedFrom(TOrvelStyle::stNodePool);
-    movedFrom.ParseDeclarationsText("height: 2px; color: blue", "");
-    TOrvelStyle assigned(TOrvelStyle::stNodePool);
-    assigned = sheet;
-    TOrvelStyle heapAssigned;
-    heapAssigned = element;
-    TOrvelStyle moveAssigned;
-    moveAssigned = TOrvelStyle(element);
-    TOrvelStyle pooledMoveAssigned(TOrvelStyle::stNodePool);
-    pooledMoveAssigned = TOrvelStyle(sheet);
-    TOrvelStyle merged(TOrvelStyle::stNodePool);
-    const TOrvelStyle* both[] = {&sheet, &element};
-    merged.MergeFrom(both);
-    TOrvelStyle mergedOne(TOrvelStyle::stNodePool);
-    mergedOne.MergeFrom(sheet);
-    Case cases[] = {
-        {"copy of an element's block", TOrvelStyle(element), false, elementValues},
-        {"move of an element's block", TOrvelStyle(std::move(movedFrom)), true, elementValues},
-        {"sheet's block assigned to an element's", std::move(assigned), true, sheetValues},
-        {"element's block assigned to a heap one", std::move(heapAssigned), false, elementValues},
-        {"element's block moved into a heap one", std::move(moveAssigned), false, elementValues},
-        {"sheet's block moved into an element's", std::move(pooledMoveAssigned), true, sheetValues},
-        {"blocks merged into an element's", std::move(merged), true,
-         "color: color rgba(0,0,255,255); width: length 1px; height: length 2px; --a: tokens [1]"},
-        {"one block merged into an element's", std::move(mergedOne), true, sheetValues},
-    };
-    for (const Case& c : cases) {
-      EXPECT_EQ(c.made.IsPooled(), c.pooled) << c.name;
-      EXPECT_EQ(DumpStyle(c.made), c.values) << c.name;
-    }
-  }
-  EXPECT_EQ(slotsHeld(), 0u) << "every slot went back with its block";
-}
-
 // Only values that own nothing may be dropped without their destructor: every kind that holds a
 // list, a text or tokens is destroyed (the leak check of the test run sees what is not).
 TEST(Style, ValuesThatOwnMemoryAreAlwaysDestroyed) {
@@ -376,21 +316,19 @@ TEST(Style, ValuesThatOwnMemoryAreAlwaysDestroyed) {
     c.set(value);
     EXPECT_EQ(value.HoldsPlainPayload(), c.plain) << c.name;
   }
-  // Blocks of both storages holding every kind, emptied by clearing, by a merge that replaces
-  // values and by going out of scope.
+  // Blocks holding every kind, emptied by clearing, by a merge that replaces values and by going
+  // out of scope.
   const std::string_view text =
       "content: 'a long enough text to need memory of its own'; counter-reset: first 1 second 2; color: red;"
       "background-position: 1px 2px, 3px 4px; background-size: 1px 2px, cover; width: 3px; --custom: a b c;"
       "background-repeat: repeat-x, no-repeat; width: calc(1em + var(--custom))";
-  for (const TOrvelStyle::TStorage storage : {TOrvelStyle::stHeap, TOrvelStyle::stNodePool}) {
-    TOrvelStyle cleared(storage), replaced(storage), dropped(storage);
-    for (TOrvelStyle* style : {&cleared, &replaced, &dropped}) style->ParseDeclarationsText(text, "");
-    cleared.Clear();
-    TOrvelStyle other;
-    other.ParseDeclarationsText("content: 'another text long enough to need memory'; --custom: d", "");
-    replaced.MergeFrom(other);
-    EXPECT_EQ(DumpStyle(replaced).find("a long enough text"), std::string::npos);
-  }
+  TOrvelStyle cleared, replaced, dropped;
+  for (TOrvelStyle* style : {&cleared, &replaced, &dropped}) style->ParseDeclarationsText(text, "");
+  cleared.Clear();
+  TOrvelStyle other;
+  other.ParseDeclarationsText("content: 'another text long enough to need memory'; --custom: d", "");
+  replaced.MergeFrom(other);
+  EXPECT_EQ(DumpStyle(replaced).find("a long enough text"), std::string::npos);
 }
 
 TEST(Style, DeferredCalcWaitsForMetrics) {
