@@ -1,5 +1,8 @@
 #include "engine/testing/TestContainer.h"
 
+#include <cstdint>
+
+#include "engine/base/DataUri.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
 #include "engine/paint/HostDrawing.h"
@@ -12,6 +15,29 @@ constexpr uint8_t kMediaTypeScreen = 3;
 bool IsWordSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r'; }
 
 char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Pictures written into pages as PNG data: URIs keep their size: the header's width and height, read
+// without decoding the pixels; anything else (or a size past the bound) is no picture.
+constexpr int64_t kMaxDataImagePixels = 16 << 20;
+
+bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
+  std::string bytes;
+  if (!url.starts_with("data:") || !DecodeDataUri(url, bytes)) return false;
+  // Signature, then the IHDR chunk's length and name, then its big-endian width and height.
+  if (bytes.size() < 24 || !bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.compare(12, 4, "IHDR") != 0)
+    return false;
+  const auto read = [&bytes](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  const uint32_t w = read(16);
+  const uint32_t h = read(20);
+  if (w == 0 || h == 0 || w > kMaxDataImagePixels || int64_t{w} * h > kMaxDataImagePixels) return false;
+  width = static_cast<int32_t>(w);
+  height = static_cast<int32_t>(h);
+  return true;
+}
 
 }  // namespace
 
@@ -45,7 +71,11 @@ TOrvelImageHandle TOrvelTestContainer::GetImage(std::string_view url, std::strin
   // As the product's host does with files: loaded through the canvas once, failures included.
   const std::string resolved = ResolveReference(url, baseUrl);
   if (const auto loaded = FImages.find(resolved); loaded != FImages.end()) return loaded->second;
-  const TOrvelImageHandle image = FCanvas.LoadImageFile(resolved);
+  TOrvelImageHandle image = FCanvas.LoadImageFile(resolved);
+  if (int32_t width = 0, height = 0; image == 0 && PngDataUriSize(resolved, width, height)) {
+    FCanvas.AddImageFile(resolved, TOrvelTestImage::Solid(width, height, TOrvelWebColor()));
+    image = FCanvas.LoadImageFile(resolved);
+  }
   FImages.emplace(resolved, image);
   return image;
 }

@@ -47,6 +47,32 @@ TEST(OrvelTestContainer, ImagesAndStyleSheetsFromMemory) {
   EXPECT_EQ(base, "http://example.com/");
 }
 
+// Pages written with their pictures inline keep their sizes: a PNG data: URI stands for a picture of
+// its header's size; other data, broken headers and absurd sizes are no picture.
+TEST(OrvelTestContainer, PngDataUrisHaveTheirHeadersSize) {
+  // 40 x 20, then 3 x 7,000,000 (past the pixel bound), as the signature and header chunk start them.
+  const std::string png40x20 = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAAA=";
+  const std::string pngTooLarge = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAas/ACAIAAAA=";
+  struct TCase {
+    std::string Url;
+    float Width;
+    float Height;
+  };
+  const TCase cases[] = {
+      {png40x20, 40, 20},
+      {"data:image/png;base64,AAAA", 0, 0},
+      {"data:image/png;base64,iVBORw0KGgo=", 0, 0},
+      {"data:text/plain,hello", 0, 0},
+      {pngTooLarge, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    TOrvelTestContainer host;
+    const TOrvelSize size = host.GetImageSize(c.Url, "");
+    EXPECT_EQ(size.Width, c.Width) << c.Url;
+    EXPECT_EQ(size.Height, c.Height) << c.Url;
+  }
+}
+
 TEST(OrvelTestContainer, ViewportAndMediaFeatures) {
   TOrvelTestContainer host;
   EXPECT_EQ(host.GetViewport().Width, 800);
