@@ -76,9 +76,17 @@ void CreateDirectories(std::string_view path) {
 }
 
 std::string ReadFileBytes(std::string_view path) {
+  // A folder opens as a stream on some systems and fails only when read, with the stream's own
+  // exception: every failure here is a file error.
+  if (DirectoryExists(path)) throw EFileError("Cannot read file \"" + std::string(path) + "\": it is a folder");
   std::ifstream in(PathFromUtf8(path), std::ios::binary);
   if (!in) throw EFileError("Cannot open file \"" + std::string(path) + "\"");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    throw EFileError("Cannot read file \"" + std::string(path) + "\"");
+  }
   if (in.bad()) throw EFileError("Cannot read file \"" + std::string(path) + "\"");
   return bytes;
 }

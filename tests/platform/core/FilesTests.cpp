@@ -102,6 +102,13 @@ TEST_F(AtomicWrite, AReplaceGivesUpOnATargetHeldForLongAndKeepsItWhole) {
 }
 #endif
 
+// Reading a folder or a missing file is a file error, never the stream's own exception (an image
+// without a source resolves to its page's folder).
+TEST_F(AtomicWrite, ReadingAFolderOrAMissingFileIsAFileError) {
+  for (const std::string& path : {PathToUtf8(dir_), PathToUtf8(dir_) + "/", PathToUtf8(dir_ / "missing.png")})
+    EXPECT_THROW(ReadFileBytes(path), EFileError) << path;
+}
+
 TEST_F(AtomicWrite, UnwritableTargetThrows) {
   EXPECT_THROW(WriteFileAtomic(PathToUtf8(dir_ / "missing" / "x.txt"), "x"), EFileError);
   EXPECT_THROW(ReadFileBytes(PathToUtf8(dir_ / "missing.txt")), EFileError);
