@@ -38,7 +38,12 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   // The other side by the intrinsic ratio; the intrinsic size itself where a side of it is 0.
   const auto heightFor = [w, h](float width) { return w != 0 ? width * h / w : h; };
   const auto widthFor = [w, h](float height) { return h != 0 ? height * w / h : w; };
-  const bool widthSet = !css.Width.IsKeyword();
+  // Measured for its parent's widest content, a picture of a percentage width has no width to take a
+  // share of: it counts at its intrinsic width (measured for the narrowest, the share of almost
+  // nothing is almost nothing, as it should be).
+  const bool unboundedMeasure =
+      (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && c >= kMaxContentRoom / 2;
+  const bool widthSet = !css.Width.IsKeyword() && !(unboundedMeasure && DependsOnPercent(css.Width));
   const bool heightSet = !css.Height.IsKeyword();
   const bool maxWidthSet = !css.MaxWidth.IsKeyword();
   // A percentage of a height that comes from the content is no maximum.

@@ -371,9 +371,11 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   // it a second question, and the work would double per level. An inline flex or grid container
   // likewise: laid out in the room, its percentage and fr sizes would take the room's shares. So is
   // any other box of automatic width that holds its own content (one that clips its overflow).
-  const bool ownContent = css.Display == dispInlineBlock || css.Display == dispInlineFlex ||
-                          css.Display == dispInlineGrid ||
-                          (item.Element->EstablishesBlockContext() && !item.Element->IsReplaced());
+  // A picture is no such box, whatever its display: its percentages resolve against the containing
+  // block, never against the width it measures.
+  const bool ownContent = !item.Element->IsReplaced() &&
+                          (css.Display == dispInlineBlock || css.Display == dispInlineFlex ||
+                           css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
