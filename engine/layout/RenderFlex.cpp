@@ -121,7 +121,9 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
         minimum = noWrap ? minimum + item->MinMainSize : std::max(minimum, item->MinMainSize);
       if (noWrap) minimum += line->TotalGap();
       PreferredWidthValue = std::max(PreferredWidthValue, minimum);
-      baseSizes += line->BaseSizeSum;
+      // The widest line: a container that wraps needs no room for its lines side by side, or one that
+      // shrinks to fit would never wrap.
+      baseSizes = std::max(baseSizes, line->BaseSizeSum);
     }
     line->LayoutItems(containerMain, skipResolve, isRow, cb, fc);
     crossTotal += line->CrossSize;
