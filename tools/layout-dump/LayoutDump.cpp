@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,6 +142,28 @@ std::optional<TOrvelPosition> ColumnBox(const TOrvelElement& element) {
   return std::nullopt;
 }
 
+// The blocks that break an inline element's lines, through the inline elements nested in it: each
+// stands on lines of its own as wide as its margin box, and those belong to the inline's box as
+// its line fragments do. Floats and positioned boxes inside it lie beside its lines, not in them.
+void AddBlocksInInline(const TOrvelElement& element, const std::function<void(const TOrvelPosition&)>& add) {
+  for (const TOrvelElement* child : element.GetChildren()) {
+    const TOrvelCssProperties* css = child->GetCss();
+    if (css == nullptr || css->Float != efNone || css->Position == posAbsolute || css->Position == posFixed) continue;
+    if (css->Display == dispInline) {
+      AddBlocksInInline(*child, add);
+      continue;
+    }
+    if (!child->IsBlockLevel()) continue;
+    for (TOrvelRenderItem* item : child->GetRenderItems()) {
+      if (item->Collapsed) continue;
+      TOrvelPosition box = BorderBox(*item);
+      box.X -= item->Margins.Left;
+      box.Width += item->Margins.Horizontal();
+      add(box);
+    }
+  }
+}
+
 }  // namespace
 
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) { return item.PageContentOrigin(false); }
@@ -191,6 +214,7 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(fragment);
     }
   }
+  if (display == dispInline && result) AddBlocksInInline(element, add);
   return result;
 }
 
