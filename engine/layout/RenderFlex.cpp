@@ -111,6 +111,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
 
   PreferredWidthValue = 0;
+  float narrowest = 0;  // the row's narrowest: its items at their minimums, fixed widths whole
   float baseSizes = 0;
   float crossTotal = 0;
   float longestLine = 0;
@@ -121,6 +122,17 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
         minimum = noWrap ? minimum + item->MinMainSize : std::max(minimum, item->MinMainSize);
       if (noWrap) minimum += line->TotalGap();
       PreferredWidthValue = std::max(PreferredWidthValue, minimum);
+      // An item of a fixed width counts at that width when the row is measured at its narrowest, as
+      // it does in the row's parent (its own minimum may be narrower).
+      float lineNarrowest = noWrap ? line->TotalGap() : 0;
+      for (const auto& item : line->Items) {
+        const TOrvelCssLength& width = item->RenderItem->Css().Width;
+        const float narrowestItem = !width.IsKeyword() && !DependsOnPercent(width)
+                                        ? std::max(item->MinMainSize, item->MainSize)
+                                        : item->MinMainSize;
+        lineNarrowest = noWrap ? lineNarrowest + narrowestItem : std::max(lineNarrowest, narrowestItem);
+      }
+      narrowest = std::max(narrowest, lineNarrowest);
       // The widest line: a container that wraps needs no room for its lines side by side, or one that
       // shrinks to fit would never wrap.
       baseSizes = std::max(baseSizes, line->BaseSizeSum);
@@ -205,6 +217,11 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
 
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();
+  // Measured in a room narrower than its items' base sizes, a row needs only the room, down to its
+  // items' minimums: its items shrink. Else a container that shrinks to fit would take its items'
+  // unwrapped widths as its narrowest and overflow the room instead of shrinking them.
+  if (isRow && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && baseSizes > cb.InnerWidth.Value)
+    return std::max(narrowest, cb.InnerWidth.Value);
   return isRow ? baseSizes : crossTotal;
 }
 
