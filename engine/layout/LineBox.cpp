@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "engine/base/Utf8.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Element.h"
+#include "engine/paint/Container.h"
 
 namespace orvel {
 namespace {
@@ -15,6 +17,23 @@ float RightInsets(const TOrvelRenderItem& item) {
 }
 
 // A word: a text run that is neither white space nor a line break.
+// Two words of one element's text next to each other: the host split an ideograph off there, which
+// allows a break. Otherwise they are one word of pieces that only came apart in the document (text
+// on both sides of a comment, strings and attribute values of generated content) and no line
+// breaks between them.
+bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after) {
+  const std::string first = before.GetText();
+  const std::string second = after.GetText();
+  if (first.empty() || second.empty()) return true;
+  size_t lastStart = first.size() - 1;
+  while (lastStart > 0 && (static_cast<uint8_t>(first[lastStart]) & 0xC0) == 0x80) --lastStart;
+  int32_t pos = static_cast<int32_t>(lastStart) + 1;
+  const uint32_t last = DecodeUtf8CodePoint(first, pos);
+  pos = 1;
+  const uint32_t next = DecodeUtf8CodePoint(second, pos);
+  return IsSplitIdeograph(last) || IsSplitIdeograph(next);
+}
+
 bool IsWordItem(const TOrvelLineBoxItem& item) {
   const TOrvelElement& element = *item.RenderItem->Element;
   return !item.IsMarker() && CssOf(*item.RenderItem).Display == dispInlineText && !element.IsSpace() &&
@@ -257,7 +276,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     const TOrvelLineBoxItem& word = *Items[i - 1];
     const bool markerBetween = i != runEnd;
     if (!IsWordItem(word) ||
-        (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent())) {
+        (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent() &&
+         BreaksBetweenPieces(*word.RenderItem->Element, *after->RenderItem->Element))) {
       if (after == &next) return Items.size();
       // Boxes that end right at the break end on this line.
       while (i < Items.size() && Items[i]->Kind() == likEnd) ++i;

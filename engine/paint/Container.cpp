@@ -10,9 +10,10 @@ namespace orvel {
 namespace {
 
 bool IsSplitSpace(uint32_t c) { return c == 9 || c == 10 || c == 12 || c == 13 || c == 32; }
-bool IsSplitIdeograph(uint32_t c) { return c >= 0x4E00 && c <= 0x9FCC; }
 
 }  // namespace
+
+bool IsSplitIdeograph(uint32_t c) { return c >= 0x4E00 && c <= 0x9FCC; }
 
 void TOrvelContainer::GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size, bool& hasRatio,
                                      float& ratio) {

@@ -52,6 +52,9 @@ struct TOrvelListMarker {
 // TOrvelContainer::MouseEvent kinds.
 enum TOrvelMouseEventKind : uint8_t { mekEnter = 0, mekLeave = 1 };
 
+// The characters that SplitText makes words of their own: lines may break before and after each.
+bool IsSplitIdeograph(uint32_t c);
+
 // Receives the pieces of SplitText in order.
 using TOrvelSplitTextCallback = std::function<void(std::string_view piece, bool isSpace)>;
 

@@ -53,6 +53,11 @@ TEST(InlineLayout, NoBreakWhereAnElementStartsOrEndsInsideAWord) {
       {"<span id=s>aaaaaaaaa\u4E2D\u6587</span><span id=n>x</span>", "0 0 100 20", "10 10 10 10"},
       // White space between the two is a break: the word before it stays.
       {"aaaa <span id=s>bb</span> <span id=n>cccccc</span>", "50 0 20 10", "0 10 60 10"},
+      // Text on both sides of a comment is one word: it goes to the next line whole.
+      {"aaaaaa <span id=s>bb<!-- c -->cc</span><span id=n>x</span>", "0 10 40 10", "40 10 10 10"},
+      // So are the strings of generated content: no break between them.
+      {"<style>#s::after { content: 'b' 'b' }</style>aaaaaaa <span id=s>bb</span><span id=n>x</span>",
+       "0 10 40 10", "40 10 10 10"},
   };
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 100px'>") + c.body + "</div>"));
