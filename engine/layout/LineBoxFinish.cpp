@@ -393,7 +393,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
     const float tall = std::max(bottom.MaxHeight, top.MaxHeight);
     if (Height < tall) {
-      if (bottom.Count > 0) shift = bottom.Height() + shift - Height;
+      // A box aligned bottom that is taller than the rest of the line pushes the rest down so that
+      // it ends on the line's bottom; a shorter one (the line grows for a taller box aligned top)
+      // leaves the rest where it is, as moving it up would lift it above the line's top.
+      if (bottom.Count > 0 && bottom.Height() > Height) shift += bottom.Height() - Height;
       Height = tall;
     }
   } else if (QuirksMode && !hasText && atomic.Count > 0) {

@@ -451,6 +451,45 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   EXPECT_FLOAT_EQ(tall.Items[1]->Top(), 0);
 }
 
+TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
+  // line-height 10px: a 10 px word, a 20 px inline-block on the baseline (reaching 12 px above the text),
+  // and two inline-blocks aligned top and bottom. The taller of those sets the line's height; only a
+  // bottom-aligned box taller than the rest of the line pushes the rest down, a shorter one leaves it at
+  // the top, and nothing ever reaches above the line's top.
+  struct TCase {
+    float topBox, bottomBox;  // heights
+    float height;             // of the line
+    float wordTop, baselineBoxTop, bottomBoxTop;
+  };
+  const TCase cases[] = {
+      {40, 10, 40, 12, 0, 30},  // the top box is the tallest: the line grows below the rest
+      {10, 40, 40, 30, 18, 0},  // the bottom box is the tallest: the rest moves down to end on the line's bottom
+      {40, 30, 40, 20, 8, 10},  // a bottom box taller than the rest but not the tallest: the rest ends on its bottom
+      {10, 10, 22, 12, 0, 12},  // neither is taller than the rest
+  };
+  const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
+  for (const TCase& c : cases) {
+    TOrvelLineBox line(0, 0, 300, tenPx, 10, Font(10), taLeft, false);
+    TOrvelRenderItem& word = Word(10);
+    word.Element->MutableCss().LineHeight = tenPx;
+    TOrvelRenderItem& onBaseline = InlineBlock(20, 20);
+    TOrvelRenderItem& top = InlineBlock(20, c.topBox, vaTop);
+    TOrvelRenderItem& bottom = InlineBlock(20, c.bottomBox, vaBottom);
+    for (TOrvelRenderItem* item : {&word, &onBaseline, &top, &bottom}) Add(line, *item);
+    line.Finish(true, Cb);
+    const std::string label = std::to_string(c.topBox) + " / " + std::to_string(c.bottomBox);
+    EXPECT_FLOAT_EQ(line.Height, c.height) << label;
+    EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.baselineBoxTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[2]->Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Items[3]->Top(), c.bottomBoxTop) << label;
+    for (const auto& item : line.Items) {
+      EXPECT_GE(item->Top(), 0) << label;
+      EXPECT_LE(item->Bottom(), line.Height) << label;
+    }
+  }
+}
+
 TEST_F(LineBoxTest, VerticalAlignOfInlineBoxes) {
   // A 10 px word, then a span holding a 10 px word, with the span's vertical-align.
   struct TCase {
