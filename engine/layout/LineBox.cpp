@@ -157,6 +157,10 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   if (last == nullptr) return true;
   if (IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone) return false;
   if (isBreak) return true;
+  // White space that collapses is trimmed off the end of its line, so it never ends one: starting a
+  // line for it would leave that line empty when a break follows it (the break then ends the empty
+  // line, one line too many).
+  if (renderItem.Element->IsWhiteSpace()) return true;
   if (whiteSpace == wsNowrap || whiteSpace == wsPre) return true;
   if (whiteSpace == wsPreWrap && renderItem.Element->IsSpace()) return true;
   return Left + UsedWidth + item.Width() <= Right + 0.5f;

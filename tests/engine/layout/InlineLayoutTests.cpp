@@ -106,6 +106,31 @@ TEST(InlineLayout, WhiteSpaceModes) {
   }
 }
 
+TEST(InlineLayout, WhiteSpaceOverflowingTheLineEndsNoLine) {
+  // A space that no longer fits stays at the end of its line (and is trimmed there): a break after it
+  // ends that line, not an empty one below it.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float height;
+    const char* next;  // the box of #n
+  };
+  const TCase cases[] = {
+      {"width: 40px", "aaaa <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      {"width: 45px", "aaaa  <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      {"width: 40px; text-align: right", "aaaa <br><span id=n>bb</span>", 20, "20 10 20 10"},
+      {"width: 40px; white-space: pre-line", "aaaa \n<span id=n>bb</span>", 20, "0 10 20 10"},
+      {"float: left", "aaaa <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      // Without a break the next word goes to the next line as before.
+      {"width: 40px", "aaaa <span id=n>bb</span>", 20, "0 10 20 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div id=d style='") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Box("d").Height, c.height) << c.style << " " << c.body;
+    EXPECT_EQ(page.BoxText("n"), c.next) << c.style << " " << c.body;
+  }
+}
+
 TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
   // The word is wider than the whole box: it goes below the float, also when a span starts before
   // it, and overflows; the next word starts a new line.

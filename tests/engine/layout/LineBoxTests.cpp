@@ -155,6 +155,8 @@ TEST_F(LineBoxTest, FitTestAllowsHalfAPixelOfOverflow) {
       {40, wsNormal, false, true},  {40.5f, wsNormal, false, true}, {40.51f, wsNormal, false, false},
       {500, wsNowrap, false, true}, {500, wsPre, false, true},      {41, wsPreWrap, false, false},
       {500, wsPreWrap, true, true}, {41, wsPreLine, false, false},
+      // White space that collapses fits past the edge: it is trimmed off the line's end.
+      {41, wsNormal, true, true},   {41, wsPreLine, true, true},
   };
   for (const TCase& c : cases) {
     TOrvelLineBox line = MakeLine(0, 100);
