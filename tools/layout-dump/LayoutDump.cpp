@@ -141,6 +141,29 @@ std::optional<TOrvelPosition> ColumnBox(const TOrvelElement& element) {
   return std::nullopt;
 }
 
+// Adds, for every in-flow block that an inline box holds (in it or in inline boxes inside it), the
+// band that the block takes across its containing block: the block's border box from top to bottom,
+// as wide as the content box the block stands in. The browser counts that band in the inline box's
+// rectangle, as the anonymous block around the block belongs to the inline box.
+template <class TAdd>
+void AddBlocksInside(const TOrvelElement& inlineBox, const TAdd& add) {
+  for (const TOrvelElement* child : inlineBox.GetChildren()) {
+    const TOrvelCssProperties* css = child->GetCss();
+    if (css == nullptr) continue;
+    if (css->Display == dispInline) {
+      AddBlocksInside(*child, add);
+      continue;
+    }
+    const TOrvelRenderItem* block = child->GetRenderItem();
+    if (block == nullptr || block->Parent == nullptr || !child->IsBlockLevel() || css->Float != efNone ||
+        css->Position == posAbsolute || css->Position == posFixed)
+      continue;
+    const TOrvelPosition border = BorderBox(*block);
+    const TOrvelPoint origin = PageContentOrigin(*block->Parent);
+    add(TOrvelPosition::Create(origin.X, border.Y, block->Parent->Pos.Width, border.Height));
+  }
+}
+
 }  // namespace
 
 TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item) { return item.PageContentOrigin(false); }
@@ -151,6 +174,8 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
   std::optional<TOrvelPosition> result;
   const auto add = [&result](const TOrvelPosition& box) { result = result ? Union(*result, box) : box; };
   std::vector<TOrvelPosition> fragments;
+  // An inline box split around the blocks inside it has one box per piece between them.
+  const bool split = element.GetRenderItems().size() > 1;
   for (TOrvelRenderItem* item : element.GetRenderItems()) {
     // A line break that ended its line was taken off it, where it keeps its place and height.
     if (item->Collapsed && !element.IsLineBreak()) continue;
@@ -170,6 +195,11 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(BorderBox(*item));
       continue;
     }
+    // A piece that holds nothing and has no padding or border on its sides shows nothing, so the
+    // browser makes no rectangle of it (margins alone do not count).
+    if (split && item->Paddings.Horizontal() + item->Borders.Horizontal() == 0 &&
+        std::all_of(item->Children.begin(), item->Children.end(), [](const auto& child) { return child->Collapsed; }))
+      continue;
     // Fragments are margin boxes counted from the parent's content box; the left margin is on the
     // first only, the right one on the last.
     const TOrvelPoint origin = item->Parent != nullptr ? PageContentOrigin(*item->Parent) : TOrvelPoint();
@@ -191,6 +221,7 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(fragment);
     }
   }
+  if (split) AddBlocksInside(element, add);
   return result;
 }
 
