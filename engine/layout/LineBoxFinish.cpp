@@ -216,8 +216,12 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   Trim(isLastLine, carried);
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
-      // A break alone on its line stands where the line's alignment would put content.
+      // A break alone on its line stands where the line's alignment would put content, on the
+      // baseline of its font centred in its line height.
+      const TOrvelCssProperties& css = CssOf(*FTrimmedBreak);
       FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      FTrimmedBreak->Pos.Y =
+          Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
       FTrimmedBreak = nullptr;
     }
     FinishEmpty();
@@ -263,9 +267,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
   }
 
+  // The break taken off the end stands where the line's content ends once aligned, before the
+  // white space dropped with it: where a caret after the line's last character would be. It goes on
+  // the line's baseline once that is known.
+  TOrvelRenderItem* trimmedBreak = FTrimmedBreak;
   if (FTrimmedBreak != nullptr) {
-    // The break taken off the end stands where the line's content ends once aligned, before the
-    // white space dropped with it: where a caret after the line's last character would be.
     FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
     FTrimmedBreak = nullptr;
   }
@@ -411,6 +417,9 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // The baseline is where the second pass puts the items' baselines, also after the line grew below
   // it or for items aligned top or bottom.
   Baseline = Height - shift;
+  // On the baseline, as the breaks the line keeps: at its top it would stand above the text of a line
+  // made taller by a larger font.
+  if (trimmedBreak != nullptr) trimmedBreak->Pos.Y = Top + shift;
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, StrutFont, nullptr};

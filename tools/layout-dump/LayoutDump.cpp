@@ -180,14 +180,13 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
     // A line break that ended its line was taken off it, where it keeps its place and height.
     if (item->Collapsed && !element.IsLineBreak()) continue;
     if (element.IsLineBreak()) {
-      // No width, as high as the font's content area. A break the line kept sits on its baseline;
-      // one taken off the end of its line kept the line's top, below which the half-leading lies.
+      // No width, as high as the font's content area, on its line's baseline: the breaks a line
+      // keeps and the one taken off its end alike.
       const TOrvelCssProperties& css = item->Css();
       TOrvelPosition box = BorderBox(*item);
       box.Width = 0;
       box.Height = css.FontMetrics.Height;
-      box.Y +=
-          item->Collapsed ? std::floor((css.ComputedLineHeight - css.FontMetrics.Height) / 2) : -css.FontMetrics.Ascent;
+      box.Y -= css.FontMetrics.Ascent;
       add(box);
       continue;
     }

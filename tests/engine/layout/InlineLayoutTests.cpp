@@ -306,6 +306,27 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsWhereTheAlignedContentEnds) {
   }
 }
 
+TEST(InlineLayout, ABreakThatEndsItsLineStandsOnItsBaseline) {
+  // The break taken off the end of its line stands on that line's baseline, also when a larger font
+  // or the break's own line-height would put the line's top elsewhere.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float y;  // of #r: the line's baseline
+  };
+  const TCase cases[] = {
+      {"", "aa<br id=r>bb", 8},
+      {"line-height: normal", "<span style='font-size: 20px'>A</span><br id=r>bb", 16},
+      {"line-height: 30px", "aa<br id=r>bb", 18},
+      {"", "aa<br id=r style='line-height: 30px'>bb", 8},
+      {"line-height: normal", "aa<br>bb <span style='font-size: 20px'>A</span><br id=r>cc", 26},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 200px; ") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Item("r").Pos.Y, c.y) << c.style << " " << c.body;
+  }
+}
+
 TEST(InlineLayout, ABreakAloneOnTheLastLineStandsOnItsBaseline) {
   // The last line keeps its break; with nothing else on the line the break still stands where the
   // line's alignment puts content, on the baseline of the block's font centred in the line.
