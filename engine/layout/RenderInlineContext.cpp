@@ -332,9 +332,14 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   std::optional<size_t> breakAt;
   if (!newLine && !Lines.empty()) {
     const TOrvelLineBox& line = *Lines.back();
-    if (!line.CanFit(*item, Css().WhiteSpace))
+    const uint8_t whiteSpace = Css().WhiteSpace;
+    if (!line.CanFit(*item, whiteSpace))
       breakAt = line.BreakBefore(*item);
-    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)
+    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left &&
+             whiteSpace != wsNowrap && whiteSpace != wsPre && line.FirstContentItem() != nullptr)
+      // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
+      // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
+      // is the line's first content (below), and a break there would leave an empty line behind.
       breakAt = line.Items.size();
   }
   if (newLine || Lines.empty()) {

@@ -131,6 +131,35 @@ TEST(InlineLayout, WhiteSpaceOverflowingTheLineEndsNoLine) {
   }
 }
 
+TEST(InlineLayout, AnInlineBlockWiderThanTheLineBreaksOnlyWhereLinesWrap) {
+  // An 80 px inline-block in a 60 px box. Where lines do not wrap it stays on its line and overflows
+  // it; as the first content of a line that holds only the start of an inline box it stays there
+  // too, without an empty line above it; after content on a line that wraps it goes to the next.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float height;     // of the box
+    const char* box;  // of the inline-block #b
+  };
+  const char* const ib = "<span id=b style='display: inline-block; width: 80px; height: 10px'></span>";
+  const TCase cases[] = {
+      {"", "<span>%s</span>", 12, "0 0 80 10"},
+      {"", "<span style='padding-left: 5px'>%s</span>", 12, "5 0 80 10"},
+      {"white-space: nowrap", "aa %s", 12, "30 0 80 10"},
+      {"white-space: nowrap", "aa%s", 12, "20 0 80 10"},
+      {"white-space: pre", "aa %s", 12, "30 0 80 10"},
+      {"", "aa %s bb", 32, "0 10 80 10"},
+  };
+  for (const TCase& c : cases) {
+    char body[256];
+    std::snprintf(body, sizeof body, c.body, ib);
+    TInlinePage page(Page(std::string("<div id=d style='width: 60px; line-height: 10px; ") + c.style + "'>" + body +
+                          "</div>"));
+    EXPECT_EQ(page.Box("d").Height, c.height) << c.style << " " << body;
+    EXPECT_EQ(page.BoxText("b"), c.box) << c.style << " " << body;
+  }
+}
+
 TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
   // The word is wider than the whole box: it goes below the float, also when a span starts before
   // it, and overflows; the next word starts a new line.
