@@ -193,6 +193,16 @@ bool TOrvelLineBox::EndsWithSpace() const {
   return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
 }
 
+float TOrvelLineBox::TrailingTrimWidth() const {
+  float width = 0;
+  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+    const TOrvelLineBoxItem& item = **it;
+    if (item.IsMarker() || !IsCollapsibleSpace(*item.RenderItem)) break;
+    width += item.Width();
+  }
+  return width;
+}
+
 TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
   for (const auto& item : Items) {
     if (!item->IsMarker()) return item->RenderItem;

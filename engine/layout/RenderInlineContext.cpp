@@ -301,7 +301,8 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     // A line ended by a break is full whatever room it has left.
     const TOrvelRenderItem* last = holdsContent ? line->LastContentItem() : nullptr;
     const bool broken = last != nullptr && IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone;
-    if (holdsContent && (broken || line->Left + line->UsedWidth + renderItem.OuterWidth() > line->Right + 0.5f)) {
+    if (holdsContent && (broken || line->Left + line->UsedWidth - line->TrailingTrimWidth() + renderItem.OuterWidth() >
+                                       line->Right + 0.5f)) {
       FFormattingContext->RemoveFloatsAfter(mark);
       FDeferredFloats.push_back(&renderItem);
       return;
@@ -481,7 +482,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);
   const float indent = Lines.size() == 1 ? FirstLineIndent() : 0;
   if (last.Left - indent >= left && last.Right <= right) return;
-  if (last.Left >= left && last.Left + last.PreferredWidth() <= right) {
+  if (last.Left >= left && last.Left + last.PreferredWidth() - last.TrailingTrimWidth() <= right) {
     // What the line holds fits beside the float; what comes after it must too.
     last.Right = std::min(last.Right, right);
     return;

@@ -160,6 +160,37 @@ TEST(InlineLayout, AnInlineBlockWiderThanTheLineBreaksOnlyWhereLinesWrap) {
   }
 }
 
+TEST(InlineLayout, AFloatAfterTheWhiteSpaceThatEndsAFullLineGoesBesideIt) {
+  // The space at the end of a line that the text fills is taken off the line, so it needs no room
+  // beside the float met after it: the float goes on that line, and the next word below.
+  struct TCase {
+    const char* side;
+    const char* body;  // in a box 100 px wide; %s is the float
+    const char* floatBox;
+    const char* next;  // the box of #n
+  };
+  const TCase cases[] = {
+      {"right", "aaaaaaaaa %s<span id=n>bb</span>", "90 0 10 10", "0 10 20 10"},
+      {"left", "aaaaaaaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
+      {"right", "aaaa aaaa %s<span id=n>bb</span>", "90 0 10 10", "0 10 20 10"},
+      {"left", "aaaa aaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
+      // Wider than the room the text leaves, or after the start of an inline box that does not fit
+      // either: the float goes below the line.
+      {"right", "aaaaaaaaa <span id=n style='padding-left: 5px'>%sbb</span>", "90 10 10 10", "0 10 25 10"},
+      {"right", "aaaaaaaaaa %s<span id=n>bb</span>", "90 10 10 10", "0 10 20 10"},
+      {"left", "aaaaaaaaaa %s<span id=n>bb</span>", "0 10 10 10", "10 10 20 10"},
+  };
+  for (const TCase& c : cases) {
+    const std::string floatTag =
+        std::string("<span id=f style='float: ") + c.side + "; width: 10px; height: 10px'></span>";
+    char body[256];
+    std::snprintf(body, sizeof body, c.body, floatTag.c_str());
+    TInlinePage page(Page(std::string("<div style='width: 100px; line-height: 10px'>") + body + "</div>"));
+    EXPECT_EQ(page.BoxText("f"), c.floatBox) << body;
+    EXPECT_EQ(page.BoxText("n"), c.next) << body;
+  }
+}
+
 TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
   // The word is wider than the whole box: it goes below the float, also when a span starts before
   // it, and overflows; the next word starts a new line.
