@@ -52,10 +52,11 @@ struct TLineExtent {
   int32_t Count = 0;
   float MaxHeight = 0;
 
-  void Add(const TOrvelLineBoxItem& item) {
-    Top = std::min(Top, item.Top());
-    Bottom = std::max(Bottom, item.Bottom());
-    MaxHeight = std::max(MaxHeight, item.Height());
+  void Add(const TOrvelLineBoxItem& item) { Add(item.Top(), item.Bottom(), item.Height()); }
+  void Add(float top, float bottom, float height) {
+    Top = std::min(Top, top);
+    Bottom = std::max(Bottom, bottom);
+    MaxHeight = std::max(MaxHeight, height);
     ++Count;
   }
   float Height() const { return Bottom - Top; }
@@ -349,7 +350,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     if (!placed) rect.Y = itemBaseline - LineBaseline(renderItem) + topInset;
 
     if (alignedTopOrBottom) {
-      (css.VerticalAlign == vaTop ? top : bottom).Add(item);
+      // The box goes to the line's top or bottom edge whatever its baseline: its extent is its height
+      // from the baseline up, so that boxes with lines of their own and boxes without align by their
+      // edges, not by their baselines (which would make the line taller than the tallest of them).
+      (css.VerticalAlign == vaTop ? top : bottom).Add(-item.Height(), 0, item.Height());
     } else if (context.AlignedBox != nullptr) {
       context.AlignedBox->ExtendExtent(item.Top(), item.Bottom());
       (CssOf(*context.AlignedBox->RenderItem).VerticalAlign == vaTop ? top : bottom).Add(item);

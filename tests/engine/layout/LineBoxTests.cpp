@@ -492,6 +492,40 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
   }
 }
 
+TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAlignByTheirEdgesNotTheirBaselines) {
+  // A 40 px box and a 10 px box with a 5 px bottom margin (its baseline 5 px above its margin box's
+  // bottom), both aligned bottom or both top, beside a word: the line is as high as the taller box,
+  // and the shorter one ends on (starts at) the same edge.
+  struct TCase {
+    uint8_t align;
+    bool explicitLineHeight;
+    float shortTop;  // the margin-box top of the shorter box
+    float wordTop;
+  };
+  const TCase cases[] = {
+      {vaBottom, false, 25, 30},
+      {vaBottom, true, 25, 30},
+      {vaTop, false, 0, 0},
+      {vaTop, true, 0, 0},
+  };
+  const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
+  for (const TCase& c : cases) {
+    TOrvelLineBox line(0, 0, 300, c.explicitLineHeight ? tenPx : kNormal, 10, Font(10), taLeft, false);
+    TOrvelRenderItem& word = Word(10);
+    if (c.explicitLineHeight) word.Element->MutableCss().LineHeight = tenPx;
+    TOrvelRenderItem& tall = InlineBlock(20, 40, c.align);
+    TOrvelRenderItem& small = InlineBlock(20, 10, c.align);
+    small.Margins.Bottom = 5;
+    for (TOrvelRenderItem* item : {&word, &tall, &small}) Add(line, *item);
+    line.Finish(true, Cb);
+    const std::string label = std::string(c.align == vaTop ? "top" : "bottom") + (c.explicitLineHeight ? ", 10px" : "");
+    EXPECT_FLOAT_EQ(line.Height, 40) << label;
+    EXPECT_FLOAT_EQ(line.Items[1]->Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Items[2]->Top(), c.shortTop) << label;
+    EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
+  }
+}
+
 TEST_F(LineBoxTest, VerticalAlignOfInlineBoxes) {
   // A 10 px word, then a span holding a 10 px word, with the span's vertical-align.
   struct TCase {
