@@ -380,6 +380,12 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsOnItsBaseline) {
       {"line-height: 30px", "aa<br id=r>bb", 18},
       {"", "aa<br id=r style='line-height: 30px'>bb", 8},
       {"line-height: normal", "aa<br>bb <span style='font-size: 20px'>A</span><br id=r>cc", 26},
+      // A line of only an inline-block aligned top has its baseline at its top: the break's font
+      // stays inside the line.
+      {"line-height: normal",
+       "aa<br><span style='display: inline-block; width: 10px; height: 18px; vertical-align: top'></span>"
+       "<br id=r>bb",
+       18},
   };
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 200px; ") + c.style + "'>" + c.body + "</div>"));
