@@ -423,9 +423,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   Baseline = Height - shift;
   // On the baseline, as the breaks the line keeps: at its top it would stand above the text of a line
   // made taller by a larger font. A line without text of its own (only boxes aligned top or bottom)
-  // has its baseline at its top; the break's font stays inside the line there.
+  // has its baseline at its top; the break goes no higher than the baseline of the block's font
+  // centred in its line height there.
   if (trimmedBreak != nullptr)
-    trimmedBreak->Pos.Y = Top + std::max(shift, CssOf(*trimmedBreak).FontMetrics.Ascent);
+    trimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, StrutFont, nullptr};

@@ -386,6 +386,10 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsOnItsBaseline) {
        "aa<br><span style='display: inline-block; width: 10px; height: 18px; vertical-align: top'></span>"
        "<br id=r>bb",
        18},
+      {"line-height: 14px",
+       "aa<br><span style='display: inline-block; width: 10px; height: 18px; vertical-align: top'></span>"
+       "<br id=r>bb",
+       24},
   };
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 200px; ") + c.style + "'>" + c.body + "</div>"));
