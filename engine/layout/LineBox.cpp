@@ -221,6 +221,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   ApplyMove();
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
+  if (FTakenBreak != nullptr) FTakenBreak->ShiftVertically(dy);
 }
 
 TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {

@@ -227,6 +227,9 @@ class TOrvelLineBox {
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
+  // That break once the line is finished: it goes on standing at the line's end, so it moves with the
+  // line.
+  TOrvelRenderItem* FTakenBreak = nullptr;
   // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
   mutable float FPreferredWidth = 0;
   mutable size_t FPreferredCount = 0;

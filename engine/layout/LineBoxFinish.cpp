@@ -214,7 +214,9 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TOrvelLineItemList carried;
   ApplyMove();
   ItemsRemoved();
+  FTakenBreak = nullptr;
   Trim(isLastLine, carried);
+  FTakenBreak = FTrimmedBreak;
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the

@@ -272,6 +272,25 @@ TEST_F(LineBoxTest, ShiftVerticallyLeavesEndMarkers) {
   EXPECT_EQ(Places(line), "0,7 0,7 10,0");
 }
 
+TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
+  // The break that ends a wrapped line is taken off it yet stands at its end: when the finished line
+  // moves down (content aligned in a taller box), the break moves along; a line finished again
+  // forgets it.
+  TOrvelLineBox line = MakeLine(0, 100);
+  Add(line, Word(20));
+  TOrvelRenderItem& br = Br();
+  Add(line, br);
+  line.Finish(false, Cb);
+  ASSERT_TRUE(br.Collapsed);
+  const float y = br.Pos.Y;
+  line.ShiftVertically(15);
+  EXPECT_EQ(br.Pos.Y, y + 15);
+  line.Finish(false, Cb);
+  const float again = br.Pos.Y;
+  line.ShiftVertically(5);
+  EXPECT_EQ(br.Pos.Y, again);
+}
+
 TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   // A wrapped line: trailing space and break go, starts of inline boxes move to the next line,
   // outer first.
