@@ -176,6 +176,10 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   if (last == nullptr) return true;
   if (IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone) return false;
   if (isBreak) return true;
+  // White space that collapses is trimmed off the end of its line, so it never ends one: starting a
+  // line for it would leave that line empty when a break follows it (the break then ends the empty
+  // line, one line too many).
+  if (renderItem.Element->IsWhiteSpace()) return true;
   if (whiteSpace == wsNowrap || whiteSpace == wsPre) return true;
   if (whiteSpace == wsPreWrap && renderItem.Element->IsSpace()) return true;
   return Left + UsedWidth + item.Width() <= Right + 0.5f;
@@ -208,6 +212,16 @@ bool TOrvelLineBox::EndsWithSpace() const {
   return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
 }
 
+float TOrvelLineBox::TrailingTrimWidth() const {
+  float width = 0;
+  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
+    const TOrvelLineBoxItem& item = **it;
+    if (item.IsMarker() || !IsCollapsibleSpace(*item.RenderItem)) break;
+    width += item.Width();
+  }
+  return width;
+}
+
 TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
   for (const auto& item : Items) {
     if (!item->IsMarker()) return item->RenderItem;
@@ -226,6 +240,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   ApplyMove();
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
+  if (FTakenBreak != nullptr) FTakenBreak->ShiftVertically(dy);
 }
 
 TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {

@@ -179,6 +179,10 @@ class TOrvelLineBox {
   bool HoldsBoxEdges() const;
   // The last content item is collapsible white space or a line break.
   bool EndsWithSpace() const;
+  // The room that the line's end gives back when the line is finished: the white space that collapses
+  // after its last other item. A float met after it needs no room for it. (The start of an inline
+  // box after it takes its room: a float met after that start goes with the box to the next line.)
+  float TrailingTrimWidth() const;
   // The render item of the first (last) content item; null when there is none.
   TOrvelRenderItem* FirstContentItem() const;
   TOrvelRenderItem* LastContentItem() const;
@@ -223,6 +227,9 @@ class TOrvelLineBox {
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
+  // That break once the line is finished: it goes on standing at the line's end, so it moves with the
+  // line.
+  TOrvelRenderItem* FTakenBreak = nullptr;
   // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
   mutable float FPreferredWidth = 0;
   mutable size_t FPreferredCount = 0;

@@ -52,10 +52,11 @@ struct TLineExtent {
   int32_t Count = 0;
   float MaxHeight = 0;
 
-  void Add(const TOrvelLineBoxItem& item) {
-    Top = std::min(Top, item.Top());
-    Bottom = std::max(Bottom, item.Bottom());
-    MaxHeight = std::max(MaxHeight, item.Height());
+  void Add(const TOrvelLineBoxItem& item) { Add(item.Top(), item.Bottom(), item.Height()); }
+  void Add(float top, float bottom, float height) {
+    Top = std::min(Top, top);
+    Bottom = std::max(Bottom, bottom);
+    MaxHeight = std::max(MaxHeight, height);
     ++Count;
   }
   float Height() const { return Bottom - Top; }
@@ -213,11 +214,17 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TOrvelLineItemList carried;
   ApplyMove();
   ItemsRemoved();
+  FTakenBreak = nullptr;
   Trim(isLastLine, carried);
+  FTakenBreak = FTrimmedBreak;
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
-      // A break alone on its line stands where the line's alignment would put content.
+      // A break alone on its line stands where the line's alignment would put content, on the
+      // baseline of its font centred in its line height.
+      const TOrvelCssProperties& css = CssOf(*FTrimmedBreak);
       FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      FTrimmedBreak->Pos.Y =
+          Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
       FTrimmedBreak = nullptr;
     }
     FinishEmpty();
@@ -263,9 +270,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
   }
 
+  // The break taken off the end stands where the line's content ends once aligned, before the
+  // white space dropped with it: where a caret after the line's last character would be. It goes on
+  // the line's baseline once that is known.
+  TOrvelRenderItem* trimmedBreak = FTrimmedBreak;
   if (FTrimmedBreak != nullptr) {
-    // The break taken off the end stands where the line's content ends once aligned, before the
-    // white space dropped with it: where a caret after the line's last character would be.
     FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
     FTrimmedBreak = nullptr;
   }
@@ -343,7 +352,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     if (!placed) rect.Y = itemBaseline - LineBaseline(renderItem) + topInset;
 
     if (alignedTopOrBottom) {
-      (css.VerticalAlign == vaTop ? top : bottom).Add(item);
+      // The box goes to the line's top or bottom edge whatever its baseline: its extent is its height
+      // from the baseline up, so that boxes with lines of their own and boxes without align by their
+      // edges, not by their baselines (which would make the line taller than the tallest of them).
+      (css.VerticalAlign == vaTop ? top : bottom).Add(-item.Height(), 0, item.Height());
     } else if (context.AlignedBox != nullptr) {
       context.AlignedBox->ExtendExtent(item.Top(), item.Bottom());
       (CssOf(*context.AlignedBox->RenderItem).VerticalAlign == vaTop ? top : bottom).Add(item);
@@ -393,7 +405,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
     const float tall = std::max(bottom.MaxHeight, top.MaxHeight);
     if (Height < tall) {
-      if (bottom.Count > 0) shift = bottom.Height() + shift - Height;
+      // A box aligned bottom that is taller than the rest of the line pushes the rest down so that
+      // it ends on the line's bottom; a shorter one (the line grows for a taller box aligned top)
+      // leaves the rest where it is, as moving it up would lift it above the line's top.
+      if (bottom.Count > 0 && bottom.Height() > Height) shift += bottom.Height() - Height;
       Height = tall;
     }
   } else if (QuirksMode && !hasText && atomic.Count > 0) {
@@ -408,6 +423,12 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // The baseline is where the second pass puts the items' baselines, also after the line grew below
   // it or for items aligned top or bottom.
   Baseline = Height - shift;
+  // On the baseline, as the breaks the line keeps: at its top it would stand above the text of a line
+  // made taller by a larger font. A line without text of its own (only boxes aligned top or bottom)
+  // has its baseline at its top; the break goes no higher than the baseline of the block's font
+  // centred in its line height there.
+  if (trimmedBreak != nullptr)
+    trimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, StrutFont, nullptr};

@@ -301,7 +301,8 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     // A line ended by a break is full whatever room it has left.
     const TOrvelRenderItem* last = holdsContent ? line->LastContentItem() : nullptr;
     const bool broken = last != nullptr && IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone;
-    if (holdsContent && (broken || line->Left + line->UsedWidth + renderItem.OuterWidth() > line->Right + 0.5f)) {
+    if (holdsContent && (broken || line->Left + line->UsedWidth - line->TrailingTrimWidth() + renderItem.OuterWidth() >
+                                       line->Right + 0.5f)) {
       FFormattingContext->RemoveFloatsAfter(mark);
       FDeferredFloats.push_back(&renderItem);
       return;
@@ -332,9 +333,14 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   std::optional<size_t> breakAt;
   if (!newLine && !Lines.empty()) {
     const TOrvelLineBox& line = *Lines.back();
-    if (!line.CanFit(*item, Css().WhiteSpace))
+    const uint8_t whiteSpace = Css().WhiteSpace;
+    if (!line.CanFit(*item, whiteSpace))
       breakAt = line.BreakBefore(*item);
-    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left)
+    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left &&
+             whiteSpace != wsNowrap && whiteSpace != wsPre && line.FirstContentItem() != nullptr)
+      // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
+      // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
+      // is the line's first content (below), and a break there would leave an empty line behind.
       breakAt = line.Items.size();
   }
   if (newLine || Lines.empty()) {
@@ -478,7 +484,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);
   const float indent = Lines.size() == 1 ? FirstLineIndent() : 0;
   if (last.Left - indent >= left && last.Right <= right) return;
-  if (last.Left >= left && last.Left + last.PreferredWidth() <= right) {
+  if (last.Left >= left && last.Left + last.PreferredWidth() - last.TrailingTrimWidth() <= right) {
     // What the line holds fits beside the float; what comes after it must too.
     last.Right = std::min(last.Right, right);
     return;

@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -142,25 +141,26 @@ std::optional<TOrvelPosition> ColumnBox(const TOrvelElement& element) {
   return std::nullopt;
 }
 
-// The blocks that break an inline element's lines, through the inline elements nested in it: each
-// stands on lines of its own as wide as its margin box, and those belong to the inline's box as
-// its line fragments do. Floats and positioned boxes inside it lie beside its lines, not in them.
-void AddBlocksInInline(const TOrvelElement& element, const std::function<void(const TOrvelPosition&)>& add) {
-  for (const TOrvelElement* child : element.GetChildren()) {
+// Adds, for every in-flow block that an inline box holds (in it or in inline boxes inside it), the
+// band that the block takes across its containing block: the block's border box from top to bottom,
+// as wide as the content box the block stands in. The browser counts that band in the inline box's
+// rectangle, as the anonymous block around the block belongs to the inline box.
+template <class TAdd>
+void AddBlocksInside(const TOrvelElement& inlineBox, const TAdd& add) {
+  for (const TOrvelElement* child : inlineBox.GetChildren()) {
     const TOrvelCssProperties* css = child->GetCss();
-    if (css == nullptr || css->Float != efNone || css->Position == posAbsolute || css->Position == posFixed) continue;
+    if (css == nullptr) continue;
     if (css->Display == dispInline) {
-      AddBlocksInInline(*child, add);
+      AddBlocksInside(*child, add);
       continue;
     }
-    if (!child->IsBlockLevel()) continue;
-    for (TOrvelRenderItem* item : child->GetRenderItems()) {
-      if (item->Collapsed) continue;
-      TOrvelPosition box = BorderBox(*item);
-      box.X -= item->Margins.Left;
-      box.Width += item->Margins.Horizontal();
-      add(box);
-    }
+    const TOrvelRenderItem* block = child->GetRenderItem();
+    if (block == nullptr || block->Parent == nullptr || !child->IsBlockLevel() || css->Float != efNone ||
+        css->Position == posAbsolute || css->Position == posFixed)
+      continue;
+    const TOrvelPosition border = BorderBox(*block);
+    const TOrvelPoint origin = PageContentOrigin(*block->Parent);
+    add(TOrvelPosition::Create(origin.X, border.Y, block->Parent->Pos.Width, border.Height));
   }
 }
 
@@ -174,18 +174,19 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
   std::optional<TOrvelPosition> result;
   const auto add = [&result](const TOrvelPosition& box) { result = result ? Union(*result, box) : box; };
   std::vector<TOrvelPosition> fragments;
+  // An inline box split around the blocks inside it has one box per piece between them.
+  const bool split = element.GetRenderItems().size() > 1;
   for (TOrvelRenderItem* item : element.GetRenderItems()) {
     // A line break that ended its line was taken off it, where it keeps its place and height.
     if (item->Collapsed && !element.IsLineBreak()) continue;
     if (element.IsLineBreak()) {
-      // No width, as high as the font's content area. A break the line kept sits on its baseline;
-      // one taken off the end of its line kept the line's top, below which the half-leading lies.
+      // No width, as high as the font's content area, on its line's baseline: the breaks a line
+      // keeps and the one taken off its end alike.
       const TOrvelCssProperties& css = item->Css();
       TOrvelPosition box = BorderBox(*item);
       box.Width = 0;
       box.Height = css.FontMetrics.Height;
-      box.Y +=
-          item->Collapsed ? std::floor((css.ComputedLineHeight - css.FontMetrics.Height) / 2) : -css.FontMetrics.Ascent;
+      box.Y -= css.FontMetrics.Ascent;
       add(box);
       continue;
     }
@@ -193,6 +194,11 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(BorderBox(*item));
       continue;
     }
+    // A piece that holds nothing and has no padding or border on its sides shows nothing, so the
+    // browser makes no rectangle of it (margins alone do not count).
+    if (split && item->Paddings.Horizontal() + item->Borders.Horizontal() == 0 &&
+        std::all_of(item->Children.begin(), item->Children.end(), [](const auto& child) { return child->Collapsed; }))
+      continue;
     // Fragments are margin boxes counted from the parent's content box; the left margin is on the
     // first only, the right one on the last.
     const TOrvelPoint origin = item->Parent != nullptr ? PageContentOrigin(*item->Parent) : TOrvelPoint();
@@ -214,7 +220,7 @@ std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element) {
       add(fragment);
     }
   }
-  if (display == dispInline && result) AddBlocksInInline(element, add);
+  if (split) AddBlocksInside(element, add);
   return result;
 }
 

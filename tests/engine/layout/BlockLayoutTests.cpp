@@ -980,6 +980,31 @@ TEST(BlockContext, BaselinesComeFromTheFirstAndLastChild) {
 
 // --- Document ---------------------------------------------------------------------------------------
 
+TEST(BlockContext, AnInlineBoxSplitByABlockReportsTheBlocksBandAndNoEmptyPieces) {
+  // The box of an inline box that holds a block: its line fragments and the band the block takes
+  // across its containing block (the block's border box, the content box's width). The pieces that
+  // hold nothing and have no padding or border on their sides add nothing, margins or not.
+  struct TCase {
+    const char* body;  // in a 200 px box at 10 px from the left edge
+    const char* box;   // of #s
+  };
+  const TCase cases[] = {
+      {"<span id=s>aa<div style='width: 50px'>b</div>cc</span>", "10 0 200 30"},
+      {"<span id=s><div style='width: 50px; margin: 5px 0'>b</div></span>", "10 5 200 10"},
+      {"<span id=s style='margin-right: 10px'>aa<div style='width: 50px'>b</div></span>x", "10 0 200 20"},
+      {"<span id=s style='padding-right: 5px'>aa<div style='width: 50px'>b</div></span>", "10 0 200 30"},
+      {"<span><span id=s>a<div style='margin-left: 30px; width: 50px'>b</div></span></span>", "10 0 200 20"},
+      // A float or a box out of flow is no band.
+      {"<span id=s>aa<div style='float: left; width: 50px'>f</div></span>", "60 0 20 10"},
+  };
+  for (const TCase& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='width: 200px'>") + c.body + "</div>"),
+                         "body { margin: 0 10px; font-size: 10px; line-height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("s"), c.box) << c.body;
+  }
+}
+
 TEST(DocumentLayout, LayoutWithoutHostIsAnError) {
   TLayoutTestPage page(LayoutTestHtml("<div></div>"), "");
   page.Page.Document.Container = nullptr;

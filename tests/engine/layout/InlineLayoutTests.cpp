@@ -111,6 +111,91 @@ TEST(InlineLayout, WhiteSpaceModes) {
   }
 }
 
+TEST(InlineLayout, WhiteSpaceOverflowingTheLineEndsNoLine) {
+  // A space that no longer fits stays at the end of its line (and is trimmed there): a break after it
+  // ends that line, not an empty one below it.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float height;
+    const char* next;  // the box of #n
+  };
+  const TCase cases[] = {
+      {"width: 40px", "aaaa <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      {"width: 45px", "aaaa  <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      {"width: 40px; text-align: right", "aaaa <br><span id=n>bb</span>", 20, "20 10 20 10"},
+      {"width: 40px; white-space: pre-line", "aaaa \n<span id=n>bb</span>", 20, "0 10 20 10"},
+      {"float: left", "aaaa <br><span id=n>bb</span>", 20, "0 10 20 10"},
+      // Without a break the next word goes to the next line as before.
+      {"width: 40px", "aaaa <span id=n>bb</span>", 20, "0 10 20 10"},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div id=d style='") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Box("d").Height, c.height) << c.style << " " << c.body;
+    EXPECT_EQ(page.BoxText("n"), c.next) << c.style << " " << c.body;
+  }
+}
+
+TEST(InlineLayout, AnInlineBlockWiderThanTheLineBreaksOnlyWhereLinesWrap) {
+  // An 80 px inline-block in a 60 px box. Where lines do not wrap it stays on its line and overflows
+  // it; as the first content of a line that holds only the start of an inline box it stays there
+  // too, without an empty line above it; after content on a line that wraps it goes to the next.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float height;     // of the box
+    const char* box;  // of the inline-block #b
+  };
+  const char* const ib = "<span id=b style='display: inline-block; width: 80px; height: 10px'></span>";
+  const TCase cases[] = {
+      {"", "<span>%s</span>", 12, "0 0 80 10"},
+      {"", "<span style='padding-left: 5px'>%s</span>", 12, "5 0 80 10"},
+      {"white-space: nowrap", "aa %s", 12, "30 0 80 10"},
+      {"white-space: nowrap", "aa%s", 12, "20 0 80 10"},
+      {"white-space: pre", "aa %s", 12, "30 0 80 10"},
+      {"", "aa %s bb", 32, "0 10 80 10"},
+  };
+  for (const TCase& c : cases) {
+    char body[256];
+    std::snprintf(body, sizeof body, c.body, ib);
+    TInlinePage page(Page(std::string("<div id=d style='width: 60px; line-height: 10px; ") + c.style + "'>" + body +
+                          "</div>"));
+    EXPECT_EQ(page.Box("d").Height, c.height) << c.style << " " << body;
+    EXPECT_EQ(page.BoxText("b"), c.box) << c.style << " " << body;
+  }
+}
+
+TEST(InlineLayout, AFloatAfterTheWhiteSpaceThatEndsAFullLineGoesBesideIt) {
+  // The space at the end of a line that the text fills is taken off the line, so it needs no room
+  // beside the float met after it: the float goes on that line, and the next word below.
+  struct TCase {
+    const char* side;
+    const char* body;  // in a box 100 px wide; %s is the float
+    const char* floatBox;
+    const char* next;  // the box of #n
+  };
+  const TCase cases[] = {
+      {"right", "aaaaaaaaa %s<span id=n>bb</span>", "90 0 10 10", "0 10 20 10"},
+      {"left", "aaaaaaaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
+      {"right", "aaaa aaaa %s<span id=n>bb</span>", "90 0 10 10", "0 10 20 10"},
+      {"left", "aaaa aaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
+      // Wider than the room the text leaves, or after the start of an inline box that does not fit
+      // either: the float goes below the line.
+      {"right", "aaaaaaaaa <span id=n style='padding-left: 5px'>%sbb</span>", "90 10 10 10", "0 10 25 10"},
+      {"right", "aaaaaaaaaa %s<span id=n>bb</span>", "90 10 10 10", "0 10 20 10"},
+      {"left", "aaaaaaaaaa %s<span id=n>bb</span>", "0 10 10 10", "10 10 20 10"},
+  };
+  for (const TCase& c : cases) {
+    const std::string floatTag =
+        std::string("<span id=f style='float: ") + c.side + "; width: 10px; height: 10px'></span>";
+    char body[256];
+    std::snprintf(body, sizeof body, c.body, floatTag.c_str());
+    TInlinePage page(Page(std::string("<div style='width: 100px; line-height: 10px'>") + body + "</div>"));
+    EXPECT_EQ(page.BoxText("f"), c.floatBox) << body;
+    EXPECT_EQ(page.BoxText("n"), c.next) << body;
+  }
+}
+
 TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
   // The word is wider than the whole box: it goes below the float, also when a span starts before
   // it, and overflows; the next word starts a new line.
@@ -283,6 +368,37 @@ TEST(InlineLayout, ABreakThatEndsItsLineStandsWhereTheAlignedContentEnds) {
   for (const TCase& c : cases) {
     TInlinePage page(Page(std::string("<div style='width: 100px; ") + c.style + "'>" + c.body + "</div>"));
     EXPECT_EQ(page.Item("r").Pos.X, c.x) << c.style << " " << c.body;
+  }
+}
+
+TEST(InlineLayout, ABreakThatEndsItsLineStandsOnItsBaseline) {
+  // The break taken off the end of its line stands on that line's baseline, also when a larger font
+  // or the break's own line-height would put the line's top elsewhere.
+  struct TCase {
+    const char* style;  // of the box
+    const char* body;
+    float y;  // of #r: the line's baseline
+  };
+  const TCase cases[] = {
+      {"", "aa<br id=r>bb", 8},
+      {"line-height: normal", "<span style='font-size: 20px'>A</span><br id=r>bb", 16},
+      {"line-height: 30px", "aa<br id=r>bb", 18},
+      {"", "aa<br id=r style='line-height: 30px'>bb", 8},
+      {"line-height: normal", "aa<br>bb <span style='font-size: 20px'>A</span><br id=r>cc", 26},
+      // A line of only an inline-block aligned top has its baseline at its top: the break's font
+      // stays inside the line.
+      {"line-height: normal",
+       "aa<br><span style='display: inline-block; width: 10px; height: 18px; vertical-align: top'></span>"
+       "<br id=r>bb",
+       18},
+      {"line-height: 14px",
+       "aa<br><span style='display: inline-block; width: 10px; height: 18px; vertical-align: top'></span>"
+       "<br id=r>bb",
+       24},
+  };
+  for (const TCase& c : cases) {
+    TInlinePage page(Page(std::string("<div style='width: 200px; ") + c.style + "'>" + c.body + "</div>"));
+    EXPECT_EQ(page.Item("r").Pos.Y, c.y) << c.style << " " << c.body;
   }
 }
 

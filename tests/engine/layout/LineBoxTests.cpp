@@ -155,6 +155,8 @@ TEST_F(LineBoxTest, FitTestAllowsHalfAPixelOfOverflow) {
       {40, wsNormal, false, true},  {40.5f, wsNormal, false, true}, {40.51f, wsNormal, false, false},
       {500, wsNowrap, false, true}, {500, wsPre, false, true},      {41, wsPreWrap, false, false},
       {500, wsPreWrap, true, true}, {41, wsPreLine, false, false},
+      // White space that collapses fits past the edge: it is trimmed off the line's end.
+      {41, wsNormal, true, true},   {41, wsPreLine, true, true},
   };
   for (const TCase& c : cases) {
     TOrvelLineBox line = MakeLine(0, 100);
@@ -268,6 +270,25 @@ TEST_F(LineBoxTest, ShiftVerticallyLeavesEndMarkers) {
   line.ShiftVertically(7);
   EXPECT_EQ(line.Top, 7);
   EXPECT_EQ(Places(line), "0,7 0,7 10,0");
+}
+
+TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
+  // The break that ends a wrapped line is taken off it yet stands at its end: when the finished line
+  // moves down (content aligned in a taller box), the break moves along; a line finished again
+  // forgets it.
+  TOrvelLineBox line = MakeLine(0, 100);
+  Add(line, Word(20));
+  TOrvelRenderItem& br = Br();
+  Add(line, br);
+  line.Finish(false, Cb);
+  ASSERT_TRUE(br.Collapsed);
+  const float y = br.Pos.Y;
+  line.ShiftVertically(15);
+  EXPECT_EQ(br.Pos.Y, y + 15);
+  line.Finish(false, Cb);
+  const float again = br.Pos.Y;
+  line.ShiftVertically(5);
+  EXPECT_EQ(br.Pos.Y, again);
 }
 
 TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
@@ -449,6 +470,79 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   EXPECT_FLOAT_EQ(tall.Height, 30 + 19.6f);
   EXPECT_FLOAT_EQ(text.Pos.Y, 6 + 19.6f);
   EXPECT_FLOAT_EQ(tall.Items[1]->Top(), 0);
+}
+
+TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
+  // line-height 10px: a 10 px word, a 20 px inline-block on the baseline (reaching 12 px above the text),
+  // and two inline-blocks aligned top and bottom. The taller of those sets the line's height; only a
+  // bottom-aligned box taller than the rest of the line pushes the rest down, a shorter one leaves it at
+  // the top, and nothing ever reaches above the line's top.
+  struct TCase {
+    float topBox, bottomBox;  // heights
+    float height;             // of the line
+    float wordTop, baselineBoxTop, bottomBoxTop;
+  };
+  const TCase cases[] = {
+      {40, 10, 40, 12, 0, 30},  // the top box is the tallest: the line grows below the rest
+      {10, 40, 40, 30, 18, 0},  // the bottom box is the tallest: the rest moves down to end on the line's bottom
+      {40, 30, 40, 20, 8, 10},  // a bottom box taller than the rest but not the tallest: the rest ends on its bottom
+      {10, 10, 22, 12, 0, 12},  // neither is taller than the rest
+  };
+  const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
+  for (const TCase& c : cases) {
+    TOrvelLineBox line(0, 0, 300, tenPx, 10, Font(10), taLeft, false);
+    TOrvelRenderItem& word = Word(10);
+    word.Element->MutableCss().LineHeight = tenPx;
+    TOrvelRenderItem& onBaseline = InlineBlock(20, 20);
+    TOrvelRenderItem& top = InlineBlock(20, c.topBox, vaTop);
+    TOrvelRenderItem& bottom = InlineBlock(20, c.bottomBox, vaBottom);
+    for (TOrvelRenderItem* item : {&word, &onBaseline, &top, &bottom}) Add(line, *item);
+    line.Finish(true, Cb);
+    const std::string label = std::to_string(c.topBox) + " / " + std::to_string(c.bottomBox);
+    EXPECT_FLOAT_EQ(line.Height, c.height) << label;
+    EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.baselineBoxTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[2]->Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Items[3]->Top(), c.bottomBoxTop) << label;
+    for (const auto& item : line.Items) {
+      EXPECT_GE(item->Top(), 0) << label;
+      EXPECT_LE(item->Bottom(), line.Height) << label;
+    }
+  }
+}
+
+TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAlignByTheirEdgesNotTheirBaselines) {
+  // A 40 px box and a 10 px box with a 5 px bottom margin (its baseline 5 px above its margin box's
+  // bottom), both aligned bottom or both top, beside a word: the line is as high as the taller box,
+  // and the shorter one ends on (starts at) the same edge.
+  struct TCase {
+    uint8_t align;
+    bool explicitLineHeight;
+    float shortTop;  // the margin-box top of the shorter box
+    float wordTop;
+  };
+  const TCase cases[] = {
+      {vaBottom, false, 25, 30},
+      {vaBottom, true, 25, 30},
+      {vaTop, false, 0, 0},
+      {vaTop, true, 0, 0},
+  };
+  const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
+  for (const TCase& c : cases) {
+    TOrvelLineBox line(0, 0, 300, c.explicitLineHeight ? tenPx : kNormal, 10, Font(10), taLeft, false);
+    TOrvelRenderItem& word = Word(10);
+    if (c.explicitLineHeight) word.Element->MutableCss().LineHeight = tenPx;
+    TOrvelRenderItem& tall = InlineBlock(20, 40, c.align);
+    TOrvelRenderItem& small = InlineBlock(20, 10, c.align);
+    small.Margins.Bottom = 5;
+    for (TOrvelRenderItem* item : {&word, &tall, &small}) Add(line, *item);
+    line.Finish(true, Cb);
+    const std::string label = std::string(c.align == vaTop ? "top" : "bottom") + (c.explicitLineHeight ? ", 10px" : "");
+    EXPECT_FLOAT_EQ(line.Height, 40) << label;
+    EXPECT_FLOAT_EQ(line.Items[1]->Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Items[2]->Top(), c.shortTop) << label;
+    EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
+  }
 }
 
 TEST_F(LineBoxTest, VerticalAlignOfInlineBoxes) {
