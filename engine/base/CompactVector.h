@@ -54,6 +54,8 @@ class TOrvelCompactVector {
 
   size_t size() const { return FBlock != nullptr ? FBlock->Size : 0; }
   size_t capacity() const { return FBlock != nullptr ? FBlock->Capacity : 0; }
+  // The memory it holds (null when none, as with no capacity).
+  const void* Storage() const { return FBlock; }
   bool empty() const { return size() == 0; }
   T* data() { return FBlock != nullptr ? Items() : nullptr; }
   const T* data() const { return FBlock != nullptr ? Items() : nullptr; }

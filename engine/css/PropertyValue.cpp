@@ -5,7 +5,7 @@ namespace orvel {
 const std::string& TOrvelPropertyValue::Text() const {
   static const std::string kEmpty;
   const auto* text = std::get_if<kString>(&Payload);
-  return text != nullptr ? *text : kEmpty;
+  return text != nullptr ? text->Get() : kEmpty;
 }
 
 TOrvelCssTokenSpan TOrvelPropertyValue::Tokens() const { return TokenList().Tokens(); }

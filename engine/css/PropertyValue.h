@@ -1,8 +1,9 @@
 #pragma once
 // Orvel.Style, the declared value: what one declaration of one property stored in a TOrvelStyle.
 //
-// A value has a kind and the payload of that kind, and owns the payload: copying a value copies
-// its lists and strings, moving it moves them, and nothing is freed by hand. A raw token value
+// A value has a kind and the payload of that kind. Lists and strings never change once stored, so
+// the copies of a value share them (the cascade copies a rule's values into every element it
+// matches): the last copy to go frees them, and nothing is freed by hand. A raw token value
 // (pvkTokens) holds a TOrvelCssTokenList of its own: the parsers store CloneCssTokens copies, so a
 // value never keeps a whole style sheet's tokens alive, and copies of the value share that small
 // immutable list.
@@ -11,6 +12,7 @@
 // other kind, so a caller may read without testing the kind first when zero is what it wants.
 // References and views that they hand out live as long as the value stays unchanged.
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -38,6 +40,35 @@ enum TOrvelPropertyValueKind : uint8_t {
   pvkStringList = 9,  // counter names and numbers
   pvkSizeList = 10,   // background sizes per layer
   pvkTokens = 11,     // raw tokens: a custom property, a value waiting for var() or for calc() metrics
+};
+
+// An immutable payload that the copies of a value share, with a count of its holders (atomic: a
+// process's user-agent sheet is read by every document).
+template <class T>
+class TOrvelSharedPayload {
+ public:
+  using TValue = T;
+  explicit TOrvelSharedPayload(T value) : FBox(new TBox{std::move(value)}) {}
+  TOrvelSharedPayload(const TOrvelSharedPayload& other) noexcept : FBox(other.FBox) {
+    FBox->Holders.fetch_add(1, std::memory_order_relaxed);
+  }
+  TOrvelSharedPayload(TOrvelSharedPayload&& other) noexcept : FBox(std::exchange(other.FBox, nullptr)) {}
+  TOrvelSharedPayload& operator=(TOrvelSharedPayload other) noexcept {
+    std::swap(FBox, other.FBox);
+    return *this;
+  }
+  ~TOrvelSharedPayload() {
+    if (FBox != nullptr && FBox->Holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FBox;
+  }
+
+  const T& Get() const { return FBox->Value; }
+
+ private:
+  struct TBox {
+    T Value;
+    std::atomic<uint32_t> Holders{1};
+  };
+  TBox* FBox;
 };
 
 class TOrvelPropertyValue {
@@ -75,13 +106,19 @@ class TOrvelPropertyValue {
   void SetLength(const TOrvelCssLength& length, bool important) { Set<kLength>(length, important); }
   void SetNumber(float number, bool important) { Set<kNumber>(number, important); }
   void SetColor(const TOrvelWebColor& color, bool important) { Set<kColor>(color, important); }
-  void SetString(std::string text, bool important) { Set<kString>(std::move(text), important); }
-  void SetIntList(std::vector<int32_t> list, bool important) { Set<kIntList>(std::move(list), important); }
-  void SetLengthList(std::vector<TOrvelCssLength> list, bool important) {
-    Set<kLengthList>(std::move(list), important);
+  void SetString(std::string text, bool important) { Set<kString>(S<std::string>(std::move(text)), important); }
+  void SetIntList(std::vector<int32_t> list, bool important) {
+    Set<kIntList>(S<std::vector<int32_t>>(std::move(list)), important);
   }
-  void SetStringList(std::vector<std::string> list, bool important) { Set<kStringList>(std::move(list), important); }
-  void SetSizeList(std::vector<TOrvelCssSize> list, bool important) { Set<kSizeList>(std::move(list), important); }
+  void SetLengthList(std::vector<TOrvelCssLength> list, bool important) {
+    Set<kLengthList>(S<std::vector<TOrvelCssLength>>(std::move(list)), important);
+  }
+  void SetStringList(std::vector<std::string> list, bool important) {
+    Set<kStringList>(S<std::vector<std::string>>(std::move(list)), important);
+  }
+  void SetSizeList(std::vector<TOrvelCssSize> list, bool important) {
+    Set<kSizeList>(S<std::vector<TOrvelCssSize>>(std::move(list)), important);
+  }
   // Tokens kept beyond the parse they came from should be a CloneCssTokens copy (see the file comment).
   void SetTokens(TOrvelCssTokenList tokens, bool important, bool hasVar, bool deferredCalc = false);
 
@@ -90,9 +127,11 @@ class TOrvelPropertyValue {
     friend bool operator==(TInherit, TInherit) { return true; }
   };
   // The alternatives in the order of TOrvelPropertyValueKind, so the index is the kind.
-  using TPayload = std::variant<std::monostate, TInherit, int32_t, std::vector<int32_t>, TOrvelCssLength,
-                                std::vector<TOrvelCssLength>, float, TOrvelWebColor, std::string,
-                                std::vector<std::string>, std::vector<TOrvelCssSize>, TOrvelCssTokenList>;
+  template <class T>
+  using S = TOrvelSharedPayload<T>;
+  using TPayload = std::variant<std::monostate, TInherit, int32_t, S<std::vector<int32_t>>, TOrvelCssLength,
+                                S<std::vector<TOrvelCssLength>>, float, TOrvelWebColor, S<std::string>,
+                                S<std::vector<std::string>>, S<std::vector<TOrvelCssSize>>, TOrvelCssTokenList>;
   static constexpr size_t kInherit = pvkInherit, kKeyword = pvkKeyword, kIntList = pvkIntList, kLength = pvkLength,
                           kLengthList = pvkLengthList, kNumber = pvkNumber, kColor = pvkColor, kString = pvkString,
                           kStringList = pvkStringList, kSizeList = pvkSizeList, kTokens = pvkTokens;
@@ -108,10 +147,10 @@ class TOrvelPropertyValue {
     return value != nullptr ? *value : otherwise;
   }
   template <size_t Kind>
-  auto ListOf() const -> std::span<const typename std::variant_alternative_t<Kind, TPayload>::value_type> {
+  auto ListOf() const -> std::span<const typename std::variant_alternative_t<Kind, TPayload>::TValue::value_type> {
     const auto* list = std::get_if<Kind>(&Payload);
     if (list == nullptr) return {};
-    return *list;
+    return list->Get();
   }
   template <size_t Kind, typename T>
   void Set(T&& payload, bool important) {

@@ -12,6 +12,7 @@
 // The block owns its values. GetProperty and Properties hand out references that stay valid until
 // the block next changes (any non-const call).
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <span>
@@ -20,7 +21,9 @@
 #include <vector>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/NodePool.h"
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/CssKeywords.h"
 #include "engine/css/CssTokenList.h"
@@ -40,17 +43,64 @@ class TOrvelPropertyIdSet {
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
 };
 
-// The entries' allocator: the heap's, but a value whose payload owns nothing is dropped without
-// its destructor.
+// The entries' allocator. An element's own block comes from its document's node memory while the
+// document builds its cascade (TOrvelStyleMemoryScope), so that it goes with the document's memory
+// when the page is torn down instead of one heap release each; every other block comes from the
+// heap. Each block starts with a word naming where it came from (the pool, or null for the heap),
+// so any block is given back to the right place whatever scope is open then. A value whose payload
+// owns nothing is dropped without its destructor.
+struct TOrvelStyleMemory {
+  // The pool blocks are made in on this thread; null for the heap.
+  static TOrvelNodePool*& Current() {
+    static thread_local TOrvelNodePool* pool = nullptr;
+    return pool;
+  }
+  static constexpr size_t kOriginBytes = sizeof(void*);  // the blocks hold objects of at most this alignment
+
+  static void* Allocate(size_t bytes) {
+    TOrvelNodePool* pool = Current();
+    if (pool != nullptr) ++OrvelWork.OwnStyleBlocks;
+    void* block = pool != nullptr ? pool->Allocate(bytes + kOriginBytes) : ::operator new(bytes + kOriginBytes);
+    *static_cast<TOrvelNodePool**>(block) = pool;
+    return static_cast<std::byte*>(block) + kOriginBytes;
+  }
+  static void Free(void* memory, size_t bytes) {
+    if (memory == nullptr) return;
+    void* block = static_cast<std::byte*>(memory) - kOriginBytes;
+    if (TOrvelNodePool* pool = *static_cast<TOrvelNodePool**>(block))
+      pool->Free(block, bytes + kOriginBytes);
+    else
+      ::operator delete(block);
+  }
+};
+
+// Makes pool the place of the style blocks made on this thread while it is open (null: the heap).
+class TOrvelStyleMemoryScope {
+ public:
+  explicit TOrvelStyleMemoryScope(TOrvelNodePool* pool) : FOuter(TOrvelStyleMemory::Current()) {
+    TOrvelStyleMemory::Current() = pool;
+  }
+  ~TOrvelStyleMemoryScope() { TOrvelStyleMemory::Current() = FOuter; }
+  TOrvelStyleMemoryScope(const TOrvelStyleMemoryScope&) = delete;
+  TOrvelStyleMemoryScope& operator=(const TOrvelStyleMemoryScope&) = delete;
+
+ private:
+  TOrvelNodePool* FOuter;
+};
+
 template <class T>
-struct TOrvelStyleAllocator : std::allocator<T> {
+struct TOrvelStyleAllocator {
+  using value_type = T;
   TOrvelStyleAllocator() = default;
   template <class U>
   TOrvelStyleAllocator(const TOrvelStyleAllocator<U>&) {}
+  static_assert(alignof(T) <= TOrvelStyleMemory::kOriginBytes);
+  T* allocate(size_t count) { return static_cast<T*>(TOrvelStyleMemory::Allocate(count * sizeof(T))); }
+  void deallocate(T* memory, size_t count) { TOrvelStyleMemory::Free(memory, count * sizeof(T)); }
   template <class U>
-  struct rebind {
-    using other = TOrvelStyleAllocator<U>;
-  };
+  bool operator==(const TOrvelStyleAllocator<U>&) const {
+    return true;
+  }
 
   // Values are dropped by the hundred thousand when a page goes; most hold a keyword, a length or
   // a colour, whose destructor has nothing to do.

@@ -157,7 +157,9 @@ class TOrvelElement {
     TOrvelRenderItem* const* end() const { return begin() + size(); }
     void push_back(TOrvelRenderItem* item);
     // The boxes are in an array of their own (even an empty one after a clear).
-    bool HoldsArray() const { return Array() != nullptr; }
+    bool HoldsArray() const { return ArrayBit() != 0; }
+    // kArrayBit when the boxes are in an array, else 0.
+    uintptr_t ArrayBit() const { return reinterpret_cast<uintptr_t>(FOne) & kArrayBit; }
     // Keeps an array for the next boxes.
     void clear() {
       if (THeader* array = Array())
@@ -312,8 +314,9 @@ class TOrvelElement {
   // The node's parts hold nothing but its link to its values: no child list, counters, positions
   // or array of boxes.
   bool HoldsOnlyItsValues() const {
-    return Children.capacity() == 0 && Counters.capacity() == 0 && FChildPositions == nullptr &&
-           !RenderItems.HoldsArray();
+    // One test of all the parts' memory at once: a page asks it of every word when it goes.
+    return (reinterpret_cast<uintptr_t>(Children.data()) | reinterpret_cast<uintptr_t>(Counters.Storage()) |
+            reinterpret_cast<uintptr_t>(FChildPositions.get()) | RenderItems.ArrayBit()) == 0;
   }
   // Every change of Children reports itself here (appending reports the new last child).
   void ChildrenChanged() { ++FChildrenVersion; }

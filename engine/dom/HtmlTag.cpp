@@ -178,8 +178,10 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
 
 void TOrvelHtmlTag::ParseAttributes() {
   CollectPresentationalDeclarations();
-  PresentationalAt = UsedSelectors->size();
-  OwnStyle.MergeFrom(GetPresentationalStyle());
+  PresentationalAt = static_cast<uint32_t>(UsedSelectors->size());
+  // While the document gathers the blocks, the declarations take their place among them.
+  const TOrvelStyle* const presentational = &GetPresentationalStyle();
+  if (!presentational->IsEmpty()) MergeRuleStyles({&presentational, 1});
   for (TOrvelElement* child : Children) child->ParseAttributes();
 }
 

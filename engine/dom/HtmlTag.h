@@ -50,7 +50,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool MatchLang(std::string_view lang) const;
   std::span<const std::string> GetClassNames() const { return ClassNames; }
   std::span<const int32_t> GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
-  const TOrvelStyle& GetOwnStyle() const { return OwnStyle; }
+  const TOrvelStyle& GetOwnStyle() const {
+    MergePendingStyles();
+    return OwnStyle;
+  }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
@@ -62,8 +65,11 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   TOrvelElement* GetAfterElement(bool create);
 
   // TOrvelDeclaredValueSource.
-  TOrvelStyle& GetDeclaredStyle() override { return OwnStyle; }
-  const TOrvelStyle& GetDeclaredStyle() const override { return OwnStyle; }
+  TOrvelStyle& GetDeclaredStyle() override {
+    MergePendingStyles();
+    return OwnStyle;
+  }
+  const TOrvelStyle& GetDeclaredStyle() const override { return GetOwnStyle(); }
   const TOrvelCssProperties& GetComputedValues() const override { return *Css; }
   const TOrvelCssProperties* GetParentCss() const override;
   const TOrvelDeclaredValueSource* GetParentSource() const override;
@@ -80,6 +86,16 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool MatchAttributeCondition(const TOrvelAttrSelector& condition) const;
   // The cascade of one selector on this element (part of ApplyStylesheet).
   void ApplySelector(const TOrvelCssSelector& selector);
+  // Merges blocks of declarations (one sheet's matched rules in cascade order, or the presentational
+  // declarations) into the own style. While the document gathers them (TOrvelDocument::
+  // GatheringStyles) they wait instead, so that the element's own style is made once, at its final
+  // size, in the element's memory, when its values are computed.
+  void MergeRuleStyles(std::span<const TOrvelStyle* const> styles);
+  // Merges what waits for the next merge into the own style now (for a reader of the own style or
+  // an element the next sheet does not reach); nothing when nothing waits.
+  void MergePendingStyles() const {
+    if (FPendingStyles != 0) const_cast<TOrvelHtmlTag*>(this)->MergeWaitingStyles({});
+  }
   // counter-reset, else counter-increment, of the style.
   void ApplyCounterProperties(const TOrvelStyle& style);
   // Ascending specificity, equal specificity by source order.
@@ -164,6 +180,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // ownOnly asks for the element's own background alone. Null when there is nothing to paint.
   const TOrvelBackground* GetPaintedBackground(bool ownOnly) override;
   void ClearStyle() override {
+    DropPendingStyles();
     OwnStyle.Clear();
     FVarSizes.reset();
   }
@@ -214,6 +231,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
                                        int32_t& result, TMatchFailure& failure);
   TOrvelElement* SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
                                          bool applyPseudo, int32_t& result, TMatchFailure& failure);
+  // Adds styles to the blocks that wait for the merge, when the document gathers them; false when not.
+  bool WaitForMerge(std::span<const TOrvelStyle* const> styles);
+  // Merges the waiting blocks and then styles into the own style, in the memory of the element.
+  void MergeWaitingStyles(std::span<const TOrvelStyle* const> styles);
+  // Forgets what waits (the own style is about to be made anew).
+  void DropPendingStyles() { FPendingStyles = 0; }
   // ApplySelector, recording the match in the list of used selectors given.
   void ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors);
   // The shared list equal to list, from the document's table.
@@ -251,7 +274,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // restyle merges them back at that place.
   const TOrvelStyle* FPresentationStyle = nullptr;
   std::unique_ptr<TOrvelStyle> FOwnPresentation;
-  size_t PresentationalAt = 0;
+  uint32_t PresentationalAt = 0;
+  // While the document gathers the blocks of the cascade: where the last list of those that wait for
+  // this element starts in the document's PendingStyles, plus 1; 0 when none wait.
+  uint32_t FPendingStyles = 0;
   // Names the presentational declarations: equal texts, equal declarations (the document's
   // interned copy, null without declarations). FPresentationUnnamed: declarations came outside the
   // naming.

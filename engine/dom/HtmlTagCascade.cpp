@@ -102,7 +102,7 @@ thread_local const TOrvelHtmlTag* CascadeStylesOf = nullptr;
 // before drops them, and stops the gathering.
 class TCascadeStylesScope {
  public:
-  TCascadeStylesScope(const TOrvelHtmlTag& element, TOrvelStyle& declared) : FDeclared(declared) {
+  explicit TCascadeStylesScope(TOrvelHtmlTag& element) : FElement(element) {
     CascadeStyles.clear();
     CascadeStylesOf = &element;
   }
@@ -112,14 +112,14 @@ class TCascadeStylesScope {
   }
   void Merge() {
     CascadeStylesOf = nullptr;
-    if (!CascadeStyles.empty()) FDeclared.MergeFrom(CascadeStyles);
+    if (!CascadeStyles.empty()) FElement.MergeRuleStyles(CascadeStyles);
     CascadeStyles.clear();
   }
   TCascadeStylesScope(const TCascadeStylesScope&) = delete;
   TCascadeStylesScope& operator=(const TCascadeStylesScope&) = delete;
 
  private:
-  TOrvelStyle& FDeclared;
+  TOrvelHtmlTag& FElement;
 };
 
 // The cascade order within one style sheet: ascending specificity (ids, then classes, then types),
@@ -718,7 +718,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   PendingPseudoRules.clear();
   TOrvelUsedSelectorLists::TList& used = CascadeUsed;
   used.assign(UsedSelectors->begin(), UsedSelectors->end());
-  TCascadeStylesScope styles(*this, OwnStyle);
+  TCascadeStylesScope styles(*this);
   if (OwnerRules.empty()) {
     for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
   } else {
@@ -751,6 +751,51 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
   }
+}
+
+void TOrvelHtmlTag::MergeRuleStyles(std::span<const TOrvelStyle* const> styles) {
+  if (!WaitForMerge(styles)) MergeWaitingStyles(styles);
+}
+
+bool TOrvelHtmlTag::WaitForMerge(std::span<const TOrvelStyle* const> styles) {
+  if (Document == nullptr || !Document->GatheringStyles || (FPendingStyles == 0 && !OwnStyle.IsEmpty())) return false;
+  std::vector<uintptr_t>& pending = Document->PendingStyles;
+  if (pending.size() >= UINT32_MAX - styles.size() - 3) return false;
+  const auto at = static_cast<uint32_t>(pending.size());
+  pending.push_back(reinterpret_cast<uintptr_t>(this));
+  pending.push_back(FPendingStyles);
+  for (const TOrvelStyle* style : styles) pending.push_back(reinterpret_cast<uintptr_t>(style));
+  pending.push_back(0);
+  FPendingStyles = at + 1;
+  return true;
+}
+
+void TOrvelHtmlTag::MergeWaitingStyles(std::span<const TOrvelStyle* const> styles) {
+  if (FPendingStyles != 0) {
+    thread_local std::vector<const TOrvelStyle*> waiting;
+    thread_local std::vector<size_t> lists;
+    waiting.clear();
+    lists.clear();
+    if (Document != nullptr) {
+      // The lists are this element's unless the document has begun another build since.
+      const std::vector<uintptr_t>& pending = Document->PendingStyles;
+      for (size_t at = FPendingStyles; at != 0 && at + 1 < pending.size();) {
+        if (pending[at - 1] != reinterpret_cast<uintptr_t>(this) || pending[at] >= at) break;
+        lists.push_back(at + 1);
+        at = pending[at];
+      }
+      for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
+        for (size_t at = *list; at < pending.size() && pending[at] != 0; ++at)
+          waiting.push_back(reinterpret_cast<const TOrvelStyle*>(pending[at]));
+      }
+    }
+    waiting.insert(waiting.end(), styles.begin(), styles.end());
+    DropPendingStyles();
+    styles = waiting;
+  }
+  if (styles.empty()) return;
+  const TOrvelStyleMemoryScope memory(InDocumentMemory() ? &Document->NodeMemory : nullptr);
+  OwnStyle.MergeFrom(styles);
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
@@ -817,10 +862,11 @@ bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
+  const TOrvelStyle* const block = &style;
   if (CascadeStylesOf == this)
     CascadeStyles.push_back(&style);
   else
-    OwnStyle.MergeFrom(style);
+    MergeWaitingStyles(std::span<const TOrvelStyle* const>(&block, 1));
   FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }
@@ -848,6 +894,7 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
+  MergePendingStyles();
   bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.ParseDeclarationsText(*inlineStyle, "");
@@ -897,6 +944,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ReapplyStyles();
   }
+  DropPendingStyles();
   OwnStyle.Clear();
   FVarSizes.reset();
   // The declarations come back in the order of the first cascade: the rules matched before the
@@ -905,7 +953,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   FRestyling = true;
   TOrvelUsedSelectorLists::TList& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
-  const size_t presentationalAt = std::min(PresentationalAt, usedSelectors.size());
+  const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
   for (size_t i = 0; i < usedSelectors.size(); ++i) {
     if (i == presentationalAt) OwnStyle.MergeFrom(GetPresentationalStyle());
     TOrvelUsedSelector& used = usedSelectors[i];

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -329,6 +330,52 @@ TEST(Style, ValuesThatOwnMemoryAreAlwaysDestroyed) {
   other.ParseDeclarationsText("content: 'another text long enough to need memory'; --custom: d", "");
   replaced.MergeFrom(other);
   EXPECT_EQ(DumpStyle(replaced).find("a long enough text"), std::string::npos);
+}
+
+// Copies of a value read one list or text (the cascade copies a rule's values into every element it
+// matches); setting a value gives it a payload of its own, and the others keep theirs.
+TEST(Style, CopiesOfAValueShareItsListsAndTexts) {
+  struct Case {
+    const char* name;
+    void (*set)(TOrvelPropertyValue&);
+    const void* (*payload)(const TOrvelPropertyValue&);
+  };
+  const Case cases[] = {
+      {"string", [](TOrvelPropertyValue& v) { v.SetString(std::string(40, 'x'), false); },
+       [](const TOrvelPropertyValue& v) -> const void* { return v.Text().data(); }},
+      {"int list", [](TOrvelPropertyValue& v) { v.SetIntList({1, 2, 3}, false); },
+       [](const TOrvelPropertyValue& v) -> const void* { return v.IntList().data(); }},
+      {"length list", [](TOrvelPropertyValue& v) { v.SetLengthList({TOrvelCssLength::Create(1, cssUnitsPx)}, true); },
+       [](const TOrvelPropertyValue& v) -> const void* { return v.LengthList().data(); }},
+      {"string list", [](TOrvelPropertyValue& v) { v.SetStringList({std::string(40, 'y'), "2"}, false); },
+       [](const TOrvelPropertyValue& v) -> const void* { return v.StringList().data(); }},
+      {"size list", [](TOrvelPropertyValue& v) { v.SetSizeList({TOrvelCssSize(), TOrvelCssSize()}, false); },
+       [](const TOrvelPropertyValue& v) -> const void* { return v.SizeList().data(); }},
+  };
+  for (const Case& c : cases) {
+    auto original = std::make_unique<TOrvelPropertyValue>();
+    c.set(*original);
+    const void* payload = c.payload(*original);
+    TOrvelPropertyValue copy = *original;
+    TOrvelPropertyValue assigned;
+    assigned = copy;
+    EXPECT_EQ(c.payload(copy), payload) << c.name;
+    EXPECT_EQ(c.payload(assigned), payload) << c.name;
+    EXPECT_EQ(copy.Important(), original->Important()) << c.name;
+    c.set(assigned);
+    EXPECT_NE(c.payload(assigned), payload) << c.name << ": set anew";
+    original.reset();
+    EXPECT_EQ(c.payload(copy), payload) << c.name << ": the copy keeps the payload when the original goes";
+    EXPECT_EQ(copy.Kind(), assigned.Kind()) << c.name;
+  }
+  // Copied blocks read the same text, and the copy outlives its source.
+  auto sheet = std::make_unique<TOrvelStyle>();
+  sheet->ParseDeclarationsText("content: 'a long enough text to need memory of its own'; counter-reset: a 1 b 2", "");
+  TOrvelStyle element;
+  element.MergeFrom(*sheet);
+  EXPECT_EQ(element.GetProperty(osid_content).Text().data(), sheet->GetProperty(osid_content).Text().data());
+  sheet.reset();
+  EXPECT_EQ(DumpStyle(element).find("a long enough text") != std::string::npos, true) << DumpStyle(element);
 }
 
 TEST(Style, DeferredCalcWaitsForMetrics) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/HtmlTag.h"
 #include "tests/engine/dom/DomTestSupport.h"
@@ -393,6 +394,49 @@ class TPresentationalCell : public TOrvelHtmlTag {
     AddAlignProperty(GetAttribute("align", ""));
   }
 };
+
+// The document merges each element's user-agent rules and presentational attributes with its
+// author rules at once; the outcome is that of merging them one origin after the other.
+TEST(Cascade, ADocumentMergesEachOriginInItsPlace) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>td.a { width: 10px } th { text-align: right } .b { color: red !important }</style>"
+      "<table><tr><td id=a class=a width=50 align=center>1</td><th id=b align=left>2</th>"
+      "<td id=c width=40 style='height: 4px'>3</td><th id=d align=left>4</th><td id=e>5</td></tr></table>"
+      "<p id=f class=b style='color: blue'>6</p><p id=g>7</p>",
+      "td { height: 9px !important } th { vertical-align: top } p { color: green }");
+  struct TCase {
+    const char* Element;
+    const char* Property;
+    const char* Value;
+    const char* Why;
+  };
+  const TCase cases[] = {
+      {"#a", "width", "10px", "author over presentational"},
+      {"#a", "text-align", "kw 4", "presentational (-webkit-center) over nothing"},
+      {"#b", "text-align", "kw 1", "author (right) over presentational over user agent"},
+      {"#c", "width", "40px", "presentational alone"},
+      {"#c", "height", "9px !important", "important user over inline"},
+      {"#d", "vertical-align", "kw 3", "user (top) over user agent"},
+      {"#e", "display", "kw 8", "user agent (table-cell) alone"},
+      {"#f", "color", "#ff0000ff !important", "important author over inline"},
+      {"#g", "color", "#008000ff", "user over the document's default"},
+  };
+  for (const TCase& c : cases) {
+    EXPECT_EQ(Declared(page.Tag(c.Element), c.Property), c.Value) << c.Element << " " << c.Property << ": " << c.Why;
+  }
+}
+
+// An element's own block is made once, in its document's memory, however many origins add to it.
+TEST(Cascade, ADocumentMakesEachOwnStyleOnce) {
+  const auto blocksFor = [](int paragraphs) {
+    std::string markup = "<!DOCTYPE html><style>.a { color: red } p { margin-top: 1px }</style>";
+    for (int i = 0; i < paragraphs; ++i) markup += "<p class=a align=center>t</p>";
+    OrvelWork.Reset();
+    TTestDocument page(markup, "p { height: 2px }");
+    return OrvelWork.OwnStyleBlocks;
+  };
+  EXPECT_EQ(blocksFor(11) - blocksFor(1), 10u);
+}
 
 TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
   TOrvelDocument document(nullptr);

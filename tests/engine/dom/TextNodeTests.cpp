@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
 #include "tests/engine/dom/DomTestSupport.h"
@@ -124,6 +125,29 @@ TEST(TextNodes, TextDirectlyInsideDetailsShowsAgainWhenTheyOpen) {
   EXPECT_TRUE(page.Find("#s")->OnClick());
   EXPECT_EQ(text->GetCss()->Display, dispInlineText);
   EXPECT_FALSE(text->GetRenderItems().empty()) << "it has a box again";
+}
+
+// A page that goes leaves its word and space nodes in its memory without their destructors only
+// when they hold nothing else; every other node is destroyed (the leak check sees what is not).
+TEST(TextNodes, OnlyNodesThatHoldNothingElseEndWithTheirMemory) {
+  TTestDocument page(
+      "<!DOCTYPE html><p id=short>word</p><p id=long>a-word-too-long-to-fit-in-the-string-itself</p>"
+      "<p id=upper style='text-transform: uppercase'>word</p><p id=counted>word</p><p id=private>word</p>");
+  const auto textOf = [&](std::string_view query) { return page.Find(query)->GetChildren().front(); };
+  textOf("#counted")->ResetCounter(InternName("c"), 1);
+  textOf("#private")->MutableCss().Color = TOrvelWebColor::Black();
+  struct TCase {
+    const char* Query;
+    bool Ends;
+  };
+  const TCase cases[] = {
+      {"#short", true}, {"#long", false}, {"#upper", false}, {"#counted", false}, {"#private", false},
+  };
+  for (const TCase& c : cases) {
+    ASSERT_TRUE(textOf(c.Query)->InDocumentMemory()) << c.Query;
+    EXPECT_EQ(textOf(c.Query)->EndsWithItsMemory(), c.Ends) << c.Query;
+  }
+  EXPECT_FALSE(page.Find("#short")->EndsWithItsMemory()) << "an element with tag";
 }
 
 TEST(TextNodes, DebugNamesEscapeLineBreaksAndTabs) {
