@@ -304,9 +304,11 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
-    } else if (IsFixedLength(cell.CssWidth) || IsFixedLength(columnWidth)) {
+    } else if (IsFixedLength(cell.CssWidth) || (cell.ColSpan <= 1 && IsFixedLength(columnWidth))) {
       // The cell's own width counts its content box unless box-sizing says otherwise; a width its
-      // column has from elsewhere is the cell's outer width.
+      // column has from elsewhere is the cell's outer width. A cell spanning columns is measured
+      // for its content when only its first column has a width: that width is one column's share
+      // of it, not the room it takes.
       float width = 0;
       if (IsFixedLength(cell.CssWidth)) {
         width = cell.CssWidth.ResolvePercent(out.Width.Value);

@@ -4,6 +4,8 @@
 // (every character 1 em wide, the content area 1 em high).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -260,6 +262,43 @@ TEST(RenderTable, PercentageColumnsMeasuredForTheirContent) {
     page.Layout();
     EXPECT_EQ(page.Box("t"), c.table) << c.around << c.cells;
     EXPECT_EQ(page.Box("a"), c.first) << c.around << c.cells;
+  }
+}
+
+// The border box of a document's element as "x y w h".
+std::string DocumentBox(const TDocumentPage& page, std::string_view id) {
+  const std::optional<TOrvelPosition> box = ElementPageBox(*page.Get(id));
+  if (!box) return "none";
+  char text[96];
+  std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
+                static_cast<double>(box->Width), static_cast<double>(box->Height));
+  return text;
+}
+
+// A cell that spans columns is measured for its content whatever widths its columns have from
+// other cells: the width of its first column is that column's, not the cell's. Its own width
+// holds as it does for a cell of one column.
+TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    const char* id;
+    const char* expected;  // its border box
+  };
+  const Case cases[] = {
+      {"the first column has a width", "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>", "s", "0 10 140 10"},
+      {"... the column beside it takes the rest", "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
+       "<tr><td colspan=2>aaaa bbbb cccc</td></tr>", "b", "50 0 90 10"},
+      {"the last column has a width", "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>", "s", "0 10 140 10"},
+      {"the spanning cell's own width holds", "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>", "s", "0 10 100 20"},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(std::string("<table id=t>") + c.rows + "</table>",
+                       std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
+    EXPECT_EQ(DocumentBox(page, c.id), c.expected) << c.name << "\n  " << c.rows;
   }
 }
 
