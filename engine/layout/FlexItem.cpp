@@ -603,11 +603,16 @@ bool TOrvelFlexLine::DistributeAutoMargins(float free) {
   // The rest goes out in whole pixels, one per margin per pass, so the margins may together exceed
   // the free space by less than 1 px. The passes in which every margin gets its pixel are counted
   // at once rather than run one by one (a wide container would take as many passes as pixels).
+  // The line's main size leaves these pixels out; the item's takes them, for a column item's
+  // height is its main size less its margins and would otherwise lose what the margins gained.
   while (free >= static_cast<float>(margins) + 1) {
     const float passes = std::floor((free - 1) / static_cast<float>(margins));
     for (const auto& item : Items) {
-      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin})
-        if (!margin->IsDefault()) margin->Assign(margin->GetValue() + passes);
+      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
+        if (margin->IsDefault()) continue;
+        margin->Assign(margin->GetValue() + passes);
+        item->MainSize += passes;
+      }
     }
     free -= passes * static_cast<float>(margins);
   }
@@ -617,6 +622,7 @@ bool TOrvelFlexLine::DistributeAutoMargins(float free) {
       for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
         if (margin->IsDefault() || passEnded) continue;
         margin->Assign(margin->GetValue() + 1);
+        item->MainSize += 1;
         free -= 1;
         passEnded = free < 1;
       }

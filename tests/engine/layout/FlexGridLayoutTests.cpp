@@ -236,6 +236,23 @@ TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {
   EXPECT_EQ(page.Box("a"), "50 0 50 10");
 }
 
+// The whole pixels that auto margins take beyond their shares make a column item's margins larger,
+// never its box smaller: an item of a given height keeps it, whichever margins are auto.
+TEST(RenderFlex, ColumnItemsKeepTheirHeightsBesideAutoMargins) {
+  for (const char* style : {"margin-top: auto", "margin: auto 0", "margin-bottom: auto"}) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c><p id=a style='") + style +
+                                        "'></p><p id=b style='margin: auto'></p><p id=z></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; flex-direction: column; width: 200px; height: 80px }"
+                             "p { width: 50px; height: 10px }");
+    page.Layout();
+    for (const char* id : {"a", "b", "z"}) {
+      const std::string box = page.Box(id);
+      EXPECT_EQ(box.substr(box.size() - 5), "50 10") << style << ": #" << id << " " << box;
+    }
+  }
+}
+
 TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   // The inner row's width in the outer one is what its items take after their min-width, not
   // their narrower text: the last button must end at the outer container's right edge.
