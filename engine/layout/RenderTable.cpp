@@ -141,6 +141,41 @@ bool LocalPoint(const TOrvelRenderItem& box, float x, float y, float& lx, float&
   return true;
 }
 
+// Relatively positioned row groups, rows and cells move by their offsets against the table's
+// content box. Rows and row groups are transparent for positions (a cell counts from the table),
+// so a group's offset moves its rows and their cells too, and a row's its cells.
+void ShiftRelativeParts(TOrvelTableGrid& grid, const TOrvelRenderItemList& children, const TOrvelContainingBlock& cb) {
+  const auto shift = [](TOrvelRenderItem& box, TOrvelPoint by) {
+    box.Pos.X += by.X;
+    box.Pos.Y += by.Y;
+    box.RelativeApplied = true;
+  };
+  // The offsets a box's own and its row group's positions give it.
+  const auto rowOffset = [&cb](const TOrvelRenderItem& row) {
+    TOrvelPoint offset = row.RelativeOffset(cb);
+    if (row.Parent != nullptr && IsRowGroupDisplay(row.Parent->Css().Display)) {
+      const TOrvelPoint group = row.Parent->RelativeOffset(cb);
+      offset.X += group.X;
+      offset.Y += group.Y;
+    }
+    return offset;
+  };
+  const auto rows = grid.Rows();
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelPoint offset = cell.RenderItem->RelativeOffset(cb);
+    if (const TOrvelRenderItem* row = rows[cell.Row].RenderItem) {
+      const TOrvelPoint around = rowOffset(*row);
+      offset.X += around.X;
+      offset.Y += around.Y;
+    }
+    shift(*cell.RenderItem, offset);
+  }
+  for (const TOrvelTableRow& row : rows)
+    if (row.RenderItem != nullptr) shift(*row.RenderItem, rowOffset(*row.RenderItem));
+  for (const std::unique_ptr<TOrvelRenderItem>& child : children)
+    if (IsRowGroupDisplay(child->Css().Display)) shift(*child, child->RelativeOffset(cb));
+}
+
 }  // namespace
 
 TOrvelRenderTable::TOrvelRenderTable(TOrvelElement* element) : TOrvelRenderItem(element) {}
@@ -450,6 +485,8 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     child->Pos = firstRow->Pos;
     child->Pos.Height = lastRow->Pos.Bottom() - firstRow->Pos.Y;
   }
+
+  if (!measuring) ShiftRelativeParts(grid, Children, out);
 
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();

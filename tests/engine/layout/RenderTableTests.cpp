@@ -210,6 +210,20 @@ TEST(RenderTable, Layouts) {
        "", "s", "10 0 10 10"},
       {"rows without cells at the end add nothing to the grid height",
        "<table id=t><tr><td>a</td></tr><tr style='height: 50px'></tr></table>", "", "t", "0 0 10 10"},
+      {"a relatively positioned cell moves by its offsets",
+       "<table><tr><td id=a style='position: relative; left: 5px; top: 3px'>a</td><td>b</td></tr></table>", "", "a",
+       "5 3 10 10"},
+      {"a relatively positioned row moves with its cells",
+       "<table><tr><td>a</td></tr><tr id=r style='position: relative; left: 20px; top: 4px'><td>b</td>"
+       "<td id=c style='position: relative; right: 5px'>c</td></tr></table>",
+       "", "c", "25 14 10 10"},
+      {"... and the row's box with them",
+       "<table><tr><td>a</td></tr><tr id=r style='position: relative; left: 20px; top: 4px'><td>b</td>"
+       "<td>c</td></tr></table>",
+       "", "r", "20 14 20 10"},
+      {"a relatively positioned row group moves its rows' cells",
+       "<table><tbody id=g style='position: relative; left: 30px'><tr><td id=a>a</td></tr></tbody></table>", "",
+       "a", "30 0 10 10"},
       {"a table height is shared among auto rows",
        "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
   };
