@@ -496,6 +496,21 @@ TEST(RenderGrid, PlacesItems) {
   }
 }
 
+// An absolutely positioned child of a grid takes no area, so the items after it take the areas it
+// would have taken; until its offsets place it, it stands at the start of the grid's padding box.
+TEST(RenderGrid, AbsolutelyPositionedChildrenTakeNoArea) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=g><p id=a></p><p id=p style='position: absolute; width: 5px'></p>"
+                                      "<p id=b></p><p id=q style='position: absolute; left: 3px; width: 5px'></p></div>"),
+                       std::string(kFlexCss) +
+                           "#g { display: grid; grid-template-columns: 20px 30px; padding: 4px 6px; position: relative }"
+                           "p { height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("b"), "26 4 30 10") << "beside #a in the first row";
+  EXPECT_EQ(page.Box("g"), "0 0 800 18") << "one row";
+  EXPECT_EQ(page.Box("p"), "0 0 5 10") << "static position: the padding box's start";
+  EXPECT_EQ(page.Box("q"), "3 0 5 10");
+}
+
 TEST(RenderGrid, OccupancyMap) {
   TOrvelGridOccupancy map;
   EXPECT_FALSE(map.IsAreaOccupied(0, 0, 5, 5)) << "an empty map is free";
