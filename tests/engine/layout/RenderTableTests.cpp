@@ -306,11 +306,16 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
        "<tr><td colspan=2>aaaa bbbb cccc</td></tr>", "b", "50 0 90 10"},
       {"the last column has a width", "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>", "s", "0 10 140 10"},
+      {"a percentage column beside an auto one: the auto column takes the excess",
+       "<tr><td style='width: 25%'>a</td><td id=b>b</td><td>c</td></tr>"
+       "<tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td><td>e</td></tr>", "b", "100 0 285 10"},
       {"the spanning cell's own width holds", "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
        "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>", "s", "0 10 100 20"},
   };
   for (const Case& c : cases) {
-    TDocumentPage page(std::string("<table id=t>") + c.rows + "</table>",
+    TDocumentPage page(std::string("<div style='width: 400px'><table id=t style='width: ") +
+                           (std::string(c.rows).find('%') != std::string::npos ? "100%" : "auto") + "'>" + c.rows +
+                           "</table></div>",
                        std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
     EXPECT_EQ(DocumentBox(page, c.id), c.expected) << c.name << "\n  " << c.rows;
   }
