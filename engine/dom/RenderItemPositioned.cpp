@@ -111,6 +111,15 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
     return;
   }
   outer = sizeSet ? clamped(axis.Size.ResolvePercent(cb), cb) : laidOut;
+  if (!sizeSet && !axis.Horizontal && !axis.Replaced) {
+    // A height from the content meets its limits again here: a percentage limit is a share of the
+    // containing block's height, which the layout in the flow did not know. (Limits in px hold
+    // already.) The minimum wins.
+    float content = outer - axis.Insets();
+    if (!axis.MaxSize.IsKeyword()) content = std::min(content, axis.MaxSize.ResolvePercent(cb) - axis.Sizing);
+    if (!axis.MinSize.IsKeyword()) content = std::max(content, axis.MinSize.ResolvePercent(cb) - axis.Sizing);
+    outer = std::max(content, 0.0f) + axis.Insets();
+  }
   if (startSet) {
     start = startOffset;
   } else if (endSet) {

@@ -135,6 +135,33 @@ TEST(PositionedBoxes, ContainingBlockIsTheNearestPositionedAncestor) {
   EXPECT_EQ(root.Box("a"), "390 290 10 10");
 }
 
+// The percentage limits of a height from the content are shares of the containing block's height,
+// also where that height comes from the containing block's own content: it is known once the flow
+// is laid out.
+TEST(PositionedBoxes, PercentageLimitsOfAnAutoHeightCountFromTheContainingBlock) {
+  struct Case {
+    const char* css;       // of #a, at the top left of #cb (an auto height of 40 px, padding 5px)
+    const char* expected;  // its height
+  };
+  const Case cases[] = {
+      {"min-height: 100%", "50"},
+      {"min-height: 50%; padding: 5px", "35"},
+      {"min-height: 80%; padding: 5px; box-sizing: border-box", "40"},
+      {"max-height: 10%", "5"},
+      {"min-height: 10%", "20"},  // its two lines hold more
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=s></div><div id=a><p>a</p><p>b</p></div></div>"),
+                         std::string(kFont) +
+                             "#cb { position: relative; width: 300px; padding: 5px } #s { height: 40px } "
+                             "#a { position: absolute; left: 0; top: 0; width: 50px; " +
+                             c.css + " }");
+    page.Layout();
+    const std::string box = page.Box("a");
+    EXPECT_EQ(box.substr(box.rfind(' ') + 1), c.expected) << c.css << ": " << box;
+  }
+}
+
 TEST(PositionedBoxes, AnAutoHeightFollowsTheContentAtTheNewWidth) {
   // Stretched narrower than its static width, its floats stack: three rows, not the one of the
   // static layout.
