@@ -162,6 +162,42 @@ TEST(PositionedBoxes, PercentageLimitsOfAnAutoHeightCountFromTheContainingBlock)
   }
 }
 
+// A relatively positioned inline box makes the containing block of the absolute boxes inside it from
+// its line fragments: from the top left of its padding box on its first line to the bottom right on
+// its last, no wider than nothing where that lies further left.
+TEST(PositionedBoxes, InlineBoxesMakeContainingBlocksOfTheirFragments) {
+  struct Case {
+    const char* text;      // "[" and "]" for the span's start and end, the absolute box at its end
+    const char* css;       // of the absolute box #a
+    const char* expected;  // its border box
+  };
+  const Case cases[] = {
+      // The span's padding box: 5 px of padding beside "bbbb" after "aaaa ", 2 px above and below.
+      {"aaaa [bbbb] cc", "left: 0; top: 0", "50 -2 10 10"},
+      {"aaaa [bbbb] cc", "right: 0; bottom: 0", "90 2 10 10"},
+      {"aaaa [bbbb] cc", "left: 0; right: 0; top: 50%; width: auto; height: 1px", "50 5 50 1"},
+      // Over two lines: from "dddd" at the end of the first to "ee" starting the second.
+      {"aaaa bbbb cc [dddd eeee]", "left: 0; top: 0", "130 -2 10 10"},
+      {"aaaa bbbb cc [dddd eeee]", "left: 0; right: 0; bottom: 0; width: auto; height: 1px", "130 21 0 1"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    text.replace(text.find('['), 1, "<span id=s>");
+    text.replace(text.find(']'), 1, "<span id=a></span></span>");
+    TDocumentPage page("<div style='width: 200px'>" + text + "</div>",
+                       std::string(kFont) +
+                           "#s { position: relative; padding: 2px 5px } #a { position: absolute; width: 10px; "
+                           "height: 10px; " +
+                           c.css + " }");
+    const std::optional<TOrvelPosition> box = ElementPageBox(*page.Get("a"));
+    ASSERT_TRUE(box.has_value()) << c.text;
+    char text2[96];
+    std::snprintf(text2, sizeof text2, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
+                  static_cast<double>(box->Width), static_cast<double>(box->Height));
+    EXPECT_EQ(std::string(text2), c.expected) << c.text << " / " << c.css;
+  }
+}
+
 TEST(PositionedBoxes, AnAutoHeightFollowsTheContentAtTheNewWidth) {
   // Stretched narrower than its static width, its floats stack: three rows, not the one of the
   // static layout.
