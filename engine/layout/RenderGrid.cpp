@@ -523,6 +523,20 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     if (item->RenderItem->OuterHeight() != h) layoutItem(*item, true);
   }
   CalcItemAreas();
+  // Relatively positioned items move by their offsets from the places their areas gave them, which
+  // were just set anew; an item's area is the block its percentages count from.
+  columnSpans.Forget();
+  rowSpans.Forget();
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelRenderItem& box = *item->RenderItem;
+    if (box.Css().Position != posRelative) continue;
+    const TOrvelGridArea& area = item->Area;
+    TOrvelContainingBlock areaBlock;
+    areaBlock.Width = TOrvelSizeValue::Create(columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap), skAbsolute);
+    areaBlock.Height = TOrvelSizeValue::Create(rowSpans.Get(area.RowStart, area.RowEnd, rowGap), skAbsolute);
+    box.RelativeApplied = false;
+    box.ApplyRelativeOffset(areaBlock);
+  }
   // Absolutely positioned children stand, until the positioned pass places them, where a lone item
   // of an area as large as the padding box would: at its start.
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {

@@ -539,6 +539,21 @@ TEST(RenderGrid, AbsolutelyPositionedChildrenTakeNoArea) {
   EXPECT_EQ(page.Box("q"), "3 0 5 10");
 }
 
+// A relatively positioned item moves by its offsets from the place its area gives it, percentages
+// counting from the area.
+TEST(RenderGrid, RelativelyPositionedItemsMoveFromTheirAreas) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=g><p id=a style='left: 5px; top: -2px'></p><p id=b style='left: 10%; top: 50%'></p>"
+                     "<p id=c style='right: 10px; bottom: 25%; position: static'></p></div>"),
+      std::string(kFlexCss) +
+          "#g { display: grid; grid-template-columns: 100px 200px; grid-template-rows: 40px 40px }"
+          "p { position: relative; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "5 -2 100 10");
+  EXPECT_EQ(page.Box("b"), "120 20 200 10");
+  EXPECT_EQ(page.Box("c"), "0 40 100 10") << "a static item stays in its area";
+}
+
 TEST(RenderGrid, OccupancyMap) {
   TOrvelGridOccupancy map;
   EXPECT_FALSE(map.IsAreaOccupied(0, 0, 5, 5)) << "an empty map is free";
