@@ -300,6 +300,7 @@ float TOrvelRenderTable::LayoutCaptions(uint8_t side, float top, float width, co
     if (caption->Css().CaptionSide != side) continue;
     caption->PlaceAndLayout(-Borders.Left, top + height, cb.WithWidth(width, 0), fc, false);
     height += caption->OuterHeight();
+    caption->ApplyRelativeOffset(cb);
   }
   return height;
 }

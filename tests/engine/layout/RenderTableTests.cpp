@@ -224,6 +224,9 @@ TEST(RenderTable, Layouts) {
       {"a relatively positioned row group moves its rows' cells",
        "<table><tbody id=g style='position: relative; left: 30px'><tr><td id=a>a</td></tr></tbody></table>", "",
        "a", "30 0 10 10"},
+      {"a relatively positioned caption moves by its offsets",
+       "<table><caption id=c style='position: relative; left: 5px; top: 2px'>c</caption><tr><td>a</td></tr></table>",
+       "", "c", "5 2 10 10"},
       {"a table height is shared among auto rows",
        "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
   };
