@@ -198,6 +198,9 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     float childX = 0;
     float avail = cb.InnerWidth.Value;
     float borderRight = 0;
+    // The room the box's auto margins share: for a box that keeps out of the floats' way, the band
+    // beside them.
+    float marginRoom = avail;
     if (avoidsFloats) {
       float borderLeft = 0;
       // A first child whose margins this box takes over starts at this box's top, which then moves
@@ -207,7 +210,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (collapseWithParent) moves = std::max(parentTop.Collapsed() - parentTopBefore.Collapsed(), 0.0f);
       borderBand(curY + oldTop + moves, borderLeft, borderRight);
       childX = borderLeft - child.Margins.Left;
-      if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
+      marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+      if (css.Width.IsKeyword()) avail = marginRoom;
     }
 
     // A table of automatic width is sized in the room first and laid out again at the width it
@@ -257,15 +261,23 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         if (bandTop != borderTop) {
           float borderLeft = 0;
           borderBand(bandTop, borderLeft, borderRight);
-          child.Pos.X += borderLeft - borderX;
-          child.Pos.Y += bandTop - borderTop;
+          marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
           curY = bandTop - newTop;
+          if (css.Width.IsKeyword() && !tableSizedFirst) {
+            // An automatic width is the band's where the box now stands, not the one it did not fit.
+            avail = marginRoom;
+            childX = borderLeft - child.Margins.Left;
+            used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+          } else {
+            child.Pos.X += borderLeft - borderX;
+            child.Pos.Y += bandTop - borderTop;
+          }
           if (collapseWithParent) parentTop = parentTopBefore;
         }
       }
     }
 
-    const float shift = child.ResolveAutoMargins(avail);
+    const float shift = child.ResolveAutoMargins(marginRoom);
     if (shift != 0) child.Pos.X += shift;
     // A box that keeps out of the floats' way needs them beside it.
     widest = std::max(widest, avoidsFloats ? childX + used : used);

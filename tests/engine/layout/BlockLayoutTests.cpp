@@ -858,6 +858,11 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
       // Beside the float the band bounds the box, negative margins or not; below it they count.
       {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
       {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
+      // Auto margins share the band beside the float, not the whole width.
+      {"overflow: hidden; height: 20px; width: 100px; margin: 0 auto", "450 0 100 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; width: 100px; margin-left: auto", "700 0 100 20", "0 20 800 10"},
+      // An automatic width too wide beside the float for its minimum is the width below it.
+      {"overflow: hidden; height: 20px; min-width: 700px", "0 50 800 20", "0 70 800 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=b></div><div id=n></div>"),
