@@ -154,6 +154,10 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     freeCross = cb.InnerWidth.Value - crossTotal;
   } else if (cb.Height.Kind != skAuto) {
     freeCross = cb.Height.Value - verticalSizing - crossTotal;
+  } else if (cb.MinHeight.Kind != skNone) {
+    // A height from the lines that a min-height makes taller: the lines share what it adds, as
+    // they share a height that is set.
+    freeCross = std::max(cb.MinHeight.Value - crossTotal, 0.0f);
   }
 
   uint8_t alignContent = css.AlignContent;

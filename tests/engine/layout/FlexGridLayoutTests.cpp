@@ -281,6 +281,31 @@ TEST(RenderFlex, PercentageGapsAreSharesOfTheContentBox) {
   }
 }
 
+// A row container whose height comes from its lines but whose min-height makes it taller hands
+// the lines what the min-height adds, as it does a height that is set: items centre and stretch in
+// it, and align-content places the lines in it.
+TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
+  struct Case {
+    const char* container;  // style of #c, 300 px wide, holding two items 80 px wide and 10 px high
+    const char* item;       // style of the second item
+    const char* second;     // its border box
+  };
+  const Case cases[] = {
+      {"min-height: 40px; align-items: center", "", "80 15 80 10"},
+      {"min-height: 40px", "height: auto", "80 0 80 40"},
+      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 25 80 10"},
+      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 20 250 10"},
+      {"min-height: 5px; align-items: center", "", "80 0 80 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container +
+                                        "'><p></p><p id=b style='" + c.item + "'></p></div>"),
+                         std::string(kFlexCss) + "#c { display: flex; width: 300px } p { width: 80px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.item;
+  }
+}
+
 TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   // The inner row's width in the outer one is what its items take after their min-width, not
   // their narrower text: the last button must end at the outer container's right edge.
