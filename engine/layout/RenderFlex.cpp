@@ -124,6 +124,15 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   }
 
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
+  if (!isRow && skipResolve && cb.MinHeight.Kind != skNone && Lines.size() == 1) {
+    // A column whose height comes from its items but whose min-height makes it taller: the items
+    // grow into what the min-height adds, and justify-content places them in it.
+    const TOrvelFlexLine& line = *Lines.front();
+    if (line.MainSize < cb.MinHeight.Value) {
+      containerMain = cb.MinHeight.Value;
+      skipResolve = false;
+    }
+  }
 
   PreferredWidthValue = 0;
   float baseSizes = 0;

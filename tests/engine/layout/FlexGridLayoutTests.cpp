@@ -306,6 +306,31 @@ TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
   }
 }
 
+// A column whose height comes from its items but whose min-height makes it taller lets its items
+// grow into what the min-height adds and places them in it; taller items keep their sizes.
+TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
+  struct Case {
+    const char* container;  // style of #c, a column with min-height 50px holding #a and #b
+    const char* first;      // style of #a
+    const char* second;     // #b's border box
+  };
+  const Case cases[] = {
+      {"", "flex: 1", "0 40 80 10"},
+      {"justify-content: center", "", "0 25 80 10"},
+      {"justify-content: flex-end; gap: 5px", "", "0 40 80 10"},
+      {"", "height: 60px", "0 60 80 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" +
+                                        c.first + "'></p><p id=b></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; flex-direction: column; width: 200px; min-height: 50px }"
+                             "p { width: 80px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.first;
+  }
+}
+
 TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   // The inner row's width in the outer one is what its items take after their min-width, not
   // their narrower text: the last button must end at the outer container's right edge.
