@@ -132,6 +132,21 @@ float TOrvelFlexItem::LayoutHeightFor(float outerHeight) const {
   return outerHeight - box.Margins.Vertical() - sizing;
 }
 
+namespace {
+
+// A size an item is stretched to across its line, within its limits on that axis (the minimum wins);
+// a percentage limit counts where the size it is a share of is known.
+float WithinLimits(float size, const TOrvelCssLength& minimum, const TOrvelCssLength& maximum, const TOrvelSizeValue& of) {
+  const auto applies = [&of](const TOrvelCssLength& limit) {
+    return !limit.IsKeyword() && !(DependsOnPercent(limit) && of.Kind == skAuto);
+  };
+  if (applies(maximum)) size = std::min(size, maximum.ResolvePercent(of.Value));
+  if (applies(minimum)) size = std::max(size, minimum.ResolvePercent(of.Value));
+  return size;
+}
+
+}  // namespace
+
 void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb,
                            TOrvelFormattingContext* fc) {
   ApplyMainAutoMargins();
@@ -282,7 +297,8 @@ void TOrvelFlexItemRow::Stretch(const TOrvelFlexLine& line, const TOrvelContaini
   SetCrossPosition(line.CrossStart);
   if (!box.Css().Height.IsKeyword() || IsMeasuring(cb)) return;
   const float width = LayoutWidthFor(box.OuterWidth());
-  const float height = LayoutHeightFor(line.CrossSize);
+  const TOrvelCssProperties& css = box.Css();
+  const float height = WithinLimits(LayoutHeightFor(line.CrossSize), css.MinHeight, css.MaxHeight, cb.Height);
   box.PlaceAndLayout(
       box.Pos.X - box.LeftInsets(), box.Pos.Y - box.TopInsets(),
       cb.WithWidthHeight(width, height, TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight), fc,
@@ -396,8 +412,12 @@ void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelConta
   const int32_t mode = box.Css().Width.IsKeyword()
                            ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
                            : TOrvelContainingBlock::kExactHeight;
+  const TOrvelCssProperties& css = box.Css();
+  const float width = css.Width.IsKeyword()
+                          ? WithinLimits(LayoutWidthFor(line.CrossSize), css.MinWidth, css.MaxWidth, cb.InnerWidth)
+                          : LayoutWidthFor(line.CrossSize);
   box.PlaceAndLayout(line.CrossStart, box.Pos.Y - box.TopInsets(),
-                     cb.WithWidthHeight(LayoutWidthFor(line.CrossSize), LayoutHeightFor(MainSize), mode), fc, false);
+                     cb.WithWidthHeight(width, LayoutHeightFor(MainSize), mode), fc, false);
   ApplyMainAutoMargins();
 }
 

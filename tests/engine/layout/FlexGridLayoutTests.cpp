@@ -331,6 +331,30 @@ TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
   }
 }
 
+// An item stretched across its line keeps within its limits on that axis.
+TEST(RenderFlex, StretchedItemsKeepWithinTheirLimits) {
+  struct Case {
+    const char* container;  // style of #c, 300 px wide, holding #a and a 40 px high item
+    const char* item;       // style of #a
+    const char* box;        // its border box
+  };
+  const Case cases[] = {
+      {"", "max-height: 15px", "0 0 80 15"},
+      {"", "max-height: 15px; padding: 2px", "0 0 84 19"},
+      {"height: 60px", "max-height: 50%", "0 0 80 30"},
+      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 100 10"},
+      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 400 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" +
+                                        c.item + "'></p><p style='height: 40px'></p></div>"),
+                         std::string(kFlexCss) + "#c { display: flex; width: 300px } p { width: 80px }"
+                                                 "#c[style*=column] p { width: auto }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.box) << c.container << " / " << c.item;
+  }
+}
+
 TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   // The inner row's width in the outer one is what its items take after their min-width, not
   // their narrower text: the last button must end at the outer container's right edge.
