@@ -953,7 +953,7 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
 TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
   // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
   // last line in flow, passing empty blocks and floats; a last block that clips its overflow
-  // leaves it on the bottom of its margin box.
+  // gives the bottom of its own margin box instead, whatever follows it.
   struct Case {
     const char* inside;
     const char* line;  // #w, one line high
@@ -963,6 +963,12 @@ TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
       {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
       {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
       {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+      {"<span class=bl style='overflow: hidden; height: 30px; margin-bottom: 7px'>y</span>"
+       "<span class=bl style='height: 20px'></span>",
+       "0 0 800 57"},
+      {"<span class=bl style='float: left; width: 10px; height: 20px'></span>"
+       "<span class=bl style='overflow: hidden'>y</span>",
+       "0 0 800 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),
