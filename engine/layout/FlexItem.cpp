@@ -136,7 +136,8 @@ namespace {
 
 // A size an item is stretched to across its line, within its limits on that axis (the minimum wins);
 // a percentage limit counts where the size it is a share of is known.
-float WithinLimits(float size, const TOrvelCssLength& minimum, const TOrvelCssLength& maximum, const TOrvelSizeValue& of) {
+float WithinLimits(float size, const TOrvelCssLength& minimum, const TOrvelCssLength& maximum,
+                   const TOrvelSizeValue& of) {
   const auto applies = [&of](const TOrvelCssLength& limit) {
     return !limit.IsKeyword() && !(DependsOnPercent(limit) && of.Kind == skAuto);
   };

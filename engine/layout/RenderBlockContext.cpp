@@ -393,8 +393,8 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 
 float TOrvelRenderBlockContext::LastBaseline() {
   // The last line in flow gives the baseline: empty blocks after it do not count, and a box that
-  // clips its overflow gives its margin box's bottom for its lines. Without one the box sits on the bottom of its margin box, as
-  // a box of inline content without lines does.
+  // clips its overflow gives its margin box's bottom for its lines. Without one the box sits on the
+  // bottom of its margin box, as a box of inline content without lines does.
   float baseline = 0;
   return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }

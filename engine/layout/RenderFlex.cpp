@@ -49,7 +49,8 @@ std::vector<std::unique_ptr<TOrvelFlexLine>> TOrvelRenderFlex::BuildFlexLines(co
   const TOrvelCssProperties& css = Css();
   const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
   const bool isReverse = css.FlexDirection == (isRow ? fdRowReverse : fdColumnReverse);
-  const float gap = FlexGap(isRow ? css.ColumnGap : css.RowGap, isRow, cb, BoxSizingTopInset() + BoxSizingBottomInset());
+  const float gap =
+      FlexGap(isRow ? css.ColumnGap : css.RowGap, isRow, cb, BoxSizingTopInset() + BoxSizingBottomInset());
 
   std::vector<std::unique_ptr<TOrvelFlexItem>> items;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {

@@ -298,8 +298,8 @@ TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
       {"min-height: 5px; align-items: center", "", "80 0 80 10"},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container +
-                                        "'><p></p><p id=b style='" + c.item + "'></p></div>"),
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p></p><p id=b style='" +
+                                        c.item + "'></p></div>"),
                          std::string(kFlexCss) + "#c { display: flex; width: 300px } p { width: 80px; height: 10px }");
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.item;
@@ -321,8 +321,8 @@ TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
       {"", "height: 60px", "0 60 80 10"},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" +
-                                        c.first + "'></p><p id=b></p></div>"),
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.first +
+                                        "'></p><p id=b></p></div>"),
                          std::string(kFlexCss) +
                              "#c { display: flex; flex-direction: column; width: 200px; min-height: 50px }"
                              "p { width: 80px; height: 10px }");
@@ -346,10 +346,11 @@ TEST(RenderFlex, StretchedItemsKeepWithinTheirLimits) {
       {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 400 10"},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" +
-                                        c.item + "'></p><p style='height: 40px'></p></div>"),
-                         std::string(kFlexCss) + "#c { display: flex; width: 300px } p { width: 80px }"
-                                                 "#c[style*=column] p { width: auto }");
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.item +
+                                        "'></p><p style='height: 40px'></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; width: 300px } p { width: 80px }"
+                             "#c[style*=column] p { width: auto }");
     page.Layout();
     EXPECT_EQ(page.Box("a"), c.box) << c.container << " / " << c.item;
   }
@@ -601,11 +602,12 @@ TEST(RenderGrid, PlacesItems) {
 // An absolutely positioned child of a grid takes no area, so the items after it take the areas it
 // would have taken; until its offsets place it, it stands at the start of the grid's padding box.
 TEST(RenderGrid, AbsolutelyPositionedChildrenTakeNoArea) {
-  TLayoutTestPage page(LayoutTestHtml("<div id=g><p id=a></p><p id=p style='position: absolute; width: 5px'></p>"
-                                      "<p id=b></p><p id=q style='position: absolute; left: 3px; width: 5px'></p></div>"),
-                       std::string(kFlexCss) +
-                           "#g { display: grid; grid-template-columns: 20px 30px; padding: 4px 6px; position: relative }"
-                           "p { height: 10px }");
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=g><p id=a></p><p id=p style='position: absolute; width: 5px'></p>"
+                     "<p id=b></p><p id=q style='position: absolute; left: 3px; width: 5px'></p></div>"),
+      std::string(kFlexCss) +
+          "#g { display: grid; grid-template-columns: 20px 30px; padding: 4px 6px; position: relative }"
+          "p { height: 10px }");
   page.Layout();
   EXPECT_EQ(page.Box("b"), "26 4 30 10") << "beside #a in the first row";
   EXPECT_EQ(page.Box("g"), "0 0 800 18") << "one row";

@@ -220,8 +220,8 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
     float width;        // #a's border box width
   };
   const Case cases[] = {
-      {"fr columns", "", "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>",
-       80},
+      {"fr columns", "",
+       "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>", 80},
       {"percentage columns", "",
        "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bb</div></div>", 60},
       {"flex items of no base size", "",
@@ -234,17 +234,16 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
       {"a minimum width wins", "right: 50px; min-width: 120px",
        "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>", 120},
       {"a maximum width bounds", "left: 10px; max-width: 60px",
-       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>",
-       60},
+       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>", 60},
       {"percentage paddings count from the containing block", "left: 10%; padding: 0 5%",
        "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bbbbbbbb</div></div>", 160},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=cb><div id=a style='") + c.style + "'>" + c.html +
-                                        "</div></div>"),
-                         std::string(kFont) +
-                             "#cb { position: relative; width: 400px; height: 100px } "
-                             "#a { position: absolute; top: 0 }");
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=cb><div id=a style='") + c.style + "'>" + c.html + "</div></div>"),
+        std::string(kFont) +
+            "#cb { position: relative; width: 400px; height: 100px } "
+            "#a { position: absolute; top: 0 }");
     page.Layout();
     const std::optional<TOrvelPosition> box = ElementPageBox(*page.Element("a"));
     ASSERT_TRUE(box.has_value()) << c.name;

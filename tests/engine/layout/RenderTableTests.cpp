@@ -222,8 +222,8 @@ TEST(RenderTable, Layouts) {
        "<td>c</td></tr></table>",
        "", "r", "20 14 20 10"},
       {"a relatively positioned row group moves its rows' cells",
-       "<table><tbody id=g style='position: relative; left: 30px'><tr><td id=a>a</td></tr></tbody></table>", "",
-       "a", "30 0 10 10"},
+       "<table><tbody id=g style='position: relative; left: 30px'><tr><td id=a>a</td></tr></tbody></table>", "", "a",
+       "30 0 10 10"},
       {"a relatively positioned caption moves by its offsets",
        "<table><caption id=c style='position: relative; left: 5px; top: 2px'>c</caption><tr><td>a</td></tr></table>",
        "", "c", "5 2 10 10"},
@@ -303,17 +303,26 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
     const char* expected;  // its border box
   };
   const Case cases[] = {
-      {"the first column has a width", "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
-       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>", "s", "0 10 140 10"},
-      {"... the column beside it takes the rest", "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
-       "<tr><td colspan=2>aaaa bbbb cccc</td></tr>", "b", "50 0 90 10"},
-      {"the last column has a width", "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
-       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>", "s", "0 10 140 10"},
+      {"the first column has a width",
+       "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 140 10"},
+      {"... the column beside it takes the rest",
+       "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
+       "<tr><td colspan=2>aaaa bbbb cccc</td></tr>",
+       "b", "50 0 90 10"},
+      {"the last column has a width",
+       "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 140 10"},
       {"a percentage column beside an auto one: the auto column takes the excess",
        "<tr><td style='width: 25%'>a</td><td id=b>b</td><td>c</td></tr>"
-       "<tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td><td>e</td></tr>", "b", "100 0 285 10"},
-      {"the spanning cell's own width holds", "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
-       "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>", "s", "0 10 100 20"},
+       "<tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td><td>e</td></tr>",
+       "b", "100 0 285 10"},
+      {"the spanning cell's own width holds",
+       "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 100 20"},
   };
   for (const Case& c : cases) {
     TDocumentPage page(std::string("<div style='width: 400px'><table id=t style='width: ") +
