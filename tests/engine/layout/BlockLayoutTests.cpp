@@ -875,6 +875,30 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   }
 }
 
+// A block that reaches out of its formatting context root's content box by a negative margin starts
+// its lines at its own edge: the root's edge is no float. So a box that shrinks to fit (a float, a
+// table cell) measures the text that far in too.
+TEST(BlockContext, LinesStartAtTheEdgeOfABlockWithANegativeMargin) {
+  struct Case {
+    const char* root;     // style of #r, the root holding #b (margin-left -5px) and its text #t
+    const char* text;     // #t's border box
+    const char* rootBox;  // #r's border box
+  };
+  const Case cases[] = {
+      {"overflow: hidden; margin-left: 20px; width: 200px", "15 0 30 10", "20 0 200 10"},
+      {"float: left; margin-left: 20px", "15 0 30 10", "20 0 25 10"},
+      {"display: table-cell; padding-left: 20px", "15 0 30 10", "0 0 45 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=r style='") + c.root +
+                                        "'><div id=b style='margin-left: -5px'><span id=t>neg</span></div></div>"),
+                         "body { margin: 0; font-size: 10px; line-height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("t"), c.text) << c.root;
+    EXPECT_EQ(page.Box("r"), c.rootBox) << c.root;
+  }
+}
+
 TEST(BlockContext, AFirstChildRootAvoidsTheFloatsWhereItsCollapsedMarginPutsIt) {
   // #a's 20 px margin collapses with its parent's 10: the parent, and #a with it, start 20 px down,
   // where the 20 px float ends, so #a takes the whole width, as in the browser.
