@@ -87,9 +87,11 @@ void TOrvelFormattingContext::AddToBands(TStoredFloat& stored) {
     change.Band = i;
     change.LeftEdge = band.LeftEdge;
     change.RightEdge = band.RightEdge;
+    change.HasLeft = band.HasLeft;
     change.HasRight = band.HasRight;
     if (left) {
       band.LeftEdge = std::max(band.LeftEdge, box.Position.Right());
+      band.HasLeft = true;
     } else {
       band.RightEdge = band.HasRight ? std::min(band.RightEdge, box.Position.X) : box.Position.X;
       band.HasRight = true;
@@ -134,6 +136,7 @@ void TOrvelFormattingContext::RemoveFloatsAfter(size_t mark) {
       TBand& band = FBands[change.Band];
       band.LeftEdge = change.LeftEdge;
       band.RightEdge = change.RightEdge;
+      band.HasLeft = change.HasLeft;
       band.HasRight = change.HasRight;
       if (change.WidthsAdded) {
         band.Widths.pop_back();
@@ -168,9 +171,11 @@ const TOrvelFormattingContext::TBand* TOrvelFormattingContext::BandAt(float absY
 }
 
 float TOrvelFormattingContext::LineLeft(float y) {
+  // Without a left float beside it a line starts at the box's own edge, also where the box reaches
+  // out of the root's content box by a negative margin.
   const TBand* band = BandAt(y + FOffsetY);
-  const float edge = band != nullptr ? band->LeftEdge : 0;
-  return std::max(edge - FOffsetX, 0.0f);
+  if (band == nullptr || !band->HasLeft) return 0;
+  return std::max(band->LeftEdge - FOffsetX, 0.0f);
 }
 
 float TOrvelFormattingContext::LineRight(float y, float width) {
@@ -187,7 +192,7 @@ float TOrvelFormattingContext::FindBandTop(float y, float neededWidth, float wid
   if (band == FBands.end()) return y;
   for (; band != FBands.end(); ++band) {
     ++OrvelWork.FloatScans;
-    const float left = std::max(band->LeftEdge - FOffsetX, 0.0f);
+    const float left = band->HasLeft ? std::max(band->LeftEdge - FOffsetX, 0.0f) : 0.0f;
     const float right =
         band->HasRight ? std::max(std::min(width + FOffsetX, band->RightEdge) - FOffsetX, 0.0f) : std::max(width, 0.0f);
     if (right - left >= neededWidth) return band->Y - FOffsetY;

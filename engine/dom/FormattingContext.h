@@ -103,6 +103,7 @@ class TOrvelFormattingContext {
     float Y = 0;
     float LeftEdge = 0;     // the largest right edge of the left floats covering it, at least 0
     float RightEdge = 0;    // the smallest left edge of the right floats covering it
+    bool HasLeft = false;   // a left float covers it
     bool HasRight = false;  // a right float covers it
     std::vector<TDepthWidths> Widths;
   };
@@ -122,6 +123,7 @@ class TOrvelFormattingContext {
     size_t Band = 0;
     float LeftEdge = 0;
     float RightEdge = 0;
+    bool HasLeft = false;
     bool HasRight = false;
     bool WidthsAdded = false;  // the band had no widths of the float's depth
     size_t WidthsIndex = 0;    // else their index and what they held

@@ -535,23 +535,32 @@ float TOrvelRenderItem::ResolveAutoMargins(float availableWidth) {
 }
 
 void TOrvelRenderItem::ApplyRelativeOffset(const TOrvelContainingBlock& cb) {
+  if (RelativeApplied || Css().Position != posRelative) return;
+  const TOrvelPoint offset = RelativeOffset(cb);
+  Pos.X += offset.X;
+  Pos.Y += offset.Y;
+  RelativeApplied = true;
+}
+
+TOrvelPoint TOrvelRenderItem::RelativeOffset(const TOrvelContainingBlock& cb) const {
   const TOrvelCssProperties& css = Css();
-  if (RelativeApplied || css.Position != posRelative) return;
+  TOrvelPoint offset;
+  if (css.Position != posRelative) return offset;
   if (!css.Left.IsKeyword()) {
-    Pos.X += css.Left.ResolvePercent(cb.Width.Value);
+    offset.X = css.Left.ResolvePercent(cb.Width.Value);
   } else if (!css.Right.IsKeyword()) {
-    Pos.X -= css.Right.ResolvePercent(cb.Width.Value);
+    offset.X = -css.Right.ResolvePercent(cb.Width.Value);
   }
   // A percentage of a height that depends on the content counts as auto.
-  const auto isAuto = [&cb](const TOrvelCssLength& offset) {
-    return offset.IsKeyword() || (cb.Height.Kind == skAuto && DependsOnPercent(offset));
+  const auto isAuto = [&cb](const TOrvelCssLength& length) {
+    return length.IsKeyword() || (cb.Height.Kind == skAuto && DependsOnPercent(length));
   };
   if (!isAuto(css.Top)) {
-    Pos.Y += css.Top.ResolvePercent(cb.Height.Value);
+    offset.Y = css.Top.ResolvePercent(cb.Height.Value);
   } else if (!isAuto(css.Bottom)) {
-    Pos.Y -= css.Bottom.ResolvePercent(cb.Height.Value);
+    offset.Y = -css.Bottom.ResolvePercent(cb.Height.Value);
   }
-  RelativeApplied = true;
+  return offset;
 }
 
 float TOrvelRenderItem::Layout(float /*x*/, float /*y*/, const TOrvelContainingBlock& /*cb*/,

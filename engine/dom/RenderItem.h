@@ -221,6 +221,8 @@ class TOrvelRenderItem {
   float ResolveAutoMargins(float availableWidth);
   // Shifts a relatively positioned box by its offsets, once per layout.
   void ApplyRelativeOffset(const TOrvelContainingBlock& cb);
+  // The shift of a relatively positioned box in cb; (0, 0) for any other box.
+  TOrvelPoint RelativeOffset(const TOrvelContainingBlock& cb) const;
 
   // --- Positioned boxes (RenderItemPositioned.cpp) ---
 

@@ -4,6 +4,8 @@
 // changed. Relatively positioned boxes are registered too, for painting in z-index order; the normal
 // flow already moved them.
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
@@ -111,6 +113,15 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
     return;
   }
   outer = sizeSet ? clamped(axis.Size.ResolvePercent(cb), cb) : laidOut;
+  if (!sizeSet && !axis.Horizontal && !axis.Replaced) {
+    // A height from the content meets its limits again here: a percentage limit is a share of the
+    // containing block's height, which the layout in the flow did not know. (Limits in px hold
+    // already.) The minimum wins.
+    float content = outer - axis.Insets();
+    if (!axis.MaxSize.IsKeyword()) content = std::min(content, axis.MaxSize.ResolvePercent(cb) - axis.Sizing);
+    if (!axis.MinSize.IsKeyword()) content = std::max(content, axis.MinSize.ResolvePercent(cb) - axis.Sizing);
+    outer = std::max(content, 0.0f) + axis.Insets();
+  }
   if (startSet) {
     start = startOffset;
   } else if (endSet) {
@@ -244,6 +255,24 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
   const TOrvelPosition viewport = host != nullptr ? host->GetViewport() : TOrvelPosition();
   const bool paddingBoxBlock = Parent != nullptr || Css().Position != posStatic;
 
+  // An inline box holds its place only through its line fragments: the containing block it makes
+  // runs from the top left of its padding box on its first line to the bottom right on its last
+  // (no width when that lies further left), in the coordinates its content counts from.
+  std::optional<TOrvelPosition> inlineBlock;
+  if (paddingBoxBlock && Css().Display == dispInline) {
+    std::vector<TOrvelPosition> fragments;
+    GetFragmentRects(fragments);
+    if (!fragments.empty()) {
+      const TOrvelPosition& first = fragments.front();
+      const TOrvelPosition& last = fragments.back();
+      const float left = first.X + Margins.Left + Borders.Left - Pos.X;
+      const float top = first.Y + Margins.Top + Borders.Top - Pos.Y;
+      const float right = last.X + last.Width - Margins.Right - Borders.Right - Pos.X;
+      const float bottom = last.Y + last.Height - Margins.Bottom - Borders.Bottom - Pos.Y;
+      inlineBlock = TOrvelPosition::Create(left, top, std::max(right - left, 0.0f), std::max(bottom - top, 0.0f));
+    }
+  }
+
   const TOrvelRenderItem* offsetParent = nullptr;
   bool offsetFixed = false;
   TOrvelPoint parentOffset;
@@ -254,7 +283,10 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
     if (css.Display != dispNone && ((absolute && mode != 2) || (fixed && mode != 1))) {
       float cbWidth = viewport.Width;
       float cbHeight = viewport.Height;
-      if (absolute && paddingBoxBlock) {
+      if (absolute && inlineBlock) {
+        cbWidth = inlineBlock->Width;
+        cbHeight = inlineBlock->Height;
+      } else if (absolute && paddingBoxBlock) {
         cbWidth = Paddings.Horizontal() + Pos.Width;
         cbHeight = Paddings.Vertical() + Pos.Height;
       }
@@ -266,6 +298,11 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         offsetParent = item->Parent;
         offsetFixed = fixed;
         parentOffset = ContainingBlockOffset(*item);
+        if (absolute && inlineBlock) {
+          // Counted from the fragments' padding box, not from the box's own paddings.
+          parentOffset.X -= Paddings.Left + inlineBlock->X;
+          parentOffset.Y -= Paddings.Top + inlineBlock->Y;
+        }
       }
       const TOrvelPoint offset = parentOffset;
       // The static position is where the normal flow put the margin box. Percentages of margins and

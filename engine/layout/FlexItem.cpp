@@ -132,6 +132,22 @@ float TOrvelFlexItem::LayoutHeightFor(float outerHeight) const {
   return outerHeight - box.Margins.Vertical() - sizing;
 }
 
+namespace {
+
+// A size an item is stretched to across its line, within its limits on that axis (the minimum wins);
+// a percentage limit counts where the size it is a share of is known.
+float WithinLimits(float size, const TOrvelCssLength& minimum, const TOrvelCssLength& maximum,
+                   const TOrvelSizeValue& of) {
+  const auto applies = [&of](const TOrvelCssLength& limit) {
+    return !limit.IsKeyword() && !(DependsOnPercent(limit) && of.Kind == skAuto);
+  };
+  if (applies(maximum)) size = std::min(size, maximum.ResolvePercent(of.Value));
+  if (applies(minimum)) size = std::max(size, minimum.ResolvePercent(of.Value));
+  return size;
+}
+
+}  // namespace
+
 void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb,
                            TOrvelFormattingContext* fc) {
   ApplyMainAutoMargins();
@@ -282,7 +298,8 @@ void TOrvelFlexItemRow::Stretch(const TOrvelFlexLine& line, const TOrvelContaini
   SetCrossPosition(line.CrossStart);
   if (!box.Css().Height.IsKeyword() || IsMeasuring(cb)) return;
   const float width = LayoutWidthFor(box.OuterWidth());
-  const float height = LayoutHeightFor(line.CrossSize);
+  const TOrvelCssProperties& css = box.Css();
+  const float height = WithinLimits(LayoutHeightFor(line.CrossSize), css.MinHeight, css.MaxHeight, cb.Height);
   box.PlaceAndLayout(
       box.Pos.X - box.LeftInsets(), box.Pos.Y - box.TopInsets(),
       cb.WithWidthHeight(width, height, TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight), fc,
@@ -396,8 +413,12 @@ void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelConta
   const int32_t mode = box.Css().Width.IsKeyword()
                            ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
                            : TOrvelContainingBlock::kExactHeight;
+  const TOrvelCssProperties& css = box.Css();
+  const float width = css.Width.IsKeyword()
+                          ? WithinLimits(LayoutWidthFor(line.CrossSize), css.MinWidth, css.MaxWidth, cb.InnerWidth)
+                          : LayoutWidthFor(line.CrossSize);
   box.PlaceAndLayout(line.CrossStart, box.Pos.Y - box.TopInsets(),
-                     cb.WithWidthHeight(LayoutWidthFor(line.CrossSize), LayoutHeightFor(MainSize), mode), fc, false);
+                     cb.WithWidthHeight(width, LayoutHeightFor(MainSize), mode), fc, false);
   ApplyMainAutoMargins();
 }
 
@@ -603,11 +624,16 @@ bool TOrvelFlexLine::DistributeAutoMargins(float free) {
   // The rest goes out in whole pixels, one per margin per pass, so the margins may together exceed
   // the free space by less than 1 px. The passes in which every margin gets its pixel are counted
   // at once rather than run one by one (a wide container would take as many passes as pixels).
+  // The line's main size leaves these pixels out; the item's takes them, for a column item's
+  // height is its main size less its margins and would otherwise lose what the margins gained.
   while (free >= static_cast<float>(margins) + 1) {
     const float passes = std::floor((free - 1) / static_cast<float>(margins));
     for (const auto& item : Items) {
-      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin})
-        if (!margin->IsDefault()) margin->Assign(margin->GetValue() + passes);
+      for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
+        if (margin->IsDefault()) continue;
+        margin->Assign(margin->GetValue() + passes);
+        item->MainSize += passes;
+      }
     }
     free -= passes * static_cast<float>(margins);
   }
@@ -617,6 +643,7 @@ bool TOrvelFlexLine::DistributeAutoMargins(float free) {
       for (TOrvelOptionalSingle* margin : {&item->MainStartMargin, &item->MainEndMargin}) {
         if (margin->IsDefault() || passEnded) continue;
         margin->Assign(margin->GetValue() + 1);
+        item->MainSize += 1;
         free -= 1;
         passEnded = free < 1;
       }

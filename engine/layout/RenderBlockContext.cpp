@@ -60,18 +60,21 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
 
 // The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
 // without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
-// clips its overflow keeps its lines to itself and leaves the block without a baseline (the browser
-// does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
+// clips its overflow keeps its lines to itself and gives the bottom of its margin box instead (the
+// browser does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
 // of its own. One walk answers both whether there is a line and where it is.
 bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
   for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
     TOrvelRenderItem& child = **it;
     const TOrvelCssProperties& css = child.Css();
     if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
-    if (css.Overflow != ovVisible) return false;
     float childBaseline = 0;
     bool found = true;
-    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
+    if (css.Overflow != ovVisible) {
+      // A box that clips its overflow keeps its lines to itself: the bottom of its margin box
+      // stands in for them, as in the browser.
+      childBaseline = child.OuterHeight();
+    } else if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
       found = !inlines->Lines.empty();
       if (found) childBaseline = child.LastBaseline();
     } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
@@ -198,6 +201,9 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     float childX = 0;
     float avail = cb.InnerWidth.Value;
     float borderRight = 0;
+    // The room the box's auto margins share: for a box that keeps out of the floats' way, the band
+    // beside them.
+    float marginRoom = avail;
     if (avoidsFloats) {
       float borderLeft = 0;
       // A first child whose margins this box takes over starts at this box's top, which then moves
@@ -207,7 +213,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (collapseWithParent) moves = std::max(parentTop.Collapsed() - parentTopBefore.Collapsed(), 0.0f);
       borderBand(curY + oldTop + moves, borderLeft, borderRight);
       childX = borderLeft - child.Margins.Left;
-      if (css.Width.IsKeyword()) avail = borderRight - borderLeft + child.Margins.Horizontal();
+      marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+      if (css.Width.IsKeyword()) avail = marginRoom;
     }
 
     // A table of automatic width is sized in the room first and laid out again at the width it
@@ -257,15 +264,23 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         if (bandTop != borderTop) {
           float borderLeft = 0;
           borderBand(bandTop, borderLeft, borderRight);
-          child.Pos.X += borderLeft - borderX;
-          child.Pos.Y += bandTop - borderTop;
+          marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
           curY = bandTop - newTop;
+          if (css.Width.IsKeyword() && !tableSizedFirst) {
+            // An automatic width is the band's where the box now stands, not the one it did not fit.
+            avail = marginRoom;
+            childX = borderLeft - child.Margins.Left;
+            used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+          } else {
+            child.Pos.X += borderLeft - borderX;
+            child.Pos.Y += bandTop - borderTop;
+          }
           if (collapseWithParent) parentTop = parentTopBefore;
         }
       }
     }
 
-    const float shift = child.ResolveAutoMargins(avail);
+    const float shift = child.ResolveAutoMargins(marginRoom);
     if (shift != 0) child.Pos.X += shift;
     // A box that keeps out of the floats' way needs them beside it.
     widest = std::max(widest, avoidsFloats ? childX + used : used);
@@ -377,9 +392,9 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  // The last line in flow gives the baseline: empty blocks after it and lines inside boxes that
-  // clip their overflow do not count. Without one the box sits on the bottom of its margin box, as
-  // a box of inline content without lines does.
+  // The last line in flow gives the baseline: empty blocks after it do not count, and a box that
+  // clips its overflow gives its margin box's bottom for its lines. Without one the box sits on the
+  // bottom of its margin box, as a box of inline content without lines does.
   float baseline = 0;
   return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }

@@ -169,7 +169,8 @@ void TOrvelRenderGrid::CollectItems() {
   for (size_t i = 0; i < Children.size(); ++i) {
     TOrvelRenderItem& child = *Children[i];
     const TOrvelCssProperties& css = child.Css();
-    if (css.Display == dispNone) continue;
+    // An absolutely positioned child takes no area: the positioned pass places it.
+    if (css.Display == dispNone || css.Position == posAbsolute || css.Position == posFixed) continue;
     auto item = std::make_unique<TOrvelGridItem>(&child, static_cast<int32_t>(i));
     item->Area.RowStart = AreaValue(css.GridRowStart);
     item->Area.RowEnd = AreaValue(css.GridRowEnd);
@@ -522,6 +523,27 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     if (item->RenderItem->OuterHeight() != h) layoutItem(*item, true);
   }
   CalcItemAreas();
+  // Relatively positioned items move by their offsets from the places their areas gave them, which
+  // were just set anew; an item's area is the block its percentages count from.
+  columnSpans.Forget();
+  rowSpans.Forget();
+  for (const std::unique_ptr<TOrvelGridItem>& item : Items) {
+    TOrvelRenderItem& box = *item->RenderItem;
+    if (box.Css().Position != posRelative) continue;
+    const TOrvelGridArea& area = item->Area;
+    TOrvelContainingBlock areaBlock;
+    areaBlock.Width = TOrvelSizeValue::Create(columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap), skAbsolute);
+    areaBlock.Height = TOrvelSizeValue::Create(rowSpans.Get(area.RowStart, area.RowEnd, rowGap), skAbsolute);
+    box.RelativeApplied = false;
+    box.ApplyRelativeOffset(areaBlock);
+  }
+  // Absolutely positioned children stand, until the positioned pass places them, where a lone item
+  // of an area as large as the padding box would: at its start.
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const uint8_t position = child->Css().Position;
+    if ((position == posAbsolute || position == posFixed) && child->Css().Display != dispNone)
+      child->PlaceAndLayout(-Paddings.Left, -Paddings.Top, cb, fc, false);
+  }
 
   Pos.Height = RowTracks.empty() ? 0 : RowTracks.back().Offset + RowTracks.back().BaseSize;
   return ColumnTracks.empty() ? 0 : ColumnTracks.back().Offset + ColumnTracks.back().BaseSize;

@@ -141,6 +141,41 @@ bool LocalPoint(const TOrvelRenderItem& box, float x, float y, float& lx, float&
   return true;
 }
 
+// Relatively positioned row groups, rows and cells move by their offsets against the table's
+// content box. Rows and row groups are transparent for positions (a cell counts from the table),
+// so a group's offset moves its rows and their cells too, and a row's its cells.
+void ShiftRelativeParts(TOrvelTableGrid& grid, const TOrvelRenderItemList& children, const TOrvelContainingBlock& cb) {
+  const auto shift = [](TOrvelRenderItem& box, TOrvelPoint by) {
+    box.Pos.X += by.X;
+    box.Pos.Y += by.Y;
+    box.RelativeApplied = true;
+  };
+  // The offsets a box's own and its row group's positions give it.
+  const auto rowOffset = [&cb](const TOrvelRenderItem& row) {
+    TOrvelPoint offset = row.RelativeOffset(cb);
+    if (row.Parent != nullptr && IsRowGroupDisplay(row.Parent->Css().Display)) {
+      const TOrvelPoint group = row.Parent->RelativeOffset(cb);
+      offset.X += group.X;
+      offset.Y += group.Y;
+    }
+    return offset;
+  };
+  const auto rows = grid.Rows();
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelPoint offset = cell.RenderItem->RelativeOffset(cb);
+    if (const TOrvelRenderItem* row = rows[cell.Row].RenderItem) {
+      const TOrvelPoint around = rowOffset(*row);
+      offset.X += around.X;
+      offset.Y += around.Y;
+    }
+    shift(*cell.RenderItem, offset);
+  }
+  for (const TOrvelTableRow& row : rows)
+    if (row.RenderItem != nullptr) shift(*row.RenderItem, rowOffset(*row.RenderItem));
+  for (const std::unique_ptr<TOrvelRenderItem>& child : children)
+    if (IsRowGroupDisplay(child->Css().Display)) shift(*child, child->RelativeOffset(cb));
+}
+
 }  // namespace
 
 TOrvelRenderTable::TOrvelRenderTable(TOrvelElement* element) : TOrvelRenderItem(element) {}
@@ -265,6 +300,7 @@ float TOrvelRenderTable::LayoutCaptions(uint8_t side, float top, float width, co
     if (caption->Css().CaptionSide != side) continue;
     caption->PlaceAndLayout(-Borders.Left, top + height, cb.WithWidth(width, 0), fc, false);
     height += caption->OuterHeight();
+    caption->ApplyRelativeOffset(cb);
   }
   return height;
 }
@@ -304,9 +340,11 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
-    } else if (IsFixedLength(cell.CssWidth) || IsFixedLength(columnWidth)) {
+    } else if (IsFixedLength(cell.CssWidth) || (cell.ColSpan <= 1 && IsFixedLength(columnWidth))) {
       // The cell's own width counts its content box unless box-sizing says otherwise; a width its
-      // column has from elsewhere is the cell's outer width.
+      // column has from elsewhere is the cell's outer width. A cell spanning columns is measured
+      // for its content when only its first column has a width: that width is one column's share
+      // of it, not the room it takes.
       float width = 0;
       if (IsFixedLength(cell.CssWidth)) {
         width = cell.CssWidth.ResolvePercent(out.Width.Value);
@@ -448,6 +486,8 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     child->Pos = firstRow->Pos;
     child->Pos.Height = lastRow->Pos.Bottom() - firstRow->Pos.Y;
   }
+
+  if (!measuring) ShiftRelativeParts(grid, Children, out);
 
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();

@@ -858,6 +858,11 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
       // Beside the float the band bounds the box, negative margins or not; below it they count.
       {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
       {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
+      // Auto margins share the band beside the float, not the whole width.
+      {"overflow: hidden; height: 20px; width: 100px; margin: 0 auto", "450 0 100 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; width: 100px; margin-left: auto", "700 0 100 20", "0 20 800 10"},
+      // An automatic width too wide beside the float for its minimum is the width below it.
+      {"overflow: hidden; height: 20px; min-width: 700px", "0 50 800 20", "0 70 800 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=f></div><div id=b></div><div id=n></div>"),
@@ -867,6 +872,30 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.box) << c.css;
     EXPECT_EQ(page.Box("n"), c.next) << c.css;
+  }
+}
+
+// A block that reaches out of its formatting context root's content box by a negative margin starts
+// its lines at its own edge: the root's edge is no float. So a box that shrinks to fit (a float, a
+// table cell) measures the text that far in too.
+TEST(BlockContext, LinesStartAtTheEdgeOfABlockWithANegativeMargin) {
+  struct Case {
+    const char* root;     // style of #r, the root holding #b (margin-left -5px) and its text #t
+    const char* text;     // #t's border box
+    const char* rootBox;  // #r's border box
+  };
+  const Case cases[] = {
+      {"overflow: hidden; margin-left: 20px; width: 200px", "15 0 30 10", "20 0 200 10"},
+      {"float: left; margin-left: 20px", "15 0 30 10", "20 0 25 10"},
+      {"display: table-cell; padding-left: 20px", "15 0 30 10", "0 0 45 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=r style='") + c.root +
+                                        "'><div id=b style='margin-left: -5px'><span id=t>neg</span></div></div>"),
+                         "body { margin: 0; font-size: 10px; line-height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("t"), c.text) << c.root;
+    EXPECT_EQ(page.Box("r"), c.rootBox) << c.root;
   }
 }
 
@@ -948,7 +977,7 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
 TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
   // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
   // last line in flow, passing empty blocks and floats; a last block that clips its overflow
-  // leaves it on the bottom of its margin box.
+  // gives the bottom of its own margin box instead, whatever follows it.
   struct Case {
     const char* inside;
     const char* line;  // #w, one line high
@@ -958,6 +987,12 @@ TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
       {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
       {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
       {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+      {"<span class=bl style='overflow: hidden; height: 30px; margin-bottom: 7px'>y</span>"
+       "<span class=bl style='height: 20px'></span>",
+       "0 0 800 57"},
+      {"<span class=bl style='float: left; width: 10px; height: 20px'></span>"
+       "<span class=bl style='overflow: hidden'>y</span>",
+       "0 0 800 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),

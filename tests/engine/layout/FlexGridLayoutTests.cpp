@@ -236,6 +236,126 @@ TEST(RenderFlex, AutoMarginsLeaveNothingToJustify) {
   EXPECT_EQ(page.Box("a"), "50 0 50 10");
 }
 
+// The whole pixels that auto margins take beyond their shares make a column item's margins larger,
+// never its box smaller: an item of a given height keeps it, whichever margins are auto.
+TEST(RenderFlex, ColumnItemsKeepTheirHeightsBesideAutoMargins) {
+  for (const char* style : {"margin-top: auto", "margin: auto 0", "margin-bottom: auto"}) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c><p id=a style='") + style +
+                                        "'></p><p id=b style='margin: auto'></p><p id=z></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; flex-direction: column; width: 200px; height: 80px }"
+                             "p { width: 50px; height: 10px }");
+    page.Layout();
+    for (const char* id : {"a", "b", "z"}) {
+      const std::string box = page.Box(id);
+      EXPECT_EQ(box.substr(box.size() - 5), "50 10") << style << ": #" << id << " " << box;
+    }
+  }
+}
+
+// A percentage gap is a share of the content box in the gap's own axis, and none where that size
+// comes from the content: a height of automatic size, or the width of a container that shrinks to
+// fit its items (measured without the gap, which then takes its share of the measured width).
+TEST(RenderFlex, PercentageGapsAreSharesOfTheContentBox) {
+  struct Case {
+    const char* container;  // style of #c, holding two items 80 px wide and 10 px high
+    const char* around;     // style of the box around it
+    const char* second;     // the second item's border box
+  };
+  const Case cases[] = {
+      {"display: flex; width: 300px; column-gap: 10%", "", "110 0 80 10"},
+      {"display: flex; width: 300px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px", "", "0 10 80 10"},
+      {"display: flex; width: 300px; height: 100px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px; "
+       "align-content: flex-start",
+       "", "0 20 80 10"},
+      {"display: flex; flex-direction: column; row-gap: 10%", "", "0 10 80 10"},
+      {"display: flex; flex-direction: column; height: 100px; row-gap: 10%", "", "0 20 80 10"},
+      {"display: flex; column-gap: 10%", "float: left", "88 0 72 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div style='") + c.around + "'><div id=c style='" + c.container +
+                                        "'><p></p><p id=b></p></div></div>"),
+                         std::string(kFlexCss) + "p { width: 80px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.second) << c.container << " in " << c.around;
+  }
+}
+
+// A row container whose height comes from its lines but whose min-height makes it taller hands
+// the lines what the min-height adds, as it does a height that is set: items centre and stretch in
+// it, and align-content places the lines in it.
+TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
+  struct Case {
+    const char* container;  // style of #c, 300 px wide, holding two items 80 px wide and 10 px high
+    const char* item;       // style of the second item
+    const char* second;     // its border box
+  };
+  const Case cases[] = {
+      {"min-height: 40px; align-items: center", "", "80 15 80 10"},
+      {"min-height: 40px", "height: auto", "80 0 80 40"},
+      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 25 80 10"},
+      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 20 250 10"},
+      {"min-height: 5px; align-items: center", "", "80 0 80 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p></p><p id=b style='" +
+                                        c.item + "'></p></div>"),
+                         std::string(kFlexCss) + "#c { display: flex; width: 300px } p { width: 80px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.item;
+  }
+}
+
+// A column whose height comes from its items but whose min-height makes it taller lets its items
+// grow into what the min-height adds and places them in it; taller items keep their sizes.
+TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
+  struct Case {
+    const char* container;  // style of #c, a column with min-height 50px holding #a and #b
+    const char* first;      // style of #a
+    const char* second;     // #b's border box
+  };
+  const Case cases[] = {
+      {"", "flex: 1", "0 40 80 10"},
+      {"justify-content: center", "", "0 25 80 10"},
+      {"justify-content: flex-end; gap: 5px", "", "0 40 80 10"},
+      {"", "height: 60px", "0 60 80 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.first +
+                                        "'></p><p id=b></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; flex-direction: column; width: 200px; min-height: 50px }"
+                             "p { width: 80px; height: 10px }");
+    page.Layout();
+    EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.first;
+  }
+}
+
+// An item stretched across its line keeps within its limits on that axis.
+TEST(RenderFlex, StretchedItemsKeepWithinTheirLimits) {
+  struct Case {
+    const char* container;  // style of #c, 300 px wide, holding #a and a 40 px high item
+    const char* item;       // style of #a
+    const char* box;        // its border box
+  };
+  const Case cases[] = {
+      {"", "max-height: 15px", "0 0 80 15"},
+      {"", "max-height: 15px; padding: 2px", "0 0 84 19"},
+      {"height: 60px", "max-height: 50%", "0 0 80 30"},
+      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 100 10"},
+      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 400 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.item +
+                                        "'></p><p style='height: 40px'></p></div>"),
+                         std::string(kFlexCss) +
+                             "#c { display: flex; width: 300px } p { width: 80px }"
+                             "#c[style*=column] p { width: auto }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.box) << c.container << " / " << c.item;
+  }
+}
+
 TEST(RenderFlex, ShrinkToFitRowHoldsItsItemsWithinTheirMinimumWidths) {
   // The inner row's width in the outer one is what its items take after their min-width, not
   // their narrower text: the last button must end at the outer container's right edge.
@@ -477,6 +597,37 @@ TEST(RenderGrid, PlacesItems) {
     page.Layout();
     EXPECT_EQ(Areas(page.Item("g")), c.expected) << c.name;
   }
+}
+
+// An absolutely positioned child of a grid takes no area, so the items after it take the areas it
+// would have taken; until its offsets place it, it stands at the start of the grid's padding box.
+TEST(RenderGrid, AbsolutelyPositionedChildrenTakeNoArea) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=g><p id=a></p><p id=p style='position: absolute; width: 5px'></p>"
+                     "<p id=b></p><p id=q style='position: absolute; left: 3px; width: 5px'></p></div>"),
+      std::string(kFlexCss) +
+          "#g { display: grid; grid-template-columns: 20px 30px; padding: 4px 6px; position: relative }"
+          "p { height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("b"), "26 4 30 10") << "beside #a in the first row";
+  EXPECT_EQ(page.Box("g"), "0 0 800 18") << "one row";
+  EXPECT_EQ(page.Box("p"), "0 0 5 10") << "static position: the padding box's start";
+  EXPECT_EQ(page.Box("q"), "3 0 5 10");
+}
+
+// A relatively positioned item moves by its offsets from the place its area gives it, percentages
+// counting from the area.
+TEST(RenderGrid, RelativelyPositionedItemsMoveFromTheirAreas) {
+  TLayoutTestPage page(
+      LayoutTestHtml("<div id=g><p id=a style='left: 5px; top: -2px'></p><p id=b style='left: 10%; top: 50%'></p>"
+                     "<p id=c style='right: 10px; bottom: 25%; position: static'></p></div>"),
+      std::string(kFlexCss) +
+          "#g { display: grid; grid-template-columns: 100px 200px; grid-template-rows: 40px 40px }"
+          "p { position: relative; height: 10px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("a"), "5 -2 100 10");
+  EXPECT_EQ(page.Box("b"), "120 20 200 10");
+  EXPECT_EQ(page.Box("c"), "0 40 100 10") << "a static item stays in its area";
 }
 
 TEST(RenderGrid, OccupancyMap) {

@@ -135,6 +135,69 @@ TEST(PositionedBoxes, ContainingBlockIsTheNearestPositionedAncestor) {
   EXPECT_EQ(root.Box("a"), "390 290 10 10");
 }
 
+// The percentage limits of a height from the content are shares of the containing block's height,
+// also where that height comes from the containing block's own content: it is known once the flow
+// is laid out.
+TEST(PositionedBoxes, PercentageLimitsOfAnAutoHeightCountFromTheContainingBlock) {
+  struct Case {
+    const char* css;       // of #a, at the top left of #cb (an auto height of 40 px, padding 5px)
+    const char* expected;  // its height
+  };
+  const Case cases[] = {
+      {"min-height: 100%", "50"},
+      {"min-height: 50%; padding: 5px", "35"},
+      {"min-height: 80%; padding: 5px; box-sizing: border-box", "40"},
+      {"max-height: 10%", "5"},
+      {"min-height: 10%", "20"},  // its two lines hold more
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=cb><div id=s></div><div id=a><p>a</p><p>b</p></div></div>"),
+                         std::string(kFont) +
+                             "#cb { position: relative; width: 300px; padding: 5px } #s { height: 40px } "
+                             "#a { position: absolute; left: 0; top: 0; width: 50px; " +
+                             c.css + " }");
+    page.Layout();
+    const std::string box = page.Box("a");
+    EXPECT_EQ(box.substr(box.rfind(' ') + 1), c.expected) << c.css << ": " << box;
+  }
+}
+
+// A relatively positioned inline box makes the containing block of the absolute boxes inside it from
+// its line fragments: from the top left of its padding box on its first line to the bottom right on
+// its last, no wider than nothing where that lies further left.
+TEST(PositionedBoxes, InlineBoxesMakeContainingBlocksOfTheirFragments) {
+  struct Case {
+    const char* text;      // "[" and "]" for the span's start and end, the absolute box at its end
+    const char* css;       // of the absolute box #a
+    const char* expected;  // its border box
+  };
+  const Case cases[] = {
+      // The span's padding box: 5 px of padding beside "bbbb" after "aaaa ", 2 px above and below.
+      {"aaaa [bbbb] cc", "left: 0; top: 0", "50 -2 10 10"},
+      {"aaaa [bbbb] cc", "right: 0; bottom: 0", "90 2 10 10"},
+      {"aaaa [bbbb] cc", "left: 0; right: 0; top: 50%; width: auto; height: 1px", "50 5 50 1"},
+      // Over two lines: from "dddd" at the end of the first to "ee" starting the second.
+      {"aaaa bbbb cc [dddd eeee]", "left: 0; top: 0", "130 -2 10 10"},
+      {"aaaa bbbb cc [dddd eeee]", "left: 0; right: 0; bottom: 0; width: auto; height: 1px", "130 21 0 1"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.text;
+    text.replace(text.find('['), 1, "<span id=s>");
+    text.replace(text.find(']'), 1, "<span id=a></span></span>");
+    TDocumentPage page("<div style='width: 200px'>" + text + "</div>",
+                       std::string(kFont) +
+                           "#s { position: relative; padding: 2px 5px } #a { position: absolute; width: 10px; "
+                           "height: 10px; " +
+                           c.css + " }");
+    const std::optional<TOrvelPosition> box = ElementPageBox(*page.Get("a"));
+    ASSERT_TRUE(box.has_value()) << c.text;
+    char text2[96];
+    std::snprintf(text2, sizeof text2, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
+                  static_cast<double>(box->Width), static_cast<double>(box->Height));
+    EXPECT_EQ(std::string(text2), c.expected) << c.text << " / " << c.css;
+  }
+}
+
 TEST(PositionedBoxes, AnAutoHeightFollowsTheContentAtTheNewWidth) {
   // Stretched narrower than its static width, its floats stack: three rows, not the one of the
   // static layout.
@@ -157,8 +220,8 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
     float width;        // #a's border box width
   };
   const Case cases[] = {
-      {"fr columns", "", "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>",
-       80},
+      {"fr columns", "",
+       "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>", 80},
       {"percentage columns", "",
        "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bb</div></div>", 60},
       {"flex items of no base size", "",
@@ -171,17 +234,16 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
       {"a minimum width wins", "right: 50px; min-width: 120px",
        "<div style='display: grid; grid-template-columns: 1fr 1fr'><div>aaaa</div><div>bb</div></div>", 120},
       {"a maximum width bounds", "left: 10px; max-width: 60px",
-       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>",
-       60},
+       "<div style='display: flex'><div style='flex: 1 1 0'>aaaa</div><div style='flex: 1 1 0'>bbbbbb</div></div>", 60},
       {"percentage paddings count from the containing block", "left: 10%; padding: 0 5%",
        "<div style='display: grid; grid-template-columns: 30% 70%'><div>aaaa</div><div>bbbbbbbb</div></div>", 160},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=cb><div id=a style='") + c.style + "'>" + c.html +
-                                        "</div></div>"),
-                         std::string(kFont) +
-                             "#cb { position: relative; width: 400px; height: 100px } "
-                             "#a { position: absolute; top: 0 }");
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=cb><div id=a style='") + c.style + "'>" + c.html + "</div></div>"),
+        std::string(kFont) +
+            "#cb { position: relative; width: 400px; height: 100px } "
+            "#a { position: absolute; top: 0 }");
     page.Layout();
     const std::optional<TOrvelPosition> box = ElementPageBox(*page.Element("a"));
     ASSERT_TRUE(box.has_value()) << c.name;

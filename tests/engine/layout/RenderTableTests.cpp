@@ -4,6 +4,8 @@
 // (every character 1 em wide, the content area 1 em high).
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -208,6 +210,23 @@ TEST(RenderTable, Layouts) {
        "", "s", "10 0 10 10"},
       {"rows without cells at the end add nothing to the grid height",
        "<table id=t><tr><td>a</td></tr><tr style='height: 50px'></tr></table>", "", "t", "0 0 10 10"},
+      {"a relatively positioned cell moves by its offsets",
+       "<table><tr><td id=a style='position: relative; left: 5px; top: 3px'>a</td><td>b</td></tr></table>", "", "a",
+       "5 3 10 10"},
+      {"a relatively positioned row moves with its cells",
+       "<table><tr><td>a</td></tr><tr id=r style='position: relative; left: 20px; top: 4px'><td>b</td>"
+       "<td id=c style='position: relative; right: 5px'>c</td></tr></table>",
+       "", "c", "25 14 10 10"},
+      {"... and the row's box with them",
+       "<table><tr><td>a</td></tr><tr id=r style='position: relative; left: 20px; top: 4px'><td>b</td>"
+       "<td>c</td></tr></table>",
+       "", "r", "20 14 20 10"},
+      {"a relatively positioned row group moves its rows' cells",
+       "<table><tbody id=g style='position: relative; left: 30px'><tr><td id=a>a</td></tr></tbody></table>", "", "a",
+       "30 0 10 10"},
+      {"a relatively positioned caption moves by its offsets",
+       "<table><caption id=c style='position: relative; left: 5px; top: 2px'>c</caption><tr><td>a</td></tr></table>",
+       "", "c", "5 2 10 10"},
       {"a table height is shared among auto rows",
        "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
   };
@@ -260,6 +279,57 @@ TEST(RenderTable, PercentageColumnsMeasuredForTheirContent) {
     page.Layout();
     EXPECT_EQ(page.Box("t"), c.table) << c.around << c.cells;
     EXPECT_EQ(page.Box("a"), c.first) << c.around << c.cells;
+  }
+}
+
+// The border box of a document's element as "x y w h".
+std::string DocumentBox(const TDocumentPage& page, std::string_view id) {
+  const std::optional<TOrvelPosition> box = ElementPageBox(*page.Get(id));
+  if (!box) return "none";
+  char text[96];
+  std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
+                static_cast<double>(box->Width), static_cast<double>(box->Height));
+  return text;
+}
+
+// A cell that spans columns is measured for its content whatever widths its columns have from
+// other cells: the width of its first column is that column's, not the cell's. Its own width
+// holds as it does for a cell of one column.
+TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
+  struct Case {
+    const char* name;
+    const char* rows;
+    const char* id;
+    const char* expected;  // its border box
+  };
+  const Case cases[] = {
+      {"the first column has a width",
+       "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 140 10"},
+      {"... the column beside it takes the rest",
+       "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
+       "<tr><td colspan=2>aaaa bbbb cccc</td></tr>",
+       "b", "50 0 90 10"},
+      {"the last column has a width",
+       "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 140 10"},
+      {"a percentage column beside an auto one: the auto column takes the excess",
+       "<tr><td style='width: 25%'>a</td><td id=b>b</td><td>c</td></tr>"
+       "<tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td><td>e</td></tr>",
+       "b", "100 0 285 10"},
+      {"the spanning cell's own width holds",
+       "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
+       "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>",
+       "s", "0 10 100 20"},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(std::string("<div style='width: 400px'><table id=t style='width: ") +
+                           (std::string(c.rows).find('%') != std::string::npos ? "100%" : "auto") + "'>" + c.rows +
+                           "</table></div>",
+                       std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
+    EXPECT_EQ(DocumentBox(page, c.id), c.expected) << c.name << "\n  " << c.rows;
   }
 }
 
