@@ -411,12 +411,14 @@ bool TOrvelTableGrid::IsColumnRange(int32_t first, int32_t last) const {
 }
 
 // Shares follow the columns' maxima whichever size grows; columns without maxima share equally.
-// A column of a length or percentage width keeps that width whatever its maxima say, so a share
-// given to it would be lost and the spanning cell's content crushed: while the range holds auto
-// columns, only those take shares.
+// A column of a length width keeps that width whatever its maxima say, so a share given to it
+// would be lost and the spanning cell's content crushed: while the range holds columns without a
+// length width, only those take shares.
 void TOrvelTableGrid::SpreadOverColumns(float amount, int32_t first, int32_t last, float TOrvelTableColumn::*size) {
   if (!IsColumnRange(first, last)) return;
-  const auto hasLength = [](const TOrvelTableColumn& column) { return !column.CssWidth.IsKeyword(); };
+  const auto hasLength = [](const TOrvelTableColumn& column) {
+    return !column.CssWidth.IsKeyword() && !IsPercent(column.CssWidth);
+  };
   bool onlyFlexible = false;
   for (int32_t i = first; i <= last && !onlyFlexible; ++i) onlyFlexible = !hasLength(FColumns[i]);
   const auto takesShare = [&](const TOrvelTableColumn& column) { return !onlyFlexible || !hasLength(column); };

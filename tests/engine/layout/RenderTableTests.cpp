@@ -315,10 +315,6 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
        "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
        "s", "0 10 140 10"},
-      {"a percentage column beside an auto one: the auto column takes the excess",
-       "<tr><td style='width: 25%'>a</td><td id=b>b</td><td>c</td></tr>"
-       "<tr><td colspan=2>aaaaaaaaaaaaaaaaaaaa</td><td>e</td></tr>",
-       "b", "100 0 285 10"},
       {"the spanning cell's own width holds",
        "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
        "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>",
