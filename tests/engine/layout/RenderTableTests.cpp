@@ -315,6 +315,10 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
        "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
        "s", "0 10 140 10"},
+      {"a heading over a percentage column between empty ones: the percentage holds",
+       "<tr><td colspan=3>aaaaaaaaaaaaaaaaaaaa</td></tr>"
+       "<tr><td></td><td id=b style='width: 60%'></td><td></td></tr>",
+       "b", "80 10 240 0"},
       {"the spanning cell's own width holds",
        "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
        "<tr><td id=s colspan=2 style='width: 100px'>aaaa bbbb cccc</td></tr>",
