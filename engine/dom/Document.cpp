@@ -43,13 +43,20 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
 
 TOrvelDocument::~TOrvelDocument() {
   ReleaseRenderTree(std::move(RootItem), RenderArena);
+  // No block is looked up again: the cache lets go of them all first, so that each goes with its
+  // last reader without a search of the cache.
+  StyleSharing.LetGoOfBlocks();
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
-  for (auto* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
-    for (std::unique_ptr<TOrvelElement>& node : *nodes) {
-      if (node != nullptr && node->InDocumentMemory()) node.release()->EndWithDocument();
+  for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
+    for (const TOrvelOwnedNode node : *nodes) {
+      if (node == nullptr) continue;
+      if (node->InDocumentMemory())
+        node->EndWithDocument();
+      else
+        delete node.Node;
     }
-    nodes->clear();
+    nodes->Forget();
   }
   NodeMemory.ReleaseAll();
   if (Container == nullptr) return;
@@ -162,7 +169,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
         // A child that the element refused, or took in without keeping (a script's or style's text),
         // leaves the document, so that no node outside the tree is ever found.
         if (dropped.size() == made.size())
-          Elements.resize(mark);
+          Elements.DeleteFrom(mark);
         else if (!dropped.empty())
           RemoveElements(dropped);
       }

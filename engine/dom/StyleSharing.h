@@ -45,6 +45,9 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // Keeps values for elements with equal values only (their inputs make no key).
   void KeepValues(const TOrvelValuesRef& values);
   size_t Size() const { return FBlocks.size(); }
+  // Lets go of every kept block at once (the cache empties): the blocks' readers that go afterwards
+  // free them without looking each up in the cache. For a document that goes as a whole.
+  void LetGoOfBlocks();
 
   // The one copy of a text that names an element's presentational declarations, and the one copy of
   // those declarations (declarations, moved in, the first time the name comes).
