@@ -151,6 +151,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
   switch (node.Kind) {
     case TOrvelHtmlNodeKind::nkElement: {
       TOrvelAttributeMap attributes;
+      attributes.reserve(node.Attributes.size());
       for (const TOrvelHtmlAttribute& attribute : node.Attributes)
         attributes.insert_or_assign(attribute.Name, attribute.Value);
       TOrvelElement* element = CreateElement(node.Name, attributes, node.Namespace);
@@ -218,6 +219,8 @@ TOrvelElement* TOrvelDocument::CreateElement(std::string_view tagName, const TOr
   if (Container != nullptr) element.reset(Container->CreateElement(tagName, attributes, this));
   if (element == nullptr) element = NewElementOfTag(tagName, attributes, ns);
   element->SetTagName(tagName);
+  if (TOrvelHtmlTag* tag = element->AsHtmlTag(); tag != nullptr && tag->GetAttributes().empty())
+    tag->ReserveAttributes(attributes.size());
   for (const auto& [name, value] : attributes) element->SetAttribute(name, value);
   return AddElement(std::move(element));
 }

@@ -56,6 +56,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
+  // Room for count attributes before they are set one by one.
+  void ReserveAttributes(size_t count) { Attributes.reserve(count); }
   const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
   const std::string* FindAttribute(std::string_view name) const;
