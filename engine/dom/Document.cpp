@@ -49,8 +49,7 @@ TOrvelDocument::~TOrvelDocument() {
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
   for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
-    for (const TOrvelOwnedNode node : *nodes) {
-      if (node == nullptr) continue;
+    for (const TOrvelOwnedNode node : *nodes) {  // never null (TOrvelNodeList::push_back)
       if (node->InDocumentMemory())
         node->EndWithDocument();
       else

@@ -100,8 +100,9 @@ class TOrvelNodeList {
   TOrvelNodeList(const TOrvelNodeList&) = delete;
   TOrvelNodeList& operator=(const TOrvelNodeList&) = delete;
 
-  // Takes the node; the list deletes it unless it moves on.
+  // Takes the node; the list deletes it unless it moves on. A list never holds null: null is not taken.
   void push_back(std::unique_ptr<TOrvelElement> node) {
+    if (node == nullptr) return;
     // Room first (growing as push_back does): the only step that may throw, before the node is taken.
     if (FNodes.size() == FNodes.capacity()) FNodes.reserve(FNodes.empty() ? 16 : FNodes.capacity() * 2);
     FNodes.push_back({node.release()});
@@ -216,9 +217,9 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // --- Element list, queries, batched updates and refresh (DocumentElements.cpp) ---
 
-  // Registers a node (the document owns it from now on) and returns it.
+  // Registers a node (the document owns it from now on) and returns it; null for null.
   TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
-  // Takes a ::before/::after element, or a node generated inside one, and returns it.
+  // Takes a ::before/::after element, or a node generated inside one, and returns it; null for null.
   TOrvelElement* AddGeneratedElement(std::unique_ptr<TOrvelElement> element);
   // Takes the node and its subtree out of the document, clearing every interaction reference to
   // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its

@@ -43,11 +43,13 @@ void TOrvelNodeList::DeleteFrom(size_t index) {
 // The element list.
 
 TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
+  if (element == nullptr) return nullptr;
   Elements.push_back(std::move(element));
   return Elements.back().get();
 }
 
 TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement> element) {
+  if (element == nullptr) return nullptr;
   GeneratedElements.push_back(std::move(element));
   return GeneratedElements.back().get();
 }

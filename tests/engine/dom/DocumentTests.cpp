@@ -96,6 +96,9 @@ TEST(NodeList, OwnsItsNodesThroughPlainHandles) {
     EXPECT_EQ(gone, 3);
     EXPECT_TRUE(out.empty());
 
+    list.push_back(nullptr);
+    EXPECT_EQ(list.size(), 3u) << "null is not taken";
+
     TOrvelNodeList ended;
     ended.push_back(std::make_unique<TCountedNode>(gone));
     for (const TOrvelOwnedNode node : ended) delete node.get();
