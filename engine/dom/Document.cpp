@@ -43,13 +43,19 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
 
 TOrvelDocument::~TOrvelDocument() {
   ReleaseRenderTree(std::move(RootItem), RenderArena);
+  // No block is looked up again: the cache lets go of them all first, so that each goes with its
+  // last reader without a search of the cache.
+  StyleSharing.LetGoOfBlocks();
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
-  for (auto* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
-    for (std::unique_ptr<TOrvelElement>& node : *nodes) {
-      if (node != nullptr && node->InDocumentMemory()) node.release()->EndWithDocument();
+  for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
+    for (const TOrvelOwnedNode node : *nodes) {  // never null (TOrvelNodeList::push_back)
+      if (node->InDocumentMemory())
+        node->EndWithDocument();
+      else
+        delete node.Node;
     }
-    nodes->clear();
+    nodes->Forget();
   }
   NodeMemory.ReleaseAll();
   if (Container == nullptr) return;
@@ -144,6 +150,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
   switch (node.Kind) {
     case TOrvelHtmlNodeKind::nkElement: {
       TOrvelAttributeMap attributes;
+      attributes.reserve(node.Attributes.size());
       for (const TOrvelHtmlAttribute& attribute : node.Attributes)
         attributes.insert_or_assign(attribute.Name, attribute.Value);
       TOrvelElement* element = CreateElement(node.Name, attributes, node.Namespace);
@@ -162,7 +169,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
         // A child that the element refused, or took in without keeping (a script's or style's text),
         // leaves the document, so that no node outside the tree is ever found.
         if (dropped.size() == made.size())
-          Elements.resize(mark);
+          Elements.DeleteFrom(mark);
         else if (!dropped.empty())
           RemoveElements(dropped);
       }
@@ -211,6 +218,8 @@ TOrvelElement* TOrvelDocument::CreateElement(std::string_view tagName, const TOr
   if (Container != nullptr) element.reset(Container->CreateElement(tagName, attributes, this));
   if (element == nullptr) element = NewElementOfTag(tagName, attributes, ns);
   element->SetTagName(tagName);
+  if (TOrvelHtmlTag* tag = element->AsHtmlTag(); tag != nullptr && tag->GetAttributes().empty())
+    tag->ReserveAttributes(attributes.size());
   for (const auto& [name, value] : attributes) element->SetAttribute(name, value);
   return AddElement(std::move(element));
 }

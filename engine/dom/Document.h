@@ -22,6 +22,7 @@
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
 //
 // Used on the GUI thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -73,6 +74,71 @@ struct TOrvelCssText {
 };
 
 class TOrvelWrapPass;
+
+// An entry of a list of the document's nodes: a plain handle to the node, which the list owns.
+struct TOrvelOwnedNode {
+  TOrvelElement* Node = nullptr;
+
+  TOrvelElement* get() const { return Node; }
+  TOrvelElement* operator->() const { return Node; }
+  TOrvelElement& operator*() const { return *Node; }
+  explicit operator bool() const { return Node != nullptr; }
+  bool operator==(std::nullptr_t) const { return Node == nullptr; }
+};
+
+// A list of nodes the document owns. Its entries are plain handles that need no destructor: a page
+// that goes as a whole ends its nodes in one pass over the lists (TOrvelDocument's destructor) and
+// then forgets the lists without a second pass. Otherwise, clearing the list or its end deletes
+// every node it still holds.
+class TOrvelNodeList {
+ public:
+  using const_iterator = std::vector<TOrvelOwnedNode>::const_iterator;
+  using const_reverse_iterator = std::vector<TOrvelOwnedNode>::const_reverse_iterator;
+
+  TOrvelNodeList() = default;
+  ~TOrvelNodeList() { clear(); }
+  TOrvelNodeList(const TOrvelNodeList&) = delete;
+  TOrvelNodeList& operator=(const TOrvelNodeList&) = delete;
+
+  // Takes the node; the list deletes it unless it moves on. A list never holds null: null is not taken.
+  void push_back(std::unique_ptr<TOrvelElement> node) {
+    if (node == nullptr) return;
+    // Room first (growing as push_back does): the only step that may throw, before the node is taken.
+    if (FNodes.size() == FNodes.capacity()) FNodes.reserve(FNodes.empty() ? 16 : FNodes.capacity() * 2);
+    FNodes.push_back({node.release()});
+  }
+  // Deletes every node and empties the list.
+  void clear() { DeleteFrom(0); }
+  // Deletes the nodes from the index on (the last ones taken) and drops them from the list.
+  void DeleteFrom(size_t index);
+  // Empties the list without deleting: for an owner that has ended every node's life itself.
+  void Forget() { FNodes.clear(); }
+  // Moves the nodes that moves(node) picks to the end of out, keeping the order of both.
+  template <typename TPredicate>
+  void MoveTo(TOrvelNodeList& out, TPredicate moves) {
+    auto kept = FNodes.begin();
+    for (const TOrvelOwnedNode node : FNodes) {
+      if (moves(*node))
+        out.FNodes.push_back(node);  // the handles are copied: each node stays in exactly one list
+      else
+        *kept++ = node;
+    }
+    FNodes.erase(kept, FNodes.end());
+  }
+
+  size_t size() const { return FNodes.size(); }
+  bool empty() const { return FNodes.empty(); }
+  const_iterator begin() const { return FNodes.begin(); }
+  const_iterator end() const { return FNodes.end(); }
+  const_reverse_iterator rbegin() const { return FNodes.rbegin(); }
+  const_reverse_iterator rend() const { return FNodes.rend(); }
+  const TOrvelOwnedNode& operator[](size_t index) const { return FNodes[index]; }
+  const TOrvelOwnedNode& front() const { return FNodes.front(); }
+  const TOrvelOwnedNode& back() const { return FNodes.back(); }
+
+ private:
+  std::vector<TOrvelOwnedNode> FNodes;
+};
 
 class TOrvelDocument : public TOrvelFontCache {
  public:
@@ -151,9 +217,9 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // --- Element list, queries, batched updates and refresh (DocumentElements.cpp) ---
 
-  // Registers a node (the document owns it from now on) and returns it.
+  // Registers a node (the document owns it from now on) and returns it; null for null.
   TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
-  // Takes a ::before/::after element, or a node generated inside one, and returns it.
+  // Takes a ::before/::after element, or a node generated inside one, and returns it; null for null.
   TOrvelElement* AddGeneratedElement(std::unique_ptr<TOrvelElement> element);
   // Takes the node and its subtree out of the document, clearing every interaction reference to
   // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its
@@ -299,9 +365,9 @@ class TOrvelDocument : public TOrvelFontCache {
   // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
   // without a release per node; declared before the lists of nodes, so that it outlives them.
   TOrvelNodePool NodeMemory;
-  std::vector<std::unique_ptr<TOrvelElement>> Elements;  // registered nodes
-  std::vector<std::unique_ptr<TOrvelElement>> GeneratedElements;  // ::before/::after and their content
-  std::vector<std::unique_ptr<TOrvelElement>> DeferredReleases;   // removed nodes awaiting release
+  TOrvelNodeList Elements;           // registered nodes
+  TOrvelNodeList GeneratedElements;  // ::before/::after and their content
+  TOrvelNodeList DeferredReleases;   // removed nodes awaiting release
   std::vector<TOrvelRenderItem*> TableItems;  // table boxes of the render tree, for the fix-up; not owned
   TOrvelElement* Focused = nullptr;           // holds the keyboard focus
   float PressX = 0;                           // document position of the last left-button press

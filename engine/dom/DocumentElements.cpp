@@ -28,30 +28,28 @@ bool IsGenerated(const TOrvelElement* node) {
   return false;
 }
 
-// Keeps the order of the nodes that stay, and moves the others to the end of out.
-template <typename TPredicate>
-void MoveOut(std::vector<std::unique_ptr<TOrvelElement>>& list, std::vector<std::unique_ptr<TOrvelElement>>& out,
-             TPredicate moves) {
-  auto kept = list.begin();
-  for (auto& element : list) {
-    if (moves(*element))
-      out.push_back(std::move(element));
-    else
-      *kept++ = std::move(element);
-  }
-  list.erase(kept, list.end());
-}
-
 }  // namespace
+
+// The lists of nodes.
+
+void TOrvelNodeList::DeleteFrom(size_t index) {
+  if (index >= FNodes.size()) return;
+  // Dropped from the list first: a node's destructor never finds itself in it.
+  const std::vector<TOrvelOwnedNode> gone(FNodes.begin() + static_cast<std::ptrdiff_t>(index), FNodes.end());
+  FNodes.resize(index);
+  for (const TOrvelOwnedNode node : gone) delete node.Node;
+}
 
 // The element list.
 
 TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
+  if (element == nullptr) return nullptr;
   Elements.push_back(std::move(element));
   return Elements.back().get();
 }
 
 TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement> element) {
+  if (element == nullptr) return nullptr;
   GeneratedElements.push_back(std::move(element));
   return GeneratedElements.back().get();
 }
@@ -79,8 +77,8 @@ void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
   if (removed.empty()) return;
   ForgetInteractionReferences(removed);
   const auto isRemoved = [&](const TOrvelElement& element) { return removed.contains(&element); };
-  if (registered) MoveOut(Elements, DeferredReleases, isRemoved);
-  MoveOut(GeneratedElements, DeferredReleases, isRemoved);
+  if (registered) Elements.MoveTo(DeferredReleases, isRemoved);
+  GeneratedElements.MoveTo(DeferredReleases, isRemoved);
 }
 
 void TOrvelDocument::ReleaseDeferred() { DeferredReleases.clear(); }
@@ -173,8 +171,8 @@ void TOrvelDocument::Refresh() {
   for (const auto& element : GeneratedElements) {
     if (element->IsPseudoElement() && element->GetParent() != nullptr) element->GetParent()->RemoveChild(element.get());
   }
-  MoveOut(GeneratedElements, DeferredReleases, [](const TOrvelElement&) { return true; });
-  MoveOut(Elements, DeferredReleases, IsAnonymousElement);
+  GeneratedElements.MoveTo(DeferredReleases, [](const TOrvelElement&) { return true; });
+  Elements.MoveTo(DeferredReleases, IsAnonymousElement);
 
   for (const auto& element : Elements) {
     element->FreeUsedSelectors();

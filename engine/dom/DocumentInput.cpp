@@ -244,7 +244,7 @@ bool TOrvelDocument::ExtendWordSelection(float x, float y, float /*clientX*/, fl
 }
 
 void TOrvelDocument::SelectAll() {
-  const auto isText = [](const std::unique_ptr<TOrvelElement>& e) { return e->IsText(); };
+  const auto isText = [](const TOrvelOwnedNode& e) { return e->IsText(); };
   const auto first = std::find_if(Elements.begin(), Elements.end(), isText);
   const auto last = std::find_if(Elements.rbegin(), Elements.rend(), isText);
   if (first == Elements.end() || first->get() == last->get()) return;
@@ -329,7 +329,7 @@ TOrvelElement* TOrvelDocument::FindBlockAncestor(const TOrvelElement* element) {
 std::string TOrvelDocument::GetSelectedText() const {
   std::string text;
   const TOrvelElement* previousBlock = nullptr;
-  for (const std::unique_ptr<TOrvelElement>& element : Elements) {
+  for (const TOrvelOwnedNode& element : Elements) {
     int32_t start = 0;
     int32_t end = 0;
     if (!element->IsText() || !GetSelectionRange(element.get(), start, end)) continue;

@@ -111,7 +111,7 @@ class TOrvelElement {
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
   // The selectors that matched this node during the cascade, in the order the cascade met them.
-  const std::vector<TOrvelUsedSelector>& GetUsedSelectors() const { return *UsedSelectors; }
+  const TOrvelUsedSelectorLists::TList& GetUsedSelectors() const { return *UsedSelectors; }
   std::vector<TCounter> GetCounters() const { return {Counters.begin(), Counters.end()}; }
 
   // Predicates on the computed values.

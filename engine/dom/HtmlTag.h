@@ -56,6 +56,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
+  // Room for count attributes before they are set one by one.
+  void ReserveAttributes(size_t count) { Attributes.reserve(count); }
   const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
   const std::string* FindAttribute(std::string_view name) const;
@@ -238,9 +240,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Forgets what waits (the own style is about to be made anew).
   void DropPendingStyles() { FPendingStyles = 0; }
   // ApplySelector, recording the match in the list of used selectors given.
-  void ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors);
+  void ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors);
   // The shared list equal to list, from the document's table.
-  const TOrvelUsedSelectorLists::TList* SharedUsedSelectors(const TOrvelUsedSelectorLists::TList& list);
+  const TOrvelUsedSelectorLists::TList* SharedUsedSelectors(std::span<const TOrvelUsedSelector> list);
   // The style of a matched rule, applied to what the match result targets. A rule for this element
   // (or a bare ::before/::after rule that matched this pseudo element) is merged at once. A rule
   // that targets this element's ::before or ::after element creates or removes it (createPseudo,

@@ -77,7 +77,7 @@ void ForEachDistinct(std::span<const int32_t> ids, TVisit visit) {
 // The candidates of the cascade, reused from element to element (the cascade runs on the GUI thread).
 thread_local std::vector<const TOrvelCssSelector*> CascadeCandidates;
 // The used selectors of the element being cascaded or restyled, before they are shared.
-thread_local TOrvelUsedSelectorLists::TList CascadeUsed;
+thread_local TOrvelUsedSelectorLists::TScratch CascadeUsed;
 // The table of the elements without document.
 thread_local TOrvelUsedSelectorLists DetachedUsedSelectorLists;
 
@@ -716,7 +716,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   }
   // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
   PendingPseudoRules.clear();
-  TOrvelUsedSelectorLists::TList& used = CascadeUsed;
+  TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
   used.assign(UsedSelectors->begin(), UsedSelectors->end());
   TCascadeStylesScope styles(*this);
   if (OwnerRules.empty()) {
@@ -799,12 +799,12 @@ void TOrvelHtmlTag::MergeWaitingStyles(std::span<const TOrvelStyle* const> style
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
-  TOrvelUsedSelectorLists::TList used = *UsedSelectors;
+  TOrvelUsedSelectorLists::TScratch used(UsedSelectors->begin(), UsedSelectors->end());
   ApplySelectorTo(selector, used);
   if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
 }
 
-void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TList& usedSelectors) {
+void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors) {
   if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
@@ -823,7 +823,7 @@ void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUse
   if (ApplyMatchedStyle(selector, m, true)) usedSelectors[used].Used = true;
 }
 
-const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(const TOrvelUsedSelectorLists::TList& list) {
+const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(std::span<const TOrvelUsedSelector> list) {
   return (Document != nullptr ? Document->UsedSelectorLists : DetachedUsedSelectorLists).Intern(list);
 }
 
@@ -951,7 +951,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
   FRestyling = true;
-  TOrvelUsedSelectorLists::TList& usedSelectors = CascadeUsed;
+  TOrvelUsedSelectorLists::TScratch& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
   const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
   for (size_t i = 0; i < usedSelectors.size(); ++i) {

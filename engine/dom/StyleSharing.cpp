@@ -8,9 +8,11 @@
 
 namespace orvel {
 
-TOrvelStyleSharing::~TOrvelStyleSharing() {
-  // Blocks that outlive the document: held while they let go of the cache, since letting go of
-  // their keys may free other blocks.
+TOrvelStyleSharing::~TOrvelStyleSharing() { LetGoOfBlocks(); }
+
+void TOrvelStyleSharing::LetGoOfBlocks() {
+  // Blocks that outlive the cache: held while they let go of it, since letting go of their keys
+  // may free other blocks.
   std::vector<TOrvelValuesRef> kept;
   kept.reserve(FByValues.size());
   for (const auto& [hash, values] : FByValues) kept.emplace_back(values);

@@ -18,10 +18,12 @@
 // no link: a block leaves it when its last reader goes.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 
+#include "engine/base/NodePool.h"
 #include "engine/css/Style.h"
 #include "engine/style/SharedValues.h"
 
@@ -45,6 +47,9 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // Keeps values for elements with equal values only (their inputs make no key).
   void KeepValues(const TOrvelValuesRef& values);
   size_t Size() const { return FBlocks.size(); }
+  // Lets go of every kept block at once (the cache empties): the blocks' readers that go afterwards
+  // free them without looking each up in the cache. For a document that goes as a whole.
+  void LetGoOfBlocks();
 
   // The one copy of a text that names an element's presentational declarations, and the one copy of
   // those declarations (declarations, moved in, the first time the name comes).
@@ -69,10 +74,22 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // A few fields' hash: blocks with equal values have equal hashes.
   static size_t HashOfValues(const TOrvelCssProperties& values);
 
-  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash> FBlocks;               // not owned
-  std::unordered_multimap<size_t, TOrvelSharedValues*> FByValues;                         // the kept blocks, not owned
-  std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash> FTextBlocks;  // not owned
-  std::unordered_map<std::string, TOrvelStyle> FPresentations;
+  // The tables' entries come from the node pool, as the elements do: they go with the page, by the
+  // hundred, and the pool takes each back without the heap.
+  template <class TKey, class TValue>
+  using TPooled = TOrvelPoolAllocator<std::pair<const TKey, TValue>>;
+  std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash, std::equal_to<>,
+                     TPooled<TOrvelSharingKey, TOrvelSharedValues*>>
+      FBlocks;  // not owned
+  std::unordered_multimap<size_t, TOrvelSharedValues*, std::hash<size_t>, std::equal_to<>,
+                          TPooled<size_t, TOrvelSharedValues*>>
+      FByValues;  // the kept blocks, not owned
+  std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash, std::equal_to<>,
+                     TPooled<TOrvelTextKey, TOrvelSharedValues*>>
+      FTextBlocks;  // not owned
+  std::unordered_map<std::string, TOrvelStyle, std::hash<std::string>, std::equal_to<>,
+                     TPooled<std::string, TOrvelStyle>>
+      FPresentations;
 };
 
 }  // namespace orvel

@@ -9,29 +9,30 @@ const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Empty() {
   return &empty;
 }
 
-const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(const TList& list) {
+const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(std::span<const TOrvelUsedSelector> list) {
   if (list.empty()) return Empty();
-  if (const auto found = FIndex.find(&list); found != FIndex.end()) return *found;
-  FLists.push_back(std::make_unique<const TList>(list));
+  if (const auto found = FIndex.find(list); found != FIndex.end()) return *found;
+  FLists.push_back(MakePooled<TList>(list.begin(), list.end()));
   const TList* kept = FLists.back().get();
   FIndex.insert(kept);
   return kept;
 }
 
-size_t TOrvelUsedSelectorLists::THash::operator()(const TList* list) const {
-  size_t hash = list->size();
-  for (const TOrvelUsedSelector& used : *list) {
+size_t TOrvelUsedSelectorLists::THash::operator()(std::span<const TOrvelUsedSelector> list) const {
+  size_t hash = list.size();
+  for (const TOrvelUsedSelector& used : list) {
     const size_t item = std::hash<const void*>()(used.Selector) * 4 + (used.Used ? 1 : 0) + (used.ViaOwner ? 2 : 0);
     hash ^= item + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
   }
   return hash;
 }
 
-bool TOrvelUsedSelectorLists::TEqual::operator()(const TList* a, const TList* b) const {
-  if (a->size() != b->size()) return false;
-  for (size_t i = 0; i < a->size(); ++i) {
-    const TOrvelUsedSelector& x = (*a)[i];
-    const TOrvelUsedSelector& y = (*b)[i];
+bool TOrvelUsedSelectorLists::TEqual::Equal(std::span<const TOrvelUsedSelector> a,
+                                            std::span<const TOrvelUsedSelector> b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    const TOrvelUsedSelector& x = a[i];
+    const TOrvelUsedSelector& y = b[i];
     if (x.Selector != y.Selector || x.Used != y.Used || x.ViaOwner != y.ViaOwner) return false;
   }
   return true;

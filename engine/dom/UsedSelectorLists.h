@@ -8,33 +8,47 @@
 // restyle asks for the list it now has, and the old one stays for the elements that still share it.
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <unordered_set>
 #include <vector>
 
+#include "engine/base/NodePool.h"
 #include "engine/css/CssSelector.h"
 
 namespace orvel {
 
 class TOrvelUsedSelectorLists {
  public:
-  using TList = std::vector<TOrvelUsedSelector>;
+  // The lists and the table's entries come from the node pool, as the elements that read them do:
+  // a page keeps them by the hundred and lets go of them when it goes.
+  using TList = std::vector<TOrvelUsedSelector, TOrvelPoolAllocator<TOrvelUsedSelector>>;
+  // A list being made, before it is kept (from the general heap: a scratch list the cascade reuses
+  // holds on to its memory).
+  using TScratch = std::vector<TOrvelUsedSelector>;
 
   // The kept list equal to list (the same selectors with the same Used and ViaOwner flags, in order:
   // an owner's rule that a pseudo element keeps is matched against the owner on a restyle).
-  const TList* Intern(const TList& list);
+  const TList* Intern(std::span<const TOrvelUsedSelector> list);
   // The empty list, shared by every table.
   static const TList* Empty();
 
  private:
+  // Over kept lists and lists being made alike.
   struct THash {
-    size_t operator()(const TList* list) const;
+    using is_transparent = void;
+    size_t operator()(std::span<const TOrvelUsedSelector> list) const;
+    size_t operator()(const TList* list) const { return (*this)(std::span<const TOrvelUsedSelector>(*list)); }
   };
   struct TEqual {
-    bool operator()(const TList* a, const TList* b) const;
+    using is_transparent = void;
+    static bool Equal(std::span<const TOrvelUsedSelector> a, std::span<const TOrvelUsedSelector> b);
+    bool operator()(const TList* a, const TList* b) const { return Equal(*a, *b); }
+    bool operator()(std::span<const TOrvelUsedSelector> a, const TList* b) const { return Equal(a, *b); }
+    bool operator()(const TList* a, std::span<const TOrvelUsedSelector> b) const { return Equal(*a, b); }
   };
 
-  std::vector<std::unique_ptr<const TList>> FLists;  // every kept list, owned here
-  std::unordered_set<const TList*, THash, TEqual> FIndex;
+  std::vector<TOrvelPooledPtr<TList>> FLists;  // every kept list, owned here
+  std::unordered_set<const TList*, THash, TEqual, TOrvelPoolAllocator<const TList*>> FIndex;
 };
 
 }  // namespace orvel

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/AttributeMap.h"
 #include "engine/base/Borders.h"
 #include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
@@ -27,11 +28,6 @@ namespace orvel {
 class TOrvelCanvas;
 class TOrvelDocument;  // the document model's; defined above this layer
 class TOrvelElement;
-
-// An element's attributes by name, as the element keeps them; the map's nodes come from the node
-// pool, as the elements do.
-using TOrvelAttributeMap =
-    std::map<std::string, std::string, std::less<>, TOrvelPoolAllocator<std::pair<const std::string, std::string>>>;
 
 // TOrvelListMarker::MarkerType values drawn as shapes; every other value is a numbered type.
 inline constexpr uint8_t kListMarkerCircle = 1;

@@ -179,7 +179,7 @@ TEST(Cascade, RulesFromManyBucketsApplyInCascadeOrder) {
     TTestPage page(html + "'>t</p>");
     page.Cascade(css + " p { height: 2px } * { top: 2px }");
     const TOrvelHtmlTag* p = page.First("p");
-    const std::vector<TOrvelUsedSelector>& used = p->GetUsedSelectors();
+    const auto& used = p->GetUsedSelectors();
     const size_t typed = static_cast<size_t>((classes + 1) / 2);
     ASSERT_EQ(used.size(), 5 + static_cast<size_t>(classes) + typed) << classes << " classes";
     for (size_t i = 1; i < used.size(); ++i) {
@@ -572,7 +572,7 @@ TEST(Cascade, AlikeElementsShareTheirListOfMatchedSelectors) {
   page.Root->ApplyStylesheet(page.Author);
   const std::vector<TOrvelElement*> paragraphs = page.All("p");
   ASSERT_EQ(paragraphs.size(), 21u);
-  const std::vector<TOrvelUsedSelector>& shared = paragraphs.front()->GetUsedSelectors();
+  const auto& shared = paragraphs.front()->GetUsedSelectors();
   EXPECT_EQ(shared.size(), 50u);
   for (size_t i = 1; i + 1 < paragraphs.size(); ++i) EXPECT_EQ(&paragraphs[i]->GetUsedSelectors(), &shared) << i;
 

@@ -21,7 +21,7 @@ std::string Ids(const std::vector<TOrvelElement*>& elements) {
   return text;
 }
 
-bool Owns(const std::vector<std::unique_ptr<TOrvelElement>>& list, const TOrvelElement* element) {
+bool Owns(const TOrvelNodeList& list, const TOrvelElement* element) {
   return std::any_of(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == element; });
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <unordered_set>
@@ -54,6 +55,57 @@ std::string NodesOutsideTheTree(const TOrvelDocument& document) {
     if (!tree.contains(element.get()) && !anonymousBox) outside += element->GetDebugName() + ";";
   }
   return outside;
+}
+
+// A node that counts the ends of its life.
+class TCountedNode : public TOrvelElement {
+ public:
+  explicit TCountedNode(int& gone) : TOrvelElement(nullptr), Gone(gone) {}
+  ~TCountedNode() override { ++Gone; }
+  int& Gone;
+};
+
+// The document's lists own their nodes by plain handles: moving between lists keeps the order,
+// clearing or dropping the end deletes, the list's end deletes what it still holds, and an owner
+// that ended the nodes itself forgets them.
+TEST(NodeList, OwnsItsNodesThroughPlainHandles) {
+  int gone = 0;
+  {
+    TOrvelNodeList list;
+    TOrvelNodeList out;
+    std::vector<const TOrvelElement*> made;
+    for (int i = 0; i < 6; ++i) {
+      list.push_back(std::make_unique<TCountedNode>(gone));
+      made.push_back(list.back().get());
+    }
+    list.MoveTo(out, [&](const TOrvelElement& node) { return &node == made[1] || &node == made[3]; });
+    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(gone, 0);
+    const std::vector<const TOrvelElement*> kept = {list[0].get(), list[1].get(), list[2].get(), list[3].get()};
+    EXPECT_EQ(kept, (std::vector<const TOrvelElement*>{made[0], made[2], made[4], made[5]}));
+    EXPECT_EQ(out.front().get(), made[1]);
+    EXPECT_EQ(out.back().get(), made[3]);
+
+    list.DeleteFrom(3);
+    EXPECT_EQ(gone, 1);
+    EXPECT_EQ(list.size(), 3u);
+    list.DeleteFrom(7);
+    EXPECT_EQ(list.size(), 3u) << "nothing past the end";
+    out.clear();
+    EXPECT_EQ(gone, 3);
+    EXPECT_TRUE(out.empty());
+
+    list.push_back(nullptr);
+    EXPECT_EQ(list.size(), 3u) << "null is not taken";
+
+    TOrvelNodeList ended;
+    ended.push_back(std::make_unique<TCountedNode>(gone));
+    for (const TOrvelOwnedNode node : ended) delete node.get();
+    ended.Forget();
+    EXPECT_EQ(gone, 4);
+  }
+  EXPECT_EQ(gone, 7) << "the list's end deleted the nodes it still held, and no node twice";
 }
 
 TEST(UserAgentSheet, OneLineOf89RulesIn5654Bytes) {
