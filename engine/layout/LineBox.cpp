@@ -8,6 +8,10 @@
 #include "engine/paint/Container.h"
 
 namespace orvel {
+
+// A page holds one line box per line: eight more bytes cost a large page five megabytes of heap.
+static_assert(sizeof(TOrvelLineBox) <= 192, "a line box is meant to stay small");
+
 namespace {
 
 const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
@@ -240,7 +244,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   ApplyMove();
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
-  if (FTakenBreak != nullptr) FTakenBreak->ShiftVertically(dy);
+  if (FTrimmedBreak != nullptr) FTrimmedBreak->ShiftVertically(dy);
 }
 
 TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {

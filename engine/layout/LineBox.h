@@ -225,11 +225,8 @@ class TOrvelLineBox {
   float FPendingY = 0;
   bool FOnlyText = true;
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
-  // ends.
+  // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
-  // That break once the line is finished: it goes on standing at the line's end, so it moves with the
-  // line.
-  TOrvelRenderItem* FTakenBreak = nullptr;
   // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
   mutable float FPreferredWidth = 0;
   mutable size_t FPreferredCount = 0;

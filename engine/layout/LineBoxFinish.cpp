@@ -214,9 +214,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TOrvelLineItemList carried;
   ApplyMove();
   ItemsRemoved();
-  FTakenBreak = nullptr;
+  FTrimmedBreak = nullptr;
   Trim(isLastLine, carried);
-  FTakenBreak = FTrimmedBreak;
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the
@@ -225,7 +224,6 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
       FTrimmedBreak->Pos.Y =
           Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
-      FTrimmedBreak = nullptr;
     }
     FinishEmpty();
     // A break the last line kept stands on the line's baseline, where the line's alignment would put
@@ -276,7 +274,6 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TOrvelRenderItem* trimmedBreak = FTrimmedBreak;
   if (FTrimmedBreak != nullptr) {
     FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
-    FTrimmedBreak = nullptr;
   }
 
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
