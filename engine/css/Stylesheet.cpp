@@ -5,6 +5,7 @@
 #include "engine/css/Style.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -116,33 +117,73 @@ void TOrvelStylesheet::SortSelectors() {
 
 void TOrvelStylesheet::BuildIndex() {
   ClearIndex();
-  for (const auto& selector : Selectors) {
-    const TOrvelCompoundSelector& right = selector->Right;
-    if (const TOrvelAttrSelector* id = FirstCondition(right, askId)) {
-      IdIndex[id->NameId].push_back(selector.get());
-    } else if (const TOrvelAttrSelector* cls = FirstCondition(right, askClass)) {
-      ClassIndex[cls->NameId].push_back(selector.get());
-    } else if (right.TagId != StarNameId) {
-      TagIndex[right.TagId].push_back(selector.get());
+  // Each selector's slot key and place in the cascade order: sorted, they give the buckets' runs
+  // with every run in cascade order.
+  std::vector<std::pair<uint64_t, uint32_t>> keyed;
+  keyed.reserve(Selectors.size());
+  size_t keys = 0;
+  for (uint32_t at = 0; at < Selectors.size(); ++at) {
+    const TOrvelCompoundSelector& right = Selectors[at]->Right;
+    uint64_t key;
+    if (const TOrvelAttrSelector* id = FirstCondition(right, askId))
+      key = SlotKey(TKeyKind::Id, id->NameId);
+    else if (const TOrvelAttrSelector* cls = FirstCondition(right, askClass))
+      key = SlotKey(TKeyKind::Class, cls->NameId);
+    else if (right.TagId != StarNameId)
+      key = SlotKey(TKeyKind::Tag, right.TagId);
+    else
+      key = SlotKey(TKeyKind::Universal, 0);
+    keyed.emplace_back(key, at);
+  }
+  std::sort(keyed.begin(), keyed.end());
+  FIndexEntries.reserve(keyed.size());
+  for (size_t at = 0; at < keyed.size(); ++at) {
+    FIndexEntries.push_back(Selectors[keyed[at].second].get());
+    if (at == 0 || keyed[at].first != keyed[at - 1].first) ++keys;
+  }
+  size_t slots = 4;
+  FSlotShift = 62;
+  while (slots < keys * 2) {
+    slots *= 2;
+    --FSlotShift;
+  }
+  FSlots.resize(slots);
+  const uint64_t universal = SlotKey(TKeyKind::Universal, 0);
+  for (size_t first = 0; first < keyed.size();) {
+    size_t last = first + 1;
+    while (last < keyed.size() && keyed[last].first == keyed[first].first) ++last;
+    TSelectorBucket bucket;
+    bucket.First = FIndexEntries.data() + first;
+    bucket.Count = last - first;
+    const uint64_t key = keyed[first].first;
+    if (key == universal) {
+      FUniversal = bucket;
     } else {
-      Universal.push_back(selector.get());
+      size_t slot = (key * 0x9E3779B97F4A7C15ull) >> FSlotShift;
+      while (!FSlots[slot].Bucket.empty()) slot = (slot + 1) & (slots - 1);
+      FSlots[slot] = {key, bucket};
     }
+    first = last;
   }
   FIndexed = true;
 }
 
 void TOrvelStylesheet::ClearIndex() {
-  TagIndex.clear();
-  ClassIndex.clear();
-  IdIndex.clear();
-  Universal.clear();
+  FIndexEntries.clear();
+  FSlots.clear();
+  FUniversal = {};
   FIndexed = false;
 }
 
-const TOrvelStylesheet::TSelectorBucket* TOrvelStylesheet::Find(const TIndex& index, int32_t key) const {
+const TOrvelStylesheet::TSelectorBucket* TOrvelStylesheet::Find(TKeyKind kind, int32_t key) const {
   if (!FIndexed) return nullptr;
-  const auto bucket = index.find(key);
-  return bucket != index.end() ? &bucket->second : nullptr;
+  const uint64_t wanted = SlotKey(kind, key);
+  const size_t mask = FSlots.size() - 1;
+  for (size_t slot = (wanted * 0x9E3779B97F4A7C15ull) >> FSlotShift;; slot = (slot + 1) & mask) {
+    const TSlot& found = FSlots[slot];
+    if (found.Bucket.empty()) return nullptr;
+    if (found.Key == wanted) return &found.Bucket;
+  }
 }
 
 void TOrvelStylesheet::EvaluateMedia(const TOrvelMediaFeatures& media) {

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace orvel {
@@ -29,8 +28,20 @@ class TOrvelStyle;
 
 class TOrvelStylesheet {
  public:
-  // The selectors of one index key, in the order of Selectors (the cascade order).
-  using TSelectorBucket = std::vector<const TOrvelCssSelector*>;
+  // The selectors of one index key, in the order of Selectors (the cascade order): a run of the
+  // sheet's one flat index array, valid until the next BuildIndex or ClearIndex.
+  class TSelectorBucket {
+   public:
+    const TOrvelCssSelector* const* begin() const { return First; }
+    const TOrvelCssSelector* const* end() const { return First + Count; }
+    size_t size() const { return Count; }
+    bool empty() const { return Count == 0; }
+
+   private:
+    friend class TOrvelStylesheet;
+    const TOrvelCssSelector* const* First = nullptr;
+    size_t Count = 0;
+  };
 
   TOrvelStylesheet();
   ~TOrvelStylesheet();
@@ -75,11 +86,11 @@ class TOrvelStylesheet {
   bool Indexed() const { return FIndexed; }
 
   // The bucket of the key; null when there is none or no index.
-  const TSelectorBucket* SelectorsByTag(int32_t tagId) const { return Find(TagIndex, tagId); }
-  const TSelectorBucket* SelectorsByClass(int32_t classId) const { return Find(ClassIndex, classId); }
-  const TSelectorBucket* SelectorsById(int32_t idId) const { return Find(IdIndex, idId); }
+  const TSelectorBucket* SelectorsByTag(int32_t tagId) const { return Find(TKeyKind::Tag, tagId); }
+  const TSelectorBucket* SelectorsByClass(int32_t classId) const { return Find(TKeyKind::Class, classId); }
+  const TSelectorBucket* SelectorsById(int32_t idId) const { return Find(TKeyKind::Id, idId); }
   // The selectors without an id, class or type key; null before the first BuildIndex.
-  const TSelectorBucket* UniversalSelectors() const { return FIndexed ? &Universal : nullptr; }
+  const TSelectorBucket* UniversalSelectors() const { return FIndexed ? &FUniversal : nullptr; }
 
   // Evaluates every media chain, which keeps its result for the selectors that refer to it.
   void EvaluateMedia(const TOrvelMediaFeatures& media);
@@ -88,16 +99,30 @@ class TOrvelStylesheet {
   bool MediaResultDiffers(const TOrvelMediaFeatures& a, const TOrvelMediaFeatures& b) const;
 
  private:
-  using TIndex = std::unordered_map<int32_t, TSelectorBucket>;
+  // The kind of a bucket's key; a selector goes to the first of its id, class and type.
+  enum class TKeyKind : uint32_t { Id, Class, Tag, Universal };
+  // A bucket under its kind and key; an empty bucket marks a free slot of the table.
+  struct TSlot {
+    uint64_t Key = 0;
+    TSelectorBucket Bucket;
+  };
+  static uint64_t SlotKey(TKeyKind kind, int32_t key) {
+    return static_cast<uint64_t>(kind) << 32 | static_cast<uint32_t>(key);
+  }
 
   void AddStyleRule(const TOrvelCssRawRule& rule, std::string_view baseUrl, bool quirks,
                     const TOrvelMediaQueryListList* media);
   void AddMediaRule(const TOrvelCssRawRule& rule, std::string_view baseUrl, bool quirks,
                     const TOrvelMediaQueryListList* enclosing);
-  const TSelectorBucket* Find(const TIndex& index, int32_t key) const;
+  const TSelectorBucket* Find(TKeyKind kind, int32_t key) const;
 
-  TIndex TagIndex, ClassIndex, IdIndex;  // the buckets by type, class and id name id
-  TSelectorBucket Universal;
+  // The index is two arrays, so that a sheet's index is made and freed in a few allocations
+  // rather than two per key: every indexed selector once, grouped by key (the buckets' runs), and
+  // an open-addressed table of the keyed buckets (a power of two of slots, at most half full).
+  std::vector<const TOrvelCssSelector*> FIndexEntries;
+  std::vector<TSlot> FSlots;
+  uint32_t FSlotShift = 64;  // 64 minus the log2 of the slot count
+  TSelectorBucket FUniversal;
   bool FIndexed = false;  // BuildIndex ran and ClearIndex did not since
 };
 

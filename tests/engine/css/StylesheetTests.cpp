@@ -152,6 +152,36 @@ TEST(Stylesheet, EachSelectorGoesIntoOneBucket) {
   EXPECT_EQ(sheet.SelectorsByClass(InternName("a")), nullptr);
 }
 
+TEST(Stylesheet, ManyKeysAndOneNameOfEveryKindKeepTheirOwnBuckets) {
+  // Enough keys that their slots collide; the name "k" is a class, an id and a tag at once.
+  std::string css = ".k {} #k {} k {} k.x {}";
+  for (int at = 0; at < 300; ++at) css += " .c" + std::to_string(at) + " {} #i" + std::to_string(at) + " {}";
+  TOrvelStylesheet sheet;
+  sheet.ParseText(css, "", false, nullptr, true);
+  sheet.SortSelectors();
+  EXPECT_EQ(DumpBucket(sheet.SelectorsByClass(InternName("k"))), "0");
+  EXPECT_EQ(DumpBucket(sheet.SelectorsById(InternName("k"))), "1");
+  EXPECT_EQ(DumpBucket(sheet.SelectorsByTag(InternName("k"))), "2");
+  EXPECT_EQ(DumpBucket(sheet.SelectorsByClass(InternName("x"))), "3");
+  for (int at = 0; at < 300; ++at) {
+    SCOPED_TRACE(at);
+    EXPECT_EQ(DumpBucket(sheet.SelectorsByClass(InternName("c" + std::to_string(at)))), std::to_string(4 + 2 * at));
+    EXPECT_EQ(DumpBucket(sheet.SelectorsById(InternName("i" + std::to_string(at)))), std::to_string(5 + 2 * at));
+  }
+  EXPECT_EQ(sheet.SelectorsByClass(InternName("c300")), nullptr);
+  EXPECT_EQ(sheet.SelectorsById(InternName("c1")), nullptr);
+  EXPECT_EQ(DumpBucket(sheet.UniversalSelectors()), "");
+}
+
+TEST(Stylesheet, AnEmptySheetHasAnIndexWithoutBuckets) {
+  TOrvelStylesheet sheet;
+  sheet.SortSelectors();
+  ASSERT_TRUE(sheet.Indexed());
+  EXPECT_EQ(sheet.SelectorsByTag(osid_div), nullptr);
+  EXPECT_EQ(sheet.SelectorsByClass(InternName("a")), nullptr);
+  EXPECT_EQ(DumpBucket(sheet.UniversalSelectors()), "");
+}
+
 TEST(Stylesheet, FontFaceRulesGoToTheRegistryWhenOneIsSet) {
   const std::string css = "@font-face { font-family: X; src: url(x.ttf) } @font-face { src: url(y.ttf) } a {}";
   TOrvelStylesheet userAgent;
