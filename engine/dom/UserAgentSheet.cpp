@@ -130,10 +130,11 @@ std::unique_ptr<TOrvelStylesheet> ParseUserAgentSheet(std::string_view text, boo
 }
 
 const TOrvelStylesheet& BuiltInUserAgentSheet(bool quirks) {
-  // Function statics: made once even when two threads ask first, kept until the process ends.
-  static const std::unique_ptr<const TOrvelStylesheet> standard = ParseUserAgentSheet(kUserAgentCss, false);
+  // Function statics: made once even when two threads ask first, and never freed: the process's
+  // end would only hand their thousands of small blocks back one by one to a heap that goes anyway.
+  static const TOrvelStylesheet* const standard = ParseUserAgentSheet(kUserAgentCss, false).release();
   if (!quirks) return *standard;
-  static const std::unique_ptr<const TOrvelStylesheet> withQuirks = ParseUserAgentSheet(kUserAgentCss, true);
+  static const TOrvelStylesheet* const withQuirks = ParseUserAgentSheet(kUserAgentCss, true).release();
   return *withQuirks;
 }
 
