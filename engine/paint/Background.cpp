@@ -173,21 +173,19 @@ bool TOrvelBackground::ComputeLayerGeometry(int32_t index, const TOrvelBackgroun
 
   const size_t imageCount = Images.size();
   if (static_cast<size_t>(index) == imageCount) {  // the colour layer clips like the bottom image
-    const int32_t clip = Cyclic(Clip, imageCount > 0 ? imageCount - 1 : 0, 0);
+    const int32_t clip = Cyclic(Clip, imageCount > 0 ? imageCount - 1 : 0, kInitialClip);
     layer.ClipBox = BoxForCode(clip, border, padding, content, border);
     return true;
   }
 
   const auto i = static_cast<size_t>(index);
-  layer.Attachment = static_cast<uint8_t>(Cyclic(Attachment, i, 0));
-  layer.Repeat = static_cast<uint8_t>(Cyclic(Repeat, i, 0));
-  layer.ClipBox = BoxForCode(Cyclic(Clip, i, 0), border, padding, content, border);
-  const TOrvelPosition& origin = BoxForCode(Cyclic(Origin, i, bbPaddingBox), border, padding, content, padding);
-  const TOrvelCssLength autoSize = TOrvelCssLength::CreateKeyword(bszAuto);
-  const TOrvelCssSize size = Cyclic(Size, i, TOrvelCssSize::Create(autoSize, autoSize));
-  const TOrvelCssLength zeroPercent = TOrvelCssLength::Create(0, cssUnitsPercentage);
-  const TOrvelCssLength positionX = Cyclic(PositionX, i, zeroPercent);
-  const TOrvelCssLength positionY = Cyclic(PositionY, i, zeroPercent);
+  layer.Attachment = static_cast<uint8_t>(Cyclic(Attachment, i, kInitialAttachment));
+  layer.Repeat = static_cast<uint8_t>(Cyclic(Repeat, i, kInitialRepeat));
+  layer.ClipBox = BoxForCode(Cyclic(Clip, i, kInitialClip), border, padding, content, border);
+  const TOrvelPosition& origin = BoxForCode(Cyclic(Origin, i, kInitialOrigin), border, padding, content, padding);
+  const TOrvelCssSize size = Cyclic(Size, i, InitialSize());
+  const TOrvelCssLength positionX = Cyclic(PositionX, i, InitialPosition());
+  const TOrvelCssLength positionY = Cyclic(PositionY, i, InitialPosition());
 
   const TOrvelImage& image = *Images[i];
   TOrvelSize imageSize = TOrvelSize::Create(origin.Width, origin.Height);

@@ -93,6 +93,17 @@ struct TOrvelBackground {
   std::vector<int32_t> Clip;        // bb codes
   std::vector<int32_t> Origin;      // bb codes
 
+  // The entry an empty list stands for: each property's initial value.
+  static constexpr int32_t kInitialAttachment = baScroll;
+  static constexpr int32_t kInitialRepeat = brRepeat;
+  static constexpr int32_t kInitialClip = 0;  // border-box
+  static constexpr int32_t kInitialOrigin = bbPaddingBox;
+  static TOrvelCssSize InitialSize() {
+    const TOrvelCssLength autoSize = TOrvelCssLength::CreateKeyword(bszAuto);
+    return TOrvelCssSize::Create(autoSize, autoSize);
+  }
+  static TOrvelCssLength InitialPosition() { return TOrvelCssLength::Create(0, cssUnitsPercentage); }
+
   // Equal in every field; backgrounds with images never compare equal (the images are not compared).
   bool operator==(const TOrvelBackground& other) const;
 

@@ -106,10 +106,14 @@ T ReadOwn(const TOrvelPropertyValue& value, TOrvelPropertyValueKind kind, TRead 
 }
 
 // The declared list, else empty: an empty list stands for the one default entry (see
-// TOrvelBackground), so the common undeclared case allocates nothing.
+// TOrvelBackground), so the common undeclared case allocates nothing. A list of that one entry
+// alone (what the background shorthand declares for every part it is not given) is left empty too.
 template <class T>
-void AssignDeclaredList(std::vector<T>& target, std::span<const T> declared) {
-  target.assign(declared.begin(), declared.end());
+void AssignDeclaredList(std::vector<T>& target, std::span<const T> declared, const T& initial) {
+  if (declared.size() == 1 && declared.front() == initial)
+    target.clear();
+  else
+    target.assign(declared.begin(), declared.end());
 }
 
 bool IsFlexContainer(uint8_t display) { return display == dispFlex || display == dispInlineFlex; }
@@ -695,19 +699,24 @@ void TOrvelCssProperties::ComputeBackground(const TComputation& c) {
       ResolveCurrentColor(ReadOwn(c.Declared(osid_background_color), pvkColor, &TOrvelPropertyValue::Color,
                                   c.Parent ? &c.Parent->Background.Color : nullptr, background.Color));
 
-  AssignDeclaredList(background.PositionX, c.Declared(osid_background_position_x).LengthList());
-  AssignDeclaredList(background.PositionY, c.Declared(osid_background_position_y).LengthList());
-  AssignDeclaredList(background.Size, c.Declared(osid_background_size).SizeList());
+  AssignDeclaredList(background.PositionX, c.Declared(osid_background_position_x).LengthList(),
+                     TOrvelBackground::InitialPosition());
+  AssignDeclaredList(background.PositionY, c.Declared(osid_background_position_y).LengthList(),
+                     TOrvelBackground::InitialPosition());
+  AssignDeclaredList(background.Size, c.Declared(osid_background_size).SizeList(), TOrvelBackground::InitialSize());
   for (TOrvelCssLength& position : background.PositionX) c.MakeAbsolute(position);
   for (TOrvelCssLength& position : background.PositionY) c.MakeAbsolute(position);
   for (TOrvelCssSize& size : background.Size) {
     c.MakeAbsolute(size.Width);
     c.MakeAbsolute(size.Height);
   }
-  AssignDeclaredList(background.Attachment, c.Declared(osid_background_attachment).IntList());
-  AssignDeclaredList(background.Repeat, c.Declared(osid_background_repeat).IntList());
-  AssignDeclaredList(background.Clip, c.Declared(osid_background_clip).IntList());
-  AssignDeclaredList(background.Origin, c.Declared(osid_background_origin).IntList());
+  AssignDeclaredList(background.Attachment, c.Declared(osid_background_attachment).IntList(),
+                     TOrvelBackground::kInitialAttachment);
+  AssignDeclaredList(background.Repeat, c.Declared(osid_background_repeat).IntList(),
+                     TOrvelBackground::kInitialRepeat);
+  AssignDeclaredList(background.Clip, c.Declared(osid_background_clip).IntList(), TOrvelBackground::kInitialClip);
+  AssignDeclaredList(background.Origin, c.Declared(osid_background_origin).IntList(),
+                     TOrvelBackground::kInitialOrigin);
 
   const TOrvelPropertyValue& baseUrl = c.Declared(osid_background_image_baseurl);
   if (baseUrl.Kind() == pvkString) background.BaseUrl = baseUrl.Text();

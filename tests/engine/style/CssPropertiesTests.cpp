@@ -756,6 +756,28 @@ TEST(CssPropertiesTest, BackgroundListsDefaultsAndImages) {
   EXPECT_EQ(tree.Host.ImageRequests, std::vector<std::string>{"a.png"});
 }
 
+TEST(CssPropertiesTest, AListOfOnlyTheInitialEntryIsKeptEmpty) {
+  // The shorthand declares every part it is not given at its initial value: those lists stay
+  // empty, as undeclared ones do; any other entry, or more than one, is kept.
+  TTestTree tree;
+  TTestElement& root = tree.Add(nullptr, "font-size: 10px");
+  const TTestElement& shorthand = tree.Add(root, "background: blue");
+  const TTestElement& fixed = tree.Add(root, "background: blue fixed");
+  const TTestElement& twice = tree.Add(root, "background-repeat: repeat, repeat; background-origin: padding-box");
+  tree.Compute();
+  const auto allEmpty = [](const TOrvelBackground& b) {
+    return b.PositionX.empty() && b.PositionY.empty() && b.Size.empty() && b.Attachment.empty() &&
+           b.Repeat.empty() && b.Clip.empty() && b.Origin.empty();
+  };
+  EXPECT_TRUE(allEmpty(shorthand.Css.Background));
+  EXPECT_EQ(Describe(shorthand.Css.Background.Color), Describe(kBlue));
+  const TOrvelBackground& kept = fixed.Css.Background;
+  EXPECT_EQ(kept.Attachment, std::vector<int32_t>{baFixed});
+  EXPECT_TRUE(kept.PositionX.empty() && kept.Size.empty() && kept.Repeat.empty() && kept.Origin.empty());
+  EXPECT_EQ(twice.Css.Background.Repeat, (std::vector<int32_t>{brRepeat, brRepeat}));
+  EXPECT_TRUE(twice.Css.Background.Origin.empty());
+}
+
 // --- Flex and grid ---
 
 TEST(CssPropertiesTest, FlexContainersAndItems) {
