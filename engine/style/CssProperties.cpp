@@ -718,13 +718,17 @@ void TOrvelCssProperties::ComputeBackground(const TComputation& c) {
   AssignDeclaredList(background.Origin, c.Declared(osid_background_origin).IntList(),
                      TOrvelBackground::kInitialOrigin);
 
-  const TOrvelPropertyValue& baseUrl = c.Declared(osid_background_image_baseurl);
-  if (baseUrl.Kind() == pvkString) background.BaseUrl = baseUrl.Text();
   const TOrvelPropertyValue& images = c.Declared(osid_background_image);
   if (images.Kind() != pvkTokens) return;
   for (const TOrvelCssToken token : images.Tokens()) {
     if (std::unique_ptr<TOrvelImage> image = ParseCssImage(token)) background.Images.push_back(std::move(image));
   }
+  // The base serves url images alone: a background of colours and gradients keeps no copy of it.
+  if (std::none_of(background.Images.begin(), background.Images.end(),
+                   [](const std::unique_ptr<TOrvelImage>& image) { return image->Kind == ikUrl; }))
+    return;
+  const TOrvelPropertyValue& baseUrl = c.Declared(osid_background_image_baseurl);
+  if (baseUrl.Kind() == pvkString) background.BaseUrl = baseUrl.Text();
   if (c.Context.Container == nullptr) return;
   for (const std::unique_ptr<TOrvelImage>& image : background.Images) {
     if (image->Kind == ikUrl && !image->Url.empty())
