@@ -50,6 +50,7 @@ TOrvelDocument::~TOrvelDocument() {
   // page's word and space nodes without their destructors), and the memory goes back at once.
   for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
     for (const TOrvelOwnedNode node : *nodes) {  // never null (TOrvelNodeList::push_back)
+      if (node->EndsWithItsMemory()) continue;     // the usual word or space node: nothing to end
       if (node->InDocumentMemory())
         node->EndWithDocument();
       else

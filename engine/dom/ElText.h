@@ -75,7 +75,7 @@ inline bool TOrvelElement::EndsWithItsMemory() const {
   // Only the word and space node class makes text nodes, and it adds no member that owns more
   // than a text that fits in the string itself or a transformed text. A private copy of the values
   // holds a counted link, which only the destructor gives back.
-  if (!FTextValues || FPrivateTextValues) return false;
+  if (!FollowerInDocumentMemory()) return false;
   const auto& text = static_cast<const TOrvelElText&>(*this);
   // The text is in place when its bytes lie within the string itself.
   const uintptr_t offset = reinterpret_cast<uintptr_t>(text.Text.data()) - reinterpret_cast<uintptr_t>(&text.Text);

@@ -123,22 +123,22 @@ TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues)
     : Document(document),
       Css(&TOrvelSharedValues::Initial()->TextChild()->Values),
       Values(TOrvelValuesRef::Uncounted(TOrvelSharedValues::Initial()->TextChild().Get())),
-      FTextValues(true) {}
+      FFlags{.TextValues = true} {}
 
 void TOrvelElement::SetParent(TOrvelElement* parent) {
   Parent = parent;
-  if (FTextValues && !FPrivateTextValues) FollowParentValues();
+  if (FFlags.TextValues && !FFlags.PrivateTextValues) FollowParentValues();
 }
 
 void TOrvelElement::FollowParentValues() {
   // The link is not counted: the parent's block keeps its text block alive, and the parent points
   // its followers anew whenever it changes blocks. A page has a word or space node per word, and
   // none of them then counts its block up on the way in nor down when the page goes.
-  if (FPrivateTextValues)
+  if (FFlags.PrivateTextValues)
     Values.Reset();
   else
     Values.Forget();
-  FPrivateTextValues = false;
+  FFlags.PrivateTextValues = false;
   const TOrvelValuesRef& block =
       Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
   Values = TOrvelValuesRef::Uncounted(block.Get());
@@ -146,9 +146,9 @@ void TOrvelElement::FollowParentValues() {
 }
 
 void TOrvelElement::CountValuesLink() {
-  if (!FTextValues || FPrivateTextValues) return;
+  if (!FFlags.TextValues || FFlags.PrivateTextValues) return;
   TOrvelSharedValues* block = Values.Forget();
-  FPrivateTextValues = true;
+  FFlags.PrivateTextValues = true;
   Values = TOrvelValuesRef(block);
 }
 
@@ -156,29 +156,29 @@ void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
   Values = std::move(values);
   Css = &Values->Values;
   for (TOrvelElement* child : Children) {
-    if (child->FTextValues && !child->FPrivateTextValues) child->FollowParentValues();
+    if (child->FFlags.TextValues && !child->FFlags.PrivateTextValues) child->FollowParentValues();
   }
 }
 
 TOrvelCssProperties& TOrvelElement::MutableCss() {
-  if (FTextValues && !FPrivateTextValues) {
+  if (FFlags.TextValues && !FFlags.PrivateTextValues) {
     // A follower's block is its parent's text block, never its own to change.
     TOrvelSharedValues* followed = Values.Forget();
-    FPrivateTextValues = true;
+    FFlags.PrivateTextValues = true;
     SetValuesBlock(followed->Copy());
   } else if (!Values->MakePrivate()) {
-    FPrivateTextValues = FTextValues;
+    FFlags.PrivateTextValues = FFlags.TextValues;
     SetValuesBlock(Values->Copy());
   }
   return Values->Values;
 }
 
 TOrvelElement::~TOrvelElement() {
-  if (FTextValues && !FPrivateTextValues) Values.Forget();  // not counted, so not counted down
+  if (FFlags.TextValues && !FFlags.PrivateTextValues) Values.Forget();  // not counted, so not counted down
 }
 
 void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
-  TOrvelNodePool& memory = node->FDocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
+  TOrvelNodePool& memory = node->FFlags.DocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
   node->~TOrvelElement();
   memory.Free(node, size);
 }

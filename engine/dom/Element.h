@@ -13,6 +13,7 @@
 // computed values, a block that alike elements share (a text node reads the block its parent's block
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -96,8 +97,8 @@ class TOrvelElement {
   using TChildList = std::vector<TOrvelElement*, TOrvelPoolAllocator<TOrvelElement*>>;
   const TChildList& GetChildren() const { return Children; }
   // The node's memory is its document's node memory (only TOrvelDocument::MakeNode says so).
-  void SetInDocumentMemory() { FDocumentMemory = Document != nullptr; }
-  bool InDocumentMemory() const { return FDocumentMemory; }
+  void SetInDocumentMemory() { FFlags.DocumentMemory = Document != nullptr; }
+  bool InDocumentMemory() const { return FFlags.DocumentMemory; }
   // For a document that goes as a whole, on a node in its node memory: ends the node's life and
   // leaves the memory to go with the document's. A word or space node that follows its parent's
   // values and holds nothing else (a page's usual one) needs nothing done: its destructors would
@@ -105,7 +106,8 @@ class TOrvelElement {
   void EndWithDocument() {
     if (!EndsWithItsMemory()) this->~TOrvelElement();
   }
-  // A follower word or space node that holds nothing but its link and a text in place.
+  // A follower word or space node in the document's node memory that holds nothing but its link
+  // and a text in place.
   bool EndsWithItsMemory() const;
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
@@ -338,7 +340,7 @@ class TOrvelElement {
   // The computed values: *Values, read through Css on every path. An element starts at the initial
   // block and gets a block of its own or a twin's from each computation; a text node, whose values
   // all come from its parent, reads the text block of its parent's block, unless a change made it a
-  // private copy (FPrivateTextValues). A follower's link is not counted (FollowParentValues).
+  // private copy (FFlags.PrivateTextValues). A follower's link is not counted (FollowParentValues).
   const TOrvelCssProperties* Css;
   TOrvelValuesRef Values;
   TRenderItemList RenderItems;  // mostly one box
@@ -349,9 +351,21 @@ class TOrvelElement {
 
  private:
   TOrvelHtmlTag* FHtmlTag = nullptr;
-  bool FTextValues = false;               // a text node: its values follow its parent's
-  bool FPrivateTextValues = false;        // a text node whose values were changed apart from its parent's
-  bool FDocumentMemory = false;           // in the document's node memory (SetInDocumentMemory)
+  // Side by side in one word, so that a page's teardown asks all three of every word in one read
+  // (FollowerInDocumentMemory).
+  struct alignas(4) TNodeFlags {
+    bool TextValues = false;         // a text node: its values follow its parent's
+    bool PrivateTextValues = false;  // a text node whose values were changed apart from its parent's
+    bool DocumentMemory = false;     // in the document's node memory (SetInDocumentMemory)
+    bool Unused = false;             // always false
+  };
+  TNodeFlags FFlags;
+  // A text node that follows its parent's values, in the document's node memory.
+  bool FollowerInDocumentMemory() const {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr TNodeFlags kFollower{true, false, true, false};
+    return std::bit_cast<uint32_t>(FFlags) == std::bit_cast<uint32_t>(kFollower);
+  }
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
   mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use

@@ -150,6 +150,12 @@ TEST(TextNodes, OnlyNodesThatHoldNothingElseEndWithTheirMemory) {
   EXPECT_FALSE(page.Find("#short")->EndsWithItsMemory()) << "an element with tag";
 }
 
+TEST(TextNodes, AWordOutsideADocumentsMemoryNeverEndsWithIt) {
+  const TOrvelElText word("word", nullptr);
+  EXPECT_FALSE(word.InDocumentMemory());
+  EXPECT_FALSE(word.EndsWithItsMemory());
+}
+
 TEST(TextNodes, DebugNamesEscapeLineBreaksAndTabs) {
   TOrvelDocument document(nullptr);
   EXPECT_EQ(TOrvelElText("a\n\r\tb", &document).GetDebugName(), "text: \"a\\n\\r\\tb\"");
