@@ -271,10 +271,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // The break taken off the end stands where the line's content ends once aligned, before the
   // white space dropped with it: where a caret after the line's last character would be. It goes on
   // the line's baseline once that is known.
-  TOrvelRenderItem* trimmedBreak = FTrimmedBreak;
-  if (FTrimmedBreak != nullptr) {
-    FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
-  }
+  if (FTrimmedBreak != nullptr) FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
 
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
   // the four groups of items are gathered.
@@ -424,8 +421,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // made taller by a larger font. A line without text of its own (only boxes aligned top or bottom)
   // has its baseline at its top; the break goes no higher than the baseline of the block's font
   // centred in its line height there.
-  if (trimmedBreak != nullptr)
-    trimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
+  if (FTrimmedBreak != nullptr)
+    FTrimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, StrutFont, nullptr};
