@@ -1,6 +1,7 @@
 #include "platform/gui/WindowPlumbing.h"
 
 #include <exception>
+#include <string>
 
 #include "platform/core/Encoding.h"
 #include "platform/gui/Application.h"
@@ -55,7 +56,8 @@ HWND CreateTargetWindow(const wchar_t* className, WindowTarget* target, DWORD ex
                         std::string_view title, const Rect& bounds, HWND parent) {
   HWND window = CreateWindowExW(exStyle, className, Utf8ToWide(title).c_str(), style, bounds.left, bounds.top,
                                 bounds.width, bounds.height, parent, nullptr, GetModuleHandleW(nullptr), target);
-  if (window == nullptr) throw std::runtime_error("Could not create a window");
+  if (window == nullptr)
+    throw std::runtime_error("Could not create a window (error " + std::to_string(GetLastError()) + ")");
   return window;
 }
 
