@@ -151,6 +151,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
     child.CalcBoxMetrics(cb.Width.Value);
     const float saveY = curY;
+    // The floats the child's content places: they move with it when its margins move it.
+    const size_t floatsBefore = fc->FloatCount();
     const float oldTop = child.Margins.Top;
     const TMarginStrut oldStrut = TopStrutOf(child);
     const TMarginStrut parentTopBefore = parentTop;
@@ -249,6 +251,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (delta != 0) {
         child.Pos.Y -= delta;
         curY -= delta;
+        fc->ShiftFloatsAfter(floatsBefore, -delta);
       }
     }
 
