@@ -374,12 +374,10 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
     return Layout(x, y, cb, &own, secondPass);
   }
   // The layout may move the content box (a collapsed top margin); the context leaves by the amounts
-  // it entered with, and the floats the content placed move with the box.
-  const size_t floatsBefore = fc->FloatCount();
+  // it entered with.
   fc->EnterBox(contentX, contentY);
   const float result = Layout(x, y, cb, fc, secondPass);
   fc->LeaveBox(contentX, contentY);
-  fc->ShiftFloatsAfter(floatsBefore, Pos.Y - contentY);
   return result;
 }
 

@@ -228,30 +228,53 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
-    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
-                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
-    if (tableSizedFirst)
-      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), childFc, false);
+    // A block box that shares this context starts its content where its last layout ended up; when
+    // its margins put it elsewhere now, the floats around it may stand beside the lines and floats
+    // inside it, which it then lays out again from where it now stands.
+    auto* sharing = childFc == fc && !child.Element->EstablishesBlockContext() ? dynamic_cast<TOrvelRenderBlock*>(&child)
+                                                                              : nullptr;
+    const float layoutY = curY;
+    const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
+    const float floatsAroundBottom =
+        floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;
+    float newTop = 0;
+    TMarginStrut newStrut;
+    const auto layOut = [&]() {
+      float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
+                                     : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+      if (tableSizedFirst)
+        result = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > result ? result : avail, 0), childFc, false);
 
-    // The child's own layout changed its top margin when its first child's margins collapsed
-    // through: the border box moves to where the margins now put it.
-    const float newTop = child.Margins.Top;
-    const TMarginStrut newStrut = TopStrutOf(child);
-    if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
-      float target = 0;
-      if (cleared) {
-        target = std::max(clearedTop, borderTopWithMargin(newStrut));
-      } else if (collapseWithParent) {
-        target = saveY;
-        parentTop.Join(newStrut);
-      } else {
-        target = borderTopWithMargin(newStrut);
+      // The child's own layout changed its top margin when its first child's margins collapsed
+      // through: the border box moves to where the margins now put it.
+      newTop = child.Margins.Top;
+      newStrut = TopStrutOf(child);
+      if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
+        float target = 0;
+        if (cleared) {
+          target = std::max(clearedTop, borderTopWithMargin(newStrut));
+        } else if (collapseWithParent) {
+          target = saveY;
+          parentTop.Join(newStrut);
+        } else {
+          target = borderTopWithMargin(newStrut);
+        }
+        const float delta = curY + newTop - target;
+        if (delta != 0) {
+          child.Pos.Y -= delta;
+          curY -= delta;
+          fc->ShiftFloatsAfter(floatsBefore, -delta);
+        }
       }
-      const float delta = curY + newTop - target;
-      if (delta != 0) {
-        child.Pos.Y -= delta;
-        curY -= delta;
-        fc->ShiftFloatsAfter(floatsBefore, -delta);
+      return result;
+    };
+    float used = layOut();
+    if (sharing != nullptr && child.Pos.Y != enteredTop) {
+      sharing->ContentMoveAhead += child.Pos.Y - enteredTop;
+      if (floatsBefore > 0 && floatsAroundBottom > std::min(enteredTop, child.Pos.Y)) {
+        fc->RemoveFloatsAfter(floatsBefore);
+        curY = layoutY;
+        used = layOut();
       }
     }
 

@@ -941,6 +941,35 @@ TEST(BlockContext, FloatsMoveWithTheBoxesTheirCollapsedMarginsMove) {
   }
 }
 
+TEST(BlockContext, ContentMovedByCollapsedMarginsMeetsTheFloatsBeforeItWhereItStands) {
+  // #o, a 100 x 10 float, ends above where #p's content stands once #p's top margin has collapsed
+  // with #m's 15 px: what #p holds is laid out there, clear of #o (the browser's boxes), not where
+  // #p started before its margin was known.
+  struct Case {
+    const char* name;
+    const char* html;  // the content of #p after the empty #m
+    const char* css;
+    const char* id;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"a float goes to the left edge below the float before it", "<div><div id=f></div></div>",
+       "#f { float: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
+      {"a float that clears stays where the margins put it", "<div><div id=f></div></div>",
+       "#f { float: left; clear: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
+      {"a line starts at the left edge", "<div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=r><div id=o></div><div id=p><div id=m></div>") + c.html + "</div></div>"),
+        std::string("body { margin: 0; font-size: 10px; line-height: 10px } #r { display: flow-root; width: 300px } "
+                    "#o { float: left; width: 100px; height: 10px } #m { margin-top: 15px } ") +
+            c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.box) << c.name;
+  }
+}
+
 TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
   // #o (a box that avoids floats) below the 100 px float #f and beside #z: a float whose margin box
   // has no width takes no room, as in the browser; one whose margin makes it wide does.
