@@ -186,10 +186,12 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
   // Height.
   const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
+  FFloatsBottom = Element->EstablishesBlockContext()
+                      ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms)
+                      : 0;
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
-    if (Element->EstablishesBlockContext())
-      Pos.Height = std::max(Pos.Height, fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms));
+    Pos.Height = std::max(Pos.Height, FFloatsBottom);
   } else if (css.Display == dispTableCell) {
     Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {

@@ -72,6 +72,11 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   // there, so that the floats and lines inside meet the floats around at the height they will have.
   float ContentMoveAhead = 0;
 
+ protected:
+  // For a formatting-context root, the lowest float bottom its last layout placed, in its content
+  // box: vertical alignment inside a table cell counts the floats as content.
+  float FFloatsBottom = 0;
+
  private:
   // The list's box gave this list item its number before preparing it.
   bool FNumbered = false;

@@ -229,6 +229,16 @@ TEST(RenderTable, Layouts) {
        "", "c", "5 2 10 10"},
       {"a table height is shared among auto rows",
        "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
+      // A cell holds its floats: centring in a taller row counts them as content and moves them
+      // with the rest (the browser's boxes).
+      {"a float deep in a cell's blocks counts for the centring",
+       "<table><tr><td style='vertical-align: middle'><div><div id=f></div></div></td>"
+       "<td style='height: 60px'>t</td></tr></table>",
+       "#f { float: left; width: 40px; height: 20px }", "f", "0 20 40 20"},
+      {"a float among a cell's lines moves with them",
+       "<table><tr><td style='vertical-align: middle; width: 100px'>text<span id=f></span></td>"
+       "<td style='height: 60px'>t</td></tr></table>",
+       "#f { float: left; width: 40px; height: 20px }", "f", "0 20 40 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), std::string(kTableCss) + c.css);
