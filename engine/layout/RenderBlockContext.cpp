@@ -58,6 +58,43 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
+// A height or minimum that leaves an empty box of no height: automatic, or a length of 0.
+bool LeavesNoHeight(const TOrvelCssLength& length) {
+  return length.IsKeyword() || (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc &&
+                                length.Value() == 0);
+}
+
+// The top margins that collapse into box's own from the first boxes inside it, as far as they are
+// known before its layout: childless empty blocks and first children that let margins through. The
+// walk stops where only the layout can tell (content, clearance, a box that keeps the margins in).
+TMarginStrut LeadingTopStrut(TOrvelRenderItem& box, float refWidth) {
+  TMarginStrut strut = TopStrutOf(box);
+  TOrvelRenderItem* node = &box;
+  while (dynamic_cast<const TOrvelRenderBlockContext*>(node) != nullptr && node->CanCollapseTopMargin()) {
+    TOrvelRenderItem* inner = nullptr;
+    for (const std::unique_ptr<TOrvelRenderItem>& item : node->Children) {
+      TOrvelRenderItem& child = *item;
+      const TOrvelCssProperties& css = child.Css();
+      if (css.Display == dispNone || IsOutOfFlow(css) || css.Float != efNone) continue;
+      if (dynamic_cast<const TOrvelRenderBlock*>(&child) == nullptr || css.Clear != ecNone ||
+          AvoidsFloats(*child.Element))
+        return strut;
+      child.CalcBoxMetrics(refWidth);
+      strut.Join(TopStrutOf(child));
+      const bool empty = child.Children.empty() && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0 &&
+                         LeavesNoHeight(css.Height) && LeavesNoHeight(css.MinHeight);
+      if (!empty) {
+        inner = &child;
+        break;
+      }
+      strut.Join(BottomStrutOf(child));
+    }
+    if (inner == nullptr) return strut;
+    node = inner;
+  }
+  return strut;
+}
+
 // The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
 // without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
 // clips its overflow keeps its lines to itself and gives the bottom of its margin box instead (the
@@ -234,6 +271,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     auto* sharing = childFc == fc && !child.Element->EstablishesBlockContext() ? dynamic_cast<TOrvelRenderBlock*>(&child)
                                                                               : nullptr;
     const float layoutY = curY;
+    if (sharing != nullptr && child.LayoutCount == 0 && floatsBefore > 0) {
+      // Laid out for the first time beside floats: its content starts where the margins that will
+      // collapse into its own are known to put it.
+      const TMarginStrut leading = LeadingTopStrut(child, cb.InnerWidth.Value);
+      float target = borderTopWithMargin(leading);
+      if (cleared) target = std::max(clearedTop, target);
+      sharing->ContentMoveAhead = collapseWithParent ? 0 : target - (curY + oldTop);
+    }
     const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
     const float floatsAroundBottom =
         floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;

@@ -947,21 +947,23 @@ TEST(BlockContext, ContentMovedByCollapsedMarginsMeetsTheFloatsBeforeItWhereItSt
   // #p started before its margin was known.
   struct Case {
     const char* name;
-    const char* html;  // the content of #p after the empty #m
+    const char* html;  // the content of #p
     const char* css;
     const char* id;
     const char* box;
   };
   const Case cases[] = {
-      {"a float goes to the left edge below the float before it", "<div><div id=f></div></div>",
+      {"a float goes to the left edge below the float before it", "<div id=m></div><div><div id=f></div></div>",
        "#f { float: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
-      {"a float that clears stays where the margins put it", "<div><div id=f></div></div>",
+      {"a float that clears stays where the margins put it", "<div id=m></div><div><div id=f></div></div>",
        "#f { float: left; clear: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
-      {"a line starts at the left edge", "<div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
+      {"a line starts at the left edge", "<div id=m></div><div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
+      {"... also after a box that only its layout finds empty",
+       "<div><i></i></div><div id=m></div><div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
-        LayoutTestHtml(std::string("<div id=r><div id=o></div><div id=p><div id=m></div>") + c.html + "</div></div>"),
+        LayoutTestHtml(std::string("<div id=r><div id=o></div><div id=p>") + c.html + "</div></div>"),
         std::string("body { margin: 0; font-size: 10px; line-height: 10px } #r { display: flow-root; width: 300px } "
                     "#o { float: left; width: 100px; height: 10px } #m { margin-top: 15px } ") +
             c.css);
