@@ -531,7 +531,7 @@ void TOrvelRenderInlineContext::AlignContentVertically() {
 void TOrvelRenderInlineContext::ShiftNestedInlines(TOrvelRenderItem& item, float dy) {
   for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
     // The floats among the lines move with them: they are content the alignment counts.
-    if (CssOf(*child).Float != efNone && !child->Element->IsReplaced()) {
+    if (CssOf(*child).Float != efNone) {
       child->ShiftVertically(dy);
       continue;
     }
