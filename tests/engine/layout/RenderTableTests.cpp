@@ -302,6 +302,18 @@ std::string DocumentBox(const TDocumentPage& page, std::string_view id) {
   return text;
 }
 
+TEST(RenderTable, AFloatedPictureAmongACellsLinesMovesWithThem) {
+  // Centred in the 60 px row, the cell's 20 px of content (the picture beside the line) moves 20 px
+  // down, the picture with the line.
+  auto host = std::make_unique<TOrvelTestContainer>();
+  host->AddImage("p.png", TOrvelTestImage::Solid(40, 20, TOrvelWebColor::Black()));
+  const TDocumentPage page("<table><tr><td style='vertical-align: middle; width: 100px'>text<img id=f src=p.png "
+                           "style='float: left'></td><td style='height: 60px'>t</td></tr></table>",
+                           std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }",
+                           std::move(host));
+  EXPECT_EQ(DocumentBox(page, "f"), "0 20 40 20");
+}
+
 // A cell that spans columns is measured for its content whatever widths its columns have from
 // other cells: the width of its first column is that column's, not the cell's. Its own width
 // holds as it does for a cell of one column.
