@@ -126,6 +126,18 @@ void TOrvelFormattingContext::RemoveFloatsFromDepth(int32_t depth) {
   if (std::erase_if(FFloats, deep) > 0) Rebuild();
 }
 
+void TOrvelFormattingContext::ShiftFloatsAfter(size_t mark, float dy) {
+  if (dy == 0 || FFloats.size() <= mark) return;
+  std::vector<TOrvelFloatedBox> moved;
+  moved.reserve(FFloats.size() - mark);
+  for (size_t i = mark; i < FFloats.size(); ++i) moved.push_back(FFloats[i].Box);
+  RemoveFloatsAfter(mark);
+  for (TOrvelFloatedBox& box : moved) {
+    box.Position.Y += dy;
+    Store(box);
+  }
+}
+
 void TOrvelFormattingContext::RemoveFloatsAfter(size_t mark) {
   while (FFloats.size() > mark) {
     const TStoredFloat& last = FFloats.back();

@@ -43,6 +43,10 @@ class TOrvelFormattingContext {
   // Removes the floats added after the mark, the last first, undoing what each changed: the work is
   // that of adding them, not that of all the floats stored.
   void RemoveFloatsAfter(size_t mark);
+  // Moves down by dy the floats added after the mark: the box whose layout placed them moved after
+  // its content was laid out (its top margin collapsed with its first child's), and its floats
+  // stand where the box now puts them. The work is that of adding them again.
+  void ShiftFloatsAfter(size_t mark, float dy);
   // Moves down by dy every float for which isInside (given the float's render item) answers true:
   // the caller asks whether the float's element lies inside the box that moved.
   template <class Predicate>

@@ -95,6 +95,11 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   const size_t floatsBefore = fc->FloatCount();
+  // In a shared context the content starts where the last layout ended up (ContentMoveAhead); the
+  // floats it places move with it when its margins move it again.
+  const float contentTop = y + TopInsets();
+  const float ahead = Element->EstablishesBlockContext() ? 0 : ContentMoveAhead;
+  fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
   // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what
   // its content needs in the room, which its limits must not narrow first.
@@ -177,12 +182,16 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     LayoutContent(x, y, true, out.WithWidth(Pos.Width + out.Width.Value - out.InnerWidth.Value, 0), fc);
   }
 
+  fc->LeaveBox(0, ahead);
+
   // Height.
   const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
+  FFloatsBottom = Element->EstablishesBlockContext()
+                      ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms)
+                      : 0;
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
-    if (Element->EstablishesBlockContext())
-      Pos.Height = std::max(Pos.Height, fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms));
+    Pos.Height = std::max(Pos.Height, FFloatsBottom);
   } else if (css.Display == dispTableCell) {
     Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {
@@ -197,6 +206,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // The content may have raised the top margin (a first child's margin collapsing through).
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();
+  fc->ShiftFloatsAfter(floatsBefore, Pos.Y - contentTop - ahead);
 
   if (css.Display == dispListItem && !css.ListStyleImage.empty()) {
     const TOrvelDocument* document = Element->GetDocument();

@@ -66,6 +66,17 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   static void ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used, const TOrvelContainingBlock& cb,
                               TOrvelFormattingContext* fc);
 
+  // How far below where its layout starts the content box of a box that shares its parent's
+  // formatting context ended up after its last layout: its top margin collapsed with its first
+  // child's, and the parent placed it by the margins that met. The next layout starts the content
+  // there, so that the floats and lines inside meet the floats around at the height they will have.
+  float ContentMoveAhead = 0;
+
+ protected:
+  // For a formatting-context root, the lowest float bottom its last layout placed, in its content
+  // box: vertical alignment inside a table cell counts the floats as content.
+  float FFloatsBottom = 0;
+
  private:
   // The list's box gave this list item its number before preparing it.
   bool FNumbered = false;

@@ -58,6 +58,43 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
+// A height or minimum that leaves an empty box of no height: automatic, or a length of 0.
+bool LeavesNoHeight(const TOrvelCssLength& length) {
+  return length.IsKeyword() || (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc &&
+                                length.Value() == 0);
+}
+
+// The top margins that collapse into box's own from the first boxes inside it, as far as they are
+// known before its layout: childless empty blocks and first children that let margins through. The
+// walk stops where only the layout can tell (content, clearance, a box that keeps the margins in).
+TMarginStrut LeadingTopStrut(TOrvelRenderItem& box, float refWidth) {
+  TMarginStrut strut = TopStrutOf(box);
+  TOrvelRenderItem* node = &box;
+  while (dynamic_cast<const TOrvelRenderBlockContext*>(node) != nullptr && node->CanCollapseTopMargin()) {
+    TOrvelRenderItem* inner = nullptr;
+    for (const std::unique_ptr<TOrvelRenderItem>& item : node->Children) {
+      TOrvelRenderItem& child = *item;
+      const TOrvelCssProperties& css = child.Css();
+      if (css.Display == dispNone || IsOutOfFlow(css) || css.Float != efNone) continue;
+      if (dynamic_cast<const TOrvelRenderBlock*>(&child) == nullptr || css.Clear != ecNone ||
+          AvoidsFloats(*child.Element))
+        return strut;
+      child.CalcBoxMetrics(refWidth);
+      strut.Join(TopStrutOf(child));
+      const bool empty = child.Children.empty() && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0 &&
+                         LeavesNoHeight(css.Height) && LeavesNoHeight(css.MinHeight);
+      if (!empty) {
+        inner = &child;
+        break;
+      }
+      strut.Join(BottomStrutOf(child));
+    }
+    if (inner == nullptr) return strut;
+    node = inner;
+  }
+  return strut;
+}
+
 // The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
 // without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
 // clips its overflow keeps its lines to itself and gives the bottom of its margin box instead (the
@@ -151,6 +188,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
     child.CalcBoxMetrics(cb.Width.Value);
     const float saveY = curY;
+    // The floats the child's content places: they move with it when its margins move it.
+    const size_t floatsBefore = fc->FloatCount();
     const float oldTop = child.Margins.Top;
     const TMarginStrut oldStrut = TopStrutOf(child);
     const TMarginStrut parentTopBefore = parentTop;
@@ -226,29 +265,61 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
-    float used = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
-                                 : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
-    if (tableSizedFirst)
-      used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > used ? used : avail, 0), childFc, false);
+    // A block box that shares this context starts its content where its last layout ended up; when
+    // its margins put it elsewhere now, the floats around it may stand beside the lines and floats
+    // inside it, which it then lays out again from where it now stands.
+    auto* sharing = childFc == fc && !child.Element->EstablishesBlockContext() ? dynamic_cast<TOrvelRenderBlock*>(&child)
+                                                                              : nullptr;
+    const float layoutY = curY;
+    if (sharing != nullptr && child.LayoutCount == 0 && floatsBefore > 0) {
+      // Laid out for the first time beside floats: its content starts where the margins that will
+      // collapse into its own are known to put it.
+      const TMarginStrut leading = LeadingTopStrut(child, cb.InnerWidth.Value);
+      float target = borderTopWithMargin(leading);
+      if (cleared) target = std::max(clearedTop, target);
+      sharing->ContentMoveAhead = collapseWithParent ? 0 : target - (curY + oldTop);
+    }
+    const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
+    const float floatsAroundBottom =
+        floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;
+    float newTop = 0;
+    TMarginStrut newStrut;
+    const auto layOut = [&]() {
+      float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
+                                     : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+      if (tableSizedFirst)
+        result = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > result ? result : avail, 0), childFc, false);
 
-    // The child's own layout changed its top margin when its first child's margins collapsed
-    // through: the border box moves to where the margins now put it.
-    const float newTop = child.Margins.Top;
-    const TMarginStrut newStrut = TopStrutOf(child);
-    if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
-      float target = 0;
-      if (cleared) {
-        target = std::max(clearedTop, borderTopWithMargin(newStrut));
-      } else if (collapseWithParent) {
-        target = saveY;
-        parentTop.Join(newStrut);
-      } else {
-        target = borderTopWithMargin(newStrut);
+      // The child's own layout changed its top margin when its first child's margins collapsed
+      // through: the border box moves to where the margins now put it.
+      newTop = child.Margins.Top;
+      newStrut = TopStrutOf(child);
+      if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
+        float target = 0;
+        if (cleared) {
+          target = std::max(clearedTop, borderTopWithMargin(newStrut));
+        } else if (collapseWithParent) {
+          target = saveY;
+          parentTop.Join(newStrut);
+        } else {
+          target = borderTopWithMargin(newStrut);
+        }
+        const float delta = curY + newTop - target;
+        if (delta != 0) {
+          child.Pos.Y -= delta;
+          curY -= delta;
+          fc->ShiftFloatsAfter(floatsBefore, -delta);
+        }
       }
-      const float delta = curY + newTop - target;
-      if (delta != 0) {
-        child.Pos.Y -= delta;
-        curY -= delta;
+      return result;
+    };
+    float used = layOut();
+    if (sharing != nullptr && child.Pos.Y != enteredTop) {
+      sharing->ContentMoveAhead += child.Pos.Y - enteredTop;
+      if (floatsBefore > 0 && floatsAroundBottom > std::min(enteredTop, child.Pos.Y)) {
+        fc->RemoveFloatsAfter(floatsBefore);
+        curY = layoutY;
+        used = layOut();
       }
     }
 
@@ -362,7 +433,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
 void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
-  float content = 0;
+  float content = FFloatsBottom;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
     content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
   const float shift = VerticalAlignShift(content);

@@ -519,7 +519,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
-  const float bottom = Lines.back()->Bottom() - FContentShift;
+  const float bottom = std::max(Lines.back()->Bottom() - FContentShift, FFloatsBottom);
   const float shift = VerticalAlignShift(bottom);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
@@ -530,6 +530,11 @@ void TOrvelRenderInlineContext::AlignContentVertically() {
 
 void TOrvelRenderInlineContext::ShiftNestedInlines(TOrvelRenderItem& item, float dy) {
   for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    // The floats among the lines move with them: they are content the alignment counts.
+    if (CssOf(*child).Float != efNone) {
+      child->ShiftVertically(dy);
+      continue;
+    }
     if (!IsInlineBoxItem(*child)) continue;
     child->ShiftVertically(dy);
     ShiftNestedInlines(*child, dy);

@@ -210,6 +210,15 @@ inline std::string NestedFitContentsBesideFloats(int depth) {
               depth);
 }
 
+// Blocks nested beside a tall float, each after a line and starting with an empty block whose top
+// margin collapses with its own: each level's content ends up lower than where it started, beside
+// the float.
+inline std::string NestedMarginsBesideAFloat(int depth) {
+  return Page("i{float:left;width:10px;height:5000px}p{margin:5px 0 0}",
+              "<i></i>" + Repeat(depth, [](int) { return std::string("<div>x<div><p></p>"); }) + "x" +
+                  Repeat(depth, [](int) { return std::string("</div></div>"); }));
+}
+
 inline std::string NestedAbsolutes(int depth) {
   return Nest("div{position:absolute;margin-left:1%}", "<div>", "</div>", depth);
 }
@@ -295,6 +304,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-inline-blocks", false, false, 0, 0, work_shapes::NestedInlineBlocks},
       {"nested-fit-contents", false, false, 0, 0, work_shapes::NestedFitContents},
       {"nested-fit-contents-beside-floats", false, false, 0, 0, work_shapes::NestedFitContentsBesideFloats},
+      {"nested-margins-beside-a-float", false, false, 0, 0, work_shapes::NestedMarginsBesideAFloat},
       {"nested-absolutes", false, false, 0, 0, work_shapes::NestedAbsolutes},
       {"nested-float-percent-max-widths", false, false, 0, 0, work_shapes::NestedFloatPercentMaxWidths},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},

@@ -243,5 +243,25 @@ TEST(OrvelFormattingContext, ShiftFloatsOfMovesTheChosenFloats) {
   EXPECT_EQ(fc.LineLeft(10), 100);
 }
 
+TEST(OrvelFormattingContext, ShiftFloatsAfterMovesOnlyTheFloatsAddedAfterTheMark) {
+  TOrvelFormattingContext fc;
+  fc.AddFloat(Float(efLeft, 0, 0, 100, 20));
+  const size_t mark = fc.FloatCount();
+  fc.AddFloat(Float(efRight, 600, 0, 200, 30));
+  fc.AddFloat(Float(efLeft, 100, 0, 50, 10));
+  fc.ShiftFloatsAfter(mark, 15);
+  EXPECT_EQ(fc.FloatCount(), 3u);
+  EXPECT_EQ(fc.LineLeft(5), 100) << "the float before the mark stays";
+  EXPECT_EQ(fc.LineRight(5, 800), 800);
+  EXPECT_EQ(fc.LineLeft(16), 150);
+  EXPECT_EQ(fc.LineRight(40, 800), 600);
+  EXPECT_EQ(fc.FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms), 45);
+  EXPECT_EQ(fc.FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllTops), 15);
+  // Taken back after the move, the floats after the mark leave the first as it was.
+  fc.RemoveFloatsAfter(mark);
+  EXPECT_EQ(fc.FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms), 20);
+  EXPECT_EQ(fc.LineLeft(16), 100);
+}
+
 }  // namespace
 }  // namespace orvel

@@ -910,6 +910,68 @@ TEST(BlockContext, AFirstChildRootAvoidsTheFloatsWhereItsCollapsedMarginPutsIt) 
   EXPECT_EQ(page.Box("a"), "0 21 250 10");
 }
 
+TEST(BlockContext, FloatsMoveWithTheBoxesTheirCollapsedMarginsMove) {
+  // A float inside a box whose top margin collapses with its first child's is placed before the
+  // collapsed margin is known; the box then moves, and the float with it. The root grows to hold
+  // the float where it stands, and later boxes meet it there (the browser's boxes).
+  struct Case {
+    const char* name;
+    const char* html;  // inside #r, a 300 px flow-root
+    const char* css;
+    const char* id;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"an empty first child's margin moves its parent down", "<div><div id=m></div><div><div id=f></div></div></div>",
+       "#m { margin-top: 2px } #f { float: left; width: 50px; height: 20px }", "r", "0 0 300 22"},
+      {"a negative margin takes back part of the parent's", "<div id=p><div id=m></div><div><div id=f></div></div></div>",
+       "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: 3px }",
+       "r", "0 0 300 17"},
+      {"a box too wide for the band beside the float goes below where it ends",
+       "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
+       "#m { margin-top: 10px } #f { float: left; width: 50px; height: 20px } "
+       "#o { overflow: hidden; width: 260px; height: 5px }",
+       "o", "0 30 260 5"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=r>") + c.html + "</div>"),
+                         std::string("body { margin: 0 } #r { display: flow-root; width: 300px } ") + c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.box) << c.name;
+  }
+}
+
+TEST(BlockContext, ContentMovedByCollapsedMarginsMeetsTheFloatsBeforeItWhereItStands) {
+  // #o, a 100 x 10 float, ends above where #p's content stands once #p's top margin has collapsed
+  // with #m's 15 px: what #p holds is laid out there, clear of #o (the browser's boxes), not where
+  // #p started before its margin was known.
+  struct Case {
+    const char* name;
+    const char* html;  // the content of #p
+    const char* css;
+    const char* id;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"a float goes to the left edge below the float before it", "<div id=m></div><div><div id=f></div></div>",
+       "#f { float: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
+      {"a float that clears stays where the margins put it", "<div id=m></div><div><div id=f></div></div>",
+       "#f { float: left; clear: left; width: 50px; height: 20px }", "f", "0 15 50 20"},
+      {"a line starts at the left edge", "<div id=m></div><div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
+      {"... also after a box that only its layout finds empty",
+       "<div><i></i></div><div id=m></div><div><span id=t>words</span></div>", "", "t", "0 15 50 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=r><div id=o></div><div id=p>") + c.html + "</div></div>"),
+        std::string("body { margin: 0; font-size: 10px; line-height: 10px } #r { display: flow-root; width: 300px } "
+                    "#o { float: left; width: 100px; height: 10px } #m { margin-top: 15px } ") +
+            c.css);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.box) << c.name;
+  }
+}
+
 TEST(BlockContext, FloatsOfNoWidthTakeNoRoom) {
   // #o (a box that avoids floats) below the 100 px float #f and beside #z: a float whose margin box
   // has no width takes no room, as in the browser; one whose margin makes it wide does.

@@ -160,6 +160,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // Fit-content boxes beside floats likewise: what a block that joins its parent's context adds
       // to the parent's measure does not depend on the floats there, so one measure serves both.
       {"nested-fit-contents-beside-floats", 16, {kBoxLayouts}},
+      // A block whose collapsed top margin moves its content lays it out again beside the float
+      // from where it now stands; the levels inside start there from then on.
+      {"nested-margins-beside-a-float", 16, {kBoxLayouts}},
       // A flex item answers a measuring question of its line from what it found before, and a
       // column item that is stretched is not laid out at its own width first.
       {"nested-flex-rows", 16, {kBoxLayouts}},

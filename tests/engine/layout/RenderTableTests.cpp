@@ -229,6 +229,16 @@ TEST(RenderTable, Layouts) {
        "", "c", "5 2 10 10"},
       {"a table height is shared among auto rows",
        "<table style='height: 100px'><tr id=r><td>a</td></tr><tr><td>b</td></tr></table>", "", "r", "0 0 10 50"},
+      // A cell holds its floats: centring in a taller row counts them as content and moves them
+      // with the rest (the browser's boxes).
+      {"a float deep in a cell's blocks counts for the centring",
+       "<table><tr><td style='vertical-align: middle'><div><div id=f></div></div></td>"
+       "<td style='height: 60px'>t</td></tr></table>",
+       "#f { float: left; width: 40px; height: 20px }", "f", "0 20 40 20"},
+      {"a float among a cell's lines moves with them",
+       "<table><tr><td style='vertical-align: middle; width: 100px'>text<span id=f></span></td>"
+       "<td style='height: 60px'>t</td></tr></table>",
+       "#f { float: left; width: 40px; height: 20px }", "f", "0 20 40 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), std::string(kTableCss) + c.css);
@@ -290,6 +300,18 @@ std::string DocumentBox(const TDocumentPage& page, std::string_view id) {
   std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
                 static_cast<double>(box->Width), static_cast<double>(box->Height));
   return text;
+}
+
+TEST(RenderTable, AFloatedPictureAmongACellsLinesMovesWithThem) {
+  // Centred in the 60 px row, the cell's 20 px of content (the picture beside the line) moves 20 px
+  // down, the picture with the line.
+  auto host = std::make_unique<TOrvelTestContainer>();
+  host->AddImage("p.png", TOrvelTestImage::Solid(40, 20, TOrvelWebColor::Black()));
+  const TDocumentPage page("<table><tr><td style='vertical-align: middle; width: 100px'>text<img id=f src=p.png "
+                           "style='float: left'></td><td style='height: 60px'>t</td></tr></table>",
+                           std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }",
+                           std::move(host));
+  EXPECT_EQ(DocumentBox(page, "f"), "0 20 40 20");
 }
 
 // A cell that spans columns is measured for its content whatever widths its columns have from
