@@ -108,6 +108,9 @@ class TOrvelRenderItem {
   bool RelativeApplied = false;
   // The position is not static; set by CollectPositioned.
   bool IsPositioned = false;
+  // See RoomFreeGeneration. (The flags stand together so that the base leaves room at its end for
+  // a subclass's own small members: a block box fits in 192 bytes.)
+  bool RoomFree = false;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
   TOrvelCompactVector<TOrvelRenderItem*> PositionedItems;
@@ -122,9 +125,8 @@ class TOrvelRenderItem {
   // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
   TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
   uint32_t MeasuredGeneration = 0;
-  // MeasuresAlikeInAnyRoom's answer in the document layout numbered RoomFreeGeneration.
+  // MeasuresAlikeInAnyRoom's answer (RoomFree) in the document layout numbered RoomFreeGeneration.
   uint32_t RoomFreeGeneration = 0;
-  bool RoomFree = false;
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list

@@ -16,6 +16,10 @@
 #include "engine/paint/Container.h"
 
 namespace orvel {
+
+// A page has a block box per paragraph and list item: one more size step costs megabytes.
+static_assert(sizeof(TOrvelRenderBlock) <= 192, "a block box is meant to stay small");
+
 namespace {
 
 // The list-style types that draw a number or letter, not a shape.
@@ -186,12 +190,11 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
   // Height.
   const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
-  FFloatsBottom = Element->EstablishesBlockContext()
-                      ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms)
-                      : 0;
+  if (Element->EstablishesBlockContext())
+    FloatsBottom = fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms);
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
-    Pos.Height = std::max(Pos.Height, FFloatsBottom);
+    Pos.Height = std::max(Pos.Height, Element->EstablishesBlockContext() ? FloatsBottom : 0.0f);
   } else if (css.Display == dispTableCell) {
     Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {

@@ -66,20 +66,25 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   static void ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used, const TOrvelContainingBlock& cb,
                               TOrvelFormattingContext* fc);
 
-  // How far below where its layout starts the content box of a box that shares its parent's
-  // formatting context ended up after its last layout: its top margin collapsed with its first
-  // child's, and the parent placed it by the margins that met. The next layout starts the content
-  // there, so that the floats and lines inside meet the floats around at the height they will have.
-  float ContentMoveAhead = 0;
-
- protected:
-  // For a formatting-context root, the lowest float bottom its last layout placed, in its content
-  // box: vertical alignment inside a table cell counts the floats as content.
-  float FFloatsBottom = 0;
-
+  // (The base box leaves a few bytes at its end: this flag and the value below fill them, so that
+  // a block box stays within 192 bytes. A page has a block box per paragraph and list item.)
  private:
   // The list's box gave this list item its number before preparing it.
   bool FNumbered = false;
+
+ public:
+  // Carried from one layout of the box to the next. A box either shares its parent's formatting
+  // context or is the root of its own, for as long as it lives, so the two share their room.
+  union {
+    // A box that shares its parent's formatting context: how far below where its layout starts its
+    // content box ended up after its last layout (its top margin collapsed with its first child's,
+    // and the parent placed it by the margins that met). The next layout starts the content there,
+    // so that the floats and lines inside meet the floats around at the height they will have.
+    float ContentMoveAhead = 0;
+    // A formatting-context root: the lowest float bottom its last layout placed, in its content
+    // box. Vertical alignment inside a table cell counts the floats as content.
+    float FloatsBottom;
+  };
 };
 
 // The pieces of an inline box split around the first block-level box inside it (in it or in an

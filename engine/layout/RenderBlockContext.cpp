@@ -433,7 +433,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
 void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
-  float content = FFloatsBottom;
+  float content = FloatsBottom;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
     content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
   const float shift = VerticalAlignShift(content);

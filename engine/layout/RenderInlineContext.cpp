@@ -519,7 +519,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
-  const float bottom = std::max(Lines.back()->Bottom() - FContentShift, FFloatsBottom);
+  const float bottom = std::max(Lines.back()->Bottom() - FContentShift, FloatsBottom);
   const float shift = VerticalAlignShift(bottom);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
