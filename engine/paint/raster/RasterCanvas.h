@@ -29,13 +29,13 @@
 #include "engine/paint/CanvasGeometry.h"
 #include "engine/paint/CanvasPath.h"
 #include "engine/paint/CanvasStateStack.h"
-#include "engine/svg/SvgImage.h"
+#include "engine/svg/CanvasImages.h"
 
 namespace orvel {
 
-struct TOrvelRasterTarget;   // one picture being drawn on, with its saved levels and path
-struct TOrvelRasterFont;     // what a TOrvelFontHandle of this canvas stands for
-struct TOrvelRasterPicture;  // what a TOrvelImageHandle of this canvas stands for
+struct TOrvelRasterTarget;     // one picture being drawn on, with its saved levels and path
+struct TOrvelRasterFont;       // what a TOrvelFontHandle of this canvas stands for
+struct TOrvelRasterPicture;    // what a TOrvelImageHandle of this canvas stands for
 struct TOrvelRasterGradients;  // the gradient patterns made lately, for shapes that share one
 class TOrvelRasterFontLibrary;
 
@@ -175,11 +175,6 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   template <class TLayer>
   void StrokePathGradient(const TLayer& gradient, float width);
 
-  // Images.
-  TOrvelRasterPicture* FindImage(TOrvelImageHandle image) const;
-  TOrvelImageHandle RegisterImage(std::unique_ptr<TOrvelRasterPicture> image);
-  TOrvelImageHandle RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg);
-
   // Text.
   TOrvelRasterFont* FindFont(TOrvelFontHandle font) const;
   // The line of text in the font from x on at the baseline: filled, or its glyphs' outlines
@@ -196,8 +191,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
 
   std::unordered_map<TOrvelFontHandle, std::unique_ptr<TOrvelRasterFont>> FFonts;
   TOrvelFontHandle FLastFont = 0;
-  std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelRasterPicture>> FImages;
-  TOrvelImageHandle FLastImage = 0;
+  TOrvelCanvasImageTable<TOrvelRasterPicture> FImages;
   TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
   std::unique_ptr<TOrvelRasterGradients> FGradients;
 };

@@ -104,13 +104,8 @@ struct TOrvelRasterFont {
   TOrvelFontMetrics Metrics;  // as CreateFont answered them
 };
 
-// An image: pixels given or decoded (Pixels, premultiplied BGRA), or an SVG document drawn as vectors.
-struct TOrvelRasterPicture {
-  std::vector<uint8_t> Pixels;
-  uint32_t Width = 0;
-  uint32_t Height = 0;
-  std::unique_ptr<TOrvelSvgImage> Svg;
-
+// An image: pixels given or decoded, or an SVG document drawn as vectors.
+struct TOrvelRasterPicture : TOrvelCanvasImage {
   // A cairo surface over Pixels (which must not change while it is in use).
   TCairoSurface Surface();
 };
