@@ -632,14 +632,12 @@ void TOrvelRasterCanvas::GetScale(float& sx, float& sy) {
 
 template <class TLayer>
 void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRule) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
   if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, true)) {
-    cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
     cairo_set_source(cr, pattern.get());
     cairo_fill(cr);
   }
@@ -648,11 +646,9 @@ void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRu
 
 template <class TLayer>
 void TOrvelRasterCanvas::StrokePathGradient(const TLayer& gradient, float width) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false)) {
     cairo_set_source(cr, pattern.get());
     const TOrvelStrokeStyle style = PathStrokeStyle(FLineCap, FLineJoin, FDashArray, FDashOffset, width);

@@ -165,6 +165,10 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   bool AddEllipsePath(float x, float y, float w, float h, const TOrvelWebColor& color);
   // The recorded path as the cairo path; false when none was begun. The record is emptied.
   bool TakePath();
+  // The current target, with the recorded path as its cairo path to be filled or stroked and then
+  // ended; null when nothing can be painted (no path, no picture, a transform that flattens). The
+  // record is emptied either way.
+  TOrvelRasterTarget* TakePathToPaint();
   // Strokes the cairo path with the style (Direct2D's defaults without one) and ends it.
   void Stroke(float width, const TOrvelStrokeStyle* style);
   // Fills the box (rounded when a radius is set, else snapped) with the gradient.

@@ -225,6 +225,13 @@ bool TOrvelRasterCanvas::TakePath() {
   return true;
 }
 
+TOrvelRasterTarget* TOrvelRasterCanvas::TakePathToPaint() {
+  TOrvelRasterTarget& target = Current();
+  if (!target.Cr) return nullptr;
+  const bool drawable = target.Drawable();
+  return TakePath() && drawable ? &target : nullptr;
+}
+
 void TOrvelRasterCanvas::FillPath(const TOrvelWebColor& color, uint8_t fillRule) {
   FillAndStrokePath(color, TOrvelWebColor::Transparent(), 0, fillRule);
 }
@@ -235,13 +242,11 @@ void TOrvelRasterCanvas::StrokePath(const TOrvelWebColor& color, float width) {
 
 void TOrvelRasterCanvas::FillAndStrokePath(const TOrvelWebColor& fillColor, const TOrvelWebColor& strokeColor,
                                            float width, uint8_t fillRule) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   if (fillColor.A != 0) {
-    cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
     SetColor(cr, fillColor);
     cairo_fill_preserve(cr);
   }
@@ -265,7 +270,7 @@ void TOrvelRasterCanvas::ClipToPath(uint8_t fillRule) {
   }
   // Under a transform that flattens everything the clip leaves nothing.
   if (singular) cairo_new_path(cr);
-  cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
   cairo_clip(cr);
   target.States.Pushed(TOrvelPushKind::PathClip);
 }

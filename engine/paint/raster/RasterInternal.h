@@ -114,6 +114,10 @@ inline void SetColor(cairo_t* cr, const TOrvelWebColor& color) {
   cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
 }
 
+inline cairo_fill_rule_t ToCairoFillRule(uint8_t fillRule) {
+  return fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
+}
+
 inline cairo_matrix_t ToCairoMatrix(const TOrvelMatrix& m) { return {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy}; }
 
 inline TOrvelMatrix FromCairoMatrix(const cairo_matrix_t& m) {
