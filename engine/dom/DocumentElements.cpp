@@ -198,15 +198,8 @@ void TOrvelDocument::ResetInteractionState() {
   Hovered = nullptr;
   Pressed = nullptr;
   Focused = nullptr;
-  SelectionStart = nullptr;
-  SelectionEnd = nullptr;
-  SelectionStartOffset = 0;
-  SelectionEndOffset = 0;
-  SelectionStartIndex = -1;
-  SelectionEndIndex = -1;
-  Selecting = false;
-  WordAnchor = nullptr;
-  SelectedElements.clear();
+  // The selection's fields only, without the virtual call: a reset is no clearing by the user.
+  TOrvelDocument::ClearSelection();
 }
 
 }  // namespace orvel

@@ -536,9 +536,12 @@ float TOrvelRenderItem::ResolveAutoMargins(float availableWidth) {
 
 void TOrvelRenderItem::ApplyRelativeOffset(const TOrvelContainingBlock& cb) {
   if (RelativeApplied || Css().Position != posRelative) return;
-  const TOrvelPoint offset = RelativeOffset(cb);
-  Pos.X += offset.X;
-  Pos.Y += offset.Y;
+  ShiftRelative(RelativeOffset(cb));
+}
+
+void TOrvelRenderItem::ShiftRelative(TOrvelPoint by) {
+  Pos.X += by.X;
+  Pos.Y += by.Y;
   RelativeApplied = true;
 }
 

@@ -223,6 +223,9 @@ class TOrvelRenderItem {
   float ResolveAutoMargins(float availableWidth);
   // Shifts a relatively positioned box by its offsets, once per layout.
   void ApplyRelativeOffset(const TOrvelContainingBlock& cb);
+  // Moves the box by a relative offset already worked out and marks it moved, so neither the layout
+  // nor painting moves it again.
+  void ShiftRelative(TOrvelPoint by);
   // The shift of a relatively positioned box in cb; (0, 0) for any other box.
   TOrvelPoint RelativeOffset(const TOrvelContainingBlock& cb) const;
 

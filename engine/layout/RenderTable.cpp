@@ -145,11 +145,6 @@ bool LocalPoint(const TOrvelRenderItem& box, float x, float y, float& lx, float&
 // content box. Rows and row groups are transparent for positions (a cell counts from the table),
 // so a group's offset moves its rows and their cells too, and a row's its cells.
 void ShiftRelativeParts(TOrvelTableGrid& grid, const TOrvelRenderItemList& children, const TOrvelContainingBlock& cb) {
-  const auto shift = [](TOrvelRenderItem& box, TOrvelPoint by) {
-    box.Pos.X += by.X;
-    box.Pos.Y += by.Y;
-    box.RelativeApplied = true;
-  };
   // The offsets a box's own and its row group's positions give it.
   const auto rowOffset = [&cb](const TOrvelRenderItem& row) {
     TOrvelPoint offset = row.RelativeOffset(cb);
@@ -168,12 +163,12 @@ void ShiftRelativeParts(TOrvelTableGrid& grid, const TOrvelRenderItemList& child
       offset.X += around.X;
       offset.Y += around.Y;
     }
-    shift(*cell.RenderItem, offset);
+    cell.RenderItem->ShiftRelative(offset);
   }
   for (const TOrvelTableRow& row : rows)
-    if (row.RenderItem != nullptr) shift(*row.RenderItem, rowOffset(*row.RenderItem));
+    if (row.RenderItem != nullptr) row.RenderItem->ShiftRelative(rowOffset(*row.RenderItem));
   for (const std::unique_ptr<TOrvelRenderItem>& child : children)
-    if (IsRowGroupDisplay(child->Css().Display)) shift(*child, child->RelativeOffset(cb));
+    if (IsRowGroupDisplay(child->Css().Display)) child->ShiftRelative(child->RelativeOffset(cb));
 }
 
 }  // namespace

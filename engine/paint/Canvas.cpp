@@ -1,6 +1,7 @@
 #include "engine/paint/Canvas.h"
 
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "engine/base/DataUri.h"
@@ -10,6 +11,19 @@ namespace orvel {
 
 bool IsWebPData(std::string_view bytes) {
   return bytes.size() >= 12 && bytes.starts_with("RIFF") && bytes.substr(8, 4) == "WEBP";
+}
+
+TOrvelPixels CopyPixelRows(const uint8_t* data, int32_t width, int32_t height, ptrdiff_t stride) {
+  TOrvelPixels pixels;
+  if (width <= 0 || height <= 0) return pixels;
+  pixels.Width = width;
+  pixels.Height = height;
+  const size_t rowBytes = static_cast<size_t>(width) * 4;
+  pixels.Bgra.resize(rowBytes * static_cast<size_t>(height));
+  for (int32_t row = 0; row < height; ++row) {
+    std::memcpy(pixels.Bgra.data() + rowBytes * static_cast<size_t>(row), data + stride * row, rowBytes);
+  }
+  return pixels;
 }
 
 TOrvelCanvas::TTextWidths& TOrvelCanvas::WidthsOfFont(TOrvelFontHandle font) {

@@ -49,6 +49,10 @@ struct TOrvelPixels {
   std::vector<uint8_t> Bgra;
 };
 
+// The width x height pixels (4 bytes each) of a picture whose rows start stride bytes apart from
+// data, copied without the rows' padding. The caller has checked that the rows are there to read.
+TOrvelPixels CopyPixelRows(const uint8_t* data, int32_t width, int32_t height, ptrdiff_t stride);
+
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
 inline constexpr uint8_t kFillRuleEvenOdd = 1;  // any other value is non-zero

@@ -119,4 +119,103 @@ void DrawBackgroundImageOn(TOrvelCanvas& canvas, const TOrvelBackgroundLayer& la
   });
 }
 
+void TOrvelCanvasContainer::ReleaseFont(TOrvelFontHandle font) { FCanvas.ReleaseFontCached(font); }
+
+void TOrvelCanvasContainer::RemoveFontData(TOrvelFontDataHandle handle) { FCanvas.RemoveFontData(handle); }
+
+float TOrvelCanvasContainer::TextWidth(std::string_view text, TOrvelFontHandle font) {
+  return FCanvas.MeasureTextCached(text, font);
+}
+
+void TOrvelCanvasContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,
+                                     const TOrvelWebColor& color, const TOrvelPosition& rect) {
+  FCanvas.DrawText(text, font, color, rect.X, rect.Y, rect.Width, rect.Height);
+}
+
+float TOrvelCanvasContainer::PointsToPixels(float points) { return FCanvas.PointsToPixels(points); }
+
+void TOrvelCanvasContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
+  DrawListMarkerOn(FCanvas, marker, marker.ImageUrl.empty() ? 0 : GetImage(marker.ImageUrl, marker.BaseUrl));
+}
+
+void TOrvelCanvasContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {
+  GetImage(url, baseUrl);
+}
+
+TOrvelSize TOrvelCanvasContainer::GetImageSize(std::string_view url, std::string_view baseUrl) {
+  TOrvelSize size;
+  FCanvas.GetImageSize(GetImage(url, baseUrl), size.Width, size.Height);
+  return size;
+}
+
+void TOrvelCanvasContainer::GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size,
+                                           bool& hasRatio, float& ratio) {
+  const TOrvelImageHandle image = GetImage(url, baseUrl);
+  size = TOrvelSize();
+  FCanvas.GetImageSize(image, size.Width, size.Height);
+  ratio = 0;
+  hasRatio = image != 0 && FCanvas.GetImageAspectRatio(image, ratio);
+}
+
+void TOrvelCanvasContainer::DrawBackgroundImage(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                                std::string_view url, std::string_view baseUrl) {
+  DrawBackgroundImageOn(FCanvas, layer, GetImage(url, baseUrl));
+}
+
+void TOrvelCanvasContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                                const TOrvelWebColor& color) {
+  DrawBackgroundColorOn(FCanvas, layer, color);
+}
+
+void TOrvelCanvasContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                               const TOrvelLinearGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelCanvasContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                               const TOrvelRadialGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelCanvasContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
+                                              const TOrvelConicGradientLayer& gradient) {
+  DrawGradientOn(FCanvas, layer, gradient);
+}
+
+void TOrvelCanvasContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,
+                                        bool isRoot) {
+  FCanvas.DrawBorders(borders, rect, isRoot);
+}
+
+void TOrvelCanvasContainer::PushOpacity(float opacity) { FCanvas.PushOpacity(opacity); }
+
+void TOrvelCanvasContainer::PopOpacity() { FCanvas.PopOpacity(); }
+
+void TOrvelCanvasContainer::PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) {
+  FCanvas.SaveState();
+  FCanvas.ClipRect(rect, radii);
+}
+
+void TOrvelCanvasContainer::PopClip() { FCanvas.RestoreState(); }
+
+void TOrvelCanvasContainer::GetLanguage(std::string& language, std::string& culture) {
+  language = "en";
+  culture.clear();
+}
+
+TOrvelElement* TOrvelCanvasContainer::CreateElement(std::string_view /*tagName*/,
+                                                    const TOrvelAttributeMap& /*attributes*/,
+                                                    TOrvelDocument* /*document*/) {
+  return nullptr;
+}
+
+void TOrvelCanvasContainer::FillSelection(TOrvelDC /*dc*/, const TOrvelPosition& rect, const TOrvelWebColor& color) {
+  FCanvas.FillRect(rect.X, rect.Y, rect.Width, rect.Height, color);
+}
+
+void TOrvelCanvasContainer::DrawDecorationLine(TOrvelDC /*dc*/, float x1, float y1, float x2, float y2,
+                                               const TOrvelWebColor& color, float width, uint8_t style) {
+  FCanvas.DrawLine(x1, y1, x2, y2, color, width, style);
+}
+
 }  // namespace orvel

@@ -35,16 +35,7 @@ void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSv
     const std::string d = GetAttribute(Element, "d", "");
     if (!d.empty()) EmitPathData(ParsePathData(d), Sink);
   } else if (name == "rect") {
-    const float x = ParseLengthAttribute(Element, "x");
-    const float y = ParseLengthAttribute(Element, "y");
-    const float width = ParseLengthAttribute(Element, "width");
-    const float height = ParseLengthAttribute(Element, "height");
-    float rx = ParseLengthAttribute(Element, "rx");
-    float ry = ParseLengthAttribute(Element, "ry");
-    if (rx > 0 && ry == 0) ry = rx;
-    if (ry > 0 && rx == 0) rx = ry;
-    if (!(width > 0 && height > 0)) return;
-    EmitRectOutline(Sink, x, y, width, height, rx, ry);
+    if (const std::optional<TSvgRectGeometry> rect = RectGeometry(Element)) EmitRectOutline(Sink, *rect);
   } else if (name == "circle") {
     const float r = ParseLengthAttribute(Element, "r");
     if (!(r > 0)) return;

@@ -1,6 +1,7 @@
 #pragma once
 // What the renderer's source files share and nobody else needs: walking element children, a
 // guard that undoes a change when its scope ends, and the drawing frame of one element.
+#include <optional>
 #include <utility>
 
 #include "engine/svg/SvgRenderer.h"
@@ -68,5 +69,23 @@ class TOrvelSvgRendererBase::TElementFrame {
   bool Masked = false;
   bool Layered = false;
 };
+
+// A rect element's box and corner radii, as drawn and as clipped to.
+struct TSvgRectGeometry {
+  float X = 0;
+  float Y = 0;
+  float Width = 0;
+  float Height = 0;
+  float Rx = 0;
+  float Ry = 0;
+};
+
+// The rect element's geometry: a missing radius takes the other one, an explicit 0 stays 0 (square
+// corners). Nothing when the box has no area.
+std::optional<TSvgRectGeometry> RectGeometry(const TDOMElement* element);
+
+inline void EmitRectOutline(TOrvelSvgPathSink& sink, const TSvgRectGeometry& rect) {
+  EmitRectOutline(sink, rect.X, rect.Y, rect.Width, rect.Height, rect.Rx, rect.Ry);
+}
 
 }  // namespace orvel

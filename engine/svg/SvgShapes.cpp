@@ -29,19 +29,25 @@ void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSv
   frame.Close();
 }
 
+std::optional<TSvgRectGeometry> RectGeometry(const TDOMElement* element) {
+  TSvgRectGeometry rect;
+  rect.Width = ParseLengthAttribute(element, "width");
+  rect.Height = ParseLengthAttribute(element, "height");
+  if (!(rect.Width > 0 && rect.Height > 0)) return std::nullopt;
+  rect.X = ParseLengthAttribute(element, "x");
+  rect.Y = ParseLengthAttribute(element, "y");
+  rect.Rx = ParseLengthAttribute(element, "rx");
+  rect.Ry = ParseLengthAttribute(element, "ry");
+  if (rect.Rx > 0 && rect.Ry == 0 && GetAttribute(element, "ry", "").empty()) rect.Ry = rect.Rx;
+  if (rect.Ry > 0 && rect.Rx == 0 && GetAttribute(element, "rx", "").empty()) rect.Rx = rect.Ry;
+  return rect;
+}
+
 void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float x = ParseLengthAttribute(Element, "x");
-  const float y = ParseLengthAttribute(Element, "y");
-  const float width = ParseLengthAttribute(Element, "width");
-  const float height = ParseLengthAttribute(Element, "height");
-  float rx = ParseLengthAttribute(Element, "rx");
-  float ry = ParseLengthAttribute(Element, "ry");
-  if (!(width > 0 && height > 0)) return;
-  // A missing radius takes the other one; an explicit 0 stays 0.
-  if (rx > 0 && ry == 0 && GetAttribute(Element, "ry", "").empty()) ry = rx;
-  if (ry > 0 && rx == 0 && GetAttribute(Element, "rx", "").empty()) rx = ry;
+  const std::optional<TSvgRectGeometry> rect = RectGeometry(Element);
+  if (!rect) return;
   DrawShape(
-      Element, State, [&] { EmitRectOutline(*this, x, y, width, height, rx, ry); }, kNoMarkers);
+      Element, State, [&] { EmitRectOutline(*this, *rect); }, kNoMarkers);
 }
 
 void TOrvelSvgRendererBase::RenderCircle(const TDOMElement* Element, const TOrvelSvgState& State) {

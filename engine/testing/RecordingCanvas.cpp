@@ -361,10 +361,7 @@ TOrvelImageHandle TOrvelRecordingCanvas::CreateImage(int32_t width, int32_t heig
   if (width > 0 && height > 0 && pixels) {
     copy.Width = width;
     copy.Height = height;
-    for (int32_t row = 0; row < height; ++row) {
-      const uint8_t* start = pixels + static_cast<ptrdiff_t>(row) * stride;
-      copy.Pixels.insert(copy.Pixels.end(), start, start + static_cast<ptrdiff_t>(width) * 4);
-    }
+    copy.Pixels = CopyPixelRows(pixels, width, height, stride).Bgra;
   }
   const TOrvelImageHandle image = AddImage(std::move(copy));
   Record((TLine("CreateImage") << width << height << "->").Handle("image", image).Take());

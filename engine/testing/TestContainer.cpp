@@ -5,7 +5,6 @@
 #include "engine/base/DataUri.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
-#include "engine/paint/HostDrawing.h"
 
 namespace orvel {
 namespace {
@@ -24,8 +23,7 @@ bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
   std::string bytes;
   if (!url.starts_with("data:") || !DecodeDataUri(url, bytes)) return false;
   // Signature, then the IHDR chunk's length and name, then its big-endian width and height.
-  if (bytes.size() < 24 || !bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.compare(12, 4, "IHDR") != 0)
-    return false;
+  if (bytes.size() < 24 || !bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.compare(12, 4, "IHDR") != 0) return false;
   const auto read = [&bytes](size_t at) {
     uint32_t value = 0;
     for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
@@ -41,7 +39,7 @@ bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
 
 }  // namespace
 
-TOrvelTestContainer::TOrvelTestContainer() {
+TOrvelTestContainer::TOrvelTestContainer() : TOrvelCanvasContainer(FRecording) {
   MediaFeatures.MediaType = kMediaTypeScreen;
   MediaFeatures.Color = 8;
   MediaFeatures.Resolution = 96;
@@ -49,7 +47,7 @@ TOrvelTestContainer::TOrvelTestContainer() {
 }
 
 void TOrvelTestContainer::AddImage(std::string_view url, TOrvelTestImage image) {
-  FCanvas.AddImageFile(url, std::move(image));
+  FRecording.AddImageFile(url, std::move(image));
 }
 
 void TOrvelTestContainer::AddCss(std::string_view url, std::string_view cssText) {
@@ -71,10 +69,10 @@ TOrvelImageHandle TOrvelTestContainer::GetImage(std::string_view url, std::strin
   // As the product's host does with files: loaded through the canvas once, failures included.
   const std::string resolved = ResolveReference(url, baseUrl);
   if (const auto loaded = FImages.find(resolved); loaded != FImages.end()) return loaded->second;
-  TOrvelImageHandle image = FCanvas.LoadImageFile(resolved);
+  TOrvelImageHandle image = FRecording.LoadImageFile(resolved);
   if (int32_t width = 0, height = 0; image == 0 && PngDataUriSize(resolved, width, height)) {
-    FCanvas.AddImageFile(resolved, TOrvelTestImage::Solid(width, height, TOrvelWebColor()));
-    image = FCanvas.LoadImageFile(resolved);
+    FRecording.AddImageFile(resolved, TOrvelTestImage::Solid(width, height, TOrvelWebColor()));
+    image = FRecording.LoadImageFile(resolved);
   }
   FImages.emplace(resolved, image);
   return image;
@@ -82,75 +80,12 @@ TOrvelImageHandle TOrvelTestContainer::GetImage(std::string_view url, std::strin
 
 TOrvelFontHandle TOrvelTestContainer::CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* /*document*/,
                                                  TOrvelFontMetrics& metrics) {
-  return FCanvas.CreateFont(desc, metrics);
+  return FRecording.CreateFont(desc, metrics);
 }
 
-void TOrvelTestContainer::ReleaseFont(TOrvelFontHandle font) { FCanvas.ReleaseFontCached(font); }
-
-void TOrvelTestContainer::RemoveFontData(TOrvelFontDataHandle handle) { FCanvas.RemoveFontData(handle); }
-
-float TOrvelTestContainer::TextWidth(std::string_view text, TOrvelFontHandle font) {
-  return FCanvas.MeasureTextCached(text, font);
-}
-
-void TOrvelTestContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,
-                                   const TOrvelWebColor& color, const TOrvelPosition& rect) {
-  FCanvas.DrawText(text, font, color, rect.X, rect.Y, rect.Width, rect.Height);
-}
-
-float TOrvelTestContainer::PointsToPixels(float points) { return FCanvas.PointsToPixels(points); }
-
-void TOrvelTestContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
-  DrawListMarkerOn(FCanvas, marker, marker.ImageUrl.empty() ? 0 : GetImage(marker.ImageUrl, marker.BaseUrl));
-}
-
-void TOrvelTestContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {
+void TOrvelTestContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool redraw) {
   ImageRequests.push_back(ResolveReference(url, baseUrl));
-  GetImage(url, baseUrl);
-}
-
-TOrvelSize TOrvelTestContainer::GetImageSize(std::string_view url, std::string_view baseUrl) {
-  TOrvelSize size;
-  FCanvas.GetImageSize(GetImage(url, baseUrl), size.Width, size.Height);
-  return size;
-}
-
-void TOrvelTestContainer::GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size,
-                                         bool& hasRatio, float& ratio) {
-  const TOrvelImageHandle image = GetImage(url, baseUrl);
-  size = TOrvelSize();
-  FCanvas.GetImageSize(image, size.Width, size.Height);
-  hasRatio = FCanvas.GetImageAspectRatio(image, ratio);
-}
-
-void TOrvelTestContainer::DrawBackgroundImage(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer, std::string_view url,
-                                              std::string_view baseUrl) {
-  DrawBackgroundImageOn(FCanvas, layer, GetImage(url, baseUrl));
-}
-
-void TOrvelTestContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                              const TOrvelWebColor& color) {
-  DrawBackgroundColorOn(FCanvas, layer, color);
-}
-
-void TOrvelTestContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                             const TOrvelLinearGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelTestContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                             const TOrvelRadialGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelTestContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                            const TOrvelConicGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelTestContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,
-                                      bool isRoot) {
-  FCanvas.DrawBorders(borders, rect, isRoot);
+  TOrvelCanvasContainer::LoadImage(url, baseUrl, redraw);
 }
 
 void TOrvelTestContainer::HandleLink(TOrvelDocument* /*document*/, TOrvelElement* element) {
@@ -202,31 +137,6 @@ void TOrvelTestContainer::ImportCss(std::string& cssText, std::string_view url, 
   cssText = found->second;
   const TOrvelUrl sheet = TOrvelUrl::Create(resolved);
   baseUrl = TOrvelUrl::CreateFromParts(sheet.Scheme, sheet.Authority, PathDirectory(sheet.Path), "", "").Href;
-}
-
-void TOrvelTestContainer::PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) {
-  FCanvas.SaveState();
-  FCanvas.ClipRect(rect, radii);
-}
-
-void TOrvelTestContainer::GetLanguage(std::string& language, std::string& culture) {
-  language = "en";
-  culture.clear();
-}
-
-TOrvelElement* TOrvelTestContainer::CreateElement(std::string_view /*tagName*/,
-                                                  const TOrvelAttributeMap& /*attributes*/,
-                                                  TOrvelDocument* /*document*/) {
-  return nullptr;
-}
-
-void TOrvelTestContainer::FillSelection(TOrvelDC /*dc*/, const TOrvelPosition& rect, const TOrvelWebColor& color) {
-  FCanvas.FillRect(rect.X, rect.Y, rect.Width, rect.Height, color);
-}
-
-void TOrvelTestContainer::DrawDecorationLine(TOrvelDC /*dc*/, float x1, float y1, float x2, float y2,
-                                             const TOrvelWebColor& color, float width, uint8_t style) {
-  FCanvas.DrawLine(x1, y1, x2, y2, color, width, style);
 }
 
 }  // namespace orvel

@@ -9,7 +9,7 @@
 // - The viewport (800 x 600 at first, as in the layout references) and the media features are
 //   settable; the default font is 16 px "serif".
 // - Clicks, link activations, cursors, captions and pointer events are recorded in public fields.
-// - Drawing goes to the canvas the way the product's host sends it there (engine/paint/HostDrawing.h):
+// - Drawing goes to the canvas through the product host's own drawing (TOrvelCanvasContainer):
 //   backgrounds clipped to their clip box, images drawn or tiled, gradients filled over the image
 //   rectangle, list markers as shapes or "N." text.
 // - GetCanvas() answers the canvas, so elements that draw on the host's canvas draw here too.
@@ -28,16 +28,16 @@
 #include <utility>
 #include <vector>
 
-#include "engine/paint/Container.h"
+#include "engine/paint/HostDrawing.h"
 #include "engine/testing/RecordingCanvas.h"
 
 namespace orvel {
 
-class TOrvelTestContainer : public TOrvelContainer {
+class TOrvelTestContainer : public TOrvelCanvasContainer {
  public:
   TOrvelTestContainer();
 
-  TOrvelRecordingCanvas& Canvas() { return FCanvas; }
+  TOrvelRecordingCanvas& Canvas() { return FRecording; }
 
   // Registers an image under a URL: a canvas image file that the first request loads.
   void AddImage(std::string_view url, TOrvelTestImage image);
@@ -48,9 +48,7 @@ class TOrvelTestContainer : public TOrvelContainer {
   // The reference resolved against the base, as the maps are keyed.
   static std::string ResolveReference(std::string_view url, std::string_view baseUrl);
 
-  // Settings, read by the operations below.
-  float DefaultFontSize = 16;
-  std::string DefaultFontName = "serif";
+  // Settings, read by the operations below (and DefaultFontSize, DefaultFontName).
   TOrvelMediaFeatures MediaFeatures;  // screen, 8 bits per colour, 96 dpi, the viewport's size
   bool CaretVisible = true;           // the text fields' caret blink phase
   // Answers ElementClick; without one no click is handled.
@@ -67,31 +65,11 @@ class TOrvelTestContainer : public TOrvelContainer {
   std::vector<std::string> ImageRequests;    // the resolved URL of every LoadImage
   std::vector<std::string> CssRequests;      // the resolved URL of every ImportCss
 
+  // The canvas image of a URL, loaded on first use; 0 when nothing is registered under it.
+  TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl) override;
   TOrvelFontHandle CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
                               TOrvelFontMetrics& metrics) override;
-  void ReleaseFont(TOrvelFontHandle font) override;
-  void RemoveFontData(TOrvelFontDataHandle handle) override;
-  float TextWidth(std::string_view text, TOrvelFontHandle font) override;
-  void DrawText(TOrvelDC dc, std::string_view text, TOrvelFontHandle font, const TOrvelWebColor& color,
-                const TOrvelPosition& rect) override;
-  float PointsToPixels(float points) override;
-  float GetDefaultFontSize() override { return DefaultFontSize; }
-  std::string GetDefaultFontName() override { return DefaultFontName; }
-  void DrawListMarker(TOrvelDC dc, const TOrvelListMarker& marker) override;
   void LoadImage(std::string_view url, std::string_view baseUrl, bool redraw) override;
-  TOrvelSize GetImageSize(std::string_view url, std::string_view baseUrl) override;
-  void GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size, bool& hasRatio,
-                      float& ratio) override;
-  void DrawBackgroundImage(TOrvelDC dc, const TOrvelBackgroundLayer& layer, std::string_view url,
-                           std::string_view baseUrl) override;
-  void DrawBackgroundColor(TOrvelDC dc, const TOrvelBackgroundLayer& layer, const TOrvelWebColor& color) override;
-  void DrawLinearGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                          const TOrvelLinearGradientLayer& gradient) override;
-  void DrawRadialGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                          const TOrvelRadialGradientLayer& gradient) override;
-  void DrawConicGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                         const TOrvelConicGradientLayer& gradient) override;
-  void DrawBorders(TOrvelDC dc, const TOrvelBorders& borders, const TOrvelPosition& rect, bool isRoot) override;
   void SetCaption(std::string_view title) override { Caption = title; }
   void SetBaseUrl(std::string_view url) override { BaseUrl = url; }
   void HandleLink(TOrvelDocument* document, TOrvelElement* element) override;
@@ -103,26 +81,12 @@ class TOrvelTestContainer : public TOrvelContainer {
   void TransformText(std::string& text, uint8_t transform) override;
   // The registered text, with baseUrl the folder of the sheet's resolved URL; empty when unknown.
   void ImportCss(std::string& cssText, std::string_view url, std::string& baseUrl) override;
-  void PushOpacity(float opacity) override { FCanvas.PushOpacity(opacity); }
-  void PopOpacity() override { FCanvas.PopOpacity(); }
-  void PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) override;
-  void PopClip() override { FCanvas.RestoreState(); }
   TOrvelPosition GetViewport() override { return FViewport; }
   TOrvelMediaFeatures GetMediaFeatures() override { return MediaFeatures; }
-  void GetLanguage(std::string& language, std::string& culture) override;
-  TOrvelElement* CreateElement(std::string_view tagName, const TOrvelAttributeMap& attributes,
-                               TOrvelDocument* document) override;
-  void FillSelection(TOrvelDC dc, const TOrvelPosition& rect, const TOrvelWebColor& color) override;
-  void DrawDecorationLine(TOrvelDC dc, float x1, float y1, float x2, float y2, const TOrvelWebColor& color, float width,
-                          uint8_t style) override;
-  TOrvelCanvas* GetCanvas() override { return &FCanvas; }
   bool IsCaretVisible() override { return CaretVisible; }
 
  private:
-  // The canvas image of a URL, loaded on first use; 0 when nothing is registered under it.
-  TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl);
-
-  TOrvelRecordingCanvas FCanvas;
+  TOrvelRecordingCanvas FRecording;  // what the base draws on
   TOrvelPosition FViewport;
   std::map<std::string, TOrvelImageHandle, std::less<>> FImages;  // by resolved URL, 0 for none
   std::map<std::string, std::string, std::less<>> FStyleSheets;

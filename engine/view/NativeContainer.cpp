@@ -8,7 +8,6 @@
 #include "engine/base/Url.h"
 #include "engine/base/Utf8.h"
 #include "engine/dom/Document.h"
-#include "engine/paint/HostDrawing.h"
 
 namespace orvel {
 namespace {
@@ -46,7 +45,7 @@ TOrvelHostServices TOrvelHostServices::CreateSystem() {
 }
 
 TOrvelNativeContainer::TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services)
-    : FCanvas(canvas), FServices(std::move(services)) {}
+    : TOrvelCanvasContainer(canvas), FServices(std::move(services)) {}
 
 TOrvelNativeContainer::~TOrvelNativeContainer() {
   for (const auto& [key, image] : FImageCache) FCanvas.ReleaseImage(image);
@@ -126,40 +125,6 @@ void TOrvelNativeContainer::SelectWebFontFamily(TOrvelFontDescription& desc, TOr
   if (!selected.empty()) desc.Family = selected;
 }
 
-void TOrvelNativeContainer::DrawText(TOrvelDC /*dc*/, std::string_view text, TOrvelFontHandle font,
-                                     const TOrvelWebColor& color, const TOrvelPosition& rect) {
-  FCanvas.DrawText(text, font, color, rect.X, rect.Y, rect.Width, rect.Height);
-}
-
-void TOrvelNativeContainer::DrawListMarker(TOrvelDC /*dc*/, const TOrvelListMarker& marker) {
-  DrawListMarkerOn(FCanvas, marker, marker.ImageUrl.empty() ? 0 : GetImage(marker.ImageUrl, marker.BaseUrl));
-}
-
-void TOrvelNativeContainer::DrawBackgroundColor(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                                const TOrvelWebColor& color) {
-  DrawBackgroundColorOn(FCanvas, layer, color);
-}
-
-void TOrvelNativeContainer::DrawLinearGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                               const TOrvelLinearGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelNativeContainer::DrawRadialGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                               const TOrvelRadialGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelNativeContainer::DrawConicGradient(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                              const TOrvelConicGradientLayer& gradient) {
-  DrawGradientOn(FCanvas, layer, gradient);
-}
-
-void TOrvelNativeContainer::DrawBorders(TOrvelDC /*dc*/, const TOrvelBorders& borders, const TOrvelPosition& rect,
-                                        bool isRoot) {
-  FCanvas.DrawBorders(borders, rect, isRoot);
-}
-
 void TOrvelNativeContainer::AnchorClick(std::string_view url, TOrvelElement* /*element*/) {
   if (OnAnchorClick) OnAnchorClick(url);
 }
@@ -217,11 +182,6 @@ void TOrvelNativeContainer::ImportCss(std::string& cssText, std::string_view url
   FCssCache[resolved] = {cssText, baseUrl};
 }
 
-void TOrvelNativeContainer::PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) {
-  FCanvas.SaveState();
-  FCanvas.ClipRect(rect, radii);
-}
-
 TOrvelMediaFeatures TOrvelNativeContainer::GetMediaFeatures() {
   TOrvelMediaFeatures media;
   media.MediaType = MediaType;
@@ -232,20 +192,6 @@ TOrvelMediaFeatures TOrvelNativeContainer::GetMediaFeatures() {
   media.Monochrome = 0;
   media.Resolution = 96;
   return media;
-}
-
-void TOrvelNativeContainer::GetLanguage(std::string& language, std::string& culture) {
-  language = "en";
-  culture.clear();
-}
-
-void TOrvelNativeContainer::FillSelection(TOrvelDC /*dc*/, const TOrvelPosition& rect, const TOrvelWebColor& color) {
-  FCanvas.FillRect(rect.X, rect.Y, rect.Width, rect.Height, color);
-}
-
-void TOrvelNativeContainer::DrawDecorationLine(TOrvelDC /*dc*/, float x1, float y1, float x2, float y2,
-                                               const TOrvelWebColor& color, float width, uint8_t style) {
-  FCanvas.DrawLine(x1, y1, x2, y2, color, width, style);
 }
 
 }  // namespace orvel

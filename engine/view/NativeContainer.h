@@ -25,6 +25,7 @@
 #include "engine/css/MediaQuery.h"
 #include "engine/paint/Canvas.h"
 #include "engine/paint/Container.h"
+#include "engine/paint/HostDrawing.h"
 #include "engine/view/CaseMapping.h"
 #include "engine/view/FileAccessPolicy.h"
 #include "engine/view/HostFiles.h"
@@ -60,7 +61,7 @@ struct TOrvelHostServices {
   static TOrvelHostServices CreateSystem();
 };
 
-class TOrvelNativeContainer : public TOrvelContainer {
+class TOrvelNativeContainer : public TOrvelCanvasContainer {
  public:
   // Draws on canvas; every service must be set.
   TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services);
@@ -72,8 +73,6 @@ class TOrvelNativeContainer : public TOrvelContainer {
   // Which local files pages may have opened; nothing until the view sets the root folder.
   TOrvelFileAccessPolicy FileAccess;
   std::string BaseUrl;  // the base of references that come without one
-  float DefaultFontSize = 16;
-  std::string DefaultFontName = "serif";
   // CSS pixels; the view sets them at every load, layout and resize.
   float ViewportWidth = 1024;
   float ViewportHeight = 768;
@@ -94,7 +93,7 @@ class TOrvelNativeContainer : public TOrvelContainer {
   // The image a reference names, loaded and cached on first use; 0 when it cannot be had. File
   // images are cached also when they fail (a missing file is tried once per view); fetched, data:
   // and resource images are tried again until they load.
-  TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl);
+  TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl) override;
   // An image from encoded bytes: SVG to the canvas's SVG images, anything else to its decoders.
   TOrvelImageHandle DecodeImageStream(std::string_view bytes);
   // The image in the program's raw-data resource of that name; 0 when there is none.
@@ -112,31 +111,6 @@ class TOrvelNativeContainer : public TOrvelContainer {
   // @font-face registry when the description names one (SelectWebFontFamily).
   TOrvelFontHandle CreateFont(const TOrvelFontDescription& desc, TOrvelDocument* document,
                               TOrvelFontMetrics& metrics) override;
-  void ReleaseFont(TOrvelFontHandle font) override { FCanvas.ReleaseFontCached(font); }
-  void RemoveFontData(TOrvelFontDataHandle handle) override { FCanvas.RemoveFontData(handle); }
-  float TextWidth(std::string_view text, TOrvelFontHandle font) override {
-    return FCanvas.MeasureTextCached(text, font);
-  }
-  void DrawText(TOrvelDC dc, std::string_view text, TOrvelFontHandle font, const TOrvelWebColor& color,
-                const TOrvelPosition& rect) override;
-  float PointsToPixels(float points) override { return FCanvas.PointsToPixels(points); }
-  float GetDefaultFontSize() override { return DefaultFontSize; }
-  std::string GetDefaultFontName() override { return DefaultFontName; }
-  void DrawListMarker(TOrvelDC dc, const TOrvelListMarker& marker) override;
-  void LoadImage(std::string_view url, std::string_view baseUrl, bool redraw) override;
-  TOrvelSize GetImageSize(std::string_view url, std::string_view baseUrl) override;
-  void GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size, bool& hasRatio,
-                      float& ratio) override;
-  void DrawBackgroundImage(TOrvelDC dc, const TOrvelBackgroundLayer& layer, std::string_view url,
-                           std::string_view baseUrl) override;
-  void DrawBackgroundColor(TOrvelDC dc, const TOrvelBackgroundLayer& layer, const TOrvelWebColor& color) override;
-  void DrawLinearGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                          const TOrvelLinearGradientLayer& gradient) override;
-  void DrawRadialGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                          const TOrvelRadialGradientLayer& gradient) override;
-  void DrawConicGradient(TOrvelDC dc, const TOrvelBackgroundLayer& layer,
-                         const TOrvelConicGradientLayer& gradient) override;
-  void DrawBorders(TOrvelDC dc, const TOrvelBorders& borders, const TOrvelPosition& rect, bool isRoot) override;
   void SetCaption(std::string_view title) override { Title = title; }
   void SetBaseUrl(std::string_view url) override { BaseUrl = url; }
   void HandleLink(TOrvelDocument* /*document*/, TOrvelElement* /*element*/) override {}
@@ -148,21 +122,8 @@ class TOrvelNativeContainer : public TOrvelContainer {
   // case, through the case mapping.
   void TransformText(std::string& text, uint8_t transform) override;
   void ImportCss(std::string& cssText, std::string_view url, std::string& baseUrl) override;
-  void PushOpacity(float opacity) override { FCanvas.PushOpacity(opacity); }
-  void PopOpacity() override { FCanvas.PopOpacity(); }
-  void PushClip(const TOrvelPosition& rect, const TOrvelBorderRadii& radii) override;
-  void PopClip() override { FCanvas.RestoreState(); }
   TOrvelPosition GetViewport() override { return TOrvelPosition::Create(0, 0, ViewportWidth, ViewportHeight); }
   TOrvelMediaFeatures GetMediaFeatures() override;
-  void GetLanguage(std::string& language, std::string& culture) override;
-  TOrvelElement* CreateElement(std::string_view /*tagName*/, const TOrvelAttributeMap& /*attributes*/,
-                               TOrvelDocument* /*document*/) override {
-    return nullptr;
-  }
-  void FillSelection(TOrvelDC dc, const TOrvelPosition& rect, const TOrvelWebColor& color) override;
-  void DrawDecorationLine(TOrvelDC dc, float x1, float y1, float x2, float y2, const TOrvelWebColor& color, float width,
-                          uint8_t style) override;
-  TOrvelCanvas* GetCanvas() override { return &FCanvas; }
   bool IsCaretVisible() override { return CaretVisible; }
 
  private:
@@ -180,7 +141,6 @@ class TOrvelNativeContainer : public TOrvelContainer {
   template <class TValue>
   using TStringMap = std::unordered_map<std::string, TValue, TKeyHash, std::equal_to<>>;
 
-  TOrvelCanvas& FCanvas;  // not owned; outlives the host
   TOrvelHostServices FServices;
   // Keys: the reference as written for "@" and "data:" references, the resolved URL for the rest.
   // Owns its images (failed file loads are kept as 0).

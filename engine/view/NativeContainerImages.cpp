@@ -1,7 +1,6 @@
 // The host's images: references told apart by their source, the image cache, format sniffing and
 // decoding, program resources, and background images.
 #include "engine/base/DataUri.h"
-#include "engine/paint/HostDrawing.h"
 #include "engine/view/NativeContainer.h"
 
 namespace orvel {
@@ -66,30 +65,6 @@ TOrvelImageHandle TOrvelNativeContainer::GetResolvedImage(const std::string& res
   const TOrvelImageHandle image = FileAccess.Allows(resolved) ? FCanvas.LoadImageFile(resolved) : 0;
   FImageCache.emplace(resolved, image);
   return image;
-}
-
-void TOrvelNativeContainer::LoadImage(std::string_view url, std::string_view baseUrl, bool /*redraw*/) {
-  GetImage(url, baseUrl);
-}
-
-TOrvelSize TOrvelNativeContainer::GetImageSize(std::string_view url, std::string_view baseUrl) {
-  TOrvelSize size;
-  FCanvas.GetImageSize(GetImage(url, baseUrl), size.Width, size.Height);
-  return size;
-}
-
-void TOrvelNativeContainer::GetImageSizeEx(std::string_view url, std::string_view baseUrl, TOrvelSize& size,
-                                           bool& hasRatio, float& ratio) {
-  const TOrvelImageHandle image = GetImage(url, baseUrl);
-  size = TOrvelSize();
-  FCanvas.GetImageSize(image, size.Width, size.Height);
-  ratio = 0;
-  hasRatio = image != 0 && FCanvas.GetImageAspectRatio(image, ratio);
-}
-
-void TOrvelNativeContainer::DrawBackgroundImage(TOrvelDC /*dc*/, const TOrvelBackgroundLayer& layer,
-                                                std::string_view url, std::string_view baseUrl) {
-  DrawBackgroundImageOn(FCanvas, layer, GetImage(url, baseUrl));
 }
 
 }  // namespace orvel

@@ -5,7 +5,6 @@
 // (D2DInternal.h first: it includes the Windows headers and takes their macros away.)
 
 #include <cmath>
-#include <cstring>
 #include <type_traits>
 
 #include "engine/paint/d2d/WebP.h"
@@ -70,7 +69,7 @@ TOrvelD2DCanvas::TOrvelD2DCanvas() {
 
 TOrvelD2DCanvas::~TOrvelD2DCanvas() {
   // One by one while the canvas is whole: an SVG image releases its images and font through it.
-  while (!FImages.empty()) ReleaseImage(FImages.begin()->first);
+  FImages.ReleaseAll();
   AbandonOffscreen();
   // Nothing may use the web fonts' loader once it is unregistered.
   FFonts.clear();
@@ -182,14 +181,7 @@ TOrvelPixels ReadWicPixels(IWICBitmap* bitmap) {
       static_cast<uint64_t>(stride) * (height - 1) + width * 4 > size) {
     return pixels;
   }
-  pixels.Width = static_cast<int32_t>(width);
-  pixels.Height = static_cast<int32_t>(height);
-  pixels.Bgra.resize(static_cast<size_t>(width) * height * 4);
-  for (UINT row = 0; row < height; ++row) {
-    std::memcpy(pixels.Bgra.data() + static_cast<size_t>(row) * width * 4, data + static_cast<size_t>(row) * stride,
-                static_cast<size_t>(width) * 4);
-  }
-  return pixels;
+  return CopyPixelRows(data, static_cast<int32_t>(width), static_cast<int32_t>(height), stride);
 }
 
 TOrvelPixels TOrvelD2DCanvas::ReadBitmap() const {
@@ -236,9 +228,9 @@ void TOrvelD2DCanvas::UnwindAll(TOrvelD2DTarget& target) {
 }
 
 void TOrvelD2DCanvas::DropDeviceBitmaps(uint64_t serial) {
-  for (auto& [handle, image] : FImages) {
-    std::erase_if(image->DeviceBitmaps, [serial](const auto& entry) { return entry.TargetSerial == serial; });
-  }
+  FImages.ForEach([serial](TOrvelD2DImage& image) {
+    std::erase_if(image.DeviceBitmaps, [serial](const auto& entry) { return entry.TargetSerial == serial; });
+  });
 }
 
 void TOrvelD2DCanvas::SetBrushColor(const TOrvelWebColor& color) { Current().Brush->SetColor(ToD2DColor(color)); }
@@ -285,7 +277,7 @@ void TOrvelD2DCanvas::PushMask(TOrvelImageHandle image, float x, float y, float 
   if (!target.Target) return;
   // A mask that cannot be made still pairs with its PopMask, which then pops nothing of anyone else's.
   auto pushNothing = [&] { target.States.Pushed(TOrvelPushKind::EmptyGroup); };
-  TOrvelD2DImage* record = FindImage(image);
+  TOrvelD2DImage* record = FImages.Find(image);
   if (record == nullptr || !(w > 0) || !(h > 0) || record->Width == 0 || record->Height == 0) return pushNothing();
   const UINT32 width = record->Width;
   const UINT32 height = record->Height;

@@ -26,7 +26,7 @@
 #include "engine/paint/CanvasPath.h"
 #include "engine/paint/CanvasStateStack.h"
 #include "engine/paint/d2d/ComPtr.h"
-#include "engine/svg/SvgImage.h"
+#include "engine/svg/CanvasImages.h"
 
 struct ID2D1Bitmap;
 struct ID2D1Brush;
@@ -181,16 +181,12 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
  protected:
   TOrvelD2DTarget& Current() { return FOffscreen.empty() ? *FScreen : *FOffscreen.back(); }
   const TOrvelD2DTarget& Current() const { return FOffscreen.empty() ? *FScreen : *FOffscreen.back(); }
-  TOrvelD2DImage* FindImage(TOrvelImageHandle image) const;
-  TOrvelImageHandle RegisterImage(std::unique_ptr<TOrvelD2DImage> image);
   // The image's device bitmap for the current target, made on first use; null when it cannot be.
   ID2D1Bitmap* DeviceBitmap(TOrvelD2DImage& image);
   // Registers the image with frame 0 of the decoder as its source; 0 when the frame cannot be had.
   TOrvelImageHandle RegisterDecoded(IWICBitmapDecoder* decoder, std::unique_ptr<TOrvelD2DImage> image);
   // The SVG image of a file given by its full path.
   TOrvelImageHandle LoadSvgFile(const std::string& fileName);
-  // Registers an SVG image (0 for none).
-  TOrvelImageHandle RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg);
   void DrawSvgImage(TOrvelD2DImage& image, float x, float y, float w, float h);
 
  private:
@@ -242,8 +238,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
 
   std::unordered_map<TOrvelFontHandle, std::unique_ptr<TOrvelD2DFont>> FFonts;
   TOrvelFontHandle FLastFont = 0;
-  std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelD2DImage>> FImages;
-  TOrvelImageHandle FLastImage = 0;
+  TOrvelCanvasImageTable<TOrvelD2DImage> FImages;
   TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
 
   // Web fonts: the bytes added by AddFontData, in a font collection of their own that is searched

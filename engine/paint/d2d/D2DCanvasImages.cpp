@@ -5,7 +5,6 @@
 // (D2DInternal.h first: it includes the Windows headers and takes their macros away.)
 
 #include <algorithm>
-#include <cstring>
 #include <type_traits>
 
 #include "engine/base/StrUtils.h"
@@ -54,17 +53,6 @@ void AddRecordedPath(const TOrvelPathRecorder& path, ID2D1GeometrySink* sink) {
 
 }  // namespace
 
-TOrvelD2DImage* TOrvelD2DCanvas::FindImage(TOrvelImageHandle image) const {
-  const auto found = FImages.find(image);
-  return found == FImages.end() ? nullptr : found->second.get();
-}
-
-TOrvelImageHandle TOrvelD2DCanvas::RegisterImage(std::unique_ptr<TOrvelD2DImage> image) {
-  const TOrvelImageHandle handle = ++FLastImage;
-  FImages.emplace(handle, std::move(image));
-  return handle;
-}
-
 TOrvelImageHandle TOrvelD2DCanvas::RegisterDecoded(IWICBitmapDecoder* decoder, std::unique_ptr<TOrvelD2DImage> image) {
   // Decoding is lazy: the converter pulls the pixels when the first device bitmap is made.
   TOrvelComPtr<IWICBitmapFrameDecode> frame;
@@ -76,7 +64,7 @@ TOrvelImageHandle TOrvelD2DCanvas::RegisterDecoded(IWICBitmapDecoder* decoder, s
     return 0;
   }
   image->Source = TOrvelComPtr<IWICBitmapSource>::Share(converter.Get());
-  return RegisterImage(std::move(image));
+  return FImages.Add(std::move(image));
 }
 
 TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
@@ -125,28 +113,13 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageStream(std::string_view bytes) {
 }
 
 TOrvelImageHandle TOrvelD2DCanvas::CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) {
-  if (width <= 0 || height <= 0 || pixels == nullptr || stride < static_cast<int64_t>(width) * 4) return 0;
-  auto image = std::make_unique<TOrvelD2DImage>();
-  image->Width = static_cast<uint32_t>(width);
-  image->Height = static_cast<uint32_t>(height);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  image->Pixels.resize(rowBytes * static_cast<size_t>(height));
-  for (size_t row = 0; row < static_cast<size_t>(height); ++row) {
-    std::memcpy(image->Pixels.data() + row * rowBytes, pixels + row * static_cast<size_t>(stride), rowBytes);
-  }
-  return RegisterImage(std::move(image));
+  return FImages.AddCopy(width, height, pixels, stride);
 }
 
-void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) {
-  // The record leaves the map before it is destroyed: an SVG image's renderer releases its own
-  // images through this canvas as it goes.
-  const auto released = FImages.extract(image);
-}
+void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelD2DCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
-  const TOrvelD2DImage* record = FindImage(image);
-  width = record ? static_cast<float>(record->Width) : 0;
-  height = record ? static_cast<float>(record->Height) : 0;
+  FImages.GetSize(image, width, height);
 }
 
 ID2D1Bitmap* TOrvelD2DCanvas::DeviceBitmap(TOrvelD2DImage& image) {
@@ -169,7 +142,7 @@ ID2D1Bitmap* TOrvelD2DCanvas::DeviceBitmap(TOrvelD2DImage& image) {
 
 void TOrvelD2DCanvas::DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) {
   TOrvelD2DTarget& target = Current();
-  TOrvelD2DImage* record = FindImage(image);
+  TOrvelD2DImage* record = FImages.Find(image);
   if (record == nullptr || !target.Target) return;
   if (record->Svg) return DrawSvgImage(*record, x, y, w, h);
   if (ID2D1Bitmap* bitmap = DeviceBitmap(*record)) {
@@ -180,7 +153,7 @@ void TOrvelD2DCanvas::DrawImage(TOrvelImageHandle image, float x, float y, float
 void TOrvelD2DCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX,
                                      float areaY, float areaW, float areaH) {
   TOrvelD2DTarget& target = Current();
-  TOrvelD2DImage* record = FindImage(image);
+  TOrvelD2DImage* record = FImages.Find(image);
   // Vectors have no bitmap to repeat: each tile is rendered.
   if (record != nullptr && record->Svg) {
     return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
@@ -396,13 +369,7 @@ void TOrvelD2DCanvas::AbandonOffscreen() {
 TOrvelImageHandle TOrvelD2DCanvas::EndOffscreen() {
   if (FOffscreen.empty()) return 0;
   const std::unique_ptr<TOrvelD2DTarget> target = FinishOffscreen();
-  TOrvelPixels pixels = ReadWicPixels(target->Bitmap.Get());
-  if (pixels.Bgra.empty()) return 0;
-  auto image = std::make_unique<TOrvelD2DImage>();
-  image->Width = static_cast<uint32_t>(pixels.Width);
-  image->Height = static_cast<uint32_t>(pixels.Height);
-  image->Pixels = std::move(pixels.Bgra);
-  return RegisterImage(std::move(image));
+  return FImages.AddPixels(ReadWicPixels(target->Bitmap.Get()));
 }
 
 }  // namespace orvel

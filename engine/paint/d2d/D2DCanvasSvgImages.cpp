@@ -5,30 +5,16 @@
 
 namespace orvel {
 
-TOrvelImageHandle TOrvelD2DCanvas::RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg) {
-  if (!svg) return 0;
-  auto image = std::make_unique<TOrvelD2DImage>();
-  image->Width = svg->Width;
-  image->Height = svg->Height;
-  image->Svg = std::move(svg);
-  return RegisterImage(std::move(image));
-}
-
 TOrvelImageHandle TOrvelD2DCanvas::LoadSvgImage(std::string_view data) {
-  return RegisterSvgImage(TOrvelSvgImage::Load(*this, data));
+  return FImages.AddSvg(TOrvelSvgImage::Load(*this, data));
 }
 
 TOrvelImageHandle TOrvelD2DCanvas::LoadSvgFile(const std::string& fileName) {
-  return RegisterSvgImage(LoadSvgImageFile(*this, FSvgNesting, fileName));
+  return FImages.AddSvg(LoadSvgImageFile(*this, FSvgNesting, fileName));
 }
 
 bool TOrvelD2DCanvas::GetImageAspectRatio(TOrvelImageHandle image, float& ratio) {
-  const TOrvelD2DImage* record = FindImage(image);
-  if (record == nullptr || !record->Svg || !record->Svg->HasAspectRatio || !(record->Svg->AspectRatio > 0)) {
-    return TOrvelCanvas::GetImageAspectRatio(image, ratio);
-  }
-  ratio = record->Svg->AspectRatio;
-  return true;
+  return FImages.GetSvgAspectRatio(image, ratio) || TOrvelCanvas::GetImageAspectRatio(image, ratio);
 }
 
 void TOrvelD2DCanvas::DrawSvgImage(TOrvelD2DImage& image, float x, float y, float w, float h) {

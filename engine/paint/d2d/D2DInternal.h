@@ -31,19 +31,13 @@ struct TOrvelD2DFont {
 };
 
 // An image: decoded from a file or bytes (Source), pixels given to the canvas (Pixels), or an SVG
-// document drawn as vectors (Svg). A raster image is drawn through a device bitmap made for each
-// render target it is drawn on, so a bitmap never crosses targets, and it can always be made again:
-// after the target is recreated, or on another.
-struct TOrvelD2DImage {
+// document drawn as vectors (Svg) through the SVG renderer on the canvas. A raster image is drawn
+// through a device bitmap made for each render target it is drawn on, so a bitmap never crosses
+// targets, and it can always be made again: after the target is recreated, or on another.
+struct TOrvelD2DImage : TOrvelCanvasImage {
   std::string Bytes;                      // what Stream reads, for images decoded from bytes
   TOrvelComPtr<IWICStream> Stream;        // lives as long as the decoder reading it
   TOrvelComPtr<IWICBitmapSource> Source;  // 32-bit premultiplied BGRA over frame 0, decoded lazily
-  std::vector<uint8_t> Pixels;            // premultiplied BGRA, rows of 4 x Width bytes
-  uint32_t Width = 0;
-  uint32_t Height = 0;
-
-  // An SVG image, drawn through the SVG renderer on the canvas.
-  std::unique_ptr<TOrvelSvgImage> Svg;
 
   struct TDeviceBitmap {
     uint64_t TargetSerial = 0;

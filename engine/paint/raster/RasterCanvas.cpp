@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <stdexcept>
 #include <type_traits>
 
@@ -166,16 +165,9 @@ TOrvelPixels TOrvelRasterTarget::ReadPixels() {
   const unsigned char* data = cairo_image_surface_get_data(Surface.get());
   const int stride = cairo_image_surface_get_stride(Surface.get());
   if (data == nullptr) return pixels;
-  pixels.Width = Width;
-  pixels.Height = Height;
-  const size_t rowBytes = static_cast<size_t>(Width) * 4;
-  pixels.Bgra.resize(rowBytes * static_cast<size_t>(Height));
   // cairo's pixels are 32-bit words of premultiplied ARGB, which little-endian memory holds as BGRA.
   static_assert(std::endian::native == std::endian::little);
-  for (int32_t row = 0; row < Height; ++row) {
-    std::memcpy(pixels.Bgra.data() + rowBytes * row, data + static_cast<size_t>(stride) * row, rowBytes);
-  }
-  return pixels;
+  return CopyPixelRows(data, Width, Height, stride);
 }
 
 void TOrvelRasterTarget::ApplyMatrix() {
@@ -209,7 +201,7 @@ TOrvelRasterCanvas::TOrvelRasterCanvas(const std::string& fontConfigFile)
 
 TOrvelRasterCanvas::~TOrvelRasterCanvas() {
   // One by one while the canvas is whole: an SVG image releases its images and font through it.
-  while (!FImages.empty()) ReleaseImage(FImages.begin()->first);
+  FImages.ReleaseAll();
   while (!FOffscreen.empty()) FinishOffscreen();
   FFonts.clear();
 }
@@ -331,7 +323,7 @@ void TOrvelRasterCanvas::PushMask(TOrvelImageHandle image, float x, float y, flo
   TOrvelRasterTarget& target = Current();
   if (!target.Cr) return;
   // A mask that cannot be made still pairs with its PopMask, which then pops nothing of anyone else's.
-  const TOrvelRasterPicture* picture = FindImage(image);
+  const TOrvelRasterPicture* picture = FImages.Find(image);
   if (picture == nullptr || picture->Pixels.empty() || !(w > 0) || !(h > 0) || target.Singular) {
     target.States.Pushed(TOrvelPushKind::EmptyGroup);
     return;
@@ -640,14 +632,12 @@ void TOrvelRasterCanvas::GetScale(float& sx, float& sy) {
 
 template <class TLayer>
 void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRule) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
   if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, true)) {
-    cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
     cairo_set_source(cr, pattern.get());
     cairo_fill(cr);
   }
@@ -656,11 +646,9 @@ void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRu
 
 template <class TLayer>
 void TOrvelRasterCanvas::StrokePathGradient(const TLayer& gradient, float width) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false)) {
     cairo_set_source(cr, pattern.get());
     const TOrvelStrokeStyle style = PathStrokeStyle(FLineCap, FLineJoin, FDashArray, FDashOffset, width);

@@ -29,13 +29,13 @@
 #include "engine/paint/CanvasGeometry.h"
 #include "engine/paint/CanvasPath.h"
 #include "engine/paint/CanvasStateStack.h"
-#include "engine/svg/SvgImage.h"
+#include "engine/svg/CanvasImages.h"
 
 namespace orvel {
 
-struct TOrvelRasterTarget;   // one picture being drawn on, with its saved levels and path
-struct TOrvelRasterFont;     // what a TOrvelFontHandle of this canvas stands for
-struct TOrvelRasterPicture;  // what a TOrvelImageHandle of this canvas stands for
+struct TOrvelRasterTarget;     // one picture being drawn on, with its saved levels and path
+struct TOrvelRasterFont;       // what a TOrvelFontHandle of this canvas stands for
+struct TOrvelRasterPicture;    // what a TOrvelImageHandle of this canvas stands for
 struct TOrvelRasterGradients;  // the gradient patterns made lately, for shapes that share one
 class TOrvelRasterFontLibrary;
 
@@ -165,6 +165,10 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   bool AddEllipsePath(float x, float y, float w, float h, const TOrvelWebColor& color);
   // The recorded path as the cairo path; false when none was begun. The record is emptied.
   bool TakePath();
+  // The current target, with the recorded path as its cairo path to be filled or stroked and then
+  // ended; null when nothing can be painted (no path, no picture, a transform that flattens). The
+  // record is emptied either way.
+  TOrvelRasterTarget* TakePathToPaint();
   // Strokes the cairo path with the style (Direct2D's defaults without one) and ends it.
   void Stroke(float width, const TOrvelStrokeStyle* style);
   // Fills the box (rounded when a radius is set, else snapped) with the gradient.
@@ -174,11 +178,6 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   void FillPathGradient(const TLayer& gradient, uint8_t fillRule);
   template <class TLayer>
   void StrokePathGradient(const TLayer& gradient, float width);
-
-  // Images.
-  TOrvelRasterPicture* FindImage(TOrvelImageHandle image) const;
-  TOrvelImageHandle RegisterImage(std::unique_ptr<TOrvelRasterPicture> image);
-  TOrvelImageHandle RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg);
 
   // Text.
   TOrvelRasterFont* FindFont(TOrvelFontHandle font) const;
@@ -196,8 +195,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
 
   std::unordered_map<TOrvelFontHandle, std::unique_ptr<TOrvelRasterFont>> FFonts;
   TOrvelFontHandle FLastFont = 0;
-  std::unordered_map<TOrvelImageHandle, std::unique_ptr<TOrvelRasterPicture>> FImages;
-  TOrvelImageHandle FLastImage = 0;
+  TOrvelCanvasImageTable<TOrvelRasterPicture> FImages;
   TOrvelSvgImageNesting FSvgNesting;  // the SVG images being rendered (owned by FImages)
   std::unique_ptr<TOrvelRasterGradients> FGradients;
 };

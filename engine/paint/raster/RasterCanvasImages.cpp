@@ -48,29 +48,9 @@ TCairoSurface TOrvelRasterPicture::Surface() {
                                                            static_cast<int>(Height), static_cast<int>(Width) * 4));
 }
 
-TOrvelRasterPicture* TOrvelRasterCanvas::FindImage(TOrvelImageHandle image) const {
-  const auto found = FImages.find(image);
-  return found == FImages.end() ? nullptr : found->second.get();
-}
-
-TOrvelImageHandle TOrvelRasterCanvas::RegisterImage(std::unique_ptr<TOrvelRasterPicture> image) {
-  const TOrvelImageHandle handle = ++FLastImage;
-  FImages.emplace(handle, std::move(image));
-  return handle;
-}
-
-TOrvelImageHandle TOrvelRasterCanvas::RegisterSvgImage(std::unique_ptr<TOrvelSvgImage> svg) {
-  if (!svg) return 0;
-  auto image = std::make_unique<TOrvelRasterPicture>();
-  image->Width = svg->Width;
-  image->Height = svg->Height;
-  image->Svg = std::move(svg);
-  return RegisterImage(std::move(image));
-}
-
 TOrvelImageHandle TOrvelRasterCanvas::LoadImageFile(std::string_view fileName) {
   const std::string name(fileName);
-  if (AsciiLowerCase(fileName).ends_with(".svg")) return RegisterSvgImage(LoadSvgImageFile(*this, FSvgNesting, name));
+  if (AsciiLowerCase(fileName).ends_with(".svg")) return FImages.AddSvg(LoadSvgImageFile(*this, FSvgNesting, name));
   std::string bytes;
   try {
     bytes = platform::ReadFileBytes(name);
@@ -103,49 +83,27 @@ TOrvelImageHandle TOrvelRasterCanvas::LoadImageStream(std::string_view bytes) {
 
 TOrvelImageHandle TOrvelRasterCanvas::CreateImage(int32_t width, int32_t height, const uint8_t* pixels,
                                                   int32_t stride) {
-  if (width <= 0 || height <= 0 || width > kMaxPictureSide || height > kMaxPictureSide || pixels == nullptr ||
-      stride < static_cast<int64_t>(width) * 4) {
-    return 0;
-  }
-  auto image = std::make_unique<TOrvelRasterPicture>();
-  image->Width = static_cast<uint32_t>(width);
-  image->Height = static_cast<uint32_t>(height);
-  const size_t rowBytes = static_cast<size_t>(width) * 4;
-  image->Pixels.resize(rowBytes * static_cast<size_t>(height));
-  for (size_t row = 0; row < static_cast<size_t>(height); ++row) {
-    std::memcpy(image->Pixels.data() + row * rowBytes, pixels + row * static_cast<size_t>(stride), rowBytes);
-  }
-  return RegisterImage(std::move(image));
+  if (width > kMaxPictureSide || height > kMaxPictureSide) return 0;
+  return FImages.AddCopy(width, height, pixels, stride);
 }
 
-void TOrvelRasterCanvas::ReleaseImage(TOrvelImageHandle image) {
-  // The record leaves the map before it is destroyed: an SVG image's renderer releases its own
-  // images through this canvas as it goes.
-  const auto released = FImages.extract(image);
-}
+void TOrvelRasterCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelRasterCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
-  const TOrvelRasterPicture* record = FindImage(image);
-  width = record ? static_cast<float>(record->Width) : 0;
-  height = record ? static_cast<float>(record->Height) : 0;
+  FImages.GetSize(image, width, height);
 }
 
 bool TOrvelRasterCanvas::GetImageAspectRatio(TOrvelImageHandle image, float& ratio) {
-  const TOrvelRasterPicture* record = FindImage(image);
-  if (record == nullptr || !record->Svg || !record->Svg->HasAspectRatio || !(record->Svg->AspectRatio > 0)) {
-    return TOrvelCanvas::GetImageAspectRatio(image, ratio);
-  }
-  ratio = record->Svg->AspectRatio;
-  return true;
+  return FImages.GetSvgAspectRatio(image, ratio) || TOrvelCanvas::GetImageAspectRatio(image, ratio);
 }
 
 TOrvelImageHandle TOrvelRasterCanvas::LoadSvgImage(std::string_view data) {
-  return RegisterSvgImage(TOrvelSvgImage::Load(*this, data));
+  return FImages.AddSvg(TOrvelSvgImage::Load(*this, data));
 }
 
 void TOrvelRasterCanvas::DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) {
   TOrvelRasterTarget& target = Current();
-  TOrvelRasterPicture* record = FindImage(image);
+  TOrvelRasterPicture* record = FImages.Find(image);
   if (record == nullptr || !target.Drawable()) return;
   if (record->Svg) return FSvgNesting.Draw(*record->Svg, x, y, w, h);
   if (record->Pixels.empty()) return;
@@ -169,7 +127,7 @@ void TOrvelRasterCanvas::DrawImage(TOrvelImageHandle image, float x, float y, fl
 void TOrvelRasterCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH,
                                         float areaX, float areaY, float areaW, float areaH) {
   TOrvelRasterTarget& target = Current();
-  TOrvelRasterPicture* record = FindImage(image);
+  TOrvelRasterPicture* record = FImages.Find(image);
   // Vectors have no picture to repeat: each tile is rendered.
   if (record != nullptr && record->Svg) {
     return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
@@ -213,13 +171,7 @@ std::unique_ptr<TOrvelRasterTarget> TOrvelRasterCanvas::FinishOffscreen() {
 TOrvelImageHandle TOrvelRasterCanvas::EndOffscreen() {
   if (FOffscreen.empty()) return 0;
   const std::unique_ptr<TOrvelRasterTarget> target = FinishOffscreen();
-  TOrvelPixels pixels = target->ReadPixels();
-  if (pixels.Bgra.empty()) return 0;
-  auto image = std::make_unique<TOrvelRasterPicture>();
-  image->Width = static_cast<uint32_t>(pixels.Width);
-  image->Height = static_cast<uint32_t>(pixels.Height);
-  image->Pixels = std::move(pixels.Bgra);
-  return RegisterImage(std::move(image));
+  return FImages.AddPixels(target->ReadPixels());
 }
 
 // Paths.
@@ -273,6 +225,13 @@ bool TOrvelRasterCanvas::TakePath() {
   return true;
 }
 
+TOrvelRasterTarget* TOrvelRasterCanvas::TakePathToPaint() {
+  TOrvelRasterTarget& target = Current();
+  if (!target.Cr) return nullptr;
+  const bool drawable = target.Drawable();
+  return TakePath() && drawable ? &target : nullptr;
+}
+
 void TOrvelRasterCanvas::FillPath(const TOrvelWebColor& color, uint8_t fillRule) {
   FillAndStrokePath(color, TOrvelWebColor::Transparent(), 0, fillRule);
 }
@@ -283,13 +242,11 @@ void TOrvelRasterCanvas::StrokePath(const TOrvelWebColor& color, float width) {
 
 void TOrvelRasterCanvas::FillAndStrokePath(const TOrvelWebColor& fillColor, const TOrvelWebColor& strokeColor,
                                            float width, uint8_t fillRule) {
-  TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool drawable = target.Drawable();
-  if (!TakePath() || !drawable) return;
-  cairo_t* cr = target.Cr.get();
+  TOrvelRasterTarget* target = TakePathToPaint();
+  if (target == nullptr) return;
+  cairo_t* cr = target->Cr.get();
   if (fillColor.A != 0) {
-    cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+    cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
     SetColor(cr, fillColor);
     cairo_fill_preserve(cr);
   }
@@ -313,7 +270,7 @@ void TOrvelRasterCanvas::ClipToPath(uint8_t fillRule) {
   }
   // Under a transform that flattens everything the clip leaves nothing.
   if (singular) cairo_new_path(cr);
-  cairo_set_fill_rule(cr, fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING);
+  cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
   cairo_clip(cr);
   target.States.Pushed(TOrvelPushKind::PathClip);
 }

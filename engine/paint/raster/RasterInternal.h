@@ -104,19 +104,18 @@ struct TOrvelRasterFont {
   TOrvelFontMetrics Metrics;  // as CreateFont answered them
 };
 
-// An image: pixels given or decoded (Pixels, premultiplied BGRA), or an SVG document drawn as vectors.
-struct TOrvelRasterPicture {
-  std::vector<uint8_t> Pixels;
-  uint32_t Width = 0;
-  uint32_t Height = 0;
-  std::unique_ptr<TOrvelSvgImage> Svg;
-
+// An image: pixels given or decoded, or an SVG document drawn as vectors.
+struct TOrvelRasterPicture : TOrvelCanvasImage {
   // A cairo surface over Pixels (which must not change while it is in use).
   TCairoSurface Surface();
 };
 
 inline void SetColor(cairo_t* cr, const TOrvelWebColor& color) {
   cairo_set_source_rgba(cr, color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0);
+}
+
+inline cairo_fill_rule_t ToCairoFillRule(uint8_t fillRule) {
+  return fillRule == kFillRuleEvenOdd ? CAIRO_FILL_RULE_EVEN_ODD : CAIRO_FILL_RULE_WINDING;
 }
 
 inline cairo_matrix_t ToCairoMatrix(const TOrvelMatrix& m) { return {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy}; }

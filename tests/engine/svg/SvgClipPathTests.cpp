@@ -105,6 +105,10 @@ TEST(SvgClipPaths, Geometry) {
        Lines({"MoveTo 5 0", "LineTo 25 0", "CurveTo 27.7614 0 30 2.2386 30 5", "LineTo 30 15",
               "CurveTo 30 17.7614 27.7614 20 25 20", "LineTo 5 20", "CurveTo 2.2386 20 0 17.7614 0 15", "LineTo 0 5",
               "CurveTo 0 2.2386 2.2386 0 5 0", "ClosePath", "ClipToPath"})},
+      {"<rect width='30' height='20' rx='5' ry='0'/>",  // an explicit 0 stays: corners flat, as drawn
+       Lines({"MoveTo 5 0", "LineTo 25 0", "CurveTo 27.7614 0 30 0 30 0", "LineTo 30 20",
+              "CurveTo 30 20 27.7614 20 25 20", "LineTo 5 20", "CurveTo 2.2386 20 0 20 0 20", "LineTo 0 0",
+              "CurveTo 0 0 2.2386 0 5 0", "ClosePath", "ClipToPath"})},
       {"<rect width='30' height='40' rx='20'/>",  // rx cut to 15
        Lines({"MoveTo 15 0", "LineTo 15 0", "CurveTo 23.2843 0 30 8.9543 30 20", "LineTo 30 20",
               "CurveTo 30 31.0457 23.2843 40 15 40", "LineTo 15 40", "CurveTo 6.7157 40 0 31.0457 0 20", "LineTo 0 20",
