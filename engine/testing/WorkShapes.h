@@ -73,6 +73,13 @@ inline std::string NowrapFloats(int size) {
               "<p>" + Repeat(size, [](int) { return std::string("word <i></i>"); }) + "</p>");
 }
 
+// One paragraph of empty inline boxes, white space between them, then words between more of them:
+// every line holds many boxes that have no content.
+inline std::string EmptyInlineBoxes(int size) {
+  return Page("", "<p>" + Repeat(size, [](int) { return std::string("<b></b> "); }) +
+                      Repeat(size, [](int) { return std::string("<b></b>word "); }) + "</p>");
+}
+
 // Text of many lines inside spans nested as deep as the lines are many (both grow with size),
 // painted and hit over the empty space to the right of the lines.
 inline std::string NestedSpans(int size) {
@@ -274,6 +281,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"glued-word", false, false, 0, 0, work_shapes::GluedWord},
       {"nowrap-floats", false, false, 0, 0, work_shapes::NowrapFloats},
       {"nested-spans", true, true, 500, 20, work_shapes::NestedSpans},
+      {"empty-inline-boxes", false, false, 0, 0, work_shapes::EmptyInlineBoxes},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
       {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},

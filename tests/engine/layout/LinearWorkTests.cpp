@@ -122,6 +122,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // line, painting looks at the lines of the boxes that draw something, and the hit test of a
       // point does not cost the depth times the lines.
       {"nested-spans", 60, {kHitTestSteps, kLineSteps, kPaintSteps}},
+      // A line of many empty inline boxes: whether it is empty and where its content ends are known
+      // from the items added since the last look, not found by walking every box again.
+      {"empty-inline-boxes", 500, {kLineSteps}},
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
