@@ -152,6 +152,14 @@ inline std::string SubsequentSiblings(int size) {
               "<h1></h1>" + Repeat(size, [](int) { return std::string("<p></p>"); }));
 }
 
+// A selector list whose selectors each need an ancestor that no element has, around a descendant
+// combinator, matched by the paragraphs at the bottom of a nest as deep as the size.
+inline std::string IsListInNest(int size) {
+  return Page(":is(.a *, .b *, .c *, .d *) p{color:red}",
+              Repeat(std::min(size, 500), [](int) { return std::string("<div>"); }) +
+                  Repeat(10, [](int) { return std::string("<p></p>"); }));
+}
+
 // Siblings counted among those that match a selector list.
 inline std::string NthChildOf(int size) {
   return Page("li{height:2px}.x:nth-child(odd of .x){color:red}li:nth-last-child(2 of .x,.y){color:blue}",
@@ -291,6 +299,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"structural-siblings", false, true, 1, 1, work_shapes::StructuralSiblings},
       {"subsequent-siblings", false, true, 1, 1, work_shapes::SubsequentSiblings},
       {"nth-child-of", false, false, 0, 0, work_shapes::NthChildOf},
+      {"is-list-in-nest", false, false, 0, 0, work_shapes::IsListInNest},
       {"counters-list", false, false, 0, 0, work_shapes::CountersList},
       {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
       {"nested-tables", false, false, 0, 0, work_shapes::NestedTables},

@@ -136,6 +136,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"structural-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"subsequent-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"nth-child-of", 500, {kSiblingSteps}},
+      // A list fails as far as its selectors do: the search for an ancestor stops where all of them
+      // failed for every ancestor, instead of trying the list again on each one.
+      {"is-list-in-nest", 100, {kSelectorSteps}},
       {"counters-list", 500, {kCounterSteps}},
       // Nests 16 and 32 deep: each level costs the same number of box layouts, however deep it lies
       // (a table measures its cells and lays them out again; a bounded box used to lay its content
