@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -45,6 +46,22 @@ class TOrvelAttributeMap {
   }
   const_iterator find(std::string_view name) const { return const_cast<TOrvelAttributeMap*>(this)->find(name); }
   bool contains(std::string_view name) const { return find(name) != end(); }
+
+  // Replaces the attributes with those of the list, whose elements have a Name and a Value, in any
+  // order; of a name given twice the first stays. One sort: adding them one by one would move every
+  // later attribute for each one that comes out of the order of the names, and a tag may have
+  // thousands.
+  template <class TList>
+  void AssignNamed(const TList& attributes) {
+    FItems.clear();
+    FItems.reserve(std::size(attributes));
+    for (const auto& attribute : attributes) FItems.emplace_back(attribute.Name, attribute.Value);
+    std::stable_sort(FItems.begin(), FItems.end(),
+                     [](const value_type& a, const value_type& b) { return a.first < b.first; });
+    FItems.erase(std::unique(FItems.begin(), FItems.end(),
+                             [](const value_type& a, const value_type& b) { return a.first == b.first; }),
+                 FItems.end());
+  }
 
   // Adds the attribute unless the name has one; the name's attribute and whether it was added.
   std::pair<iterator, bool> emplace(std::string_view name, std::string_view value) {

@@ -151,9 +151,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
   switch (node.Kind) {
     case TOrvelHtmlNodeKind::nkElement: {
       TOrvelAttributeMap attributes;
-      attributes.reserve(node.Attributes.size());
-      for (const TOrvelHtmlAttribute& attribute : node.Attributes)
-        attributes.insert_or_assign(attribute.Name, attribute.Value);
+      attributes.AssignNamed(node.Attributes);
       TOrvelElement* element = CreateElement(node.Name, attributes, node.Namespace);
       // A script's text stays one piece.
       const bool splitChildren = splitText && node.Name != "script";

@@ -224,6 +224,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   // MatchSelector with the reach of a failure.
   int32_t MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure);
+  // MatchCompound with the reach of a failure: wider than this element only where the compound's
+  // :is() list fails on it and as far as each of the list's selectors fails.
+  int32_t MatchCompoundChain(const TOrvelCompoundSelector& compound, bool applyPseudo, TMatchFailure& failure);
   // The searches of the combinators: the matching element and its result, else null and the reach
   // of the failure. The ancestor search starts at this element (the parent of the one matched); the
   // sibling searches run on the parent of child and go from child towards the first child.

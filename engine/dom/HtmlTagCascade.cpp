@@ -305,7 +305,7 @@ int32_t TOrvelHtmlTag::MatchSelector(const TOrvelCssSelector& selector, bool app
 int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyPseudo, TMatchFailure& failure) {
   failure = mfLocal;
   if (RejectedByType(selector.Right, TagId)) return 0;
-  const int32_t r = TOrvelHtmlTag::MatchCompound(selector.Right, applyPseudo);
+  const int32_t r = MatchCompoundChain(selector.Right, applyPseudo, failure);
   if (r == 0 || selector.Left == nullptr) return r;
   TOrvelHtmlTag* parent = Parent != nullptr ? Parent->AsHtmlTag() : nullptr;
   if (parent == nullptr) {
@@ -472,7 +472,14 @@ TOrvelElement* TOrvelHtmlTag::FindMatchingPrecedingSibling(const TOrvelElement* 
 }
 
 int32_t TOrvelHtmlTag::MatchCompound(const TOrvelCompoundSelector& compound, bool applyPseudo) {
+  TMatchFailure failure;
+  return MatchCompoundChain(compound, applyPseudo, failure);
+}
+
+int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound, bool applyPseudo,
+                                          TMatchFailure& failure) {
   ++OrvelWork.SelectorSteps;
+  failure = mfLocal;
   if (compound.TagId != StarNameId && compound.TagId != TagId) return 0;
   int32_t flags = kMatchFound;
   for (const TOrvelAttrSelector& condition : compound.Conditions) {
@@ -493,10 +500,29 @@ int32_t TOrvelHtmlTag::MatchCompound(const TOrvelCompoundSelector& compound, boo
         break;
       }
       case askPseudoClass:
-        if (!applyPseudo)
+        if (!applyPseudo) {
           flags |= kMatchDependsOnState;
-        else if (!MatchPseudoClass(condition))
+        } else if (condition.NameId == osid_is && !condition.Selectors.empty()) {
+          // The list fails on this element where each of its selectors does, and as far as the
+          // nearest of their failures reaches: a combinator around it then stops searching there
+          // instead of trying every selector of the list again on every ancestor.
+          TMatchFailure narrowest = mfComplete;
+          bool matched = false;
+          for (const auto& selector : condition.Selectors) {
+            TMatchFailure one;
+            if (MatchChain(*selector, true, one) != 0) {
+              matched = true;
+              break;
+            }
+            narrowest = std::min(narrowest, one);
+          }
+          if (!matched) {
+            failure = narrowest;
+            return 0;
+          }
+        } else if (!MatchPseudoClass(condition)) {
           return 0;
+        }
         break;
       default:
         if (!MatchAttributeCondition(condition)) return 0;

@@ -144,6 +144,27 @@ void TOrvelLineBox::ItemsRemoved() {
   FPreferredWidth = 0;
   FPreferredCount = 0;
   FGluedWord = nullptr;
+  FScannedFilled = false;
+  FScannedCount = 0;
+  FFirstContentEnd = 0;
+  FLastContentEnd = 0;
+}
+
+void TOrvelLineBox::ScanNewItems() const {
+  if (FScannedCount > Items.size()) {
+    FScannedFilled = false;
+    FScannedCount = 0;
+    FFirstContentEnd = 0;
+    FLastContentEnd = 0;
+  }
+  for (; FScannedCount < Items.size(); ++FScannedCount) {
+    ++OrvelWork.LineSteps;
+    const TOrvelLineBoxItem& item = *Items[FScannedCount];
+    if (item.IsMarker()) continue;
+    if (FFirstContentEnd == 0) FFirstContentEnd = FScannedCount + 1;
+    FLastContentEnd = FScannedCount + 1;
+    if (!item.RenderItem->Collapsed && !IsLineBreakItem(*item.RenderItem)) FScannedFilled = true;
+  }
 }
 
 void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
@@ -190,9 +211,8 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
 }
 
 bool TOrvelLineBox::IsEmpty() const {
-  return std::all_of(Items.begin(), Items.end(), [](const auto& item) {
-    return item->IsMarker() || item->RenderItem->Collapsed || IsLineBreakItem(*item->RenderItem);
-  });
+  ScanNewItems();
+  return !FScannedFilled;
 }
 
 bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
@@ -227,17 +247,13 @@ float TOrvelLineBox::TrailingTrimWidth() const {
 }
 
 TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
-  for (const auto& item : Items) {
-    if (!item->IsMarker()) return item->RenderItem;
-  }
-  return nullptr;
+  ScanNewItems();
+  return FFirstContentEnd != 0 ? Items[FFirstContentEnd - 1]->RenderItem : nullptr;
 }
 
 TOrvelRenderItem* TOrvelLineBox::LastContentItem() const {
-  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
-    if (!(*it)->IsMarker()) return (*it)->RenderItem;
-  }
-  return nullptr;
+  ScanNewItems();
+  return FLastContentEnd != 0 ? Items[FLastContentEnd - 1]->RenderItem : nullptr;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {

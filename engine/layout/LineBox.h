@@ -219,17 +219,29 @@ class TOrvelLineBox {
   void ApplyMove();
   // Forgets what was remembered about the items, after items were taken off the line.
   void ItemsRemoved();
+  // Brings the facts below up to date with the items added since the last look: a line that holds
+  // thousands of empty inline boxes is walked once, not once for every item put on it.
+  void ScanNewItems() const;
 
   // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
   float FPendingX = 0;
   float FPendingY = 0;
   bool FOnlyText = true;
+  // What ScanNewItems found in the first FScannedCount items: one of them is content that is neither
+  // collapsed nor a line break (and FFirstContentEnd, FLastContentEnd below). Items are only added at
+  // the end between two looks; taking any off forgets it all.
+  mutable bool FScannedFilled = false;
+  mutable uint32_t FScannedCount = 0;
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
   // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
   mutable float FPreferredWidth = 0;
-  mutable size_t FPreferredCount = 0;
+  mutable uint32_t FPreferredCount = 0;
+  // One past the index of the first and of the last content item ScanNewItems found; 0 for none.
+  // (Here, where the line box has room for them without growing.)
+  mutable uint32_t FFirstContentEnd = 0;
+  mutable uint32_t FLastContentEnd = 0;
   // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
   // FGluedIndex), glued to the word after it, ended at FGluedEnd. A later walk that reaches the same
   // word ends there too, so a word glued from many pieces is walked once, not once per piece.

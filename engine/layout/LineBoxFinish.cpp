@@ -213,9 +213,9 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
   TOrvelLineItemList carried;
   ApplyMove();
-  ItemsRemoved();
   FTrimmedBreak = nullptr;
   Trim(isLastLine, carried);
+  ItemsRemoved();
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the

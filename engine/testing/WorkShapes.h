@@ -73,6 +73,13 @@ inline std::string NowrapFloats(int size) {
               "<p>" + Repeat(size, [](int) { return std::string("word <i></i>"); }) + "</p>");
 }
 
+// One paragraph of empty inline boxes, white space between them, then words between more of them:
+// every line holds many boxes that have no content.
+inline std::string EmptyInlineBoxes(int size) {
+  return Page("", "<p>" + Repeat(size, [](int) { return std::string("<b></b> "); }) +
+                      Repeat(size, [](int) { return std::string("<b></b>word "); }) + "</p>");
+}
+
 // Text of many lines inside spans nested as deep as the lines are many (both grow with size),
 // painted and hit over the empty space to the right of the lines.
 inline std::string NestedSpans(int size) {
@@ -143,6 +150,14 @@ inline std::string StructuralSiblings(int size) {
 inline std::string SubsequentSiblings(int size) {
   return Page("p{margin:0;height:2px}h1~p{color:red}.none~p{color:blue}p:hover{color:teal}",
               "<h1></h1>" + Repeat(size, [](int) { return std::string("<p></p>"); }));
+}
+
+// A selector list whose selectors each need an ancestor that no element has, around a descendant
+// combinator, matched by the paragraphs at the bottom of a nest as deep as the size.
+inline std::string IsListInNest(int size) {
+  return Page(":is(.a *, .b *, .c *, .d *) p{color:red}",
+              Repeat(std::min(size, 500), [](int) { return std::string("<div>"); }) +
+                  Repeat(10, [](int) { return std::string("<p></p>"); }));
 }
 
 // Siblings counted among those that match a selector list.
@@ -283,6 +298,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"glued-word", false, false, 0, 0, work_shapes::GluedWord},
       {"nowrap-floats", false, false, 0, 0, work_shapes::NowrapFloats},
       {"nested-spans", true, true, 500, 20, work_shapes::NestedSpans},
+      {"empty-inline-boxes", false, false, 0, 0, work_shapes::EmptyInlineBoxes},
       {"cells-and-text", false, false, 0, 0, work_shapes::CellsAndText},
       {"grid-spans", false, false, 0, 0, work_shapes::GridSpans},
       {"zero-width-floats", false, false, 0, 0, work_shapes::ZeroWidthFloats},
@@ -292,6 +308,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"structural-siblings", false, true, 1, 1, work_shapes::StructuralSiblings},
       {"subsequent-siblings", false, true, 1, 1, work_shapes::SubsequentSiblings},
       {"nth-child-of", false, false, 0, 0, work_shapes::NthChildOf},
+      {"is-list-in-nest", false, false, 0, 0, work_shapes::IsListInNest},
       {"counters-list", false, false, 0, 0, work_shapes::CountersList},
       {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
       {"nested-tables", false, false, 0, 0, work_shapes::NestedTables},

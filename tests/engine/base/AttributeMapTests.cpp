@@ -36,6 +36,35 @@ TEST(AttributeMap, KeepsOneAttributePerNameInTheOrderOfTheNames) {
   }
 }
 
+TEST(AttributeMap, TakesAWholeListInAnyOrder) {
+  struct TAttribute {
+    std::string Name;
+    std::string Value;
+  };
+  struct TCase {
+    std::vector<TAttribute> Given;
+    const char* Listed;
+  };
+  const TCase cases[] = {
+      {{}, ""},
+      {{{"c", "3"}, {"a", "1"}, {"b", "2"}}, "a=1;b=2;c=3;"},
+      {{{"id", "first"}, {"ID", "upper"}, {"x", "0"}, {"id", "second"}, {"id", "third"}}, "ID=upper;id=first;x=0;"},
+  };
+  for (const TCase& c : cases) {
+    TOrvelAttributeMap attributes{{"old", "gone"}};
+    attributes.AssignNamed(c.Given);
+    EXPECT_EQ(Listed(attributes), c.Listed);
+    for (const TAttribute& attribute : c.Given) EXPECT_TRUE(attributes.contains(attribute.Name)) << attribute.Name;
+  }
+  // Many names, last first: each one found afterwards.
+  std::vector<TAttribute> many;
+  for (int i = 3000; i-- > 0;) many.push_back({"a" + std::to_string(i), std::to_string(i)});
+  TOrvelAttributeMap attributes;
+  attributes.AssignNamed(many);
+  ASSERT_EQ(attributes.size(), many.size());
+  for (int i = 0; i < 3000; ++i) EXPECT_EQ(attributes.find("a" + std::to_string(i))->second, std::to_string(i));
+}
+
 TEST(AttributeMap, FindsSetsAndRemovesByExactName) {
   TOrvelAttributeMap attributes;
   attributes.reserve(2);

@@ -97,6 +97,24 @@ TEST(Matching, CombinatorsAndTheDependencyBit) {
             a);
 }
 
+// A list inside a combinator fails only as far as the nearest failure of its selectors: a search
+// goes on past an element where one of them fails only there.
+TEST(Matching, IsListsInsideCombinators) {
+  TTestPage page(
+      "<section id=s class=b><div id=d1><div id=d2><p id=p1>x</p></div></div></section>"
+      "<div id=d3 class=a><p id=p2>y</p><p id=p3>z</p></div><p id=p4>w</p>");
+  ExpectMatches(page, {
+                          {":is(.a *, .b) p", "p1"},        // d2 and d1 fail .b only there; s is .b
+                          {":is(.b *, .a *) p", "p1"},      // d2 lies below .b; d3 below neither
+                          {":is(.c *, .b *) div p", "p1"},  // d2 is the div and d1 lies below .b
+                          {":is(.c *, .d *) p", ""},        // every ancestor fails every selector
+                          {":is(#p2 ~ *, .x) ~ p", ""},     // nothing follows p2 but p3
+                          {":is(#p2 ~ *, .a) ~ p", "p4"},   // d3 is .a
+                          {":is(#p2, .b) ~ p", "p3 p4"},    // p2 for p3, s for p4
+                          {"div:is(.b *) > p", "p1"},
+                      });
+}
+
 TEST(Matching, AttributeOperators) {
   TTestPage page(
       "<a id=a1 class='b a c' lang=en></a><a id=a2 lang=en-GB title=Hello></a><a id=a3 lang=english></a>"

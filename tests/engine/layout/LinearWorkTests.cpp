@@ -122,6 +122,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // line, painting looks at the lines of the boxes that draw something, and the hit test of a
       // point does not cost the depth times the lines.
       {"nested-spans", 60, {kHitTestSteps, kLineSteps, kPaintSteps}},
+      // A line of many empty inline boxes: whether it is empty and where its content ends are known
+      // from the items added since the last look, not found by walking every box again.
+      {"empty-inline-boxes", 500, {kLineSteps}},
       {"cells-and-text", 200, {kTableFixSteps}},
       // Every item spans all the rows there may be: the occupancy costs rows, not cells.
       {"grid-spans", 4, {kGridCells}},
@@ -133,6 +136,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       {"structural-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"subsequent-siblings", 500, {kSiblingSteps, kSelectorSteps}},
       {"nth-child-of", 500, {kSiblingSteps}},
+      // A list fails as far as its selectors do: the search for an ancestor stops where all of them
+      // failed for every ancestor, instead of trying the list again on each one.
+      {"is-list-in-nest", 100, {kSelectorSteps}},
       {"counters-list", 500, {kCounterSteps}},
       // Nests 16 and 32 deep: each level costs the same number of box layouts, however deep it lies
       // (a table measures its cells and lays them out again; a bounded box used to lay its content
