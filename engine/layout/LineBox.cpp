@@ -20,7 +20,6 @@ float RightInsets(const TOrvelRenderItem& item) {
   return item.Margins.Right + item.Paddings.Right + item.Borders.Right;
 }
 
-// A word: a text run that is neither white space nor a line break.
 // Two words of one element's text next to each other: the host split an ideograph off there, which
 // allows a break. Otherwise they are one word of pieces that only came apart in the document (text
 // on both sides of a comment, strings and attribute values of generated content) and no line
@@ -29,15 +28,15 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   const std::string first = before.GetText();
   const std::string second = after.GetText();
   if (first.empty() || second.empty()) return true;
-  size_t lastStart = first.size() - 1;
-  while (lastStart > 0 && (static_cast<uint8_t>(first[lastStart]) & 0xC0) == 0x80) --lastStart;
-  int32_t pos = static_cast<int32_t>(lastStart) + 1;
+  int32_t pos = static_cast<int32_t>(first.size()) + 1;
+  StepBackUtf8CodePoint(first, pos);
   const uint32_t last = DecodeUtf8CodePoint(first, pos);
   pos = 1;
   const uint32_t next = DecodeUtf8CodePoint(second, pos);
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
 
+// A word: a text run that is neither white space nor a line break.
 bool IsWordItem(const TOrvelLineBoxItem& item) {
   const TOrvelElement& element = *item.RenderItem->Element;
   return !item.IsMarker() && CssOf(*item.RenderItem).Display == dispInlineText && !element.IsSpace() &&

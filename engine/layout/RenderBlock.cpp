@@ -102,7 +102,8 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // In a shared context the content starts where the last layout ended up (ContentMoveAhead); the
   // floats it places move with it when its margins move it again.
   const float contentTop = y + TopInsets();
-  const float ahead = Element->EstablishesBlockContext() ? 0 : ContentMoveAhead;
+  const bool ownContext = Element->EstablishesBlockContext();
+  const float ahead = ownContext ? 0 : ContentMoveAhead;
   fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
   // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what
@@ -190,11 +191,10 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
   // Height.
   const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
-  if (Element->EstablishesBlockContext())
-    FloatsBottom = fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms);
+  if (ownContext) FloatsBottom = fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms);
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
-    Pos.Height = std::max(Pos.Height, Element->EstablishesBlockContext() ? FloatsBottom : 0.0f);
+    Pos.Height = std::max(Pos.Height, ownContext ? FloatsBottom : 0.0f);
   } else if (css.Display == dispTableCell) {
     Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {
