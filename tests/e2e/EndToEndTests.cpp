@@ -26,14 +26,8 @@ using korvane::testing::ReadTextFile;
 using korvane::testing::WindowsPathOf;
 using korvane::testing::WriteTextFile;
 
-constexpr wchar_t kUpdateWindowCaption[] = L"Software-Aktualisierungen - Korvane Package Updater";
 constexpr wchar_t kTutorialWindowCaption[] = L"Hilfe - Korvane Package Updater";
 constexpr int kTutorialSteps = 6;
-// The tray menu's entries that are not separators, in order: "Updates anzeigen",
-// "Projektdaten erneut laden", "Deinstallieren", "Projekt wechseln", "Hilfe", "Über", "Beenden".
-constexpr int kMenuUpdates = 0;
-constexpr int kMenuHelp = 4;
-constexpr int kMenuQuit = 6;
 
 std::string Narrow(const std::wstring& text) { return platform::WideToUtf8(text); }
 
@@ -195,7 +189,7 @@ class EndToEnd : public ::testing::Test {
   }
 
   HWND TrayWindow() const {
-    auto windows = TopWindows(program_->ProcessId(), L"KorvaneTrayWindow", {});
+    auto windows = TopWindows(program_->ProcessId(), kTrayWindowClass, {});
     return windows.empty() ? nullptr : windows.front();
   }
 
@@ -220,28 +214,24 @@ class EndToEnd : public ::testing::Test {
     return window;
   }
 
-  // Chooses a tray menu entry until `done` holds. A popup menu closes when another program's
-  // window takes the foreground (other tests run beside this one), so a choice that left no
-  // trace is made again, a few times.
+  // Chooses a tray menu entry until `done` holds (other tests run beside this one and may take the
+  // foreground, which closes a popup menu).
   void ChooseFromTray(const std::wstring& caption, int position, const std::function<bool()>& done,
                       std::chrono::milliseconds patience) {
     HWND tray = TrayWindow();
     ASSERT_NE(tray, nullptr) << "no tray window";
-    std::wstring problem;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      problem = ChooseTrayMenuEntry(program_->ProcessId(), tray, caption, position);
-      if (problem.empty() && WaitUntil(done, patience)) return;
-    }
-    FAIL() << "choosing \"" << Narrow(caption) << "\" from the tray menu had no effect. " << Narrow(problem)
-           << "\nlog:\n"
-           << Log();
+    const std::wstring problem =
+        ChooseTrayMenuEntryUntil(program_->ProcessId(), tray, caption, position, done, patience);
+    ASSERT_TRUE(problem.empty()) << Narrow(problem) << "\nlog:\n" << Log();
   }
 
-  // Quits through the tray menu and expects a normal end.
+  // Quits through the tray menu, as tools/run does, and expects a normal end.
   void QuitThroughTray() {
-    ChooseFromTray(
-        L"Beenden", kMenuQuit, [this] { return !program_->Running(); }, 20s);
-    if (HasFatalFailure()) return;
+    HWND tray = TrayWindow();
+    ASSERT_NE(tray, nullptr) << "no tray window";
+    const std::wstring problem = QuitThroughTrayMenu(program_->Process(), program_->ProcessId(), tray);
+    ASSERT_TRUE(problem.empty()) << Narrow(problem) << "\nlog:\n" << Log();
+    std::printf("the program ended with exit code %lu\n", static_cast<unsigned long>(program_->ExitCode()));
     EXPECT_EQ(program_->ExitCode(), 0u) << Log();
   }
 
@@ -276,7 +266,7 @@ TEST_F(EndToEnd, FirstRunListsInstallsAndQuits) {
   EXPECT_EQ(Narrow(StatusText(program_->Process(), statusBar)), "Es sind 3 Aktualisierungen verfügbar");
 
   ChooseFromTray(
-      L"Updates anzeigen", kMenuUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
+      L"Updates anzeigen", kTrayEntryUpdates, [&] { return IsWindowVisible(window) != FALSE; }, 10s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(Await([&] { return IsWindowEnabled(start) != FALSE; }, 10s, "\"Update starten\" to be enabled"));
   TakeScreenshot("update-window");
@@ -372,7 +362,7 @@ TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
 
   // "Hilfe" shows the tour again, from its first step each time.
   ChooseFromTray(
-      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+      L"Hilfe", kTrayEntryHelp, [&] { return TutorialVisible(); }, 20s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(AwaitStep(1, 1));
   LetTheTutorialSettle();
@@ -382,7 +372,7 @@ TEST_F(EndToEnd, SecondRunWithoutServerUsesTheCache) {
   CloseTutorial();
   const size_t firstShown = LogCount(StepLine(1));
   ChooseFromTray(
-      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+      L"Hilfe", kTrayEntryHelp, [&] { return TutorialVisible(); }, 20s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(AwaitStep(1, firstShown));
   CloseTutorial();
@@ -407,7 +397,7 @@ TEST_F(EndToEnd, TutorialButtonsEndTheTour) {
   HWND updates = AwaitOfferedUpdates();
   ASSERT_NE(updates, nullptr);
   ChooseFromTray(
-      L"Hilfe", kMenuHelp, [&] { return TutorialVisible(); }, 20s);
+      L"Hilfe", kTrayEntryHelp, [&] { return TutorialVisible(); }, 20s);
   if (HasFatalFailure()) return;
   ASSERT_TRUE(AwaitStep(1, 0));
   LetTheTutorialSettle();

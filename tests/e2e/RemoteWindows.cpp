@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 
@@ -241,7 +242,14 @@ std::wstring ChooseTrayMenuEntry(DWORD processId, HWND trayWindow, const std::ws
   // Where the entries can be read (Windows), the caption decides and must be at `position`;
   // Wine keeps a menu's entries inside the process that made it, so there the position alone
   // leads.
-  HMENU menu = reinterpret_cast<HMENU>(SendWithin(menuWindow, MN_GETHMENU, 0, 0));
+  HMENU menu = nullptr;
+  try {
+    menu = reinterpret_cast<HMENU>(SendWithin(menuWindow, MN_GETHMENU, 0, 0));
+  } catch (const std::runtime_error& error) {
+    // A program still busy with its first paints: the menu is closed, and the choice can be made again.
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_ESCAPE, 0);
+    return L"the popup menu did not answer: " + std::wstring(error.what(), error.what() + std::strlen(error.what()));
+  }
   const int count = menu != nullptr ? GetMenuItemCount(menu) : -1;
   int steps = position;
   if (count > 0) {
@@ -273,6 +281,22 @@ std::wstring ChooseTrayMenuEntry(DWORD processId, HWND trayWindow, const std::ws
   if (!WaitUntil([&] { return !IsWindow(menuWindow) || !IsWindowVisible(menuWindow); }, std::chrono::seconds(10)))
     return L"the popup menu did not close after choosing \"" + caption + L"\"";
   return {};
+}
+
+std::wstring ChooseTrayMenuEntryUntil(DWORD processId, HWND trayWindow, const std::wstring& caption, int position,
+                                      const std::function<bool()>& done, std::chrono::milliseconds patience) {
+  std::wstring problem;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    problem = ChooseTrayMenuEntry(processId, trayWindow, caption, position);
+    if (problem.empty() && WaitUntil(done, patience)) return {};
+  }
+  return L"choosing \"" + caption + L"\" from the tray menu had no effect. " + problem;
+}
+
+std::wstring QuitThroughTrayMenu(HANDLE process, DWORD processId, HWND trayWindow) {
+  return ChooseTrayMenuEntryUntil(
+      processId, trayWindow, L"Beenden", kTrayEntryQuit,
+      [process] { return WaitForSingleObject(process, 0) == WAIT_OBJECT_0; }, std::chrono::seconds(20));
 }
 
 }  // namespace korvane::e2e

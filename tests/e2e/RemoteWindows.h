@@ -11,6 +11,15 @@
 
 namespace korvane::e2e {
 
+// The program's tray window class, its update window's caption, and the places of its tray menu's
+// entries among those that are not separators: "Updates anzeigen", "Projektdaten erneut laden",
+// "Deinstallieren", "Projekt wechseln", "Hilfe", "Über", "Beenden".
+constexpr wchar_t kTrayWindowClass[] = L"KorvaneTrayWindow";
+constexpr wchar_t kUpdateWindowCaption[] = L"Software-Aktualisierungen - Korvane Package Updater";
+constexpr int kTrayEntryUpdates = 0;
+constexpr int kTrayEntryHelp = 4;
+constexpr int kTrayEntryQuit = 6;
+
 // A running program started by the test; ended (if still running) when destroyed.
 class TRunningProgram {
  public:
@@ -58,5 +67,16 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 // entries that are not separators, with the keyboard. Answers a description of what went wrong,
 // or the empty text on success.
 std::wstring ChooseTrayMenuEntry(DWORD processId, HWND trayWindow, const std::wstring& caption, int position);
+
+// Chooses the entry until `done` holds within `patience` of a choice, three times at most: a popup
+// menu closes when another program's window takes the foreground, and a busy program may not
+// answer in time, so a choice that left no trace is made again. Answers what went wrong, or the
+// empty text once `done` holds.
+std::wstring ChooseTrayMenuEntryUntil(DWORD processId, HWND trayWindow, const std::wstring& caption, int position,
+                                      const std::function<bool()>& done, std::chrono::milliseconds patience);
+
+// Ends the program the way a person ends it, through the tray menu's "Beenden", and waits for its
+// end (`process` needs SYNCHRONIZE access). Answers what went wrong, or the empty text once it ended.
+std::wstring QuitThroughTrayMenu(HANDLE process, DWORD processId, HWND trayWindow);
 
 }  // namespace korvane::e2e
