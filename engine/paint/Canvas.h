@@ -157,6 +157,9 @@ class TOrvelCanvas {
   virtual TOrvelImageHandle LoadImageFile(std::string_view fileName) = 0;
   // An image from rows of premultiplied BGRA bytes stride bytes apart; the pixels are copied.
   virtual TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) = 0;
+  // An image that takes the pixels over where the canvas can keep them as they are (a large
+  // decoded picture is then not copied); the base copies them through CreateImage.
+  virtual TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels);
   virtual void ReleaseImage(TOrvelImageHandle image) = 0;  // nothing for 0
   // The intrinsic size in pixels; 0 x 0 for 0.
   virtual void GetImageSize(TOrvelImageHandle image, float& width, float& height) = 0;
@@ -247,7 +250,7 @@ class TOrvelCanvas {
   TTextWidths* FLastWidths = nullptr;
   size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
-  TOrvelRasterImageReader FRasterImageReader = ReadPnmImage;
+  TOrvelRasterImageReader FRasterImageReader = ReadPnmPicture;
 };
 
 }  // namespace orvel

@@ -134,6 +134,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   // is read whole and given to LoadImageBytes: WebP through the WebP library, PNM through our reader.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
+  TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   // An SVG image answers the ratio of its view box when its root gave no width and height.
   bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;

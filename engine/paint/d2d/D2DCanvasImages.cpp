@@ -116,6 +116,8 @@ TOrvelImageHandle TOrvelD2DCanvas::CreateImage(int32_t width, int32_t height, co
   return FImages.AddCopy(width, height, pixels, stride);
 }
 
+TOrvelImageHandle TOrvelD2DCanvas::AdoptImage(TOrvelPixels&& pixels) { return FImages.AddPixels(std::move(pixels)); }
+
 void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelD2DCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {

@@ -105,6 +105,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   // LoadImageBytes. An SVG file that is being drawn as an image is not loaded again inside itself.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
+  TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
   // An SVG image answers the ratio of its view box when its root gave no width and height.

@@ -87,6 +87,11 @@ TOrvelImageHandle TOrvelRasterCanvas::CreateImage(int32_t width, int32_t height,
   return FImages.AddCopy(width, height, pixels, stride);
 }
 
+TOrvelImageHandle TOrvelRasterCanvas::AdoptImage(TOrvelPixels&& pixels) {
+  if (pixels.Width > kMaxPictureSide || pixels.Height > kMaxPictureSide) return 0;
+  return FImages.AddPixels(std::move(pixels));
+}
+
 void TOrvelRasterCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelRasterCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {

@@ -503,7 +503,7 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Canvas.Streams["PNG bytes"] = TOrvelTestImage::Solid(1, 1, kRed);
   Canvas.SetRasterImageReader([](std::string_view bytes, TOrvelRasterImage& image) {
     if (bytes != "PNM bytes") return false;
-    image = {1, 2, {65535, 0, 0, 65535, 0, 0, 65535, 32768}};
+    image = {1, 2, {65535, 0, 0, 65535, 0, 0, 65535, 32768}, {}};
     return true;
   });
   Renderer->DrawImage("data:image/png;base64,UE5HIGJ5dGVz", 0, 0, 1, 1);
