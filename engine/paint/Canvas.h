@@ -8,8 +8,8 @@
 // colours have straight (not premultiplied) alpha. Calling order: SetSize, BeginDraw, drawing,
 // EndDraw. SaveState/RestoreState nest and pair, and so do the opacity, mask and blend-mode
 // pushes and pops. A path is built with BeginPath, MoveTo, LineTo, BezierTo, ClosePath and
-// consumed by exactly one fill, stroke, clip or discard. BeginOffscreen/EndOffscreen pair and do
-// not nest. Used on the GUI thread only.
+// consumed by exactly one fill, stroke, clip or discard. BeginOffscreen/EndOffscreen pair and nest
+// at most kMaxOffscreenDepth deep. Used on the GUI thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -66,6 +66,8 @@ class TOrvelCanvas {
   static constexpr size_t kTextWidthCacheLimit = 65536;
   // DrawImageTiled draws at most this many tiles per call, row by row from the top.
   static constexpr int64_t kMaxTilesPerDraw = 65536;
+  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
+  static constexpr size_t kMaxOffscreenDepth = 16;
 
   TOrvelCanvas() = default;
   virtual ~TOrvelCanvas() = default;

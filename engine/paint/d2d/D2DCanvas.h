@@ -69,9 +69,6 @@ struct TOrvelD2DTarget {
 
 class TOrvelD2DCanvas : public TOrvelCanvas {
  public:
-  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
-  static constexpr size_t kMaxOffscreenDepth = 16;
-
   TOrvelD2DCanvas();
   ~TOrvelD2DCanvas() override;
 

@@ -41,8 +41,6 @@ class TOrvelRasterFontLibrary;
 
 class TOrvelRasterCanvas : public TOrvelCanvas {
  public:
-  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
-  static constexpr size_t kMaxOffscreenDepth = 16;
   // The largest picture side in pixels, on screen and offscreen.
   static constexpr int32_t kMaxPictureSide = 16384;
 
