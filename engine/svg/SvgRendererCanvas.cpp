@@ -450,22 +450,17 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
-  // Whole periods over the covered range; at most as many as the painted extent has device pixels
-  // along the gradient (a narrower period cannot be seen) and as keep the points within
-  // kSvgMaxSpreadColourPoints.
+  // Whole periods over the covered range; at most kSvgMaxGradientPeriods of them, and no more than
+  // keep the points within kSvgMaxSpreadColourPoints. Periods finer than a device pixel are made
+  // too: stripes the canvas cannot resolve still reach the ends, where padding would paint them in
+  // one colour.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
-  float scaleX = 1;
-  float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
-  const double boxScale =
-      Layer.UsesBoundingBox ? std::max(Layer.BoundingBoxTransform[0], Layer.BoundingBoxTransform[3]) : 1;
-  const double extentPixels = (tMax - tMin) * std::sqrt(length) * boxScale * std::max(scaleX, scaleY);
   const double stops = static_cast<double>(Gradient.Stops.size());
-  const double most = std::max(1.0, std::min({static_cast<double>(kSvgMaxGradientPeriods),
-                                              std::floor(kSvgMaxSpreadColourPoints / stops), std::ceil(extentPixels)}));
+  const double most = std::max(
+      1.0, std::min(static_cast<double>(kSvgMaxGradientPeriods), std::floor(kSvgMaxSpreadColourPoints / stops)));
   if (!(periods <= most)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
     periods = most;

@@ -178,12 +178,13 @@ TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
                                   "<rect width='2000' height='10' fill='url(#g)'/>"));
     EXPECT_EQ(PointsOfFirstLayer(drawn.Log), c.Expected) << c.Stops << " stops";
   }
-  // A gradient much finer than the pixels it paints: no more periods than pixels along it.
+  // A gradient much finer than the pixels it paints still gets every period the box covers, within
+  // the cap of 256: its stripes reach both ends.
   const TDrawn fine =
       Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.0625' "
                "spreadMethod='repeat'><stop stop-color='red'/><stop offset='1'/></linearGradient>",
                "<rect width='3' height='10' fill='url(#g)'/>"));
-  EXPECT_EQ(PointsOfFirstLayer(fine.Log), 6u) << "3 periods";
+  EXPECT_EQ(PointsOfFirstLayer(fine.Log), 96u) << "48 periods";
 }
 
 TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {
