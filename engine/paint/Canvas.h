@@ -22,6 +22,7 @@
 #include "engine/base/Borders.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
+#include "engine/paint/CanvasStateStack.h"
 #include "engine/paint/FontDescription.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
@@ -186,6 +187,8 @@ class TOrvelCanvas {
   virtual TOrvelImageHandle EndOffscreen() { return 0; }
   // The scale factors of the current transform. The base answers 1 and 1.
   virtual void GetScale(float& sx, float& sy);
+  // The current transform, from user space to the target's pixels. The base answers the identity.
+  virtual TOrvelMatrix GetTransform() { return {}; }
 
   virtual void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) = 0;
   virtual void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) = 0;

@@ -67,15 +67,8 @@ void TOrvelSvgCanvasRenderer::Reset() {
 }
 
 void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
-  float scaleX = 1;
-  float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
-  auto devicePixels = [](double length) {
-    const double pixels = std::ceil(length);
-    return pixels >= 1 ? static_cast<int32_t>(std::min<double>(pixels, kSvgMaxPatternTilePixels)) : 1;  // NaN gives 1
-  };
-  ViewportPixelWidth = devicePixels(static_cast<double>(width) * scaleX);
-  ViewportPixelHeight = devicePixels(static_cast<double>(height) * scaleY);
+  DeviceBox = {x, y, width, height};
+  MapRect(DeviceMatrix(), DeviceBox.X, DeviceBox.Y, DeviceBox.Width, DeviceBox.Height);
   Canvas.SaveState();
   TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.Transform(1, 0, 0, 1, x, y);

@@ -120,6 +120,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   bool BeginOffscreen(int32_t width, int32_t height) override;
   TOrvelImageHandle EndOffscreen() override;
   void GetScale(float& sx, float& sy) override;
+  TOrvelMatrix GetTransform() override;
 
   void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) override;
   void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) override;

@@ -83,6 +83,24 @@ TEST_F(OrvelD2DCanvasSvgImage, FilesByTheirExtensionInAnyCase) {
   EXPECT_EQ(At(7, 3), Opaque(kGreen));
 }
 
+// A thin bar in a pattern tile much larger than the drawing stays a sharp bar: the tile is rendered
+// at its own resolution as far as the drawing shows it, through the canvas's transform.
+TEST_F(OrvelD2DCanvasSvgImage, PatternTilesLargerThanTheDrawingStaySharp) {
+  const TOrvelImageHandle image = canvas.LoadSvgImage(
+      Svg(200, 100,
+          "<pattern id='p' patternUnits='userSpaceOnUse' width='400' height='400' patternTransform='scale(4)'>"
+          "<rect width='400' height='400' fill='white'/><rect x='10' width='2' height='400'/></pattern>"
+          "<rect width='100000' height='100000' fill='url(#p)'/>"));
+  ASSERT_NE(image, 0u);
+  Paint(200, 100, 1, [&] { canvas.DrawImage(image, 0, 0, 200, 100); });
+  for (int32_t x = 0; x < 200; ++x) {
+    const bool bar = x >= 40 && x < 48;
+    EXPECT_EQ(At(x, 50), bar ? Opaque(kBlack) : Opaque(kWhite)) << "column " << x;
+  }
+  SaveArtifact("d2d-svg-pattern-sharp.png");
+  canvas.ReleaseImage(image);
+}
+
 TEST_F(OrvelD2DCanvasSvgImage, AnSvgNamingItselfDrawsTheReferenceAsNothing) {
   // A red bar at the left, and the document itself in the right half.
   const std::string path = ArtifactPath("self.svg");

@@ -1,4 +1,6 @@
-// SVG paint on the raster canvas, by the pixels it gives: repeated gradients striped to the edges.
+// SVG paint on the raster canvas, by the pixels it gives: repeated gradients striped to the edges,
+// and pattern tiles at their own resolution however large. Where a picture is kept for later draws,
+// the pixels are compared with a fresh drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,6 +53,61 @@ TEST(RasterSvg, RepeatedGradientsFinerThanAPixelRunEdgeToEdge) {
     }
     EXPECT_GT(mostRed, 180) << "columns from " << first;
     EXPECT_GT(mostBlue, 180) << "columns from " << first;
+  }
+}
+
+// A thin bar in a pattern tile far larger than the drawing is drawn crisp: the tile is rendered at
+// its own resolution as far as the drawing shows it, not shrunk to the drawing's size and
+// stretched back.
+TEST(RasterSvg, PatternTilesLargerThanTheDrawingStaySharp) {
+  struct TCase {
+    const char* What;
+    std::string Transform;  // patternTransform
+    int32_t BarLeft;        // the bar's device columns
+    int32_t BarRight;
+  };
+  const TCase cases[] = {
+      {"a large tile", "scale(4)", 40, 48},
+      {"a large tile moved so that the drawing shows two of them", "translate(-1560 0) scale(4)", 80, 88},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelPixels pixels = RenderSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'><pattern id='p' "
+        "patternUnits='userSpaceOnUse' width='400' height='400' patternTransform='" +
+            c.Transform +
+            "'><rect width='400' height='400' fill='white'/><rect x='10' width='2' height='400'/>"
+            "</pattern><rect width='100000' height='100000' fill='url(#p)'/></svg>",
+        200, 100);
+    for (int32_t x = 0; x < 200; ++x) {
+      const bool bar = x >= c.BarLeft && x < c.BarRight;
+      // In the moved case the first tile's bar lies far left of the drawing.
+      EXPECT_EQ(Channel(pixels, x, 50, 1), bar ? 0 : 255) << c.What << ", column " << x;
+    }
+  }
+}
+
+// Shapes that share a pattern share its rendered tile; each is painted as it is when drawn alone.
+TEST(RasterSvg, ShapesSharingAPatternTilePaintAsIfEachWereAlone) {
+  const std::string pattern =
+      "<pattern id='p' patternUnits='userSpaceOnUse' width='7' height='5'><circle cx='3' cy='2' r='2' "
+      "fill='teal'/></pattern>";
+  const std::string shapes[] = {"<rect x='3' y='4' width='90' height='40' fill='url(#p)'/>",
+                                "<rect x='100' y='10' width='80' height='80' fill='url(#p)'/>",
+                                "<circle cx='60' cy='70' r='25' fill='url(#p)'/>"};
+  auto svg = [&](const std::string& content) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>" + pattern + content + "</svg>";
+  };
+  for (const float scale : {1.0f, 1.5f}) {
+    const TOrvelPixels together = RenderSvg(svg(shapes[0] + shapes[1] + shapes[2]), 300, 150, scale);
+    TOrvelPixels alone = RenderSvg(svg(shapes[0]), 300, 150, scale);
+    for (const std::string& shape : {shapes[1], shapes[2]}) {
+      const TOrvelPixels one = RenderSvg(svg(shape), 300, 150, scale);
+      // The shapes do not overlap: each pixel painted by one of them alone is the pixel of the whole.
+      for (size_t i = 0; i < one.Bgra.size(); i += 4) {
+        if (one.Bgra[i + 3] != 0) std::copy_n(one.Bgra.begin() + static_cast<ptrdiff_t>(i), 4, alone.Bgra.begin() + i);
+      }
+    }
+    EXPECT_EQ(together.Bgra, alone.Bgra) << "at scale " << scale;
   }
 }
 
