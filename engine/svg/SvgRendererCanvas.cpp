@@ -67,6 +67,7 @@ void TOrvelSvgCanvasRenderer::Reset() {
 }
 
 void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
+  ++OrvelWork.SvgRenders;
   DeviceBox = {x, y, width, height};
   MapRect(DeviceMatrix(), DeviceBox.X, DeviceBox.Y, DeviceBox.Width, DeviceBox.Height);
   Canvas.SaveState();

@@ -1,12 +1,13 @@
 // SVG paint on the raster canvas, by the pixels it gives: repeated gradients striped to the edges,
-// and pattern tiles at their own resolution however large. Where a picture is kept for later draws,
-// the pixels are compared with a fresh drawing.
+// pattern tiles at their own resolution however large, and SVG images tiled as one picture. Where a
+// picture is kept for later draws, the pixels are compared with a fresh drawing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "engine/base/WorkCounters.h"
 #include "engine/paint/raster/RasterCanvas.h"
 #include "engine/svg/SvgRendererCanvas.h"
 
@@ -108,6 +109,53 @@ TEST(RasterSvg, ShapesSharingAPatternTilePaintAsIfEachWereAlone) {
       }
     }
     EXPECT_EQ(together.Bgra, alone.Bgra) << "at scale " << scale;
+  }
+}
+
+// An SVG image tiled as a background is rendered once per tile size and repeated as a picture:
+// the same pixels as drawing each tile, with one rendering however many tiles there are, also on a
+// second paint.
+TEST(RasterSvg, SvgImagesAreTiledAsOnePictureOfTheTilesSize) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='2' height='2' fill='red'/>"
+      "<circle cx='3' cy='3' r='1' fill='blue'/></svg>";
+  struct TCase {
+    float Tile;
+    float Scale;
+  };
+  for (const TCase c : {TCase{1, 1}, TCase{4, 1}, TCase{4, 2}, TCase{6, 1.5f}}) {
+    const int32_t width = 120;
+    const int32_t height = 90;
+    auto paint = [&](bool tiled, int paints) {
+      TOrvelRasterCanvas canvas;
+      const TOrvelImageHandle image = canvas.LoadSvgImage(svg);
+      EXPECT_NE(image, 0u);
+      TOrvelPixels pixels;
+      for (int i = 0; i < paints; ++i) {
+        canvas.SetSize(width, height, c.Scale);
+        canvas.SetScale(c.Scale);
+        canvas.BeginDraw(0);
+        const float w = static_cast<float>(width) / c.Scale;
+        const float h = static_cast<float>(height) / c.Scale;
+        if (tiled) {
+          canvas.DrawImageTiled(image, 0, 0, c.Tile, c.Tile, 0, 0, w, h);
+        } else {
+          for (float y = 0; y < h; y += c.Tile) {
+            for (float x = 0; x < w; x += c.Tile) canvas.DrawImage(image, x, y, c.Tile, c.Tile);
+          }
+        }
+        canvas.EndDraw();
+        pixels = canvas.ReadBitmap();
+      }
+      canvas.ReleaseImage(image);
+      return pixels;
+    };
+    const TOrvelPixels eachTile = paint(false, 1);
+    OrvelWork.Reset();
+    const TOrvelPixels tiled = paint(true, 2);
+    EXPECT_EQ(OrvelWork.SvgRenders, 1u) << "tile " << c.Tile << " at scale " << c.Scale;
+    ASSERT_EQ(tiled.Bgra.size(), eachTile.Bgra.size());
+    EXPECT_EQ(tiled.Bgra, eachTile.Bgra) << "tile " << c.Tile << " at scale " << c.Scale;
   }
 }
 
