@@ -1,5 +1,6 @@
 #include "engine/paint/RasterImage.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -103,18 +104,25 @@ class TPnmRows {
     values.assign(size_t{width} * height * 4, static_cast<TValue>(kBytes ? 255 : 65535));
     FOut = values.data();
   }
-  void Row(const uint16_t* samples, uint32_t width, bool colour) {
+  // One row of samples, 8-bit (raw bytes as they are) or 16-bit.
+  template <class TSample>
+  void Row(const TSample* samples, uint32_t width, bool colour) {
     constexpr int kRed = kBytes ? 2 : 0;
     constexpr int kBlue = 2 - kRed;
-    for (uint32_t x = 0; x < width; ++x, FOut += 4) {
-      if (colour) {
-        FOut[kRed] = FLevels[samples[3 * x]];
-        FOut[1] = FLevels[samples[3 * x + 1]];
-        FOut[kBlue] = FLevels[samples[3 * x + 2]];
-      } else {
-        FOut[0] = FOut[1] = FOut[2] = FLevels[samples[x]];
+    const TValue* levels = FLevels.data();
+    TValue* out = FOut;
+    if (colour) {
+      for (const TSample* end = samples + size_t{width} * 3; samples != end; samples += 3, out += 4) {
+        out[kRed] = levels[samples[0]];
+        out[1] = levels[samples[1]];
+        out[kBlue] = levels[samples[2]];
+      }
+    } else {
+      for (const TSample* end = samples + width; samples != end; ++samples, out += 4) {
+        out[0] = out[1] = out[2] = levels[*samples];
       }
     }
+    FOut = out;
   }
 
  private:
@@ -180,21 +188,23 @@ bool ReadPnm(std::string_view bytes, TOrvelRasterImage& image) {
       for (uint32_t x = 0; x < width; ++x) samples[x] = static_cast<uint16_t>(1 - ((row[x / 8] >> (7 - x % 8)) & 1));
     } else {
       const uint8_t* row = raster + y * rowBytes;
-      // A sample above maxval makes the picture unreadable; the check is folded over the row.
+      // A sample above maxval makes the picture unreadable; the check is folded over the row, and
+      // a raw row of bytes is read as it lies.
       uint32_t highest = 0;
       if (sampleBytes == 1) {
-        for (size_t i = 0; i < samples.size(); ++i) {
-          samples[i] = row[i];
-          highest |= row[i] > maxValue ? 1u : 0u;
+        if (maxValue < 255) {
+          for (size_t i = 0; i < rowBytes; ++i) highest = std::max<uint32_t>(highest, row[i]);
+          if (highest > maxValue) return false;
         }
-      } else {
-        for (size_t i = 0; i < samples.size(); ++i) {
-          const uint32_t value = (uint32_t{row[2 * i]} << 8) | row[2 * i + 1];
-          samples[i] = static_cast<uint16_t>(value);
-          highest |= value > maxValue ? 1u : 0u;
-        }
+        rows.Row(row, width, channels == 3);
+        continue;
       }
-      if (highest != 0) return false;
+      for (size_t i = 0; i < samples.size(); ++i) {
+        const uint32_t value = (uint32_t{row[2 * i]} << 8) | row[2 * i + 1];
+        samples[i] = static_cast<uint16_t>(value);
+        highest = std::max(highest, value);
+      }
+      if (highest > maxValue) return false;
     }
     rows.Row(samples.data(), width, channels == 3);
   }
