@@ -107,8 +107,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
   // the covered range, at most kSvgMaxGradientPeriods times and kSvgMaxSpreadColourPoints points;
-  // shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either spread, or past the
-  // rendering's budget, the points are P1, P2 and the stops once.
+  // shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
+  // spread, or past the rendering's budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
@@ -215,8 +215,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
     bool WholeRows = true;
   };
   TTileWindow PatternTileWindow(const TOrvelPosition& Tile, const TOrvelPosition& Area);
-  // Renders the pattern's content where it falls in the window, each tile under its own clip, into
-  // the canvas's current (offscreen) target.
+  // Renders the pattern's content where it falls in the window (each tile under its own clip when
+  // the window crosses several) into the canvas's current (offscreen) target.
   void RenderPatternWindow(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                            const TOrvelPosition& Bounds, const TTileWindow& Window);
   // Clips to the tile (0, 0)-(Tile.Width, Tile.Height) of the current user space.
