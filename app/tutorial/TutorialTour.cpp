@@ -118,7 +118,10 @@ std::optional<platform::gui::Rect> TutorialAutoSizeBounds(const platform::gui::R
   const int frameHeight = window.height - client.height;
   const int clientWidth = std::min(client.width, workArea.width - frameWidth);
   const float pageHeight = std::nearbyint(static_cast<float>(pixelsPerInch) * contentHeight / 96.0f);
-  const int clientHeight = std::min(static_cast<int>(pageHeight), workArea.height - frameHeight - kAutoSizeMargin);
+  // The work area bounds the height before it becomes an int: a page taller than the int range
+  // (or one measured as infinite) gets the work area's height, as any page taller than it does.
+  const int mostHeight = workArea.height - frameHeight - kAutoSizeMargin;
+  const int clientHeight = pageHeight < static_cast<float>(mostHeight) ? static_cast<int>(pageHeight) : mostHeight;
   const platform::gui::Size size{clientWidth + frameWidth, clientHeight + frameHeight};
   if (size.width == window.width && size.height == window.height) return std::nullopt;
   return platform::gui::CentredIn(workArea, size);

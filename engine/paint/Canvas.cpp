@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/base/DataUri.h"
@@ -150,15 +151,26 @@ TOrvelImageHandle TOrvelCanvas::LoadImageBytes(std::string_view bytes) {
   return ReadRasterImage(bytes);
 }
 
+TOrvelImageHandle TOrvelCanvas::AdoptImage(TOrvelPixels&& pixels) {
+  if (pixels.Width > std::numeric_limits<int32_t>::max() / 4) return 0;  // a stride beyond its field
+  return CreateImage(pixels.Width, pixels.Height, pixels.Bgra.data(), 4 * pixels.Width);
+}
+
 TOrvelImageHandle TOrvelCanvas::ReadRasterImage(std::string_view bytes) {
   if (!FRasterImageReader) return 0;
   TOrvelRasterImage raster;
-  if (!FRasterImageReader(bytes, raster)) return 0;
-  // A reader that reports more pixels than it gave is not trusted with the conversion.
-  if (raster.Width < 1 || raster.Height < 1 ||
-      raster.Pixels.size() / 4 / static_cast<size_t>(raster.Width) < static_cast<size_t>(raster.Height)) {
-    return 0;
+  if (!FRasterImageReader(bytes, raster) || raster.Width < 1 || raster.Height < 1) return 0;
+  // A reader that reports more pixels than it gave is not trusted with them.
+  const auto holdsPixels = [&](size_t values) {
+    return values / 4 / static_cast<size_t>(raster.Width) >= static_cast<size_t>(raster.Height);
+  };
+  // Pixels in the canvas's own form are taken over as they are.
+  if (!raster.Bgra.empty()) {
+    if (!holdsPixels(raster.Bgra.size())) return 0;
+    raster.Bgra.resize(4 * static_cast<size_t>(raster.Width) * static_cast<size_t>(raster.Height));
+    return AdoptImage({raster.Width, raster.Height, std::move(raster.Bgra)});
   }
+  if (!holdsPixels(raster.Pixels.size())) return 0;
   std::vector<uint8_t> pixels;
   int32_t width = 0, height = 0, stride = 0;
   if (!ImageToPremultipliedBgra({raster.Width, raster.Height, raster.Pixels.data()}, pixels, width, height, stride)) {

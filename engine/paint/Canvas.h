@@ -8,8 +8,8 @@
 // colours have straight (not premultiplied) alpha. Calling order: SetSize, BeginDraw, drawing,
 // EndDraw. SaveState/RestoreState nest and pair, and so do the opacity, mask and blend-mode
 // pushes and pops. A path is built with BeginPath, MoveTo, LineTo, BezierTo, ClosePath and
-// consumed by exactly one fill, stroke, clip or discard. BeginOffscreen/EndOffscreen pair and do
-// not nest. Used on the GUI thread only.
+// consumed by exactly one fill, stroke, clip or discard. BeginOffscreen/EndOffscreen pair and nest
+// at most kMaxOffscreenDepth deep. Used on the GUI thread only.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -22,6 +22,7 @@
 #include "engine/base/Borders.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
+#include "engine/paint/CanvasStateStack.h"
 #include "engine/paint/FontDescription.h"
 #include "engine/paint/GradientLayer.h"
 #include "engine/paint/Handles.h"
@@ -66,6 +67,8 @@ class TOrvelCanvas {
   static constexpr size_t kTextWidthCacheLimit = 65536;
   // DrawImageTiled draws at most this many tiles per call, row by row from the top.
   static constexpr int64_t kMaxTilesPerDraw = 65536;
+  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
+  static constexpr size_t kMaxOffscreenDepth = 16;
 
   TOrvelCanvas() = default;
   virtual ~TOrvelCanvas() = default;
@@ -157,6 +160,9 @@ class TOrvelCanvas {
   virtual TOrvelImageHandle LoadImageFile(std::string_view fileName) = 0;
   // An image from rows of premultiplied BGRA bytes stride bytes apart; the pixels are copied.
   virtual TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) = 0;
+  // An image that takes the pixels over where the canvas can keep them as they are (a large
+  // decoded picture is then not copied); the base copies them through CreateImage.
+  virtual TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels);
   virtual void ReleaseImage(TOrvelImageHandle image) = 0;  // nothing for 0
   // The intrinsic size in pixels; 0 x 0 for 0.
   virtual void GetImageSize(TOrvelImageHandle image, float& width, float& height) = 0;
@@ -181,6 +187,8 @@ class TOrvelCanvas {
   virtual TOrvelImageHandle EndOffscreen() { return 0; }
   // The scale factors of the current transform. The base answers 1 and 1.
   virtual void GetScale(float& sx, float& sy);
+  // The current transform, from user space to the target's pixels. The base answers the identity.
+  virtual TOrvelMatrix GetTransform() { return {}; }
 
   virtual void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) = 0;
   virtual void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) = 0;
@@ -247,7 +255,7 @@ class TOrvelCanvas {
   TTextWidths* FLastWidths = nullptr;
   size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
-  TOrvelRasterImageReader FRasterImageReader = ReadPnmImage;
+  TOrvelRasterImageReader FRasterImageReader = ReadPnmPicture;
 };
 
 }  // namespace orvel

@@ -1,6 +1,8 @@
 #include "engine/paint/RasterImage.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -80,6 +82,66 @@ uint16_t Scaled(uint32_t sample, uint32_t maxValue) {
   return static_cast<uint16_t>((uint64_t{sample} * 65535 + maxValue / 2) / maxValue);
 }
 
+// Rows of samples (one per pixel, or red, green and blue per pixel) written as what a reader makes
+// of them. TValue uint16_t: 16-bit red, green, blue and alpha into the image's Pixels. TValue
+// uint8_t: premultiplied blue, green, red and alpha bytes into its Bgra; every pixel is opaque, so
+// a byte is the high byte of the 16-bit value, as the conversion of a 16-bit picture takes it.
+template <class TValue>
+class TPnmRows {
+ public:
+  static constexpr bool kBytes = sizeof(TValue) == 1;
+
+  TPnmRows(TOrvelRasterImage& image, uint32_t maxValue) : FImage(image) {
+    FLevels.resize(maxValue + 1);
+    for (uint32_t sample = 0; sample <= maxValue; ++sample) {
+      FLevels[sample] = static_cast<TValue>(Scaled(sample, maxValue) >> (kBytes ? 8 : 0));
+    }
+  }
+  void Start(uint32_t width, uint32_t height) {
+    FImage.Width = static_cast<int32_t>(width);
+    FImage.Height = static_cast<int32_t>(height);
+    std::vector<TValue>& values = Values();
+    values.assign(size_t{width} * height * 4, static_cast<TValue>(kBytes ? 255 : 65535));
+    FOut = values.data();
+  }
+  // One row of samples, 8-bit (raw bytes as they are) or 16-bit.
+  template <class TSample>
+  void Row(const TSample* samples, uint32_t width, bool colour) {
+    constexpr int kRed = kBytes ? 2 : 0;
+    constexpr int kBlue = 2 - kRed;
+    const TValue* levels = FLevels.data();
+    TValue* out = FOut;
+    if (colour) {
+      for (const TSample* end = samples + size_t{width} * 3; samples != end; samples += 3, out += 4) {
+        out[kRed] = levels[samples[0]];
+        out[1] = levels[samples[1]];
+        out[kBlue] = levels[samples[2]];
+      }
+    } else {
+      for (const TSample* end = samples + width; samples != end; ++samples, out += 4) {
+        out[0] = out[1] = out[2] = levels[*samples];
+      }
+    }
+    FOut = out;
+  }
+
+ private:
+  std::vector<TValue>& Values() {
+    if constexpr (kBytes) {
+      return FImage.Bgra;
+    } else {
+      return FImage.Pixels;
+    }
+  }
+
+  TOrvelRasterImage& FImage;
+  std::vector<TValue> FLevels;  // the value of every sample up to maxval
+  TValue* FOut = nullptr;
+};
+
+// Reads the picture row by row into rows made by TRows(image, maxval): a bitmap as a grey map of
+// maxval 1 whose ink (1) is sample 0.
+template <class TRows>
 bool ReadPnm(std::string_view bytes, TOrvelRasterImage& image) {
   if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] < '1' || bytes[1] > '6') return false;
   const int format = bytes[1] - '0';
@@ -95,72 +157,76 @@ bool ReadPnm(std::string_view bytes, TOrvelRasterImage& image) {
   const uint64_t pixels = uint64_t{width} * height;
   if (pixels > static_cast<uint64_t>(kMaxRasterPixels)) return false;
 
-  const uint64_t channels = kind == TPnmKind::PixelMap ? 3 : 1;
-  const uint64_t samples = pixels * channels;
+  const uint32_t channels = kind == TPnmKind::PixelMap ? 3 : 1;
+  const size_t sampleBytes = maxValue > 255 ? 2 : 1;
+  const size_t rowBytes = kind == TPnmKind::Bitmap ? (width + 7) / 8 : size_t{width} * channels * sampleBytes;
   // A sample takes its exact share of a raw raster, and at least one byte of a plain bitmap or two
   // of a plain map (a digit and its separator): a header that claims more than the bytes after it
   // can hold is refused before anything is made.
   uint64_t needed = 0;
   if (raw) {
     if (!scanner.EndOfHeader()) return false;
-    needed = kind == TPnmKind::Bitmap ? uint64_t{(width + 7) / 8} * height : samples * (maxValue > 255 ? 2 : 1);
+    needed = uint64_t{rowBytes} * height;
   } else {
-    needed = kind == TPnmKind::Bitmap ? samples : samples * 2;
+    needed = pixels * channels * (kind == TPnmKind::Bitmap ? 1 : 2);
   }
   if (needed > scanner.Remaining()) return false;
 
-  image.Width = static_cast<int32_t>(width);
-  image.Height = static_cast<int32_t>(height);
-  image.Pixels.assign(static_cast<size_t>(pixels) * 4, 65535);
-  uint16_t* out = image.Pixels.data();
-
-  if (kind == TPnmKind::Bitmap) {
-    const std::string_view raster = scanner.Rest();
-    const size_t rowBytes = (width + 7) / 8;
-    for (uint32_t y = 0; y < height; ++y) {
-      for (uint32_t x = 0; x < width; ++x, out += 4) {
-        uint32_t bit = 0;
-        if (raw) {
-          bit = (static_cast<uint8_t>(raster[y * rowBytes + x / 8]) >> (7 - x % 8)) & 1;
-        } else if (!scanner.Bit(bit)) {
-          return false;
-        }
-        if (bit == 1) out[0] = out[1] = out[2] = 0;  // 1 is ink
+  TRows rows(image, maxValue);
+  rows.Start(width, height);
+  std::vector<uint16_t> samples(size_t{width} * channels);
+  const auto* raster = reinterpret_cast<const uint8_t*>(scanner.Rest().data());
+  for (uint32_t y = 0; y < height; ++y) {
+    if (!raw) {
+      for (uint16_t& sample : samples) {
+        uint32_t value = 0;
+        if (kind == TPnmKind::Bitmap ? !scanner.Bit(value) : !scanner.Number(maxValue, value)) return false;
+        sample = static_cast<uint16_t>(kind == TPnmKind::Bitmap ? 1 - value : value);
       }
-    }
-    return true;
-  }
-
-  const std::string_view raster = scanner.Rest();
-  const size_t sampleBytes = maxValue > 255 ? 2 : 1;
-  for (uint64_t i = 0; i < samples; ++i) {
-    uint32_t sample = 0;
-    if (raw) {
-      const auto* at = reinterpret_cast<const uint8_t*>(raster.data()) + i * sampleBytes;
-      sample = sampleBytes == 2 ? (uint32_t{at[0]} << 8) | at[1] : at[0];
-      if (sample > maxValue) return false;
-    } else if (!scanner.Number(maxValue, sample)) {
-      return false;
-    }
-    const uint16_t value = Scaled(sample, maxValue);
-    if (kind == TPnmKind::GreyMap) {
-      out[0] = out[1] = out[2] = value;
-      out += 4;
+    } else if (kind == TPnmKind::Bitmap) {
+      const uint8_t* row = raster + y * rowBytes;
+      for (uint32_t x = 0; x < width; ++x) samples[x] = static_cast<uint16_t>(1 - ((row[x / 8] >> (7 - x % 8)) & 1));
     } else {
-      out[i % 3] = value;
-      if (i % 3 == 2) out += 4;
+      const uint8_t* row = raster + y * rowBytes;
+      // A sample above maxval makes the picture unreadable; the check is folded over the row, and
+      // a raw row of bytes is read as it lies.
+      uint32_t highest = 0;
+      if (sampleBytes == 1) {
+        if (maxValue < 255) {
+          for (size_t i = 0; i < rowBytes; ++i) highest = std::max<uint32_t>(highest, row[i]);
+          if (highest > maxValue) return false;
+        }
+        rows.Row(row, width, channels == 3);
+        continue;
+      }
+      for (size_t i = 0; i < samples.size(); ++i) {
+        const uint32_t value = (uint32_t{row[2 * i]} << 8) | row[2 * i + 1];
+        samples[i] = static_cast<uint16_t>(value);
+        highest = std::max(highest, value);
+      }
+      if (highest > maxValue) return false;
     }
+    rows.Row(samples.data(), width, channels == 3);
   }
   return true;
+}
+
+template <class TRows>
+bool ReadPnmInto(std::string_view bytes, TOrvelRasterImage& image) {
+  image = TOrvelRasterImage();
+  if (ReadPnm<TRows>(bytes, image)) return true;
+  image = TOrvelRasterImage();
+  return false;
 }
 
 }  // namespace
 
 bool ReadPnmImage(std::string_view bytes, TOrvelRasterImage& image) {
-  image = TOrvelRasterImage();
-  if (ReadPnm(bytes, image)) return true;
-  image = TOrvelRasterImage();
-  return false;
+  return ReadPnmInto<TPnmRows<uint16_t>>(bytes, image);
+}
+
+bool ReadPnmPicture(std::string_view bytes, TOrvelRasterImage& image) {
+  return ReadPnmInto<TPnmRows<uint8_t>>(bytes, image);
 }
 
 }  // namespace orvel

@@ -10,11 +10,14 @@
 namespace orvel {
 
 // A raster image as the general readers decode it: Width x Height pixels, rows from the top
-// without padding, four 16-bit values each (red, green, blue, alpha).
+// without padding, four 16-bit values each (red, green, blue, alpha). A reader that can give the
+// canvas's own form fills Bgra instead (premultiplied BGRA bytes, rows of 4 x Width bytes without
+// padding) and leaves Pixels empty, so a large picture is held once, not three times on its way.
 struct TOrvelRasterImage {
   int32_t Width = 0;
   int32_t Height = 0;
   std::vector<uint16_t> Pixels;
+  std::vector<uint8_t> Bgra;
 };
 
 // A general raster image reader: false when it cannot read the bytes.
@@ -33,5 +36,8 @@ inline constexpr int64_t kMaxRasterPixels = int64_t{1} << 26;
 // header that is not whole, a size of 0 or above the bounds, a header that claims more pixels
 // than the bytes after it can hold, a sample above maxval or a raster cut short.
 bool ReadPnmImage(std::string_view bytes, TOrvelRasterImage& image);
+// The same picture read into Bgra, as ImageToPremultipliedBgra turns what ReadPnmImage reads into:
+// the canvas's reader of last resort. Rows are read whole, a raw raster a row at a time.
+bool ReadPnmPicture(std::string_view bytes, TOrvelRasterImage& image);
 
 }  // namespace orvel

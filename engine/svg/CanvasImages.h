@@ -3,6 +3,8 @@
 // and SVG documents alike. The Direct2D and raster canvases keep theirs the same way and differ only
 // in how they draw a picture, so each derives its own record from TOrvelCanvasImage and keeps the
 // records in a TOrvelCanvasImageTable. (It lives beside the SVG image because a record may hold one.)
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -14,6 +16,13 @@
 
 namespace orvel {
 
+// A picture of an SVG image rendered at one size in device pixels, to repeat as a bitmap.
+struct TOrvelSvgTilePicture {
+  int32_t Width = 0;
+  int32_t Height = 0;
+  TOrvelImageHandle Image = 0;  // a pixel image of the same canvas, released with the SVG image
+};
+
 // What every canvas image holds: pixels given to the canvas or drawn offscreen (premultiplied BGRA,
 // rows of 4 x Width bytes without padding), or an SVG document drawn as vectors.
 struct TOrvelCanvasImage {
@@ -21,7 +30,17 @@ struct TOrvelCanvasImage {
   uint32_t Width = 0;
   uint32_t Height = 0;
   std::unique_ptr<TOrvelSvgImage> Svg;
+  // The pictures an SVG image was tiled with, the latest last (a few sizes at most).
+  std::vector<TOrvelSvgTilePicture> TilePictures;
 };
+
+// An SVG image tiled over more tiles than this is rendered once into a picture that is repeated;
+// fewer tiles are each drawn as vectors.
+inline constexpr int64_t kSvgTilesDrawnAsVectors = 4;
+// The sizes of tile pictures an SVG image keeps; a new size beyond them replaces the oldest.
+inline constexpr size_t kSvgTilePictureSizes = 4;
+// A tile picture is at most this many device pixels on each side; a larger tile is drawn as vectors.
+inline constexpr int32_t kSvgMaxTilePictureSide = 4096;
 
 // The records of a canvas by handle. Handles count up from 1 and are never given out twice.
 template <class TRecord>
@@ -70,6 +89,8 @@ class TOrvelCanvasImageTable {
     // The record leaves the table before it is destroyed: an SVG image's renderer releases its own
     // images through the canvas, and so through this table, as it goes.
     const auto released = FRecords.extract(image);
+    if (released.empty()) return;
+    for (const TOrvelSvgTilePicture& picture : released.mapped()->TilePictures) Release(picture.Image);
   }
 
   // Releases every record one by one, so that an SVG image's own images go the same way. The
@@ -106,5 +127,61 @@ class TOrvelCanvasImageTable {
   std::unordered_map<TOrvelImageHandle, std::unique_ptr<TRecord>> FRecords;
   TOrvelImageHandle FLast = 0;
 };
+
+// Tiles an SVG image of the table as a bitmap: the document is rendered once at the tile's size in
+// device pixels (kept with the image for later tilings at that size) and that picture is repeated
+// like any pixel image, so a background of thousands of tiles costs one rendering. False, having
+// drawn nothing, when the tiling should draw every tile as vectors: few tiles, a tile larger than
+// kSvgMaxTilePictureSide, or a canvas that cannot draw offscreen here.
+template <class TRecord>
+bool DrawSvgTilesAsPicture(TOrvelCanvas& canvas, TOrvelCanvasImageTable<TRecord>& images, TOrvelImageHandle image,
+                           float x, float y, float tileW, float tileH, float areaX, float areaY, float areaW,
+                           float areaH) {
+  const TRecord* record = images.Find(image);
+  if (record == nullptr || !record->Svg || !(tileW > 0) || !(tileH > 0)) return false;
+  const double columns = std::ceil((static_cast<double>(areaX) + areaW - x) / tileW) -
+                         std::floor((static_cast<double>(areaX) - x) / tileW);
+  const double rows = std::ceil((static_cast<double>(areaY) + areaH - y) / tileH) -
+                      std::floor((static_cast<double>(areaY) - y) / tileH);
+  if (!(columns * rows > static_cast<double>(kSvgTilesDrawnAsVectors))) return false;
+  float scaleX = 1;
+  float scaleY = 1;
+  canvas.GetScale(scaleX, scaleY);
+  // Whole device pixels; a size a rounding error above a whole number is that number.
+  const double pixelWidth = std::max(1.0, std::ceil(static_cast<double>(tileW) * scaleX - 1e-3));
+  const double pixelHeight = std::max(1.0, std::ceil(static_cast<double>(tileH) * scaleY - 1e-3));
+  if (!(pixelWidth <= kSvgMaxTilePictureSide && pixelHeight <= kSvgMaxTilePictureSide)) return false;
+  const auto width = static_cast<int32_t>(pixelWidth);
+  const auto height = static_cast<int32_t>(pixelHeight);
+
+  TOrvelImageHandle picture = 0;
+  for (const TOrvelSvgTilePicture& kept : record->TilePictures) {
+    if (kept.Width == width && kept.Height == height) picture = kept.Image;
+  }
+  if (picture == 0) {
+    if (!canvas.BeginOffscreen(width, height)) return false;
+    try {
+      canvas.DrawImage(image, 0, 0, static_cast<float>(width), static_cast<float>(height));
+    } catch (...) {
+      canvas.ReleaseImage(canvas.EndOffscreen());
+      throw;
+    }
+    picture = canvas.EndOffscreen();
+    if (picture == 0) return false;
+    // Found again: the rendering may have loaded images into the table.
+    TRecord* kept = images.Find(image);
+    if (kept == nullptr) {
+      canvas.ReleaseImage(picture);
+      return false;
+    }
+    if (kept->TilePictures.size() >= kSvgTilePictureSizes) {
+      canvas.ReleaseImage(kept->TilePictures.front().Image);
+      kept->TilePictures.erase(kept->TilePictures.begin());
+    }
+    kept->TilePictures.push_back({width, height, picture});
+  }
+  canvas.DrawImageTiled(picture, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
+  return true;
+}
 
 }  // namespace orvel

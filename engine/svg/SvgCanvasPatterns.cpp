@@ -1,6 +1,7 @@
 // Pattern fills of the canvas back end: the pattern's content drawn in every tile that covers the
 // filled shape, or once into an offscreen tile that the canvas repeats; or the pattern's image.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -16,6 +17,35 @@ namespace {
 int32_t TilePixels(float length, float scale) {
   const double pixels = std::ceil(static_cast<double>(length) * scale);
   return pixels >= 1 ? static_cast<int32_t>(std::min<double>(pixels, kSvgMaxPatternTilePixels)) : 1;  // NaN gives 1
+}
+
+// The rectangle both rectangles cover; no width or height when they do not meet.
+TOrvelPosition Intersection(const TOrvelPosition& a, const TOrvelPosition& b) {
+  const float left = std::max(a.X, b.X);
+  const float top = std::max(a.Y, b.Y);
+  return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
+}
+
+// Replaces the rectangle by the box that encloses its corners mapped by x' = m[0] x + m[2] y + m[4],
+// y' = m[1] x + m[3] y + m[5] (in double precision).
+void MapCorners(const std::array<double, 6>& m, float& x, float& y, float& w, float& h) {
+  double minX = m[0] * x + m[2] * y + m[4];
+  double minY = m[1] * x + m[3] * y + m[5];
+  double maxX = minX;
+  double maxY = minY;
+  auto extend = [&](double px, double py) {
+    minX = std::min(minX, m[0] * px + m[2] * py + m[4]);
+    minY = std::min(minY, m[1] * px + m[3] * py + m[5]);
+    maxX = std::max(maxX, m[0] * px + m[2] * py + m[4]);
+    maxY = std::max(maxY, m[1] * px + m[3] * py + m[5]);
+  };
+  extend(static_cast<double>(x) + w, y);
+  extend(x, static_cast<double>(y) + h);
+  extend(static_cast<double>(x) + w, static_cast<double>(y) + h);
+  x = static_cast<float>(minX);
+  y = static_cast<float>(minY);
+  w = static_cast<float>(maxX - minX);
+  h = static_cast<float>(maxY - minY);
 }
 
 // Calls draw(x, y) with the top-left corner of every tile of the grid, row by row from the top,
@@ -91,22 +121,31 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     --PatternDepth;
   });
 
-  float scaleX = 1;
-  float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
-  // No more pixels than the tile covers on the device, nor than the rendering's box has: a larger
-  // tile cannot be seen whole.
-  const int32_t pixelWidth = std::min(TilePixels(Tile.Width, scaleX), ViewportPixelWidth);
-  const int32_t pixelHeight = std::min(TilePixels(Tile.Height, scaleY), ViewportPixelHeight);
   if (Grid.Count() > kSvgPatternTilesDrawnDirectly) {
-    // The same content at the same pixel size, tile size and content transform draws the same tile.
+    // Only what the rendering can show of the shape needs tiles: the device box brought into the
+    // pattern's space (a transform that flattens everything leaves the bounds as they are).
+    TOrvelPosition area = Bounds;
+    const TOrvelSvgMatrix device = DeviceMatrix();
+    if (std::fabs(static_cast<double>(device.A) * device.D - static_cast<double>(device.B) * device.C) >= 1e-10) {
+      TOrvelPosition visible = DeviceBox;
+      InverseMapRect(device, visible.X, visible.Y, visible.Width, visible.Height);
+      area = Intersection(area, visible);
+    }
+    if (!(area.Width > 0 && area.Height > 0)) {
+      leave.Close();
+      return;
+    }
+    const TTileWindow window = PatternTileWindow(Tile, area);
+    // The same content in the same window at the same pixel size draws the same picture.
     std::string key = std::to_string(reinterpret_cast<uintptr_t>(Pattern.ContentElement));
     const bool boxContent = Pattern.ContentObjectBoundingBox && !Pattern.HasViewBox;
     for (const float number :
-         {static_cast<float>(PatternDepth), static_cast<float>(pixelWidth), static_cast<float>(pixelHeight), Tile.Width,
-          Tile.Height, Pattern.HasViewBox ? Pattern.ViewBoxX : 0, Pattern.HasViewBox ? Pattern.ViewBoxY : 0,
-          Pattern.HasViewBox ? Pattern.ViewBoxWidth : 0, Pattern.HasViewBox ? Pattern.ViewBoxHeight : 0,
-          boxContent ? Bounds.Width : 0, boxContent ? Bounds.Height : 0}) {
+         {static_cast<float>(PatternDepth), static_cast<float>(window.PixelWidth),
+          static_cast<float>(window.PixelHeight), Tile.Width, Tile.Height, Pattern.HasViewBox ? Pattern.ViewBoxX : 0,
+          Pattern.HasViewBox ? Pattern.ViewBoxY : 0, Pattern.HasViewBox ? Pattern.ViewBoxWidth : 0,
+          Pattern.HasViewBox ? Pattern.ViewBoxHeight : 0, boxContent ? Bounds.Width : 0, boxContent ? Bounds.Height : 0,
+          window.WholeColumns ? -1 : window.Rect.X - Tile.X, window.WholeColumns ? -1 : window.Rect.Width,
+          window.WholeRows ? -1 : window.Rect.Y - Tile.Y, window.WholeRows ? -1 : window.Rect.Height}) {
       key += ' ' + std::to_string(std::bit_cast<uint32_t>(number));
     }
     TOrvelImageHandle tileImage = 0;
@@ -114,15 +153,16 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     if (const auto cached = PatternTiles.find(key); cached != PatternTiles.end()) {
       tileImage = cached->second;
       rendered = true;
-    } else if (Canvas.BeginOffscreen(pixelWidth, pixelHeight)) {
-      OrvelWork.TilePixels += static_cast<uint64_t>(pixelWidth) * static_cast<uint64_t>(pixelHeight);
-      // Rendered once; the canvas repeats the tile over the whole grid.
+    } else if (Canvas.BeginOffscreen(window.PixelWidth, window.PixelHeight)) {
+      OrvelWork.TilePixels += static_cast<uint64_t>(window.PixelWidth) * static_cast<uint64_t>(window.PixelHeight);
+      // Rendered once; the canvas repeats the picture over the area.
+      const TOrvelPosition deviceBox = DeviceBox;
       try {
-        Canvas.Transform(static_cast<float>(pixelWidth) / Tile.Width, 0, 0,
-                         static_cast<float>(pixelHeight) / Tile.Height, 0, 0);
-        ApplyPatternContentTransform(Pattern, Tile, Bounds);
-        RenderPatternContent(Pattern.ContentElement);
+        DeviceBox = {0, 0, static_cast<float>(window.PixelWidth), static_cast<float>(window.PixelHeight)};
+        RenderPatternWindow(Pattern, Tile, Bounds, window);
+        DeviceBox = deviceBox;
       } catch (...) {
+        DeviceBox = deviceBox;
         // The canvas goes back to its own target before the states around it are restored.
         try {
           Canvas.ReleaseImage(Canvas.EndOffscreen());
@@ -136,10 +176,9 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       rendered = true;
     }
     if (tileImage != 0) {
-      Canvas.DrawImageTiled(tileImage, Tile.X, Tile.Y, Tile.Width, Tile.Height,
-                            static_cast<float>(Grid.FirstColumn * Tile.Width + Tile.X),
-                            static_cast<float>(Grid.FirstRow * Tile.Height + Tile.Y),
-                            static_cast<float>(Grid.Columns * Tile.Width), static_cast<float>(Grid.Rows * Tile.Height));
+      const TOrvelPosition& rect = window.Rect;
+      Canvas.DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
+                            area.Height);
     }
     // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
     if (rendered) {
@@ -155,13 +194,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       Canvas.SaveState();
       TSvgScopeExit restore([this] { Canvas.RestoreState(); });
       Canvas.Transform(1, 0, 0, 1, x, y);
-      Canvas.BeginPath();
-      Canvas.MoveTo(0, 0);
-      Canvas.LineTo(Tile.Width, 0);
-      Canvas.LineTo(Tile.Width, Tile.Height);
-      Canvas.LineTo(0, Tile.Height);
-      Canvas.ClosePath();
-      Canvas.ClipToPath(kFillRuleNonZero);
+      ClipToTile(Tile);
       ApplyPatternContentTransform(Pattern, Tile, Bounds);
       RenderPatternContent(Pattern.ContentElement);
       restore.Close();
@@ -169,6 +202,67 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     });
   }
   leave.Close();
+}
+
+TOrvelSvgMatrix TOrvelSvgCanvasRenderer::DeviceMatrix() {
+  const TOrvelMatrix m = Canvas.GetTransform();
+  return {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy};
+}
+
+TOrvelSvgCanvasRenderer::TTileWindow TOrvelSvgCanvasRenderer::PatternTileWindow(const TOrvelPosition& Tile,
+                                                                                const TOrvelPosition& Area) {
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas.GetScale(scaleX, scaleY);
+  TTileWindow window;
+  window.WholeColumns = !(Area.Width < Tile.Width);
+  window.WholeRows = !(Area.Height < Tile.Height);
+  window.Rect = {window.WholeColumns ? Tile.X : Area.X, window.WholeRows ? Tile.Y : Area.Y,
+                 window.WholeColumns ? Tile.Width : Area.Width, window.WholeRows ? Tile.Height : Area.Height};
+  window.PixelWidth = TilePixels(window.Rect.Width, scaleX);
+  window.PixelHeight = TilePixels(window.Rect.Height, scaleY);
+  return window;
+}
+
+void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
+                                                  const TOrvelPosition& Bounds, const TTileWindow& Window) {
+  const TOrvelPosition& rect = Window.Rect;
+  Canvas.Transform(static_cast<float>(Window.PixelWidth) / rect.Width, 0, 0,
+                   static_cast<float>(Window.PixelHeight) / rect.Height, 0, 0);
+  // The tiles the window shows: one along a whole axis, at most two where the window is shorter
+  // than a tile.
+  const double firstColumn = Window.WholeColumns ? 0 : std::floor((static_cast<double>(rect.X) - Tile.X) / Tile.Width);
+  const double lastColumn =
+      Window.WholeColumns ? 0 : std::ceil((static_cast<double>(rect.Right()) - Tile.X) / Tile.Width) - 1;
+  const double firstRow = Window.WholeRows ? 0 : std::floor((static_cast<double>(rect.Y) - Tile.Y) / Tile.Height);
+  const double lastRow =
+      Window.WholeRows ? 0 : std::ceil((static_cast<double>(rect.Bottom()) - Tile.Y) / Tile.Height) - 1;
+  // A single tile needs no clip of its own: the picture lies within it.
+  const bool clipEach = lastColumn > firstColumn || lastRow > firstRow;
+  for (double row = firstRow; row <= lastRow; ++row) {
+    for (double column = firstColumn; column <= lastColumn; ++column) {
+      if (ExpansionSpent()) return;
+      Canvas.SaveState();
+      TSvgScopeExit restore([this] { Canvas.RestoreState(); });
+      const auto dx = static_cast<float>(column * Tile.Width + Tile.X - rect.X);
+      const auto dy = static_cast<float>(row * Tile.Height + Tile.Y - rect.Y);
+      if (dx != 0 || dy != 0) Canvas.Transform(1, 0, 0, 1, dx, dy);
+      if (clipEach) ClipToTile(Tile);
+      ApplyPatternContentTransform(Pattern, Tile, Bounds);
+      RenderPatternContent(Pattern.ContentElement);
+      restore.Close();
+    }
+  }
+}
+
+void TOrvelSvgCanvasRenderer::ClipToTile(const TOrvelPosition& Tile) {
+  Canvas.BeginPath();
+  Canvas.MoveTo(0, 0);
+  Canvas.LineTo(Tile.Width, 0);
+  Canvas.LineTo(Tile.Width, Tile.Height);
+  Canvas.LineTo(0, Tile.Height);
+  Canvas.ClosePath();
+  Canvas.ClipToPath(kFillRuleNonZero);
 }
 
 void TOrvelSvgCanvasRenderer::ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern,
@@ -224,29 +318,14 @@ void TOrvelSvgCanvasRenderer::RenderPatternContent(const TDOMElement* PatternEle
 void TOrvelSvgCanvasRenderer::InverseMapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H) {
   const double det = static_cast<double>(M.A) * M.D - static_cast<double>(M.B) * M.C;
   if (std::fabs(det) < 1e-10) return;
-  const double a = M.D / det;
-  const double b = -M.B / det;
-  const double c = -M.C / det;
-  const double d = M.A / det;
-  const double e = (static_cast<double>(M.C) * M.F - static_cast<double>(M.D) * M.E) / det;
-  const double f = (static_cast<double>(M.B) * M.E - static_cast<double>(M.A) * M.F) / det;
-  double minX = a * X + c * Y + e;
-  double minY = b * X + d * Y + f;
-  double maxX = minX;
-  double maxY = minY;
-  auto extend = [&](double x, double y) {
-    minX = std::min(minX, a * x + c * y + e);
-    minY = std::min(minY, b * x + d * y + f);
-    maxX = std::max(maxX, a * x + c * y + e);
-    maxY = std::max(maxY, b * x + d * y + f);
-  };
-  extend(static_cast<double>(X) + W, Y);
-  extend(X, static_cast<double>(Y) + H);
-  extend(static_cast<double>(X) + W, static_cast<double>(Y) + H);
-  X = static_cast<float>(minX);
-  Y = static_cast<float>(minY);
-  W = static_cast<float>(maxX - minX);
-  H = static_cast<float>(maxY - minY);
+  MapCorners({M.D / det, -M.B / det, -M.C / det, M.A / det,
+              (static_cast<double>(M.C) * M.F - static_cast<double>(M.D) * M.E) / det,
+              (static_cast<double>(M.B) * M.E - static_cast<double>(M.A) * M.F) / det},
+             X, Y, W, H);
+}
+
+void TOrvelSvgCanvasRenderer::MapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H) {
+  MapCorners({M.A, M.B, M.C, M.D, M.E, M.F}, X, Y, W, H);
 }
 
 }  // namespace orvel

@@ -67,15 +67,9 @@ void TOrvelSvgCanvasRenderer::Reset() {
 }
 
 void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height) {
-  float scaleX = 1;
-  float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
-  auto devicePixels = [](double length) {
-    const double pixels = std::ceil(length);
-    return pixels >= 1 ? static_cast<int32_t>(std::min<double>(pixels, kSvgMaxPatternTilePixels)) : 1;  // NaN gives 1
-  };
-  ViewportPixelWidth = devicePixels(static_cast<double>(width) * scaleX);
-  ViewportPixelHeight = devicePixels(static_cast<double>(height) * scaleY);
+  ++OrvelWork.SvgRenders;
+  DeviceBox = {x, y, width, height};
+  MapRect(DeviceMatrix(), DeviceBox.X, DeviceBox.Y, DeviceBox.Width, DeviceBox.Height);
   Canvas.SaveState();
   TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.Transform(1, 0, 0, 1, x, y);
@@ -450,22 +444,17 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
-  // Whole periods over the covered range; at most as many as the painted extent has device pixels
-  // along the gradient (a narrower period cannot be seen) and as keep the points within
-  // kSvgMaxSpreadColourPoints.
+  // Whole periods over the covered range; at most kSvgMaxGradientPeriods of them, and no more than
+  // keep the points within kSvgMaxSpreadColourPoints. Periods finer than a device pixel are made
+  // too: stripes the canvas cannot resolve still reach the ends, where padding would paint them in
+  // one colour.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
-  float scaleX = 1;
-  float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
-  const double boxScale =
-      Layer.UsesBoundingBox ? std::max(Layer.BoundingBoxTransform[0], Layer.BoundingBoxTransform[3]) : 1;
-  const double extentPixels = (tMax - tMin) * std::sqrt(length) * boxScale * std::max(scaleX, scaleY);
   const double stops = static_cast<double>(Gradient.Stops.size());
-  const double most = std::max(1.0, std::min({static_cast<double>(kSvgMaxGradientPeriods),
-                                              std::floor(kSvgMaxSpreadColourPoints / stops), std::ceil(extentPixels)}));
+  const double most = std::max(
+      1.0, std::min(static_cast<double>(kSvgMaxGradientPeriods), std::floor(kSvgMaxSpreadColourPoints / stops)));
   if (!(periods <= most)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
     periods = most;

@@ -106,10 +106,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
-  // the covered range, at most kSvgMaxGradientPeriods times, kSvgMaxSpreadColourPoints points and
-  // one period per device pixel of the covered extent; shapes that need the same periods hold one
-  // shared list (Layer.SharedPoints). Without either spread, or past the rendering's budget, the
-  // points are P1, P2 and the stops once.
+  // the covered range, at most kSvgMaxGradientPeriods times and kSvgMaxSpreadColourPoints points;
+  // shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
+  // spread, or past the rendering's budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
@@ -133,6 +132,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Replaces the rectangle by the box that encloses its corners mapped by the inverse of M;
   // unchanged when M cannot be inverted.
   static void InverseMapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
+  // Replaces the rectangle by the box that encloses its corners mapped by M.
+  static void MapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
 
   // Text.
   // Makes Font the font of the state's family, size, weight and style, reusing the current one.
@@ -199,6 +200,27 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // The pattern's image placed in every tile of the grid.
   void DrawPatternImage(const TOrvelSvgPatternInfo& Pattern, TOrvelImageHandle Image, const TOrvelPosition& Tile,
                         const TOrvelPosition& Bounds, const TTileGrid& Grid);
+  // The canvas's current transform, from user space to the pixels of its target.
+  TOrvelSvgMatrix DeviceMatrix();
+  // The part of the pattern's plane that one offscreen picture holds so that it can be repeated
+  // over the area the filled shape shows (both in the pattern's space), and its pixel size. Along
+  // an axis where the area spans a whole tile or more, the picture is one tile and repeats; along
+  // one where it spans less, the picture is just that span, at the same resolution, and is drawn
+  // once: a tile larger than what can be seen is never rendered whole, nor shrunk.
+  struct TTileWindow {
+    TOrvelPosition Rect;
+    int32_t PixelWidth = 1;
+    int32_t PixelHeight = 1;
+    bool WholeColumns = true;  // the picture is one tile wide (else it is the area's span)
+    bool WholeRows = true;
+  };
+  TTileWindow PatternTileWindow(const TOrvelPosition& Tile, const TOrvelPosition& Area);
+  // Renders the pattern's content where it falls in the window (each tile under its own clip when
+  // the window crosses several) into the canvas's current (offscreen) target.
+  void RenderPatternWindow(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
+                           const TOrvelPosition& Bounds, const TTileWindow& Window);
+  // Clips to the tile (0, 0)-(Tile.Width, Tile.Height) of the current user space.
+  void ClipToTile(const TOrvelPosition& Tile);
   // The transform from the pattern tile's space to its content's.
   void ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                     const TOrvelPosition& Bounds);
@@ -222,9 +244,10 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Every image loaded for drawing by its key (the href, or a short key for a long data: URI); the
   // images belong to the canvas and go back through ReleaseImage.
   std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
-  // The device pixels of the box the current rendering draws in: no pattern tile needs more.
-  int32_t ViewportPixelWidth = kSvgMaxPatternTilePixels;
-  int32_t ViewportPixelHeight = kSvgMaxPatternTilePixels;
+  // What the current rendering can show, in the pixels of the canvas's target: the box it draws
+  // in, or an offscreen pattern tile while one is drawn. A pattern tile is rendered only as far as
+  // this shows of it.
+  TOrvelPosition DeviceBox{0, 0, kSvgMaxPatternTilePixels, kSvgMaxPatternTilePixels};
   // The offscreen tiles made in the current rendering, by pattern, pixel size, tile size and
   // content box: a pattern filling many shapes renders its tile once. The images belong to the
   // canvas and go back through ReleaseImage when the rendering ends.

@@ -396,22 +396,31 @@ void TOrvelRecordingCanvas::DrawImage(TOrvelImageHandle image, float x, float y,
   Record(TLine("DrawImage").Handle("image", image).Rect(x, y, w, h).Take());
 }
 
-bool TOrvelRecordingCanvas::BeginOffscreen(int32_t width, int32_t height) {
-  const bool started = !FOffscreen && width > 0 && height > 0;
-  if (started) {
-    FOffscreen = true;
-    FOffscreenWidth = width;
-    FOffscreenHeight = height;
+void TOrvelRecordingCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH,
+                                           float areaX, float areaY, float areaW, float areaH) {
+  // Tiles smaller than a unit square: the work of writing them would grow past any drawing's.
+  if (image != 0 && tileW > 0 && tileH > 0 && static_cast<double>(tileW) * tileH < 1) {
+    Record((TLine("DrawImageTiled").Handle("image", image).Rect(x, y, tileW, tileH) << "area")
+               .Rect(areaX, areaY, areaW, areaH)
+               .Take());
+    return;
   }
+  TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
+}
+
+bool TOrvelRecordingCanvas::BeginOffscreen(int32_t width, int32_t height) {
+  const bool started = FOffscreen.size() < kMaxOffscreenDepth && width > 0 && height > 0;
+  if (started) FOffscreen.emplace_back(width, height);
   Record((TLine("BeginOffscreen") << width << height << "->" << (started ? "true" : "false")).Take());
   return started;
 }
 
 TOrvelImageHandle TOrvelRecordingCanvas::EndOffscreen() {
   TOrvelImageHandle image = 0;
-  if (FOffscreen) {
-    image = AddImage(TOrvelTestImage::Solid(FOffscreenWidth, FOffscreenHeight, TOrvelWebColor::Transparent()));
-    FOffscreen = false;
+  if (!FOffscreen.empty()) {
+    const auto [width, height] = FOffscreen.back();
+    FOffscreen.pop_back();
+    image = AddImage(TOrvelTestImage::Solid(width, height, TOrvelWebColor::Transparent()));
   }
   Record((TLine("EndOffscreen") << "->").Handle("image", image).Take());
   return image;

@@ -34,12 +34,15 @@
 //   MeasureText "abc" font 1 -> 48             (only after SetLogMeasurements(true))
 // The operations whose base body calls other operations (DrawTextAtBaseline, DrawImageTiled,
 // DiscardPath, the path gradients, LoadWebPFile) are not overridden: the log shows the calls the
-// base makes.
+// base makes, except that tiles smaller than a unit square (more tiles than the area has pixels at
+// scale 1) are written as one line, as the drawing canvases fill the area once whatever the tiles:
+//   DrawImageTiled image 1 0 0 0.1 0.1 area 0 0 10 10
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/paint/Canvas.h"
@@ -130,6 +133,8 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
   bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;
   void DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) override;
+  void DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX, float areaY,
+                      float areaW, float areaH) override;
   // An offscreen target becomes a transparent image of its size; they do not nest.
   bool BeginOffscreen(int32_t width, int32_t height) override;
   TOrvelImageHandle EndOffscreen() override;
@@ -180,9 +185,9 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   bool FLogMeasurements = false;
   int32_t FMeasureTextCalls = 0;
   int32_t FStateDepth = 0;
-  bool FOffscreen = false;
-  int32_t FOffscreenWidth = 0;
-  int32_t FOffscreenHeight = 0;
+  // The sizes of the open offscreen pictures, innermost last: they nest as deep as the program's
+  // canvases let them, so that the renderers under test do the work they do there.
+  std::vector<std::pair<int32_t, int32_t>> FOffscreen;
   uint64_t FNextHandle = 1;  // fonts and images share one counter, so handles never repeat
   std::map<TOrvelFontHandle, TFont> FFonts;
   std::map<TOrvelImageHandle, TOrvelTestImage> FImages;

@@ -83,7 +83,21 @@ std::string ReadFileBytes(std::string_view path) {
   if (!in) throw EFileError("Cannot open file \"" + std::string(path) + "\"");
   std::string bytes;
   try {
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in whole blocks into one buffer of the file's length (a picture of hundreds of
+    // megabytes is neither read a character at a time nor held twice while the buffer grows); a
+    // file that grows meanwhile, or has no length to ask, is read on in doubling blocks.
+    in.seekg(0, std::ios::end);
+    const std::streamoff length = in.tellg();
+    in.clear();
+    in.seekg(0, std::ios::beg);
+    bytes.resize(length > 0 ? static_cast<size_t>(length) + 1 : 65536);
+    size_t read = 0;
+    while (in.read(bytes.data() + read, static_cast<std::streamsize>(bytes.size() - read))) {
+      read = bytes.size();
+      bytes.resize(bytes.size() * 2);
+    }
+    read += static_cast<size_t>(in.gcount());
+    bytes.resize(read);
   } catch (const std::ios_base::failure&) {
     throw EFileError("Cannot read file \"" + std::string(path) + "\"");
   }

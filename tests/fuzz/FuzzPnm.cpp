@@ -1,8 +1,7 @@
-// PNM pictures of pages, read by our own reader and turned into the canvas's pixels.
+// PNM pictures of pages, read by our own reader into the canvas's pixels.
 #include <string_view>
 #include <vector>
 
-#include "engine/base/DataUri.h"
 #include "engine/paint/RasterImage.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -11,12 +10,13 @@ const std::vector<TSeedSource> kSeedSources = {};
 }  // namespace korvane::fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // As the canvas reads a picture it has no other decoder for: straight into its own pixels.
   orvel::TOrvelRasterImage image;
-  if (!orvel::ReadPnmImage(std::string_view(reinterpret_cast<const char*>(data), size), image)) return 0;
+  if (!orvel::ReadPnmPicture(std::string_view(reinterpret_cast<const char*>(data), size), image)) return 0;
   // What the reader made must be as large as it says.
-  if (image.Pixels.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height) * 4) __builtin_trap();
-  std::vector<uint8_t> pixels;
-  int32_t width = 0, height = 0, stride = 0;
-  orvel::ImageToPremultipliedBgra({image.Width, image.Height, image.Pixels.data()}, pixels, width, height, stride);
+  if (image.Bgra.size() != static_cast<size_t>(image.Width) * static_cast<size_t>(image.Height) * 4 ||
+      !image.Pixels.empty()) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -497,14 +497,17 @@ void TOrvelD2DCanvas::Transform(float a, float b, float c, float d, float e, flo
 }
 
 void TOrvelD2DCanvas::GetScale(float& sx, float& sy) {
-  sx = 1;
-  sy = 1;
+  const TOrvelMatrix m = GetTransform();
+  sx = std::sqrt(m.M11 * m.M11 + m.M21 * m.M21);
+  sy = std::sqrt(m.M12 * m.M12 + m.M22 * m.M22);
+}
+
+TOrvelMatrix TOrvelD2DCanvas::GetTransform() {
   TOrvelD2DTarget& target = Current();
-  if (!target.Target) return;
+  if (!target.Target) return {};
   D2D1_MATRIX_3X2_F m;
   target.Target->GetTransform(&m);
-  sx = std::sqrt(m._11 * m._11 + m._21 * m._21);
-  sy = std::sqrt(m._12 * m._12 + m._22 * m._22);
+  return {m._11, m._12, m._21, m._22, m._31, m._32};
 }
 
 void TOrvelD2DCanvas::SetSize(int32_t width, int32_t height, float /*scale*/) {

@@ -69,9 +69,6 @@ struct TOrvelD2DTarget {
 
 class TOrvelD2DCanvas : public TOrvelCanvas {
  public:
-  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
-  static constexpr size_t kMaxOffscreenDepth = 16;
-
   TOrvelD2DCanvas();
   ~TOrvelD2DCanvas() override;
 
@@ -134,6 +131,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   // is read whole and given to LoadImageBytes: WebP through the WebP library, PNM through our reader.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
+  TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   // An SVG image answers the ratio of its view box when its root gave no width and height.
   bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;
@@ -151,6 +149,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   bool BeginOffscreen(int32_t width, int32_t height) override;
   TOrvelImageHandle EndOffscreen() override;
   void GetScale(float& sx, float& sy) override;
+  TOrvelMatrix GetTransform() override;
 
   void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) override;
   void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) override;

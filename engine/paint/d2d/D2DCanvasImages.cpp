@@ -116,6 +116,8 @@ TOrvelImageHandle TOrvelD2DCanvas::CreateImage(int32_t width, int32_t height, co
   return FImages.AddCopy(width, height, pixels, stride);
 }
 
+TOrvelImageHandle TOrvelD2DCanvas::AdoptImage(TOrvelPixels&& pixels) { return FImages.AddPixels(std::move(pixels)); }
+
 void TOrvelD2DCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelD2DCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
@@ -154,8 +156,9 @@ void TOrvelD2DCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, 
                                      float areaY, float areaW, float areaH) {
   TOrvelD2DTarget& target = Current();
   TOrvelD2DImage* record = FImages.Find(image);
-  // Vectors have no bitmap to repeat: each tile is rendered.
+  // Vectors are rendered once into a bitmap to repeat, or else tile by tile.
   if (record != nullptr && record->Svg) {
+    if (DrawSvgTilesAsPicture(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH)) return;
     return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
   }
   if (record == nullptr || !target.Target || !(tileW > 0) || !(tileH > 0) || record->Width == 0 ||

@@ -622,6 +622,8 @@ void TOrvelRasterCanvas::Transform(float a, float b, float c, float d, float e, 
   target.ApplyMatrix();
 }
 
+TOrvelMatrix TOrvelRasterCanvas::GetTransform() { return Current().Matrix; }
+
 void TOrvelRasterCanvas::GetScale(float& sx, float& sy) {
   const TOrvelMatrix& m = Current().Matrix;
   sx = std::sqrt(m.M11 * m.M11 + m.M21 * m.M21);

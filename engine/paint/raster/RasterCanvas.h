@@ -41,8 +41,6 @@ class TOrvelRasterFontLibrary;
 
 class TOrvelRasterCanvas : public TOrvelCanvas {
  public:
-  // Offscreen drawing nests (a pattern inside a pattern) at most this deep.
-  static constexpr size_t kMaxOffscreenDepth = 16;
   // The largest picture side in pixels, on screen and offscreen.
   static constexpr int32_t kMaxPictureSide = 16384;
 
@@ -105,6 +103,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   // LoadImageBytes. An SVG file that is being drawn as an image is not loaded again inside itself.
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
+  TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
   // An SVG image answers the ratio of its view box when its root gave no width and height.
@@ -121,6 +120,7 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   bool BeginOffscreen(int32_t width, int32_t height) override;
   TOrvelImageHandle EndOffscreen() override;
   void GetScale(float& sx, float& sy) override;
+  TOrvelMatrix GetTransform() override;
 
   void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) override;
   void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) override;

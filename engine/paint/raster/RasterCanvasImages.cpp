@@ -87,6 +87,11 @@ TOrvelImageHandle TOrvelRasterCanvas::CreateImage(int32_t width, int32_t height,
   return FImages.AddCopy(width, height, pixels, stride);
 }
 
+TOrvelImageHandle TOrvelRasterCanvas::AdoptImage(TOrvelPixels&& pixels) {
+  if (pixels.Width > kMaxPictureSide || pixels.Height > kMaxPictureSide) return 0;
+  return FImages.AddPixels(std::move(pixels));
+}
+
 void TOrvelRasterCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.Release(image); }
 
 void TOrvelRasterCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
@@ -128,8 +133,9 @@ void TOrvelRasterCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float 
                                         float areaX, float areaY, float areaW, float areaH) {
   TOrvelRasterTarget& target = Current();
   TOrvelRasterPicture* record = FImages.Find(image);
-  // Vectors have no picture to repeat: each tile is rendered.
+  // Vectors are rendered once into a picture to repeat, or else tile by tile.
   if (record != nullptr && record->Svg) {
+    if (DrawSvgTilesAsPicture(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH)) return;
     return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
   }
   if (record == nullptr || !target.Drawable() || record->Pixels.empty() || !(tileW > 0) || !(tileH > 0) ||

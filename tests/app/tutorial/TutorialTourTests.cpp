@@ -245,6 +245,28 @@ TEST(TutorialAutoSize, TheWindowTakesThePagesHeightAtItsResolutionWithinTheWorkA
        Rect{(1920 - 817) / 2, (1040 - 339) / 2, 817, 300 + 39}},
       {"unchanged", {0, 0, 817, 494}, {801, 455}, {0, 0, 1920, 1040}, 96, 455, std::nullopt},
       {"no content", {0, 0, 817, 494}, {801, 455}, {0, 0, 1920, 1040}, 96, 0, std::nullopt},
+      // Pages whose height in device pixels lies beyond the int range get the work area's height.
+      {"taller than the int range",
+       {0, 0, 817, 494},
+       {801, 455},
+       {0, 0, 1920, 1040},
+       96,
+       3e9f,
+       Rect{(1920 - 817) / 2, 0 + 40 / 2, 817, 1040 - 40}},
+      {"beyond the int range only at its resolution",
+       {0, 0, 817, 494},
+       {801, 455},
+       {0, 0, 1920, 1040},
+       480,
+       1e9f,
+       Rect{(1920 - 817) / 2, 0 + 40 / 2, 817, 1040 - 40}},
+      {"the largest float",
+       {0, 0, 817, 494},
+       {801, 455},
+       {0, 0, 1920, 1040},
+       96,
+       3.4e38f,
+       Rect{(1920 - 817) / 2, 0 + 40 / 2, 817, 1040 - 40}},
   };
   for (const TCase& c : cases) {
     const std::optional<Rect> bounds =

@@ -256,8 +256,8 @@ TEST(OrvelCanvas, ImageBytesFallBackOnTheRasterReaders) {
   int reads = 0;
   canvas.SetRasterImageReader([&](std::string_view bytes, TOrvelRasterImage& image) {
     ++reads;
-    if (bytes == "short") image = {2, 2, {0, 0, 0, 65535}};  // fewer pixels than it claims
-    if (bytes == "PNM") image = {1, 1, {65535, 0, 0, 65535}};
+    if (bytes == "short") image = {2, 2, {0, 0, 0, 65535}, {}};  // fewer pixels than it claims
+    if (bytes == "PNM") image = {1, 1, {65535, 0, 0, 65535}, {}};
     return bytes != "bad";
   });
   EXPECT_EQ(canvas.LoadImageBytes(""), 0u);
@@ -268,6 +268,33 @@ TEST(OrvelCanvas, ImageBytesFallBackOnTheRasterReaders) {
   ASSERT_NE(image, 0u);
   EXPECT_EQ(canvas.LogText(), "CreateImage 1 1 -> image 1");
   EXPECT_EQ(canvas.Image(image)->Pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+}
+
+// A reader that gives the canvas's own pixels hands over its buffer: a large picture is not copied
+// on its way to the canvas. One that gives fewer pixels than it claims is refused.
+TEST(OrvelCanvas, PixelsInTheCanvasFormAreTakenOverFromTheReader) {
+  struct TAdoptingCanvas : TOrvelRecordingCanvas {
+    const uint8_t* Adopted = nullptr;
+    TOrvelImageHandle AdoptImage(TOrvelPixels&& pixels) override {
+      Adopted = pixels.Bgra.data();
+      return TOrvelRecordingCanvas::AdoptImage(std::move(pixels));
+    }
+  } canvas;
+  const uint8_t* given = nullptr;
+  canvas.SetRasterImageReader([&](std::string_view bytes, TOrvelRasterImage& image) {
+    image.Width = 2;
+    image.Height = 1;
+    image.Bgra = {1, 2, 3, 255, 4, 5, 6, 255};
+    if (bytes == "short") image.Bgra.resize(7);
+    given = image.Bgra.data();
+    return true;
+  });
+  EXPECT_EQ(canvas.LoadImageBytes("short"), 0u);
+  EXPECT_EQ(canvas.Adopted, nullptr);
+  const TOrvelImageHandle image = canvas.LoadImageBytes("picture");
+  ASSERT_NE(image, 0u);
+  EXPECT_EQ(canvas.Adopted, given);
+  EXPECT_EQ(canvas.Image(image)->Pixels, (std::vector<uint8_t>{1, 2, 3, 255, 4, 5, 6, 255}));
 }
 
 // Without readers of its own a canvas reads PNM pictures, the raster format that no platform

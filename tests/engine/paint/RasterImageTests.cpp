@@ -1,4 +1,5 @@
-// Our reader of Netpbm pictures: what each kind decodes to, and the headers and rasters it refuses.
+// Our reader of Netpbm pictures: what each kind decodes to, the headers and rasters it refuses, and
+// the canvas's form of the same pictures.
 #include "engine/paint/RasterImage.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/DataUri.h"
 
 namespace orvel {
 namespace {
@@ -94,7 +97,7 @@ TEST(PnmImage, RefusesWhatItCannotReadWhole) {
       {"a plain bitmap with a 2", "P1 2 1\n0 2"},
   };
   for (const Case& c : cases) {
-    TOrvelRasterImage image{3, 3, {1, 2, 3}};
+    TOrvelRasterImage image{3, 3, {1, 2, 3}, {}};
     EXPECT_FALSE(ReadPnmImage(c.bytes, image)) << c.name;
     EXPECT_EQ(image.Width, 0) << c.name;
     EXPECT_TRUE(image.Pixels.empty()) << c.name;
@@ -113,6 +116,48 @@ TEST(PnmImage, BoundsTheSizeOfWhatItMakes) {
   const std::string tooMany =
       "P4 16384 " + std::to_string(rows) + "\n" + std::string(static_cast<size_t>(rows) * 2048, '\0');
   EXPECT_FALSE(ReadPnmImage(tooMany, image)) << "one row more than the pixel bound";
+}
+
+// The canvas's reader gives the pixels the 16-bit picture turns into, for every kind and sample
+// width: a raw raster read a row at a time, plain ones token by token, at any maxval.
+TEST(PnmImage, ThePictureReadForTheCanvasIsThe16BitPictureConverted) {
+  std::string rawWide = "P6 3 2 1000\n";
+  for (int i = 0; i < 18; ++i) rawWide += {static_cast<char>((i * 55) >> 8 & 3), static_cast<char>(i * 55)};
+  std::string rawGrey = "P5 256 1 255\n";
+  for (int i = 0; i < 256; ++i) rawGrey += static_cast<char>(i);
+  std::string plainColour = "P3 5 1 7\n";
+  for (int i = 0; i < 15; ++i) plainColour += std::to_string(i % 8) + " ";
+  const std::string pictures[] = {
+      "P1\n2 1\n0 1\n",
+      std::string("P4\n9 2\n\x80\x7F\x00\x80", 11),
+      "P2 3 1 2 0 1 2",
+      "P5 1 1 65535\n\x12\x34",
+      "P6 1 1 255#made by hand\n\x01\x02\x03",
+      rawWide,
+      rawGrey,
+      plainColour,
+      // Refused alike: a sample above maxval on the last row, a raster cut short.
+      "P5 2 2 99\n\x01\x02\x03\x64",
+      "P3 1 1 255 1 2",
+  };
+  for (const std::string& bytes : pictures) {
+    TOrvelRasterImage wide;
+    TOrvelRasterImage picture;
+    const bool read = ReadPnmImage(bytes, wide);
+    ASSERT_EQ(ReadPnmPicture(bytes, picture), read) << bytes;
+    EXPECT_TRUE(picture.Pixels.empty()) << bytes;
+    if (!read) {
+      EXPECT_TRUE(picture.Bgra.empty() && picture.Width == 0) << bytes;
+      continue;
+    }
+    std::vector<uint8_t> converted;
+    int32_t width = 0, height = 0, stride = 0;
+    ASSERT_TRUE(
+        ImageToPremultipliedBgra({wide.Width, wide.Height, wide.Pixels.data()}, converted, width, height, stride));
+    EXPECT_EQ(picture.Width, width) << bytes;
+    EXPECT_EQ(picture.Height, height) << bytes;
+    EXPECT_EQ(picture.Bgra, converted) << bytes;
+  }
 }
 
 }  // namespace

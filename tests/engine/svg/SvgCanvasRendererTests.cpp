@@ -291,13 +291,15 @@ TEST_F(SvgCanvasRenderer, PatternTiles) {
   EXPECT_EQ(Canvas.LiveImageCount(), 0u);
 
   // A canvas that makes no offscreen target inside another: the inner pattern's tiles one by one.
+  Canvas.RefuseNestedOffscreen = true;
   const std::string inner =
       "<pattern id='q' patternUnits='userSpaceOnUse' width='10' height='10'><rect width='1' height='1'/></pattern>"
       "<pattern id='p' patternUnits='userSpaceOnUse' width='50' height='50'><rect width='50' height='50' "
       "fill='url(#q)'/></pattern>";
   const std::vector<std::string> nested = PaintLog(WithDefs(inner, "<rect width='250' height='50' fill='url(#p)'/>"));
-  EXPECT_EQ(Only(nested, {"BeginOffscreen"}), Lines({"BeginOffscreen 50 50 -> true", "BeginOffscreen 10 10 -> false"}));
+  EXPECT_EQ(Only(nested, {"BeginOffscreen"}), Lines({"BeginOffscreen 50 50 -> true", "BeginOffscreen 10 10 refused"}));
   EXPECT_EQ(std::count(nested.begin(), nested.end(), "FillPath #000000FF rule 0"), 25);
+  Canvas.RefuseNestedOffscreen = false;
 
   Canvas.RefuseOffscreen = true;
   const std::vector<std::string> log =
@@ -503,7 +505,7 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Canvas.Streams["PNG bytes"] = TOrvelTestImage::Solid(1, 1, kRed);
   Canvas.SetRasterImageReader([](std::string_view bytes, TOrvelRasterImage& image) {
     if (bytes != "PNM bytes") return false;
-    image = {1, 2, {65535, 0, 0, 65535, 0, 0, 65535, 32768}};
+    image = {1, 2, {65535, 0, 0, 65535, 0, 0, 65535, 32768}, {}};
     return true;
   });
   Renderer->DrawImage("data:image/png;base64,UE5HIGJ5dGVz", 0, 0, 1, 1);

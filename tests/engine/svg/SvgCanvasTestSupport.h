@@ -18,15 +18,17 @@ class TSvgTestCanvas : public TOrvelRecordingCanvas {
  public:
   bool AcceptBlendModes = false;
   bool RefuseOffscreen = false;
+  // Refuses an offscreen target inside another, as a canvas that cannot nest them does.
+  bool RefuseNestedOffscreen = false;
   // The first call of this operation (DrawImage, FillPath, FillAndStrokePath) throws bad_alloc.
   std::string FailOn;
   // What LoadImageStream decodes: bytes to the image they give.
   std::map<std::string, TOrvelTestImage, std::less<>> Streams;
-  // Pushes not yet popped, and whether an offscreen target is open.
+  // Pushes not yet popped, and the offscreen targets open.
   int OpacityDepth = 0;
   int MaskDepth = 0;
   int BlendDepth = 0;
-  bool Offscreen = false;
+  int OffscreenDepth = 0;
 
   void FillPathLinearGradient(const TOrvelLinearGradientLayer& layer, uint8_t rule) override {
     Record("FillPathLinearGradient " + Line(layer) + " rule " + std::to_string(rule));
@@ -66,15 +68,16 @@ class TSvgTestCanvas : public TOrvelRecordingCanvas {
     TOrvelRecordingCanvas::PopMask();
   }
   bool BeginOffscreen(int32_t width, int32_t height) override {
-    if (RefuseOffscreen) {
+    if (RefuseOffscreen || (RefuseNestedOffscreen && OffscreenDepth > 0)) {
       Record("BeginOffscreen " + std::to_string(width) + " " + std::to_string(height) + " refused");
       return false;
     }
-    Offscreen = TOrvelRecordingCanvas::BeginOffscreen(width, height);
-    return Offscreen;
+    const bool started = TOrvelRecordingCanvas::BeginOffscreen(width, height);
+    if (started) ++OffscreenDepth;
+    return started;
   }
   TOrvelImageHandle EndOffscreen() override {
-    Offscreen = false;
+    if (OffscreenDepth > 0) --OffscreenDepth;
     return TOrvelRecordingCanvas::EndOffscreen();
   }
   TOrvelImageHandle LoadImageStream(std::string_view bytes) override {
@@ -101,7 +104,7 @@ class TSvgTestCanvas : public TOrvelRecordingCanvas {
 
   // Nothing pushed is left open.
   bool Balanced() const {
-    return StateDepth() == 0 && OpacityDepth == 0 && MaskDepth == 0 && BlendDepth == 0 && !Offscreen;
+    return StateDepth() == 0 && OpacityDepth == 0 && MaskDepth == 0 && BlendDepth == 0 && OffscreenDepth == 0;
   }
 
  private:

@@ -143,6 +143,20 @@ TEST(SvgWorkBounds, TilesAreNoLargerThanTheDrawing) {
   }
 }
 
+// A pattern whose content is filled with a pattern of tiny tiles: the test canvas lets the inner
+// tile be drawn offscreen inside the outer one, as the program's canvases do, so it is rendered once
+// instead of tile by tile (10,000 clips and contents here).
+TEST(SvgWorkBounds, PatternsInsidePatternsRenderTheirTilesOffscreen) {
+  const TDrawn drawn =
+      Draw(Svg("<pattern id='inner' width='0.01' height='0.01'><rect width='1' height='1'/></pattern>"
+               "<pattern id='outer' width='0.1' height='0.1'><rect width='20' height='10' fill='url(#inner)'/>"
+               "</pattern>",
+               "<rect width='200' height='100' fill='url(#outer)'/>"));
+  EXPECT_EQ(CountStarting(drawn.Log, "BeginOffscreen"), 2u);
+  EXPECT_EQ(CountStarting(drawn.Log, "ClipToPath"), 2u) << "the outer shape's and the inner shape's";
+  EXPECT_LT(drawn.Log.size(), 200u);
+}
+
 TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
   struct TCase {
     int Stops;
@@ -164,12 +178,13 @@ TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
                                   "<rect width='2000' height='10' fill='url(#g)'/>"));
     EXPECT_EQ(PointsOfFirstLayer(drawn.Log), c.Expected) << c.Stops << " stops";
   }
-  // A gradient much finer than the pixels it paints: no more periods than pixels along it.
+  // A gradient much finer than the pixels it paints still gets every period the box covers, within
+  // the cap of 256: its stripes reach both ends.
   const TDrawn fine =
       Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.0625' "
                "spreadMethod='repeat'><stop stop-color='red'/><stop offset='1'/></linearGradient>",
                "<rect width='3' height='10' fill='url(#g)'/>"));
-  EXPECT_EQ(PointsOfFirstLayer(fine.Log), 6u) << "3 periods";
+  EXPECT_EQ(PointsOfFirstLayer(fine.Log), 96u) << "48 periods";
 }
 
 TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {

@@ -102,13 +102,18 @@ TEST(OrvelRecordingCanvas, ImagesLiveInMemory) {
   EXPECT_EQ(w, 1);
   EXPECT_EQ(h, 2);
 
+  // Offscreen targets nest as deep as the drawing canvases let them; the innermost ends first.
   EXPECT_TRUE(canvas.BeginOffscreen(3, 4));
-  EXPECT_FALSE(canvas.BeginOffscreen(3, 4));  // offscreen targets do not nest
+  EXPECT_TRUE(canvas.BeginOffscreen(5, 6));
+  const TOrvelImageHandle inner = canvas.EndOffscreen();
   const TOrvelImageHandle drawn = canvas.EndOffscreen();
+  EXPECT_EQ(canvas.Image(inner)->Width, 5);
   EXPECT_EQ(canvas.Image(drawn)->Width, 3);
+  EXPECT_EQ(canvas.EndOffscreen(), 0u) << "none open";
 
   canvas.ReleaseImage(image);
   canvas.ReleaseImage(copy);
+  canvas.ReleaseImage(inner);
   canvas.ReleaseImage(drawn);
   EXPECT_EQ(canvas.LiveImageCount(), 0u);
   EXPECT_EQ(canvas.LogText(),
@@ -116,11 +121,20 @@ TEST(OrvelRecordingCanvas, ImagesLiveInMemory) {
             "LoadImageFile \"b.png\" -> image 0\n"
             "CreateImage 1 2 -> image 2\n"
             "BeginOffscreen 3 4 -> true\n"
-            "BeginOffscreen 3 4 -> false\n"
+            "BeginOffscreen 5 6 -> true\n"
             "EndOffscreen -> image 3\n"
+            "EndOffscreen -> image 4\n"
+            "EndOffscreen -> image 0\n"
             "ReleaseImage image 1\n"
             "ReleaseImage image 2\n"
-            "ReleaseImage image 3");
+            "ReleaseImage image 3\n"
+            "ReleaseImage image 4");
+
+  canvas.ClearLog();
+  for (size_t depth = 0; depth < TOrvelCanvas::kMaxOffscreenDepth; ++depth) EXPECT_TRUE(canvas.BeginOffscreen(1, 1));
+  EXPECT_FALSE(canvas.BeginOffscreen(1, 1)) << "one deeper than the drawing canvases go";
+  for (size_t depth = 0; depth < TOrvelCanvas::kMaxOffscreenDepth; ++depth) canvas.ReleaseImage(canvas.EndOffscreen());
+  EXPECT_EQ(canvas.LiveImageCount(), 0u);
 }
 
 TEST(OrvelRecordingCanvas, EveryDrawingCallIsOneLine) {

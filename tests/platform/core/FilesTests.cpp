@@ -4,6 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #ifdef _WIN32
@@ -56,6 +59,25 @@ TEST_F(AtomicWrite, RenameOverReplacesInOneStepOrLeavesBothFiles) {
   EXPECT_FALSE(FileExists(fresh));
   EXPECT_FALSE(RenameOver(fresh, file_)) << "no source";
   EXPECT_EQ(ReadFileBytes(file_), "new");
+}
+
+// Files are read whole and byte for byte at any length, also one that reports no length of its
+// own (as the files of /proc do), where the reading goes on block after block.
+TEST_F(AtomicWrite, ReadsWholeFilesOfAnyLength) {
+  std::string large(300000, '\0');
+  for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7919 % 251);
+  for (const std::string& bytes : {std::string(), std::string("\0\r\n\x1A\xFF", 5), large}) {
+    WriteFileAtomic(file_, bytes);
+    EXPECT_EQ(ReadFileBytes(file_), bytes) << bytes.size() << " bytes";
+  }
+#ifndef _WIN32
+  std::ifstream in("/proc/self/maps", std::ios::binary);
+  const std::string first(std::istreambuf_iterator<char>(in), {});
+  const std::string read = ReadFileBytes("/proc/self/maps");
+  // The mappings may change in between; their start is the same.
+  ASSERT_GT(first.size(), 100u);
+  EXPECT_EQ(read.substr(0, 100), first.substr(0, 100));
+#endif
 }
 
 #ifdef _WIN32

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "D2DTestSupport.h"
+#include "engine/base/WorkCounters.h"
 
 namespace orvel::d2d_test {
 namespace {
@@ -81,6 +82,50 @@ TEST_F(OrvelD2DCanvasSvgImage, FilesByTheirExtensionInAnyCase) {
   EXPECT_EQ(Row(1, 0, 7), "########");
   EXPECT_EQ(Row(6, 0, 7), "........");
   EXPECT_EQ(At(7, 3), Opaque(kGreen));
+}
+
+// An SVG image tiled over many tiles is rendered once at the tile's device size and repeated as a
+// bitmap: the pixels of drawing every tile, with one rendering, on later paints too.
+TEST_F(OrvelD2DCanvasSvgImage, TiledAsOneBitmapOfTheTilesSize) {
+  const TOrvelImageHandle image =
+      canvas.LoadSvgImage(Svg(4, 4,
+                              "<rect width='2' height='2' fill='red'/><rect x='2' y='2' width='2' height='2' "
+                              "fill='blue'/>"));
+  ASSERT_NE(image, 0u);
+  for (const float tile : {1.0f, 4.0f}) {
+    Paint(60, 40, 2, [&] {
+      for (float y = 0; y < 20; y += tile) {
+        for (float x = 0; x < 30; x += tile) canvas.DrawImage(image, x, y, tile, tile);
+      }
+    });
+    const TOrvelPixels eachTile = pixels;
+    OrvelWork.Reset();
+    for (int paint = 0; paint < 2; ++paint) {
+      Paint(60, 40, 2, [&] { canvas.DrawImageTiled(image, 0, 0, tile, tile, 0, 0, 30, 20); });
+      EXPECT_EQ(pixels.Bgra, eachTile.Bgra) << "tile " << tile << ", paint " << paint;
+    }
+    EXPECT_EQ(OrvelWork.SvgRenders, 1u) << "tile " << tile;
+  }
+  SaveArtifact("d2d-svg-image-tiled.png");
+  canvas.ReleaseImage(image);
+}
+
+// A thin bar in a pattern tile much larger than the drawing stays a sharp bar: the tile is rendered
+// at its own resolution as far as the drawing shows it, through the canvas's transform.
+TEST_F(OrvelD2DCanvasSvgImage, PatternTilesLargerThanTheDrawingStaySharp) {
+  const TOrvelImageHandle image = canvas.LoadSvgImage(
+      Svg(200, 100,
+          "<pattern id='p' patternUnits='userSpaceOnUse' width='400' height='400' patternTransform='scale(4)'>"
+          "<rect width='400' height='400' fill='white'/><rect x='10' width='2' height='400'/></pattern>"
+          "<rect width='100000' height='100000' fill='url(#p)'/>"));
+  ASSERT_NE(image, 0u);
+  Paint(200, 100, 1, [&] { canvas.DrawImage(image, 0, 0, 200, 100); });
+  for (int32_t x = 0; x < 200; ++x) {
+    const bool bar = x >= 40 && x < 48;
+    EXPECT_EQ(At(x, 50), bar ? Opaque(kBlack) : Opaque(kWhite)) << "column " << x;
+  }
+  SaveArtifact("d2d-svg-pattern-sharp.png");
+  canvas.ReleaseImage(image);
 }
 
 TEST_F(OrvelD2DCanvasSvgImage, AnSvgNamingItselfDrawsTheReferenceAsNothing) {
