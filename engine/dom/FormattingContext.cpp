@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 
 namespace orvel {
@@ -139,6 +140,14 @@ void TOrvelFormattingContext::ShiftFloatsAfter(size_t mark, float dy) {
 }
 
 void TOrvelFormattingContext::RemoveFloatsAfter(size_t mark) {
+  if (!OrvelCachesEnabled) {
+    // The bands and limits made again from the floats that stay, not undone float by float.
+    if (FFloats.size() > mark) {
+      FFloats.resize(mark);
+      Rebuild();
+    }
+    return;
+  }
   while (FFloats.size() > mark) {
     const TStoredFloat& last = FFloats.back();
     // The bands as they were, the last change first, then the bands its edges made.

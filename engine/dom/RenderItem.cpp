@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -75,11 +76,36 @@ bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContaini
          a.Depth == b.Depth;
 }
 
+// A layout with an exact size keeps the metrics its caller resolved (a measuring one resolves them
+// against nothing, any other against the width it is given).
+bool KeepsGivenMetrics(const TOrvelContainingBlock& cb) {
+  return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0 &&
+         (cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) != 0;
+}
+
+bool SameMargins(const TOrvelMargins& a, const TOrvelMargins& b) {
+  return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
+}
+
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
 // overflows it by up to half a pixel): every line takes one item.
 constexpr float kNoRoom = -1;
 
 }  // namespace
+
+bool TOrvelBoxMetrics::operator==(const TOrvelBoxMetrics& other) const {
+  return SameMargins(Margins, other.Margins) && SameMargins(Paddings, other.Paddings) &&
+         SameMargins(Borders, other.Borders) && TopNegativeMargin == other.TopNegativeMargin &&
+         BottomNegativeMargin == other.BottomNegativeMargin;
+}
+
+void TOrvelRenderItem::SetMetrics(const TOrvelBoxMetrics& metrics) {
+  Margins = metrics.Margins;
+  Paddings = metrics.Paddings;
+  Borders = metrics.Borders;
+  TopNegativeMargin = metrics.TopNegativeMargin;
+  BottomNegativeMargin = metrics.BottomNegativeMargin;
+}
 
 bool DependsOnPercent(const TOrvelCssLength& length) {
   if (length.IsKeyword()) return false;
@@ -223,7 +249,7 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
 bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return false;
-  if (RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
+  if (OrvelCachesEnabled && RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
   bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     if (!alike) break;
@@ -234,18 +260,24 @@ bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   return alike;
 }
 
+bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
+                               bool secondPass) const {
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
+  return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) &&
+         (!KeepsGivenMetrics(cb) || answer.Given == Metrics());
+}
+
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
                                                          bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr) return nullptr;
+  if (document == nullptr || !OrvelCachesEnabled) return nullptr;
   if (MeasuredGeneration != document->LayoutGeneration) {
     MeasuredLayouts.clear();
     MeasuredGeneration = document->LayoutGeneration;
     return nullptr;
   }
-  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
-    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb, read)) continue;
+    if (!Answers(answer, cb, secondPass)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
@@ -257,12 +289,14 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   // float or inline block is laid out in the room of its line, then in the width it shrinks to.)
   // A layout that is not measuring gives the box itself the width of the room: the caller sees it
   // wider than its answer either way, and lays it out again.
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float room = cb.Width.Value;
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
     if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read)) continue;
+    if (KeepsGivenMetrics(cb) && !(answer.Given == Metrics())) continue;
     const bool holds = measuring ? answer.Used <= room : answer.Used < room;
     if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
@@ -276,41 +310,27 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   Pos = answer.Pos;
   Pos.X += x - answer.X;
   Pos.Y += y - answer.Y;
-  Margins = answer.Margins;
-  Paddings = answer.Paddings;
-  Borders = answer.Borders;
-  TopNegativeMargin = answer.TopNegativeMargin;
-  BottomNegativeMargin = answer.BottomNegativeMargin;
+  SetMetrics(answer.Metrics);
   PreferredWidthValue = answer.PreferredWidthValue;
   ContentWidthValue = answer.ContentWidthValue;
   RelativeApplied = answer.RelativeApplied;
 }
 
-void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used) {
+void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given,
+                                   float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr) return;
+  if (document == nullptr || !OrvelCachesEnabled) return;
   if (MeasuredGeneration != document->LayoutGeneration) {
     MeasuredLayouts.clear();
     MeasuredGeneration = document->LayoutGeneration;
   }
-  const TOrvelMeasuredLayout answer{cb,
-                                    secondPass,
-                                    x,
-                                    y,
-                                    LayoutCount,
-                                    used,
-                                    Pos,
-                                    Margins,
-                                    Paddings,
-                                    Borders,
-                                    TopNegativeMargin,
-                                    BottomNegativeMargin,
-                                    PreferredWidthValue,
-                                    ContentWidthValue,
-                                    RelativeApplied};
+  const TOrvelMeasuredLayout answer{cb,        secondPass, given,    x,
+                                    y,         LayoutCount, used,    Pos,
+                                    Metrics(), PreferredWidthValue, ContentWidthValue, RelativeApplied};
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
-    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read)) {
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
+        (!KeepsGivenMetrics(cb) || stored.Given == given)) {
       stored = answer;
       return;
     }
@@ -334,8 +354,9 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
     RestoreAnswer(*answer, x, y);
     return used;
   }
+  const TOrvelBoxMetrics given = Metrics();
   const float used = LayoutHere(x, y, cb, fc, secondPass);
-  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, x, y, used);
+  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, given, x, y, used);
   return used;
 }
 
@@ -362,7 +383,7 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
   ++OrvelWork.BoxLayouts;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
-  } else if ((cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) == 0) {
+  } else if (!KeepsGivenMetrics(cb)) {
     CalcBoxMetrics(cb.Width.Value);
   }
   const float contentX = x + LeftInsets();

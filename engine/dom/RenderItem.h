@@ -37,22 +37,32 @@ class TOrvelCssProperties;
 class TOrvelElement;
 class TOrvelFormattingContext;
 
-// A layout a box answered: the containing block it was asked with (and whether as a second pass),
-// where its margin box was placed, what the layout returned, the box's own metrics after it, and
-// the box's LayoutCount then.
-struct TOrvelMeasuredLayout {
-  TOrvelContainingBlock Question;
-  bool SecondPass = false;
-  float X = 0;
-  float Y = 0;
-  uint32_t LayoutCount = 0;
-  float Used = 0;
-  TOrvelPosition Pos;
+// A box's own metrics: what its margins, paddings and borders resolve to, and the negative margins
+// that collapsed into its vertical ones.
+struct TOrvelBoxMetrics {
   TOrvelMargins Margins;
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
   float TopNegativeMargin = 0;
   float BottomNegativeMargin = 0;
+
+  bool operator==(const TOrvelBoxMetrics& other) const;
+};
+
+// A layout a box answered: the containing block it was asked with (and whether as a second pass),
+// the metrics it was given (a question with an exact size keeps those its caller resolved, so they
+// are part of the question), where its margin box was placed, what the layout returned, the box's
+// own metrics after it, and the box's LayoutCount then.
+struct TOrvelMeasuredLayout {
+  TOrvelContainingBlock Question;
+  bool SecondPass = false;
+  TOrvelBoxMetrics Given;
+  float X = 0;
+  float Y = 0;
+  uint32_t LayoutCount = 0;
+  float Used = 0;
+  TOrvelPosition Pos;
+  TOrvelBoxMetrics Metrics;
   float PreferredWidthValue = 0;
   float ContentWidthValue = 0;
   bool RelativeApplied = false;
@@ -188,6 +198,12 @@ class TOrvelRenderItem {
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
   // captions do. Only such boxes keep answers.
   bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
+
+  // The margins, paddings and borders as they stand, and putting them back.
+  TOrvelBoxMetrics Metrics() const {
+    return {Margins, Paddings, Borders, TopNegativeMargin, BottomNegativeMargin};
+  }
+  void SetMetrics(const TOrvelBoxMetrics& metrics);
 
   // Used box metrics.
   float OuterWidth() const { return Margins.Horizontal() + Paddings.Horizontal() + Borders.Horizontal() + Pos.Width; }
@@ -377,9 +393,12 @@ class TOrvelRenderItem {
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
+  // Whether the answer was given to the question, asked of the box as it stands now.
+  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass) const;
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
-  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given, float x, float y,
+                   float used);
   // The nearest box from this one upwards whose position is not static, or the root: the one the
   // positioned boxes below it register with.
   TOrvelRenderItem& PositionedHolder();
@@ -394,21 +413,10 @@ class TOrvelRenderItem {
 // those resolve percentages against nothing, and the box's real layout goes on with the real ones.
 class TOrvelKeptBoxMetrics {
  public:
-  explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box)
-      : FBox(box),
-        FPos(box.Pos),
-        FMargins(box.Margins),
-        FPaddings(box.Paddings),
-        FBorders(box.Borders),
-        FTopNegative(box.TopNegativeMargin),
-        FBottomNegative(box.BottomNegativeMargin) {}
+  explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box) : FBox(box), FPos(box.Pos), FMetrics(box.Metrics()) {}
   ~TOrvelKeptBoxMetrics() {
     FBox.Pos = FPos;
-    FBox.Margins = FMargins;
-    FBox.TopNegativeMargin = FTopNegative;
-    FBox.BottomNegativeMargin = FBottomNegative;
-    FBox.Paddings = FPaddings;
-    FBox.Borders = FBorders;
+    FBox.SetMetrics(FMetrics);
   }
   TOrvelKeptBoxMetrics(const TOrvelKeptBoxMetrics&) = delete;
   TOrvelKeptBoxMetrics& operator=(const TOrvelKeptBoxMetrics&) = delete;
@@ -416,11 +424,7 @@ class TOrvelKeptBoxMetrics {
  private:
   TOrvelRenderItem& FBox;
   const TOrvelPosition FPos;
-  const TOrvelMargins FMargins;
-  const TOrvelMargins FPaddings;
-  const TOrvelMargins FBorders;
-  const float FTopNegative;
-  const float FBottomNegative;
+  const TOrvelBoxMetrics FMetrics;
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -310,7 +311,7 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
 // origin there.
 bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
-  if (!child.InkKnown) return true;
+  if (!child.InkKnown || !OrvelCachesEnabled) return true;
   TOrvelPosition ink = child.InkOverflow;
   ink.X += ox;
   ink.Y += oy;
@@ -319,7 +320,7 @@ bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPo
 
 // Whether a point of the parent's content coordinates may hit the child's subtree.
 bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
-  if (!child.InkKnown) return true;
+  if (!child.InkKnown || !OrvelCachesEnabled) return true;
   const TOrvelPosition& ink = child.InkOverflow;
   return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
 }

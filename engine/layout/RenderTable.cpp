@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/WorkCounters.h"
@@ -115,9 +116,10 @@ struct TMeasuredCell {
             !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) && text->MeasurePlainWords(Words);
   }
   // The answer of the cell's measuring layout in a room of room px (its margin box's), worked out
-  // from its words; negative when it takes the layout.
+  // from its words; negative when it takes the layout (always, with the caches off: the layout is
+  // what the words' answer stands in for).
   float AnswerByWords(float room) const {
-    if (!Plain) return -1;
+    if (!Plain || !OrvelCachesEnabled) return -1;
     const float insets = Cell->RenderItem->HorizontalInsets();
     const float content = Words.ContentWidth(room - insets);
     return content < 0 ? -1 : insets + content;
