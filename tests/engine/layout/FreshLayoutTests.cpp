@@ -45,6 +45,12 @@ const TFreshCase kCases[] = {
      "<ul id=u style='float:right'><li id=f style='float:right'>dddd</li><li id=i><ul id=e12 style='display:flex'>"
      "<li id=e8 style='float:left;margin-top:5%'></li></ul></li></ul>",
      "", nullptr, "e12: 728 40 64 17.2000008\ne8: 768 41.2000008 0 16\n"},
+    {"a cell's percentage paddings around a width of its own, in a nested table", TAction::CachesOn, 800,
+     "<table><tr><td><table id=t><tr><td id=c style='padding:50%;width:57px'></td></tr></table></td></tr></table>",
+     "", nullptr, "t: 11 11 61 61\nc: 13 13 57 57\n"},
+    {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
+     "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
+     "t: 8 8 204 28\nc: 10 10 200 24\n"},
 };
 
 // Every element with an id: its border box, with the content height of the page.
