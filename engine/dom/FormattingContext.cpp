@@ -42,8 +42,10 @@ void TOrvelFormattingContext::Store(const TOrvelFloatedBox& box) {
 void TOrvelFormattingContext::AddToLimits(const TOrvelFloatedBox& box) {
   const float top = box.Position.Y;
   const float bottom = box.Position.Bottom();
-  float& sideBottom = box.FloatSide == efLeft ? FLimits.LeftBottom : FLimits.RightBottom;
+  const bool left = box.FloatSide == efLeft;
+  float& sideBottom = left ? FLimits.LeftBottom : FLimits.RightBottom;
   sideBottom = std::max(sideBottom, bottom);
+  (left ? FLimits.HasLeft : FLimits.HasRight) = true;
   FLimits.Bottom = std::max(FLimits.Bottom, bottom);
   FLimits.Top = std::max(FLimits.Top, top);
   if (box.ClearSide == ecLeft || box.ClearSide == ecBoth)
@@ -222,12 +224,16 @@ float TOrvelFormattingContext::FindBandTop(float y, float neededWidth, float wid
 }
 
 float TOrvelFormattingContext::ApplyClearance(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y) {
+  // Without a float on the side it clears a box has no clearance: the bottoms of a side without
+  // floats stand at the root's content top, which a box pulled up by a negative margin is above.
   float limit = 0;
   switch (clear) {
     case ecLeft:
+      if (!FLimits.HasLeft) return y;
       limit = LeftFloatsBottom();
       break;
     case ecRight:
+      if (!FLimits.HasRight) return y;
       limit = RightFloatsBottom();
       break;
     case ecBoth:

@@ -51,6 +51,9 @@ const TFreshCase kCases[] = {
     {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
      "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
+    {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
+     "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
+     "d: 8 6 784 0\np: 8 6 784 16\n"},
 };
 
 // Every element with an id: its border box, with the content height of the page.
