@@ -249,15 +249,28 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
 bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return false;
-  if (OrvelCachesEnabled && RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
+  StartMemos(*document);
+  if (RoomFreeKnown && OrvelCachesEnabled) return RoomFree;
   bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     if (!alike) break;
     alike = child->MeasuresAlikeInAnyRoom();
   }
-  RoomFreeGeneration = document->LayoutGeneration;
   RoomFree = alike;
+  RoomFreeKnown = true;
   return alike;
+}
+
+void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
+  if (MemoGeneration == document.LayoutGeneration) return;
+  MemoGeneration = document.LayoutGeneration;
+  MeasuredLayouts.clear();
+  RoomFreeKnown = false;
+}
+
+bool TOrvelRenderItem::LaidOutInThisLayout() const {
+  const TOrvelDocument* document = Element->GetDocument();
+  return document != nullptr && LaidOutGeneration == document->LayoutGeneration;
 }
 
 bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
@@ -271,11 +284,7 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
                                                          bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr || !OrvelCachesEnabled) return nullptr;
-  if (MeasuredGeneration != document->LayoutGeneration) {
-    MeasuredLayouts.clear();
-    MeasuredGeneration = document->LayoutGeneration;
-    return nullptr;
-  }
+  StartMemos(*document);
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     if (!Answers(answer, cb, secondPass)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
@@ -320,10 +329,7 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                    float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr || !OrvelCachesEnabled) return;
-  if (MeasuredGeneration != document->LayoutGeneration) {
-    MeasuredLayouts.clear();
-    MeasuredGeneration = document->LayoutGeneration;
-  }
+  StartMemos(*document);
   const TOrvelMeasuredLayout answer{cb,        secondPass, given,    x,
                                     y,         LayoutCount, used,    Pos,
                                     Metrics(), PreferredWidthValue, ContentWidthValue, RelativeApplied};
@@ -381,6 +387,7 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
                                    bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
+  if (const TOrvelDocument* document = Element->GetDocument()) LaidOutGeneration = document->LayoutGeneration;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
   } else if (!KeepsGivenMetrics(cb)) {

@@ -34,6 +34,7 @@ namespace orvel {
 
 class TOrvelCssLength;
 class TOrvelCssProperties;
+class TOrvelDocument;
 class TOrvelElement;
 class TOrvelFormattingContext;
 
@@ -118,8 +119,8 @@ class TOrvelRenderItem {
   bool RelativeApplied = false;
   // The position is not static; set by CollectPositioned.
   bool IsPositioned = false;
-  // See RoomFreeGeneration. (The flags stand together so that the base leaves room at its end for
-  // a subclass's own small members: a block box fits in 192 bytes.)
+  // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown. (The flags stand together so that the
+  // base leaves room at its end for a subclass's own small members: a block box fits in 192 bytes.)
   bool RoomFree = false;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
@@ -132,11 +133,13 @@ class TOrvelRenderItem {
   // size is the unbounded one.
   float ContentWidthValue = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
-  // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
+  // MemoGeneration, so that a question asked again is answered without laying the subtree out.
   TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
-  uint32_t MeasuredGeneration = 0;
-  // MeasuresAlikeInAnyRoom's answer (RoomFree) in the document layout numbered RoomFreeGeneration.
-  uint32_t RoomFreeGeneration = 0;
+  // The document layout that MeasuredLayouts and RoomFree belong to; they go with it.
+  uint32_t MemoGeneration = 0;
+  // The document layout in which the box was last laid out: what it holds from a layout before that
+  // one (its size, its children, where its content started) is no answer for this one.
+  uint32_t LaidOutGeneration = 0;
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
@@ -151,6 +154,8 @@ class TOrvelRenderItem {
   // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
   // most of its boxes.
   bool BaseMembersOnly = false;
+  // RoomFree holds the answer for the document layout MemoGeneration.
+  bool RoomFreeKnown = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -194,6 +199,8 @@ class TOrvelRenderItem {
   // the box hands them, which without such a percentage is a length of its own, automatic, or the
   // exact height it was given.
   bool ReadsGivenHeight() const;
+  // Whether the box was laid out in the document layout under way (or the last one, between layouts).
+  bool LaidOutInThisLayout() const;
   // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
   // captions do. Only such boxes keep answers.
@@ -390,6 +397,8 @@ class TOrvelRenderItem {
                                      const std::function<bool(int32_t zIndex)>& visit);
 
  private:
+  // Forgets the answers and RoomFree of an earlier document layout.
+  void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);

@@ -48,6 +48,10 @@ const TFreshCase kCases[] = {
     {"a cell's percentage paddings around a width of its own, in a nested table", TAction::CachesOn, 800,
      "<table><tr><td><table id=t><tr><td id=c style='padding:50%;width:57px'></td></tr></table></td></tr></table>",
      "", nullptr, "t: 11 11 61 61\nc: 13 13 57 57\n"},
+    {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
+     "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
+     "<td id=c2 style='height:40px'>x</td></tr></table>",
+     "", nullptr, "a: 11 31 10 10\n"},
     {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
      "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
