@@ -48,6 +48,11 @@ const TFreshCase kCases[] = {
     {"a cell's percentage paddings around a width of its own, in a nested table", TAction::CachesOn, 800,
      "<table><tr><td><table id=t><tr><td id=c style='padding:50%;width:57px'></td></tr></table></td></tr></table>",
      "", nullptr, "t: 11 11 61 61\nc: 13 13 57 57\n"},
+    {"a float put below a full line, with percentage margins, beside the lines after it", TAction::CachesOn, 800,
+     "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
+     "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
+     "</div></td></table>",
+     "", nullptr, "s: 789 68.6000061 16 64\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
