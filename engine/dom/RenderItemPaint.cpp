@@ -240,10 +240,17 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
           pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
   ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
+    // A fragment is the margin box on its line: a negative margin leaves the border box, which the
+    // background fills, reaching past it.
+    const TOrvelMargins& margins = item.Margins;
+    const float left = spread + std::max(-margins.Left, 0.0f);
+    const float top = spread + std::max(-margins.Top, 0.0f);
+    const float right = spread + std::max(-margins.Right, 0.0f);
+    const float bottom = spread + std::max(-margins.Bottom, 0.0f);
     fragments.clear();
     item.GetFragmentRects(fragments);
     for (const TOrvelPosition& fragment : fragments) {
-      ink.Add(fragment.X - spread, fragment.Y - spread, fragment.Right() + spread, fragment.Bottom() + spread);
+      ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
     }
   }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
