@@ -124,10 +124,13 @@ void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, Visit vis
 }
 
 // The shift of a relatively positioned box whose offset the layout has not applied (the root, or a
-// box before the first positioned pass): its offsets as plain numbers.
+// box before the first positioned pass, or one a restyle made relative since the last layout): its
+// offsets as plain numbers. A text run takes its parent's offsets only to move with it, and it does
+// whenever its parent moves.
 TOrvelPoint PendingRelativeShift(const TOrvelRenderItem& item) {
   const TOrvelCssProperties& css = item.Css();
-  if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied) return {};
+  if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied || css.Display == dispInlineText)
+    return {};
   TOrvelPoint shift;
   if (!css.Left.IsKeyword()) {
     shift.X = css.Left.Value();

@@ -63,6 +63,11 @@ const TFreshCase kCases[] = {
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
      "d: 8 6 784 0\np: 8 6 784 16\n"},
+    {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
+     "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
+     "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
+     "#h:hover ~ #y { outline: 1200px solid blue }",
+     "h", "x: 8 50 784 16\n"},
 };
 
 // Every element with an id: its border box, with the content height of the page.
