@@ -115,9 +115,6 @@ bool DependsOnPercent(const TOrvelCssLength& length) {
 TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
   if (element == nullptr || element->GetCss() == nullptr) return;
   CalcBoxMetrics(0);
-  const TOrvelCssProperties& css = *element->GetCss();
-  Borders.Top = css.Borders.Top.Width.ResolvePercent(0);
-  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(0);
 }
 
 TOrvelRenderItem::~TOrvelRenderItem() = default;
@@ -208,8 +205,12 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
   Paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
   Paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
+  // of them since the box was made.
   Borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
   Borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
+  Borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
+  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
   if (IsTableInternal(css.Display)) {
     Margins.Clear();
     TopNegativeMargin = 0;

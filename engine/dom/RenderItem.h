@@ -234,8 +234,8 @@ class TOrvelRenderItem {
   bool CanCollapseTopMargin() const;
   bool CanCollapseBottomMargin() const;
 
-  // Margins, paddings and the left and right borders resolved against refWidth (vertical ones
-  // too); table-internal boxes keep no margins. The top and bottom borders keep their creation values.
+  // Margins, paddings and borders resolved against refWidth (the vertical margins and paddings
+  // too); table-internal boxes keep no margins.
   void CalcBoxMetrics(float refWidth);
   // A CSS size resolved against reference; a keyword (auto, none) leaves value unchanged.
   void ResolveSize(const TOrvelCssLength& length, float reference, TOrvelSizeValue& value) const;

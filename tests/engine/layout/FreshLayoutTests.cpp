@@ -68,6 +68,9 @@ const TFreshCase kCases[] = {
      "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
      "#h:hover ~ #y { outline: 1200px solid blue }",
      "h", "x: 8 50 784 16\n"},
+    {"a top border the hover gives", TAction::HoverRelayout, 800,
+     "<div id=h>hover here</div><p id=p>after</p>", "#h:hover { border-top: 10px solid }", "h",
+     "h: 8 8 784 26\np: 8 50 784 16\n"},
 };
 
 // Every element with an id: its border box, with the content height of the page.
