@@ -277,8 +277,12 @@ bool TOrvelRenderItem::LaidOutInThisLayout() const {
 bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
                                bool secondPass) const {
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
-  return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) &&
-         (!KeepsGivenMetrics(cb) || answer.Given == Metrics());
+  return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) && SameSurroundings(answer, cb);
+}
+
+bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const {
+  return (!KeepsGivenMetrics(cb) || answer.Metrics == Metrics()) &&
+         (!ReadsGivenHeight() || answer.ParentSizing == ParentSizingInsets(cb));
 }
 
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
@@ -305,8 +309,9 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
-    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read)) continue;
-    if (KeepsGivenMetrics(cb) && !(answer.Given == Metrics())) continue;
+    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read) ||
+        !SameSurroundings(answer, cb))
+      continue;
     const bool holds = measuring ? answer.Used <= room : answer.Used < room;
     if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
@@ -331,13 +336,26 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr || !OrvelCachesEnabled) return;
   StartMemos(*document);
-  const TOrvelMeasuredLayout answer{cb,        secondPass, given,    x,
-                                    y,         LayoutCount, used,    Pos,
-                                    Metrics(), PreferredWidthValue, ContentWidthValue, RelativeApplied};
+  // (Were the metrics it was given changed, another question with those it ended with would find
+  // it: a box given an exact size seldom changes them, and such an answer is not kept.)
+  if (KeepsGivenMetrics(cb) && !(given == Metrics())) return;
+  const TOrvelMeasuredLayout answer{cb,
+                                    x,
+                                    y,
+                                    LayoutCount,
+                                    used,
+                                    Pos,
+                                    Metrics(),
+                                    PreferredWidthValue,
+                                    ContentWidthValue,
+                                    ParentSizingInsets(cb),
+                                    secondPass,
+                                    RelativeApplied};
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
     if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
-        (!KeepsGivenMetrics(cb) || stored.Given == given)) {
+        (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
+        (read == THeightRead::No || stored.ParentSizing == answer.ParentSizing)) {
       stored = answer;
       return;
     }
@@ -427,6 +445,19 @@ void TOrvelRenderItem::ResolveSize(const TOrvelCssLength& length, float referenc
   }
 }
 
+float TOrvelRenderItem::ParentSizingInsets(const TOrvelContainingBlock& cb) const {
+  // Heights resolve against the parent's content box. A parent sized border-box hands its children
+  // its CSS height, which holds its paddings and borders (a table and the root take theirs off
+  // themselves); an exact height is this box's own size, not its parent's.
+  const uint8_t position = Css().Position;
+  if ((cb.SizeMode & TOrvelContainingBlock::kExactHeight) != 0 || position == posAbsolute || position == posFixed ||
+      cb.Height.Kind == skAuto || Parent == nullptr || Parent->Element == nullptr)
+    return 0;
+  const TOrvelCssProperties& parentCss = Parent->Css();
+  if (parentCss.BoxSizing != bxBorderBox || parentCss.Display == dispTable || Parent->Element->IsRoot()) return 0;
+  return Parent->BoxSizingTopInset() + Parent->BoxSizingBottomInset();
+}
+
 void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
                                                 const TOrvelContainingBlock& parent) const {
   const TOrvelCssProperties& css = Css();
@@ -439,14 +470,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   const bool exactHeight = (parent.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
   const bool parentHeightAuto = parent.Height.Kind == skAuto;
   const bool outOfFlow = css.Position == posAbsolute || css.Position == posFixed;
-  // Heights resolve against the parent's content box. A parent sized border-box hands its children
-  // its CSS height, which holds its paddings and borders (a table and the root take theirs off
-  // themselves); an exact height is this box's own size, not its parent's.
-  float parentSizing = 0;
-  if (!exactHeight && !outOfFlow && !parentHeightAuto && Parent != nullptr && Parent->Element != nullptr &&
-      Parent->Css().BoxSizing == bxBorderBox && Parent->Css().Display != dispTable && !Parent->Element->IsRoot())
-    parentSizing = Parent->BoxSizingTopInset() + Parent->BoxSizingBottomInset();
-  const float parentHeight = parent.Height.Value - parentSizing;
+  const float parentHeight = parent.Height.Value - ParentSizingInsets(parent);
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;

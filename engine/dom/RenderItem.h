@@ -50,14 +50,14 @@ struct TOrvelBoxMetrics {
   bool operator==(const TOrvelBoxMetrics& other) const;
 };
 
-// A layout a box answered: the containing block it was asked with (and whether as a second pass),
-// the metrics it was given (a question with an exact size keeps those its caller resolved, so they
-// are part of the question), where its margin box was placed, what the layout returned, the box's
-// own metrics after it, and the box's LayoutCount then.
+// A layout a box answered: the question (the containing block it was asked with, whether as a
+// second pass, and the paddings and borders of a border-box parent that its percentage heights
+// count from), where its margin box was placed, what the layout returned, the box's own metrics
+// after it, and the box's LayoutCount then. A question with an exact size keeps the metrics its
+// caller resolved, so they are part of it too: such an answer is kept only when the layout left
+// them as they were given, and Metrics are those.
 struct TOrvelMeasuredLayout {
   TOrvelContainingBlock Question;
-  bool SecondPass = false;
-  TOrvelBoxMetrics Given;
   float X = 0;
   float Y = 0;
   uint32_t LayoutCount = 0;
@@ -66,6 +66,8 @@ struct TOrvelMeasuredLayout {
   TOrvelBoxMetrics Metrics;
   float PreferredWidthValue = 0;
   float ContentWidthValue = 0;
+  float ParentSizing = 0;
+  bool SecondPass = false;
   bool RelativeApplied = false;
 };
 
@@ -239,6 +241,9 @@ class TOrvelRenderItem {
   void CalcBoxMetrics(float refWidth);
   // A CSS size resolved against reference; a keyword (auto, none) leaves value unchanged.
   void ResolveSize(const TOrvelCssLength& length, float reference, TOrvelSizeValue& value) const;
+  // The paddings and borders of the parent that the heights in cb still hold: a parent sized
+  // border-box hands its children its CSS height. 0 for an exact height and out of flow.
+  float ParentSizingInsets(const TOrvelContainingBlock& cb) const;
   // The containing block this box gives its children, derived from the one it was given.
   void CalcChildContainingBlock(TOrvelContainingBlock& child, const TOrvelContainingBlock& parent) const;
   // Horizontal auto margins (and the -webkit- alignments of the parent's text-align) of an in-flow
@@ -404,6 +409,9 @@ class TOrvelRenderItem {
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
   // Whether the answer was given to the question, asked of the box as it stands now.
   bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass) const;
+  // Whether what the box's layout reads beside cb (the metrics given, the parent's insets) is what
+  // it read for answer.
+  bool SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const;
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
   void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given, float x, float y,
