@@ -243,7 +243,9 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
   return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
          !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
          !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) && !DependsOnPercent(css.MarginRight) &&
-         !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight);
+         !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) &&
+         !DependsOnPercent(css.MarginTop) && !DependsOnPercent(css.MarginBottom) &&
+         !DependsOnPercent(css.PaddingTop) && !DependsOnPercent(css.PaddingBottom);
 }
 
 // The recursion follows the render tree, whose depth the tree builder bounds.

@@ -187,11 +187,12 @@ class TOrvelRenderItem {
   // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
   // width that it is given) between the width it answered and the room it answered in, and in any
   // room with space for nothing: every size in it comes from its content or from lengths, never
-  // from the room (no percentage widths, margins, paddings or text indents, floats, positioned,
-  // flex or grid boxes, replaced elements or percentage table columns), so that only where its lines
-  // break depends on the room, and a line breaks at the same place in any room it fitted in that is
-  // wider than it. The same holds for the width a layout that is not measuring answers (not for
-  // the box's own width, which is the room's). Worked out once per document layout.
+  // from the room (no percentage widths, margins or paddings on any side, text indents, floats,
+  // positioned, flex or grid boxes, replaced elements or percentage table columns), so that only
+  // where its lines break depends on the room, and a line breaks at the same place in any room it
+  // fitted in that is wider than it. The same holds for the width a layout that is not measuring
+  // answers (not for the box's own width, which is the room's; its top and bottom percentages are
+  // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.

@@ -45,6 +45,10 @@ const TFreshCase kCases[] = {
      "<ul id=u style='float:right'><li id=f style='float:right'>dddd</li><li id=i><ul id=e12 style='display:flex'>"
      "<li id=e8 style='float:left;margin-top:5%'></li></ul></li></ul>",
      "", nullptr, "e12: 728 40 64 17.2000008\ne8: 768 41.2000008 0 16\n"},
+    {"a percentage top padding in a column of a grid track first laid out in another room", TAction::CachesOn, 800,
+     "<div style='display:grid;grid-template-columns:auto 1fr 1fr'>e<div><div style='display:flex;"
+     "flex-direction:column'><div id=p style='padding-top:52%'><span id=w>w</span></div></div></div></div>",
+     "", nullptr, "p: 24 8 384 215.679993\nw: 24 207.679993 16 16\n"},
     {"a cell's percentage paddings around a width of its own, in a nested table", TAction::CachesOn, 800,
      "<table><tr><td><table id=t><tr><td id=c style='padding:50%;width:57px'></td></tr></table></td></tr></table>",
      "", nullptr, "t: 11 11 61 61\nc: 13 13 57 57\n"},
