@@ -294,6 +294,10 @@ class TOrvelDocument : public TOrvelFontCache {
 
   void SetFocusedElement(TOrvelElement* element);
   TOrvelElement* GetFocusedElement() const { return Focused; }
+  // Restyles the nodes from from down whose dynamic selectors match differently now (a hover, a
+  // press, the focus); true when any did. The page is painted and hit-tested again before the next
+  // layout, so where each box may draw is worked out anew from the values it has now.
+  bool UpdateDynamicStyles(TOrvelElement& from);
   // Tab and Shift+Tab: the next (previous) element in document order that can take the focus,
   // wrapping around; from the start (end) when nothing is focused. False when none can.
   virtual bool FocusNext();

@@ -47,8 +47,14 @@ bool TOrvelDocument::OnMouseOver(float x, float y, float clientX, float clientY)
     Hovered = p;
   }
   if (Container != nullptr) Container->SetCursor(p != nullptr ? std::string_view(p->GetCss()->Cursor) : "auto");
-  if (changed) Root->UpdateDynamicStyles();
+  if (changed) UpdateDynamicStyles(*Root);
   return changed;
+}
+
+bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
+  if (!from.UpdateDynamicStyles()) return false;
+  if (RootItem != nullptr) RootItem->UpdateInkOverflow();
+  return true;
 }
 
 bool TOrvelDocument::OnMouseLeave() {
@@ -64,7 +70,7 @@ bool TOrvelDocument::OnMouseLeave() {
     Pressed = nullptr;
   }
   if (Container != nullptr) Container->SetCursor("auto");
-  if (changed) Root->UpdateDynamicStyles();
+  if (changed) UpdateDynamicStyles(*Root);
   return changed;
 }
 
@@ -76,7 +82,7 @@ bool TOrvelDocument::OnLButtonDown(float x, float y, float clientX, float client
   if (p == nullptr || !p->CanFocus()) SetFocusedElement(nullptr);
   const bool changed = p != nullptr && p->OnLButtonDown();
   Pressed = p;
-  if (changed) Root->UpdateDynamicStyles();
+  if (changed) UpdateDynamicStyles(*Root);
   return changed;
 }
 
@@ -88,7 +94,7 @@ bool TOrvelDocument::OnLButtonUp(float x, float y, float clientX, float clientY)
   bool changed = p != nullptr && p->OnLButtonUp(isClick);
   if (Pressed != nullptr && Pressed != p) changed = Pressed->OnLButtonUp(false) || changed;
   Pressed = nullptr;
-  if (changed) Root->UpdateDynamicStyles();
+  if (changed) UpdateDynamicStyles(*Root);
   return changed;
 }
 
@@ -112,13 +118,13 @@ void TOrvelDocument::SetFocusedElement(TOrvelElement* element) {
   if (Focused != nullptr) {
     Focused->SetPseudoClass(osid_focus, false);
     Focused->OnBlur();
-    Focused->UpdateDynamicStyles();
+    UpdateDynamicStyles(*Focused);
   }
   Focused = element;
   if (element != nullptr) {
     element->SetPseudoClass(osid_focus, true);
     element->OnFocus();
-    element->UpdateDynamicStyles();
+    UpdateDynamicStyles(*element);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 
 namespace orvel {
@@ -41,8 +42,10 @@ void TOrvelFormattingContext::Store(const TOrvelFloatedBox& box) {
 void TOrvelFormattingContext::AddToLimits(const TOrvelFloatedBox& box) {
   const float top = box.Position.Y;
   const float bottom = box.Position.Bottom();
-  float& sideBottom = box.FloatSide == efLeft ? FLimits.LeftBottom : FLimits.RightBottom;
+  const bool left = box.FloatSide == efLeft;
+  float& sideBottom = left ? FLimits.LeftBottom : FLimits.RightBottom;
   sideBottom = std::max(sideBottom, bottom);
+  (left ? FLimits.HasLeft : FLimits.HasRight) = true;
   FLimits.Bottom = std::max(FLimits.Bottom, bottom);
   FLimits.Top = std::max(FLimits.Top, top);
   if (box.ClearSide == ecLeft || box.ClearSide == ecBoth)
@@ -139,6 +142,14 @@ void TOrvelFormattingContext::ShiftFloatsAfter(size_t mark, float dy) {
 }
 
 void TOrvelFormattingContext::RemoveFloatsAfter(size_t mark) {
+  if (!OrvelCachesEnabled) {
+    // The bands and limits made again from the floats that stay, not undone float by float.
+    if (FFloats.size() > mark) {
+      FFloats.resize(mark);
+      Rebuild();
+    }
+    return;
+  }
   while (FFloats.size() > mark) {
     const TStoredFloat& last = FFloats.back();
     // The bands as they were, the last change first, then the bands its edges made.
@@ -213,12 +224,16 @@ float TOrvelFormattingContext::FindBandTop(float y, float neededWidth, float wid
 }
 
 float TOrvelFormattingContext::ApplyClearance(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y) {
+  // Without a float on the side it clears a box has no clearance: the bottoms of a side without
+  // floats stand at the root's content top, which a box pulled up by a negative margin is above.
   float limit = 0;
   switch (clear) {
     case ecLeft:
+      if (!FLimits.HasLeft) return y;
       limit = LeftFloatsBottom();
       break;
     case ecRight:
+      if (!FLimits.HasRight) return y;
       limit = RightFloatsBottom();
       break;
     case ecBoth:

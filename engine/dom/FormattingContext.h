@@ -121,6 +121,8 @@ class TOrvelFormattingContext {
     float LeftClearingTop = kNone;   // the lowest top of the floats that clear left
     float RightClearingTop = kNone;  // the lowest top of the floats that clear right
     int32_t MaxDepth = -1;           // the deepest Depth stored; -1 without floats
+    bool HasLeft = false;            // a left float is stored
+    bool HasRight = false;           // a right float is stored
   };
   // A band as it was before a float covered it.
   struct TBandChange {

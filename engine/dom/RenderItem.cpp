@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -75,11 +76,36 @@ bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContaini
          a.Depth == b.Depth;
 }
 
+// A layout with an exact size keeps the metrics its caller resolved (a measuring one resolves them
+// against nothing, any other against the width it is given).
+bool KeepsGivenMetrics(const TOrvelContainingBlock& cb) {
+  return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0 &&
+         (cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) != 0;
+}
+
+bool SameMargins(const TOrvelMargins& a, const TOrvelMargins& b) {
+  return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
+}
+
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
 // overflows it by up to half a pixel): every line takes one item.
 constexpr float kNoRoom = -1;
 
 }  // namespace
+
+bool TOrvelBoxMetrics::operator==(const TOrvelBoxMetrics& other) const {
+  return SameMargins(Margins, other.Margins) && SameMargins(Paddings, other.Paddings) &&
+         SameMargins(Borders, other.Borders) && TopNegativeMargin == other.TopNegativeMargin &&
+         BottomNegativeMargin == other.BottomNegativeMargin;
+}
+
+void TOrvelRenderItem::SetMetrics(const TOrvelBoxMetrics& metrics) {
+  Margins = metrics.Margins;
+  Paddings = metrics.Paddings;
+  Borders = metrics.Borders;
+  TopNegativeMargin = metrics.TopNegativeMargin;
+  BottomNegativeMargin = metrics.BottomNegativeMargin;
+}
 
 bool DependsOnPercent(const TOrvelCssLength& length) {
   if (length.IsKeyword()) return false;
@@ -89,9 +115,6 @@ bool DependsOnPercent(const TOrvelCssLength& length) {
 TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
   if (element == nullptr || element->GetCss() == nullptr) return;
   CalcBoxMetrics(0);
-  const TOrvelCssProperties& css = *element->GetCss();
-  Borders.Top = css.Borders.Top.Width.ResolvePercent(0);
-  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(0);
 }
 
 TOrvelRenderItem::~TOrvelRenderItem() = default;
@@ -182,8 +205,12 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
   Paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
   Paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
+  // of them since the box was made.
   Borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
   Borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
+  Borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
+  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
   if (IsTableInternal(css.Display)) {
     Margins.Clear();
     TopNegativeMargin = 0;
@@ -216,36 +243,57 @@ bool TOrvelRenderItem::OwnSizesIgnoreRoom() const {
   return css.Float == efNone && css.Position != posAbsolute && css.Position != posFixed && css.AspectRatio <= 0 &&
          !DependsOnPercent(css.Width) && !DependsOnPercent(css.MinWidth) && !DependsOnPercent(css.MaxWidth) &&
          !DependsOnPercent(css.TextIndent) && !DependsOnPercent(css.MarginLeft) && !DependsOnPercent(css.MarginRight) &&
-         !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight);
+         !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) &&
+         !DependsOnPercent(css.MarginTop) && !DependsOnPercent(css.MarginBottom) &&
+         !DependsOnPercent(css.PaddingTop) && !DependsOnPercent(css.PaddingBottom);
 }
 
 // The recursion follows the render tree, whose depth the tree builder bounds.
 bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return false;
-  if (RoomFreeGeneration == document->LayoutGeneration) return RoomFree;
+  StartMemos(*document);
+  if (RoomFreeKnown && OrvelCachesEnabled) return RoomFree;
   bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     if (!alike) break;
     alike = child->MeasuresAlikeInAnyRoom();
   }
-  RoomFreeGeneration = document->LayoutGeneration;
   RoomFree = alike;
+  RoomFreeKnown = true;
   return alike;
+}
+
+void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
+  if (MemoGeneration == document.LayoutGeneration) return;
+  MemoGeneration = document.LayoutGeneration;
+  MeasuredLayouts.clear();
+  RoomFreeKnown = false;
+}
+
+bool TOrvelRenderItem::LaidOutInThisLayout() const {
+  const TOrvelDocument* document = Element->GetDocument();
+  return document != nullptr && LaidOutGeneration == document->LayoutGeneration;
+}
+
+bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
+                               bool secondPass) const {
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
+  return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) && SameSurroundings(answer, cb);
+}
+
+bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const {
+  return (!KeepsGivenMetrics(cb) || answer.Metrics == Metrics()) &&
+         (!ReadsGivenHeight() || answer.ParentSizing == ParentSizingInsets(cb));
 }
 
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
                                                          bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr) return nullptr;
-  if (MeasuredGeneration != document->LayoutGeneration) {
-    MeasuredLayouts.clear();
-    MeasuredGeneration = document->LayoutGeneration;
-    return nullptr;
-  }
-  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
+  if (document == nullptr || !OrvelCachesEnabled) return nullptr;
+  StartMemos(*document);
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
-    if (answer.SecondPass != secondPass || !SameQuestion(answer.Question, cb, read)) continue;
+    if (!Answers(answer, cb, secondPass)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
@@ -257,12 +305,15 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   // float or inline block is laid out in the room of its line, then in the width it shrinks to.)
   // A layout that is not measuring gives the box itself the width of the room: the caller sees it
   // wider than its answer either way, and lays it out again.
+  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float room = cb.Width.Value;
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
-    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read)) continue;
+    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read) ||
+        !SameSurroundings(answer, cb))
+      continue;
     const bool holds = measuring ? answer.Used <= room : answer.Used < room;
     if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
@@ -276,41 +327,37 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   Pos = answer.Pos;
   Pos.X += x - answer.X;
   Pos.Y += y - answer.Y;
-  Margins = answer.Margins;
-  Paddings = answer.Paddings;
-  Borders = answer.Borders;
-  TopNegativeMargin = answer.TopNegativeMargin;
-  BottomNegativeMargin = answer.BottomNegativeMargin;
+  SetMetrics(answer.Metrics);
   PreferredWidthValue = answer.PreferredWidthValue;
   ContentWidthValue = answer.ContentWidthValue;
   RelativeApplied = answer.RelativeApplied;
 }
 
-void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used) {
+void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given,
+                                   float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr) return;
-  if (MeasuredGeneration != document->LayoutGeneration) {
-    MeasuredLayouts.clear();
-    MeasuredGeneration = document->LayoutGeneration;
-  }
+  if (document == nullptr || !OrvelCachesEnabled) return;
+  StartMemos(*document);
+  // (Were the metrics it was given changed, another question with those it ended with would find
+  // it: a box given an exact size seldom changes them, and such an answer is not kept.)
+  if (KeepsGivenMetrics(cb) && !(given == Metrics())) return;
   const TOrvelMeasuredLayout answer{cb,
-                                    secondPass,
                                     x,
                                     y,
                                     LayoutCount,
                                     used,
                                     Pos,
-                                    Margins,
-                                    Paddings,
-                                    Borders,
-                                    TopNegativeMargin,
-                                    BottomNegativeMargin,
+                                    Metrics(),
                                     PreferredWidthValue,
                                     ContentWidthValue,
+                                    ParentSizingInsets(cb),
+                                    secondPass,
                                     RelativeApplied};
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
-    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read)) {
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
+        (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
+        (read == THeightRead::No || stored.ParentSizing == answer.ParentSizing)) {
       stored = answer;
       return;
     }
@@ -334,8 +381,9 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
     RestoreAnswer(*answer, x, y);
     return used;
   }
+  const TOrvelBoxMetrics given = Metrics();
   const float used = LayoutHere(x, y, cb, fc, secondPass);
-  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, x, y, used);
+  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, given, x, y, used);
   return used;
 }
 
@@ -360,9 +408,10 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
                                    bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
+  if (const TOrvelDocument* document = Element->GetDocument()) LaidOutGeneration = document->LayoutGeneration;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
-  } else if ((cb.SizeMode & (TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight)) == 0) {
+  } else if (!KeepsGivenMetrics(cb)) {
     CalcBoxMetrics(cb.Width.Value);
   }
   const float contentX = x + LeftInsets();
@@ -398,6 +447,19 @@ void TOrvelRenderItem::ResolveSize(const TOrvelCssLength& length, float referenc
   }
 }
 
+float TOrvelRenderItem::ParentSizingInsets(const TOrvelContainingBlock& cb) const {
+  // Heights resolve against the parent's content box. A parent sized border-box hands its children
+  // its CSS height, which holds its paddings and borders (a table and the root take theirs off
+  // themselves); an exact height is this box's own size, not its parent's.
+  const uint8_t position = Css().Position;
+  if ((cb.SizeMode & TOrvelContainingBlock::kExactHeight) != 0 || position == posAbsolute || position == posFixed ||
+      cb.Height.Kind == skAuto || Parent == nullptr || Parent->Element == nullptr)
+    return 0;
+  const TOrvelCssProperties& parentCss = Parent->Css();
+  if (parentCss.BoxSizing != bxBorderBox || parentCss.Display == dispTable || Parent->Element->IsRoot()) return 0;
+  return Parent->BoxSizingTopInset() + Parent->BoxSizingBottomInset();
+}
+
 void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
                                                 const TOrvelContainingBlock& parent) const {
   const TOrvelCssProperties& css = Css();
@@ -410,14 +472,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   const bool exactHeight = (parent.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
   const bool parentHeightAuto = parent.Height.Kind == skAuto;
   const bool outOfFlow = css.Position == posAbsolute || css.Position == posFixed;
-  // Heights resolve against the parent's content box. A parent sized border-box hands its children
-  // its CSS height, which holds its paddings and borders (a table and the root take theirs off
-  // themselves); an exact height is this box's own size, not its parent's.
-  float parentSizing = 0;
-  if (!exactHeight && !outOfFlow && !parentHeightAuto && Parent != nullptr && Parent->Element != nullptr &&
-      Parent->Css().BoxSizing == bxBorderBox && Parent->Css().Display != dispTable && !Parent->Element->IsRoot())
-    parentSizing = Parent->BoxSizingTopInset() + Parent->BoxSizingBottomInset();
-  const float parentHeight = parent.Height.Value - parentSizing;
+  const float parentHeight = parent.Height.Value - ParentSizingInsets(parent);
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;

@@ -34,27 +34,40 @@ namespace orvel {
 
 class TOrvelCssLength;
 class TOrvelCssProperties;
+class TOrvelDocument;
 class TOrvelElement;
 class TOrvelFormattingContext;
 
-// A layout a box answered: the containing block it was asked with (and whether as a second pass),
-// where its margin box was placed, what the layout returned, the box's own metrics after it, and
-// the box's LayoutCount then.
-struct TOrvelMeasuredLayout {
-  TOrvelContainingBlock Question;
-  bool SecondPass = false;
-  float X = 0;
-  float Y = 0;
-  uint32_t LayoutCount = 0;
-  float Used = 0;
-  TOrvelPosition Pos;
+// A box's own metrics: what its margins, paddings and borders resolve to, and the negative margins
+// that collapsed into its vertical ones.
+struct TOrvelBoxMetrics {
   TOrvelMargins Margins;
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
   float TopNegativeMargin = 0;
   float BottomNegativeMargin = 0;
+
+  bool operator==(const TOrvelBoxMetrics& other) const;
+};
+
+// A layout a box answered: the question (the containing block it was asked with, whether as a
+// second pass, and the paddings and borders of a border-box parent that its percentage heights
+// count from), where its margin box was placed, what the layout returned, the box's own metrics
+// after it, and the box's LayoutCount then. A question with an exact size keeps the metrics its
+// caller resolved, so they are part of it too: such an answer is kept only when the layout left
+// them as they were given, and Metrics are those.
+struct TOrvelMeasuredLayout {
+  TOrvelContainingBlock Question;
+  float X = 0;
+  float Y = 0;
+  uint32_t LayoutCount = 0;
+  float Used = 0;
+  TOrvelPosition Pos;
+  TOrvelBoxMetrics Metrics;
   float PreferredWidthValue = 0;
   float ContentWidthValue = 0;
+  float ParentSizing = 0;
+  bool SecondPass = false;
   bool RelativeApplied = false;
 };
 
@@ -108,8 +121,8 @@ class TOrvelRenderItem {
   bool RelativeApplied = false;
   // The position is not static; set by CollectPositioned.
   bool IsPositioned = false;
-  // See RoomFreeGeneration. (The flags stand together so that the base leaves room at its end for
-  // a subclass's own small members: a block box fits in 192 bytes.)
+  // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown. (The flags stand together so that the
+  // base leaves room at its end for a subclass's own small members: a block box fits in 192 bytes.)
   bool RoomFree = false;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
@@ -122,11 +135,13 @@ class TOrvelRenderItem {
   // size is the unbounded one.
   float ContentWidthValue = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
-  // MeasuredGeneration, so that a question asked again is answered without laying the subtree out.
+  // MemoGeneration, so that a question asked again is answered without laying the subtree out.
   TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
-  uint32_t MeasuredGeneration = 0;
-  // MeasuresAlikeInAnyRoom's answer (RoomFree) in the document layout numbered RoomFreeGeneration.
-  uint32_t RoomFreeGeneration = 0;
+  // The document layout that MeasuredLayouts and RoomFree belong to; they go with it.
+  uint32_t MemoGeneration = 0;
+  // The document layout in which the box was last laid out: what it holds from a layout before that
+  // one (its size, its children, where its content started) is no answer for this one.
+  uint32_t LaidOutGeneration = 0;
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
@@ -141,6 +156,8 @@ class TOrvelRenderItem {
   // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
   // most of its boxes.
   bool BaseMembersOnly = false;
+  // RoomFree holds the answer for the document layout MemoGeneration.
+  bool RoomFreeKnown = false;
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -170,11 +187,12 @@ class TOrvelRenderItem {
   // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
   // width that it is given) between the width it answered and the room it answered in, and in any
   // room with space for nothing: every size in it comes from its content or from lengths, never
-  // from the room (no percentage widths, margins, paddings or text indents, floats, positioned,
-  // flex or grid boxes, replaced elements or percentage table columns), so that only where its lines
-  // break depends on the room, and a line breaks at the same place in any room it fitted in that is
-  // wider than it. The same holds for the width a layout that is not measuring answers (not for
-  // the box's own width, which is the room's). Worked out once per document layout.
+  // from the room (no percentage widths, margins or paddings on any side, text indents, floats,
+  // positioned, flex or grid boxes, replaced elements or percentage table columns), so that only
+  // where its lines break depends on the room, and a line breaks at the same place in any room it
+  // fitted in that is wider than it. The same holds for the width a layout that is not measuring
+  // answers (not for the box's own width, which is the room's; its top and bottom percentages are
+  // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.
@@ -184,10 +202,18 @@ class TOrvelRenderItem {
   // the box hands them, which without such a percentage is a length of its own, automatic, or the
   // exact height it was given.
   bool ReadsGivenHeight() const;
+  // Whether the box was laid out in the document layout under way (or the last one, between layouts).
+  bool LaidOutInThisLayout() const;
   // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
   // captions do. Only such boxes keep answers.
   bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
+
+  // The margins, paddings and borders as they stand, and putting them back.
+  TOrvelBoxMetrics Metrics() const {
+    return {Margins, Paddings, Borders, TopNegativeMargin, BottomNegativeMargin};
+  }
+  void SetMetrics(const TOrvelBoxMetrics& metrics);
 
   // Used box metrics.
   float OuterWidth() const { return Margins.Horizontal() + Paddings.Horizontal() + Borders.Horizontal() + Pos.Width; }
@@ -211,11 +237,14 @@ class TOrvelRenderItem {
   bool CanCollapseTopMargin() const;
   bool CanCollapseBottomMargin() const;
 
-  // Margins, paddings and the left and right borders resolved against refWidth (vertical ones
-  // too); table-internal boxes keep no margins. The top and bottom borders keep their creation values.
+  // Margins, paddings and borders resolved against refWidth (the vertical margins and paddings
+  // too); table-internal boxes keep no margins.
   void CalcBoxMetrics(float refWidth);
   // A CSS size resolved against reference; a keyword (auto, none) leaves value unchanged.
   void ResolveSize(const TOrvelCssLength& length, float reference, TOrvelSizeValue& value) const;
+  // The paddings and borders of the parent that the heights in cb still hold: a parent sized
+  // border-box hands its children its CSS height. 0 for an exact height and out of flow.
+  float ParentSizingInsets(const TOrvelContainingBlock& cb) const;
   // The containing block this box gives its children, derived from the one it was given.
   void CalcChildContainingBlock(TOrvelContainingBlock& child, const TOrvelContainingBlock& parent) const;
   // Horizontal auto margins (and the -webkit- alignments of the parent's text-align) of an in-flow
@@ -374,12 +403,20 @@ class TOrvelRenderItem {
                                      const std::function<bool(int32_t zIndex)>& visit);
 
  private:
+  // Forgets the answers and RoomFree of an earlier document layout.
+  void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
+  // Whether the answer was given to the question, asked of the box as it stands now.
+  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass) const;
+  // Whether what the box's layout reads beside cb (the metrics given, the parent's insets) is what
+  // it read for answer.
+  bool SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const;
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
-  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, float x, float y, float used);
+  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given, float x, float y,
+                   float used);
   // The nearest box from this one upwards whose position is not static, or the root: the one the
   // positioned boxes below it register with.
   TOrvelRenderItem& PositionedHolder();
@@ -394,21 +431,10 @@ class TOrvelRenderItem {
 // those resolve percentages against nothing, and the box's real layout goes on with the real ones.
 class TOrvelKeptBoxMetrics {
  public:
-  explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box)
-      : FBox(box),
-        FPos(box.Pos),
-        FMargins(box.Margins),
-        FPaddings(box.Paddings),
-        FBorders(box.Borders),
-        FTopNegative(box.TopNegativeMargin),
-        FBottomNegative(box.BottomNegativeMargin) {}
+  explicit TOrvelKeptBoxMetrics(TOrvelRenderItem& box) : FBox(box), FPos(box.Pos), FMetrics(box.Metrics()) {}
   ~TOrvelKeptBoxMetrics() {
     FBox.Pos = FPos;
-    FBox.Margins = FMargins;
-    FBox.TopNegativeMargin = FTopNegative;
-    FBox.BottomNegativeMargin = FBottomNegative;
-    FBox.Paddings = FPaddings;
-    FBox.Borders = FBorders;
+    FBox.SetMetrics(FMetrics);
   }
   TOrvelKeptBoxMetrics(const TOrvelKeptBoxMetrics&) = delete;
   TOrvelKeptBoxMetrics& operator=(const TOrvelKeptBoxMetrics&) = delete;
@@ -416,11 +442,7 @@ class TOrvelKeptBoxMetrics {
  private:
   TOrvelRenderItem& FBox;
   const TOrvelPosition FPos;
-  const TOrvelMargins FMargins;
-  const TOrvelMargins FPaddings;
-  const TOrvelMargins FBorders;
-  const float FTopNegative;
-  const float FBottomNegative;
+  const TOrvelBoxMetrics FMetrics;
 };
 
 // Table rows and row groups: a cell's position counts from the table's content box, so every sum of

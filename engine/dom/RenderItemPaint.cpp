@@ -10,6 +10,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -123,10 +124,13 @@ void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, Visit vis
 }
 
 // The shift of a relatively positioned box whose offset the layout has not applied (the root, or a
-// box before the first positioned pass): its offsets as plain numbers.
+// box before the first positioned pass, or one a restyle made relative since the last layout): its
+// offsets as plain numbers. A text run takes its parent's offsets only to move with it, and it does
+// whenever its parent moves.
 TOrvelPoint PendingRelativeShift(const TOrvelRenderItem& item) {
   const TOrvelCssProperties& css = item.Css();
-  if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied) return {};
+  if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied || css.Display == dispInlineText)
+    return {};
   TOrvelPoint shift;
   if (!css.Left.IsKeyword()) {
     shift.X = css.Left.Value();
@@ -239,10 +243,17 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
           pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
   ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
+    // A fragment is the margin box on its line: a negative margin leaves the border box, which the
+    // background fills, reaching past it.
+    const TOrvelMargins& margins = item.Margins;
+    const float left = spread + std::max(-margins.Left, 0.0f);
+    const float top = spread + std::max(-margins.Top, 0.0f);
+    const float right = spread + std::max(-margins.Right, 0.0f);
+    const float bottom = spread + std::max(-margins.Bottom, 0.0f);
     fragments.clear();
     item.GetFragmentRects(fragments);
     for (const TOrvelPosition& fragment : fragments) {
-      ink.Add(fragment.X - spread, fragment.Y - spread, fragment.Right() + spread, fragment.Bottom() + spread);
+      ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
     }
   }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
@@ -310,7 +321,7 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
 // origin there.
 bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
-  if (!child.InkKnown) return true;
+  if (!child.InkKnown || !OrvelCachesEnabled) return true;
   TOrvelPosition ink = child.InkOverflow;
   ink.X += ox;
   ink.Y += oy;
@@ -319,7 +330,7 @@ bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPo
 
 // Whether a point of the parent's content coordinates may hit the child's subtree.
 bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
-  if (!child.InkKnown) return true;
+  if (!child.InkKnown || !OrvelCachesEnabled) return true;
   const TOrvelPosition& ink = child.InkOverflow;
   return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
 }

@@ -320,7 +320,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
-      bool layOutAgain = false;
+      // A box that the normal flow only placed in this layout (a measuring layout passes it by, a
+      // second pass only moves it) holds an earlier layout's size and content.
+      bool layOutAgain = !item->LaidOutInThisLayout();
       if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
         const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
         const float room = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);

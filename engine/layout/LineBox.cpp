@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/Utf8.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Element.h"
@@ -108,7 +109,7 @@ TOrvelLineBox::TOrvelLineBox(float top, float left, float right, const TOrvelCss
       QuirksMode(quirksMode) {}
 
 float TOrvelLineBox::PreferredWidth() const {
-  if (FPreferredCount > Items.size()) {
+  if (FPreferredCount > Items.size() || !OrvelCachesEnabled) {
     FPreferredWidth = 0;
     FPreferredCount = 0;
   }
@@ -150,7 +151,7 @@ void TOrvelLineBox::ItemsRemoved() {
 }
 
 void TOrvelLineBox::ScanNewItems() const {
-  if (FScannedCount > Items.size()) {
+  if (FScannedCount > Items.size() || !OrvelCachesEnabled) {
     FScannedFilled = false;
     FScannedCount = 0;
     FFirstContentEnd = 0;

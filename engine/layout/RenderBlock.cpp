@@ -260,12 +260,17 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   }
 
   const float outerWidth = child.OuterWidth();
-  const auto moveMarginBoxTo = [&child](float newX, float newY) {
+  // The margin box where it was placed, kept as placed: taken back from the content box, its edge
+  // could come out a rounding step off the height it was placed at, and a line starting there
+  // would not see the float beside it.
+  float marginX = left;
+  float marginY = y;
+  const auto moveMarginBoxTo = [&](float newX, float newY) {
     child.Pos.X = newX + child.LeftInsets();
     child.Pos.Y = newY + child.TopInsets();
+    marginX = newX;
+    marginY = newY;
   };
-  float marginX = child.Pos.X - child.LeftInsets();
-  const float marginY = child.Pos.Y - child.TopInsets();
   if (css.Float == efLeft) {
     if (marginX + outerWidth > right) {
       const float bandTop = fc->FindBandTop(marginY, outerWidth, cb.InnerWidth.Value);
@@ -277,10 +282,9 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   } else {
     moveMarginBoxTo(right - outerWidth, marginY);
   }
-  marginX = child.Pos.X - child.LeftInsets();
 
   TOrvelFloatedBox box;
-  box.Position = TOrvelPosition::Create(marginX, child.Pos.Y - child.TopInsets(), outerWidth, child.OuterHeight());
+  box.Position = TOrvelPosition::Create(marginX, marginY, outerWidth, child.OuterHeight());
   box.FloatSide = css.Float;
   box.ClearSide = css.Clear;
   box.RenderItem = &child;

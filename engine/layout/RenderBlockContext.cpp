@@ -265,19 +265,24 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
-    // A block box that shares this context starts its content where its last layout ended up; when
-    // its margins put it elsewhere now, the floats around it may stand beside the lines and floats
-    // inside it, which it then lays out again from where it now stands.
+    // A block box that shares this context starts its content where its last layout in this
+    // document layout ended up; when its margins put it elsewhere now, the floats around it may
+    // stand beside the lines and floats inside it, which it then lays out again from where it now
+    // stands.
     auto* sharing = childFc == fc && !child.Element->EstablishesBlockContext() ? dynamic_cast<TOrvelRenderBlock*>(&child)
                                                                               : nullptr;
     const float layoutY = curY;
-    if (sharing != nullptr && child.LayoutCount == 0 && floatsBefore > 0) {
-      // Laid out for the first time beside floats: its content starts where the margins that will
-      // collapse into its own are known to put it.
-      const TMarginStrut leading = LeadingTopStrut(child, cb.InnerWidth.Value);
-      float target = borderTopWithMargin(leading);
-      if (cleared) target = std::max(clearedTop, target);
-      sharing->ContentMoveAhead = collapseWithParent ? 0 : target - (curY + oldTop);
+    if (sharing != nullptr && !child.LaidOutInThisLayout()) {
+      // Laid out for the first time in this document layout (where an earlier one left it is no
+      // guide): beside floats, its content starts where the margins that will collapse into its
+      // own are known to put it.
+      sharing->ContentMoveAhead = 0;
+      if (floatsBefore > 0 && !collapseWithParent) {
+        const TMarginStrut leading = LeadingTopStrut(child, cb.InnerWidth.Value);
+        float target = borderTopWithMargin(leading);
+        if (cleared) target = std::max(clearedTop, target);
+        sharing->ContentMoveAhead = target - (curY + oldTop);
+      }
     }
     const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
     const float floatsAroundBottom =
@@ -433,9 +438,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 
 void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
+  // The content in flow and the floats: a box out of flow is no content the cell holds (its static
+  // position moves with the content all the same), and its size is whatever layout it last had.
   float content = FloatsBottom;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    const TOrvelCssProperties& css = child->Css();
+    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
     content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
+  }
   const float shift = VerticalAlignShift(content);
   const float dy = shift - FContentShift;
   if (dy == 0) return;

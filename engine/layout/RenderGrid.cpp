@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <utility>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/css/Style.h"
 #include "engine/dom/Element.h"
@@ -64,7 +65,7 @@ class TSpanSizeMemo {
   explicit TSpanSizeMemo(const std::vector<TOrvelGridTrack>& tracks) : FTracks(tracks) {}
 
   float Get(int32_t first, int32_t end, float gap) {
-    if (!FValid || first != FFirst || end != FEnd || gap != FGap) {
+    if (!FValid || !OrvelCachesEnabled || first != FFirst || end != FEnd || gap != FGap) {
       FValue = TOrvelRenderGrid::SpanSize(FTracks, first, end, gap);
       FFirst = first;
       FEnd = end;

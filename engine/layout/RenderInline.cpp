@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Element.h"
 
@@ -48,7 +49,8 @@ void TOrvelRenderInline::ClearFragmentRects() {
 
 bool TOrvelRenderInline::FragmentContains(float x, float y) {
   if (FragmentSource != nullptr) return FragmentSource->FragmentContains(x, y);
-  if (!FOrderedByTop || FBottomsSoFar.size() != FragmentRects.size()) return TOrvelRenderItem::FragmentContains(x, y);
+  if (!FOrderedByTop || FBottomsSoFar.size() != FragmentRects.size() || !OrvelCachesEnabled)
+    return TOrvelRenderItem::FragmentContains(x, y);
   // The fragments that start at or above y, from the lowest up, until none above reaches down to y.
   auto at = std::upper_bound(FragmentRects.begin(), FragmentRects.end(), y,
                              [](float value, const TOrvelPosition& rect) { return value < rect.Y; });

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/WorkCounters.h"
@@ -98,26 +99,27 @@ uint64_t CellLayouts(const TOrvelTableGrid& grid) {
   return count;
 }
 
-// A cell sized by its content while the table measures it: the insets it had before (the room of
-// its minimum), and its content's widths when it is plain words that nothing else bounds (no width,
-// minimum or maximum width, and no percentage paddings, so that the insets are those of a
-// measuring layout); then what a measuring layout answers is known without one.
+// A cell sized by its content while the table measures it: the insets a measuring layout gives it,
+// percentages counting as nothing (the room of its minimum), and its content's widths when it is
+// plain words that nothing else bounds (no width, minimum or maximum width, and no percentage
+// paddings); then what a measuring layout answers is known without one.
 struct TMeasuredCell {
   TOrvelTableCell* Cell = nullptr;
   float Extras = 0;
   bool Plain = false;
   TOrvelRenderInlineContext::TPlainWords Words;
 
-  explicit TMeasuredCell(TOrvelTableCell& cell) : Cell(&cell), Extras(cell.RenderItem->HorizontalInsets()) {
+  explicit TMeasuredCell(TOrvelTableCell& cell) : Cell(&cell), Extras(cell.RenderItem->OwnInsetsAt(0)) {
     const auto* text = dynamic_cast<const TOrvelRenderInlineContext*>(cell.RenderItem);
     const TOrvelCssProperties& css = cell.RenderItem->Css();
     Plain = text != nullptr && css.Width.IsKeyword() && css.MinWidth.IsKeyword() && css.MaxWidth.IsKeyword() &&
             !DependsOnPercent(css.PaddingLeft) && !DependsOnPercent(css.PaddingRight) && text->MeasurePlainWords(Words);
   }
   // The answer of the cell's measuring layout in a room of room px (its margin box's), worked out
-  // from its words; negative when it takes the layout.
+  // from its words; negative when it takes the layout (always, with the caches off: the layout is
+  // what the words' answer stands in for).
   float AnswerByWords(float room) const {
-    if (!Plain) return -1;
+    if (!Plain || !OrvelCachesEnabled) return -1;
     const float insets = Cell->RenderItem->HorizontalInsets();
     const float content = Words.ContentWidth(room - insets);
     return content < 0 ? -1 : insets + content;
@@ -342,8 +344,10 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       // of it, not the room it takes.
       float width = 0;
       if (IsFixedLength(cell.CssWidth)) {
+        // The insets with their percentages as nothing, as every layout of the table finds them:
+        // those the cell's last layout left are another room's.
         width = cell.CssWidth.ResolvePercent(out.Width.Value);
-        if (box.Css().BoxSizing != bxBorderBox) width += box.HorizontalInsets();
+        if (box.Css().BoxSizing != bxBorderBox) width += box.OwnInsetsAt(0);
       } else {
         width = columnWidth.ResolvePercent(out.Width.Value);
       }

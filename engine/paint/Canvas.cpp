@@ -5,6 +5,7 @@
 #include <limits>
 #include <type_traits>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/DataUri.h"
 #include "platform/core/Files.h"
 
@@ -36,6 +37,7 @@ TOrvelCanvas::TTextWidths& TOrvelCanvas::WidthsOfFont(TOrvelFontHandle font) {
 }
 
 float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
+  if (!OrvelCachesEnabled) return MeasureText(text, font);
   TTextWidths& widths = WidthsOfFont(font);
   const size_t hash = TTextWidths::Hash(text);
   if (const float* found = widths.Find(text, hash)) return *found;

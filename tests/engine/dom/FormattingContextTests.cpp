@@ -147,6 +147,20 @@ TEST(OrvelFormattingContext, ClearanceAndFloatLimits) {
   EXPECT_EQ(fc.ApplyClearance(ecLeft, efNone, 0), 0) << "floats above the box do not push it";
 }
 
+// A box pulled above its parent's content top by a negative margin clears nothing while no float
+// stands on the side it clears: the bottoms of a side without floats count from the root's top.
+TEST(OrvelFormattingContext, ClearingASideWithoutFloatsKeepsTheBoxWhereItIs) {
+  TOrvelFormattingContext fc;
+  fc.EnterBox(0, 8);
+  EXPECT_EQ(fc.ApplyClearance(ecLeft, efNone, -10), -10);
+  EXPECT_EQ(fc.ApplyClearance(ecRight, efNone, -10), -10);
+  EXPECT_EQ(fc.ApplyClearance(ecBoth, efNone, -10), -10);
+  fc.AddFloat(Float(efRight, 700, 0, 100, 20));
+  EXPECT_EQ(fc.ApplyClearance(ecLeft, efNone, -10), -10) << "only a right float";
+  EXPECT_EQ(fc.ApplyClearance(ecRight, efNone, -10), 20);
+  EXPECT_EQ(fc.ApplyClearance(ecBoth, efNone, -10), 20);
+}
+
 TEST(OrvelFormattingContext, RemoveFloatsFromDepth) {
   TOrvelFormattingContext fc;
   for (int32_t depth : {2, 3, 4, 2}) fc.AddFloat(Float(depth % 2 ? efLeft : efRight, 0, 0, 10, 10, depth));

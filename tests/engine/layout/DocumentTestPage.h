@@ -2,6 +2,7 @@
 // Whole documents for the tests of painting, hit testing and input: the HTML built by the document
 // itself on the fixed-metric test host (or a host of the test's own), with the built-in user-agent
 // sheet and text split into word and space nodes, laid out at 800 px.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,14 +23,20 @@ inline std::string IdOf(const TOrvelElement* element) {
 }
 
 struct TDocumentPage {
+  // Whether the page is laid out at 800 px once it is built.
+  enum class TLayout : uint8_t { No, At800 };
+
   TDocumentPage(std::string_view body, std::string_view css,
+                std::unique_ptr<TOrvelTestContainer> host = std::make_unique<TOrvelTestContainer>())
+      : TDocumentPage(body, css, TLayout::At800, std::move(host)) {}
+  TDocumentPage(std::string_view body, std::string_view css, TLayout layout,
                 std::unique_ptr<TOrvelTestContainer> host = std::make_unique<TOrvelTestContainer>())
       : Host(std::move(host)) {
     RegisterLayoutClasses();
     Document = TOrvelDocument::CreateFromHtml("<!DOCTYPE html><html><head><style>" + std::string(css) +
                                                   "</style></head><body>" + std::string(body) + "</body></html>",
                                               Host.get(), "", "");
-    Document->Layout(800);
+    if (layout == TLayout::At800) Document->Layout(800);
   }
   TOrvelElement* Get(std::string_view id) const { return Document->GetElementById(id); }
   // The element under a page point, the client point the same (the page is not scrolled).

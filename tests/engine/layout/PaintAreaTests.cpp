@@ -74,6 +74,9 @@ const TInkPage kInkPages[] = {
      "<div style='float: right; width: 50px; margin-top: 100px'>floated text</div>",
      "#fix { position: fixed; top: 250px; left: 20px; background: red } "
      "#s { border: 3px solid blue; background: yellow }"},
+    {"an inline box whose padding reaches past its negative margins",
+     "<p style='margin-top: 150px'>a <span id=s>b</span> c</p>",
+     "#s { padding: 28px; margin: -15px; background: red }"},
     {"cells, rows and a scrolling box",
      "<table><tr style='background: gray'><td>a</td><td style='padding: 50px'>b</td></tr>"
      "<tr><td colspan=2>c d e</td></tr></table>"

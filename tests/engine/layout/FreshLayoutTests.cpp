@@ -1,0 +1,173 @@
+// A page laid out again, repainted after a hover or laid out with the kept answers of its boxes must
+// look as the same page does fresh: built in its final state and laid out once, with every cache off.
+// Each case is a small page that once differed, with what is done to it before it is compared.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/base/CacheSwitch.h"
+#include "tests/engine/layout/DocumentTestPage.h"
+#include "tools/layout-dump/LayoutDump.h"
+
+namespace orvel {
+namespace {
+
+// What is done to the page before it is compared with the fresh one.
+enum class TAction {
+  CachesOn,       // laid out once, with the caches on
+  LaidOutAgain,   // laid out at the width, at 320 px and at the width again, then once more
+  HoverRepaint,   // laid out, then the pointer moves onto the hovered element: painted without layout
+  HoverRelayout,  // laid out, the pointer moves onto the hovered element, laid out again
+};
+
+struct TFreshCase {
+  const char* Name;
+  TAction Action;
+  float Width;
+  const char* Body;
+  const char* Css;
+  const char* Hovered;   // the element the pointer moves onto (the hover actions)
+  const char* Expected;  // boxes of the fresh page, as Boxes writes them
+};
+
+const TFreshCase kCases[] = {
+    {"a float's percentage paddings in a cell given an exact width", TAction::CachesOn, 300,
+     "<table style='width:200px'><tr><td style='max-width:50%'><table style='width:30%'><tr>"
+     "<td id=e45 style='float:left;padding:2%'></td></tr></table></td></tr></table>",
+     "", nullptr, "e45: 13 13 2.16000009 2.16000009\n"},
+    {"a float's percentage top margin in a flex item, both in a float", TAction::CachesOn, 800,
+     "<ul id=u style='float:right'><li id=f style='float:right'>dddd</li><li id=i><ul id=e12 style='display:flex'>"
+     "<li id=e8 style='float:left;margin-top:5%'></li></ul></li></ul>",
+     "", nullptr, "e12: 728 40 64 17.2000008\ne8: 768 41.2000008 0 16\n"},
+    {"a percentage top padding in a column of a grid track first laid out in another room", TAction::CachesOn, 800,
+     "<div style='display:grid;grid-template-columns:auto 1fr 1fr'>e<div><div style='display:flex;"
+     "flex-direction:column'><div id=p style='padding-top:52%'><span id=w>w</span></div></div></div></div>",
+     "", nullptr, "p: 24 8 384 215.679993\nw: 24 207.679993 16 16\n"},
+    {"a cell's percentage paddings around a width of its own, in a nested table", TAction::CachesOn, 800,
+     "<table><tr><td><table id=t><tr><td id=c style='padding:50%;width:57px'></td></tr></table></td></tr></table>",
+     "", nullptr, "t: 11 11 61 61\nc: 13 13 57 57\n"},
+    {"a float put below a full line, with percentage margins, beside the lines after it", TAction::CachesOn, 800,
+     "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
+     "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
+     "</div></td></table>",
+     "", nullptr, "s: 789 68.6000061 16 64\n"},
+    {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
+     "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
+     "<td id=c2 style='height:40px'>x</td></tr></table>",
+     "", nullptr, "a: 11 31 10 10\n"},
+    {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
+     "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
+     "t: 8 8 204 28\nc: 10 10 200 24\n"},
+    {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
+     "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
+     "d: 8 6 784 0\np: 8 6 784 16\n"},
+    {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
+     "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
+     "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
+     "#h:hover ~ #y { outline: 1200px solid blue }",
+     "h", "x: 8 50 784 16\n"},
+    {"a top border the hover gives", TAction::HoverRelayout, 800,
+     "<div id=h>hover here</div><p id=p>after</p>", "#h:hover { border-top: 10px solid }", "h",
+     "h: 8 8 784 26\np: 8 50 784 16\n"},
+};
+
+// Every element with an id: its border box, with the content height of the page.
+std::string Boxes(const TOrvelDocument& document) {
+  std::string out;
+  const std::function<void(const TOrvelElement&)> walk = [&](const TOrvelElement& element) {
+    if (element.GetIdAtom() != -1) {
+      out += element.GetAttribute("id", "") + ":";
+      if (const std::optional<TOrvelPosition> box = ElementPageBox(element)) {
+        char text[96];
+        std::snprintf(text, sizeof text, " %.9g %.9g %.9g %.9g", box->X, box->Y, box->Width, box->Height);
+        out += text;
+      }
+      out += "\n";
+    }
+    for (const TOrvelElement* child : element.GetChildren()) walk(*child);
+  };
+  walk(*document.Root);
+  return out + "content height " + std::to_string(document.GetContentHeight()) + "\n";
+}
+
+// The canvas calls of painting the view area, sorted: a box that a hover moved without a layout is
+// painted in another layer than a fresh page paints it, but where it stands and what it draws are
+// the same.
+std::string SortedPaint(TDocumentPage& page) {
+  page.Host->Canvas().ClearLog();
+  const TOrvelPosition view = TOrvelPosition::Create(0, 0, 800, 600);
+  page.Document->Draw(0, 0, 0, &view);
+  std::vector<std::string> lines = page.Host->Canvas().TakeLog();
+  std::erase_if(lines, [](const std::string& line) {
+    return line == "SaveState" || line == "RestoreState" || line.starts_with("ClipRect");
+  });
+  std::sort(lines.begin(), lines.end());
+  std::string out;
+  for (const std::string& line : lines) out += line + "\n";
+  return out;
+}
+
+std::string Hits(TDocumentPage& page) {
+  std::string out;
+  for (float y = 5; y < 120; y += 10) out += page.HitAt(20, y) + " ";
+  return out;
+}
+
+void Hover(TDocumentPage& page, const char* id) {
+  const std::optional<TOrvelPosition> box = ElementPageBox(*page.Get(id));
+  ASSERT_TRUE(box.has_value()) << id;
+  const float x = box->X + 1;
+  const float y = box->Y + 1;
+  page.Document->OnMouseOver(x, y, x, y);
+}
+
+// The page in its final state, laid out once with every cache off: for the hover cases the hovered
+// state holds from the start (its rules apply without the hover).
+std::unique_ptr<TDocumentPage> FreshPage(const TFreshCase& test) {
+  const TOrvelCachesOff cachesOff;
+  std::string css = test.Css;
+  for (size_t at = css.find(":hover"); at != std::string::npos; at = css.find(":hover")) css.erase(at, 6);
+  auto page = std::make_unique<TDocumentPage>(test.Body, css, TDocumentPage::TLayout::No);
+  page->Document->Layout(test.Width);
+  return page;
+}
+
+TEST(FreshLayout, ARelaidOrRepaintedPageIsTheFreshOne) {
+  for (const TFreshCase& test : kCases) {
+    SCOPED_TRACE(test.Name);
+    const std::unique_ptr<TDocumentPage> fresh = FreshPage(test);
+    EXPECT_NE(Boxes(*fresh->Document).find(test.Expected), std::string::npos) << Boxes(*fresh->Document);
+    TDocumentPage page(test.Body, test.Css, TDocumentPage::TLayout::No);
+    page.Document->Layout(test.Width);
+    switch (test.Action) {
+      case TAction::CachesOn:
+        break;
+      case TAction::LaidOutAgain:
+        EXPECT_EQ(Boxes(*fresh->Document), Boxes(*page.Document)) << "laid out once";
+        page.Document->Layout(320);
+        page.Document->Layout(test.Width);
+        EXPECT_EQ(Boxes(*fresh->Document), Boxes(*page.Document)) << "after 320 px";
+        page.Document->Layout(test.Width);
+        break;
+      case TAction::HoverRepaint:
+        Hover(page, test.Hovered);
+        EXPECT_EQ(SortedPaint(*fresh), SortedPaint(page));
+        EXPECT_EQ(Hits(*fresh), Hits(page));
+        continue;
+      case TAction::HoverRelayout:
+        Hover(page, test.Hovered);
+        page.Document->Layout(test.Width);
+        break;
+    }
+    EXPECT_EQ(Boxes(*fresh->Document), Boxes(*page.Document));
+  }
+}
+
+}  // namespace
+}  // namespace orvel
