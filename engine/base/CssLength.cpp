@@ -26,13 +26,6 @@ TOrvelCssLength TOrvelCssLength::CreateKeyword(int32_t keyword) {
   return length;
 }
 
-float TOrvelCssLength::ResolvePercent(float base) const {
-  if (FIsKeyword) return 0;
-  if (FUnits == cssUnitsCalc) return base * FCalcPercent / 100 + FValue;
-  if (FUnits == cssUnitsPercentage) return base * FValue / 100;
-  return FValue;
-}
-
 void TOrvelCssLength::SetValue(float value, TOrvelCssUnits units) {
   FValue = value;
   FCalcPercent = 0;

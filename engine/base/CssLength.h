@@ -26,8 +26,14 @@ class TOrvelCssLength {
   TOrvelCssUnits Units() const { return FUnits; }
 
   // A keyword gives 0, a percentage its share of base, a calc() sum its pixel part plus its
-  // percent share; any other unit its number, unconverted.
-  float ResolvePercent(float base) const;
+  // percent share; any other unit its number, unconverted. (Inline: every box resolves its ten
+  // edges with it, and a page has a box per word.)
+  float ResolvePercent(float base) const {
+    if (FIsKeyword) return 0;
+    if (FUnits == cssUnitsCalc) return base * FCalcPercent / 100 + FValue;
+    if (FUnits == cssUnitsPercentage) return base * FValue / 100;
+    return FValue;
+  }
 
   // In place; the keyword index keeps its old content.
   void SetValue(float value, TOrvelCssUnits units);

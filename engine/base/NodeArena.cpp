@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "engine/base/BlockReserve.h"
+
 namespace orvel {
 
 thread_local TOrvelNodeArena* TOrvelNodeArena::FCurrent = nullptr;
@@ -34,7 +36,7 @@ TOrvelNodeArena& TOrvelNodeArena::Default() {
 
 void TOrvelNodeArena::AddGroup() {
   const size_t count = FGroups.empty() ? kKeptChunks : kGroupChunks;
-  auto* group = static_cast<std::byte*>(::operator new(GroupBytes(count)));
+  auto* group = static_cast<std::byte*>(TOrvelBlockReserve::Take(GroupBytes(count)));
   ORVEL_NODE_POOL_POISON(group, GroupBytes(count));
   FGroups.push_back(group);
   const uintptr_t start = (reinterpret_cast<uintptr_t>(group) + kChunkBytes - 1) & ~uintptr_t{kChunkBytes - 1};
@@ -56,7 +58,7 @@ void TOrvelNodeArena::DeleteGroupsFrom(size_t first) {
       continue;
     }
     ORVEL_NODE_POOL_UNPOISON(FGroups[i], GroupBytes(count));
-    ::operator delete(FGroups[i]);
+    TOrvelBlockReserve::GiveBack(FGroups[i], GroupBytes(count));
   }
   if (FGroups.size() > first) FGroups.resize(first);
   if (FChunks.size() > chunks) FChunks.resize(chunks);

@@ -1,6 +1,6 @@
 #include "engine/base/NodePool.h"
 
-#include <new>
+#include "engine/base/BlockReserve.h"
 
 #define ORVEL_POISON(memory, size) ORVEL_NODE_POOL_POISON(memory, size)
 #define ORVEL_UNPOISON(memory, size) ORVEL_NODE_POOL_UNPOISON(memory, size)
@@ -18,7 +18,7 @@ void* TOrvelNodePool::AllocateFresh(size_t sizeClass) {
   if (static_cast<size_t>(BlockEnd - Cursor) < slotBytes) {
     // The rest of the block in use is left unused: less than one slot's worth.
     if (NextBlock == FBlocks.size()) {
-      auto* block = static_cast<std::byte*>(::operator new(kBlockBytes));
+      auto* block = static_cast<std::byte*>(TOrvelBlockReserve::Take(kBlockBytes));
       ORVEL_POISON(block, kBlockBytes);
       FBlocks.push_back(block);
     }
@@ -35,7 +35,7 @@ void* TOrvelNodePool::AllocateFresh(size_t sizeClass) {
 void TOrvelNodePool::Release(size_t kept) {
   for (size_t i = kept; i < FBlocks.size(); ++i) {
     ORVEL_UNPOISON(FBlocks[i], kBlockBytes);
-    ::operator delete(FBlocks[i]);
+    TOrvelBlockReserve::GiveBack(FBlocks[i], kBlockBytes);
   }
   if (FBlocks.size() > kept) FBlocks.resize(kept);
   if (kept == 0) FBlocks.shrink_to_fit();

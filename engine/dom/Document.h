@@ -40,6 +40,7 @@
 #include "engine/base/WebColor.h"
 #include "engine/css/FontFace.h"
 #include "engine/css/Stylesheet.h"
+#include "engine/dom/InkIndex.h"
 #include "engine/dom/StyleSharing.h"
 #include "engine/dom/UsedSelectorLists.h"
 #include "engine/html/HtmlNode.h"
@@ -352,6 +353,7 @@ class TOrvelDocument : public TOrvelFontCache {
   float ContentHeight = 0;
   uint32_t LayoutGeneration = 0;           // counts the layouts; answers a box kept from an earlier one are stale
   std::vector<TOrvelPosition> FixedBoxes;  // painted areas of the boxes laid out with position fixed
+  TOrvelInkIndex InkIndex;                 // how far the children of the boxes with many children reach
   TOrvelElement* Hovered = nullptr;        // under the pointer
   TOrvelElement* Pressed = nullptr;        // where the left button went down
   TOrvelMediaFeatures MediaFeatures;       // of the output, from the host
@@ -404,6 +406,8 @@ class TOrvelDocument : public TOrvelFontCache {
   void ApplyStyles(bool collectFontFaces);
   // The render tree of the styled elements: made, its table parts completed, prepared.
   void BuildRenderTree();
+  // Works out the ink of every box of the render tree and the ink index.
+  void UpdateInk();
   // Hover, press, focus and selection dropped, with the pseudo-classes they had set.
   void ResetInteractionState();
   // Nulls every interaction reference into the set.

@@ -158,6 +158,7 @@ void TOrvelDocument::Refresh() {
   for (const auto& element : Elements) element->ClearRenderItems();
   for (const auto& element : GeneratedElements) element->ClearRenderItems();
   ReleaseRenderTree(std::move(RootItem), RenderArena);
+  InkIndex.Clear();
   FixedBoxes.clear();
   TableItems.clear();
   ReleaseDeferred();

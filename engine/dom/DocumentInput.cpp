@@ -53,7 +53,8 @@ bool TOrvelDocument::OnMouseOver(float x, float y, float clientX, float clientY)
 
 bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
   if (!from.UpdateDynamicStyles()) return false;
-  if (RootItem != nullptr) RootItem->UpdateInkOverflow();
+  // Before the first layout there is no ink to work out: every box is looked at.
+  if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();
   return true;
 }
 

@@ -79,8 +79,13 @@ float TOrvelDocument::Layout(float width) {
   RootItem->MeasureScrollExtent(extent, 0, 0);
   ContentWidth = extent.Width;
   ContentHeight = extent.Height;
-  RootItem->UpdateInkOverflow();
+  UpdateInk();
   return result;
+}
+
+void TOrvelDocument::UpdateInk() {
+  InkIndex.Clear();
+  if (RootItem != nullptr) RootItem->UpdateInkOverflow(InkIndex);
 }
 
 void TOrvelDocument::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip) {

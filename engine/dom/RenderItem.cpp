@@ -114,6 +114,9 @@ bool DependsOnPercent(const TOrvelCssLength& length) {
 
 TOrvelRenderItem::TOrvelRenderItem(TOrvelElement* element) : Element(element) {
   if (element == nullptr || element->GetCss() == nullptr) return;
+  // A run of text has no margins, paddings or borders: its values are only what a text node
+  // inherits (TOrvelSharedValues::InheritForText). Most boxes of a page are such runs.
+  if (element->GetCss()->Display == dispInlineText) return;
   CalcBoxMetrics(0);
 }
 

@@ -37,6 +37,7 @@ class TOrvelCssProperties;
 class TOrvelDocument;
 class TOrvelElement;
 class TOrvelFormattingContext;
+class TOrvelInkIndex;
 
 // A box's own metrics: what its margins, paddings and borders resolve to, and the negative margins
 // that collapsed into its vertical ones.
@@ -146,8 +147,9 @@ class TOrvelRenderItem {
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
   // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
-  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout;
-  // until then (InkKnown false) the box is never left out.
+  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout and
+  // after a restyle that may change what is painted; until then (InkKnown false) the box is never
+  // left out.
   TOrvelPosition InkOverflow;
   bool InkKnown = false;
   // Set by a class whose boxes hold nothing outside their arena but their children list while it
@@ -294,8 +296,9 @@ class TOrvelRenderItem {
 
   // Not collapsed, displayed and visible: invisible boxes are skipped with their subtree.
   bool IsVisible() const;
-  // Works out InkOverflow for every box of the subtree, from the layout it holds now.
-  void UpdateInkOverflow();
+  // Works out InkOverflow for every box of the subtree, from the layout it holds now, and records
+  // in index how far the children of the boxes with many children reach.
+  void UpdateInkOverflow(TOrvelInkIndex& index);
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline
   // boxes and table rows, else the border box; right and bottom edges excluded.
   bool ContainsPoint(float x, float y);

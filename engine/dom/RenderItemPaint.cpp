@@ -103,23 +103,37 @@ class TGuidedWalk {
   const TLayerGuide* FOuter;
 };
 
+// The children of box whose ink may reach the band from top to bottom of its content coordinates:
+// those the document's ink index leaves in, else all of them.
+TOrvelInkIndex::TRange ChildrenReaching(const TOrvelRenderItem& box, float top, float bottom) {
+  const size_t count = box.Children.size();
+  if (count < TOrvelInkIndex::kIndexedChildren || !box.InkKnown || !OrvelCachesEnabled || box.Element == nullptr)
+    return {0, count};
+  const TOrvelDocument* document = box.Element->GetDocument();
+  return document != nullptr ? document->InkIndex.ChildrenReaching(box, top, bottom) : TOrvelInkIndex::TRange{0, count};
+}
+
 // Calls visit for the children of box that a walk of layer goes into, first to last (or last to
-// first); visit returns false to stop.
+// first), of the walk's own children only those in range; visit returns false to stop.
 template <class Visit>
-void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, Visit visit) {
-  const auto walk = [reversed, &visit](const auto& children, auto deref) {
+void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, TOrvelInkIndex::TRange range, Visit visit) {
+  if (layer == kLayerPositioned && ActiveGuide != nullptr) {
+    const std::vector<TOrvelRenderItem*>& children = ActiveGuide->ChildrenOf(box);
     if (reversed) {
       for (auto it = children.rbegin(); it != children.rend(); ++it)
-        if (!visit(deref(*it))) return;
+        if (!visit(**it)) return;
     } else {
-      for (const auto& child : children)
-        if (!visit(deref(child))) return;
+      for (TOrvelRenderItem* child : children)
+        if (!visit(*child)) return;
     }
-  };
-  if (layer == kLayerPositioned && ActiveGuide != nullptr) {
-    walk(ActiveGuide->ChildrenOf(box), [](TOrvelRenderItem* child) -> TOrvelRenderItem& { return *child; });
+    return;
+  }
+  if (reversed) {
+    for (size_t i = range.Last; i-- > range.First;)
+      if (!visit(*box.Children[i])) return;
   } else {
-    walk(box.Children, [](const std::unique_ptr<TOrvelRenderItem>& child) -> TOrvelRenderItem& { return *child; });
+    for (size_t i = range.First; i < range.Last; ++i)
+      if (!visit(*box.Children[i])) return;
   }
 }
 
@@ -268,12 +282,15 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
   return true;
 }
 
-void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments) {
+// Works out the ink of item's subtree; records in index how far the children of each box with
+// many of them reach.
+void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, TOrvelInkIndex& index) {
   TInkEdges children;
   for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-    UpdateInk(*child, fragments);
+    UpdateInk(*child, fragments, index);
     children.Add(child->InkOverflow);
   }
+  if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) index.Add(item);
   item.InkKnown = true;
   item.InkOverflow = Everywhere();
   if (item.Element == nullptr) return;
@@ -337,9 +354,9 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 
 }  // namespace
 
-void TOrvelRenderItem::UpdateInkOverflow() {
+void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   std::vector<TOrvelPosition> fragments;
-  UpdateInk(*this, fragments);
+  UpdateInk(*this, fragments, index);
 }
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
@@ -439,7 +456,10 @@ void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPos
     host->PushClip(content, radii);
   }
 
-  ForEachChild(*this, layer, false, [&](TOrvelRenderItem& child) {
+  // Only the children whose ink may reach the area: a long page's first frame looks at what it shows.
+  const TOrvelInkIndex::TRange range = clip != nullptr ? ChildrenReaching(*this, clip->Y - oy, clip->Bottom() - oy)
+                                                       : TOrvelInkIndex::TRange{0, Children.size()};
+  ForEachChild(*this, layer, false, range, [&](TOrvelRenderItem& child) {
     PaintChildLayer(child, dc, ox, oy, clip, layer, zIndex);
     return true;
   });
@@ -539,7 +559,7 @@ TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, f
   const float lx = x - Pos.X + scroll.X;
   const float ly = y - Pos.Y + scroll.Y;
   TOrvelElement* hit = nullptr;
-  ForEachChild(*this, layer, true, [&](TOrvelRenderItem& child) {
+  ForEachChild(*this, layer, true, ChildrenReaching(*this, ly, ly), [&](TOrvelRenderItem& child) {
     hit = HitChildLayer(child, lx, ly, clientX, clientY, layer, zIndex, filter);
     return hit == nullptr;
   });

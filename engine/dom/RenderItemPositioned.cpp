@@ -154,9 +154,13 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
       holder.PositionedItems.push_back(child.get());
       holder.BaseMembersOnly = false;
     }
-    TOrvelRenderItem& childHolder = child->IsPositioned ? *child : holder;
-    outOfFlow =
-        child->CollectPositionedInto(childHolder) || outOfFlow || position == posAbsolute || position == posFixed;
+    // A box without children registers nothing below it: no call for each word of a page.
+    bool inside = false;
+    if (child->Children.empty())
+      child->PositionedItems.clear();
+    else
+      inside = child->CollectPositionedInto(child->IsPositioned ? *child : holder);
+    outOfFlow = inside || outOfFlow || position == posAbsolute || position == posFixed;
   }
   return outOfFlow;
 }

@@ -521,7 +521,9 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     }
     if (!run.empty()) closeRun();
   } else {
-    for (std::unique_ptr<TOrvelRenderItem>& child : children) newBox->AddChild(std::move(child));
+    // The list moves whole: only the children's parent links change.
+    for (const std::unique_ptr<TOrvelRenderItem>& child : children) child->Parent = newBox.get();
+    newBox->Children = std::move(children);
   }
   Element->AddRenderItem(newBox.get());
 

@@ -23,15 +23,29 @@ void TOrvelContainer::GetImageSizeEx(std::string_view url, std::string_view base
 }
 
 void TOrvelContainer::SplitText(std::string_view text, const TOrvelSplitTextCallback& callback) {
-  size_t wordStart = 0;  // the pending word is text[wordStart, characterStart)
-  int32_t pos = 1;
-  while (static_cast<size_t>(pos) <= text.size()) {
-    const auto characterStart = static_cast<size_t>(pos - 1);
-    const uint32_t c = DecodeUtf8CodePoint(text, pos);
-    if (!IsSplitSpace(c) && !IsSplitIdeograph(c)) continue;
-    if (characterStart > wordStart) callback(text.substr(wordStart, characterStart - wordStart), false);
-    callback(text.substr(characterStart, static_cast<size_t>(pos - 1) - characterStart), IsSplitSpace(c));
-    wordStart = static_cast<size_t>(pos - 1);
+  size_t wordStart = 0;  // the pending word is text[wordStart, at)
+  size_t at = 0;
+  while (at < text.size()) {
+    // Most of a page's text is ASCII letters: a byte below 0x80 is a code point of its own, and
+    // only the white space among them splits.
+    const auto lead = static_cast<unsigned char>(text[at]);
+    size_t next = at + 1;
+    uint32_t c = lead;
+    if (lead >= 0x80) {
+      auto pos = static_cast<int32_t>(at + 1);
+      c = DecodeUtf8CodePoint(text, pos);
+      next = static_cast<size_t>(pos - 1);
+      if (!IsSplitIdeograph(c)) {
+        at = next;
+        continue;
+      }
+    } else if (!IsSplitSpace(c)) {
+      at = next;
+      continue;
+    }
+    if (at > wordStart) callback(text.substr(wordStart, at - wordStart), false);
+    callback(text.substr(at, next - at), IsSplitSpace(c));
+    wordStart = at = next;
   }
   if (text.size() > wordStart) callback(text.substr(wordStart), false);
 }

@@ -67,8 +67,7 @@ const TOrvelValuesRef& TOrvelSharedValues::Initial() {
 
 TOrvelValuesRef TOrvelSharedValues::Copy() const { return Make(Values); }
 
-const TOrvelValuesRef& TOrvelSharedValues::TextChild() {
-  if (FTextChild) return FTextChild;
+const TOrvelValuesRef& TOrvelSharedValues::MakeTextChild() {
   // The index that keeps this block keeps text blocks too (a relatively positioned parent hands
   // its offsets down: its text block is its own).
   TOrvelSharedValuesIndex* index = Values.Position != posRelative ? Index : nullptr;

@@ -107,8 +107,8 @@ class TOrvelSharedValues {
   TOrvelValuesRef Copy() const;
 
   // The block that this one's text children read; made from Values on the first call, so ask only
-  // once Values are computed.
-  const TOrvelValuesRef& TextChild();
+  // once Values are computed. (Every word and space node asks on its way into the page.)
+  const TOrvelValuesRef& TextChild() { return FTextChild ? FTextChild : MakeTextChild(); }
   // What a text block made from values takes over from them.
   static TOrvelTextKey TextKeyOf(const TOrvelCssProperties& values);
   // Sets the text values from a parent's: the fields a text node takes over, the rest untouched.
@@ -142,6 +142,8 @@ class TOrvelSharedValues {
   friend class TOrvelValuesRef;
   TOrvelSharedValues() = default;
   explicit TOrvelSharedValues(const TOrvelCssProperties& values) : Values(values) {}
+  // TextChild's first call.
+  const TOrvelValuesRef& MakeTextChild();
   // A block from the node pool (freed there by Release).
   template <class... TArgs>
   static TOrvelValuesRef Make(TArgs&&... args);

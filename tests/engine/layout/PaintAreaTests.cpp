@@ -4,6 +4,7 @@
 // be the same.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,40 @@ const TInkPage kInkPages[] = {
      "td { border: 2px solid black }"},
 };
 
+// A box with enough children for the ink index (TOrvelInkIndex::kIndexedChildren): plain
+// paragraphs, and among them children whose ink reaches far from where they stand in the list,
+// from its start, its middle and its end.
+std::string ManyChildren() {
+  const std::pair<int, const char*> farReaching[] = {
+      {10,
+       "<div style='height: 0; padding-top: 1px'><div style='margin-top: 1500px; background: blue'>down</div></div>"},
+      {20, "<p style='outline: 300px solid green; height: 5px'></p>"},
+      {50, "<div style='position: absolute; top: 5px; left: 300px; background: red'>absolute, far up</div>"},
+      {70, "<p style='position: relative; top: -1400px; left: 200px; background: yellow'>moved up</p>"},
+      {90, "<div style='float: right; margin-top: -1800px; width: 80px; height: 600px; background: gray'>float</div>"},
+      {100,
+       "<div style='height: 0; padding-top: 1px'><div style='margin-top: -2000px; background: blue'>up</div></div>"},
+      {265,
+       "<div style='height: 0; padding-top: 1px'><div style='margin-top: -6000px; background: blue'>up</div></div>"},
+  };
+  std::string body;
+  for (int i = 0; i < 270; ++i) {
+    const auto* special = std::find_if(std::begin(farReaching), std::end(farReaching),
+                                       [i](const auto& entry) { return entry.first == i; });
+    body += special != std::end(farReaching) ? std::string(special->second)
+                                             : "<p>paragraph " + std::to_string(i) + " <em>with</em> words</p>";
+  }
+  return body;
+}
+
+// The ink pages, and the box with many children.
+std::vector<TInkPage> InkPages() {
+  static const std::string many = ManyChildren();
+  std::vector<TInkPage> pages(std::begin(kInkPages), std::end(kInkPages));
+  pages.push_back({"many children, some reaching far", many.c_str(), "p { margin: 8px 0 }"});
+  return pages;
+}
+
 // Horizontal bands down the page, a narrow strip and the whole view, at a few scroll offsets.
 std::vector<TOrvelPosition> Areas() {
   std::vector<TOrvelPosition> areas;
@@ -92,45 +127,81 @@ std::vector<TOrvelPosition> Areas() {
   areas.push_back(TOrvelPosition::Create(0, 0, 800, 600));
   return areas;
 }
+constexpr float kScrollOffsets[] = {0, 70, 1400, 2300};
+
+// Paints every area of the page at every scroll offset, once as it is and once with every box
+// looked at, and expects the same calls.
+void ExpectAreasPaintAsEverywhere(TDocumentPage& page, const std::string& name) {
+  std::vector<std::string> culled;
+  for (const float scrollY : kScrollOffsets) {
+    for (const TOrvelPosition& area : Areas()) culled.push_back(PaintLog(page, area, scrollY));
+  }
+  ForgetInk(*page.Document->RootItem);
+  size_t i = 0;
+  for (const float scrollY : kScrollOffsets) {
+    for (const TOrvelPosition& area : Areas()) {
+      EXPECT_EQ(culled[i++], PaintLog(page, area, scrollY))
+          << name << ", area at " << area.X << " " << area.Y << ", scrolled " << scrollY;
+    }
+  }
+}
+
+// Hit-tests points all over the page down to height, dy apart down and dx across, once as it is and
+// once with every box looked at.
+void ExpectHitsAsEverywhere(TDocumentPage& page, const std::string& name, float height, float dy, float dx) {
+  std::vector<std::string> culled;
+  for (float y = 0; y < height; y += dy) {
+    for (float x = 0; x < 800; x += dx) culled.push_back(page.HitAt(x, y));
+  }
+  ForgetInk(*page.Document->RootItem);
+  size_t i = 0;
+  for (float y = 0; y < height; y += dy) {
+    for (float x = 0; x < 800; x += dx) EXPECT_EQ(culled[i++], page.HitAt(x, y)) << name << " at " << x << " " << y;
+  }
+}
 
 TEST(PaintArea, WhatIsLeftOutDrawsNothingInTheArea) {
-  for (const TInkPage& ink : kInkPages) {
+  for (const TInkPage& ink : InkPages()) {
     TDocumentPage page(ink.Body, ink.Css);
     ASSERT_NE(page.Document->RootItem, nullptr);
-    std::vector<std::string> culled;
-    for (const float scrollY : {0.0f, 70.0f}) {
-      for (const TOrvelPosition& area : Areas()) culled.push_back(PaintLog(page, area, scrollY));
-    }
-    ForgetInk(*page.Document->RootItem);
-    size_t i = 0;
-    for (const float scrollY : {0.0f, 70.0f}) {
-      for (const TOrvelPosition& area : Areas()) {
-        EXPECT_EQ(culled[i++], PaintLog(page, area, scrollY))
-            << ink.Name << ", area at " << area.X << " " << area.Y << ", scrolled " << scrollY;
-      }
-    }
+    ExpectAreasPaintAsEverywhere(page, ink.Name);
   }
 }
 
 TEST(PaintArea, HitTestingFindsWhatItFoundLookingEverywhere) {
-  for (const TInkPage& ink : kInkPages) {
+  for (const TInkPage& ink : InkPages()) {
     TDocumentPage page(ink.Body, ink.Css);
-    std::vector<std::string> culled;
-    for (float y = 0; y < 400; y += 7) {
-      for (float x = 0; x < 800; x += 37) culled.push_back(page.HitAt(x, y));
-    }
-    ForgetInk(*page.Document->RootItem);
-    size_t i = 0;
-    for (float y = 0; y < 400; y += 7) {
-      for (float x = 0; x < 800; x += 37)
-        EXPECT_EQ(culled[i++], page.HitAt(x, y)) << ink.Name << " at " << x << " " << y;
-    }
+    // The long page more coarsely.
+    const bool many = std::string_view(ink.Name).starts_with("many");
+    ExpectHitsAsEverywhere(page, ink.Name, many ? 3000 : 400, many ? 29 : 7, many ? 97 : 37);
   }
 }
 
-// The boxes below the view are passed over: a frame of a page twice as long costs a look at each
-// further paragraph in each of the three layers that walk the body's children, not the paragraphs'
-// insides.
+// A hover restyles without a layout: boxes that then paint elsewhere (moved by a relative offset
+// the layout never applied, or with an outline) are painted and hit there, not left out by the ink
+// of the last layout.
+TEST(PaintArea, ARestyleWithoutLayoutIsPaintedAndHitWhereItNowDraws) {
+  const std::string body =
+      "<div id=h>hover here</div><div style='height: 1000px'></div><p id=x>moved up</p>"
+      "<p id=y style='height: 5px'></p>" +
+      ManyChildren();
+  const char* const css =
+      "#h:hover ~ #x { position: relative; top: -990px; background: red } "
+      "#h:hover ~ #y { outline: 1200px solid blue }";
+  TDocumentPage page(body, css);
+  ASSERT_TRUE(page.Document->OnMouseOver(12, 12, 12, 12)) << "the hover restyles";
+  // Where x stands now: its laid-out place moved up by the offset.
+  const float xNow = page.Get("x")->GetRenderItems().front()->PageContentOrigin(false).Y - 990 + 2;
+  EXPECT_EQ(page.HitAt(12, xNow), "x");
+  TDocumentPage fresh(body, css);
+  ASSERT_TRUE(fresh.Document->OnMouseOver(12, 12, 12, 12));
+  ExpectAreasPaintAsEverywhere(fresh, "after the hover");
+  TDocumentPage hit(body, css);
+  ASSERT_TRUE(hit.Document->OnMouseOver(12, 12, 12, 12));
+  ExpectHitsAsEverywhere(hit, "after the hover", 1200, 29, 97);
+}
+
+// The boxes below the view are passed over: a frame of a page twice as long visits the same boxes.
 TEST(PaintArea, AFrameCostsWhatItShowsNotThePagesLength) {
   const auto stepsOfFrame = [](int paragraphs) {
     std::string body;
@@ -141,9 +212,9 @@ TEST(PaintArea, AFrameCostsWhatItShowsNotThePagesLength) {
     page.Document->Draw(0, 0, 0, &view);
     return OrvelWork.PaintSteps;
   };
-  const uint64_t shorter = stepsOfFrame(200);
+  const uint64_t shorter = stepsOfFrame(300);
   EXPECT_GT(shorter, 0u);
-  EXPECT_LE(stepsOfFrame(400) - shorter, 3u * 200);
+  EXPECT_EQ(stepsOfFrame(600), shorter);
 }
 
 }  // namespace

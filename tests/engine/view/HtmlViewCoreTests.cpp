@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/dom/RenderItem.h"
 #include "platform/core/Files.h"
+#include "tests/engine/view/ViewBenchInput.h"
 #include "tests/engine/view/ViewCoreTestSupport.h"
 
 namespace orvel {
@@ -374,6 +376,30 @@ TEST(HtmlViewCore, ARealPageIsLaidOutAtTheViewWidthAndPaintsTheCanvas) {
   ASSERT_NE(core.GetDocument()->GetRootRenderItem(), nullptr);
   EXPECT_EQ(core.GetDocument()->GetRootRenderItem()->Pos.Width, 400);
   EXPECT_THAT(canvas.Log(), testing::Contains("FillRoundRect 0 0 400 300 radii 0 #00FF00FF"));
+}
+
+// Painting a frame looks only at the boxes whose ink may reach it: the first frame of a long
+// article (headings, prose, lists, quotations, tables) visits as many boxes when the article is
+// twice as long, and draws the same.
+TEST(HtmlViewCore, TheFirstFrameOfALongPageVisitsTheSameBoxesWhateverItsLength) {
+  const auto firstFrame = [](size_t bytes, uint64_t& steps) {
+    TOrvelRecordingCanvas canvas;
+    TOrvelHtmlViewCore core(canvas, MemoryHostServices(), std::make_unique<TOrvelManualTimer>(),
+                            std::make_unique<TOrvelManualTimer>());
+    core.OnGetClientWidth = [] { return 800.0f; };
+    core.OnGetClientHeight = [] { return 600.0f; };
+    core.LoadHtml(GenerateLongArticle(bytes), "");
+    OrvelWork.Reset();
+    core.Paint(0);
+    steps = OrvelWork.PaintSteps;
+    return canvas.Log();
+  };
+  uint64_t shorter = 0;
+  uint64_t longer = 0;
+  const std::vector<std::string> frame = firstFrame(40000, shorter);
+  EXPECT_EQ(firstFrame(80000, longer), frame);
+  EXPECT_GT(shorter, 100u);
+  EXPECT_EQ(longer, shorter);
 }
 
 }  // namespace
