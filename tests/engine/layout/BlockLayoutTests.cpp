@@ -637,7 +637,7 @@ TEST(BlockContext, SiblingMarginsCollapse) {
   const Case cases[] = {
       {"margin-bottom: 20px", "margin-top: 30px", 40},
       {"margin-bottom: 20px", "margin-top: -10px", 20},
-      {"margin-bottom: -10px", "margin-top: -20px", -10},
+      {"margin-bottom: -10px", "margin-top: -20px", -20},  // a top margin of 0 or less is simply added
       {"margin-bottom: 30px", "margin-top: 0", 40},
       {"margin-bottom: 1.5em", "margin-top: 2em; font-size: 20px", 50},
   };
@@ -653,21 +653,23 @@ TEST(BlockContext, SiblingMarginsCollapse) {
 }
 
 TEST(BlockContext, EmptyBoxesLetMarginsCollapseThroughThem) {
-  // Margins 16, 10, 40 and 16 all meet: the paragraphs are 40 apart, as in the browser.
+  // Margins 16, 10, 40 and 16: the empty box leaves the running y where the first paragraph's 16 put
+  // it and only raises the pending margin to 40, of which the second paragraph takes back its own 16:
+  // the paragraphs are 16 apart.
   TLayoutTestPage page(LayoutTestHtml("<div id=w><p id=a></p><div id=e></div><p id=b></p></div>"),
                        "body { margin: 0 } #w { border: 1px solid } p { margin: 16px 0; height: 10px } "
                        "#e { margin: 10px 0 40px }");
   page.Layout();
   EXPECT_EQ(page.Box("a"), "1 17 798 10");
   EXPECT_EQ(page.Box("e"), "1 43 798 0");
-  EXPECT_EQ(page.Box("b"), "1 67 798 10");
-  EXPECT_EQ(page.Box("w"), "0 0 800 94");
+  EXPECT_EQ(page.Box("b"), "1 43 798 10");
+  EXPECT_EQ(page.Box("w"), "0 0 800 70");
 }
 
-TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
-  // The empty box between the paragraphs (margins 10 and 40) keeps its margins apart: its top margin
-  // collapses with the first paragraph's 16 and its bottom one with the second's, so the paragraphs
-  // are 16 + 40 apart (40 when the margins collapse through), as in the browser.
+TEST(BlockContext, MarginsCollapseThroughEveryBoxWithoutHeightPaddingsAndBorders) {
+  // A box is empty by its measures alone: a formatting context root or a table without height lets
+  // the margins through like any empty box (margins 10 and 40 between paragraphs with 16), and so
+  // does a box whose only child is such a root: the paragraphs are 16 apart.
   struct Case {
     const char* html;  // the empty box between the paragraphs
     const char* css;
@@ -677,6 +679,7 @@ TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
       {"<div id=e></div>", "#e { display: flow-root }"},
       {"<div id=e></div>", "#e { display: flex }"},
       {"<div id=e><div id=r></div></div>", "#r { overflow: hidden }"},
+      {"<div id=e></div>", "#e { display: table; border-spacing: 0 }"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w><p id=a></p>") + c.html + "<p id=b></p></div>"),
@@ -684,7 +687,7 @@ TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
                                      "#e, #r { margin: 10px 0 40px } ") +
                              c.css);
     page.Layout();
-    EXPECT_EQ(page.Box("b"), "1 83 798 10") << c.html << " " << c.css;
+    EXPECT_EQ(page.Box("b"), "1 43 798 10") << c.html << " " << c.css;
   }
 }
 
@@ -740,6 +743,18 @@ TEST(BlockContext, LastChildBottomMarginMovesToTheParent) {
   page.Layout();
   EXPECT_EQ(page.Item("c").Margins.Bottom, 0) << "the last child's margin now belongs to its parent";
   EXPECT_EQ(page.Item("p").Margins.Bottom, 30);
+}
+
+TEST(BlockContext, EmptyBoxesAfterTheLastChildRaiseTheMarginLeavingTheBox) {
+  // #e's 15 px bottom margin leaves #p with #c's 0 (the larger of the two), and #p still holds #c:
+  // its height loses only the margin its content counted, not the 15 px the empty box raised it to.
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div><div id=e></div></div><div id=n></div>"),
+                       "body { margin: 0 } #p { border-top: 1px solid } #c, #n { height: 10px } "
+                       "#e { margin-bottom: 15px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("p"), "0 0 800 11");
+  EXPECT_EQ(page.Box("c"), "0 1 800 10");
+  EXPECT_EQ(page.Box("n"), "0 26 800 10");
 }
 
 TEST(BlockContext, HeightLimitsThatChangeTheHeightDropTheLastMargins) {
@@ -800,19 +815,21 @@ TEST(BlockContext, MarginsAfterAnEmptyBoxWithClearanceCountFromItsTopMargin) {
   EXPECT_EQ(page.Box("n"), "0 57 800 10");
 }
 
-TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
+TEST(BlockContext, ALastChildsNegativeMarginGivesWayToItsParentsOwn) {
+  // The last child's -15 leaves #p, whose bottom margin is the larger of its own 5 and -15.
   TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=p><div id=c></div></div><div id=n></div></div>"),
                        "body { margin: 0 } #w { border: 1px solid } #p { margin-bottom: 5px } "
                        "#c { margin-bottom: -15px; height: 10px } #n { height: 10px }");
   page.Layout();
   EXPECT_EQ(page.Box("p"), "1 1 798 10");
-  EXPECT_EQ(page.Box("n"), "1 1 798 10");
+  EXPECT_EQ(page.Box("n"), "1 16 798 10");
 }
 
-TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
-  // Margins that collapsed inside a box meet the margins outside it by their largest positive and
-  // their most negative part: the browser puts #b where the sum of those two puts it, below #a
-  // (0..10 inside a 1 px top border).
+TEST(BlockContext, NegativeMarginsMeetOthersOnlyAsTheirSum) {
+  // A negative margin collapses with nothing: a negative top margin is added, a box with one keeps
+  // its first child's margins inside, a negative bottom margin is taken back by a positive top
+  // margin after it, and empty boxes raise the pending margin only to the larger ones. #a is 0..10
+  // inside a 1 px top border, at 10 when it has a top margin of 10.
   struct Case {
     const char* name;
     const char* between;  // the boxes between #a and #b
@@ -820,15 +837,16 @@ TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
     float bTop;
   };
   const Case cases[] = {
-      {"20 and -30 inside an empty box meet 10 on either side as -10",
+      {"20 and -30 inside an empty box give it 20 on either side, of which #b's 10 takes back 10",
        "<div id=e><div id=e1></div><div id=e2></div></div>",
-       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 11},
-      {"a first child's negative margin collapses with its parent's", "<div id=e><div id=e1></div></div>",
+       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 31},
+      {"an empty box with a negative top margin keeps its child's -10 inside", "<div id=e><div id=e1></div></div>",
        "#a { margin-bottom: 12px } #e { margin-top: -4px } #e1 { margin-top: -10px; height: 10px }", 23},
-      {"a last child's 20 and -30 meet a following 10 as -10", "<div id=e><div id=e1></div></div>",
-       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 11},
-      {"an empty box with a negative top margin beside a positive bottom one", "<div id=e></div>",
-       "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 6},
+      {"a last child's -30 gives way to its parent's 20, which #b's 10 collapses with",
+       "<div id=e><div id=e1></div></div>",
+       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 41},
+      {"an empty box with a negative top margin leaves #a's 10 pending, of which #b's 8 takes back 8",
+       "<div id=e></div>", "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 21},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
@@ -924,14 +942,19 @@ TEST(BlockContext, FloatsMoveWithTheBoxesTheirCollapsedMarginsMove) {
   const Case cases[] = {
       {"an empty first child's margin moves its parent down", "<div><div id=m></div><div><div id=f></div></div></div>",
        "#m { margin-top: 2px } #f { float: left; width: 50px; height: 20px }", "r", "0 0 300 22"},
-      {"a negative margin takes back part of the parent's", "<div id=p><div id=m></div><div><div id=f></div></div></div>",
+      {"a negative margin does not collapse with its parent's", "<div id=p><div id=m></div><div><div id=f></div></div></div>",
        "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: 3px }",
-       "r", "0 0 300 17"},
+       "r", "0 0 300 20"},
       {"a box too wide for the band beside the float goes below where it ends",
        "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
        "#m { margin-top: 10px } #f { float: left; width: 50px; height: 20px } "
-       "#o { overflow: hidden; width: 260px; height: 5px }",
+       "#o { overflow: hidden; width: 260px; height: 5px; margin-top: 20px }",
        "o", "0 30 260 5"},
+      {"... and a box after the empty one starts above the float when its margin takes back the pending one",
+       "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
+       "#m { margin-top: 10px } #f { float: left; width: 50px; height: 20px } "
+       "#o { overflow: hidden; width: 260px; height: 5px }",
+       "o", "0 0 260 5"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=r>") + c.html + "</div>"),

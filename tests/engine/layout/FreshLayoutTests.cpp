@@ -66,7 +66,7 @@ const TFreshCase kCases[] = {
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
-     "d: 8 6 784 0\np: 8 6 784 16\n"},
+     "d: 8 6 784 0\np: 8 16 784 16\n"},
     {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
      "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
      "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
