@@ -189,18 +189,31 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       if (collapseWithParent) parentTop = std::max(parentTop, oldTop);
     }
 
-    // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
-    // edge or at its own margin, whichever lies further in, and ending likewise. Without floats
-    // beside it the box keeps its margin edges, negative margins too.
+    // Boxes that avoid floats: beside a left float the border box starts at the float's edge whatever
+    // its left margin, beside a right float it may end at the float's edge, and the room it takes is
+    // the band between the floats, less its margins: beside a 200 px float it is 200 px narrower than
+    // without it. A side without a float keeps the margin edge, negative margins too. (A negative
+    // left margin beside a float widens the box no further than the band's right end: by the band
+    // alone it would reach past its container's edge there.)
     const bool avoidsFloats = AvoidsFloats(*child.Element);
-    const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
+    struct TFloatBand {
+      float ChildX = 0;       // where the margin box starts
+      float Room = 0;         // the width the margin box takes when the box's width is automatic
+      float BorderRight = 0;  // how far the border box may reach
+    };
+    const auto floatBand = [&](float y) {
       float left = 0;
       float right = 0;
       const float width = cb.InnerWidth.Value;
       fc->GetLineEdges(y, width, left, right);
-      const bool floats = left > 0 || right < width;
-      borderLeft = floats ? std::max(left, child.Margins.Left) : child.Margins.Left;
-      borderRight = floats ? std::min(right, width - child.Margins.Right) : width - child.Margins.Right;
+      TFloatBand band;
+      const bool leftFloat = left != 0;
+      const bool rightFloat = right != width;
+      band.ChildX = leftFloat ? left - child.Margins.Left : 0;
+      const float marginEnd = rightFloat ? right + child.Margins.Right : width;
+      band.Room = marginEnd - left + (leftFloat ? std::min(child.Margins.Left, 0.0f) : 0);
+      band.BorderRight = rightFloat ? right : width - child.Margins.Right;
+      return band;
     };
     float childX = 0;
     float avail = cb.InnerWidth.Value;
@@ -209,15 +222,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // beside them.
     float marginRoom = avail;
     if (avoidsFloats) {
-      float borderLeft = 0;
       // A first child whose margins this box takes over starts at this box's top, which then moves
       // down by what the child's margins add to its own: the floats beside the child are the ones
       // there.
       float moves = 0;
       if (collapseWithParent) moves = std::max(parentTop - parentTopBefore, 0.0f);
-      borderBand(curY + oldTop + moves, borderLeft, borderRight);
-      childX = borderLeft - child.Margins.Left;
-      marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+      const TFloatBand band = floatBand(curY + oldTop + moves);
+      childX = band.ChildX;
+      borderRight = band.BorderRight;
+      marginRoom = band.Room;
       if (css.Width.IsKeyword()) avail = marginRoom;
     }
 
@@ -294,17 +307,17 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         // collapses with this box's.
         const float bandTop = fc->FindBandTop(borderTop, borderWidth, cb.InnerWidth.Value);
         if (bandTop != borderTop) {
-          float borderLeft = 0;
-          borderBand(bandTop, borderLeft, borderRight);
-          marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+          const TFloatBand band = floatBand(bandTop);
+          borderRight = band.BorderRight;
+          marginRoom = band.Room;
           curY = bandTop - newTop;
           if (css.Width.IsKeyword() && !tableSizedFirst) {
             // An automatic width is the band's where the box now stands, not the one it did not fit.
             avail = marginRoom;
-            childX = borderLeft - child.Margins.Left;
+            childX = band.ChildX;
             used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
           } else {
-            child.Pos.X += borderLeft - borderX;
+            child.Pos.X += band.ChildX + child.Margins.Left - borderX;
             child.Pos.Y += bandTop - borderTop;
           }
           if (collapseWithParent) parentTop = parentTopBefore;

@@ -865,16 +865,19 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   };
   const Case cases[] = {
       {"overflow: hidden; height: 20px", "200 0 600 20", "0 20 800 10"},
-      // A margin narrower than the float lies over it; a wider one keeps the box off the float.
-      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 590 20", "0 20 800 10"},
-      {"overflow: hidden; height: 20px; margin-left: 230px", "230 0 570 20", "0 20 800 10"},
+      // The border box starts at the float's edge whatever the left margin, and is 200 px narrower than
+      // it would be without the float: its margins still take their room on the right.
+      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 560 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; margin-left: 230px", "200 0 370 20", "0 20 800 10"},
+      // A negative left margin widens it no further than the container's right edge.
+      {"overflow: hidden; height: 20px; margin-left: -30px", "200 0 600 20", "0 20 800 10"},
       // Too wide beside the float: its border box moves to the float's bottom and the next box
       // starts below its margin box.
       {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
        "0 75 800 10"},
       {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
-      // Beside the float the band bounds the box, negative margins or not; below it they count.
-      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
+      // A negative right margin reaches past the container's edge beside the float as below it.
+      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 630 20", "0 20 800 10"},
       {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
       // Auto margins share the band beside the float, not the whole width.
       {"overflow: hidden; height: 20px; width: 100px; margin: 0 auto", "450 0 100 20", "0 20 800 10"},
