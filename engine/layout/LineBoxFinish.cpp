@@ -85,15 +85,6 @@ void CloseFragment(const TInlineItemBox& record) {
   record.RenderItem->AddFragmentRect(rect);
 }
 
-// The baseline an item puts on the line, from the top of its margin box. An inline-block that
-// clips its content (overflow other than visible) has its bottom margin edge there: lines it hides
-// give no baseline.
-float LineBaseline(TOrvelRenderItem& item) {
-  const TOrvelCssProperties& css = CssOf(item);
-  if (css.Display == dispInlineBlock && css.Overflow != ovVisible) return item.OuterHeight();
-  return item.LastBaseline();
-}
-
 // How far text-align moves a line's content right when free is the room left on the line.
 float AlignmentOffset(uint8_t textAlign, float free) {
   switch (textAlign) {
@@ -342,7 +333,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       }
     }
     // Text and markers sit on their context's baseline whatever their own vertical-align.
-    if (!placed) rect.Y = itemBaseline - LineBaseline(renderItem) + topInset;
+    if (!placed) rect.Y = itemBaseline - renderItem.LastBaseline() + topInset;
 
     if (alignedTopOrBottom) {
       // The box's extent is measured standing on the baseline by its own baseline, like every other
@@ -457,7 +448,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     TOrvelPosition& rect = item.PositionPtr();
     if (context.AlignedBox != nullptr) {
       // Everything inside a box aligned top or bottom sits on that box's baseline.
-      rect.Y = context.Baseline - LineBaseline(renderItem) + topInset;
+      rect.Y = context.Baseline - renderItem.LastBaseline() + topInset;
     } else if (isAtomic && css.VerticalAlign == vaTop) {
       rect.Y = Top + topInset;
     } else if (isAtomic && css.VerticalAlign == vaBottom) {

@@ -64,23 +64,18 @@ float LeadingTopMargin(TOrvelRenderItem& box, float refWidth) {
   return top;
 }
 
-// The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
-// without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
-// clips its overflow keeps its lines to itself and gives the bottom of its margin box instead (the
-// browser does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
+// The last baseline the lines inside a block give it, in its margin-box coordinates; false without
+// one, as for empty blocks. Positioned boxes do not count; floats do, and so do the lines of a box
+// that clips its overflow. A box of another kind (a table, a flex or grid container) has a baseline
 // of its own. One walk answers both whether there is a line and where it is.
 bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
   for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
     TOrvelRenderItem& child = **it;
     const TOrvelCssProperties& css = child.Css();
-    if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
+    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
     float childBaseline = 0;
     bool found = true;
-    if (css.Overflow != ovVisible) {
-      // A box that clips its overflow keeps its lines to itself: the bottom of its margin box
-      // stands in for them, as in the browser.
-      childBaseline = child.OuterHeight();
-    } else if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
+    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
       found = !inlines->Lines.empty();
       if (found) childBaseline = child.LastBaseline();
     } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
@@ -429,9 +424,8 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  // The last line in flow gives the baseline: empty blocks after it do not count, and a box that
-  // clips its overflow gives its margin box's bottom for its lines. Without one the box sits on the
-  // bottom of its margin box, as a box of inline content without lines does.
+  // The last line gives the baseline, a float's too: empty blocks after it do not count. Without one
+  // the box sits on the bottom of its margin box, as a box of inline content without lines does.
   float baseline = 0;
   return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }

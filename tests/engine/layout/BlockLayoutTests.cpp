@@ -1062,32 +1062,38 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
   EXPECT_EQ(page.Box("w"), "0 0 800 10");
 }
 
-TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
-  // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
-  // last line in flow, passing empty blocks and floats; a last block that clips its overflow
-  // gives the bottom of its own margin box instead, whatever follows it.
+TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLine) {
+  // The inline-block's blocks after "aa " (#t) on a 10 px line (baseline 8): it sits on its last
+  // line, passing empty blocks but not floats, and a block that clips its overflow gives its lines
+  // too. The line's height and where "aa" stands on it tell where the baseline went.
   struct Case {
     const char* inside;
     const char* line;  // #w, one line high
+    const char* text;  // #t
   };
   const Case cases[] = {
-      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30"},
-      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
-      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
-      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30", "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30",
+       "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px'><span class=bl>y</span><span class=bl>z</span></span>", "0 0 800 30",
+       "0 20 20 10"},
+      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 12", "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 22",
+       "0 10 20 10"},
       {"<span class=bl style='overflow: hidden; height: 30px; margin-bottom: 7px'>y</span>"
        "<span class=bl style='height: 20px'></span>",
-       "0 0 800 57"},
+       "0 0 800 57", "0 0 20 10"},
       {"<span class=bl style='float: left; width: 10px; height: 20px'></span>"
        "<span class=bl style='overflow: hidden'>y</span>",
-       "0 0 800 20"},
+       "0 0 800 20", "0 0 20 10"},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),
-                         "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } "
-                         ".bl { display: block }");
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><span id=t>aa</span> <span id=ib>") + c.inside + "</span></div>"),
+        "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } .bl { display: block }");
     page.Layout();
     EXPECT_EQ(page.Box("w"), c.line) << c.inside;
+    EXPECT_EQ(page.Box("t"), c.text) << c.inside;
     EXPECT_EQ(page.Box("ib").substr(0, 5), "30 0 ") << c.inside;
   }
 }
