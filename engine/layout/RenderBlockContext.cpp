@@ -390,12 +390,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
   // The content in flow and the floats: a box out of flow is no content the cell holds (its static
-  // position moves with the content all the same), and its size is whatever layout it last had.
+  // position moves with the content all the same), and its size is whatever layout it last had. A
+  // child reaches as far as its content box's top plus its whole outer height: its top margin,
+  // padding and border count on both sides, which leaves a child with top insets a little higher
+  // than the centre or the bottom.
   float content = FloatsBottom;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const TOrvelCssProperties& css = child->Css();
     if (IsOutOfFlow(css) || css.Display == dispNone) continue;
-    content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
+    content = std::max(content, child->Pos.Y - FContentShift + child->OuterHeight());
   }
   const float shift = VerticalAlignShift(content);
   const float dy = shift - FContentShift;

@@ -1040,14 +1040,29 @@ TEST(BlockContext, AbsolutelyPositionedChildDoesNotMoveItsSiblings) {
 }
 
 TEST(BlockContext, ContentMovesDownForVerticalAlign) {
-  for (const auto& [align, expected] :
-       {std::pair{"middle", 30.0f}, std::pair{"bottom", 60.0f}, std::pair{"top", 0.0f}}) {
-    TLayoutTestPage page(
-        LayoutTestHtml("<div id=cell><div id=c></div></div>"),
-        std::string("body { margin: 0 } #c { height: 40px } #cell { height: 100px; vertical-align: ") + align + "}");
+  // Content 40 px high in a 100 px box. A child's top insets count twice, in its content box's top and
+  // in its outer height: with a 10 px top margin and a 30 px height it reaches to 50, so middle moves
+  // it 25 px and bottom 50 px, below its own margin.
+  struct Case {
+    const char* align;
+    const char* child;  // #c's style
+    float top;          // #c's content-box top
+  };
+  const Case cases[] = {
+      {"middle", "height: 40px", 30},
+      {"bottom", "height: 40px", 60},
+      {"top", "height: 40px", 0},
+      {"middle", "margin-top: 10px; height: 30px", 35},
+      {"bottom", "margin-top: 10px; height: 30px", 60},
+      {"middle", "padding-top: 4px; border-top: 6px solid; height: 30px", 35},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=cell><div id=c></div></div>"),
+                         std::string("body { margin: 0 } #c {") + c.child +
+                             "} #cell { display: flow-root; height: 100px; vertical-align: " + c.align + "}");
     page.Layout();
     page.Item("cell").AlignContentVertically();
-    EXPECT_EQ(page.Item("c").Pos.Y, expected) << align;
+    EXPECT_EQ(page.Item("c").Pos.Y, c.top) << c.align << " " << c.child;
   }
 }
 
