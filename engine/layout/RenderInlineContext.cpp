@@ -425,14 +425,8 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
   } else {
-    // The line needs the right floats beside it too, as the left ones before its start: those placed
-    // before it narrowed it, and those met on it stand beside it without narrowing it when its
-    // content fits.
-    float bandLeft = 0;
-    float bandRight = 0;
-    FFormattingContext->GetLineEdges(line.Top, FContainingBlock.InnerWidth.Value, bandLeft, bandRight);
-    const float rightFloats = std::max(FContainingBlock.InnerWidth.Value - std::min(line.Right, bandRight), 0.0f);
-    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth + rightFloats);
+    // The line needs the left floats before its start; the right floats beside it count on their own.
+    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
     line.DropMarkers();
   }
   return carried;

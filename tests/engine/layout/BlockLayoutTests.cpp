@@ -582,11 +582,12 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   EXPECT_EQ(page.Box("w"), "18 15 100 10");
 }
 
-TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
-  // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
-  // right one side by side count both, with the line between them (a right float met on a line
-  // stands beside it), and a float that goes below the others for want of room counts on its own
-  // row, its margin included.
+TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsOfEachSide) {
+  // A float of automatic width holding floats is as wide as the floats of either side need, and as
+  // its lines with the left floats before them: a left and a right float count each on its own, so
+  // the right one goes below the left one, and so does a right float beside a line. Two left floats
+  // count side by side, at most the 300 px the body has: the second, 340 px with its margin, goes
+  // below the first and reaches past the float's edge.
   struct Case {
     const char* inner;  // the floats inside #f
     const char* css;
@@ -594,17 +595,19 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
   };
   const Case cases[] = {
       {"<div id=a></div><div id=b></div>", "#a { float: left; width: 70px } #b { float: right; width: 50px }",
-       "0 0 120 10"},
+       "0 0 70 20"},
       {"<div id=a></div><div id=b></div><div id=c></div>",
-       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 120 10"},
+       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 70 20"},
       {"<div id=a></div><div id=b></div>",
-       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 340 20"},
+       "#a { float: left; width: 40px } #b { float: left; width: 30px; margin-left: 10px }", "0 0 80 10"},
+      {"<div id=a></div><div id=b></div>",
+       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 300 20"},
       {"<div id=a></div><div id=b></div><span></span>",
        "#a { float: left; width: 40px } #b { float: right; width: 30px } "
        "span { display: inline-block; width: 20px; height: 10px }",
-       "0 0 90 10"},
+       "0 0 60 20"},
       {"<span></span><div id=b></div>",
-       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 60 10"},
+       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 40 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
