@@ -187,9 +187,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // Boxes that avoid floats: beside a left float the border box starts at the float's edge whatever
     // its left margin, beside a right float it may end at the float's edge, and the room it takes is
     // the band between the floats, less its margins: beside a 200 px float it is 200 px narrower than
-    // without it. A side without a float keeps the margin edge, negative margins too. (A negative
-    // left margin beside a float widens the box no further than the band's right end: by the band
-    // alone it would reach past its container's edge there.)
+    // without it. A side without a float keeps the margin edge, negative margins too. (A box that a
+    // negative margin makes wider than the band goes below the floats, as any box too wide does.)
     const bool avoidsFloats = AvoidsFloats(*child.Element);
     struct TFloatBand {
       float ChildX = 0;       // where the margin box starts
@@ -206,7 +205,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       const bool rightFloat = right != width;
       band.ChildX = leftFloat ? left - child.Margins.Left : 0;
       const float marginEnd = rightFloat ? right + child.Margins.Right : width;
-      band.Room = marginEnd - left + (leftFloat ? std::min(child.Margins.Left, 0.0f) : 0);
+      band.Room = marginEnd - left;
       band.BorderRight = rightFloat ? right : width - child.Margins.Right;
       return band;
     };

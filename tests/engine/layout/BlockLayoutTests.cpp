@@ -872,8 +872,8 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
       // it would be without the float: its margins still take their room on the right.
       {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 560 20", "0 20 800 10"},
       {"overflow: hidden; height: 20px; margin-left: 230px", "200 0 370 20", "0 20 800 10"},
-      // A negative left margin widens it no further than the container's right edge.
-      {"overflow: hidden; height: 20px; margin-left: -30px", "200 0 600 20", "0 20 800 10"},
+      // A negative left margin makes it wider than the band: it goes below the float.
+      {"overflow: hidden; height: 20px; margin-left: -30px", "-30 50 830 20", "0 70 800 10"},
       // Too wide beside the float: its border box moves to the float's bottom and the next box
       // starts below its margin box.
       {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
