@@ -204,9 +204,7 @@ class TOrvelRenderItem {
   bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
 
   // The margins, paddings and borders as they stand, and putting them back.
-  TOrvelBoxMetrics Metrics() const {
-    return {Margins, Paddings, Borders};
-  }
+  TOrvelBoxMetrics Metrics() const { return {Margins, Paddings, Borders}; }
   void SetMetrics(const TOrvelBoxMetrics& metrics);
 
   // Used box metrics.

@@ -948,8 +948,10 @@ TEST(BlockContext, FloatsMoveWithTheBoxesTheirCollapsedMarginsMove) {
   const Case cases[] = {
       {"an empty first child's margin moves its parent down", "<div><div id=m></div><div><div id=f></div></div></div>",
        "#m { margin-top: 2px } #f { float: left; width: 50px; height: 20px }", "r", "0 0 300 22"},
-      {"a negative margin does not collapse with its parent's", "<div id=p><div id=m></div><div><div id=f></div></div></div>",
-       "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: 3px }",
+      {"a negative margin does not collapse with its parent's",
+       "<div id=p><div id=m></div><div><div id=f></div></div></div>",
+       "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: "
+       "3px }",
        "r", "0 0 300 20"},
       {"a box too wide for the band beside the float goes below where it ends",
        "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
@@ -1093,8 +1095,9 @@ TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLine) {
       {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30", "0 0 20 10"},
       {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30",
        "0 0 20 10"},
-      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px'><span class=bl>y</span><span class=bl>z</span></span>", "0 0 800 30",
-       "0 20 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px'><span class=bl>y</span><span "
+       "class=bl>z</span></span>",
+       "0 0 800 30", "0 20 20 10"},
       {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 12", "0 0 20 10"},
       {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 22",
        "0 10 20 10"},
