@@ -8,12 +8,11 @@
 // boxes on items of fixed size (LineBoxTests).
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <optional>
+#include <iterator>
 #include <string>
 
 #include "tests/engine/layout/DocumentTestPage.h"
-#include "tools/layout-dump/LayoutDump.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
 
 namespace orvel {
 namespace {
@@ -227,12 +226,7 @@ void CheckCases(const char* table, const TRuleCase* cases, size_t count) {
     TDocumentPage page(c.body, std::string("html { font-size: 10px; line-height: 10px } body { margin: 0 } ") + c.css);
     const TOrvelElement* element = page.Get(c.id);
     ASSERT_NE(element, nullptr) << table << ": " << c.rule;
-    const std::optional<TOrvelPosition> box = ElementPageBox(*element);
-    char text[96] = "none";
-    if (box)
-      std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
-                    static_cast<double>(box->Width), static_cast<double>(box->Height));
-    EXPECT_EQ(std::string(text), c.box) << table << ": " << c.rule << "\n  " << c.body << "\n  " << c.css;
+    EXPECT_EQ(PageBoxText(*element), c.box) << table << ": " << c.rule << "\n  " << c.body << "\n  " << c.css;
   }
 }
 
