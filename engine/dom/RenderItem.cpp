@@ -95,16 +95,13 @@ constexpr float kNoRoom = -1;
 
 bool TOrvelBoxMetrics::operator==(const TOrvelBoxMetrics& other) const {
   return SameMargins(Margins, other.Margins) && SameMargins(Paddings, other.Paddings) &&
-         SameMargins(Borders, other.Borders) && TopNegativeMargin == other.TopNegativeMargin &&
-         BottomNegativeMargin == other.BottomNegativeMargin;
+         SameMargins(Borders, other.Borders);
 }
 
 void TOrvelRenderItem::SetMetrics(const TOrvelBoxMetrics& metrics) {
   Margins = metrics.Margins;
   Paddings = metrics.Paddings;
   Borders = metrics.Borders;
-  TopNegativeMargin = metrics.TopNegativeMargin;
-  BottomNegativeMargin = metrics.BottomNegativeMargin;
 }
 
 bool DependsOnPercent(const TOrvelCssLength& length) {
@@ -191,9 +188,10 @@ bool TOrvelRenderItem::IsGridItem() const {
 bool TOrvelRenderItem::CanCollapseTopMargin() const {
   const TOrvelCssProperties& css = Css();
   // A formatting context root (flow-root, inline-block, a clipping box, ...) keeps its children's
-  // margins inside.
-  return Borders.Top == 0 && Paddings.Top == 0 && Element->IsInFlow() && css.Float == efNone && !IsFlexItem() &&
-         !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) && !Element->EstablishesBlockContext();
+  // margins inside, and so does a box whose own top margin is negative.
+  return Borders.Top == 0 && Paddings.Top == 0 && Margins.Top >= 0 && Element->IsInFlow() && css.Float == efNone &&
+         !IsFlexItem() && !IsGridItem() && Parent != nullptr && !ClipsOverflow(css.Overflow) &&
+         !Element->EstablishesBlockContext();
 }
 
 bool TOrvelRenderItem::CanCollapseBottomMargin() const {
@@ -216,16 +214,12 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
   if (IsTableInternal(css.Display)) {
     Margins.Clear();
-    TopNegativeMargin = 0;
-    BottomNegativeMargin = 0;
     return;
   }
   Margins.Left = css.MarginLeft.ResolvePercent(refWidth);
   Margins.Right = css.MarginRight.ResolvePercent(refWidth);
   Margins.Top = css.MarginTop.ResolvePercent(refWidth);
   Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
-  TopNegativeMargin = std::min(Margins.Top, 0.0f);
-  BottomNegativeMargin = std::min(Margins.Bottom, 0.0f);
 }
 
 bool TOrvelRenderItem::ReadsGivenHeight() const {

@@ -39,14 +39,11 @@ class TOrvelElement;
 class TOrvelFormattingContext;
 class TOrvelInkIndex;
 
-// A box's own metrics: what its margins, paddings and borders resolve to, and the negative margins
-// that collapsed into its vertical ones.
+// A box's own metrics: what its margins, paddings and borders resolve to.
 struct TOrvelBoxMetrics {
   TOrvelMargins Margins;
   TOrvelMargins Paddings;
   TOrvelMargins Borders;
-  float TopNegativeMargin = 0;
-  float BottomNegativeMargin = 0;
 
   bool operator==(const TOrvelBoxMetrics& other) const;
 };
@@ -105,11 +102,6 @@ class TOrvelRenderItem {
   TOrvelMargins Margins;               // used margins in pixels
   TOrvelMargins Paddings;              // used paddings
   TOrvelMargins Borders;               // used border widths
-  // The most negative of the margins that collapsed into Margins.Top (Margins.Bottom), 0 when none
-  // was negative: margins that meet collapse into their largest positive plus their most negative
-  // one, which the collapsed sum alone cannot give again (20 and -30 meet a following 10 as -10).
-  float TopNegativeMargin = 0;
-  float BottomNegativeMargin = 0;
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
@@ -212,9 +204,7 @@ class TOrvelRenderItem {
   bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
 
   // The margins, paddings and borders as they stand, and putting them back.
-  TOrvelBoxMetrics Metrics() const {
-    return {Margins, Paddings, Borders, TopNegativeMargin, BottomNegativeMargin};
-  }
+  TOrvelBoxMetrics Metrics() const { return {Margins, Paddings, Borders}; }
   void SetMetrics(const TOrvelBoxMetrics& metrics);
 
   // Used box metrics.

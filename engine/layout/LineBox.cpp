@@ -236,16 +236,6 @@ bool TOrvelLineBox::EndsWithSpace() const {
   return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
 }
 
-float TOrvelLineBox::TrailingTrimWidth() const {
-  float width = 0;
-  for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
-    const TOrvelLineBoxItem& item = **it;
-    if (item.IsMarker() || !IsCollapsibleSpace(*item.RenderItem)) break;
-    width += item.Width();
-  }
-  return width;
-}
-
 TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
   ScanNewItems();
   return FFirstContentEnd != 0 ? Items[FFirstContentEnd - 1]->RenderItem : nullptr;

@@ -179,10 +179,6 @@ class TOrvelLineBox {
   bool HoldsBoxEdges() const;
   // The last content item is collapsible white space or a line break.
   bool EndsWithSpace() const;
-  // The room that the line's end gives back when the line is finished: the white space that collapses
-  // after its last other item. A float met after it needs no room for it. (The start of an inline
-  // box after it takes its room: a float met after that start goes with the box to the next line.)
-  float TrailingTrimWidth() const;
   // The render item of the first (last) content item; null when there is none.
   TOrvelRenderItem* FirstContentItem() const;
   TOrvelRenderItem* LastContentItem() const;

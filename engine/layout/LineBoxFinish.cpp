@@ -52,11 +52,10 @@ struct TLineExtent {
   int32_t Count = 0;
   float MaxHeight = 0;
 
-  void Add(const TOrvelLineBoxItem& item) { Add(item.Top(), item.Bottom(), item.Height()); }
-  void Add(float top, float bottom, float height) {
-    Top = std::min(Top, top);
-    Bottom = std::max(Bottom, bottom);
-    MaxHeight = std::max(MaxHeight, height);
+  void Add(const TOrvelLineBoxItem& item) {
+    Top = std::min(Top, item.Top());
+    Bottom = std::max(Bottom, item.Bottom());
+    MaxHeight = std::max(MaxHeight, item.Height());
     ++Count;
   }
   float Height() const { return Bottom - Top; }
@@ -84,15 +83,6 @@ void CloseFragment(const TInlineItemBox& record) {
   rect.X += record.RenderItem->Pos.X;
   rect.Y += record.RenderItem->Pos.Y;
   record.RenderItem->AddFragmentRect(rect);
-}
-
-// The baseline an item puts on the line, from the top of its margin box. An inline-block that
-// clips its content (overflow other than visible) has its bottom margin edge there: lines it hides
-// give no baseline.
-float LineBaseline(TOrvelRenderItem& item) {
-  const TOrvelCssProperties& css = CssOf(item);
-  if (css.Display == dispInlineBlock && css.Overflow != ovVisible) return item.OuterHeight();
-  return item.LastBaseline();
 }
 
 // How far text-align moves a line's content right when free is the room left on the line.
@@ -343,13 +333,13 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       }
     }
     // Text and markers sit on their context's baseline whatever their own vertical-align.
-    if (!placed) rect.Y = itemBaseline - LineBaseline(renderItem) + topInset;
+    if (!placed) rect.Y = itemBaseline - renderItem.LastBaseline() + topInset;
 
     if (alignedTopOrBottom) {
-      // The box goes to the line's top or bottom edge whatever its baseline: its extent is its height
-      // from the baseline up, so that boxes with lines of their own and boxes without align by their
-      // edges, not by their baselines (which would make the line taller than the tallest of them).
-      (css.VerticalAlign == vaTop ? top : bottom).Add(-item.Height(), 0, item.Height());
+      // The box's extent is measured standing on the baseline by its own baseline, like every other
+      // item's, though the second pass puts it at the line's top or bottom edge: boxes of different
+      // baselines aligned alike make the line as high as their extents together.
+      (css.VerticalAlign == vaTop ? top : bottom).Add(item);
     } else if (context.AlignedBox != nullptr) {
       context.AlignedBox->ExtendExtent(item.Top(), item.Bottom());
       (CssOf(*context.AlignedBox->RenderItem).VerticalAlign == vaTop ? top : bottom).Add(item);
@@ -397,12 +387,17 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
         Height = shift + std::max(atomic.Bottom, StrutFont.Descent + half);
       }
     }
-    const float tall = std::max(bottom.MaxHeight, top.MaxHeight);
+    float tall = std::max(bottom.MaxHeight, top.MaxHeight);
     if (Height < tall) {
-      // A box aligned bottom that is taller than the rest of the line pushes the rest down so that
-      // it ends on the line's bottom; a shorter one (the line grows for a taller box aligned top)
-      // leaves the rest where it is, as moving it up would lift it above the line's top.
-      if (bottom.Count > 0 && bottom.Height() > Height) shift += bottom.Height() - Height;
+      // Boxes aligned bottom that reach further than the rest of the line push the rest down so that
+      // their extent ends on the line's bottom, and the line is as high as that extent: measured from
+      // the baseline, boxes of different baselines reach further together than the tallest alone,
+      // and the rest would hang below the line. Shorter ones (the line grows for a taller box aligned
+      // top) leave the rest where it is, as moving it up would lift it above the line's top.
+      if (bottom.Count > 0 && bottom.Height() > Height) {
+        shift += bottom.Height() - Height;
+        tall = std::max(tall, bottom.Height());
+      }
       Height = tall;
     }
   } else if (QuirksMode && !hasText && atomic.Count > 0) {
@@ -453,7 +448,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     TOrvelPosition& rect = item.PositionPtr();
     if (context.AlignedBox != nullptr) {
       // Everything inside a box aligned top or bottom sits on that box's baseline.
-      rect.Y = context.Baseline - LineBaseline(renderItem) + topInset;
+      rect.Y = context.Baseline - renderItem.LastBaseline() + topInset;
     } else if (isAtomic && css.VerticalAlign == vaTop) {
       rect.Y = Top + topInset;
     } else if (isAtomic && css.VerticalAlign == vaBottom) {

@@ -292,12 +292,10 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   box.LaidOutWidth = width;
   fc->AddFloat(box);
   FloatPlaced(css.Float, cb, fc);
-  // The room the floats of both sides take where this one ended up: floats side by side add up
-  // (a left and a right one need both their widths), and a float moved down below the others for
-  // want of room counts there, beside the floats it met.
-  const float floatTop = box.Position.Y;
-  const float result = fc->LeftFloatsWidthAt(floatTop, cb.Depth) + cb.InnerWidth.Value -
-                       fc->RightFloatsXAt(floatTop, cb.InnerWidth.Value, cb.Depth);
+  // The room the floats of this one's side take at the height it was asked for: a container that
+  // shrinks to fit holds the floats of each side, not a left and a right one side by side.
+  const float result = css.Float == efLeft ? fc->LeftFloatsWidthAt(y, cb.Depth)
+                                           : cb.InnerWidth.Value - fc->RightFloatsXAt(y, cb.InnerWidth.Value, cb.Depth);
   child.ApplyRelativeOffset(cb);
   return result;
 }

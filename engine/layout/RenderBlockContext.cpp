@@ -10,37 +10,6 @@
 namespace orvel {
 namespace {
 
-// Margins that meet collapse into one: the largest positive one plus the most negative one.
-struct TMarginStrut {
-  float Positive = 0;
-  float Negative = 0;
-
-  void Add(float margin) {
-    if (margin > 0) {
-      Positive = std::max(Positive, margin);
-    } else {
-      Negative = std::min(Negative, margin);
-    }
-  }
-  void Join(const TMarginStrut& other) {
-    Positive = std::max(Positive, other.Positive);
-    Negative = std::min(Negative, other.Negative);
-  }
-  float Collapsed() const { return Positive + Negative; }
-};
-
-// A collapsed margin taken apart again into its largest positive and its most negative margin.
-TMarginStrut StrutOf(float margin, float negative) {
-  TMarginStrut strut;
-  strut.Negative = std::min({negative, margin, 0.0f});
-  strut.Positive = margin - strut.Negative;
-  return strut;
-}
-TMarginStrut TopStrutOf(const TOrvelRenderItem& box) { return StrutOf(box.Margins.Top, box.TopNegativeMargin); }
-TMarginStrut BottomStrutOf(const TOrvelRenderItem& box) {
-  return StrutOf(box.Margins.Bottom, box.BottomNegativeMargin);
-}
-
 // What the sums of a box's position and sizes may overshoot the band they were made for.
 constexpr float kFitSlack = 0.01f;
 
@@ -64,11 +33,12 @@ bool LeavesNoHeight(const TOrvelCssLength& length) {
                                 length.Value() == 0);
 }
 
-// The top margins that collapse into box's own from the first boxes inside it, as far as they are
-// known before its layout: childless empty blocks and first children that let margins through. The
-// walk stops where only the layout can tell (content, clearance, a box that keeps the margins in).
-TMarginStrut LeadingTopStrut(TOrvelRenderItem& box, float refWidth) {
-  TMarginStrut strut = TopStrutOf(box);
+// The top margin box will have once its layout has collapsed the top margins of the first boxes
+// inside it into its own, as far as that is known before its layout: the positive top margins of
+// childless empty blocks and of the first child that lets margins through. The walk stops where
+// only the layout can tell (content, clearance, a box that keeps the margins in).
+float LeadingTopMargin(TOrvelRenderItem& box, float refWidth) {
+  float top = box.Margins.Top;
   TOrvelRenderItem* node = &box;
   while (dynamic_cast<const TOrvelRenderBlockContext*>(node) != nullptr && node->CanCollapseTopMargin()) {
     TOrvelRenderItem* inner = nullptr;
@@ -78,40 +48,34 @@ TMarginStrut LeadingTopStrut(TOrvelRenderItem& box, float refWidth) {
       if (css.Display == dispNone || IsOutOfFlow(css) || css.Float != efNone) continue;
       if (dynamic_cast<const TOrvelRenderBlock*>(&child) == nullptr || css.Clear != ecNone ||
           AvoidsFloats(*child.Element))
-        return strut;
+        return top;
       child.CalcBoxMetrics(refWidth);
-      strut.Join(TopStrutOf(child));
+      top = std::max(top, child.Margins.Top);
       const bool empty = child.Children.empty() && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0 &&
                          LeavesNoHeight(css.Height) && LeavesNoHeight(css.MinHeight);
       if (!empty) {
         inner = &child;
         break;
       }
-      strut.Join(BottomStrutOf(child));
     }
-    if (inner == nullptr) return strut;
+    if (inner == nullptr) return top;
     node = inner;
   }
-  return strut;
+  return top;
 }
 
-// The last baseline the lines in flow inside a block give it, in its margin-box coordinates; false
-// without one, as for empty blocks. Floats and positioned boxes are out of flow; a last child that
-// clips its overflow keeps its lines to itself and gives the bottom of its margin box instead (the
-// browser does not look past it). A box of another kind (a table, a flex or grid container) has a baseline
+// The last baseline the lines inside a block give it, in its margin-box coordinates; false without
+// one, as for empty blocks. Positioned boxes do not count; floats do, and so do the lines of a box
+// that clips its overflow. A box of another kind (a table, a flex or grid container) has a baseline
 // of its own. One walk answers both whether there is a line and where it is.
 bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
   for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
     TOrvelRenderItem& child = **it;
     const TOrvelCssProperties& css = child.Css();
-    if (IsOutOfFlow(css) || css.Display == dispNone || css.Float != efNone) continue;
+    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
     float childBaseline = 0;
     bool found = true;
-    if (css.Overflow != ovVisible) {
-      // A box that clips its overflow keeps its lines to itself: the bottom of its margin box
-      // stands in for them, as in the browser.
-      childBaseline = child.OuterHeight();
-    } else if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
+    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
       found = !inlines->Lines.empty();
       if (found) childBaseline = child.LastBaseline();
     } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
@@ -137,12 +101,14 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlockContext::CloneEmpty() const {
 
 float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool secondPass,
                                               const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
-  // curY: the top of the next child's margin box before collapsing. pending: the margins that
-  // meet there (the last non-empty child's bottom margin and those of the empty boxes after it);
-  // curY already counts them once collapsed, unless they go to this box's own top margin.
+  // curY: the top of the next child's margin box before collapsing. pending: the bottom margin of
+  // the last non-empty child, raised to the larger margins of the empty boxes after it. curY counts
+  // only that child's bottom margin (counted): an empty box leaves curY where it was. A positive top
+  // margin takes back as much of the pending margin as it is large; one of 0 or less is simply added.
   FContentShift = 0;
   float curY = 0;
-  TMarginStrut pending;
+  float pending = 0;
+  float counted = 0;
   float widest = 0;
   bool first = true;  // no non-empty in-flow child laid out yet
   // The last in-flow child is an empty box that cleared floats, whose border box starts there.
@@ -151,11 +117,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   TOrvelRenderItem* last = nullptr;
   // Margins.Top only grows while the first child's margin collapses through, which needs this.
   const bool collapseTop = CanCollapseTopMargin();
-  TMarginStrut parentTop = TopStrutOf(*this);
-  const auto setParentTop = [this](const TMarginStrut& strut) {
-    Margins.Top = strut.Collapsed();
-    TopNegativeMargin = strut.Negative;
-  };
+  // This box's top margin, raised by the positive top margins of its first children.
+  float parentTop = Margins.Top;
 
   // A box out of flow adds nothing to what its parent measures: a measuring layout passes it by
   // (laid out there, each level of a nest of such boxes would lay out all the levels inside it again).
@@ -191,51 +154,60 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // The floats the child's content places: they move with it when its margins move it.
     const size_t floatsBefore = fc->FloatCount();
     const float oldTop = child.Margins.Top;
-    const TMarginStrut oldStrut = TopStrutOf(child);
-    const TMarginStrut parentTopBefore = parentTop;
+    const float parentTopBefore = parentTop;
     // Clearance: when the border box would start above the floats it must clear, it starts at their
     // bottom instead, and its top margin no longer collapses with the margins before it.
     const bool firstWithParent = first && collapseTop;
-    // Where the border box starts with these top margins: they collapse with the pending ones, which
-    // curY counts already.
-    const auto borderTopWithMargin = [&](const TMarginStrut& top) {
-      if (firstWithParent) return saveY + std::min(top.Collapsed(), 0.0f);
-      TMarginStrut joined = pending;
-      joined.Join(top);
-      return saveY - pending.Collapsed() + joined.Collapsed();
+    // What a top margin takes back from the margins before it: a positive one that collapses with
+    // this box's own margin all of itself, else as much of the pending margin as it is large.
+    const auto takenBack = [&](float top) {
+      if (top <= 0) return 0.0f;
+      return firstWithParent ? top : std::min(pending, top);
     };
-    const float hypothetical = borderTopWithMargin(oldStrut);
+    // Where the border box starts with that top margin.
+    const auto borderTopWithMargin = [&](float top) { return saveY - takenBack(top) + top; };
+    const float hypothetical = borderTopWithMargin(oldTop);
     // The browser asks whether the floats reach below where the margins before the box start (the
     // previous box's bottom), not below where they would put it: a box that clears floats its
     // margins already pass still has clearance, which keeps those margins apart from its own and,
     // for an empty box, inside its parent. It then starts where the margins put it, or lower.
-    const float marginsStart = firstWithParent ? hypothetical : saveY - pending.Collapsed();
+    const float marginsStart = firstWithParent ? hypothetical : saveY - counted;
     const float floatsBottom = fc->ApplyClearance(css.Clear, efNone, marginsStart);
     const bool cleared = floatsBottom > marginsStart;
     const float clearedTop = cleared ? std::max(floatsBottom, hypothetical) : hypothetical;
     const bool collapseWithParent = firstWithParent && !cleared;
     if (cleared) {
       curY = clearedTop - oldTop;
-    } else if (collapseWithParent) {
-      // The margins, negative ones too, become this box's own: the border box starts at the top.
-      curY = saveY - oldTop;
-      parentTop.Join(oldStrut);
     } else {
-      curY = borderTopWithMargin(oldStrut) - oldTop;
+      // A positive margin of a first child becomes this box's own: its border box starts at the top.
+      curY = saveY - takenBack(oldTop);
+      if (collapseWithParent) parentTop = std::max(parentTop, oldTop);
     }
 
-    // Boxes that avoid floats: the border box goes into the band beside them, starting at the float
-    // edge or at its own margin, whichever lies further in, and ending likewise. Without floats
-    // beside it the box keeps its margin edges, negative margins too.
+    // Boxes that avoid floats: beside a left float the border box starts at the float's edge whatever
+    // its left margin, beside a right float it may end at the float's edge, and the room it takes is
+    // the band between the floats, less its margins: beside a 200 px float it is 200 px narrower than
+    // without it. A side without a float keeps the margin edge, negative margins too. (A box that a
+    // negative margin makes wider than the band goes below the floats, as any box too wide does.)
     const bool avoidsFloats = AvoidsFloats(*child.Element);
-    const auto borderBand = [&](float y, float& borderLeft, float& borderRight) {
+    struct TFloatBand {
+      float ChildX = 0;       // where the margin box starts
+      float Room = 0;         // the width the margin box takes when the box's width is automatic
+      float BorderRight = 0;  // how far the border box may reach
+    };
+    const auto floatBand = [&](float y) {
       float left = 0;
       float right = 0;
       const float width = cb.InnerWidth.Value;
       fc->GetLineEdges(y, width, left, right);
-      const bool floats = left > 0 || right < width;
-      borderLeft = floats ? std::max(left, child.Margins.Left) : child.Margins.Left;
-      borderRight = floats ? std::min(right, width - child.Margins.Right) : width - child.Margins.Right;
+      TFloatBand band;
+      const bool leftFloat = left != 0;
+      const bool rightFloat = right != width;
+      band.ChildX = leftFloat ? left - child.Margins.Left : 0;
+      const float marginEnd = rightFloat ? right + child.Margins.Right : width;
+      band.Room = marginEnd - left;
+      band.BorderRight = rightFloat ? right : width - child.Margins.Right;
+      return band;
     };
     float childX = 0;
     float avail = cb.InnerWidth.Value;
@@ -244,15 +216,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // beside them.
     float marginRoom = avail;
     if (avoidsFloats) {
-      float borderLeft = 0;
       // A first child whose margins this box takes over starts at this box's top, which then moves
       // down by what the child's margins add to its own: the floats beside the child are the ones
       // there.
       float moves = 0;
-      if (collapseWithParent) moves = std::max(parentTop.Collapsed() - parentTopBefore.Collapsed(), 0.0f);
-      borderBand(curY + oldTop + moves, borderLeft, borderRight);
-      childX = borderLeft - child.Margins.Left;
-      marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+      if (collapseWithParent) moves = std::max(parentTop - parentTopBefore, 0.0f);
+      const TFloatBand band = floatBand(curY + oldTop + moves);
+      childX = band.ChildX;
+      borderRight = band.BorderRight;
+      marginRoom = band.Room;
       if (css.Width.IsKeyword()) avail = marginRoom;
     }
 
@@ -278,8 +250,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       // own are known to put it.
       sharing->ContentMoveAhead = 0;
       if (floatsBefore > 0 && !collapseWithParent) {
-        const TMarginStrut leading = LeadingTopStrut(child, cb.InnerWidth.Value);
-        float target = borderTopWithMargin(leading);
+        float target = borderTopWithMargin(LeadingTopMargin(child, cb.InnerWidth.Value));
         if (cleared) target = std::max(clearedTop, target);
         sharing->ContentMoveAhead = target - (curY + oldTop);
       }
@@ -288,7 +259,6 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     const float floatsAroundBottom =
         floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;
     float newTop = 0;
-    TMarginStrut newStrut;
     const auto layOut = [&]() {
       float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
                                      : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
@@ -298,17 +268,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       // The child's own layout changed its top margin when its first child's margins collapsed
       // through: the border box moves to where the margins now put it.
       newTop = child.Margins.Top;
-      newStrut = TopStrutOf(child);
-      if (newStrut.Positive != oldStrut.Positive || newStrut.Negative != oldStrut.Negative) {
-        float target = 0;
-        if (cleared) {
-          target = std::max(clearedTop, borderTopWithMargin(newStrut));
-        } else if (collapseWithParent) {
-          target = saveY;
-          parentTop.Join(newStrut);
-        } else {
-          target = borderTopWithMargin(newStrut);
-        }
+      if (newTop != oldTop) {
+        float target = borderTopWithMargin(newTop);
+        if (cleared) target = std::max(clearedTop, target);
+        if (collapseWithParent) parentTop = std::max(parentTop, newTop);
         const float delta = curY + newTop - target;
         if (delta != 0) {
           child.Pos.Y -= delta;
@@ -338,17 +301,17 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         // collapses with this box's.
         const float bandTop = fc->FindBandTop(borderTop, borderWidth, cb.InnerWidth.Value);
         if (bandTop != borderTop) {
-          float borderLeft = 0;
-          borderBand(bandTop, borderLeft, borderRight);
-          marginRoom = borderRight - borderLeft + child.Margins.Horizontal();
+          const TFloatBand band = floatBand(bandTop);
+          borderRight = band.BorderRight;
+          marginRoom = band.Room;
           curY = bandTop - newTop;
           if (css.Width.IsKeyword() && !tableSizedFirst) {
             // An automatic width is the band's where the box now stands, not the one it did not fit.
             avail = marginRoom;
-            childX = borderLeft - child.Margins.Left;
+            childX = band.ChildX;
             used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
           } else {
-            child.Pos.X += borderLeft - borderX;
+            child.Pos.X += band.ChildX + child.Margins.Left - borderX;
             child.Pos.Y += bandTop - borderTop;
           }
           if (collapseWithParent) parentTop = parentTopBefore;
@@ -361,60 +324,52 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // A box that keeps out of the floats' way needs them beside it.
     widest = std::max(widest, avoidsFloats ? childX + used : used);
 
-    // Margins collapse through an empty box only: not through a formatting context root or a table,
-    // and not through a box whose content holds a child they do not collapse through.
-    bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
-    if (empty) {
-      const auto* context = dynamic_cast<const TOrvelRenderBlockContext*>(&child);
-      empty = !child.Element->EstablishesBlockContext() && css.Display != dispTable &&
-              (context == nullptr || !context->HoldsMargins);
-    }
+    // Margins collapse through a box without height, vertical paddings and borders, whatever it is
+    // or holds.
+    const bool empty = child.Pos.Height == 0 && child.Paddings.Vertical() == 0 && child.Borders.Vertical() == 0;
     clearedEmptyLast = false;
     if (empty && cleared) {
       // An empty box that cleared floats stays below them and its parent grows to hold it. Its
       // margins, which the clearance separated from those before, collapse with those after it from
       // where its top margin starts, but do not leave the parent.
-      pending = newStrut;
-      pending.Join(BottomStrutOf(child));
-      curY = clearedTop - newTop + pending.Collapsed();
+      pending = std::max(newTop, child.Margins.Bottom);
+      counted = pending;
+      curY = clearedTop - newTop + pending;
       clearedEmptyLast = true;
       clearedEmptyTop = clearedTop;
       last = &child;
       first = false;
     } else if (empty) {
-      // An empty box: its margins collapse through it and join the pending ones.
-      const float counted = pending.Collapsed();
-      pending.Join(newStrut);
-      pending.Join(BottomStrutOf(child));
-      if (collapseWithParent) {
-        curY = saveY;
-        parentTop.Join(BottomStrutOf(child));
-      } else {
-        curY = saveY + pending.Collapsed() - counted;
-      }
+      // An empty box leaves curY where it was and only raises the pending margin: the next box takes
+      // back as much of it as its top margin is large.
+      curY = saveY;
+      pending = std::max({pending, newTop, child.Margins.Bottom});
     } else {
       curY += child.OuterHeight();
-      pending = BottomStrutOf(child);
+      pending = child.Margins.Bottom;
+      counted = pending;
       last = &child;
       first = false;
     }
-    setParentTop(parentTop);
+    Margins.Top = parentTop;
     child.ApplyRelativeOffset(cb);
   }
 
-  HoldsMargins = last != nullptr;
   if (clearedEmptyLast) {
     curY = clearedEmptyTop;
-    pending = TMarginStrut();
+    pending = 0;
+    counted = 0;
   }
   if (cb.Height.Kind != skAuto && cb.Height.Value > 0 && Css().Display != dispTableCell) {
     Pos.Height = cb.Height.Value;
   } else {
     Pos.Height = curY;
-    // The height without the margins at the end, bounded as the block box's layout will bound it.
-    // When the limits change it, the box is not as high as its content: the margins at the end
-    // neither leave it nor make it higher (the browser drops them).
-    const float content = first && collapseTop ? curY : curY - pending.Collapsed();
+    // The height without the margin at the end that curY counts, bounded as the block box's layout
+    // will bound it. When the limits change it, the box is not as high as its content: the margins at
+    // the end neither leave it nor make it higher (the browser drops them). (Taking off the whole
+    // pending margin would leave the box shorter than its last child when empty boxes after that
+    // child raised the margin: the child would stand out of its box.)
+    const float content = curY - counted;
     float bounded = content;
     if (cb.MaxHeight.Kind != skNone) bounded = std::min(bounded, cb.MaxHeight.Value);
     if (cb.MinHeight.Kind != skNone) bounded = std::max(bounded, cb.MinHeight.Value);
@@ -422,15 +377,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (collapseBottom && bounded != content) {
       Pos.Height = content;
     } else if (collapseBottom) {
-      // The pending margins move out of the box and collapse with its own bottom margin.
+      // The pending margin moves out of the box: its bottom margin is the larger of the two.
       Pos.Height = content;
-      pending.Join(BottomStrutOf(*this));
-      Margins.Bottom = pending.Collapsed();
-      BottomNegativeMargin = pending.Negative;
-      if (last != nullptr) {
-        last->Margins.Bottom = 0;
-        last->BottomNegativeMargin = 0;
-      }
+      Margins.Bottom = std::max(Margins.Bottom, pending);
+      if (last != nullptr) last->Margins.Bottom = 0;
     }
   }
   return widest;
@@ -439,12 +389,15 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
 void TOrvelRenderBlockContext::AlignContentVertically() {
   if (Children.empty()) return;
   // The content in flow and the floats: a box out of flow is no content the cell holds (its static
-  // position moves with the content all the same), and its size is whatever layout it last had.
+  // position moves with the content all the same), and its size is whatever layout it last had. A
+  // child reaches as far as its content box's top plus its whole outer height: its top margin,
+  // padding and border count on both sides, which leaves a child with top insets a little higher
+  // than the centre or the bottom.
   float content = FloatsBottom;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const TOrvelCssProperties& css = child->Css();
     if (IsOutOfFlow(css) || css.Display == dispNone) continue;
-    content = std::max(content, child->Pos.Y - FContentShift - child->TopInsets() + child->OuterHeight());
+    content = std::max(content, child->Pos.Y - FContentShift + child->OuterHeight());
   }
   const float shift = VerticalAlignShift(content);
   const float dy = shift - FContentShift;
@@ -473,9 +426,8 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  // The last line in flow gives the baseline: empty blocks after it do not count, and a box that
-  // clips its overflow gives its margin box's bottom for its lines. Without one the box sits on the
-  // bottom of its margin box, as a box of inline content without lines does.
+  // The last line gives the baseline, a float's too: empty blocks after it do not count. Without one
+  // the box sits on the bottom of its margin box, as a box of inline content without lines does.
   float baseline = 0;
   return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
 }

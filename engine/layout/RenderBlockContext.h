@@ -33,11 +33,6 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,
                       TOrvelFormattingContext* fc) override;
 
-  // Whether the last layout placed a child that margins do not collapse through (one with height,
-  // paddings, borders or a formatting context of its own): then they do not collapse through this box
-  // either, even when it has no height.
-  bool HoldsMargins = false;
-
  private:
   // The first (last) child in flow, floats included; null without one.
   TOrvelRenderItem* BaselineChild(bool last) const;

@@ -114,7 +114,6 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FLastWasSpace = FCollapseSpaces;
   FContainingBlock = cb;
   FFormattingContext = fc;
-  FDeferredFloats.clear();
 
   WalkInlineItems(*this, true, IsInlineBoxItem, IsAtomicLineItem,
                   [this](TOrvelRenderItem& item, TOrvelInlineWalkKind kind) { EmitLineItem(item, kind); });
@@ -290,25 +289,11 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   if (css.Display == dispNone) return;
   const TOrvelContainingBlock& cb = FContainingBlock;
   if (!item->IsMarker() && css.Float != efNone) {
-    // Floats never go on a line: they are placed beside the current one when the room left on it
-    // holds them, else below it once it is finished, as in a browser.
-    TOrvelLineBox* line = Lines.empty() ? nullptr : Lines.back().get();
-    const bool holdsContent = line != nullptr && line->FirstContentItem() != nullptr;
-    const size_t mark = FFormattingContext->FloatCount();
-    FQuietFloats = holdsContent;
-    const float width = PlaceFloat(renderItem, line != nullptr ? line->Top : 0, cb, FFormattingContext);
-    FQuietFloats = false;
-    // A line ended by a break is full whatever room it has left.
-    const TOrvelRenderItem* last = holdsContent ? line->LastContentItem() : nullptr;
-    const bool broken = last != nullptr && IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone;
-    if (holdsContent && (broken || line->Left + line->UsedWidth - line->TrailingTrimWidth() + renderItem.OuterWidth() >
-                                       line->Right + 0.5f)) {
-      FFormattingContext->RemoveFloatsAfter(mark);
-      FDeferredFloats.push_back(&renderItem);
-      return;
-    }
+    // Floats never go on a line: they are placed at the top of the current one, whose content flows
+    // again beside or below them when it no longer fits there (FloatPlaced), also when the line was
+    // full or ended by a break.
+    const float width = PlaceFloat(renderItem, Lines.empty() ? 0 : Lines.back()->Top, cb, FFormattingContext);
     ContentWidth = std::max(ContentWidth, width);
-    if (holdsContent) FloatPlaced(css.Float, cb, FFormattingContext);
     return;
   }
 
@@ -437,27 +422,13 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   if (Lines.empty()) return {};
   TOrvelLineBox& line = *Lines.back();
   TOrvelLineItemList carried = line.Finish(isLastLine, FContainingBlock);
-  const float below = line.Bottom();
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
   } else {
-    // The line needs the right floats beside it too, as the left ones before its start: those placed
-    // before it narrowed it, and those met on it stand beside it without narrowing it when its
-    // content fits.
-    float bandLeft = 0;
-    float bandRight = 0;
-    FFormattingContext->GetLineEdges(line.Top, FContainingBlock.InnerWidth.Value, bandLeft, bandRight);
-    const float rightFloats = std::max(FContainingBlock.InnerWidth.Value - std::min(line.Right, bandRight), 0.0f);
-    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth + rightFloats);
+    // The line needs the left floats before its start; the right floats beside it count on their own.
+    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
     line.DropMarkers();
   }
-  // The floats that found no room on the line start below it; the lines made so far stay as they are.
-  std::vector<TOrvelRenderItem*> deferred;
-  deferred.swap(FDeferredFloats);
-  FQuietFloats = true;
-  for (TOrvelRenderItem* item : deferred)
-    ContentWidth = std::max(ContentWidth, PlaceFloat(*item, below, FContainingBlock, FFormattingContext));
-  FQuietFloats = false;
   return carried;
 }
 
@@ -477,14 +448,14 @@ float TOrvelRenderInlineContext::FirstLineIndent() const {
 
 void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb,
                                             TOrvelFormattingContext* fc) {
-  if (Lines.empty() || FQuietFloats) return;
+  if (Lines.empty()) return;
   TOrvelLineBox& last = *Lines.back();
   float left = 0;
   float right = 0;
   fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);
   const float indent = Lines.size() == 1 ? FirstLineIndent() : 0;
   if (last.Left - indent >= left && last.Right <= right) return;
-  if (last.Left >= left && last.Left + last.PreferredWidth() - last.TrailingTrimWidth() <= right) {
+  if (last.Left >= left && last.Left + last.PreferredWidth() <= right) {
     // What the line holds fits beside the float; what comes after it must too.
     last.Right = std::min(last.Right, right);
     return;

@@ -114,10 +114,6 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   bool FQuirksLines = false;     // a table cell of a quirks or limited-quirks document
   TOrvelContainingBlock FContainingBlock;
   TOrvelFormattingContext* FFormattingContext = nullptr;  // not owned
-  // Floats met on a line without room left for them: placed below it once it is finished.
-  std::vector<TOrvelRenderItem*> FDeferredFloats;
-  // A float is being placed whose effect on the current line PlaceItem decides itself.
-  bool FQuietFloats = false;
 };
 
 }  // namespace orvel

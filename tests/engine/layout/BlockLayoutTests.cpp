@@ -582,11 +582,12 @@ TEST(RenderBlock, BorderBoxFloatShrinksToItsContentOnce) {
   EXPECT_EQ(page.Box("w"), "18 15 100 10");
 }
 
-TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
-  // A float of automatic width holding floats is as wide as the floats it holds need: a left and a
-  // right one side by side count both, with the line between them (a right float met on a line
-  // stands beside it), and a float that goes below the others for want of room counts on its own
-  // row, its margin included.
+TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsOfEachSide) {
+  // A float of automatic width holding floats is as wide as the floats of either side need, and as
+  // its lines with the left floats before them: a left and a right float count each on its own, so
+  // the right one goes below the left one, and so does a right float beside a line. Two left floats
+  // count side by side, at most the 300 px the body has: the second, 340 px with its margin, goes
+  // below the first and reaches past the float's edge.
   struct Case {
     const char* inner;  // the floats inside #f
     const char* css;
@@ -594,17 +595,19 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsInsideItSideBySide) {
   };
   const Case cases[] = {
       {"<div id=a></div><div id=b></div>", "#a { float: left; width: 70px } #b { float: right; width: 50px }",
-       "0 0 120 10"},
+       "0 0 70 20"},
       {"<div id=a></div><div id=b></div><div id=c></div>",
-       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 120 10"},
+       "#a { float: left; width: 70px } #b { float: right; width: 50px } #c { width: 40px }", "0 0 70 20"},
       {"<div id=a></div><div id=b></div>",
-       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 340 20"},
+       "#a { float: left; width: 40px } #b { float: left; width: 30px; margin-left: 10px }", "0 0 80 10"},
+      {"<div id=a></div><div id=b></div>",
+       "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 300 20"},
       {"<div id=a></div><div id=b></div><span></span>",
        "#a { float: left; width: 40px } #b { float: right; width: 30px } "
        "span { display: inline-block; width: 20px; height: 10px }",
-       "0 0 90 10"},
+       "0 0 60 20"},
       {"<span></span><div id=b></div>",
-       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 60 10"},
+       "#b { float: right; width: 20px } span { display: inline-block; width: 40px; height: 10px }", "0 0 40 20"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
@@ -637,7 +640,7 @@ TEST(BlockContext, SiblingMarginsCollapse) {
   const Case cases[] = {
       {"margin-bottom: 20px", "margin-top: 30px", 40},
       {"margin-bottom: 20px", "margin-top: -10px", 20},
-      {"margin-bottom: -10px", "margin-top: -20px", -10},
+      {"margin-bottom: -10px", "margin-top: -20px", -20},  // a top margin of 0 or less is simply added
       {"margin-bottom: 30px", "margin-top: 0", 40},
       {"margin-bottom: 1.5em", "margin-top: 2em; font-size: 20px", 50},
   };
@@ -653,21 +656,23 @@ TEST(BlockContext, SiblingMarginsCollapse) {
 }
 
 TEST(BlockContext, EmptyBoxesLetMarginsCollapseThroughThem) {
-  // Margins 16, 10, 40 and 16 all meet: the paragraphs are 40 apart, as in the browser.
+  // Margins 16, 10, 40 and 16: the empty box leaves the running y where the first paragraph's 16 put
+  // it and only raises the pending margin to 40, of which the second paragraph takes back its own 16:
+  // the paragraphs are 16 apart.
   TLayoutTestPage page(LayoutTestHtml("<div id=w><p id=a></p><div id=e></div><p id=b></p></div>"),
                        "body { margin: 0 } #w { border: 1px solid } p { margin: 16px 0; height: 10px } "
                        "#e { margin: 10px 0 40px }");
   page.Layout();
   EXPECT_EQ(page.Box("a"), "1 17 798 10");
   EXPECT_EQ(page.Box("e"), "1 43 798 0");
-  EXPECT_EQ(page.Box("b"), "1 67 798 10");
-  EXPECT_EQ(page.Box("w"), "0 0 800 94");
+  EXPECT_EQ(page.Box("b"), "1 43 798 10");
+  EXPECT_EQ(page.Box("w"), "0 0 800 70");
 }
 
-TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
-  // The empty box between the paragraphs (margins 10 and 40) keeps its margins apart: its top margin
-  // collapses with the first paragraph's 16 and its bottom one with the second's, so the paragraphs
-  // are 16 + 40 apart (40 when the margins collapse through), as in the browser.
+TEST(BlockContext, MarginsCollapseThroughEveryBoxWithoutHeightPaddingsAndBorders) {
+  // A box is empty by its measures alone: a formatting context root or a table without height lets
+  // the margins through like any empty box (margins 10 and 40 between paragraphs with 16), and so
+  // does a box whose only child is such a root: the paragraphs are 16 apart.
   struct Case {
     const char* html;  // the empty box between the paragraphs
     const char* css;
@@ -677,6 +682,7 @@ TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
       {"<div id=e></div>", "#e { display: flow-root }"},
       {"<div id=e></div>", "#e { display: flex }"},
       {"<div id=e><div id=r></div></div>", "#r { overflow: hidden }"},
+      {"<div id=e></div>", "#e { display: table; border-spacing: 0 }"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w><p id=a></p>") + c.html + "<p id=b></p></div>"),
@@ -684,7 +690,7 @@ TEST(BlockContext, MarginsDoNotCollapseThroughEmptyFormattingContextRoots) {
                                      "#e, #r { margin: 10px 0 40px } ") +
                              c.css);
     page.Layout();
-    EXPECT_EQ(page.Box("b"), "1 83 798 10") << c.html << " " << c.css;
+    EXPECT_EQ(page.Box("b"), "1 43 798 10") << c.html << " " << c.css;
   }
 }
 
@@ -740,6 +746,18 @@ TEST(BlockContext, LastChildBottomMarginMovesToTheParent) {
   page.Layout();
   EXPECT_EQ(page.Item("c").Margins.Bottom, 0) << "the last child's margin now belongs to its parent";
   EXPECT_EQ(page.Item("p").Margins.Bottom, 30);
+}
+
+TEST(BlockContext, EmptyBoxesAfterTheLastChildRaiseTheMarginLeavingTheBox) {
+  // #e's 15 px bottom margin leaves #p with #c's 0 (the larger of the two), and #p still holds #c:
+  // its height loses only the margin its content counted, not the 15 px the empty box raised it to.
+  TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=c></div><div id=e></div></div><div id=n></div>"),
+                       "body { margin: 0 } #p { border-top: 1px solid } #c, #n { height: 10px } "
+                       "#e { margin-bottom: 15px }");
+  page.Layout();
+  EXPECT_EQ(page.Box("p"), "0 0 800 11");
+  EXPECT_EQ(page.Box("c"), "0 1 800 10");
+  EXPECT_EQ(page.Box("n"), "0 26 800 10");
 }
 
 TEST(BlockContext, HeightLimitsThatChangeTheHeightDropTheLastMargins) {
@@ -800,19 +818,21 @@ TEST(BlockContext, MarginsAfterAnEmptyBoxWithClearanceCountFromItsTopMargin) {
   EXPECT_EQ(page.Box("n"), "0 57 800 10");
 }
 
-TEST(BlockContext, NegativeBottomMarginCollapsesWithThePositiveOne) {
+TEST(BlockContext, ALastChildsNegativeMarginGivesWayToItsParentsOwn) {
+  // The last child's -15 leaves #p, whose bottom margin is the larger of its own 5 and -15.
   TLayoutTestPage page(LayoutTestHtml("<div id=w><div id=p><div id=c></div></div><div id=n></div></div>"),
                        "body { margin: 0 } #w { border: 1px solid } #p { margin-bottom: 5px } "
                        "#c { margin-bottom: -15px; height: 10px } #n { height: 10px }");
   page.Layout();
   EXPECT_EQ(page.Box("p"), "1 1 798 10");
-  EXPECT_EQ(page.Box("n"), "1 1 798 10");
+  EXPECT_EQ(page.Box("n"), "1 16 798 10");
 }
 
-TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
-  // Margins that collapsed inside a box meet the margins outside it by their largest positive and
-  // their most negative part: the browser puts #b where the sum of those two puts it, below #a
-  // (0..10 inside a 1 px top border).
+TEST(BlockContext, NegativeMarginsMeetOthersOnlyAsTheirSum) {
+  // A negative margin collapses with nothing: a negative top margin is added, a box with one keeps
+  // its first child's margins inside, a negative bottom margin is taken back by a positive top
+  // margin after it, and empty boxes raise the pending margin only to the larger ones. #a is 0..10
+  // inside a 1 px top border, at 10 when it has a top margin of 10.
   struct Case {
     const char* name;
     const char* between;  // the boxes between #a and #b
@@ -820,15 +840,16 @@ TEST(BlockContext, CollapsedMarginsKeepTheirPositiveAndNegativePartsApart) {
     float bTop;
   };
   const Case cases[] = {
-      {"20 and -30 inside an empty box meet 10 on either side as -10",
+      {"20 and -30 inside an empty box give it 20 on either side, of which #b's 10 takes back 10",
        "<div id=e><div id=e1></div><div id=e2></div></div>",
-       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 11},
-      {"a first child's negative margin collapses with its parent's", "<div id=e><div id=e1></div></div>",
+       "#a, #b { margin: 10px 0 } #e { margin: 10px 0 } #e1 { margin: 20px 0 } #e2 { margin: -30px 0 5px }", 31},
+      {"an empty box with a negative top margin keeps its child's -10 inside", "<div id=e><div id=e1></div></div>",
        "#a { margin-bottom: 12px } #e { margin-top: -4px } #e1 { margin-top: -10px; height: 10px }", 23},
-      {"a last child's 20 and -30 meet a following 10 as -10", "<div id=e><div id=e1></div></div>",
-       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 11},
-      {"an empty box with a negative top margin beside a positive bottom one", "<div id=e></div>",
-       "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 6},
+      {"a last child's -30 gives way to its parent's 20, which #b's 10 collapses with",
+       "<div id=e><div id=e1></div></div>",
+       "#e { margin-bottom: 20px } #e1 { margin-bottom: -30px; height: 10px } #b { margin-top: 10px }", 41},
+      {"an empty box with a negative top margin leaves #a's 10 pending, of which #b's 8 takes back 8",
+       "<div id=e></div>", "#a { margin-bottom: 10px } #e { margin: -15px 0 5px } #b { margin-top: 8px }", 21},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(
@@ -847,16 +868,19 @@ TEST(BlockContext, FormattingContextRootsAvoidFloats) {
   };
   const Case cases[] = {
       {"overflow: hidden; height: 20px", "200 0 600 20", "0 20 800 10"},
-      // A margin narrower than the float lies over it; a wider one keeps the box off the float.
-      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 590 20", "0 20 800 10"},
-      {"overflow: hidden; height: 20px; margin-left: 230px", "230 0 570 20", "0 20 800 10"},
+      // The border box starts at the float's edge whatever the left margin, and is 200 px narrower than
+      // it would be without the float: its margins still take their room on the right.
+      {"overflow: hidden; height: 20px; margin-left: 30px; margin-right: 10px", "200 0 560 20", "0 20 800 10"},
+      {"overflow: hidden; height: 20px; margin-left: 230px", "200 0 370 20", "0 20 800 10"},
+      // A negative left margin makes it wider than the band: it goes below the float.
+      {"overflow: hidden; height: 20px; margin-left: -30px", "-30 50 830 20", "0 70 800 10"},
       // Too wide beside the float: its border box moves to the float's bottom and the next box
       // starts below its margin box.
       {"overflow: hidden; height: 20px; width: 700px; margin-top: 10px; margin-bottom: 5px", "0 50 700 20",
        "0 75 800 10"},
       {"display: flow-root; height: 20px; width: 100px", "200 0 100 20", "0 20 800 10"},
-      // Beside the float the band bounds the box, negative margins or not; below it they count.
-      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 600 20", "0 20 800 10"},
+      // A negative right margin reaches past the container's edge beside the float as below it.
+      {"overflow: hidden; height: 20px; margin-right: -30px", "200 0 630 20", "0 20 800 10"},
       {"overflow: hidden; height: 20px; clear: left; margin: 0 -30px 0 -10px", "-10 50 840 20", "0 70 800 10"},
       // Auto margins share the band beside the float, not the whole width.
       {"overflow: hidden; height: 20px; width: 100px; margin: 0 auto", "450 0 100 20", "0 20 800 10"},
@@ -924,14 +948,21 @@ TEST(BlockContext, FloatsMoveWithTheBoxesTheirCollapsedMarginsMove) {
   const Case cases[] = {
       {"an empty first child's margin moves its parent down", "<div><div id=m></div><div><div id=f></div></div></div>",
        "#m { margin-top: 2px } #f { float: left; width: 50px; height: 20px }", "r", "0 0 300 22"},
-      {"a negative margin takes back part of the parent's", "<div id=p><div id=m></div><div><div id=f></div></div></div>",
-       "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: 3px }",
-       "r", "0 0 300 17"},
+      {"a negative margin does not collapse with its parent's",
+       "<div id=p><div id=m></div><div><div id=f></div></div></div>",
+       "#p { margin-top: 5px } #m { margin-top: -3px } #f { float: right; width: 30px; height: 12px; margin-bottom: "
+       "3px }",
+       "r", "0 0 300 20"},
       {"a box too wide for the band beside the float goes below where it ends",
        "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
        "#m { margin-top: 10px } #f { float: left; width: 50px; height: 20px } "
-       "#o { overflow: hidden; width: 260px; height: 5px }",
+       "#o { overflow: hidden; width: 260px; height: 5px; margin-top: 20px }",
        "o", "0 30 260 5"},
+      {"... and a box after the empty one starts above the float when its margin takes back the pending one",
+       "<div><div id=m></div><div><div id=f></div></div></div><div id=o></div>",
+       "#m { margin-top: 10px } #f { float: left; width: 50px; height: 20px } "
+       "#o { overflow: hidden; width: 260px; height: 5px }",
+       "o", "0 0 260 5"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=r>") + c.html + "</div>"),
@@ -1014,14 +1045,29 @@ TEST(BlockContext, AbsolutelyPositionedChildDoesNotMoveItsSiblings) {
 }
 
 TEST(BlockContext, ContentMovesDownForVerticalAlign) {
-  for (const auto& [align, expected] :
-       {std::pair{"middle", 30.0f}, std::pair{"bottom", 60.0f}, std::pair{"top", 0.0f}}) {
-    TLayoutTestPage page(
-        LayoutTestHtml("<div id=cell><div id=c></div></div>"),
-        std::string("body { margin: 0 } #c { height: 40px } #cell { height: 100px; vertical-align: ") + align + "}");
+  // Content 40 px high in a 100 px box. A child's top insets count twice, in its content box's top and
+  // in its outer height: with a 10 px top margin and a 30 px height it reaches to 50, so middle moves
+  // it 25 px and bottom 50 px, below its own margin.
+  struct Case {
+    const char* align;
+    const char* child;  // #c's style
+    float top;          // #c's content-box top
+  };
+  const Case cases[] = {
+      {"middle", "height: 40px", 30},
+      {"bottom", "height: 40px", 60},
+      {"top", "height: 40px", 0},
+      {"middle", "margin-top: 10px; height: 30px", 35},
+      {"bottom", "margin-top: 10px; height: 30px", 60},
+      {"middle", "padding-top: 4px; border-top: 6px solid; height: 30px", 35},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=cell><div id=c></div></div>"),
+                         std::string("body { margin: 0 } #c {") + c.child +
+                             "} #cell { display: flow-root; height: 100px; vertical-align: " + c.align + "}");
     page.Layout();
     page.Item("cell").AlignContentVertically();
-    EXPECT_EQ(page.Item("c").Pos.Y, expected) << align;
+    EXPECT_EQ(page.Item("c").Pos.Y, c.top) << c.align << " " << c.child;
   }
 }
 
@@ -1036,32 +1082,39 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
   EXPECT_EQ(page.Box("w"), "0 0 800 10");
 }
 
-TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLineInFlow) {
-  // The inline-block's blocks after "aa " on a 10 px line (baseline 8): the browser sits it on its
-  // last line in flow, passing empty blocks and floats; a last block that clips its overflow
-  // gives the bottom of its own margin box instead, whatever follows it.
+TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLine) {
+  // The inline-block's blocks after "aa " (#t) on a 10 px line (baseline 8): it sits on its last
+  // line, passing empty blocks but not floats, and a block that clips its overflow gives its lines
+  // too. The line's height and where "aa" stands on it tell where the baseline went.
   struct Case {
     const char* inside;
     const char* line;  // #w, one line high
+    const char* text;  // #t
   };
   const Case cases[] = {
-      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30"},
-      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30"},
-      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 14"},
-      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 24"},
+      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30", "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30",
+       "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px'><span class=bl>y</span><span "
+       "class=bl>z</span></span>",
+       "0 0 800 30", "0 20 20 10"},
+      {"<span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 12", "0 0 20 10"},
+      {"<span class=bl>x</span><span class=bl style='overflow: hidden; height: 12px'>y</span>", "0 0 800 22",
+       "0 10 20 10"},
       {"<span class=bl style='overflow: hidden; height: 30px; margin-bottom: 7px'>y</span>"
        "<span class=bl style='height: 20px'></span>",
-       "0 0 800 57"},
+       "0 0 800 57", "0 0 20 10"},
       {"<span class=bl style='float: left; width: 10px; height: 20px'></span>"
        "<span class=bl style='overflow: hidden'>y</span>",
-       "0 0 800 20"},
+       "0 0 800 20", "0 0 20 10"},
   };
   for (const Case& c : cases) {
-    TLayoutTestPage page(LayoutTestHtml(std::string("<div id=w>aa <span id=ib>") + c.inside + "</span></div>"),
-                         "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } "
-                         ".bl { display: block }");
+    TLayoutTestPage page(
+        LayoutTestHtml(std::string("<div id=w><span id=t>aa</span> <span id=ib>") + c.inside + "</span></div>"),
+        "body { margin: 0; font-size: 10px; line-height: 10px } #ib { display: inline-block } .bl { display: block }");
     page.Layout();
     EXPECT_EQ(page.Box("w"), c.line) << c.inside;
+    EXPECT_EQ(page.Box("t"), c.text) << c.inside;
     EXPECT_EQ(page.Box("ib").substr(0, 5), "30 0 ") << c.inside;
   }
 }

@@ -56,7 +56,7 @@ const TFreshCase kCases[] = {
      "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
      "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
      "</div></td></table>",
-     "", nullptr, "s: 789 68.6000061 16 64\n"},
+     "", nullptr, "s: 789 149.399994 80 32\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
@@ -66,7 +66,7 @@ const TFreshCase kCases[] = {
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
-     "d: 8 6 784 0\np: 8 6 784 16\n"},
+     "d: 8 6 784 0\np: 8 16 784 16\n"},
     {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
      "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
      "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "

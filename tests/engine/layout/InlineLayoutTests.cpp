@@ -165,9 +165,11 @@ TEST(InlineLayout, AnInlineBlockWiderThanTheLineBreaksOnlyWhereLinesWrap) {
   }
 }
 
-TEST(InlineLayout, AFloatAfterTheWhiteSpaceThatEndsAFullLineGoesBesideIt) {
-  // The space at the end of a line that the text fills is taken off the line, so it needs no room
-  // beside the float met after it: the float goes on that line, and the next word below.
+TEST(InlineLayout, AFloatMetOnAFullLineGoesToItsTop) {
+  // A float met on a line goes to the top of that line however full it is, and the line flows again
+  // beside it: a line the text fills but for its last space keeps its words there and the next word
+  // goes below; text that no longer fits beside the float goes below it, leaving the line beside it
+  // empty.
   struct TCase {
     const char* side;
     const char* body;  // in a box 100 px wide; %s is the float
@@ -179,11 +181,9 @@ TEST(InlineLayout, AFloatAfterTheWhiteSpaceThatEndsAFullLineGoesBesideIt) {
       {"left", "aaaaaaaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
       {"right", "aaaa aaaa %s<span id=n>bb</span>", "90 0 10 10", "0 10 20 10"},
       {"left", "aaaa aaaa %s<span id=n>bb</span>", "0 0 10 10", "0 10 20 10"},
-      // Wider than the room the text leaves, or after the start of an inline box that does not fit
-      // either: the float goes below the line.
-      {"right", "aaaaaaaaa <span id=n style='padding-left: 5px'>%sbb</span>", "90 10 10 10", "0 10 25 10"},
-      {"right", "aaaaaaaaaa %s<span id=n>bb</span>", "90 10 10 10", "0 10 20 10"},
-      {"left", "aaaaaaaaaa %s<span id=n>bb</span>", "0 10 10 10", "10 10 20 10"},
+      {"right", "aaaaaaaaa <span id=n style='padding-left: 5px'>%sbb</span>", "90 0 10 10", "0 10 25 10"},
+      {"right", "aaaaaaaaaa %s<span id=n>bb</span>", "90 0 10 10", "0 20 20 10"},
+      {"left", "aaaaaaaaaa %s<span id=n>bb</span>", "0 0 10 10", "0 20 20 10"},
   };
   for (const TCase& c : cases) {
     const std::string floatTag =
@@ -207,9 +207,8 @@ TEST(InlineLayout, TooWideWordsGoBelowTheFloatsOnALineOfTheirOwn) {
 }
 
 TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
-  // A float met on a line goes to the top of that line when the room left on it holds the float,
-  // and the line flows again beside it; else it starts below the line, and what follows goes beside
-  // it there (the browser's boxes for both pages).
+  // A float met on a line goes to the top of that line, and the line flows again beside it and below
+  // it, whether the room left on the line holds the float or not.
   TInlinePage fits(
       Page("<div id=d style='width: 100px'><span id=a>aaaa</span> "
            "<span id=f style='float: left; width: 40px; height: 20px'></span><span id=c>cc</span></div>"));
@@ -219,32 +218,33 @@ TEST(InlineLayout, FloatInTheMiddleReflowsItsLine) {
   TInlinePage below(
       Page("<div id=d style='width: 100px'><span id=a>aaaa</span> bbbb "
            "<span id=f style='float: left; width: 60px; height: 20px'></span><span id=c>cc</span></div>"));
-  EXPECT_EQ(below.BoxText("f"), "0 10 60 20");
-  EXPECT_EQ(below.BoxText("a"), "0 0 40 10");
-  EXPECT_EQ(below.BoxText("c"), "60 10 20 10");
-  EXPECT_EQ(below.BoxText("d"), "0 0 100 20");
-  // A line ended by a break has no room left: the float starts the next line.
+  EXPECT_EQ(below.BoxText("f"), "0 0 60 20");
+  EXPECT_EQ(below.BoxText("a"), "60 0 40 10");
+  EXPECT_EQ(below.BoxText("c"), "0 20 20 10");
+  EXPECT_EQ(below.BoxText("d"), "0 0 100 30");
+  // So does a line ended by a break: its text moves beside the float, which stays above the break.
   TInlinePage afterBreak(
       Page("<div id=d style='width: 100px'><span id=a>aaaa</span><br>"
            "<span id=f style='float: left; width: 20px; height: 10px'></span><span id=c>cc</span></div>"));
-  EXPECT_EQ(afterBreak.BoxText("a"), "0 0 40 10");
-  EXPECT_EQ(afterBreak.BoxText("f"), "0 10 20 10");
-  EXPECT_EQ(afterBreak.BoxText("c"), "20 10 20 10");
+  EXPECT_EQ(afterBreak.BoxText("a"), "20 0 40 10");
+  EXPECT_EQ(afterBreak.BoxText("f"), "0 0 20 10");
+  EXPECT_EQ(afterBreak.BoxText("c"), "0 10 20 10");
 }
 
 TEST(InlineLayout, AnUnbreakableLineMovesWholeBesideEachFloat) {
-  // Floats between the words of a line that may not break: each float that fits in the room left
-  // narrows the line, which moves whole beside it, the words keeping their places on it; the last
-  // float finds no room left and goes below the line (the browser's boxes).
+  // Floats between the words of a line that may not break, each placed at the line's top: a float
+  // the line's words fit beside narrows the line, one they do not sends the line, all its words
+  // along, to where its first word fits beside the floats (here below the 50 px one), the words
+  // keeping their places on it.
   for (const char* whiteSpace : {"nowrap", "pre"}) {
     TInlinePage page(Page("<div id=d style='width: 100px; white-space: " + std::string(whiteSpace) +
                           "'><span id=a>aa</span> <i style='float: left; width: 10px; height: 10px'></i>"
                           "<span id=b>bb</span> <i style='float: right; width: 30px; height: 30px'></i>"
                           "<span id=c>cc</span> <i style='float: left; width: 50px; height: 20px'></i></div>"));
-    EXPECT_EQ(page.BoxText("a"), "10 0 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("b"), "40 0 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("c"), "70 0 20 10") << whiteSpace;
-    EXPECT_EQ(page.BoxText("d"), "0 0 100 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("a"), "0 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("b"), "30 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("c"), "60 20 20 10") << whiteSpace;
+    EXPECT_EQ(page.BoxText("d"), "0 0 100 30") << whiteSpace;
   }
 }
 

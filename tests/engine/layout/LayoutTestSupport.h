@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,16 @@ inline constexpr std::string_view kLayoutTestSheet =
     "tbody { display: table-row-group } caption { display: table-caption }"
     "col { display: table-column } colgroup { display: table-column-group }"
     "span { display: inline }";
+
+// An element's border box as "x y w h" in page coordinates, "none" without a box.
+inline std::string PageBoxText(const TOrvelElement& element) {
+  const std::optional<TOrvelPosition> box = ElementPageBox(element);
+  if (!box) return "none";
+  char text[96];
+  std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
+                static_cast<double>(box->Width), static_cast<double>(box->Height));
+  return text;
+}
 
 class TLayoutTestPage {
  public:
@@ -50,14 +61,7 @@ class TLayoutTestPage {
   TOrvelHtmlTag* Element(std::string_view id) { return Page.First("#" + std::string(id)); }
   TOrvelRenderItem& Item(std::string_view id) { return *Element(id)->GetRenderItem(); }
   // The border box as "x y w h" in page coordinates, "none" without a box.
-  std::string Box(std::string_view id) {
-    const std::optional<TOrvelPosition> box = ElementPageBox(*Element(id));
-    if (!box) return "none";
-    char text[96];
-    std::snprintf(text, sizeof text, "%g %g %g %g", static_cast<double>(box->X), static_cast<double>(box->Y),
-                  static_cast<double>(box->Width), static_cast<double>(box->Height));
-    return text;
-  }
+  std::string Box(std::string_view id) { return PageBoxText(*Element(id)); }
 
   TOrvelTestContainer Host;
   TTestPage Page;

@@ -511,21 +511,26 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
   }
 }
 
-TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAlignByTheirEdgesNotTheirBaselines) {
-  // A 40 px box and a 10 px box with a 5 px bottom margin (its baseline 5 px above its margin box's
-  // bottom), both aligned bottom or both top, beside a word: the line is as high as the taller box,
-  // and the shorter one ends on (starts at) the same edge.
+TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAreMeasuredFromTheBaseline) {
+  // A 40 px box (its baseline at its bottom) and a 10 px box with a 5 px bottom margin (its baseline
+  // 5 px above its margin box's bottom), both aligned bottom or both top, beside a word: standing on
+  // the baseline they reach from 40 above it to 5 below it, so the line is 45 px high where that
+  // extent sets it (the line's height without a line-height of its own, and the text that boxes
+  // aligned bottom push down, which a line as high as the taller box alone would leave hanging
+  // below it); each box goes to the line's edge.
   struct TCase {
     uint8_t align;
     bool explicitLineHeight;
-    float shortTop;  // the margin-box top of the shorter box
+    float height;
+    float tallTop;   // the margin-box top of the 40 px box
+    float shortTop;  // and of the shorter box
     float wordTop;
   };
   const TCase cases[] = {
-      {vaBottom, false, 25, 30},
-      {vaBottom, true, 25, 30},
-      {vaTop, false, 0, 0},
-      {vaTop, true, 0, 0},
+      {vaBottom, false, 45, 5, 30, 35},
+      {vaBottom, true, 45, 5, 30, 35},
+      {vaTop, false, 45, 0, 0, 0},
+      {vaTop, true, 40, 0, 0, 0},
   };
   const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
   for (const TCase& c : cases) {
@@ -538,10 +543,11 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAlignByTheirEdgesNotTheirBaselines) {
     for (TOrvelRenderItem* item : {&word, &tall, &small}) Add(line, *item);
     line.Finish(true, Cb);
     const std::string label = std::string(c.align == vaTop ? "top" : "bottom") + (c.explicitLineHeight ? ", 10px" : "");
-    EXPECT_FLOAT_EQ(line.Height, 40) << label;
-    EXPECT_FLOAT_EQ(line.Items[1]->Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Height, c.height) << label;
+    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.tallTop) << label;
     EXPECT_FLOAT_EQ(line.Items[2]->Top(), c.shortTop) << label;
     EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
+    EXPECT_LE(word.Pos.Y + 10, line.Height) << label << ": the word stays inside its line";
   }
 }
 

@@ -1,0 +1,256 @@
+// The layout's rules on the small cases that state their numbers: whole documents (the built-in
+// user-agent sheet, text split into words, the fixed-metric test host) laid out at 800 px with the
+// body's margin 0 and lines of 10px, one case a row. Where the layout's rule differs from a browser's,
+// the row gives the layout's numbers and says so.
+//
+// Rules tested in tables elsewhere: auto margins and -webkit- alignment (BlockLayoutTests), picture
+// and form-control sizes (InlineLayoutTests), the queries on floats (FormattingContextTests), and line
+// boxes on items of fixed size (LineBoxTests).
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <string>
+
+#include "tests/engine/layout/DocumentTestPage.h"
+#include "tests/engine/layout/LayoutTestSupport.h"
+
+namespace orvel {
+namespace {
+
+struct TRuleCase {
+  const char* rule;
+  const char* body;
+  const char* css;
+  const char* id;
+  const char* box;  // the element's border box in the page, "x y width height"
+};
+
+// Placement, positioned boxes and block boxes.
+const TRuleCase kBlockCases[] = {
+    {"a percentage height in a parent of automatic height stays automatic", "<div id=p><div id=b></div></div>",
+     "#p { width: 500px } #b { height: 50% }", "b", "0 0 500 0"},
+    {"left 10 and right 10 with an automatic width leave 280 of a 300 px padding box",
+     "<div id=p><div id=a>x</div></div>",
+     "#p { position: relative; width: 300px; height: 50px } #a { position: absolute; left: 10px; right: 10px }", "a",
+     "10 0 280 10"},
+    {"width 100 with left and right 0 and auto margins is centred in 300 px", "<div id=p><div id=a></div></div>",
+     "#p { position: relative; width: 300px; height: 50px } "
+     "#a { position: absolute; left: 0; right: 0; width: 100px; height: 10px; margin: 0 auto }",
+     "a", "100 0 100 10"},
+    {"... in 50 px the left margin is 0 and the right one negative", "<div id=p><div id=a></div></div>",
+     "#p { position: relative; width: 50px; height: 50px } "
+     "#a { position: absolute; left: 0; right: 0; width: 100px; height: 10px; margin: 0 auto }",
+     "a", "0 0 100 10"},
+    {"with top, bottom and height set a negative free space splits into the auto margins",
+     "<div id=p><div id=a></div></div>",
+     "#p { position: relative; width: 300px; height: 100px } "
+     "#a { position: absolute; top: 0; bottom: 0; left: 0; width: 10px; height: 150px; margin: auto 0 }",
+     "a", "0 -25 10 150"},
+    {"an absolutely positioned box with every offset auto stays at its static position",
+     "<div id=p><div id=s></div><div id=a></div></div>",
+     "#p { position: relative } #s { height: 30px } #a { position: absolute; width: 10px; height: 10px }", "a",
+     "0 30 10 10"},
+    {"a static parent passes its absolutely positioned child to the positioned grandparent's padding box",
+     "<div id=g><div id=m><div id=a></div></div></div>",
+     "#g { position: relative; padding: 5px; width: 200px; height: 50px } #m { margin-left: 20px; height: 10px } "
+     "#a { position: absolute; left: 10px; top: 10px; width: 10px; height: 10px }",
+     "a", "10 10 10 10"},
+    {"a fixed box counts from the viewport", "<div style='height: 2000px'><div id=a></div></div>",
+     "#a { position: fixed; right: 0; bottom: 0; width: 10px; height: 10px }", "a", "790 590 10 10"},
+    {"a percentage max-width with left and right set counts from the containing block",
+     "<div id=p><div id=a></div></div>",
+     "#p { position: relative; width: 300px; height: 50px } "
+     "#a { position: absolute; left: 0; right: 0; max-width: 50%; height: 10px }",
+     "a", "0 0 150 10"},
+    {"fit-content takes the content's 120 px in 500", "<div id=p><div id=b><div id=c></div></div></div>",
+     "#p { width: 500px } #b { width: fit-content } #c { width: 120px; height: 10px }", "b", "0 0 120 10"},
+    {"max-width 200 bounds an automatic width in 500", "<div id=p><div id=b></div></div>",
+     "#p { width: 500px } #b { max-width: 200px; height: 10px }", "b", "0 0 200 10"},
+    {"min-width wins over max-width", "<div id=p><div id=b></div></div>",
+     "#p { width: 500px } #b { min-width: 300px; max-width: 200px; height: 10px }", "b", "0 0 300 10"},
+    {"aspect-ratio 2 makes a 300 px block 150 high", "<div id=b></div>", "#b { width: 300px; aspect-ratio: 2 }", "b",
+     "0 0 300 150"},
+    {"an empty list item is one line high", "<ul><li id=l></li></ul>", "ul { margin: 0 }", "l", "40 0 760 10"},
+    {"a left float that does not fit beside the earlier ones goes down to where the band is wide enough",
+     "<div id=w><div id=f1></div><div id=f2></div></div>",
+     "#w { width: 300px } #f1 { float: left; width: 200px; height: 50px } "
+     "#f2 { float: left; width: 200px; height: 20px }",
+     "f2", "0 50 200 20"},
+};
+
+// Margins, floats and boxes that avoid them in a block formatting context.
+const TRuleCase kBlockContextCases[] = {
+    {"sibling margins 20 and 30 leave the boxes 30 apart", "<div id=w><div id=a></div><div id=b></div></div>",
+     "#w { border-top: 1px solid } #a, #b { height: 10px } #a { margin-bottom: 20px } #b { margin-top: 30px }", "b",
+     "0 41 800 10"},
+    {"... 20 and -10 leave them 10 apart", "<div id=w><div id=a></div><div id=b></div></div>",
+     "#w { border-top: 1px solid } #a, #b { height: 10px } #a { margin-bottom: 20px } #b { margin-top: -10px }", "b",
+     "0 21 800 10"},
+    {"a first child's top margin of 25 becomes its parent's", "<div id=p><div id=c></div></div>",
+     "body { border-top: 1px solid } #p { margin-top: 10px } #c { margin-top: 25px; height: 10px }", "c",
+     "0 26 800 10"},
+    {"... unless the parent has a top border", "<div id=p><div id=c></div></div>",
+     "body { border-top: 1px solid } #p { margin-top: 10px; border-top: 1px solid } "
+     "#c { margin-top: 25px; height: 10px }",
+     "c", "0 37 800 10"},
+    {"a negative top margin does not collapse with its parent's (the browser's would put the child at 5)",
+     "<div id=p><div id=c></div></div>", "#p { margin-top: 10px } #c { margin-top: -5px; height: 10px }", "c",
+     "0 5 800 10"},
+    {"... and the parent stays where its own margin puts it", "<div id=p><div id=c></div></div>",
+     "#p { margin-top: 10px } #c { margin-top: -5px; height: 10px }", "p", "0 10 800 5"},
+    {"paragraphs with margins 16 around an empty box with margins 10 and 40 are 16 apart (the browser's 40)",
+     "<div id=w><p id=a>a</p><div style='margin: 10px 0 40px'></div><p id=b>b</p></div>",
+     "#w { border: 1px solid } p { margin: 16px 0 }", "b", "1 43 798 10"},
+    {"an empty box that establishes a formatting context lets margins through too (the browser's 40)",
+     "<div id=w><p id=a>a</p><div style='margin: 10px 0 40px; overflow: hidden'></div><p id=b>b</p></div>",
+     "#w { border: 1px solid } p { margin: 16px 0 }", "b", "1 43 798 10"},
+    {"... so does an empty table (the browser's 40)",
+     "<div id=w><p id=a>a</p><table style='margin: 10px 0 40px'></table><p id=b>b</p></div>",
+     "#w { border: 1px solid } p { margin: 16px 0 } table { border-spacing: 0 }", "b", "1 43 798 10"},
+    {"the last child's bottom margin of 30 leaves its parent", "<div id=p><div id=c></div></div><div id=n></div>",
+     "#c { margin-bottom: 30px; height: 10px } #n { height: 10px }", "n", "0 40 800 10"},
+    {"... but not a parent of fixed height 100", "<div id=p><div id=c></div></div><div id=n></div>",
+     "#p { height: 100px } #c { margin-bottom: 30px; height: 10px } #n { height: 10px }", "n", "0 100 800 10"},
+    {"a formatting-context root beside a 200 px left float starts at 200 whatever its left margin (the browser's "
+     "230)",
+     "<div id=f></div><div id=b></div>",
+     "#f { float: left; width: 200px; height: 50px } #b { overflow: hidden; height: 20px; margin-left: 230px }", "b",
+     "200 0 370 20"},
+    {"... and is 200 px narrower than without the float", "<div id=f></div><div id=b></div>",
+     "#f { float: left; width: 200px; height: 50px } #b { overflow: hidden; height: 20px }", "b", "200 0 600 20"},
+    {"... and goes below it when it is wider than the band", "<div id=f></div><div id=b></div>",
+     "#f { float: left; width: 200px; height: 50px } #b { overflow: hidden; height: 20px; width: 700px }", "b",
+     "0 50 700 20"},
+    {"a table of automatic width takes the 250 px its content needs in 600",
+     "<div id=w><table id=t><tr><td>"
+     "<div style='width: 250px; height: 10px'></div></td></tr></table></div>",
+     "#w { width: 600px } table { border-spacing: 0 } td { padding: 0 }", "t", "0 0 250 10"},
+    {"an absolutely positioned child does not move the next sibling",
+     "<div id=a></div><div style='position: absolute; height: 30px'></div><div id=b></div>", "#a, #b { height: 10px }",
+     "b", "0 10 800 10"},
+    {"vertical-align middle moves a cell's 40 px of content 30 px down in 100",
+     "<table><tr><td style='height: 100px; vertical-align: middle'><div id=c></div></td></tr></table>",
+     "table { border-spacing: 0 } td { padding: 0 } #c { width: 10px; height: 40px }", "c", "0 30 10 40"},
+    {"... and bottom 60",
+     "<table><tr><td style='height: 100px; vertical-align: bottom'><div id=c></div></td></tr></table>",
+     "table { border-spacing: 0 } td { padding: 0 } #c { width: 10px; height: 40px }", "c", "0 60 10 40"},
+    {"... a child's top margin counts twice, in its top and its height",
+     "<table><tr><td style='height: 100px; vertical-align: middle'><div id=c></div></td></tr></table>",
+     "table { border-spacing: 0 } td { padding: 0 } #c { width: 10px; height: 30px; margin-top: 10px }", "c",
+     "0 35 10 30"},
+    {"clear left moves a box at 50 below left floats ending at 120",
+     "<div id=f></div><div style='height: 50px'></div><div id=c></div>",
+     "#f { float: left; width: 10px; height: 120px } #c { clear: left; height: 10px }", "c", "0 120 800 10"},
+    {"... and leaves a box at 150 where it is", "<div id=f></div><div style='height: 150px'></div><div id=c></div>",
+     "#f { float: left; width: 10px; height: 120px } #c { clear: left; height: 10px }", "c", "0 150 800 10"},
+    {"a float does not start above an earlier float that clears its side",
+     "<div id=w><div id=a></div><div id=b></div><div id=c></div></div>",
+     "#w { width: 300px } #a { float: right; width: 200px; height: 30px } "
+     "#b { float: right; clear: right; width: 50px; height: 10px } #c { float: right; width: 50px; height: 10px }",
+     "c", "200 30 50 10"},
+    {"... nor above any earlier float: it would lie over one that went down for want of room",
+     "<div id=w><div id=a></div><div id=b></div><div id=c></div></div>",
+     "#w { width: 700px } #a { float: left; width: 100px; height: 50px } "
+     "#b { float: right; width: 650px; height: 20px } #c { float: left; width: 200px; height: 100px }",
+     "c", "0 70 200 100"},
+    {"a float's bottom edge does not cover the band below it",
+     "<div id=f></div><div style='height: 20px'></div><div id=o></div>",
+     "#f { float: left; width: 100px; height: 20px } #o { overflow: hidden; height: 10px }", "o", "0 20 800 10"},
+    {"two left floats of 100 and 50 px make a float around them 150 px wide",
+     "<div id=f><div style='float: left; width: 100px; height: 10px'></div>"
+     "<div style='float: left; width: 50px; height: 10px'></div></div>",
+     "#f { float: left }", "f", "0 0 150 10"},
+    {"a left float and a right float make a float around them as wide as the wider (the browser's 120)",
+     "<div id=f><div style='float: left; width: 70px; height: 10px'></div>"
+     "<div style='float: right; width: 50px; height: 10px'></div></div>",
+     "#f { float: left }", "f", "0 0 70 20"},
+};
+
+// Inline formatting contexts, lines and their finishing.
+const TRuleCase kInlineCases[] = {
+    {"text-indent 2em starts the first line beside a 100 px float at 120",
+     "<div style='width: 300px; text-indent: 2em'><div style='float: left; width: 100px; height: 50px'></div>"
+     "<span id=a>aaaaaaaaaaaaaaaaa</span> <span id=b>bb</span></div>",
+     "", "a", "120 0 170 10"},
+    {"... and the second line at 100",
+     "<div style='width: 300px; text-indent: 2em'><div style='float: left; width: 100px; height: 50px'></div>"
+     "<span id=a>aaaaaaaaaaaaaaaaa</span> <span id=b>bb</span></div>",
+     "", "b", "100 10 20 10"},
+    {"an inside list marker indents the first line by the font size",
+     "<ul style='list-style-position: inside; padding: 0'><li><span id=a>aa</span></li></ul>", "ul { margin: 0 }", "a",
+     "10 0 20 10"},
+    {"an inline-block too wide beside a float goes down to where the floats leave room",
+     "<div style='width: 300px'><div style='float: left; width: 200px; height: 30px'></div>"
+     "<span id=ib style='display: inline-block'>aaaaaaaaaaaaaaa</span></div>",
+     "", "ib", "0 30 150 10"},
+    {"a word wider than the box gets a line of its own below the floats",
+     "<div style='width: 100px'><div style='float: left; width: 50px; height: 30px'></div>"
+     "<span id=w>aaaaaaaaaaaa</span> <span id=b>b</span></div>",
+     "", "w", "0 30 120 10"},
+    {"vertical-align middle moves a cell's 40 px of lines 30 px down in 100",
+     "<table><tr><td style='height: 100px; vertical-align: middle'><span id=t>a</span><br>b<br>c<br>d</td></tr>"
+     "</table>",
+     "table { border-spacing: 0 } td { padding: 0 }", "t", "0 30 10 10"},
+    {"a float met in the middle of a line goes to the line's top (the browser puts it below the line)",
+     "<div style='width: 100px'>aaaa bbbb<span id=f style='float: left; width: 20px; height: 10px'></span> cc</div>",
+     "", "f", "0 0 20 10"},
+    {"... and the line flows again beside and below it, \"bbbb\" on the second line",
+     "<div style='width: 100px'>aaaa <span id=b>bbbb</span><span style='float: left; width: 20px; height: 10px'>"
+     "</span> cc</div>",
+     "", "b", "0 10 40 10"},
+    {"text-align center moves a line with 40 px to spare 20 px right",
+     "<div style='width: 100px; text-align: center'><span id=t>aaaaaa</span></div>", "", "t", "20 0 60 10"},
+    {"text-align right ends the line at the right edge",
+     "<div style='width: 100px; text-align: right'><span id=t>aaaaaa</span></div>", "", "t", "40 0 60 10"},
+    {"line-height 30px centres 18 px text in its line",
+     "<div style='line-height: 30px; font-size: 18px'>"
+     "<span id=t>a</span></div>",
+     "", "t", "0 6 18 18"},
+    {"an inline-block higher than the text's line makes the line taller",
+     "<div id=w><span>aa</span> <span style='display: inline-block; height: 30px; width: 10px'></span></div>", "", "w",
+     "0 0 800 32"},
+    {"an inline-block stands on its last line, also when it clips its overflow (the browser: on its margin "
+     "bottom)",
+     "<div id=w><span id=t>aa</span> <span style='display: inline-block; overflow: hidden; height: 20px'>x<br>y"
+     "</span></div>",
+     "", "t", "0 10 20 10"},
+    {"boxes aligned bottom with different baselines make the line as high as their extents together",
+     "<div id=w><span style='display: inline-block; vertical-align: bottom; width: 10px; height: 40px'></span>"
+     "<span style='display: inline-block; vertical-align: bottom; width: 10px; margin-bottom: 5px'>x</span></div>",
+     "", "w", "0 0 800 47"},
+};
+
+void CheckCases(const char* table, const TRuleCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const TRuleCase& c = cases[i];
+    TDocumentPage page(c.body, std::string("html { font-size: 10px; line-height: 10px } body { margin: 0 } ") + c.css);
+    const TOrvelElement* element = page.Get(c.id);
+    ASSERT_NE(element, nullptr) << table << ": " << c.rule;
+    EXPECT_EQ(PageBoxText(*element), c.box) << table << ": " << c.rule << "\n  " << c.body << "\n  " << c.css;
+  }
+}
+
+TEST(LayoutRules, BlocksAndPositionedBoxes) { CheckCases("blocks", kBlockCases, std::size(kBlockCases)); }
+
+TEST(LayoutRules, MarginsAndFloatsInABlockFormattingContext) {
+  CheckCases("block formatting context", kBlockContextCases, std::size(kBlockContextCases));
+}
+
+TEST(LayoutRules, LinesAndTheirFinishing) { CheckCases("lines", kInlineCases, std::size(kInlineCases)); }
+
+TEST(LayoutRules, NearestTextWeighsTheVerticalDistance) {
+  // From (5010, 11): "a" ends 1 px above and 5000 px to the left (1 x 10000 + 5000), "b" ends 2 px above,
+  // level with the point (20000): "a" is the nearer.
+  TDocumentPage page("<span id=a>a</span><span id=b style='position: absolute; left: 5000px; top: -1px'>b</span>",
+                     "html { font-size: 10px; line-height: 10px } body { margin: 0 }");
+  EXPECT_EQ(IdOf(page.Document->RootItem->NearestTextElement(5010, 11)->GetParent()), "a");
+  // Of two runs as near (5 px to either side, level), the earlier one wins.
+  TDocumentPage twins(
+      "<span id=b style='position: absolute; left: 100px'>b</span>"
+      "<span id=c style='position: absolute; left: 120px'>c</span>",
+      "html { font-size: 10px; line-height: 10px } body { margin: 0 }");
+  EXPECT_EQ(IdOf(twins.Document->RootItem->NearestTextElement(115, 5)->GetParent()), "b");
+}
+
+}  // namespace
+}  // namespace orvel
