@@ -1,6 +1,7 @@
 // Orvel.Document: building from HTML, the tag factory, fonts, lengths, media and :lang().
 #include "engine/dom/Document.h"
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -302,6 +303,9 @@ TOrvelFontHandle TOrvelDocument::GetFont(const TOrvelFontDescription& descriptio
     return 0;
   }
   std::string key = description.CacheKey();
+  // Without caches every request makes its font; each is kept under a key of its own, so that the
+  // document still releases them all.
+  if (!OrvelCachesEnabled) key += "#" + std::to_string(FontCache.size());
   auto found = FontCache.find(key);
   if (found == FontCache.end()) {
     TOrvelFontItem item;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -366,7 +367,8 @@ int32_t TOrvelElement::IndexOfChild(const TOrvelElement* child) const {
 }
 
 const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
-  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion) return *FChildPositions;
+  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion && OrvelCachesEnabled)
+    return *FChildPositions;
   if (FChildPositions == nullptr) FChildPositions = std::make_unique<TOrvelChildPositions>();
   TOrvelChildPositions& positions = *FChildPositions;
   positions.Version = FChildrenVersion;

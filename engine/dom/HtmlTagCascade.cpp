@@ -13,6 +13,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -831,7 +832,7 @@ void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors) {
-  if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
+  if (AncestorFilter.Active() && OrvelCachesEnabled && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
   if (m == 0) return;
@@ -930,7 +931,7 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   OwnStyle.ResolveVariables(*this);
   // Every computation fills a new block (or takes a twin's): a block that children were computed
   // from, or that the cache keeps, is never written again.
-  TOrvelStyleSharing* sharing = shares ? &Document->StyleSharing : nullptr;
+  TOrvelStyleSharing* sharing = shares && OrvelCachesEnabled ? &Document->StyleSharing : nullptr;
   TOrvelSharingKey key;
   if (sharing != nullptr) {
     key = {Parent->GetValuesBlock().Get(), UsedSelectors, FPresentation, TagId,
@@ -948,7 +949,7 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   Css = &Values->Values;
   Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
-  if (Document != nullptr) {
+  if (Document != nullptr && OrvelCachesEnabled) {
     // Other inputs often compute the same: then the kept block serves, and the children of
     // elements that differed find their twins again.
     if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);

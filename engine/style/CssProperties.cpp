@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -618,7 +619,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
 
   // The font: the parent's when everything that selects a font is the same (the cache would answer
   // the same font for the same key), else the document's for the description.
-  if (c.Parent != nullptr && HasSameFontAs(*c.Parent)) {
+  if (c.Parent != nullptr && HasSameFontAs(*c.Parent) && OrvelCachesEnabled) {
     Font = c.Parent->Font;
     FontMetrics = c.Parent->FontMetrics;
   } else if (c.Document != nullptr) {
