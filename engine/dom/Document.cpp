@@ -74,6 +74,14 @@ TOrvelDocument::~TOrvelDocument() {
 std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view html, TOrvelContainer* container,
                                                                std::string_view userAgentCss,
                                                                std::string_view userCss) {
+  std::unique_ptr<TOrvelDocument> document = CreateUnstyled(html, container, userAgentCss, userCss);
+  document->StyleAndBuild();
+  return document;
+}
+
+std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateUnstyled(std::string_view html, TOrvelContainer* container,
+                                                               std::string_view userAgentCss,
+                                                               std::string_view userCss) {
   auto document = std::make_unique<TOrvelDocument>(container);
   {
     const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml(html);
@@ -95,11 +103,13 @@ std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view 
     document->UserSheet.ParseText(userCss, "", quirks, nullptr, true);
     document->UserSheet.SortSelectors();
   }
-  if (document->Root != nullptr) {
-    document->ApplyStyles(true);
-    document->BuildRenderTree();
-  }
   return document;
+}
+
+void TOrvelDocument::StyleAndBuild() {
+  if (Root == nullptr) return;
+  ApplyStyles(true);
+  BuildRenderTree();
 }
 
 void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
