@@ -88,7 +88,6 @@ const std::set<std::string, std::less<>> kKnownLayoutFailures = {
     "generated/seed 289",                            // caches off (paint)
     "generated/seed 293",                            // caches off (paint)
     "generated/seed 296",                            // repaint after a hover (paint)
-    "layout/margin-bfc-roots.html",                  // caches off (paint)
     "real/python3.11-howto-sorting.html",            // caches off (paint)
     "real/zsh-common-Conditional-Expressions.html",  // caches off (boxes)
 };
