@@ -138,6 +138,7 @@ struct TOrvelMediaFeatures {
   float Resolution = 0;  // dots per CSS inch
 
   void Clear() { *this = {}; }
+  bool operator==(const TOrvelMediaFeatures&) const = default;
 };
 
 struct TOrvelSizeValue {

@@ -352,8 +352,9 @@ void TOrvelStyle::AddParsedProperty(int32_t propertyId, TOrvelCssTokenSpan token
 
 // --- Resolution ---
 
-void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
-  for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.HasVar(); })) {
+bool TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
+  const std::vector<int32_t> ids = IdsWhere([](const TOrvelPropertyValue& value) { return value.HasVar(); });
+  for (const int32_t id : ids) {
     // An earlier resolution (of a shorthand) may have replaced the value meanwhile.
     const TOrvelPropertyValue& value = GetProperty(id);
     if (!value.HasVar()) continue;
@@ -366,6 +367,7 @@ void TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
     SetProperty(id, std::move(substituted));
     AddParsedProperty(id, tokens, {}, important);
   }
+  return !ids.empty();
 }
 
 void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {

@@ -200,8 +200,9 @@ class TOrvelStyle {
   // Substitutes var() in every raw value that holds one and parses the value again (an empty base
   // URL, its own importance). A value that does not parse after substitution stays raw with the
   // substituted tokens, no longer marked as holding var(); one whose substitution fails stays as
-  // it was. Runs on an element's own merged style, never on a rule's.
-  void ResolveVariables(const TOrvelCustomPropertySource& element);
+  // it was. Runs on an element's own merged style, never on a rule's. True when some value held
+  // var(): the style then reads the custom properties in the element's sight.
+  bool ResolveVariables(const TOrvelCustomPropertySource& element);
   // Parses the raw value of the property whose calc() waits for metrics again, with the metrics
   // current. The parsed value replaces a longhand's raw value; a shorthand's raw value stays
   // beside the longhands it now set. Nothing changes when the value still does not parse.

@@ -1,6 +1,7 @@
 // Orvel.Document: building from HTML, the tag factory, fonts, lengths, media and :lang().
 #include "engine/dom/Document.h"
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -73,6 +74,14 @@ TOrvelDocument::~TOrvelDocument() {
 std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view html, TOrvelContainer* container,
                                                                std::string_view userAgentCss,
                                                                std::string_view userCss) {
+  std::unique_ptr<TOrvelDocument> document = CreateUnstyled(html, container, userAgentCss, userCss);
+  document->StyleAndBuild();
+  return document;
+}
+
+std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateUnstyled(std::string_view html, TOrvelContainer* container,
+                                                               std::string_view userAgentCss,
+                                                               std::string_view userCss) {
   auto document = std::make_unique<TOrvelDocument>(container);
   {
     const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml(html);
@@ -94,11 +103,13 @@ std::unique_ptr<TOrvelDocument> TOrvelDocument::CreateFromHtml(std::string_view 
     document->UserSheet.ParseText(userCss, "", quirks, nullptr, true);
     document->UserSheet.SortSelectors();
   }
-  if (document->Root != nullptr) {
-    document->ApplyStyles(true);
-    document->BuildRenderTree();
-  }
   return document;
+}
+
+void TOrvelDocument::StyleAndBuild() {
+  if (Root == nullptr) return;
+  ApplyStyles(true);
+  BuildRenderTree();
 }
 
 void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
@@ -302,6 +313,9 @@ TOrvelFontHandle TOrvelDocument::GetFont(const TOrvelFontDescription& descriptio
     return 0;
   }
   std::string key = description.CacheKey();
+  // Without caches every request makes its font; each is kept under a key of its own, so that the
+  // document still releases them all.
+  if (!OrvelCachesEnabled) key += "#" + std::to_string(FontCache.size());
   auto found = FontCache.find(key);
   if (found == FontCache.end()) {
     TOrvelFontItem item;

@@ -161,6 +161,12 @@ class TOrvelDocument : public TOrvelFontCache {
   // render tree built. container may be null.
   static std::unique_ptr<TOrvelDocument> CreateFromHtml(std::string_view html, TOrvelContainer* container,
                                                         std::string_view userAgentCss, std::string_view userCss);
+  // CreateFromHtml in two halves: the document with its elements and user-agent and user sheets,
+  // not styled yet; then its styles and render tree. Between them a caller may give the page state
+  // (hover, classes, texts) that the first styling is to see, as a page loaded in that state would.
+  static std::unique_ptr<TOrvelDocument> CreateUnstyled(std::string_view html, TOrvelContainer* container,
+                                                        std::string_view userAgentCss, std::string_view userCss);
+  void StyleAndBuild();
 
   // Turns a parsed node and its subtree into registered nodes and appends the top ones to list.
   // Text is split into word and space nodes through the host unless splitText is off (script and
@@ -280,6 +286,11 @@ class TOrvelDocument : public TOrvelFontCache {
   // Moves hover from the old element's chain to the new one's (the common ancestors keep it), tells
   // the host who was left and entered, and sets the cursor.
   virtual bool OnMouseOver(float x, float y, float clientX, float clientY);
+  // The hover move of OnMouseOver to the element (null: none), without the hit test and the cursor:
+  // the pseudo-classes of both chains, the host told, the restyle. True when a pseudo-class
+  // changed. Tests and tools hover an element of their choice with it, also before the document is
+  // styled (CreateUnstyled).
+  bool HoverElement(TOrvelElement* element);
   virtual bool OnMouseLeave();
   // A press takes the focus away unless it lands on an element that can take it; a release is a
   // click when it lands on the pressed element, an ancestor or a descendant of it.

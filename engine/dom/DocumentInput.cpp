@@ -27,27 +27,31 @@ int32_t TextLength(const TOrvelElement& element) { return static_cast<int32_t>(e
 bool TOrvelDocument::OnMouseOver(float x, float y, float clientX, float clientY) {
   if (Root == nullptr || RootItem == nullptr) return false;
   TOrvelElement* p = RootItem->ElementAtPoint(x, y, clientX, clientY, nullptr);
-  TOrvelElement* old = Hovered;
-  bool changed = false;
-  if (p != old) {
-    if (old != nullptr) {
-      // Up to the first ancestor that stays in the hovered chain: it and those above keep hover.
-      for (TOrvelElement* e = old; e != nullptr && !IsSelfOrAncestor(e, p); e = e->GetParent()) {
-        const bool hover = e->SetPseudoClass(osid_hover, false);
-        const bool active = e->SetPseudoClass(osid_active, false);
-        changed = changed || hover || active;
-      }
-      if (Container != nullptr) Container->MouseEvent(old, mekLeave);
-    }
-    if (p != nullptr) {
-      for (TOrvelElement* e = p; e != nullptr && !IsSelfOrAncestor(e, old); e = e->GetParent())
-        changed = e->SetPseudoClass(osid_hover, true) || changed;
-      if (Container != nullptr) Container->MouseEvent(p, mekEnter);
-    }
-    Hovered = p;
-  }
+  const bool changed = HoverElement(p);
   if (Container != nullptr) Container->SetCursor(p != nullptr ? std::string_view(p->GetCss()->Cursor) : "auto");
-  if (changed) UpdateDynamicStyles(*Root);
+  return changed;
+}
+
+bool TOrvelDocument::HoverElement(TOrvelElement* element) {
+  TOrvelElement* old = Hovered;
+  if (element == old) return false;
+  bool changed = false;
+  if (old != nullptr) {
+    // Up to the first ancestor that stays in the hovered chain: it and those above keep hover.
+    for (TOrvelElement* e = old; e != nullptr && !IsSelfOrAncestor(e, element); e = e->GetParent()) {
+      const bool hover = e->SetPseudoClass(osid_hover, false);
+      const bool active = e->SetPseudoClass(osid_active, false);
+      changed = changed || hover || active;
+    }
+    if (Container != nullptr) Container->MouseEvent(old, mekLeave);
+  }
+  if (element != nullptr) {
+    for (TOrvelElement* e = element; e != nullptr && !IsSelfOrAncestor(e, old); e = e->GetParent())
+      changed = e->SetPseudoClass(osid_hover, true) || changed;
+    if (Container != nullptr) Container->MouseEvent(element, mekEnter);
+  }
+  Hovered = element;
+  if (changed && Root != nullptr) UpdateDynamicStyles(*Root);
   return changed;
 }
 

@@ -9,11 +9,18 @@ void TOrvelElDetails::ComputeStyles(bool recursive) {
   TOrvelHtmlTag::ComputeStyles(false);
   if (!recursive) return;
   for (TOrvelElement* child : Children) {
-    if (IsOpen || (child->AsHtmlTag() != nullptr && child->GetTagId() == osid_summary))
+    if (!HidesChild(*child)) {
       child->ComputeStyles(true);
-    else
-      child->MutableCss().Display = dispNone;
+      continue;
+    }
+    // As in a page loaded closed, whatever the content computed while it was open.
+    child->ForgetValues();
+    child->MutableCss().Display = dispNone;
   }
+}
+
+bool TOrvelElDetails::HidesChild(const TOrvelElement& child) const {
+  return !IsOpen && !(child.AsHtmlTag() != nullptr && child.GetTagId() == osid_summary);
 }
 
 void TOrvelElDetails::ParseAttributes() {
@@ -22,7 +29,9 @@ void TOrvelElDetails::ParseAttributes() {
 }
 
 void TOrvelElDetails::Toggle() {
-  IsOpen = !IsOpen;
+  // By the attribute, which IsOpen follows once the attributes are read (a page not styled yet
+  // has not read them).
+  IsOpen = FindAttribute("open") == nullptr;
   if (IsOpen)
     SetAttribute("open", "");
   else

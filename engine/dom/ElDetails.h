@@ -16,6 +16,8 @@ class TOrvelElDetails : public TOrvelHtmlTag {
   // The own values; then, when recursive, the summary children (all children when open) compute
   // theirs and every other child gets display none.
   void ComputeStyles(bool recursive) override;
+  // While closed, every child but the summary.
+  bool HidesChild(const TOrvelElement& child) const override;
   // IsOpen from the open attribute, then the inherited reading.
   void ParseAttributes() override;
   // Opens or closes: the open attribute is set (empty) or removed, so that [open] selectors follow,

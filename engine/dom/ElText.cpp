@@ -76,6 +76,15 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   PaintWhiteSpace = own.FontMetrics.IsFilled;
 }
 
+void TOrvelElText::ClearStyle() {
+  FollowParentValues();
+  Transformed.reset();
+  Width = 0;
+  Height = 0;
+  CollapsedSpace = false;
+  PaintWhiteSpace = true;
+}
+
 TOrvelSize TOrvelElText::GetContentSize(float /*availableWidth*/) { return {Width, Height}; }
 
 void TOrvelElText::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) {

@@ -45,6 +45,10 @@ class TOrvelElText : public TOrvelElement {
   // parent. The argument is not used: a text node has no children.
   void ComputeStyles(bool recursive) override;
   bool IsText() const override { return true; }
+  // A refresh styles the node again: what its last computation left (a change made to it alone,
+  // as a closed details element hides it, and its measures) goes, so that the cascade sees the
+  // node as in a page just loaded.
+  void ClearStyle() override;
   // The raw text, not the displayed one.
   void AppendTextContent(std::string& text) const override { text += Text; }
   std::string GetText() const override { return DisplayedText(); }

@@ -6,6 +6,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -78,9 +79,7 @@ bool RenderItemKindOf(uint8_t display, TOrvelRenderItemKind& kind) {
 }
 
 // A node that the structural pseudo-classes count among its siblings.
-bool IsCountedSibling(const TOrvelElement* node) {
-  return node->GetCss()->Display != dispInlineText && !node->IsPseudoElement();
-}
+bool IsCountedSibling(const TOrvelElement* node) { return !node->IsTextNode() && !node->IsPseudoElement(); }
 
 // How far the search of counters() for the nearest earlier sibling that holds a counter got in one
 // child list, while a sibling scope lives: the holder among the children before ScannedTo.
@@ -366,7 +365,8 @@ int32_t TOrvelElement::IndexOfChild(const TOrvelElement* child) const {
 }
 
 const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
-  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion) return *FChildPositions;
+  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion && OrvelCachesEnabled)
+    return *FChildPositions;
   if (FChildPositions == nullptr) FChildPositions = std::make_unique<TOrvelChildPositions>();
   TOrvelChildPositions& positions = *FChildPositions;
   positions.Version = FChildrenVersion;
@@ -439,7 +439,7 @@ bool TOrvelElement::DynamicSelectorsChanged() {
 }
 
 bool TOrvelElement::UpdateDynamicStyles() {
-  if (Css->Display == dispInlineText) return false;
+  if (IsTextNode()) return false;
   const TOrvelSiblingScope siblingScope;
   bool changed = false;
   if (DynamicSelectorsChanged()) {
@@ -447,8 +447,20 @@ bool TOrvelElement::UpdateDynamicStyles() {
     ComputeStyles(true);
     changed = true;
   }
-  for (TOrvelElement* child : Children) changed = child->UpdateDynamicStyles() || changed;
+  for (TOrvelElement* child : Children) {
+    // What is not computed (the content of a closed details element) is not restyled either.
+    if (!HidesChild(*child)) changed = child->UpdateDynamicStyles() || changed;
+  }
   return changed;
+}
+
+void TOrvelElement::ForgetValues() {
+  if (FFlags.TextValues) {
+    FollowParentValues();
+    return;
+  }
+  SetValuesBlock(TOrvelSharedValues::Initial());
+  for (TOrvelElement* child : Children) child->ForgetValues();
 }
 
 // The neutral defaults of the virtual operations.
@@ -558,5 +570,6 @@ std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderIt
 
 void TOrvelElement::ClearStyle() {}
 std::string TOrvelElement::GetDebugName() const { return "element"; }
+bool TOrvelElement::HidesChild(const TOrvelElement& /*child*/) const { return false; }
 
 }  // namespace orvel

@@ -109,6 +109,8 @@ class TOrvelElement {
   // A follower word or space node in the document's node memory that holds nothing but its link
   // and a text in place.
   bool EndsWithItsMemory() const;
+  // A word or space node, whatever its display (a closed details element hides its text).
+  bool IsTextNode() const { return FFlags.TextValues; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
   const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
@@ -224,6 +226,10 @@ class TOrvelElement {
   // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
   // when any did.
   bool UpdateDynamicStyles();
+  // The node and its subtree back at the values before any computation (a text node follows its
+  // parent again): content that is not computed (hidden by a closed details element) then holds
+  // what it holds in a page just loaded.
+  void ForgetValues();
   void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
   // For a text node its parent lets go of without telling it (the parent's later blocks no longer
   // reach it) while it may still be drawn: holds its block by a counted link of its own, as a
@@ -304,6 +310,9 @@ class TOrvelElement {
   virtual std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem);
   virtual void ClearStyle();  // empties the own cascaded style
   virtual std::string GetDebugName() const;
+  // After the slots above: the child is hidden by this node and its styles are not computed (a
+  // closed details element's content).
+  virtual bool HidesChild(const TOrvelElement& child) const;
 
  protected:
   // A text node's constructor: no values block of its own (see Css).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
@@ -81,6 +82,7 @@ bool TOrvelHtmlTag::GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& to
 }
 
 TOrvelCustomPropertySource::TVarSizes* TOrvelHtmlTag::GetVarSizes() const {
+  if (!OrvelCachesEnabled) return nullptr;
   for (const TOrvelElement* node = this; node != nullptr; node = node->GetParent()) {
     const TOrvelHtmlTag* element = node->AsHtmlTag();
     if (element == nullptr) continue;

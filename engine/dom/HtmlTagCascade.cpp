@@ -11,8 +11,10 @@
 #include <charconv>
 #include <limits>
 #include <span>
+#include <typeinfo>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -24,7 +26,9 @@
 namespace orvel {
 namespace {
 
-bool IsTextRun(const TOrvelElement* element) { return element->GetCss()->Display == dispInlineText; }
+// A word or space node: passed over by the cascade and the structural selectors, also where a
+// closed details element hid it.
+bool IsTextRun(const TOrvelElement* element) { return element->IsTextNode(); }
 
 bool AppliesNow(const TOrvelCssSelector& selector) { return selector.Media == nullptr || selector.Media->GetMatches(); }
 
@@ -831,7 +835,7 @@ void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors) {
-  if (AncestorFilter.Active() && !AncestorFilter.MayMatch(selector)) return;
+  if (AncestorFilter.Active() && OrvelCachesEnabled && !AncestorFilter.MayMatch(selector)) return;
   TMatchFailure failure;
   const int32_t m = MatchChain(selector, false, failure);
   if (m == 0) return;
@@ -927,14 +931,21 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
     FVarSizes.reset();
     shares = false;
   }
-  OwnStyle.ResolveVariables(*this);
+  // var() reads custom properties of this element and its ancestors, which no key holds.
+  if (OwnStyle.ResolveVariables(*this)) shares = false;
   // Every computation fills a new block (or takes a twin's): a block that children were computed
   // from, or that the cache keeps, is never written again.
-  TOrvelStyleSharing* sharing = shares ? &Document->StyleSharing : nullptr;
+  TOrvelStyleSharing* sharing = shares && OrvelCachesEnabled ? &Document->StyleSharing : nullptr;
   TOrvelSharingKey key;
   if (sharing != nullptr) {
-    key = {Parent->GetValuesBlock().Get(), UsedSelectors, FPresentation, TagId,
-           FPresentation != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0};
+    TOrvelContainer* host = GetContainer();
+    key = {Parent->GetValuesBlock().Get(),
+           UsedSelectors,
+           FPresentation,
+           &typeid(*this),
+           TagId,
+           FPresentation != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
+           host != nullptr ? sharing->MediaKey(host->GetMediaFeatures()) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
       SetValuesBlock(std::move(twin));
@@ -946,13 +957,14 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   // The text children follow once the block is computed: their block is made from it.
   Values = TOrvelSharedValues::Create();
   Css = &Values->Values;
-  Values->Values.Compute(*this, Document);
+  const bool readAncestors = Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
-  if (Document != nullptr) {
+  if (Document != nullptr && OrvelCachesEnabled) {
     // Other inputs often compute the same: then the kept block serves, and the children of
     // elements that differed find their twins again.
     if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);
-    if (sharing != nullptr)
+    // Values that measured an ancestor hold for this element alone, not for its key.
+    if (sharing != nullptr && !readAncestors)
       sharing->Keep(Values, key, Parent->GetValuesBlock());
     else
       Document->StyleSharing.KeepValues(Values);

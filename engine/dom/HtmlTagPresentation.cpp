@@ -6,6 +6,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/css/CssTokenList.h"
@@ -37,7 +38,7 @@ thread_local TPresentationNaming Naming;
 // value costs far more than copying what it parsed to. A text with a function in it (calc(),
 // url(), var()) is parsed where it is used: what it parses to may depend on that. Emptied when full.
 const TOrvelStyle* ParsedDeclaration(int32_t propertyId, std::string_view text) {
-  if (text.find('(') != std::string_view::npos) return nullptr;
+  if (text.find('(') != std::string_view::npos || !OrvelCachesEnabled) return nullptr;
   static thread_local std::unordered_map<std::string, TOrvelStyle> parsed;
   constexpr size_t kMostKept = 256;
   std::string key(reinterpret_cast<const char*>(&propertyId), sizeof propertyId);
@@ -68,7 +69,7 @@ void TOrvelHtmlTag::CollectPresentationalDeclarations() {
   }
   Naming = outer;
   if (style.IsEmpty()) return;
-  if (Document != nullptr) {
+  if (Document != nullptr && OrvelCachesEnabled) {
     std::tie(FPresentation, FPresentationStyle) = Document->StyleSharing.InternPresentation(text, std::move(style));
   } else {
     FOwnPresentation = std::make_unique<TOrvelStyle>(std::move(style));

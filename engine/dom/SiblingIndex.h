@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
+
 namespace orvel {
 
 // The places of one child list's element children: text runs and ::before/::after elements are
@@ -45,7 +47,8 @@ class TOrvelSiblingScope {
   TOrvelSiblingScope(const TOrvelSiblingScope&) = delete;
   TOrvelSiblingScope& operator=(const TOrvelSiblingScope&) = delete;
 
-  static bool Active() { return FDepth > 0; }
+  // While a scope lives and caches may keep answers (CacheSwitch.h).
+  static bool Active() { return FDepth > 0 && OrvelCachesEnabled; }
   // Changes whenever an outermost scope starts or ends.
   static uint64_t Generation() { return FGeneration; }
 

@@ -27,7 +27,16 @@ size_t TOrvelStyleSharing::THash::operator()(const TOrvelSharingKey& key) const 
   size_t h = std::hash<const void*>()(key.Parent);
   h = h * 31 + std::hash<const void*>()(key.Rules);
   h = h * 31 + std::hash<const void*>()(key.Presentation);
-  return (h * 31 + static_cast<uint32_t>(key.Tag)) * 31 + key.PresentationAt;
+  h = h * 31 + std::hash<const void*>()(key.Class);
+  return ((h * 31 + static_cast<uint32_t>(key.Tag)) * 31 + key.PresentationAt) * 31 + key.Media;
+}
+
+uint32_t TOrvelStyleSharing::MediaKey(const TOrvelMediaFeatures& media) {
+  if (!(media == FMedia)) {
+    FMedia = media;
+    ++FMediaKey;
+  }
+  return FMediaKey;
 }
 
 TOrvelValuesRef TOrvelStyleSharing::Find(const TOrvelSharingKey& key) const {

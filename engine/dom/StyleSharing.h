@@ -1,13 +1,21 @@
 #pragma once
 // Orvel.StyleSharing: the document's cache of computed-value blocks by their cascade inputs.
 //
-// An element's computed values follow from its parent's values, its declared values and, for a few
-// element classes, its tag. Where the declared values come from the matched rules and the
-// presentational attributes alone (no inline style, not generated, not replaced) they follow from
-// the interned list of matched rules, the interned text that names the presentational declarations
-// and the place where those were merged; so elements with the same parent block, the same of these
-// and the same tag compute the same block: the first computes it, the others read it. Siblings in
-// a paragraph, the cells and rows of a table and the items of a list mostly do.
+// An element's computed values follow from its parent's values, its declared values, its element
+// class (which says whether it is replaced, and adjusts values of its own) and the media features
+// (lengths in viewport units). Where the declared values come from the matched rules and the
+// presentational attributes alone (no inline style, not generated) they follow from the interned
+// list of matched rules, the interned text that names the presentational declarations and the
+// place where those were merged; so elements with the same parent block, the same of these, the
+// same class and tag under the same media compute the same block: the first computes it, the
+// others read it. Siblings in a paragraph, the cells and rows of a table and the items of a list
+// mostly do.
+//
+// Two inputs no key can hold: the custom properties that var() reads (the element's and its
+// ancestors', which no computed value holds) and the ancestors' widths that container-query units
+// measure. An element whose declared values hold var() neither reads nor keeps a block by key, and
+// a block whose computation measured an ancestor is not kept by key; both still share by equal
+// values.
 //
 // An element that misses computes its block and then looks for a kept block with equal values:
 // elements whose inputs differ (other parents, other rules) often compute the same, and once they
@@ -24,6 +32,7 @@
 #include <utility>
 
 #include "engine/base/NodePool.h"
+#include "engine/base/Types.h"
 #include "engine/css/Style.h"
 #include "engine/style/SharedValues.h"
 
@@ -36,6 +45,9 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   TOrvelStyleSharing(const TOrvelStyleSharing&) = delete;
   TOrvelStyleSharing& operator=(const TOrvelStyleSharing&) = delete;
 
+  // The media part of a key: one number for each run of computations with the same media
+  // features (lengths in viewport units follow them; a resized view computes anew).
+  uint32_t MediaKey(const TOrvelMediaFeatures& media);
   // The block computed from the inputs; null when none is kept.
   TOrvelValuesRef Find(const TOrvelSharingKey& key) const;
   // A kept block with values equal to these; null when none.
@@ -90,6 +102,8 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   std::unordered_map<std::string, TOrvelStyle, std::hash<std::string>, std::equal_to<>,
                      TPooled<std::string, TOrvelStyle>>
       FPresentations;
+  TOrvelMediaFeatures FMedia;  // of the last MediaKey
+  uint32_t FMediaKey = 0;
 };
 
 }  // namespace orvel

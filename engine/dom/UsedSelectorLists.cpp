@@ -2,6 +2,8 @@
 
 #include <functional>
 
+#include "engine/base/CacheSwitch.h"
+
 namespace orvel {
 
 const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Empty() {
@@ -11,6 +13,11 @@ const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Empty() {
 
 const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(std::span<const TOrvelUsedSelector> list) {
   if (list.empty()) return Empty();
+  if (!OrvelCachesEnabled) {
+    // A list of its own for every element, kept here all the same.
+    FLists.push_back(MakePooled<TList>(list.begin(), list.end()));
+    return FLists.back().get();
+  }
   if (const auto found = FIndex.find(list); found != FIndex.end()) return *found;
   FLists.push_back(MakePooled<TList>(list.begin(), list.end()));
   const TList* kept = FLists.back().get();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
@@ -213,6 +214,8 @@ struct TOrvelCssProperties::TComputation {
   const TOrvelCssProperties* Parent;  // null for the root
   TOrvelFontCache* Document;          // null without a document
   TOrvelLengthContext Context;
+  // Set when a value read an ancestor above the parent.
+  mutable bool ReadAncestors = false;
   // The element's declared block; resolving deferred calc() changes its values, never the block.
   const TOrvelStyle& Style = Element.GetDeclaredStyle();
 
@@ -435,7 +438,7 @@ bool TOrvelCssProperties::HasSameFontAs(const TOrvelCssProperties& other) const 
 
 // --- The computation ---
 
-void TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
+bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
   const TComputation c{*this, element, element.GetParentCss(), document, InitLengthContext(element)};
   SetDefaults();
 
@@ -513,6 +516,7 @@ void TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   ComputeBackground(c);
   ComputeFlex(c);
   ComputeGrid(c);
+  return c.ReadAncestors;
 }
 
 void TOrvelCssProperties::ComputeFont(const TComputation& c) {
@@ -540,6 +544,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
     size = declared.ResolvePercent(parentSize);
   } else if (IsContainerQueryUnit(declared.Units())) {
     // The nearest ancestor with a width in px (or else a max-width above 0) is the container.
+    c.ReadAncestors = true;
     float width = 0;
     for (const TOrvelDeclaredValueSource* a = c.Element.GetParentSource(); a != nullptr; a = a->GetParentSource()) {
       const TOrvelCssProperties& css = a->GetComputedValues();
@@ -618,7 +623,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
 
   // The font: the parent's when everything that selects a font is the same (the cache would answer
   // the same font for the same key), else the document's for the description.
-  if (c.Parent != nullptr && HasSameFontAs(*c.Parent)) {
+  if (c.Parent != nullptr && HasSameFontAs(*c.Parent) && OrvelCachesEnabled) {
     Font = c.Parent->Font;
     FontMetrics = c.Parent->FontMetrics;
   } else if (c.Document != nullptr) {

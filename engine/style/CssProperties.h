@@ -255,8 +255,10 @@ class TOrvelCssProperties {
   bool operator==(const TOrvelCssProperties&) const = default;
 
   // Computes every field from the element's declared values and its parent's computed values.
-  // document may be null: no font is made then, and the metrics are derived from the size.
-  void Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);
+  // document may be null: no font is made then, and the metrics are derived from the size. True
+  // when the values also read ancestors above the parent (the width that container-query units
+  // measure), which the parent's values do not hold: they are then this element's alone.
+  bool Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);
 
   float GetFontSize() const { return FontSize.Value(); }
   void SetFontSize(float size) { FontSize = TOrvelCssLength::Create(size, cssUnitsNone); }

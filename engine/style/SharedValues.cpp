@@ -3,6 +3,7 @@
 #include <bit>
 #include <new>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/NodePool.h"
 
 namespace orvel {
@@ -70,7 +71,7 @@ TOrvelValuesRef TOrvelSharedValues::Copy() const { return Make(Values); }
 const TOrvelValuesRef& TOrvelSharedValues::MakeTextChild() {
   // The index that keeps this block keeps text blocks too (a relatively positioned parent hands
   // its offsets down: its text block is its own).
-  TOrvelSharedValuesIndex* index = Values.Position != posRelative ? Index : nullptr;
+  TOrvelSharedValuesIndex* index = Values.Position != posRelative && OrvelCachesEnabled ? Index : nullptr;
   const TOrvelTextKey key = index != nullptr ? TextKeyOf(Values) : TOrvelTextKey{};
   if (TOrvelSharedValues* twin = index != nullptr ? index->FindTextBlock(key) : nullptr) {
     FTextChild = TOrvelValuesRef(twin);

@@ -25,14 +25,17 @@ namespace orvel {
 
 class TOrvelSharedValues;
 
-// What a block was computed from, in the terms of the index that keeps it: the parent's block and
-// identities of the declared values (the index gives them their meaning).
+// What a block was computed from, in the terms of the index that keeps it: the parent's block,
+// identities of the declared values, the element's class and the media it was computed for (the
+// index gives them their meaning).
 struct TOrvelSharingKey {
   const TOrvelSharedValues* Parent = nullptr;
   const void* Rules = nullptr;
   const void* Presentation = nullptr;
+  const void* Class = nullptr;
   int32_t Tag = 0;
   uint32_t PresentationAt = 0;
+  uint32_t Media = 0;
   bool operator==(const TOrvelSharingKey&) const = default;
 };
 

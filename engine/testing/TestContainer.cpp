@@ -5,6 +5,7 @@
 #include "engine/base/DataUri.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
+#include "engine/base/WebColor.h"
 
 namespace orvel {
 namespace {
@@ -137,6 +138,14 @@ void TOrvelTestContainer::ImportCss(std::string& cssText, std::string_view url, 
   cssText = found->second;
   const TOrvelUrl sheet = TOrvelUrl::Create(resolved);
   baseUrl = TOrvelUrl::CreateFromParts(sheet.Scheme, sheet.Authority, PathDirectory(sheet.Path), "", "").Href;
+}
+
+void AddSeedImages(TOrvelTestContainer& host) {
+  host.AddImage("a.png", TOrvelTestImage::Solid(40, 20, TOrvelWebColor::Create(255, 0, 0, 255)));
+  host.AddImage("b.png", TOrvelTestImage::Solid(3, 90, TOrvelWebColor::Create(0, 0, 255, 255)));
+  TOrvelTestImage ratio = TOrvelTestImage::Solid(1, 1, TOrvelWebColor::Create(0, 128, 0, 255));
+  ratio.Ratio = 2;
+  host.AddImage("c.svg", ratio);
 }
 
 }  // namespace orvel

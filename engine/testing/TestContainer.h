@@ -92,4 +92,8 @@ class TOrvelTestContainer : public TOrvelCanvasContainer {
   std::map<std::string, std::string, std::less<>> FStyleSheets;
 };
 
+// The images the layout pages among the fuzz seeds name: a wide one ("a.png", 40x20), a tall one
+// ("b.png", 3x90) and one with an aspect ratio only ("c.svg", 2:1).
+void AddSeedImages(TOrvelTestContainer& host);
+
 }  // namespace orvel

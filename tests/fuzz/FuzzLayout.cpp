@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/WebColor.h"
 #include "engine/dom/Document.h"
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
@@ -41,12 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (orvel::IsSvgDocument(text)) return 0;  // the SVG target's input
   orvel::TOrvelTestContainer host;
   host.SetViewport(800, 600);
-  // Images the seeds name: a wide one, a tall one and one with an aspect ratio only.
-  host.AddImage("a.png", orvel::TOrvelTestImage::Solid(40, 20, orvel::TOrvelWebColor::Create(255, 0, 0, 255)));
-  host.AddImage("b.png", orvel::TOrvelTestImage::Solid(3, 90, orvel::TOrvelWebColor::Create(0, 0, 255, 255)));
-  orvel::TOrvelTestImage ratio = orvel::TOrvelTestImage::Solid(1, 1, orvel::TOrvelWebColor::Create(0, 128, 0, 255));
-  ratio.Ratio = 2;
-  host.AddImage("c.svg", ratio);
+  orvel::AddSeedImages(host);
   const auto document = orvel::TOrvelDocument::CreateFromHtml(text, &host, "", "");
   LayOutPaintAndHit(*document, 800);
   LayOutPaintAndHit(*document, 157);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/CacheSwitch.h"
+#include "engine/paint/FontDescription.h"
 #include "tests/engine/layout/DocumentTestPage.h"
 #include "tools/layout-dump/LayoutDump.h"
 
@@ -96,6 +97,19 @@ std::string Boxes(const TOrvelDocument& document) {
   return out + "content height " + std::to_string(document.GetContentHeight()) + "\n";
 }
 
+// A line's font handle ("font 4") named by the font's description: a page without caches makes a
+// font for every request, under handles of its own.
+std::string FontByDescription(const TOrvelRecordingCanvas& canvas, const std::string& line) {
+  const size_t at = line.find(" font ");
+  if (at == std::string::npos) return line;
+  size_t end = at + 6;
+  TOrvelFontHandle handle = 0;
+  while (end < line.size() && line[end] >= '0' && line[end] <= '9') handle = handle * 10 + (line[end++] - '0');
+  const TOrvelFontDescription* description = canvas.FontDescription(handle);
+  return line.substr(0, at) + " font<" + (description != nullptr ? description->CacheKey() : "?") + ">" +
+         line.substr(end);
+}
+
 // The canvas calls of painting the view area, sorted: a box that a hover moved without a layout is
 // painted in another layer than a fresh page paints it, but where it stands and what it draws are
 // the same.
@@ -107,6 +121,7 @@ std::string SortedPaint(TDocumentPage& page) {
   std::erase_if(lines, [](const std::string& line) {
     return line == "SaveState" || line == "RestoreState" || line.starts_with("ClipRect");
   });
+  for (std::string& line : lines) line = FontByDescription(page.Host->Canvas(), line);
   std::sort(lines.begin(), lines.end());
   std::string out;
   for (const std::string& line : lines) out += line + "\n";

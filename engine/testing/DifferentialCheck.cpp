@@ -1,0 +1,549 @@
+#include "engine/testing/DifferentialCheck.h"
+
+#include <algorithm>
+#include <charconv>
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/base/CacheSwitch.h"
+#include "engine/base/StringId.h"
+#include "engine/base/WorkCounters.h"
+#include "engine/css/CssSelector.h"
+#include "engine/dom/Document.h"
+#include "engine/dom/ElText.h"
+#include "engine/dom/Element.h"
+#include "engine/dom/RenderItem.h"
+#include "engine/layout/LayoutClasses.h"
+#include "engine/paint/FontDescription.h"
+#include "engine/testing/ComputedValuesText.h"
+#include "engine/testing/TestContainer.h"
+
+namespace orvel {
+namespace {
+
+// The caches off for its lifetime when they are to be off.
+struct TCachesScope {
+  explicit TCachesScope(bool caches) {
+    if (!caches) Off.emplace();
+  }
+  std::optional<TOrvelCachesOff> Off;
+};
+
+// A document on a host of its own, and whether it is worked on with caches on.
+struct TPage {
+  std::unique_ptr<TOrvelTestContainer> Host;  // declared first: the document goes before its host
+  std::unique_ptr<TOrvelDocument> Document;
+  bool Caches = true;
+};
+
+std::unique_ptr<TOrvelTestContainer> MakeHost(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
+  auto host = std::make_unique<TOrvelTestContainer>();
+  host->SetViewport(options.Width, options.Height);
+  if (page.SetUpHost) page.SetUpHost(*host);
+  return host;
+}
+
+// The page as the view loads it and its host then changes it, laid out.
+TPage Load(const TOrvelCheckPage& page, const TOrvelCheckOptions& options, bool caches) {
+  const TCachesScope scope(caches);
+  TPage loaded{MakeHost(page, options), nullptr, caches};
+  loaded.Document = TOrvelDocument::CreateFromHtml(page.Html, loaded.Host.get(), "", "");
+  for (const auto& change : page.Changes) {
+    loaded.Document->BeginUpdate();
+    change(*loaded.Document);
+    loaded.Document->EndUpdate();
+  }
+  loaded.Document->Layout(options.Width);
+  return loaded;
+}
+
+// The page loaded in its final state (after the changes, the element of Elements at hovered under
+// the pointer when not negative), with caches off and styled once, laid out.
+TPage LoadInState(const TOrvelCheckPage& page, const TOrvelCheckOptions& options, std::optional<size_t> hovered) {
+  const TCachesScope scope(false);
+  TPage loaded{MakeHost(page, options), nullptr, false};
+  loaded.Document = TOrvelDocument::CreateUnstyled(page.Html, loaded.Host.get(), "", "");
+  TOrvelDocument& document = *loaded.Document;
+  document.BeginUpdate();
+  for (const auto& change : page.Changes) change(document);
+  if (hovered && *hovered < document.Elements.size()) document.HoverElement(document.Elements[*hovered].get());
+  document.StyleAndBuild();
+  // Styled with the changes already: the batch ends without a refresh, which would drop the hover.
+  document.UpdatePending = false;
+  document.EndUpdate();
+  document.Layout(options.Width);
+  return loaded;
+}
+
+void AppendNumber(std::string& out, float value) {
+  char text[32];
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+std::string Number(float value) {
+  std::string text;
+  AppendNumber(text, value);
+  return text;
+}
+
+// The geometry of the node's boxes, and the measures of a text node.
+std::string BoxesOf(const TOrvelElement& node, std::vector<TOrvelPosition>& fragments) {
+  std::string text;
+  const auto numbers = [&](std::string_view name, std::initializer_list<float> values) {
+    text += name;
+    for (const float value : values) {
+      AppendNumber(text, value);
+      text += ',';
+    }
+  };
+  for (TOrvelRenderItem* item : node.GetRenderItems()) {
+    const TOrvelPoint origin = item->PageContentOrigin(false);
+    numbers("[", {origin.X, origin.Y, item->Pos.Width, item->Pos.Height});
+    for (const auto& [name, m] : {std::pair(" m", &item->Margins), std::pair(" p", &item->Paddings),
+                                  std::pair(" b", &item->Borders)})
+      numbers(name, {m->Left, m->Right, m->Top, m->Bottom});
+    if (item->Collapsed) text += " collapsed";
+    fragments.clear();
+    item->GetFragmentRects(fragments);
+    for (const TOrvelPosition& f : fragments) numbers(" f", {f.X, f.Y, f.Width, f.Height});
+    text += ']';
+  }
+  if (const auto* word = dynamic_cast<const TOrvelElText*>(&node)) {
+    text += " text \"" + word->DisplayedText() + "\" ";
+    numbers("", {word->Width, word->Height});
+  }
+  return text;
+}
+
+// What a page shows of itself, to be compared with another page.
+struct TSnapshot {
+  struct TNode {
+    std::string Label;                          // the place in the tree
+    std::shared_ptr<const std::string> Values;  // the computed values as text
+    std::string Boxes;
+  };
+  std::vector<TNode> Nodes;             // in tree order
+  std::string Extent;                   // the content's width and height
+  std::vector<std::string> Paint;       // the paint log, handles by what they stand for
+  std::vector<std::string> Hits;        // the element hit at each point of a grid
+};
+
+std::string NodeName(const TOrvelElement& node) {
+  if (const auto* word = dynamic_cast<const TOrvelElText*>(&node)) return "\"" + word->Text.substr(0, 24) + "\"";
+  std::string name = node.GetTagName();
+  if (name.empty()) name = node.IsPseudoElement() ? "pseudo" : "node";
+  if (node.GetIdAtom() != -1) name += "#" + node.GetAttribute("id", "");
+  return name;
+}
+
+// The fonts a canvas made, by their handles ("font 9"), each named by the line that made it
+// ("CreateFont "serif" 16 ... -> font 9"): a font an SVG picture made for its text may be released
+// before the log is read.
+class TFontNames {
+ public:
+  void Read(std::string_view line) {
+    if (!line.starts_with("CreateFont ")) return;
+    const size_t arrow = line.rfind(" -> ");
+    if (arrow == std::string_view::npos) return;
+    FNames[std::string(line.substr(arrow + 4))] = "font<" + std::string(line.substr(11, arrow - 11)) + ">";
+  }
+  const std::string* Find(const std::string& handle) const {
+    const auto found = FNames.find(handle);
+    return found != FNames.end() ? &found->second : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> FNames;
+};
+
+// Handles in a paint log ("font 3", "image 7", "shared 2") by what they stand for: a font by the
+// line that made it, an image by its size, shared point lists by the order in which the log first
+// shows them.
+class THandleNames {
+ public:
+  THandleNames(const TOrvelRecordingCanvas& canvas, const TFontNames& fonts) : FCanvas(canvas), FFonts(fonts) {}
+
+  std::string Line(std::string_view line) {
+    std::string out;
+    out.reserve(line.size());
+    bool quoted = false;
+    for (size_t i = 0; i < line.size();) {
+      const char c = line[i];
+      if (quoted || c == '"') {
+        out += c;
+        if (quoted && c == '\\' && i + 1 < line.size()) {
+          out += line[++i];
+        } else {
+          quoted = c == '"' ? !quoted : quoted;
+        }
+        ++i;
+        continue;
+      }
+      const size_t end = i > 0 && line[i - 1] == ' ' ? Handle(line, i, out) : i;
+      if (end != i) {
+        i = end;
+        continue;
+      }
+      out += c;
+      ++i;
+    }
+    return out;
+  }
+
+ private:
+  // The end of a handle at start, its name appended to out; start when there is none.
+  size_t Handle(std::string_view line, size_t start, std::string& out) {
+    for (const std::string_view kind : {"font ", "image ", "shared "}) {
+      if (line.substr(start, kind.size()) != kind) continue;
+      size_t end = start + kind.size();
+      uint64_t number = 0;
+      while (end < line.size() && line[end] >= '0' && line[end] <= '9') number = number * 10 + (line[end++] - '0');
+      if (end == start + kind.size()) return start;
+      const std::string handle(line.substr(start, end - start));
+      auto [at, added] = FNames.try_emplace(handle, std::string());
+      if (added) {
+        const std::string* font = kind == "font " ? FFonts.Find(handle) : nullptr;
+        const TOrvelTestImage* image = kind == "image " ? FCanvas.Image(number) : nullptr;
+        if (font != nullptr)
+          at->second = *font;
+        else if (image != nullptr)
+          at->second = "image<" + std::to_string(image->Width) + "x" + std::to_string(image->Height) + ">";
+        else
+          at->second = std::string(kind) + "#" + std::to_string(++FUnknown);
+      }
+      out += at->second;
+      return end;
+    }
+    return start;
+  }
+
+  const TOrvelRecordingCanvas& FCanvas;
+  const TFontNames& FFonts;
+  std::unordered_map<std::string, std::string> FNames;
+  int32_t FUnknown = 0;  // handles named by their order
+};
+
+bool IsResourceLine(std::string_view line) {
+  static constexpr std::string_view kResources[] = {"CreateFont ",    "ReleaseFont ",  "LoadImageFile ",
+                                                    "CreateImage ",   "ReleaseImage ", "MeasureText "};
+  return std::any_of(std::begin(kResources), std::end(kResources),
+                     [&](std::string_view resource) { return line.starts_with(resource); });
+}
+
+class TSnapshotter {
+ public:
+  TSnapshotter(TPage& page, const TOrvelCheckOptions& options) : FPage(page), FOptions(options) {}
+
+  // The nodes' values and boxes; with paint, also the paint log and the hit tests.
+  TSnapshot Take(bool withPaint) {
+    const TCachesScope scope(FPage.Caches);
+    TSnapshot snapshot;
+    TOrvelDocument& document = *FPage.Document;
+    FLabels.clear();
+    if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
+    snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
+    if (withPaint) AddPaint(snapshot);
+    return snapshot;
+  }
+
+  // The paint log and the hit tests, to a snapshot taken without them.
+  void AddPaint(TSnapshot& snapshot) {
+    const TCachesScope scope(FPage.Caches);
+    TOrvelDocument& document = *FPage.Document;
+    TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+    for (const std::string& line : canvas.TakeLog()) FFonts.Read(line);
+    // The whole page where it is longer than the view's first screen, then that screen as the view
+    // paints it.
+    if (document.GetContentHeight() > FOptions.Height || document.ContentWidth > FOptions.Width)
+      document.Draw(0, 0, 0, nullptr);
+    const TOrvelPosition screen = TOrvelPosition::Create(0, 0, FOptions.Width, FOptions.Height);
+    document.Draw(0, 0, 0, &screen);
+    THandleNames names(canvas, FFonts);
+    for (const std::string& line : canvas.TakeLog()) {
+      // Fonts and images are made when first asked for, which a page made otherwise asks at
+      // another time: what is drawn counts, not when its resources came.
+      FFonts.Read(line);
+      if (IsResourceLine(line)) continue;
+      snapshot.Paint.push_back(names.Line(line));
+    }
+    TOrvelRenderItem* root = document.GetRootRenderItem();
+    if (root == nullptr) return;
+    // Each hit test walks the page's boxes: a large page is tested at fewer points.
+    const bool large = snapshot.Nodes.size() > 4000;
+    const int kColumns = large ? 3 : 6;
+    const int kRows = large ? 4 : 8;
+    const float height = std::max(document.GetContentHeight(), FOptions.Height);
+    for (int row = 0; row < kRows; ++row) {
+      for (int column = 0; column < kColumns; ++column) {
+        const float x = (static_cast<float>(column) + 0.5F) * FOptions.Width / kColumns;
+        const float y = (static_cast<float>(row) + 0.5F) * height / kRows;
+        snapshot.Hits.push_back(Number(x) + "," + Number(y) + " " + LabelOf(root->ElementAtPoint(x, y, x, y, nullptr)));
+      }
+    }
+  }
+
+ private:
+  void Walk(const TOrvelElement& node, const std::string& parentLabel, TSnapshot& snapshot) {
+    const std::string label = parentLabel + "/" + NodeName(node);
+    FLabels[&node] = label;
+    TSnapshot::TNode entry{label, ValuesText(node), BoxesOf(node, FFragments)};
+    snapshot.Nodes.push_back(std::move(entry));
+    size_t index = 0;
+    for (const TOrvelElement* child : node.GetChildren()) Walk(*child, label + ":" + std::to_string(index++), snapshot);
+  }
+
+  // The text of the node's values, made once for each block: the snapshots hold a link to every
+  // block they show, and a block that another link reads is never written again.
+  std::shared_ptr<const std::string> ValuesText(const TOrvelElement& node) {
+    const TOrvelValuesRef& block = node.GetValuesBlock();
+    TMemo& memo = FTexts[block.Get()];
+    if (memo.Text == nullptr) {
+      TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+      memo.Block = block;
+      memo.Text = std::make_shared<const std::string>(ComputedValuesText(block->Values, [&canvas](TOrvelFontHandle font) {
+        const TOrvelFontDescription* description = canvas.FontDescription(font);
+        return description != nullptr ? description->CacheKey() : "unknown font";
+      }));
+    }
+    return memo.Text;
+  }
+
+  std::string LabelOf(const TOrvelElement* element) const {
+    if (element == nullptr) return "nothing";
+    if (const auto found = FLabels.find(element); found != FLabels.end()) return found->second;
+    // An anonymous box's element is no child of its parent.
+    const TOrvelElement* parent = element->GetParent();
+    return "anonymous " + element->GetTagName() + " in " + (parent != nullptr ? LabelOf(parent) : "nothing");
+  }
+
+  TPage& FPage;
+  const TOrvelCheckOptions& FOptions;
+  std::unordered_map<const TOrvelElement*, std::string> FLabels;
+  struct TMemo {
+    TOrvelValuesRef Block;  // kept, so that the block stays as it is while its text is known
+    std::shared_ptr<const std::string> Text;
+  };
+  std::unordered_map<const TOrvelSharedValues*, TMemo> FTexts;
+  TFontNames FFonts;  // every font the page's canvas made
+  std::vector<TOrvelPosition> FFragments;  // reused from box to box
+};
+
+// The first line where two texts differ, with both lines.
+std::string FirstDifference(std::string_view expected, std::string_view actual) {
+  while (!expected.empty() || !actual.empty()) {
+    const size_t e = std::min(expected.find('\n'), expected.size());
+    const size_t a = std::min(actual.find('\n'), actual.size());
+    if (expected.substr(0, e) != actual.substr(0, a))
+      return "expected " + std::string(expected.substr(0, e)) + ", got " + std::string(actual.substr(0, a));
+    expected.remove_prefix(std::min(e + 1, expected.size()));
+    actual.remove_prefix(std::min(a + 1, actual.size()));
+  }
+  return "equal";
+}
+
+template <class T, class TText>
+std::optional<std::string> CompareLists(std::string_view what, const std::vector<T>& expected,
+                                        const std::vector<T>& actual, TText text) {
+  const size_t common = std::min(expected.size(), actual.size());
+  for (size_t i = 0; i < common; ++i) {
+    if (!(expected[i] == actual[i]))
+      return std::string(what) + " " + std::to_string(i) + ": expected " + text(expected[i]) + ", got " + text(actual[i]);
+  }
+  if (expected.size() != actual.size())
+    return std::string(what) + ": expected " + std::to_string(expected.size()) + " entries, got " +
+           std::to_string(actual.size()) + (common < expected.size() ? ", first missing " + text(expected[common])
+                                                                     : ", first extra " + text(actual[common]));
+  return std::nullopt;
+}
+
+// What a comparison looks at.
+enum class TCompare { Everything, Painted };
+
+std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
+  if (what == TCompare::Everything) {
+    // Every node's values before any box: a difference of values (the cascade's) shows first.
+    const size_t common = std::min(expected.Nodes.size(), actual.Nodes.size());
+    for (size_t i = 0; i < common; ++i) {
+      const TSnapshot::TNode& e = expected.Nodes[i];
+      const TSnapshot::TNode& a = actual.Nodes[i];
+      if (e.Label != a.Label) return "node " + std::to_string(i) + ": expected " + e.Label + ", got " + a.Label;
+      if (e.Values != a.Values && *e.Values != *a.Values)
+        return e.Label + ": values: " + FirstDifference(*e.Values, *a.Values);
+    }
+    if (expected.Nodes.size() != actual.Nodes.size())
+      return "expected " + std::to_string(expected.Nodes.size()) + " nodes, got " + std::to_string(actual.Nodes.size());
+    for (size_t i = 0; i < common; ++i) {
+      const TSnapshot::TNode& e = expected.Nodes[i];
+      const TSnapshot::TNode& a = actual.Nodes[i];
+      if (e.Boxes != a.Boxes) return e.Label + ": boxes: expected " + e.Boxes + ", got " + a.Boxes;
+    }
+    if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
+  }
+  const auto same = [](const std::string& line) { return line; };
+  if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
+  return CompareLists("hit", expected.Hits, actual.Hits, same);
+}
+
+// The computed values that only painting reads: a change of them alone needs no new layout.
+bool IsPaintedOnly(std::string_view field) {
+  static constexpr std::string_view kFields[] = {"Color",        "OutlineWidth",        "OutlineStyle",
+                                                 "OutlineColor", "TextDecorationColor", "TextEmphasisColor",
+                                                 "Cursor",       "BackgroundColor",     "BackgroundImages"};
+  return std::find(std::begin(kFields), std::end(kFields), field) != std::end(kFields);
+}
+
+// A relative shift is painted without a layout too (the painting shifts a box by the offsets the
+// layout has not applied): the position and offsets of a box that stays static or relative.
+bool IsRelativeShift(std::string_view field) {
+  return field == "Position" || field == "Left" || field == "Top" || field == "Right" || field == "Bottom";
+}
+
+// The first line of a values text: its position.
+bool StaticOrRelative(std::string_view values) {
+  return values.starts_with("Position 0\n") || values.starts_with("Position 1\n");
+}
+
+// Between the two snapshots of one page (no layout between them) only values that painting alone
+// reads changed: the view's repaint without a layout is then to show what a fresh page shows.
+bool OnlyPaintedValuesChanged(const TSnapshot& before, const TSnapshot& after) {
+  if (before.Nodes.size() != after.Nodes.size()) return false;
+  for (size_t i = 0; i < before.Nodes.size(); ++i) {
+    const TSnapshot::TNode& b = before.Nodes[i];
+    const TSnapshot::TNode& a = after.Nodes[i];
+    if (b.Label != a.Label || b.Boxes != a.Boxes) return false;
+    std::string_view x = *b.Values;
+    std::string_view y = *a.Values;
+    const bool shifts = StaticOrRelative(x) && StaticOrRelative(y);
+    while (!x.empty() && !y.empty()) {
+      const size_t xEnd = std::min(x.find('\n'), x.size());
+      const size_t yEnd = std::min(y.find('\n'), y.size());
+      const std::string_view xLine = x.substr(0, xEnd);
+      const std::string_view field = xLine.substr(0, xLine.find(' '));
+      if (xLine != y.substr(0, yEnd) && !IsPaintedOnly(field) && !(shifts && IsRelativeShift(field))) return false;
+      x.remove_prefix(std::min(xEnd + 1, x.size()));
+      y.remove_prefix(std::min(yEnd + 1, y.size()));
+    }
+  }
+  return true;
+}
+
+// Some compound of the selector, or of a selector list inside it, tests :hover.
+bool TestsHover(const TOrvelCssSelector& selector) {
+  for (const TOrvelCssSelector* part = &selector; part != nullptr; part = part->Left.get()) {
+    for (const TOrvelAttrSelector& condition : part->Right.Conditions) {
+      if (condition.Kind == askPseudoClass && condition.NameId == osid_hover) return true;
+      for (const auto& inner : condition.Selectors)
+        if (TestsHover(*inner)) return true;
+    }
+  }
+  return false;
+}
+
+bool AnyRuleTestsHover(const TOrvelElement& node) {
+  for (const TOrvelUsedSelector& used : node.GetUsedSelectors())
+    if (TestsHover(*used.Selector)) return true;
+  return std::any_of(node.GetChildren().begin(), node.GetChildren().end(),
+                     [](const TOrvelElement* child) { return AnyRuleTestsHover(*child); });
+}
+
+// The elements to hover, as indexes of Elements: the page's elements with a tag, in tree order, an
+// even sample of them on a large page.
+std::vector<size_t> HoverTargets(const TOrvelDocument& document, size_t most) {
+  std::unordered_map<const TOrvelElement*, size_t> index;
+  for (size_t i = 0; i < document.Elements.size(); ++i) index[document.Elements[i].get()] = i;
+  std::vector<size_t> all;
+  const std::function<void(const TOrvelElement&)> walk = [&](const TOrvelElement& node) {
+    if (const auto found = index.find(&node); found != index.end() && node.AsHtmlTag() != nullptr)
+      all.push_back(found->second);
+    for (const TOrvelElement* child : node.GetChildren()) walk(*child);
+  };
+  if (document.Root != nullptr) walk(*document.Root);
+  if (all.size() <= most) return all;
+  std::vector<size_t> sample;
+  for (size_t i = 0; i < most; ++i) sample.push_back(all[i * all.size() / most]);
+  return sample;
+}
+
+}  // namespace
+
+TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
+  RegisterLayoutClasses();
+  TOrvelCheckResult result;
+  const auto check = [&](std::string_view stage, const TSnapshot& expected, const TSnapshot& actual,
+                         TCompare what = TCompare::Everything) {
+    if (auto difference = Compare(expected, actual, what)) result.Differences.push_back(std::string(stage) + ": " + *difference);
+  };
+
+  TPage loaded = Load(page, options, true);
+  TSnapshotter shot(loaded, options);
+  const TSnapshot reference = shot.Take(true);
+  {
+    TPage fresh = Load(page, options, false);
+    check("caches off", reference, TSnapshotter(fresh, options).Take(true));
+  }
+  if (!page.Changes.empty()) {
+    TPage fresh = LoadInState(page, options, std::nullopt);
+    check("as loaded", reference, TSnapshotter(fresh, options).Take(true));
+  }
+  TOrvelDocument& document = *loaded.Document;
+  TOrvelTestContainer& host = *loaded.Host;
+
+  document.Layout(options.Width);
+  check("second layout", reference, shot.Take(true));
+
+  document.Refresh();
+  document.Layout(options.Width);
+  check("refresh", reference, shot.Take(true));
+
+  // Resized as the view resizes: the viewport, a refresh when a media condition flips, a layout.
+  const auto resize = [&](float width) {
+    host.SetViewport(width, options.Height);
+    if (document.UpdateMedia()) document.Refresh();
+    document.Layout(width);
+  };
+  resize(options.NarrowWidth);
+  resize(options.Width);
+  check("narrow", reference, shot.Take(true));
+
+  if (!options.Hover || document.Root == nullptr) return result;
+  const bool hoverRules = AnyRuleTestsHover(*document.Root);
+  TSnapshot before = hoverRules ? shot.Take(false) : TSnapshot();
+  size_t restyledCompared = 0;
+  size_t quietCompared = 0;
+  for (const size_t target : HoverTargets(document, options.MostHovered)) {
+    ++result.Hovered;
+    TOrvelElement* element = document.Elements[target].get();
+    const uint64_t computations = OrvelWork.ComputedValues + OrvelWork.SharedValues;
+    document.HoverElement(element);
+    if (!hoverRules) continue;
+    // A hover that restyled nothing is compared once a page: it shows a restyle that was missed.
+    const bool restyled = OrvelWork.ComputedValues + OrvelWork.SharedValues != computations;
+    size_t& compared = restyled ? restyledCompared : quietCompared;
+    if (compared >= (restyled ? options.MostCompared : 1)) continue;
+    ++compared;
+    const std::string stage = "hover " + std::to_string(target) + " " + NodeName(*element);
+    // The view repaints after a hover without a layout: where only painted values changed since
+    // the last layout, that shows the page as it is.
+    TSnapshot repainted = shot.Take(false);
+    const bool repaintShows = OnlyPaintedValuesChanged(before, repainted);
+    if (repaintShows) shot.AddPaint(repainted);
+    document.Layout(options.Width);
+    TSnapshot hovered = shot.Take(true);
+    TPage fresh = LoadInState(page, options, target);
+    const TSnapshot expected = TSnapshotter(fresh, options).Take(true);
+    ++result.Compared;
+    check(stage, expected, hovered);
+    if (repaintShows) check(stage + " (repaint)", expected, repainted, TCompare::Painted);
+    before = std::move(hovered);
+  }
+  document.OnMouseLeave();
+  document.Layout(options.Width);
+  check("leave", reference, shot.Take(true));
+  return result;
+}
+
+}  // namespace orvel

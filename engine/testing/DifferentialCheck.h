@@ -1,0 +1,65 @@
+#pragma once
+// The differential check of the engine's kept and shared answers: a page is built and laid out on
+// the fixed-metric test host in several ways that must all give the same result, and every
+// element's computed values, every box, the paint log and hit tests are compared.
+//
+//   caches on       built and laid out as the view does it (the reference of the stages below)
+//   caches off      the same with every kept or shared answer computed afresh (CacheSwitch.h)
+//   as loaded       loaded in its final state, when the page was changed after loading
+//   second layout   laid out again at the same width
+//   refresh         restyled and rebuilt by a refresh
+//   narrow          the view narrowed and widened again (each a resize, then a layout)
+//   hover           each element (a sample on large pages) hovered in turn; where that restyled the
+//                   page (some of those, and one that did not), the page laid out is the same as
+//                   the page loaded with that element hovered (with caches off); and where only
+//                   values that painting alone reads changed, the repaint without a layout (as the
+//                   view repaints after a hover) paints and hits the same as well
+//   leave           the pointer gone: the same as before the hovers
+//
+// A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
+// over page corpora; the differential fuzz target runs it on its input.
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace orvel {
+
+class TOrvelDocument;
+class TOrvelTestContainer;
+
+struct TOrvelCheckPage {
+  std::string Name;
+  std::string Html;
+  // Readies each host the check makes for the page (images and style sheets it names); may be empty.
+  std::function<void(TOrvelTestContainer& host)> SetUpHost;
+  // Changes a host makes to the loaded page, each in a batch of its own (SetAttribute and
+  // SetElementText, as the tutorial window switches steps); the page checked is the page after
+  // them.
+  std::vector<std::function<void(TOrvelDocument& document)>> Changes;
+};
+
+struct TOrvelCheckOptions {
+  float Width = 800;
+  float Height = 600;
+  float NarrowWidth = 320;
+  // The most elements hovered in turn; a page with more hovers an even sample of them.
+  size_t MostHovered = 16;
+  // The most of those hovers that restyled the page to compare with fresh pages (of the hovers
+  // that restyled nothing, the first is compared).
+  size_t MostCompared = 6;
+  // Hover is compared with fresh pages only where some rule depends on a pointer state; without
+  // Hover the stage is left out.
+  bool Hover = true;
+};
+
+struct TOrvelCheckResult {
+  // The first difference of each stage that differs, with the stage's name first.
+  std::vector<std::string> Differences;
+  size_t Hovered = 0;  // elements hovered
+  size_t Compared = 0;  // fresh pages compared with a hovered one
+};
+
+TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});
+
+}  // namespace orvel

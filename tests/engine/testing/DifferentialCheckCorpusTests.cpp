@@ -1,0 +1,275 @@
+// The differential check (engine/testing/DifferentialCheck.h) over the page corpora: the layout
+// reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
+// the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
+// and generated pages. A page with kept or shared answers must show what the same page computed
+// afresh shows. Large corpora are sampled evenly; the differential fuzz target covers the rest.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
+#include "engine/testing/DifferentialCheck.h"
+#include "engine/testing/PageGenerator.h"
+#include "engine/testing/TestContainer.h"
+
+namespace orvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Pages that still differ for reasons of layout, not of the cascade (their computed values are
+// equal in every stage): with the caches off, layout's answers paint otherwise (the paint log, and
+// on one real page a box's width in the last bit), and the repaint after a hover, without a layout,
+// paints otherwise than a fresh page. Each entry names the corpus and the page as the failure
+// messages do, with the first stage that differs; a listed page that passes fails the test, so that
+// the list only shrinks.
+const std::set<std::string, std::less<>> kKnownLayoutFailures = {
+    "generated/seed 4",                              // caches off (paint)
+    "generated/seed 17",                             // caches off (paint)
+    "generated/seed 28",                             // repaint after a hover (paint)
+    "generated/seed 38",                             // caches off (paint)
+    "generated/seed 46",                             // caches off (paint)
+    "generated/seed 53",                             // caches off (paint)
+    "generated/seed 70",                             // caches off (paint)
+    "generated/seed 92",                             // caches off (paint)
+    "generated/seed 94",                             // caches off (paint)
+    "generated/seed 96",                             // caches off (paint)
+    "generated/seed 99",                             // caches off (paint)
+    "generated/seed 100",                            // repaint after a hover (paint)
+    "generated/seed 103",                            // caches off (paint)
+    "generated/seed 116",                            // repaint after a hover (paint)
+    "generated/seed 119",                            // caches off (paint)
+    "generated/seed 120",                            // caches off (paint)
+    "generated/seed 127",                            // caches off (paint)
+    "generated/seed 130",                            // caches off (paint)
+    "generated/seed 137",                            // caches off (paint)
+    "generated/seed 139",                            // caches off (paint)
+    "generated/seed 142",                            // caches off (paint)
+    "generated/seed 148",                            // caches off (paint)
+    "generated/seed 155",                            // caches off (paint)
+    "generated/seed 159",                            // caches off (paint)
+    "generated/seed 163",                            // caches off (paint)
+    "generated/seed 165",                            // caches off (paint)
+    "generated/seed 166",                            // caches off (paint)
+    "generated/seed 192",                            // repaint after a hover (paint)
+    "generated/seed 197",                            // caches off (paint)
+    "generated/seed 198",                            // caches off (paint)
+    "generated/seed 204",                            // caches off (paint)
+    "generated/seed 208",                            // caches off (paint)
+    "generated/seed 217",                            // caches off (paint)
+    "generated/seed 221",                            // caches off (paint)
+    "generated/seed 235",                            // caches off (paint)
+    "generated/seed 242",                            // caches off (paint)
+    "generated/seed 243",                            // caches off (paint)
+    "generated/seed 249",                            // caches off (paint)
+    "generated/seed 254",                            // caches off (paint)
+    "generated/seed 255",                            // caches off (paint)
+    "generated/seed 257",                            // caches off (paint)
+    "generated/seed 263",                            // caches off (paint)
+    "generated/seed 269",                            // caches off (paint)
+    "generated/seed 271",                            // caches off (paint)
+    "generated/seed 274",                            // caches off (paint)
+    "generated/seed 277",                            // caches off (paint)
+    "generated/seed 278",                            // caches off (paint)
+    "generated/seed 279",                            // caches off (paint)
+    "generated/seed 283",                            // caches off (paint)
+    "generated/seed 284",                            // caches off (paint)
+    "generated/seed 288",                            // repaint after a hover (paint)
+    "generated/seed 289",                            // caches off (paint)
+    "generated/seed 293",                            // caches off (paint)
+    "generated/seed 296",                            // repaint after a hover (paint)
+    "real/python3.11-howto-sorting.html",            // caches off (paint)
+    "real/zsh-common-Conditional-Expressions.html",  // caches off (boxes)
+};
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += "\n  " + line;
+  return text;
+}
+
+// Checks pages of one corpus and reports each that differs and is not listed, and each listed one
+// that no longer differs.
+class TCorpus {
+ public:
+  explicit TCorpus(std::string name) : FName(std::move(name)) {}
+  ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
+
+  void Check(TOrvelCheckPage page, const TOrvelCheckOptions& options = {}) {
+    ++FPages;
+    page.Name = FName + "/" + page.Name;
+    const TOrvelCheckResult result = CheckPage(page, options);
+    const bool listed = kKnownLayoutFailures.contains(page.Name);
+    FListed += listed ? 1 : 0;
+    if (listed && result.Differences.empty())
+      ADD_FAILURE() << page.Name << " is listed as known to differ but does not: take it off the list";
+    else if (listed)
+      std::printf("known to differ: %s%s\n", page.Name.c_str(), Joined(result.Differences).c_str());
+    else
+      EXPECT_TRUE(result.Differences.empty()) << page.Name << Joined(result.Differences);
+  }
+
+ private:
+  std::string FName;
+  size_t FPages = 0;
+  size_t FListed = 0;
+};
+
+// The .html files of a folder by name, each step-th of them (an even sample) from the first.
+std::vector<fs::path> PagesIn(const fs::path& folder, size_t step = 1) {
+  std::vector<fs::path> pages;
+  if (!fs::is_directory(folder)) return pages;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.is_regular_file()) pages.push_back(entry.path());
+  std::sort(pages.begin(), pages.end());
+  std::vector<fs::path> sample;
+  for (size_t i = 0; i < pages.size(); i += step) sample.push_back(pages[i]);
+  return sample;
+}
+
+const char* TestData() { return std::getenv("KORVANE_TESTDATA"); }
+
+TEST(DifferentialCheck, SharedLayoutReferencePages) {
+  const char* root = TestData();
+  const fs::path folder = fs::path(root != nullptr ? root : "") / "layout/pages";
+  if (root == nullptr || !fs::is_directory(folder))
+    GTEST_SKIP() << "KORVANE_TESTDATA does not name a folder with layout/pages; the shared pages were not checked";
+  TCorpus corpus("shared-layout");
+  for (const fs::path& page : PagesIn(folder)) corpus.Check({page.filename().string(), ReadFile(page), nullptr, {}});
+}
+
+TEST(DifferentialCheck, OwnLayoutReferencePages) {
+  TCorpus corpus("layout");
+  const std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/pages");
+  ASSERT_FALSE(pages.empty());
+  for (const fs::path& page : pages) corpus.Check({page.filename().string(), ReadFile(page), nullptr, {}});
+}
+
+TEST(DifferentialCheck, RealPages) {
+  TCorpus corpus("real");
+  const std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/real-pages/pages");
+  ASSERT_FALSE(pages.empty());
+  // Thousands of elements each: fewer hovers, each compared with a fresh page.
+  TOrvelCheckOptions options;
+  options.MostHovered = 8;
+  options.MostCompared = 2;
+  for (const fs::path& page : pages) corpus.Check({page.filename().string(), ReadFile(page), nullptr, {}}, options);
+}
+
+// The tutorial page at each step, reached as the tutorial window reaches it: one batch of class and
+// text changes a step (app/tutorial/TutorialTour.cpp).
+TEST(DifferentialCheck, TutorialAtEveryStep) {
+  const fs::path docs = fs::path(KORVANE_SOURCE_DIR) / "dist/docs";
+  const std::string html = ReadFile(docs / "tutorial.html");
+  const std::string css = ReadFile(docs / "tutorial.css");
+  ASSERT_FALSE(html.empty() || css.empty());
+  constexpr int kSteps = 6;
+  const auto showStep = [](int step) {
+    return [step](TOrvelDocument& document) {
+      const std::vector<TOrvelElement*> steps = document.QuerySelectorAll("section.step");
+      const int last = static_cast<int>(steps.size()) - 1;
+      for (int i = 0; i <= last; ++i) {
+        const bool active = i == step;
+        const bool final = i == last;
+        steps[static_cast<size_t>(i)]->SetAttribute("class", active && final ? "step final active"
+                                                             : active        ? "step active"
+                                                             : final         ? "step final"
+                                                                             : "step");
+      }
+      document.GetElementById("previous-button")->SetAttribute("class", step == 0 ? "disabled" : "");
+      document.SetElementText(document.GetElementById("next-button"), step == last ? "los geht's" : "weiter");
+      document.SetElementText(document.GetElementById("progress"),
+                              std::to_string(step + 1) + " / " + std::to_string(last + 1));
+    };
+  };
+  TCorpus corpus("tutorial");
+  TOrvelCheckPage page{"", html, [&css](TOrvelTestContainer& host) { host.AddCss("tutorial.css", css); }, {}};
+  for (int step = 0; step < kSteps; ++step) {
+    page.Name = "step " + std::to_string(step + 1);
+    page.Changes.push_back(showStep(step));
+    corpus.Check(page);
+  }
+}
+
+// The "#data" sections of an html5lib tree-construction file.
+std::vector<std::string> Html5libInputs(const std::string& text) {
+  std::vector<std::string> inputs;
+  std::istringstream lines(text);
+  std::string line;
+  std::string* input = nullptr;
+  while (std::getline(lines, line)) {
+    if (line == "#data") {
+      input = &inputs.emplace_back();
+    } else if (!line.empty() && line.front() == '#') {
+      if (input != nullptr && !input->empty() && input->back() == '\n') input->pop_back();
+      input = nullptr;
+    } else if (input != nullptr) {
+      *input += line + "\n";
+    }
+  }
+  return inputs;
+}
+
+TEST(DifferentialCheck, FuzzSeedsAndRegressions) {
+  TCorpus corpus("fuzz");
+  const fs::path fuzz = fs::path(KORVANE_SOURCE_DIR) / "tests/fuzz";
+  for (const char* folder : {"seeds/layout", "seeds/document", "regressions/layout", "regressions/document"}) {
+    for (const fs::path& page : PagesIn(fuzz / folder)) {
+      if (page.filename() == "README.md") continue;
+      corpus.Check({std::string(folder) + "/" + page.filename().string(), ReadFile(page), AddSeedImages, {}});
+    }
+  }
+  // The document target's seeds from the conformance data (the layout pages are checked above):
+  // thousands of small documents, of which an even sample.
+  const char* root = TestData();
+  const fs::path trees = fs::path(root != nullptr ? root : "") / "html5lib/tree-construction";
+  if (root == nullptr || !fs::is_directory(trees)) {
+    std::printf(
+        "KORVANE_TESTDATA does not name a folder with html5lib/tree-construction; those seeds were not checked\n");
+    return;
+  }
+  constexpr size_t kEvery = 40;
+  size_t index = 0;
+  for (const fs::path& file : PagesIn(trees)) {
+    if (file.extension() != ".dat") continue;
+    for (const std::string& input : Html5libInputs(ReadFile(file))) {
+      if (index++ % kEvery == 0)
+        corpus.Check({file.filename().string() + "#" + std::to_string(index - 1), input, nullptr, {}});
+    }
+  }
+}
+
+TEST(DifferentialCheck, GeneratedPages) {
+  TCorpus corpus("generated");
+  // Every page through every stage but the hovers, which every fourth page goes through with a few
+  // compared (its hovers cost about three times all the other stages): the differential fuzz
+  // target hovers more.
+  TOrvelCheckOptions options;
+  options.MostHovered = 6;
+  options.MostCompared = 2;
+  constexpr uint64_t kPages = 300;
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    options.Hover = seed % 4 == 0;
+    corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
+  }
+}
+
+}  // namespace
+}  // namespace orvel
