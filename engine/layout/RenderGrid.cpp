@@ -93,8 +93,9 @@ float TrackLength(const TOrvelCssLength& length, float available) {
   return length.Value();
 }
 
-// The share of free space per fr. Factors that add up to less than 1 take only their part of it.
-float FrUnit(float frSum, float free) { return free / std::max(frSum, 1.0f); }
+// The share of free space per fr (frSum > 0): the fr tracks share all of it in proportion to their
+// factors, also when the factors add up to less than 1.
+float FrUnit(float frSum, float free) { return free / frSum; }
 
 void SetOffsets(std::vector<TOrvelGridTrack>& tracks, float gap) {
   float x = 0;
@@ -362,7 +363,7 @@ void TOrvelRenderGrid::KeepFrProportions() {
   // factor times the largest size per fr that one of them needs for its items.
   float perFr = 0;
   for (const TOrvelGridTrack& track : ColumnTracks)
-    if (IsFr(track.Size)) perFr = std::max(perFr, track.BaseSize / std::max(track.Size.Value(), 1.0f));
+    if (IsFr(track.Size) && track.Size.Value() > 0) perFr = std::max(perFr, track.BaseSize / track.Size.Value());
   for (TOrvelGridTrack& track : ColumnTracks)
     if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, perFr * track.Size.Value());
   SetOffsets(ColumnTracks, ColumnGap());
