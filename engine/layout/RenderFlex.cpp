@@ -13,21 +13,6 @@ bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbs
 
 bool IsColumn(uint8_t direction) { return direction == fdColumn || direction == fdColumnReverse; }
 
-// A gap in px. A percentage is a share of the content box's size in the gap's own axis (the width
-// for column-gap, the height for row-gap), and of nothing where that size is not known yet: a
-// height that comes from the content, or a measure of the content's widths, which then holds no
-// gap and leaves the layout at the measured width to take its share.
-float FlexGap(const TOrvelCssLength& gap, bool horizontal, const TOrvelContainingBlock& cb, float heightSizing) {
-  if (!DependsOnPercent(gap)) return GapSize(gap);
-  float basis = 0;
-  if (horizontal) {
-    if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0) basis = cb.InnerWidth.Value;
-  } else if (cb.Height.Kind != skAuto) {
-    basis = cb.Height.Value - heightSizing;
-  }
-  return std::max(gap.ResolvePercent(std::max(basis, 0.0f)), 0.0f);
-}
-
 }  // namespace
 
 TOrvelRenderFlex::TOrvelRenderFlex(TOrvelElement* element) : TOrvelRenderBlock(element) {}
@@ -49,8 +34,8 @@ std::vector<std::unique_ptr<TOrvelFlexLine>> TOrvelRenderFlex::BuildFlexLines(co
   const TOrvelCssProperties& css = Css();
   const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
   const bool isReverse = css.FlexDirection == (isRow ? fdRowReverse : fdColumnReverse);
-  const float gap =
-      FlexGap(isRow ? css.ColumnGap : css.RowGap, isRow, cb, BoxSizingTopInset() + BoxSizingBottomInset());
+  // Gaps are read as the grid reads them: a percentage counts as that number of px.
+  const float gap = GapSize(isRow ? css.ColumnGap : css.RowGap);
 
   std::vector<std::unique_ptr<TOrvelFlexItem>> items;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
@@ -171,7 +156,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (containerMain == 0) containerMain = longestLine;
 
   const float lineCount = static_cast<float>(Lines.size());
-  const float crossGap = FlexGap(isRow ? css.RowGap : css.ColumnGap, !isRow, cb, verticalSizing);
+  const float crossGap = GapSize(isRow ? css.RowGap : css.ColumnGap);
   if (Lines.size() > 1) crossTotal += (lineCount - 1) * crossGap;
   float freeCross = 0;
   if (!isRow) {

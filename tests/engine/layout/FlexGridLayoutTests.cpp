@@ -253,24 +253,23 @@ TEST(RenderFlex, ColumnItemsKeepTheirHeightsBesideAutoMargins) {
   }
 }
 
-// A percentage gap is a share of the content box in the gap's own axis, and none where that size
-// comes from the content: a height of automatic size, or the width of a container that shrinks to
-// fit its items (measured without the gap, which then takes its share of the measured width).
-TEST(RenderFlex, PercentageGapsAreSharesOfTheContentBox) {
+// A percentage gap counts as that number of px, as a grid's does, whatever the container's size
+// and whether or not it shrinks to fit.
+TEST(RenderFlex, PercentageGapsCountAsPixels) {
   struct Case {
     const char* container;  // style of #c, holding two items 80 px wide and 10 px high
     const char* around;     // style of the box around it
     const char* second;     // the second item's border box
   };
   const Case cases[] = {
-      {"display: flex; width: 300px; column-gap: 10%", "", "110 0 80 10"},
-      {"display: flex; width: 300px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px", "", "0 10 80 10"},
+      {"display: flex; width: 300px; column-gap: 10%", "", "90 0 80 10"},
+      {"display: flex; width: 300px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px", "", "0 20 80 10"},
       {"display: flex; width: 300px; height: 100px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px; "
        "align-content: flex-start",
        "", "0 20 80 10"},
-      {"display: flex; flex-direction: column; row-gap: 10%", "", "0 10 80 10"},
+      {"display: flex; flex-direction: column; row-gap: 10%", "", "0 20 80 10"},
       {"display: flex; flex-direction: column; height: 100px; row-gap: 10%", "", "0 20 80 10"},
-      {"display: flex; column-gap: 10%", "float: left", "88 0 72 10"},
+      {"display: flex; column-gap: 10%", "float: left", "90 0 80 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div style='") + c.around + "'><div id=c style='" + c.container +
