@@ -101,6 +101,8 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (isRow) {
     containerMain = cb.InnerWidth.Value;
   } else if (cb.Height.Kind == skAuto) {
+    // A column whose height comes from its items has no main size to resolve flexible lengths
+    // against, whatever its min-height: the items keep their hypothetical sizes.
     noWrap = true;
     skipResolve = true;
   } else {
@@ -110,16 +112,6 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   }
 
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
-  if (!isRow && skipResolve && cb.MinHeight.Kind != skNone && Lines.size() == 1) {
-    // A column whose height comes from its items but whose min-height makes it taller: the items
-    // grow into what the min-height adds, and justify-content places them in it.
-    const TOrvelFlexLine& line = *Lines.front();
-    if (line.MainSize < cb.MinHeight.Value) {
-      containerMain = cb.MinHeight.Value;
-      skipResolve = false;
-    }
-  }
-
   PreferredWidthValue = 0;
   float narrowest = 0;  // the row's narrowest: its items at their minimums, fixed widths whole
   float baseSizes = 0;
@@ -162,11 +154,8 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (!isRow) {
     freeCross = cb.InnerWidth.Value - crossTotal;
   } else if (cb.Height.Kind != skAuto) {
+    // A row whose height comes from its lines has no free cross space, whatever its min-height.
     freeCross = cb.Height.Value - verticalSizing - crossTotal;
-  } else if (cb.MinHeight.Kind != skNone) {
-    // A height from the lines that a min-height makes taller: the lines share what it adds, as
-    // they share a height that is set.
-    freeCross = std::max(cb.MinHeight.Value - crossTotal, 0.0f);
   }
 
   uint8_t alignContent = css.AlignContent;

@@ -280,20 +280,20 @@ TEST(RenderFlex, PercentageGapsCountAsPixels) {
   }
 }
 
-// A row container whose height comes from its lines but whose min-height makes it taller hands
-// the lines what the min-height adds, as it does a height that is set: items centre and stretch in
-// it, and align-content places the lines in it.
-TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
+// A row container whose height comes from its lines has no free cross space, also where a
+// min-height makes it taller: the lines are as high as their items, items centre and stretch in
+// them, and align-content has nothing to place them in.
+TEST(RenderFlex, RowLinesKeepTheirItemsHeightsWhateverTheMinHeight) {
   struct Case {
     const char* container;  // style of #c, 300 px wide, holding two items 80 px wide and 10 px high
     const char* item;       // style of the second item
     const char* second;     // its border box
   };
   const Case cases[] = {
-      {"min-height: 40px; align-items: center", "", "80 15 80 10"},
-      {"min-height: 40px", "height: auto", "80 0 80 40"},
-      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 25 80 10"},
-      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 20 250 10"},
+      {"min-height: 40px; align-items: center", "", "80 0 80 10"},
+      {"min-height: 40px", "height: auto", "80 0 80 10"},
+      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 5 80 10"},
+      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 10 250 10"},
       {"min-height: 5px; align-items: center", "", "80 0 80 10"},
   };
   for (const Case& c : cases) {
@@ -305,19 +305,22 @@ TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
   }
 }
 
-// A column whose height comes from its items but whose min-height makes it taller lets its items
-// grow into what the min-height adds and places them in it; taller items keep their sizes.
-TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
+// A column whose height comes from its items resolves no flexible lengths, also where a min-height
+// makes it taller: the items keep their hypothetical sizes and stand from the top.
+TEST(RenderFlex, ColumnItemsDoNotGrowIntoAMinHeight) {
   struct Case {
     const char* container;  // style of #c, a column with min-height 50px holding #a and #b
     const char* first;      // style of #a
     const char* second;     // #b's border box
+    const char* box;        // #c's
   };
   const Case cases[] = {
-      {"", "flex: 1", "0 40 80 10"},
-      {"justify-content: center", "", "0 25 80 10"},
-      {"justify-content: flex-end; gap: 5px", "", "0 40 80 10"},
-      {"", "height: 60px", "0 60 80 10"},
+      // A basis of 0% leaves #a its content's height, nothing.
+      {"", "flex: 1", "0 0 80 10", "0 0 200 50"},
+      {"", "flex-grow: 1", "0 10 80 10", "0 0 200 50"},
+      {"justify-content: center", "", "0 10 80 10", "0 0 200 50"},
+      {"justify-content: flex-end; gap: 5px", "", "0 15 80 10", "0 0 200 50"},
+      {"", "height: 60px", "0 60 80 10", "0 0 200 70"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.first +
@@ -327,6 +330,7 @@ TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
                              "p { width: 80px; height: 10px }");
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.first;
+    EXPECT_EQ(page.Box("c"), c.box) << c.container << " / " << c.first;
   }
 }
 
