@@ -334,19 +334,20 @@ TEST(RenderFlex, ColumnItemsDoNotGrowIntoAMinHeight) {
   }
 }
 
-// An item stretched across its line keeps within its limits on that axis.
-TEST(RenderFlex, StretchedItemsKeepWithinTheirLimits) {
+// An item stretched across its line takes the line's cross size exactly, past its limits on that
+// axis, as a grid item stretched in its area does.
+TEST(RenderFlex, StretchedItemsTakeTheLinesCrossSizeExactly) {
   struct Case {
     const char* container;  // style of #c, 300 px wide, holding #a and a 40 px high item
     const char* item;       // style of #a
     const char* box;        // its border box
   };
   const Case cases[] = {
-      {"", "max-height: 15px", "0 0 80 15"},
-      {"", "max-height: 15px; padding: 2px", "0 0 84 19"},
-      {"height: 60px", "max-height: 50%", "0 0 80 30"},
-      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 100 10"},
-      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 400 10"},
+      {"", "max-height: 15px", "0 0 80 40"},
+      {"", "max-height: 15px; padding: 2px", "0 0 84 40"},
+      {"height: 60px", "max-height: 50%", "0 0 80 60"},
+      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 300 10"},
+      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 300 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.item +
