@@ -390,9 +390,9 @@ TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   }
 }
 
-// A cell of plain words answers what its measuring layout answers without that layout where its
-// lines take a known shape: all words on one line, or each run of words that no line breaks on a
-// line of its own. Content that the shortcut does not cover takes the layout.
+// A cell of plain words answers what its measuring layout answers without that layout, in any room:
+// the runs of words that no line breaks fill the lines one after the other. Content that the
+// shortcut does not cover takes the layout.
 TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
   struct Case {
     const char* cell;  // a td in a table in a narrow room
@@ -417,8 +417,17 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
       {"<td id=c>bb x<b>y</b>zz</td>", 0, true},                // ... the glued run the widest
       {"<td id=c>bb x<b></b>zz</td>", 0, true},                 // an empty box glues too
       {"<td id=c>bb <a><b>xx</b></a>yy</td>", 0, true},
-      {"<td id=c>aa b</td>", 25, false},       // "b" may share a line in 25 px
-      {"<td id=c>aa bbbb c</td>", 60, false},  // lines of one and of more words
+      {"<td id=c>aa b</td>", 25, true},        // "b" shares a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, true},   // lines of one and of more words
+      {"<td id=c>aa bb cc dd ee</td>", 50, true},
+      {"<td id=c>aa bb cc dd ee</td>", 49.5f, true},  // "aa bb" ends within half a pixel past the room
+      {"<td id=c>aa bb cc dd ee</td>", 49.4f, true},
+      {"<td id=c>a bbbbbbb c d</td>", 30, true},      // a run wider than the room on a line of its own
+      {"<td id=c>aa bb x<b>y</b>zz c</td>", 60, true},  // the glued run moves to the next line whole
+      {"<td id=c>aa x<b>y</b>zzzzzz c</td>", 40, true},
+      {"<td id=c>aa <b>bbbb </b>c dd</td>", 70, false},  // the space at the end of "bbbb" stays in its box
+      {"<td id=c>aa <i>c</i> dd</td>", 20, true},
+      {"<td id=c>aa<b> bbbb</b> cc</td>", 50, true},
       {"<td id=c>aa <b style='padding: 0 2px'>bbbb</b> c</td>", 0, false},
       {"<td id=c>aa <b style='margin-left: 1px'>bbbb</b> c</td>", 1e6f, false},
       {"<td id=c>aa <b style='white-space: nowrap'>b b</b></td>", 0, false},
