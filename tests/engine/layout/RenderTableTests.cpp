@@ -316,7 +316,10 @@ TEST(RenderTable, AFloatedPictureAmongACellsLinesMovesWithThem) {
 
 // A cell that spans columns is measured for its content whatever widths its columns have from
 // other cells: the width of its first column is that column's, not the cell's. Its own width
-// holds as it does for a cell of one column.
+// holds as it does for a cell of one column. What its maximum needs beyond its columns' goes to
+// them in proportion to their maxima, a column of a length width included, which keeps its width:
+// the auto column gets only its share, and the table, laid out again at the width it answered,
+// measures the spanning text wrapped in that narrower room.
 TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
   struct Case {
     const char* name;
@@ -328,15 +331,19 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
       {"the first column has a width",
        "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
-       "s", "0 10 140 10"},
-      {"... the column beside it takes the rest",
+       "s", "0 10 60 30"},
+      {"... the column beside it takes its share",
        "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
        "<tr><td colspan=2>aaaa bbbb cccc</td></tr>",
-       "b", "50 0 90 10"},
+       "b", "50 0 10 10"},
       {"the last column has a width",
        "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
-       "s", "0 10 140 10"},
+       "s", "0 10 60 30"},
+      {"a minimum beyond the columns' raises the column of a length width by its share",
+       "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaaaaaaaaaaaaaaaaaa</td></tr>",
+       "s", "0 10 200 10"},
       {"a heading over a percentage column between empty ones: the percentage holds",
        "<tr><td colspan=3>aaaaaaaaaaaaaaaaaaaa</td></tr>"
        "<tr><td></td><td id=b style='width: 60%'></td><td></td></tr>",
