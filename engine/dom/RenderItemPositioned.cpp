@@ -197,7 +197,8 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
-float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
+TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb,
+                                                                      float refWidth, float room) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
@@ -216,14 +217,18 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
   const TOrvelCssProperties& css = Css();
   // The box's own limits, the maximum first so that the minimum wins. The measures obeyed those in
   // pixels but not the percentages, which only the room gives a meaning (a measuring layout of the
-  // box's parent has none: there they count as no limit).
+  // box's parent has none: there they count as no limit). What the box reports keeps within its
+  // minimum only: a box narrower than its own content would leave it out of the box around.
   const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
   float width = content + sizing;
+  float reported = width;
   if (!css.MaxWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MaxWidth)))
     width = std::min(width, css.MaxWidth.ResolvePercent(refWidth));
-  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth)))
+  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth))) {
     width = std::max(width, css.MinWidth.ResolvePercent(refWidth));
-  return std::max(width - sizing, 0.0f) + insets;
+    reported = std::max(reported, css.MinWidth.ResolvePercent(refWidth));
+  }
+  return {std::max(width - sizing, 0.0f) + insets, std::max(reported - sizing, 0.0f) + insets};
 }
 
 float TOrvelRenderItem::OwnInsetsAt(float refWidth) {
@@ -337,7 +342,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        const float fit = item->FitContentOuterWidth(roomBlock, cbWidth, room);
+        const float fit = item->FitContentOuterWidths(roomBlock, cbWidth, room).Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again
         // at the width it takes even when that is the width it had.

@@ -387,9 +387,9 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
                            css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
-    ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
-    return fit;
+    const TOrvelRenderItem::TFitWidths fit = item.FitContentOuterWidths(cb, measuring ? 0 : width, width);
+    ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FFormattingContext);
+    return fit.Reported;
   }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).

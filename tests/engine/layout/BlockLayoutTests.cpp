@@ -430,6 +430,35 @@ TEST(RenderBlock, PercentageLimitsInsideAShrinkToFitBoxDoNotBoundItsMeasures) {
   }
 }
 
+// A block reports the width its content takes past its own max-width, so that a box shrinking to
+// fit around it holds the content that overflows it; its min-width bounds what it reports (a box
+// around it narrower than the block would leave the block out of it). Words of 100 px.
+TEST(RenderBlock, ABlockReportsItsContentPastItsMaxWidth) {
+  struct Case {
+    const char* outer;  // style of #a, around #b
+    const char* inner;  // style of #b, holding the word
+    const char* outerBox;
+    const char* innerBox;
+  };
+  const Case cases[] = {
+      {"float: left", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"display: inline-block", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"width: fit-content", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"float: left", "max-width: 50px; padding: 0 5px", "0 0 110 10", "0 0 60 10"},
+      {"float: left", "min-width: 200px", "0 0 200 10", "0 0 200 10"},
+      {"float: left", "width: 50px", "0 0 50 10", "0 0 50 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=o><div id=a><div id=b>aaaaaaaaaa</div></div></div>"),
+                         std::string("body { margin: 0 } #o { font-size: 10px; line-height: 10px; width: 300px } "
+                                     "#a { ") +
+                             c.outer + " } #b { " + c.inner + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.outerBox) << c.outer << " around " << c.inner;
+    EXPECT_EQ(page.Box("b"), c.innerBox) << c.outer << " around " << c.inner;
+  }
+}
+
 // What a box that shrinks to fit measures of a float and a block after it, as the browser does:
 // the wider of the two when the block joins the float's context (the float narrows its lines, not
 // its measure), both side by side when the block keeps out of the float's way; a fit-content block
