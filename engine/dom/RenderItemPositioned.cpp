@@ -206,11 +206,14 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);
   float content = maxContent - measuredInsets;
+  float reportedContent = content;
   if (content + insets > room) {
-    // No room for the content unwrapped: it fills the room, or takes its narrowest when even that
-    // is wider.
+    // No room for the content unwrapped: it fills the room. Where even its narrowest is wider, the
+    // box keeps to the room and its content overflows it, as a box of a given width would; the
+    // box reports what its content takes, so that a box shrinking to fit around it holds it.
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
-    content = std::max(minContent - measuredInsets, room - insets);
+    content = std::max(room - insets, 0.0f);
+    reportedContent = std::max(minContent - measuredInsets, content);
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).
@@ -221,7 +224,7 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
   // minimum only: a box narrower than its own content would leave it out of the box around.
   const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
   float width = content + sizing;
-  float reported = width;
+  float reported = reportedContent + sizing;
   if (!css.MaxWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MaxWidth)))
     width = std::min(width, css.MaxWidth.ResolvePercent(refWidth));
   if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth))) {
