@@ -560,6 +560,76 @@ std::string Areas(TOrvelRenderItem& item) {
   return text;
 }
 
+// The flex and grid layouts' own worked examples, with the numbers they give: one container #c
+// holding the items, each item's border box checked where the example states it. Items are p
+// elements 10 px high; a width in an item's style is its main size.
+TEST(FlexAndGrid, WorkedExamples) {
+  struct Case {
+    const char* name;
+    const char* container;  // style of #c
+    const char* items;      // the style of each item, "|" between
+    int item;               // the item checked, counting from 0
+    const char* box;        // its border box
+  };
+  const Case cases[] = {
+      {"order -1 comes first", "display: flex; width: 300px", "width: 40px|width: 50px; order: -1", 1, "0 0 50 10"},
+      {"items of 60, 50 and 50 px in 150 px wrap before the third", "display: flex; flex-wrap: wrap; width: 150px",
+       "width: 60px|width: 50px|width: 50px", 2, "0 10 50 10"},
+      {"items of 60, 50 and 40 px in 150 px stay on one line", "display: flex; flex-wrap: wrap; width: 150px",
+       "width: 60px|width: 50px|width: 40px", 2, "110 0 40 10"},
+      {"space-between with one item acts as flex-start", "display: flex; width: 300px; justify-content: space-between",
+       "width: 40px", 0, "0 0 40 10"},
+      {"flex-start in a row-reverse line packs at the end", "display: flex; width: 300px; flex-direction: row-reverse",
+       "width: 40px", 0, "260 0 40 10"},
+      {"justify-content left in a column acts as start",
+       "display: flex; flex-direction: column; height: 100px; width: 300px; justify-content: left",
+       "height: 20px", 0, "0 0 300 20"},
+      {"wrap-reverse with flex-start puts the lines at the cross end, the first line last",
+       "display: flex; flex-wrap: wrap-reverse; align-content: flex-start; width: 100px; height: 100px",
+       "width: 60px|width: 60px", 0, "0 90 60 10"},
+      {"align-self center in a 100 px line puts a 40 px item 30 px down", "display: flex; width: 300px",
+       "width: 40px; height: 100px|width: 40px; height: 40px; align-self: center", 1, "40 30 40 40"},
+      {"max-height 50px limits the line's cross size of a 100 px container",
+       "display: flex; width: 300px; height: 100px; max-height: 50px; align-content: flex-start",
+       "width: 40px; height: 80px|width: 40px; height: auto", 1, "40 0 40 50"},
+      {"a base size below the minimum makes the minimum the hypothetical size, past a smaller maximum",
+       "display: flex; width: 300px", "width: 10px; min-width: 50px; max-width: 30px; flex-shrink: 0", 0,
+       "0 0 50 10"},
+      {"flex-grow 0.5 on the only item takes half of the 100 px free", "display: flex; width: 200px",
+       "width: 100px; flex-grow: 0.5", 0, "0 0 150 10"},
+      {"a stretched item takes the line's cross size past its max-height", "display: flex; width: 300px",
+       "width: 40px; height: 60px|width: 40px; height: auto; max-height: 20px", 1, "40 0 40 60"},
+      {"a column of automatic height grows nothing into its min-height",
+       "display: flex; flex-direction: column; min-height: 100px; width: 300px", "height: 10px; flex-grow: 1", 0,
+       "0 0 300 10"},
+      {"a percentage gap counts as that number of px", "display: flex; width: 400px; column-gap: 10%",
+       "width: 40px|width: 40px", 1, "50 0 40 10"},
+      {"fr factors below 1 share all of the free space in proportion", "display: grid; width: 400px; "
+       "grid-template-columns: 100px 0.25fr 0.5fr", "|||", 2, "200 0 200 10"},
+      {"100px 1fr 2fr in 400 px with a 10 px gap: the third track at 213.33, 186.67 wide",
+       "display: grid; width: 400px; column-gap: 10px; grid-template-columns: 100px 1fr 2fr", "||", 2,
+       "213.333 0 186.667 10"},
+      {"justify-self end in a 200 px column puts an 80 px item 120 px in",
+       "display: grid; width: 400px; grid-template-columns: 200px 200px", "|width: 80px; justify-self: end", 1,
+       "320 0 80 10"},
+  };
+  for (const Case& c : cases) {
+    std::string html = "<div id=c>";
+    std::string items = c.items;
+    int index = 0;
+    for (size_t start = 0;; ++index) {
+      const size_t bar = items.find('|', start);
+      html += "<p id=i" + std::to_string(index) + " style='" + items.substr(start, bar - start) + "'></p>";
+      if (bar == std::string::npos) break;
+      start = bar + 1;
+    }
+    TLayoutTestPage page(LayoutTestHtml(html + "</div>"),
+                         std::string(kFlexCss) + "p { height: 10px } #c { " + c.container + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("i" + std::to_string(c.item)), c.box) << c.name;
+  }
+}
+
 TEST(RenderGrid, PlacesItems) {
   struct Case {
     const char* name;

@@ -362,6 +362,31 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
   }
 }
 
+// A cell's maximum is measured in the table's room: text that wraps there counts as the widest
+// line it wraps into, so an automatic table whose text is wider than its room may stay narrower
+// than the room.
+TEST(RenderTable, CellMaximaAreMeasuredInTheTablesRoom) {
+  struct Case {
+    const char* room;
+    const char* cells;
+    const char* table;  // its border box
+  };
+  const Case cases[] = {
+      // "aaaaa bbbbbbb" wraps in 100 px into lines of 50 and 70: maxima 70 and 10.
+      {"100px", "<td>aaaaa bbbbbbb</td><td>c</td>", "0 0 80 20"},
+      {"300px", "<td>aaaaa bbbbbbb</td><td>c</td>", "0 0 140 10"},
+      // Too little room for the maxima (70 and the 80 of "cc dd ee"): the column with room between
+      // its minimum and maximum takes what is left above the minima.
+      {"100px", "<td>aaaaa bbbbbbb</td><td>cc dd ee ff</td>", "0 0 100 40"},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(std::string("<div style='width: ") + c.room + "'><table id=t><tr>" + c.cells +
+                           "</tr></table></div>",
+                       std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
+    EXPECT_EQ(DocumentBox(page, "t"), c.table) << c.cells << " in " << c.room;
+  }
+}
+
 TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   struct Case {
     const char* name;
