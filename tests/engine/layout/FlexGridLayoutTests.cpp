@@ -826,6 +826,35 @@ TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
   }
 }
 
+
+// An fr factor far below 1 still shares out the free space, and a grid measured for its content
+// beside it stays finite: the free space per fr of such a factor, or the width its proportions ask
+// of the other tracks, would overflow to an infinite track and push what follows out of the page.
+TEST(RenderGrid, TinyFrFactorsKeepTheTracksFinite) {
+  const std::string tiny = "0.000000000000000000000000000000000000001fr";
+  struct Case {
+    std::string html;
+    const char* id;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"<div style='display: grid; width: 400px; grid-template-columns: " + tiny +
+           " 100px'><div id=a>aaaa</div><div id=b>bb</div></div>",
+       "b", "300 0 100 10"},
+      {"<div style='display: grid; width: 400px; height: 100px; grid-template-rows: " + tiny +
+           " 1px'><div>aaaa</div><div id=b></div></div>",
+       "b", "0 99 40 1"},
+      // Measured as a flex item beside a 10 px one, the grid shrinks to the room left.
+      {"<div style='display: flex; width: 300px'><div id=g style='display: grid; grid-template-columns: " + tiny +
+           " 1fr'><div>aaaa</div><div>bb</div></div><div id=b style='width: 10px'>c</div></div>",
+       "b", "290 0 10 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), kFlexCss);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.box) << c.html;
+  }
+}
 // An inline flex or grid container of automatic width shrinks to fit its content like an inline
 // block: percentages and fr tracks inside it share the width found, not the line's room.
 TEST(RenderGrid, InlineContainersShrinkToFitTheirContent) {
