@@ -541,6 +541,19 @@ TEST(RenderFlex, BaselineAfterAMeasuringLayoutIsThatLayouts) {
   EXPECT_FLOAT_EQ(flex.FirstBaseline(), measured);
 }
 
+// One p element per style in items ("|" between), with the ids i0, i1, ... in order.
+std::string ItemParagraphs(const std::string& items) {
+  std::string html;
+  int index = 0;
+  for (size_t start = 0;; ++index) {
+    const size_t bar = items.find('|', start);
+    html += "<p id=i" + std::to_string(index) + " style='" + items.substr(start, bar - start) + "'></p>";
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return html;
+}
+
 // --- Grid placement ------------------------------------------------------------------------------
 
 // The areas of the grid's items as "row,col" (single cells) or "r0-r1,c0-c1", in item order.
@@ -614,16 +627,7 @@ TEST(FlexAndGrid, WorkedExamples) {
        "320 0 80 10"},
   };
   for (const Case& c : cases) {
-    std::string html = "<div id=c>";
-    std::string items = c.items;
-    int index = 0;
-    for (size_t start = 0;; ++index) {
-      const size_t bar = items.find('|', start);
-      html += "<p id=i" + std::to_string(index) + " style='" + items.substr(start, bar - start) + "'></p>";
-      if (bar == std::string::npos) break;
-      start = bar + 1;
-    }
-    TLayoutTestPage page(LayoutTestHtml(html + "</div>"),
+    TLayoutTestPage page(LayoutTestHtml("<div id=c>" + ItemParagraphs(c.items) + "</div>"),
                          std::string(kFlexCss) + "p { height: 10px } #c { " + c.container + " }");
     page.Layout();
     EXPECT_EQ(page.Box("i" + std::to_string(c.item)), c.box) << c.name;
@@ -658,15 +662,7 @@ TEST(RenderGrid, PlacesItems) {
        "grid-row-start: 1; grid-column-end: span 30000", "0-1,1-10000"},
   };
   for (const Case& c : cases) {
-    std::string html = "<div id=g>";
-    std::string items = c.items;
-    for (size_t start = 0;;) {
-      const size_t bar = items.find('|', start);
-      html += "<p style='" + items.substr(start, bar - start) + "'></p>";
-      if (bar == std::string::npos) break;
-      start = bar + 1;
-    }
-    TLayoutTestPage page(LayoutTestHtml(html + "</div>"),
+    TLayoutTestPage page(LayoutTestHtml("<div id=g>" + ItemParagraphs(c.items) + "</div>"),
                          std::string("#g { display: grid; grid-template-columns: ") + c.columns + " }");
     page.Layout();
     EXPECT_EQ(Areas(page.Item("g")), c.expected) << c.name;
