@@ -272,11 +272,12 @@ class TOrvelRenderItem {
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's
   // width, which the box's max-width does not bound: a box that shrinks to fit around it holds its
   // content). Width is its max-content width, or the room when that is wider, also where its
-  // min-content width is wider still (the content then overflows the box); its own margins, paddings and borders resolved against refWidth (which they
-  // keep), and the percentages inside it counting as nothing, as a browser sizes a box that shrinks
-  // to fit; then bounded by the box's min- and max-width, percentages against refWidth (none in a
-  // measuring cb). The measuring layouts ask the same questions whatever the room, so a nest of
-  // such boxes asks each box a bounded number of questions.
+  // min-content width is wider still (the content then overflows the box); its own margins,
+  // paddings and borders resolved against refWidth (which they keep), and the percentages inside it
+  // counting as nothing, as a browser sizes a box that shrinks to fit; then bounded by the box's
+  // min- and max-width, percentages against refWidth (none in a measuring cb). The measuring
+  // layouts ask the same questions whatever the room, so a nest of such boxes asks each box a
+  // bounded number of questions.
   struct TFitWidths {
     float Width = 0;
     float Reported = 0;

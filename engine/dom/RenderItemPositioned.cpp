@@ -197,8 +197,8 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
-TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb,
-                                                                      float refWidth, float room) {
+TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
+                                                                     float room) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);

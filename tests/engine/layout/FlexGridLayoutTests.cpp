@@ -541,13 +541,15 @@ TEST(RenderFlex, BaselineAfterAMeasuringLayoutIsThatLayouts) {
   EXPECT_FLOAT_EQ(flex.FirstBaseline(), measured);
 }
 
-// One p element per style in items ("|" between), with the ids i0, i1, ... in order.
+// One p element per style in items ("|" between), with the ids i0, i1, ... in order; an entry that
+// starts with "<" is markup of its own, taking its place in the count.
 std::string ItemParagraphs(const std::string& items) {
   std::string html;
   int index = 0;
   for (size_t start = 0;; ++index) {
     const size_t bar = items.find('|', start);
-    html += "<p id=i" + std::to_string(index) + " style='" + items.substr(start, bar - start) + "'></p>";
+    const std::string entry = items.substr(start, bar - start);
+    html += entry.starts_with('<') ? entry : "<p id=i" + std::to_string(index) + " style='" + entry + "'></p>";
     if (bar == std::string::npos) break;
     start = bar + 1;
   }
@@ -595,8 +597,8 @@ TEST(FlexAndGrid, WorkedExamples) {
       {"flex-start in a row-reverse line packs at the end", "display: flex; width: 300px; flex-direction: row-reverse",
        "width: 40px", 0, "260 0 40 10"},
       {"justify-content left in a column acts as start",
-       "display: flex; flex-direction: column; height: 100px; width: 300px; justify-content: left",
-       "height: 20px", 0, "0 0 300 20"},
+       "display: flex; flex-direction: column; height: 100px; width: 300px; justify-content: left", "height: 20px", 0,
+       "0 0 300 20"},
       {"wrap-reverse with flex-start puts the lines at the cross end, the first line last",
        "display: flex; flex-wrap: wrap-reverse; align-content: flex-start; width: 100px; height: 100px",
        "width: 60px|width: 60px", 0, "0 90 60 10"},
@@ -605,9 +607,17 @@ TEST(FlexAndGrid, WorkedExamples) {
       {"max-height 50px limits the line's cross size of a 100 px container",
        "display: flex; width: 300px; height: 100px; max-height: 50px; align-content: flex-start",
        "width: 40px; height: 80px|width: 40px; height: auto", 1, "40 0 40 50"},
+      // Text in the items: its baseline lies 8 px down its 10 px line, below their top paddings.
+      {"baseline items of ascents 10 and 20 and descents 5 and 3: a line 25 high, its baseline 20 down",
+       "display: flex; width: 300px; align-items: baseline",
+       "<p style='width: 40px; padding: 2px 0 3px'>x</p>|<p style='width: 40px; padding: 12px 0 1px'>x</p>|"
+       "width: 40px; height: auto; align-self: stretch",
+       2, "80 0 40 25"},
+      {"... the first item's baseline on the line's", "display: flex; width: 300px; align-items: baseline",
+       "<p id=i0 style='width: 40px; padding: 2px 0 3px'>x</p>|<p style='width: 40px; padding: 12px 0 1px'>x</p>", 0,
+       "0 10 40 15"},
       {"a base size below the minimum makes the minimum the hypothetical size, past a smaller maximum",
-       "display: flex; width: 300px", "width: 10px; min-width: 50px; max-width: 30px; flex-shrink: 0", 0,
-       "0 0 50 10"},
+       "display: flex; width: 300px", "width: 10px; min-width: 50px; max-width: 30px; flex-shrink: 0", 0, "0 0 50 10"},
       {"flex-grow 0.5 on the only item takes half of the 100 px free", "display: flex; width: 200px",
        "width: 100px; flex-grow: 0.5", 0, "0 0 150 10"},
       {"a stretched item takes the line's cross size past its max-height", "display: flex; width: 300px",
@@ -617,8 +627,10 @@ TEST(FlexAndGrid, WorkedExamples) {
        "0 0 300 10"},
       {"a percentage gap counts as that number of px", "display: flex; width: 400px; column-gap: 10%",
        "width: 40px|width: 40px", 1, "50 0 40 10"},
-      {"fr factors below 1 share all of the free space in proportion", "display: grid; width: 400px; "
-       "grid-template-columns: 100px 0.25fr 0.5fr", "|||", 2, "200 0 200 10"},
+      {"fr factors below 1 share all of the free space in proportion",
+       "display: grid; width: 400px; "
+       "grid-template-columns: 100px 0.25fr 0.5fr",
+       "|||", 2, "200 0 200 10"},
       {"100px 1fr 2fr in 400 px with a 10 px gap: the third track at 213.33, 186.67 wide",
        "display: grid; width: 400px; column-gap: 10px; grid-template-columns: 100px 1fr 2fr", "||", 2,
        "213.333 0 186.667 10"},
@@ -821,7 +833,6 @@ TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
     EXPECT_EQ(page.Box("g"), c.box) << c.columns;
   }
 }
-
 
 // An fr factor far below 1 still shares out the free space, and a grid measured for its content
 // beside it stays finite: the free space per fr of such a factor, or the width its proportions ask

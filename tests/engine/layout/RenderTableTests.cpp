@@ -380,9 +380,9 @@ TEST(RenderTable, CellMaximaAreMeasuredInTheTablesRoom) {
       {"100px", "<td>aaaaa bbbbbbb</td><td>cc dd ee ff</td>", "0 0 100 40"},
   };
   for (const Case& c : cases) {
-    TDocumentPage page(std::string("<div style='width: ") + c.room + "'><table id=t><tr>" + c.cells +
-                           "</tr></table></div>",
-                       std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
+    TDocumentPage page(
+        std::string("<div style='width: ") + c.room + "'><table id=t><tr>" + c.cells + "</tr></table></div>",
+        std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
     EXPECT_EQ(DocumentBox(page, "t"), c.table) << c.cells << " in " << c.room;
   }
 }
@@ -449,12 +449,12 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
       {"<td id=c>bb x<b>y</b>zz</td>", 0, true},                // ... the glued run the widest
       {"<td id=c>bb x<b></b>zz</td>", 0, true},                 // an empty box glues too
       {"<td id=c>bb <a><b>xx</b></a>yy</td>", 0, true},
-      {"<td id=c>aa b</td>", 25, true},        // "b" shares a line in 25 px
-      {"<td id=c>aa bbbb c</td>", 60, true},   // lines of one and of more words
+      {"<td id=c>aa b</td>", 25, true},       // "b" shares a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, true},  // lines of one and of more words
       {"<td id=c>aa bb cc dd ee</td>", 50, true},
       {"<td id=c>aa bb cc dd ee</td>", 49.5f, true},  // "aa bb" ends within half a pixel past the room
       {"<td id=c>aa bb cc dd ee</td>", 49.4f, true},
-      {"<td id=c>a bbbbbbb c d</td>", 30, true},      // a run wider than the room on a line of its own
+      {"<td id=c>a bbbbbbb c d</td>", 30, true},        // a run wider than the room on a line of its own
       {"<td id=c>aa bb x<b>y</b>zz c</td>", 60, true},  // the glued run moves to the next line whole
       {"<td id=c>aa x<b>y</b>zzzzzz c</td>", 40, true},
       {"<td id=c>aa <b>bbbb </b>c dd</td>", 70, false},  // the space at the end of "bbbb" stays in its box
