@@ -520,7 +520,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
 
   // A measuring layout asks what the content needs whatever the width around it, against which a
   // percentage limit means nothing: it does not bound the content's measures (the box that shrinks
-  // to them applies it afterwards, FitContentOuterWidth).
+  // to them applies it afterwards, FitContentOuterWidths).
   const bool measuring = (parent.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   if (!exactWidth) {
     if (!(measuring && DependsOnPercent(css.MinWidth))) ResolveSize(css.MinWidth, parent.Width.Value, child.MinWidth);

@@ -124,8 +124,8 @@ class TOrvelRenderItem {
   // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
   float PreferredWidthValue = 0;
   // The outer width a block box's content asked for in its last layout, before the box's own
-  // min-width and max-width bounded it (its layout returns the bounded width); a flex item's base
-  // size is the unbounded one.
+  // min-width bounded it (its layout returns it within the min-width); a flex item's base size is
+  // the unbounded one.
   float ContentWidthValue = 0;
   // The last layouts of this box (when it lays out on its own) in the document layout numbered
   // MemoGeneration, so that a question asked again is answered without laying the subtree out.
@@ -268,14 +268,21 @@ class TOrvelRenderItem {
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
-  // The outer width this box of automatic width in cb shrinks to in room px: its max-content width,
-  // or the room when that is wider, but never below its min-content width; its own margins,
-  // paddings and borders resolved against refWidth (which they keep), and the percentages inside
-  // it counting as nothing, as a browser sizes a box that shrinks to fit; then bounded by the box's
+  // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
+  // Width, the box's own, and Reported, what its layout reports to the box around it (its content's
+  // width, which the box's max-width does not bound: a box that shrinks to fit around it holds its
+  // content). Width is its max-content width, or the room when that is wider, also where its
+  // min-content width is wider still (the content then overflows the box); its own margins,
+  // paddings and borders resolved against refWidth (which they keep), and the percentages inside it
+  // counting as nothing, as a browser sizes a box that shrinks to fit; then bounded by the box's
   // min- and max-width, percentages against refWidth (none in a measuring cb). The measuring
   // layouts ask the same questions whatever the room, so a nest of such boxes asks each box a
   // bounded number of questions.
-  float FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room);
+  struct TFitWidths {
+    float Width = 0;
+    float Reported = 0;
+  };
+  TFitWidths FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth, float room);
   // The horizontal insets with the box's metrics resolved against refWidth (which they keep).
   float OwnInsetsAt(float refWidth);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their

@@ -197,7 +197,8 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
-float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, float refWidth, float room) {
+TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
+                                                                     float room) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
@@ -205,25 +206,32 @@ float TOrvelRenderItem::FitContentOuterWidth(const TOrvelContainingBlock& cb, fl
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);
   float content = maxContent - measuredInsets;
+  float reportedContent = content;
   if (content + insets > room) {
-    // No room for the content unwrapped: it fills the room, or takes its narrowest when even that
-    // is wider.
+    // No room for the content unwrapped: it fills the room. Where even its narrowest is wider, the
+    // box keeps to the room and its content overflows it, as a box of a given width would; the
+    // box reports what its content takes, so that a box shrinking to fit around it holds it.
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
-    content = std::max(minContent - measuredInsets, room - insets);
+    content = std::max(room - insets, 0.0f);
+    reportedContent = std::max(minContent - measuredInsets, content);
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).
   const TOrvelCssProperties& css = Css();
   // The box's own limits, the maximum first so that the minimum wins. The measures obeyed those in
   // pixels but not the percentages, which only the room gives a meaning (a measuring layout of the
-  // box's parent has none: there they count as no limit).
+  // box's parent has none: there they count as no limit). What the box reports keeps within its
+  // minimum only: a box narrower than its own content would leave it out of the box around.
   const float sizing = css.BoxSizing == bxBorderBox ? Paddings.Horizontal() + Borders.Horizontal() : 0;
   float width = content + sizing;
+  float reported = reportedContent + sizing;
   if (!css.MaxWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MaxWidth)))
     width = std::min(width, css.MaxWidth.ResolvePercent(refWidth));
-  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth)))
+  if (!css.MinWidth.IsKeyword() && !(measuring && DependsOnPercent(css.MinWidth))) {
     width = std::max(width, css.MinWidth.ResolvePercent(refWidth));
-  return std::max(width - sizing, 0.0f) + insets;
+    reported = std::max(reported, css.MinWidth.ResolvePercent(refWidth));
+  }
+  return {std::max(width - sizing, 0.0f) + insets, std::max(reported - sizing, 0.0f) + insets};
 }
 
 float TOrvelRenderItem::OwnInsetsAt(float refWidth) {
@@ -337,7 +345,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        const float fit = item->FitContentOuterWidth(roomBlock, cbWidth, room);
+        const float fit = item->FitContentOuterWidths(roomBlock, cbWidth, room).Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again
         // at the width it takes even when that is the width it had.

@@ -132,22 +132,6 @@ float TOrvelFlexItem::LayoutHeightFor(float outerHeight) const {
   return outerHeight - box.Margins.Vertical() - sizing;
 }
 
-namespace {
-
-// A size an item is stretched to across its line, within its limits on that axis (the minimum wins);
-// a percentage limit counts where the size it is a share of is known.
-float WithinLimits(float size, const TOrvelCssLength& minimum, const TOrvelCssLength& maximum,
-                   const TOrvelSizeValue& of) {
-  const auto applies = [&of](const TOrvelCssLength& limit) {
-    return !limit.IsKeyword() && !(DependsOnPercent(limit) && of.Kind == skAuto);
-  };
-  if (applies(maximum)) size = std::min(size, maximum.ResolvePercent(of.Value));
-  if (applies(minimum)) size = std::max(size, minimum.ResolvePercent(of.Value));
-  return size;
-}
-
-}  // namespace
-
 void TOrvelFlexItem::Place(TOrvelFlexLine& line, float mainPos, const TOrvelContainingBlock& cb,
                            TOrvelFormattingContext* fc) {
   ApplyMainAutoMargins();
@@ -297,9 +281,10 @@ void TOrvelFlexItemRow::Stretch(const TOrvelFlexLine& line, const TOrvelContaini
   TOrvelRenderItem& box = *RenderItem;
   SetCrossPosition(line.CrossStart);
   if (!box.Css().Height.IsKeyword() || IsMeasuring(cb)) return;
+  // Both sizes exact, so the item's own limits do not apply: it takes the line's cross size, as a
+  // grid item stretched in its area does.
   const float width = LayoutWidthFor(box.OuterWidth());
-  const TOrvelCssProperties& css = box.Css();
-  const float height = WithinLimits(LayoutHeightFor(line.CrossSize), css.MinHeight, css.MaxHeight, cb.Height);
+  const float height = LayoutHeightFor(line.CrossSize);
   box.PlaceAndLayout(
       box.Pos.X - box.LeftInsets(), box.Pos.Y - box.TopInsets(),
       cb.WithWidthHeight(width, height, TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight), fc,
@@ -413,12 +398,8 @@ void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelConta
   const int32_t mode = box.Css().Width.IsKeyword()
                            ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
                            : TOrvelContainingBlock::kExactHeight;
-  const TOrvelCssProperties& css = box.Css();
-  const float width = css.Width.IsKeyword()
-                          ? WithinLimits(LayoutWidthFor(line.CrossSize), css.MinWidth, css.MaxWidth, cb.InnerWidth)
-                          : LayoutWidthFor(line.CrossSize);
   box.PlaceAndLayout(line.CrossStart, box.Pos.Y - box.TopInsets(),
-                     cb.WithWidthHeight(width, LayoutHeightFor(MainSize), mode), fc, false);
+                     cb.WithWidthHeight(LayoutWidthFor(line.CrossSize), LayoutHeightFor(MainSize), mode), fc, false);
   ApplyMainAutoMargins();
 }
 

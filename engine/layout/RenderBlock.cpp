@@ -122,7 +122,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     float outer = 0;
     {
       const TOrvelKeptBoxMetrics kept(*this);
-      outer = FitContentOuterWidth(cb, cb.Width.Value, out.InnerWidth.Value + insets);
+      outer = FitContentOuterWidths(cb, cb.Width.Value, out.InnerWidth.Value + insets).Width;
     }
     fitWidth = std::max(outer - insets, 0.0f);
     contentWidth =
@@ -218,10 +218,10 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
       Pos.Height = std::max(Pos.Height, image.Height);
     }
   }
-  // What the content asks for, bounded by the box's own limits: the width it contributes to a
-  // parent that shrinks to fit.
+  // What the content asks for: the width it contributes to a parent that shrinks to fit. The box's
+  // max-width does not bound it (the parent holds the content that overflows the box), its
+  // min-width does (a parent narrower than the box would leave the box out of it).
   ContentWidthValue = HorizontalInsets() + contentWidth;
-  if (out.MaxWidth.Kind != skNone) contentWidth = std::min(contentWidth, out.MaxWidth.Value);
   if (out.MinWidth.Kind != skNone) contentWidth = std::max(contentWidth, out.MinWidth.Value);
   return HorizontalInsets() + contentWidth;
 }
@@ -248,15 +248,17 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   // width: percentages inside it count from that width, not from the room (a layout in the room
   // first would ask every float nested in it a second question, and the work would double per
   // level). A measuring layout counts percentages as nothing throughout.
-  float width = 0;
+  // The width it reports: what the floats of its side take from the lines beside them.
+  float reported = 0;
   if (css.Width.IsKeyword()) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     // It shrinks within the containing block's width, not within the room the floats before it
     // leave: when that is too narrow it goes below them.
-    width = child.FitContentOuterWidth(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value);
-    ShrinkToContent(child, left, y, width, cb, fc);
+    const TFitWidths fit = child.FitContentOuterWidths(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value);
+    reported = fit.Reported;
+    ShrinkToContent(child, left, y, fit.Width, cb, fc);
   } else {
-    width = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+    reported = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
   }
 
   const float outerWidth = child.OuterWidth();
@@ -289,7 +291,7 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   box.ClearSide = css.Clear;
   box.RenderItem = &child;
   box.Depth = cb.Depth;
-  box.LaidOutWidth = width;
+  box.LaidOutWidth = reported;
   fc->AddFloat(box);
   FloatPlaced(css.Float, cb, fc);
   // The room the floats of this one's side take at the height it was asked for: a container that

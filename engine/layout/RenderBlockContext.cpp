@@ -143,7 +143,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       // At its static position, shrunk to its content's measures as a float is (laid out in the
       // room first, fr tracks and flex items inside would fill it); the positioned pass places it.
       if (css.Width.IsKeyword() && !child.Element->IsReplaced())
-        ShrinkToContent(child, 0, curY, child.FitContentOuterWidth(cb, cb.Width.Value, cb.InnerWidth.Value), cb, fc);
+        ShrinkToContent(child, 0, curY, child.FitContentOuterWidths(cb, cb.Width.Value, cb.InnerWidth.Value).Width, cb,
+                        fc);
       else
         child.PlaceAndLayout(0, curY, cb, fc, false);
       continue;

@@ -13,21 +13,6 @@ bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbs
 
 bool IsColumn(uint8_t direction) { return direction == fdColumn || direction == fdColumnReverse; }
 
-// A gap in px. A percentage is a share of the content box's size in the gap's own axis (the width
-// for column-gap, the height for row-gap), and of nothing where that size is not known yet: a
-// height that comes from the content, or a measure of the content's widths, which then holds no
-// gap and leaves the layout at the measured width to take its share.
-float FlexGap(const TOrvelCssLength& gap, bool horizontal, const TOrvelContainingBlock& cb, float heightSizing) {
-  if (!DependsOnPercent(gap)) return GapSize(gap);
-  float basis = 0;
-  if (horizontal) {
-    if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) == 0) basis = cb.InnerWidth.Value;
-  } else if (cb.Height.Kind != skAuto) {
-    basis = cb.Height.Value - heightSizing;
-  }
-  return std::max(gap.ResolvePercent(std::max(basis, 0.0f)), 0.0f);
-}
-
 }  // namespace
 
 TOrvelRenderFlex::TOrvelRenderFlex(TOrvelElement* element) : TOrvelRenderBlock(element) {}
@@ -49,8 +34,8 @@ std::vector<std::unique_ptr<TOrvelFlexLine>> TOrvelRenderFlex::BuildFlexLines(co
   const TOrvelCssProperties& css = Css();
   const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
   const bool isReverse = css.FlexDirection == (isRow ? fdRowReverse : fdColumnReverse);
-  const float gap =
-      FlexGap(isRow ? css.ColumnGap : css.RowGap, isRow, cb, BoxSizingTopInset() + BoxSizingBottomInset());
+  // Gaps are read as the grid reads them: a percentage counts as that number of px.
+  const float gap = GapSize(isRow ? css.ColumnGap : css.RowGap);
 
   std::vector<std::unique_ptr<TOrvelFlexItem>> items;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
@@ -116,6 +101,8 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (isRow) {
     containerMain = cb.InnerWidth.Value;
   } else if (cb.Height.Kind == skAuto) {
+    // A column whose height comes from its items has no main size to resolve flexible lengths
+    // against, whatever its min-height: the items keep their hypothetical sizes.
     noWrap = true;
     skipResolve = true;
   } else {
@@ -125,16 +112,6 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   }
 
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
-  if (!isRow && skipResolve && cb.MinHeight.Kind != skNone && Lines.size() == 1) {
-    // A column whose height comes from its items but whose min-height makes it taller: the items
-    // grow into what the min-height adds, and justify-content places them in it.
-    const TOrvelFlexLine& line = *Lines.front();
-    if (line.MainSize < cb.MinHeight.Value) {
-      containerMain = cb.MinHeight.Value;
-      skipResolve = false;
-    }
-  }
-
   PreferredWidthValue = 0;
   float narrowest = 0;  // the row's narrowest: its items at their minimums, fixed widths whole
   float baseSizes = 0;
@@ -171,17 +148,14 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (containerMain == 0) containerMain = longestLine;
 
   const float lineCount = static_cast<float>(Lines.size());
-  const float crossGap = FlexGap(isRow ? css.RowGap : css.ColumnGap, !isRow, cb, verticalSizing);
+  const float crossGap = GapSize(isRow ? css.RowGap : css.ColumnGap);
   if (Lines.size() > 1) crossTotal += (lineCount - 1) * crossGap;
   float freeCross = 0;
   if (!isRow) {
     freeCross = cb.InnerWidth.Value - crossTotal;
   } else if (cb.Height.Kind != skAuto) {
+    // A row whose height comes from its lines has no free cross space, whatever its min-height.
     freeCross = cb.Height.Value - verticalSizing - crossTotal;
-  } else if (cb.MinHeight.Kind != skNone) {
-    // A height from the lines that a min-height makes taller: the lines share what it adds, as
-    // they share a height that is set.
-    freeCross = std::max(cb.MinHeight.Value - crossTotal, 0.0f);
   }
 
   uint8_t alignContent = css.AlignContent;

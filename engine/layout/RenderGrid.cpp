@@ -93,8 +93,11 @@ float TrackLength(const TOrvelCssLength& length, float available) {
   return length.Value();
 }
 
-// The share of free space per fr. Factors that add up to less than 1 take only their part of it.
-float FrUnit(float frSum, float free) { return free / std::max(frSum, 1.0f); }
+// An fr track's share of the free space (frSum > 0, the factors of all the fr tracks): they share
+// all of it in proportion to their factors, also when the factors add up to less than 1. The factor
+// is divided first: its part of the sum is at most 1, where the free space per fr of a tiny sum
+// would overflow to infinity.
+float FrShare(float factor, float frSum, float free) { return factor / frSum * free; }
 
 void SetOffsets(std::vector<TOrvelGridTrack>& tracks, float gap) {
   float x = 0;
@@ -338,13 +341,12 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
   const float gap = ColumnGap();
   const float free = std::max(0.0f, available - fixed - GapsOf(ColumnTracks, gap));
   if (fr > 0) {
-    const float unit = FrUnit(fr, free);
     for (TOrvelGridTrack& track : ColumnTracks) {
       if (IsContentSized(&track)) continue;
       if (track.IsMinMax && IsFr(track.MaxSize)) {
-        track.BaseSize = std::max(track.BaseSize, track.MaxSize.Value() * unit);
+        track.BaseSize = std::max(track.BaseSize, FrShare(track.MaxSize.Value(), fr, free));
       } else if (!track.IsMinMax && IsFr(track.Size)) {
-        track.BaseSize = track.Size.Value() * unit;
+        track.BaseSize = FrShare(track.Size.Value(), fr, free);
       }
     }
   }
@@ -359,12 +361,16 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
 
 void TOrvelRenderGrid::KeepFrProportions() {
   // Measured for their widest content, the fr tracks keep their factors' proportions: each takes its
-  // factor times the largest size per fr that one of them needs for its items.
+  // factor times the largest size per fr that one of them needs for its items. Neither that size
+  // nor a track passes the room of a widest measure: beside a tiny factor the proportions would ask
+  // for an infinite width.
   float perFr = 0;
   for (const TOrvelGridTrack& track : ColumnTracks)
-    if (IsFr(track.Size)) perFr = std::max(perFr, track.BaseSize / std::max(track.Size.Value(), 1.0f));
+    if (IsFr(track.Size) && track.Size.Value() > 0)
+      perFr = std::max(perFr, std::min(track.BaseSize / track.Size.Value(), kMaxContentRoom));
   for (TOrvelGridTrack& track : ColumnTracks)
-    if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, perFr * track.Size.Value());
+    if (IsFr(track.Size))
+      track.BaseSize = std::max(track.BaseSize, std::min(perFr * track.Size.Value(), kMaxContentRoom));
   SetOffsets(ColumnTracks, ColumnGap());
 }
 
@@ -430,9 +436,9 @@ void TOrvelRenderGrid::SizeRowTracks(float available, bool heightIsAuto) {
   }
   const float gap = RowGap();
   if (fr > 0 && !heightIsAuto) {
-    const float unit = FrUnit(fr, std::max(0.0f, available - fixed - GapsOf(RowTracks, gap)));
+    const float free = std::max(0.0f, available - fixed - GapsOf(RowTracks, gap));
     for (TOrvelGridTrack& track : RowTracks)
-      if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, track.Size.Value() * unit);
+      if (IsFr(track.Size)) track.BaseSize = std::max(track.BaseSize, FrShare(track.Size.Value(), fr, free));
   }
   SetOffsets(RowTracks, gap);
 }

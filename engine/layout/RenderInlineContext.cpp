@@ -124,9 +124,31 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
 
 float TOrvelRenderInlineContext::TPlainWords::ContentWidth(float room) const {
   if (Line <= room) return Line;
-  // A line holds what overflows it by up to half a pixel (TOrvelLineBox::CanFit): a run wider than
-  // that beyond the room takes its line alone, white space after it included.
-  return !Any || Narrowest > room + 0.5f ? Widest : -1;
+  // The widths add up in the order the line adds them, so that the sums and the fit tests are the
+  // line's own.
+  float widest = 0;
+  float line = 0;  // the line's content, without the space after it
+  bool lineHasWords = false;
+  for (size_t i = 0; i < Words.size();) {
+    size_t end = i + 1;
+    while (end < Words.size() && !Words[end].StartsRun) ++end;
+    bool fits = true;
+    float used = line + Words[i].SpaceBefore;
+    for (size_t k = i; k < end && fits && lineHasWords; ++k) {
+      used += Words[k].Width;
+      fits = used <= room + 0.5f;
+    }
+    if (!lineHasWords || !fits) {
+      if (lineHasWords && Words[i].BoxEndAfterSpace) return -1;
+      if (lineHasWords) widest = std::max(widest, line);
+      used = 0;
+      for (size_t k = i; k < end; ++k) used += Words[k].Width;
+    }
+    line = used;
+    lineHasWords = true;
+    i = end;
+  }
+  return std::max(widest, line);
 }
 
 bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
@@ -142,16 +164,10 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
   float pendingSpace = -1;  // the width of the space kept after the last word, while no word followed
   // The runs: a word goes on with the run before it when no space lies between them and an inline
   // box starts or ends between them or they belong to different elements (TOrvelLineBox::BreakBefore).
-  float run = 0;
   bool boxEdgeSinceWord = false;
   bool spaceSinceWord = false;
+  bool boxEndSinceSpace = false;
   const TOrvelElement* lastParent = nullptr;
-  const auto closeRun = [&] {
-    if (lastParent == nullptr) return;
-    words.Narrowest = words.Any ? std::min(words.Narrowest, run) : run;
-    words.Widest = std::max(words.Widest, run);
-    words.Any = true;
-  };
   const auto sidesAddNothing = [](const TOrvelCssProperties& box) {
     for (const TOrvelCssLength* side : {&box.MarginLeft, &box.MarginRight, &box.PaddingLeft, &box.PaddingRight,
                                         &box.Borders.Left.Width, &box.Borders.Right.Width}) {
@@ -173,6 +189,7 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
         boxEdgeSinceWord = true;
         self(self, *child);
         boxEdgeSinceWord = true;
+        boxEndSinceSpace = boxEndSinceSpace || pendingSpace >= 0;
         continue;
       }
       if (element.IsLineBreak() || child->HorizontalInsets() != 0 || !child->Children.empty()) {
@@ -190,23 +207,24 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
         plain = false;
         return;
       }
-      if (pendingSpace >= 0) words.Line += pendingSpace;
+      TPlainWords::TWord& word = words.Words.emplace_back();
+      word.Width = width;
+      if (pendingSpace >= 0) {
+        words.Line += pendingSpace;
+        word.SpaceBefore = pendingSpace;
+        word.BoxEndAfterSpace = boxEndSinceSpace;
+      }
       pendingSpace = -1;
+      boxEndSinceSpace = false;
       words.Line += width;
       const TOrvelElement* parent = element.GetParent();
-      if (lastParent != nullptr && !spaceSinceWord && (boxEdgeSinceWord || parent != lastParent)) {
-        run += width;
-      } else {
-        closeRun();
-        run = width;
-      }
+      word.StartsRun = !(lastParent != nullptr && !spaceSinceWord && (boxEdgeSinceWord || parent != lastParent));
       lastParent = parent;
       boxEdgeSinceWord = false;
       spaceSinceWord = false;
     }
   };
   walk(walk, *this);
-  closeRun();
   return plain;
 }
 
@@ -369,9 +387,9 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
                            css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    const float fit = item.FitContentOuterWidth(cb, measuring ? 0 : width, width);
-    ShrinkToContent(item, band.Left, band.Top, fit, cb, FFormattingContext);
-    return fit;
+    const TOrvelRenderItem::TFitWidths fit = item.FitContentOuterWidths(cb, measuring ? 0 : width, width);
+    ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FFormattingContext);
+    return fit.Reported;
   }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).

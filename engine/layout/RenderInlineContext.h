@@ -11,6 +11,7 @@
 // current line, which is re-flowed when it no longer fits beside it. Every line is finished (see
 // LineBox.h) when the next one starts; the widest line is the content width.
 #include <memory>
+#include <vector>
 
 #include "engine/layout/LineBox.h"
 #include "engine/layout/RenderBlock.h"
@@ -50,16 +51,28 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
 
   // The widths of plain words: content that is only words and collapsible white space, under
   // white-space normal and without text indent, in inline boxes that put nothing on the lines
-  // (no margin, border or padding on either side), so that where its lines break is known for two
-  // rooms without laying it out.
+  // (no margin, border or padding on either side), so that where its lines break is known in any
+  // room without laying it out.
   struct TPlainWords {
-    float Line = 0;       // the content width of all on one line: the words and the spaces kept between them
-    float Widest = 0;     // the widest run of words that no line breaks (words glued across inline boxes)
-    float Narrowest = 0;  // the narrowest such run
-    bool Any = false;     // there is a word at all
-    // The content width a measuring layout answers when the content box is room px wide, where the
-    // lines take one of the two known shapes: all on one line that the room holds, or each run on
-    // a line of its own, every run too wide to share one. Negative otherwise.
+    // One word, in line order.
+    struct TWord {
+      float Width = 0;
+      // The width of the space kept before it (0 for none); a line may break only before a word
+      // that starts a run, where its space goes with the line before.
+      float SpaceBefore = 0;
+      // The word starts a run of words that no line breaks (words glued across inline boxes go on
+      // with the run before them).
+      bool StartsRun = true;
+      // An inline box ends between the space before it and the word: where a line breaks there, the
+      // space stays at the end of the line (the trimming stops at the box's end).
+      bool BoxEndAfterSpace = false;
+    };
+    float Line = 0;  // the content width of all on one line: the words and the spaces kept between them
+    std::vector<TWord> Words;
+    // The content width a measuring layout answers when the content box is room px wide: the widest
+    // of the lines the runs fill one after the other, a run going on the line while it ends within
+    // half a pixel past the room (TOrvelLineBox::CanFit) and staying whole on a line of its own.
+    // Negative where a line breaks before a word with an inline box's end after its space.
     float ContentWidth(float room) const;
   };
   // The widths of the content as plain words; false when it is not that.

@@ -319,9 +319,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool quirks = document != nullptr && document->QuirksMode == 1;
 
   // Measuring: each cell's minimum and maximum outer width. A cell with a length width (its own,
-  // else its column's) is laid out once at that width. The others are measured unwrapped first:
-  // when the columns have room for those widths, the minima make no difference and are not
-  // measured. A cell of plain words is measured by its words, without a layout.
+  // else its column's) is laid out once at that width. The others are measured for their maxima
+  // first, in the table's room: when the columns have room for those widths, the minima make no
+  // difference and are not measured. A cell of plain words is measured by its words, without a layout.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
   const float available = out.InnerWidth.Value - hSpacing;
   std::vector<TMeasuredCell> measuredByContent;
@@ -356,14 +356,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
-      // The maximum is the content's unwrapped width, not the widest line it wraps into at the
-      // table's room: text wider than the room makes an automatic table fill it, and columns share
-      // the room by what they would take unwrapped. The maximum stands in for the minimum for now.
+      // The maximum is measured in the table's room: text that wraps there counts as the widest
+      // line it wraps into. The maximum stands in for the minimum for now.
       const TMeasuredCell& measured = measuredByContent.emplace_back(cell);
-      cell.MaxWidth = measured.AnswerByWords(kMaxContentRoom);
+      cell.MaxWidth = measured.AnswerByWords(available);
       if (cell.MaxWidth < 0)
-        cell.MaxWidth =
-            box.MeasuringLayout(out.WithWidth(kMaxContentRoom, TOrvelContainingBlock::kMeasuring), fc, false);
+        cell.MaxWidth = box.MeasuringLayout(out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
       cell.MinWidth = cell.MaxWidth;
     }
   }

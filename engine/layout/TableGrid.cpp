@@ -410,37 +410,25 @@ bool TOrvelTableGrid::IsColumnRange(int32_t first, int32_t last) const {
   return first >= 0 && last >= first && last < static_cast<int32_t>(FColumns.size());
 }
 
-// Shares follow the columns' maxima whichever size grows; columns without maxima share equally.
-// A column of a length width keeps that width whatever its maxima say, so a share given to it
-// would be lost and the spanning cell's content crushed: while the range holds columns without a
-// length width, only those take shares.
+// Shares follow the columns' maxima whichever size grows, whatever width the columns have;
+// columns without maxima share equally.
 void TOrvelTableGrid::SpreadOverColumns(float amount, int32_t first, int32_t last, float TOrvelTableColumn::*size) {
   if (!IsColumnRange(first, last)) return;
-  const auto hasLength = [](const TOrvelTableColumn& column) {
-    return !column.CssWidth.IsKeyword() && !IsPercent(column.CssWidth);
-  };
-  bool onlyFlexible = false;
-  for (int32_t i = first; i <= last && !onlyFlexible; ++i) onlyFlexible = !hasLength(FColumns[i]);
-  const auto takesShare = [&](const TOrvelTableColumn& column) { return !onlyFlexible || !hasLength(column); };
   float total = 0;
   int64_t columns = 0;
-  int32_t firstTaking = -1;
   for (int32_t i = first; i <= last; ++i) {
-    if (!takesShare(FColumns[i])) continue;
-    if (firstTaking < 0) firstTaking = i;
     total += FColumns[i].MaxWidth;
     columns += FColumns[i].Span;
   }
   float given = 0;
   for (int32_t i = first; i <= last; ++i) {
     TOrvelTableColumn& column = FColumns[i];
-    if (!takesShare(column)) continue;
     const float share = total == 0 ? amount * static_cast<float>(column.Span) / static_cast<float>(columns)
                                    : amount * column.MaxWidth / total;
     column.*size += share;
     given += share;
   }
-  if (given < amount) FColumns[firstTaking].*size += amount - given;
+  if (given < amount) FColumns[first].*size += amount - given;
 }
 
 // Up to three passes: the auto columns, the percentage columns, all columns; each hands out in

@@ -360,9 +360,10 @@ TEST(RenderBlock, WidthLimitsAndFitContentLayTheContentOutAgain) {
   }
 }
 
-// A fit-content box takes its max-content width when the room holds it, else the room, but never
-// less than its min-content width (as the browser does): two 60 px inline blocks, no space between
-// them at font size 0, so 120 px unwrapped and 60 px at the narrowest.
+// A fit-content box takes its max-content width when the room holds it, else the room, also when
+// its min-content width is wider (its content then overflows it, as it would a box of that width):
+// two 60 px inline blocks, no space between them at font size 0, so 120 px unwrapped and 60 px at
+// the narrowest.
 TEST(RenderBlock, FitContentTakesTheRoomBetweenItsContentMeasures) {
   struct Case {
     const char* room;
@@ -371,7 +372,7 @@ TEST(RenderBlock, FitContentTakesTheRoomBetweenItsContentMeasures) {
   const Case cases[] = {
       {"200px", "0 0 120 10"},  // the content unwrapped
       {"100px", "0 0 100 20"},  // the room, not the wrapped lines' widest
-      {"40px", "0 0 60 20"},    // the widest piece that cannot wrap
+      {"40px", "0 0 40 20"},    // the room, narrower than the widest piece that cannot wrap
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml("<div id=o><div id=b><span></span> <span></span></div></div>"),
@@ -427,6 +428,35 @@ TEST(RenderBlock, PercentageLimitsInsideAShrinkToFitBoxDoNotBoundItsMeasures) {
     page.Layout();
     EXPECT_EQ(page.Box("a"), c.outer) << c.limit;
     EXPECT_EQ(page.Box("b"), c.inner) << c.limit;
+  }
+}
+
+// A block reports the width its content takes past its own max-width, so that a box shrinking to
+// fit around it holds the content that overflows it; its min-width bounds what it reports (a box
+// around it narrower than the block would leave the block out of it). Words of 100 px.
+TEST(RenderBlock, ABlockReportsItsContentPastItsMaxWidth) {
+  struct Case {
+    const char* outer;  // style of #a, around #b
+    const char* inner;  // style of #b, holding the word
+    const char* outerBox;
+    const char* innerBox;
+  };
+  const Case cases[] = {
+      {"float: left", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"display: inline-block", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"width: fit-content", "max-width: 50px", "0 0 100 10", "0 0 50 10"},
+      {"float: left", "max-width: 50px; padding: 0 5px", "0 0 110 10", "0 0 60 10"},
+      {"float: left", "min-width: 200px", "0 0 200 10", "0 0 200 10"},
+      {"float: left", "width: 50px", "0 0 50 10", "0 0 50 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=o><div id=a><div id=b>aaaaaaaaaa</div></div></div>"),
+                         std::string("body { margin: 0 } #o { font-size: 10px; line-height: 10px; width: 300px } "
+                                     "#a { ") +
+                             c.outer + " } #b { " + c.inner + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("a"), c.outerBox) << c.outer << " around " << c.inner;
+    EXPECT_EQ(page.Box("b"), c.innerBox) << c.outer << " around " << c.inner;
   }
 }
 
@@ -602,6 +632,8 @@ TEST(RenderBlock, FloatOfAutomaticWidthHoldsTheFloatsOfEachSide) {
        "#a { float: left; width: 40px } #b { float: left; width: 30px; margin-left: 10px }", "0 0 80 10"},
       {"<div id=a></div><div id=b></div>",
        "#a { float: left; width: 40px } #b { float: left; width: 330px; margin-left: 10px }", "0 0 300 20"},
+      {"<div id=a></div><div id=b></div>",
+       "#a { float: left; width: 40px } #b { float: left; width: 230px; margin-left: 10px }", "0 0 280 10"},
       {"<div id=a></div><div id=b></div><span></span>",
        "#a { float: left; width: 40px } #b { float: right; width: 30px } "
        "span { display: inline-block; width: 20px; height: 10px }",

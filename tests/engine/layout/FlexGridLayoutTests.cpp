@@ -253,24 +253,23 @@ TEST(RenderFlex, ColumnItemsKeepTheirHeightsBesideAutoMargins) {
   }
 }
 
-// A percentage gap is a share of the content box in the gap's own axis, and none where that size
-// comes from the content: a height of automatic size, or the width of a container that shrinks to
-// fit its items (measured without the gap, which then takes its share of the measured width).
-TEST(RenderFlex, PercentageGapsAreSharesOfTheContentBox) {
+// A percentage gap counts as that number of px, as a grid's does, whatever the container's size
+// and whether or not it shrinks to fit.
+TEST(RenderFlex, PercentageGapsCountAsPixels) {
   struct Case {
     const char* container;  // style of #c, holding two items 80 px wide and 10 px high
     const char* around;     // style of the box around it
     const char* second;     // the second item's border box
   };
   const Case cases[] = {
-      {"display: flex; width: 300px; column-gap: 10%", "", "110 0 80 10"},
-      {"display: flex; width: 300px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px", "", "0 10 80 10"},
+      {"display: flex; width: 300px; column-gap: 10%", "", "90 0 80 10"},
+      {"display: flex; width: 300px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px", "", "0 20 80 10"},
       {"display: flex; width: 300px; height: 100px; flex-wrap: wrap; row-gap: 10%; column-gap: 200px; "
        "align-content: flex-start",
        "", "0 20 80 10"},
-      {"display: flex; flex-direction: column; row-gap: 10%", "", "0 10 80 10"},
+      {"display: flex; flex-direction: column; row-gap: 10%", "", "0 20 80 10"},
       {"display: flex; flex-direction: column; height: 100px; row-gap: 10%", "", "0 20 80 10"},
-      {"display: flex; column-gap: 10%", "float: left", "88 0 72 10"},
+      {"display: flex; column-gap: 10%", "float: left", "90 0 80 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div style='") + c.around + "'><div id=c style='" + c.container +
@@ -281,20 +280,20 @@ TEST(RenderFlex, PercentageGapsAreSharesOfTheContentBox) {
   }
 }
 
-// A row container whose height comes from its lines but whose min-height makes it taller hands
-// the lines what the min-height adds, as it does a height that is set: items centre and stretch in
-// it, and align-content places the lines in it.
-TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
+// A row container whose height comes from its lines has no free cross space, also where a
+// min-height makes it taller: the lines are as high as their items, items centre and stretch in
+// them, and align-content has nothing to place them in.
+TEST(RenderFlex, RowLinesKeepTheirItemsHeightsWhateverTheMinHeight) {
   struct Case {
     const char* container;  // style of #c, 300 px wide, holding two items 80 px wide and 10 px high
     const char* item;       // style of the second item
     const char* second;     // its border box
   };
   const Case cases[] = {
-      {"min-height: 40px; align-items: center", "", "80 15 80 10"},
-      {"min-height: 40px", "height: auto", "80 0 80 40"},
-      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 25 80 10"},
-      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 20 250 10"},
+      {"min-height: 40px; align-items: center", "", "80 0 80 10"},
+      {"min-height: 40px", "height: auto", "80 0 80 10"},
+      {"min-height: 40px; box-sizing: border-box; padding: 5px; align-items: flex-end", "", "85 5 80 10"},
+      {"min-height: 40px; flex-wrap: wrap; align-content: center", "width: 250px", "0 10 250 10"},
       {"min-height: 5px; align-items: center", "", "80 0 80 10"},
   };
   for (const Case& c : cases) {
@@ -306,19 +305,22 @@ TEST(RenderFlex, RowLinesShareWhatAMinHeightAdds) {
   }
 }
 
-// A column whose height comes from its items but whose min-height makes it taller lets its items
-// grow into what the min-height adds and places them in it; taller items keep their sizes.
-TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
+// A column whose height comes from its items resolves no flexible lengths, also where a min-height
+// makes it taller: the items keep their hypothetical sizes and stand from the top.
+TEST(RenderFlex, ColumnItemsDoNotGrowIntoAMinHeight) {
   struct Case {
     const char* container;  // style of #c, a column with min-height 50px holding #a and #b
     const char* first;      // style of #a
     const char* second;     // #b's border box
+    const char* box;        // #c's
   };
   const Case cases[] = {
-      {"", "flex: 1", "0 40 80 10"},
-      {"justify-content: center", "", "0 25 80 10"},
-      {"justify-content: flex-end; gap: 5px", "", "0 40 80 10"},
-      {"", "height: 60px", "0 60 80 10"},
+      // A basis of 0% leaves #a its content's height, nothing.
+      {"", "flex: 1", "0 0 80 10", "0 0 200 50"},
+      {"", "flex-grow: 1", "0 10 80 10", "0 0 200 50"},
+      {"justify-content: center", "", "0 10 80 10", "0 0 200 50"},
+      {"justify-content: flex-end; gap: 5px", "", "0 15 80 10", "0 0 200 50"},
+      {"", "height: 60px", "0 60 80 10", "0 0 200 70"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.first +
@@ -328,22 +330,24 @@ TEST(RenderFlex, ColumnItemsGrowIntoWhatAMinHeightAdds) {
                              "p { width: 80px; height: 10px }");
     page.Layout();
     EXPECT_EQ(page.Box("b"), c.second) << c.container << " / " << c.first;
+    EXPECT_EQ(page.Box("c"), c.box) << c.container << " / " << c.first;
   }
 }
 
-// An item stretched across its line keeps within its limits on that axis.
-TEST(RenderFlex, StretchedItemsKeepWithinTheirLimits) {
+// An item stretched across its line takes the line's cross size exactly, past its limits on that
+// axis, as a grid item stretched in its area does.
+TEST(RenderFlex, StretchedItemsTakeTheLinesCrossSizeExactly) {
   struct Case {
     const char* container;  // style of #c, 300 px wide, holding #a and a 40 px high item
     const char* item;       // style of #a
     const char* box;        // its border box
   };
   const Case cases[] = {
-      {"", "max-height: 15px", "0 0 80 15"},
-      {"", "max-height: 15px; padding: 2px", "0 0 84 19"},
-      {"height: 60px", "max-height: 50%", "0 0 80 30"},
-      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 100 10"},
-      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 400 10"},
+      {"", "max-height: 15px", "0 0 80 40"},
+      {"", "max-height: 15px; padding: 2px", "0 0 84 40"},
+      {"height: 60px", "max-height: 50%", "0 0 80 60"},
+      {"flex-direction: column", "max-width: 100px; height: 10px", "0 0 300 10"},
+      {"flex-direction: column", "min-width: 400px; max-width: 100px; height: 10px", "0 0 300 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(std::string("<div id=c style='") + c.container + "'><p id=a style='" + c.item +
@@ -537,6 +541,21 @@ TEST(RenderFlex, BaselineAfterAMeasuringLayoutIsThatLayouts) {
   EXPECT_FLOAT_EQ(flex.FirstBaseline(), measured);
 }
 
+// One p element per style in items ("|" between), with the ids i0, i1, ... in order; an entry that
+// starts with "<" is markup of its own, taking its place in the count.
+std::string ItemParagraphs(const std::string& items) {
+  std::string html;
+  int index = 0;
+  for (size_t start = 0;; ++index) {
+    const size_t bar = items.find('|', start);
+    const std::string entry = items.substr(start, bar - start);
+    html += entry.starts_with('<') ? entry : "<p id=i" + std::to_string(index) + " style='" + entry + "'></p>";
+    if (bar == std::string::npos) break;
+    start = bar + 1;
+  }
+  return html;
+}
+
 // --- Grid placement ------------------------------------------------------------------------------
 
 // The areas of the grid's items as "row,col" (single cells) or "r0-r1,c0-c1", in item order.
@@ -554,6 +573,77 @@ std::string Areas(TOrvelRenderItem& item) {
     text += (text.empty() ? "" : " ") + std::string(cell);
   }
   return text;
+}
+
+// The flex and grid layouts' own worked examples, with the numbers they give: one container #c
+// holding the items, each item's border box checked where the example states it. Items are p
+// elements 10 px high; a width in an item's style is its main size.
+TEST(FlexAndGrid, WorkedExamples) {
+  struct Case {
+    const char* name;
+    const char* container;  // style of #c
+    const char* items;      // the style of each item, "|" between
+    int item;               // the item checked, counting from 0
+    const char* box;        // its border box
+  };
+  const Case cases[] = {
+      {"order -1 comes first", "display: flex; width: 300px", "width: 40px|width: 50px; order: -1", 1, "0 0 50 10"},
+      {"items of 60, 50 and 50 px in 150 px wrap before the third", "display: flex; flex-wrap: wrap; width: 150px",
+       "width: 60px|width: 50px|width: 50px", 2, "0 10 50 10"},
+      {"items of 60, 50 and 40 px in 150 px stay on one line", "display: flex; flex-wrap: wrap; width: 150px",
+       "width: 60px|width: 50px|width: 40px", 2, "110 0 40 10"},
+      {"space-between with one item acts as flex-start", "display: flex; width: 300px; justify-content: space-between",
+       "width: 40px", 0, "0 0 40 10"},
+      {"flex-start in a row-reverse line packs at the end", "display: flex; width: 300px; flex-direction: row-reverse",
+       "width: 40px", 0, "260 0 40 10"},
+      {"justify-content left in a column acts as start",
+       "display: flex; flex-direction: column; height: 100px; width: 300px; justify-content: left", "height: 20px", 0,
+       "0 0 300 20"},
+      {"wrap-reverse with flex-start puts the lines at the cross end, the first line last",
+       "display: flex; flex-wrap: wrap-reverse; align-content: flex-start; width: 100px; height: 100px",
+       "width: 60px|width: 60px", 0, "0 90 60 10"},
+      {"align-self center in a 100 px line puts a 40 px item 30 px down", "display: flex; width: 300px",
+       "width: 40px; height: 100px|width: 40px; height: 40px; align-self: center", 1, "40 30 40 40"},
+      {"max-height 50px limits the line's cross size of a 100 px container",
+       "display: flex; width: 300px; height: 100px; max-height: 50px; align-content: flex-start",
+       "width: 40px; height: 80px|width: 40px; height: auto", 1, "40 0 40 50"},
+      // Text in the items: its baseline lies 8 px down its 10 px line, below their top paddings.
+      {"baseline items of ascents 10 and 20 and descents 5 and 3: a line 25 high, its baseline 20 down",
+       "display: flex; width: 300px; align-items: baseline",
+       "<p style='width: 40px; padding: 2px 0 3px'>x</p>|<p style='width: 40px; padding: 12px 0 1px'>x</p>|"
+       "width: 40px; height: auto; align-self: stretch",
+       2, "80 0 40 25"},
+      {"... the first item's baseline on the line's", "display: flex; width: 300px; align-items: baseline",
+       "<p id=i0 style='width: 40px; padding: 2px 0 3px'>x</p>|<p style='width: 40px; padding: 12px 0 1px'>x</p>", 0,
+       "0 10 40 15"},
+      {"a base size below the minimum makes the minimum the hypothetical size, past a smaller maximum",
+       "display: flex; width: 300px", "width: 10px; min-width: 50px; max-width: 30px; flex-shrink: 0", 0, "0 0 50 10"},
+      {"flex-grow 0.5 on the only item takes half of the 100 px free", "display: flex; width: 200px",
+       "width: 100px; flex-grow: 0.5", 0, "0 0 150 10"},
+      {"a stretched item takes the line's cross size past its max-height", "display: flex; width: 300px",
+       "width: 40px; height: 60px|width: 40px; height: auto; max-height: 20px", 1, "40 0 40 60"},
+      {"a column of automatic height grows nothing into its min-height",
+       "display: flex; flex-direction: column; min-height: 100px; width: 300px", "height: 10px; flex-grow: 1", 0,
+       "0 0 300 10"},
+      {"a percentage gap counts as that number of px", "display: flex; width: 400px; column-gap: 10%",
+       "width: 40px|width: 40px", 1, "50 0 40 10"},
+      {"fr factors below 1 share all of the free space in proportion",
+       "display: grid; width: 400px; "
+       "grid-template-columns: 100px 0.25fr 0.5fr",
+       "|||", 2, "200 0 200 10"},
+      {"100px 1fr 2fr in 400 px with a 10 px gap: the third track at 213.33, 186.67 wide",
+       "display: grid; width: 400px; column-gap: 10px; grid-template-columns: 100px 1fr 2fr", "||", 2,
+       "213.333 0 186.667 10"},
+      {"justify-self end in a 200 px column puts an 80 px item 120 px in",
+       "display: grid; width: 400px; grid-template-columns: 200px 200px", "|width: 80px; justify-self: end", 1,
+       "320 0 80 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml("<div id=c>" + ItemParagraphs(c.items) + "</div>"),
+                         std::string(kFlexCss) + "p { height: 10px } #c { " + c.container + " }");
+    page.Layout();
+    EXPECT_EQ(page.Box("i" + std::to_string(c.item)), c.box) << c.name;
+  }
 }
 
 TEST(RenderGrid, PlacesItems) {
@@ -584,15 +674,7 @@ TEST(RenderGrid, PlacesItems) {
        "grid-row-start: 1; grid-column-end: span 30000", "0-1,1-10000"},
   };
   for (const Case& c : cases) {
-    std::string html = "<div id=g>";
-    std::string items = c.items;
-    for (size_t start = 0;;) {
-      const size_t bar = items.find('|', start);
-      html += "<p style='" + items.substr(start, bar - start) + "'></p>";
-      if (bar == std::string::npos) break;
-      start = bar + 1;
-    }
-    TLayoutTestPage page(LayoutTestHtml(html + "</div>"),
+    TLayoutTestPage page(LayoutTestHtml("<div id=g>" + ItemParagraphs(c.items) + "</div>"),
                          std::string("#g { display: grid; grid-template-columns: ") + c.columns + " }");
     page.Layout();
     EXPECT_EQ(Areas(page.Item("g")), c.expected) << c.name;
@@ -675,8 +757,10 @@ TEST(RenderGrid, SizesTracks) {
        "100.00@0.00 300.00@100.00", "10.00@0.00"},
       {"minmax() with a fixed maximum stays at its minimum", "grid-template-columns: minmax(50px, 200px)", "50.00@0.00",
        "10.00@0.00 10.00@10.00"},
-      {"fr factors below 1 in all take only their part", "grid-template-columns: 0.25fr 0.25fr",
-       "100.00@0.00 100.00@100.00", "10.00@0.00"},
+      {"fr factors below 1 in all still share all the free space", "grid-template-columns: 0.25fr 0.25fr",
+       "200.00@0.00 200.00@200.00", "10.00@0.00"},
+      {"an fr factor below 1 beside a px track", "grid-template-columns: 100px 0.5fr", "100.00@0.00 300.00@100.00",
+       "10.00@0.00"},
       {"fr rows share a definite height", "grid-template-columns: 1fr 1fr; grid-template-rows: 1fr 2fr; height: 300px",
        "200.00@0.00 200.00@200.00", "100.00@0.00 200.00@100.00"},
       {"rows of an auto height: fr as tall as the items, percentages 0",
@@ -750,6 +834,34 @@ TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
   }
 }
 
+// An fr factor far below 1 still shares out the free space, and a grid measured for its content
+// beside it stays finite: the free space per fr of such a factor, or the width its proportions ask
+// of the other tracks, would overflow to an infinite track and push what follows out of the page.
+TEST(RenderGrid, TinyFrFactorsKeepTheTracksFinite) {
+  const std::string tiny = "0.000000000000000000000000000000000000001fr";
+  struct Case {
+    std::string html;
+    const char* id;
+    const char* box;
+  };
+  const Case cases[] = {
+      {"<div style='display: grid; width: 400px; grid-template-columns: " + tiny +
+           " 100px'><div id=a>aaaa</div><div id=b>bb</div></div>",
+       "b", "300 0 100 10"},
+      {"<div style='display: grid; width: 400px; height: 100px; grid-template-rows: " + tiny +
+           " 1px'><div>aaaa</div><div id=b></div></div>",
+       "b", "0 99 40 1"},
+      // Measured as a flex item beside a 10 px one, the grid shrinks to the room left.
+      {"<div style='display: flex; width: 300px'><div id=g style='display: grid; grid-template-columns: " + tiny +
+           " 1fr'><div>aaaa</div><div>bb</div></div><div id=b style='width: 10px'>c</div></div>",
+       "b", "290 0 10 10"},
+  };
+  for (const Case& c : cases) {
+    TLayoutTestPage page(LayoutTestHtml(c.html), kFlexCss);
+    page.Layout();
+    EXPECT_EQ(page.Box(c.id), c.box) << c.html;
+  }
+}
 // An inline flex or grid container of automatic width shrinks to fit its content like an inline
 // block: percentages and fr tracks inside it share the width found, not the line's room.
 TEST(RenderGrid, InlineContainersShrinkToFitTheirContent) {

@@ -57,7 +57,7 @@ const TFreshCase kCases[] = {
      "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
      "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
      "</div></td></table>",
-     "", nullptr, "s: 789 149.399994 80 32\n"},
+     "", nullptr, "s: 789 95.7100067 16 64\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",

@@ -316,7 +316,10 @@ TEST(RenderTable, AFloatedPictureAmongACellsLinesMovesWithThem) {
 
 // A cell that spans columns is measured for its content whatever widths its columns have from
 // other cells: the width of its first column is that column's, not the cell's. Its own width
-// holds as it does for a cell of one column.
+// holds as it does for a cell of one column. What its maximum needs beyond its columns' goes to
+// them in proportion to their maxima, a column of a length width included, which keeps its width:
+// the auto column gets only its share, and the table, laid out again at the width it answered,
+// measures the spanning text wrapped in that narrower room.
 TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
   struct Case {
     const char* name;
@@ -328,15 +331,19 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
       {"the first column has a width",
        "<tr><td style='width: 50px'>a</td><td>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
-       "s", "0 10 140 10"},
-      {"... the column beside it takes the rest",
+       "s", "0 10 60 30"},
+      {"... the column beside it takes its share",
        "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
        "<tr><td colspan=2>aaaa bbbb cccc</td></tr>",
-       "b", "50 0 90 10"},
+       "b", "50 0 10 10"},
       {"the last column has a width",
        "<tr><td>a</td><td style='width: 50px'>b</td></tr>"
        "<tr><td id=s colspan=2>aaaa bbbb cccc</td></tr>",
-       "s", "0 10 140 10"},
+       "s", "0 10 60 30"},
+      {"a minimum beyond the columns' raises the column of a length width by its share",
+       "<tr><td style='width: 50px'>a</td><td id=b>b</td></tr>"
+       "<tr><td id=s colspan=2>aaaaaaaaaaaaaaaaaaaa</td></tr>",
+       "s", "0 10 200 10"},
       {"a heading over a percentage column between empty ones: the percentage holds",
        "<tr><td colspan=3>aaaaaaaaaaaaaaaaaaaa</td></tr>"
        "<tr><td></td><td id=b style='width: 60%'></td><td></td></tr>",
@@ -352,6 +359,31 @@ TEST(RenderTable, CellsSpanningColumnsAreMeasuredForTheirOwnContent) {
                            "</table></div>",
                        std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
     EXPECT_EQ(DocumentBox(page, c.id), c.expected) << c.name << "\n  " << c.rows;
+  }
+}
+
+// A cell's maximum is measured in the table's room: text that wraps there counts as the widest
+// line it wraps into, so an automatic table whose text is wider than its room may stay narrower
+// than the room.
+TEST(RenderTable, CellMaximaAreMeasuredInTheTablesRoom) {
+  struct Case {
+    const char* room;
+    const char* cells;
+    const char* table;  // its border box
+  };
+  const Case cases[] = {
+      // "aaaaa bbbbbbb" wraps in 100 px into lines of 50 and 70: maxima 70 and 10.
+      {"100px", "<td>aaaaa bbbbbbb</td><td>c</td>", "0 0 80 20"},
+      {"300px", "<td>aaaaa bbbbbbb</td><td>c</td>", "0 0 140 10"},
+      // Too little room for the maxima (70 and the 80 of "cc dd ee"): the column with room between
+      // its minimum and maximum takes what is left above the minima.
+      {"100px", "<td>aaaaa bbbbbbb</td><td>cc dd ee ff</td>", "0 0 100 40"},
+  };
+  for (const Case& c : cases) {
+    TDocumentPage page(
+        std::string("<div style='width: ") + c.room + "'><table id=t><tr>" + c.cells + "</tr></table></div>",
+        std::string(kDocumentCss) + "table { border-spacing: 0 } td { padding: 0 }");
+    EXPECT_EQ(DocumentBox(page, "t"), c.table) << c.cells << " in " << c.room;
   }
 }
 
@@ -390,9 +422,9 @@ TEST(RenderTable, EachCellIsLaidOutAtMostTwicePerTableLayout) {
   }
 }
 
-// A cell of plain words answers what its measuring layout answers without that layout where its
-// lines take a known shape: all words on one line, or each run of words that no line breaks on a
-// line of its own. Content that the shortcut does not cover takes the layout.
+// A cell of plain words answers what its measuring layout answers without that layout, in any room:
+// the runs of words that no line breaks fill the lines one after the other. Content that the
+// shortcut does not cover takes the layout.
 TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
   struct Case {
     const char* cell;  // a td in a table in a narrow room
@@ -417,8 +449,17 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
       {"<td id=c>bb x<b>y</b>zz</td>", 0, true},                // ... the glued run the widest
       {"<td id=c>bb x<b></b>zz</td>", 0, true},                 // an empty box glues too
       {"<td id=c>bb <a><b>xx</b></a>yy</td>", 0, true},
-      {"<td id=c>aa b</td>", 25, false},       // "b" may share a line in 25 px
-      {"<td id=c>aa bbbb c</td>", 60, false},  // lines of one and of more words
+      {"<td id=c>aa b</td>", 25, true},       // "b" shares a line in 25 px
+      {"<td id=c>aa bbbb c</td>", 60, true},  // lines of one and of more words
+      {"<td id=c>aa bb cc dd ee</td>", 50, true},
+      {"<td id=c>aa bb cc dd ee</td>", 49.5f, true},  // "aa bb" ends within half a pixel past the room
+      {"<td id=c>aa bb cc dd ee</td>", 49.4f, true},
+      {"<td id=c>a bbbbbbb c d</td>", 30, true},        // a run wider than the room on a line of its own
+      {"<td id=c>aa bb x<b>y</b>zz c</td>", 60, true},  // the glued run moves to the next line whole
+      {"<td id=c>aa x<b>y</b>zzzzzz c</td>", 40, true},
+      {"<td id=c>aa <b>bbbb </b>c dd</td>", 70, false},  // the space at the end of "bbbb" stays in its box
+      {"<td id=c>aa <i>c</i> dd</td>", 20, true},
+      {"<td id=c>aa<b> bbbb</b> cc</td>", 50, true},
       {"<td id=c>aa <b style='padding: 0 2px'>bbbb</b> c</td>", 0, false},
       {"<td id=c>aa <b style='margin-left: 1px'>bbbb</b> c</td>", 1e6f, false},
       {"<td id=c>aa <b style='white-space: nowrap'>b b</b></td>", 0, false},
