@@ -10,7 +10,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -107,8 +106,7 @@ class TGuidedWalk {
 // those the document's ink index leaves in, else all of them.
 TOrvelInkIndex::TRange ChildrenReaching(const TOrvelRenderItem& box, float top, float bottom) {
   const size_t count = box.Children.size();
-  if (count < TOrvelInkIndex::kIndexedChildren || !box.InkKnown || !OrvelCachesEnabled || box.Element == nullptr)
-    return {0, count};
+  if (count < TOrvelInkIndex::kIndexedChildren || !box.InkKnown || box.Element == nullptr) return {0, count};
   const TOrvelDocument* document = box.Element->GetDocument();
   return document != nullptr ? document->InkIndex.ChildrenReaching(box, top, bottom) : TOrvelInkIndex::TRange{0, count};
 }
@@ -336,9 +334,12 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, T
 }
 
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
-// origin there.
+// origin there. Leaving a subtree out changes no pixel of the area (the paint area tests compare it
+// with looking at every box), and the ink is worked out afresh by every layout and restyle, so the
+// cache switch leaves this skipping on: a page painted with and without kept answers then writes the
+// same calls, and the two can be compared call by call.
 bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
-  if (!child.InkKnown || !OrvelCachesEnabled) return true;
+  if (!child.InkKnown) return true;
   TOrvelPosition ink = child.InkOverflow;
   ink.X += ox;
   ink.Y += oy;
@@ -347,7 +348,7 @@ bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPo
 
 // Whether a point of the parent's content coordinates may hit the child's subtree.
 bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
-  if (!child.InkKnown || !OrvelCachesEnabled) return true;
+  if (!child.InkKnown) return true;
   const TOrvelPosition& ink = child.InkOverflow;
   return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
 }

@@ -28,68 +28,21 @@ namespace {
 namespace fs = std::filesystem;
 
 // Pages that still differ for reasons of layout, not of the cascade (their computed values are
-// equal in every stage): with the caches off, layout's answers paint otherwise (the paint log, and
-// on one real page a box's width in the last bit), and the repaint after a hover, without a layout,
-// paints otherwise than a fresh page. Each entry names the corpus and the page as the failure
-// messages do, with the first stage that differs; a listed page that passes fails the test, so that
-// the list only shrinks.
+// equal in every stage): the repaint after a hover, without a layout, paints otherwise than a fresh
+// page where the hover makes a box relative (it is shifted where it stands but not moved into the
+// positioned layer, so its painting order differs). Each entry names the corpus and the page as the
+// failure messages do, with the first stage that differs; a listed page that passes fails the test,
+// so that the list only shrinks.
 const std::set<std::string, std::less<>> kKnownLayoutFailures = {
-    "generated/seed 4",                              // caches off (paint)
-    "generated/seed 17",                             // caches off (paint)
-    "generated/seed 28",                             // repaint after a hover (paint)
-    "generated/seed 38",                             // caches off (paint)
-    "generated/seed 46",                             // caches off (paint)
-    "generated/seed 53",                             // caches off (paint)
-    "generated/seed 70",                             // caches off (paint)
-    "generated/seed 92",                             // caches off (paint)
-    "generated/seed 94",                             // caches off (paint)
-    "generated/seed 96",                             // caches off (paint)
-    "generated/seed 99",                             // caches off (paint)
-    "generated/seed 100",                            // repaint after a hover (paint)
-    "generated/seed 103",                            // caches off (paint)
-    "generated/seed 116",                            // repaint after a hover (paint)
-    "generated/seed 119",                            // caches off (paint)
-    "generated/seed 120",                            // caches off (paint)
-    "generated/seed 127",                            // caches off (paint)
-    "generated/seed 130",                            // caches off (paint)
-    "generated/seed 137",                            // caches off (paint)
-    "generated/seed 139",                            // caches off (paint)
-    "generated/seed 142",                            // caches off (paint)
-    "generated/seed 148",                            // caches off (paint)
-    "generated/seed 155",                            // caches off (paint)
-    "generated/seed 159",                            // caches off (paint)
-    "generated/seed 163",                            // caches off (paint)
-    "generated/seed 165",                            // caches off (paint)
-    "generated/seed 166",                            // caches off (paint)
-    "generated/seed 192",                            // repaint after a hover (paint)
-    "generated/seed 197",                            // caches off (paint)
-    "generated/seed 198",                            // caches off (paint)
-    "generated/seed 204",                            // caches off (paint)
-    "generated/seed 208",                            // caches off (paint)
-    "generated/seed 217",                            // caches off (paint)
-    "generated/seed 221",                            // caches off (paint)
-    "generated/seed 235",                            // caches off (paint)
-    "generated/seed 242",                            // caches off (paint)
-    "generated/seed 243",                            // caches off (paint)
-    "generated/seed 249",                            // caches off (paint)
-    "generated/seed 254",                            // caches off (paint)
-    "generated/seed 255",                            // caches off (paint)
-    "generated/seed 257",                            // caches off (paint)
-    "generated/seed 263",                            // caches off (paint)
-    "generated/seed 269",                            // caches off (paint)
-    "generated/seed 271",                            // caches off (paint)
-    "generated/seed 274",                            // caches off (paint)
-    "generated/seed 277",                            // caches off (paint)
-    "generated/seed 278",                            // caches off (paint)
-    "generated/seed 279",                            // caches off (paint)
-    "generated/seed 283",                            // caches off (paint)
-    "generated/seed 284",                            // caches off (paint)
-    "generated/seed 288",                            // repaint after a hover (paint)
-    "generated/seed 289",                            // caches off (paint)
-    "generated/seed 293",                            // caches off (paint)
-    "generated/seed 296",                            // repaint after a hover (paint)
-    "real/python3.11-howto-sorting.html",            // caches off (paint)
-    "real/zsh-common-Conditional-Expressions.html",  // caches off (boxes)
+    "generated/seed 28",   // repaint after a hover (paint order)
+    "generated/seed 100",  // repaint after a hover (paint order)
+    "generated/seed 116",  // repaint after a hover (paint order)
+    "generated/seed 148",  // repaint after a hover (paint order)
+    "generated/seed 192",  // repaint after a hover (paint order)
+    "generated/seed 208",  // repaint after a hover (a shifted box hit 0.44 px off)
+    "generated/seed 284",  // repaint after a hover (paint order)
+    "generated/seed 288",  // repaint after a hover (paint order)
+    "generated/seed 296",  // repaint after a hover (paint order)
 };
 
 std::string ReadFile(const fs::path& path) {
