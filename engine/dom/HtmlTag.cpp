@@ -71,7 +71,7 @@ bool TOrvelHtmlTag::GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& to
   for (const TOrvelElement* node = this; node != nullptr; node = node->GetParent()) {
     const TOrvelHtmlTag* element = node->AsHtmlTag();
     if (element == nullptr) continue;
-    const TOrvelPropertyValue& value = element->OwnStyle.GetProperty(propertyId);
+    const TOrvelPropertyValue& value = element->OwnStyle->GetProperty(propertyId);
     if (value.Kind() == pvkTokens) {
       tokens = value.Tokens();
       return true;
@@ -87,7 +87,7 @@ TOrvelCustomPropertySource::TVarSizes* TOrvelHtmlTag::GetVarSizes() const {
     const TOrvelHtmlTag* element = node->AsHtmlTag();
     if (element == nullptr) continue;
     // Custom property names are never predefined, so their ids sort after every other property's.
-    const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle.Properties();
+    const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle->Properties();
     if (entries.empty() || entries.back().Id < kPredefinedNameCount) continue;
     if (element->FVarSizes == nullptr) element->FVarSizes = std::make_unique<TVarSizes>();
     return element->FVarSizes.get();
