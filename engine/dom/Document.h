@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "engine/base/NodeArena.h"
-#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/FontFace.h"
@@ -193,7 +192,7 @@ class TOrvelDocument : public TOrvelFontCache {
     try {
       node = ::new (memory) T(std::forward<TArgs>(args)..., this);
     } catch (...) {
-      NodeMemory.Free(memory, sizeof(T));
+      TOrvelNodeArena::Free(memory, sizeof(T));
       throw;
     }
     node->SetInDocumentMemory();
@@ -379,7 +378,7 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelStyleSharing StyleSharing;                       // computed-value blocks by their inputs; outlives the elements
   // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
   // without a release per node; declared before the lists of nodes, so that it outlives them.
-  TOrvelNodePool NodeMemory;
+  TOrvelNodeArena NodeMemory;
   TOrvelNodeList Elements;           // registered nodes
   TOrvelNodeList GeneratedElements;  // ::before/::after and their content
   TOrvelNodeList DeferredReleases;   // removed nodes awaiting release

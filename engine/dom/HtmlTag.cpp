@@ -10,9 +10,6 @@
 
 namespace orvel {
 
-// The own style keeps its entries on the heap: every sheet's merge in the cascade replaces them with
-// a larger block, and the node pool, which gives a freed slot out again only for its own size, held
-// each generation of a page's blocks at once (a tenth more heap on a large page).
 TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
 
 TOrvelHtmlTag::~TOrvelHtmlTag() = default;

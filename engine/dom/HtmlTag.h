@@ -57,7 +57,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   // Room for count attributes before they are set one by one.
   void ReserveAttributes(size_t count) { Attributes.reserve(count); }
-  const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
+  std::span<const int32_t> GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
   const std::string* FindAttribute(std::string_view name) const;
 
@@ -199,12 +199,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
-  // The lists live in the node pool, as the elements do: a page frees them by the thousand.
+  // The lists live in the thread's arena, as the elements do: a page frees them by the thousand.
   TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
   TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
   TOrvelStyleRef OwnStyle;                      // the cascaded declared values; null for none
   TOrvelAttributeMap Attributes;                // by name, keys as they were set
-  std::vector<int32_t> PseudoClasses;           // string ids of the dynamic pseudo-classes that hold
+  TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
 
  private:
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.
@@ -290,7 +290,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
   // sheet merges them with the bare ::before/::after rules that match it, by specificity and
   // source order, and records them among its used selectors.
-  std::vector<TOrvelUsedSelector> OwnerRules;
+  TOrvelCompactVector<TOrvelUsedSelector> OwnerRules;
   // What var() substitution learnt about the custom properties this element declares (and those
   // it inherits); see GetVarSizes.
   mutable std::unique_ptr<TVarSizes> FVarSizes;

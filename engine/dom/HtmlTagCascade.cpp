@@ -894,7 +894,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     } else {
       // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
       // "p::before" beats a later "::before" as it beats a later "*" on p itself.
-      std::vector<TOrvelUsedSelector> ownerRules;
+      TOrvelCompactVector<TOrvelUsedSelector> ownerRules;
       ownerRules.swap(OwnerRules);
       auto next = ownerRules.begin();
       const auto applyOwnerRule = [&] {
