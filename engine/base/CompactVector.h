@@ -9,7 +9,8 @@
 // place of that allocation's address (the address of an array is marked by its low bit, which an
 // item in place never has), so that neither making nor dropping such a list touches memory. The
 // interface is the part of std::vector's that those lists use. The memory comes from the thread's
-// arena, like that of the nodes themselves.
+// arena, like that of the nodes themselves, or (TOrvelCurrentArena) from the current one, like that
+// of the boxes of a render tree, which goes whole with its arena.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,15 @@
 
 namespace orvel {
 
-template <class T>
+// Where a compact vector's arrays come from.
+struct TOrvelThreadArena {
+  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Thread(); }
+};
+struct TOrvelCurrentArena {
+  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Current(); }
+};
+
+template <class T, class TMemory = TOrvelThreadArena>
 class TOrvelCompactVector {
   static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the array grows");
   static_assert(alignof(T) <= TOrvelNodeArena::kGranule);
@@ -72,6 +81,11 @@ class TOrvelCompactVector {
   }
   // The memory it holds: null when none (no items, or a pointer kept in place).
   const void* Storage() const { return Block(); }
+  // Whether the memory it holds came from arena.
+  bool StorageFrom(const TOrvelNodeArena& arena) const {
+    const THeader* block = Block();
+    return block != nullptr && arena.Holds(block, kItemsOffset + block->Capacity * sizeof(T));
+  }
   bool empty() const { return size() == 0; }
   T* data() {
     if (THeader* block = Block()) return Items(block);
@@ -200,7 +214,7 @@ class TOrvelCompactVector {
     return std::launder(reinterpret_cast<T*>(reinterpret_cast<std::byte*>(block) + kItemsOffset));
   }
   void Regrow(size_t count) {
-    auto* block = static_cast<THeader*>(TOrvelNodeArena::Thread().Allocate(kItemsOffset + count * sizeof(T)));
+    auto* block = static_cast<THeader*>(TMemory::Get().Allocate(kItemsOffset + count * sizeof(T)));
     block->Size = 0;
     block->Capacity = static_cast<uint32_t>(count);
     T* items = reinterpret_cast<T*>(reinterpret_cast<std::byte*>(block) + kItemsOffset);
@@ -209,9 +223,11 @@ class TOrvelCompactVector {
       block->Size = old->Size;
       clear();
       Free(old);
-    } else if (HoldsOneInPlace()) {
-      new (items) T(*InPlace());
-      block->Size = 1;
+    } else if constexpr (kOneInPlace) {
+      if (HoldsOneInPlace()) {
+        new (items) T(FStore);
+        block->Size = 1;
+      }
     }
     SetBlock(block);
   }

@@ -78,10 +78,9 @@ struct TOrvelNearestText {
 };
 
 class TOrvelRenderItem;
-// A box's children, in a list whose memory comes from the arena of the render tree, as the boxes'
-// own does.
-using TOrvelRenderItemList =
-    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelRenderItem>>>;
+// A box's children, in a list of one pointer whose memory comes from the arena of the render tree,
+// as the boxes' own does.
+using TOrvelRenderItemList = TOrvelCompactVector<std::unique_ptr<TOrvelRenderItem>, TOrvelCurrentArena>;
 
 class TOrvelRenderItem {
  public:
