@@ -139,6 +139,10 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   Root->ApplyStylesheet(*AuthorSheet);
   Root->ApplyStylesheet(UserSheet);
   Root->ComputeStyles(true);
+  // The table of merges serves the walks of one cascade: the elements keep their blocks, and the
+  // blocks merged on the way (a user agent's merge that the author's rules went on from) go now
+  // instead of living as long as the page.
+  DeclaredBlocks.Clear();
 }
 
 void TOrvelDocument::BuildRenderTree() {
