@@ -27,14 +27,7 @@
 
 namespace orvel {
 
-// Where a compact vector's arrays come from.
-struct TOrvelThreadArena {
-  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Thread(); }
-};
-struct TOrvelCurrentArena {
-  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Current(); }
-};
-
+// TMemory: where the arrays come from (NodeArena.h).
 template <class T, class TMemory = TOrvelThreadArena>
 class TOrvelCompactVector {
   static_assert(std::is_nothrow_move_constructible_v<T>, "items move when the array grows");

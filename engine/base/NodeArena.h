@@ -187,36 +187,31 @@ class TOrvelNodeArena {
   static void* operator new(size_t size) { return ::orvel::TOrvelNodeArena::Thread().Allocate(size); } \
   static void operator delete(void* memory, size_t size) { ::orvel::TOrvelNodeArena::Free(memory, size); }
 
-// A container's memory from the current arena (the lists of the objects made there).
-template <class T>
+// Where a list's memory comes from: the current arena (the lists of the objects made there) or the
+// thread's (the small lists that every node keeps, the document's tables).
+struct TOrvelCurrentArena {
+  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Current(); }
+};
+struct TOrvelThreadArena {
+  static TOrvelNodeArena& Get() { return TOrvelNodeArena::Thread(); }
+};
+
+// A container's memory from an arena (TMemory: TOrvelCurrentArena or TOrvelThreadArena).
+template <class T, class TMemory = TOrvelCurrentArena>
 struct TOrvelArenaAllocator {
   using value_type = T;
   TOrvelArenaAllocator() = default;
   template <class U>
-  TOrvelArenaAllocator(const TOrvelArenaAllocator<U>&) {}
-  T* allocate(size_t count) { return static_cast<T*>(TOrvelNodeArena::Current().Allocate(count * sizeof(T))); }
+  TOrvelArenaAllocator(const TOrvelArenaAllocator<U, TMemory>&) {}
+  T* allocate(size_t count) { return static_cast<T*>(TMemory::Get().Allocate(count * sizeof(T))); }
   void deallocate(T* memory, size_t count) { TOrvelNodeArena::Free(memory, count * sizeof(T)); }
   template <class U>
-  bool operator==(const TOrvelArenaAllocator<U>&) const {
+  bool operator==(const TOrvelArenaAllocator<U, TMemory>&) const {
     return true;
   }
 };
-
-// A container's memory from the thread's arena (the small lists that every node keeps, the
-// document's tables).
 template <class T>
-struct TOrvelThreadAllocator {
-  using value_type = T;
-  TOrvelThreadAllocator() = default;
-  template <class U>
-  TOrvelThreadAllocator(const TOrvelThreadAllocator<U>&) {}
-  T* allocate(size_t count) { return static_cast<T*>(TOrvelNodeArena::Thread().Allocate(count * sizeof(T))); }
-  void deallocate(T* memory, size_t count) { TOrvelNodeArena::Free(memory, count * sizeof(T)); }
-  template <class U>
-  bool operator==(const TOrvelThreadAllocator<U>&) const {
-    return true;
-  }
-};
+using TOrvelThreadAllocator = TOrvelArenaAllocator<T, TOrvelThreadArena>;
 
 // An owning pointer to an object of exactly type T (no subclass) made by MakeInThreadArena.
 template <class T>
