@@ -8,7 +8,8 @@
 namespace orvel {
 namespace {
 
-// The waiting blocks by size: the allocators ask for two or three sizes only.
+// The waiting blocks by size: the allocators ask for a few sizes only (an arena's groups double up to
+// a limit).
 struct TReserve {
   struct TShelf {
     size_t Bytes;

@@ -26,7 +26,7 @@ TOrvelNodeArena::~TOrvelNodeArena() {
 
 TOrvelNodeArena& TOrvelNodeArena::Thread() {
   static thread_local TOrvelNodeArena* const arena = [] {
-    auto* made = new TOrvelNodeArena(kThreadKeptChunks);
+    auto* made = new TOrvelNodeArena;
     made->FReleaseWhenEmpty = true;
     return made;
   }();

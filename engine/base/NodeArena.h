@@ -23,6 +23,7 @@
 // The engine works on one thread: an object is freed on the thread that made it. Under
 // AddressSanitizer a free slot is poisoned until it is handed out again, so a use after free is
 // still reported.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -47,10 +48,10 @@ class TOrvelNodeArena {
   static constexpr size_t kGranule = 16;            // slot sizes are multiples of this
   static constexpr size_t kLargestSlot = 4096;      // larger objects get a block of their own
   static constexpr size_t kKeptChunks = 8;          // the first group's: what ReleaseAll keeps for the next structure
-  // The thread's first group: 2 MB, what the tutorial page needs, so that a small page is torn down
-  // and made again without the heap.
-  static constexpr size_t kThreadKeptChunks = 128;
-  // Each later group's: its one chunk more for the alignment is a small share of it.
+  // Each group holds twice the chunks of the one before, up to this many: a small structure takes
+  // little more than it needs, a large one few groups, whose one chunk more for the alignment is a
+  // small share of them. The groups beyond the first wait in the block reserve for the next
+  // structure, so a page torn down and made again does not ask the heap either way.
   static constexpr size_t kGroupChunks = 64;
 
   // An arena whose first group, which ReleaseAll keeps, holds keptChunks chunks.
@@ -151,7 +152,10 @@ class TOrvelNodeArena {
     return *const_cast<TChunk*>(reinterpret_cast<const TChunk*>(memory) - 1);
   }
   // The chunks of the group at index.
-  size_t GroupChunks(size_t index) const { return index == 0 ? FKeptChunks : kGroupChunks; }
+  size_t GroupChunks(size_t index) const {
+    return index >= 8 || (FKeptChunks << index) >= kGroupChunks ? std::max(FKeptChunks, kGroupChunks)
+                                                                 : FKeptChunks << index;
+  }
   // Takes the next group of chunks from the heap.
   void AddGroup();
   // Gives the groups from index first on back to the heap, with their chunks.

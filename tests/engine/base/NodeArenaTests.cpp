@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,20 @@ TEST(NodeArena, ReleaseAllForgetsEverySlotAndKeepsOnlyAFewChunks) {
   EXPECT_EQ(arena.Chunks(), TOrvelNodeArena::kKeptChunks) << "the next structure fills the kept chunks first";
 }
 
+// The groups grow with the structure: a small one holds little more than it uses, a large one
+// no more than about twice.
+TEST(NodeArena, TheChunksTakenGrowWithTheSlotsUsed) {
+  constexpr size_t kSize = 1024;
+  const size_t perChunk = TOrvelNodeArena::kChunkBytes / kSize - 1;  // the chunk's note takes room
+  for (const size_t needed : {1u, 9u, 25u, 57u, 300u}) {
+    TOrvelNodeArena arena;
+    for (size_t i = 0; i < needed * perChunk; ++i) static_cast<void>(arena.Allocate(kSize));
+    EXPECT_GE(arena.Chunks(), needed);
+    EXPECT_LE(arena.Chunks(), std::max(TOrvelNodeArena::kKeptChunks, 2 * needed + TOrvelNodeArena::kKeptChunks))
+        << needed << " chunks used";
+  }
+}
+
 TEST(NodeArena, SizesShareASlotWithinOneGranuleAndAFreedSlotIsReused) {
   TOrvelNodeArena arena;
   void* a = arena.Allocate(40);
@@ -92,15 +107,15 @@ TEST(NodeArena, WithoutAScopeTheThreadsArenaServesAndGivesItsChunksBackWhenEmpty
   TOrvelNodeArena& arena = TOrvelNodeArena::Thread();
   const size_t before = arena.SlotsInUse();
   std::vector<void*> slots;
-  for (size_t i = 0; i < (TOrvelNodeArena::kThreadKeptChunks + 2) * 16; ++i) {
+  for (size_t i = 0; i < (TOrvelNodeArena::kKeptChunks + 2) * 16; ++i) {
     slots.push_back(TOrvelNodeArena::Current().Allocate(1024));
   }
   EXPECT_EQ(arena.SlotsInUse(), before + slots.size());
-  EXPECT_GT(arena.Chunks(), TOrvelNodeArena::kThreadKeptChunks);
+  EXPECT_GT(arena.Chunks(), TOrvelNodeArena::kKeptChunks);
   for (void* slot : slots) TOrvelNodeArena::Free(slot, 1024);
   EXPECT_EQ(arena.SlotsInUse(), before);
   if (before == 0) {
-    EXPECT_LE(arena.Chunks(), TOrvelNodeArena::kThreadKeptChunks) << "a large page leaves only the first group behind";
+    EXPECT_LE(arena.Chunks(), TOrvelNodeArena::kKeptChunks) << "a large page leaves only the first group behind";
   }
 }
 
