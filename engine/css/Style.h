@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "engine/base/CssLength.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/base/WebColor.h"
@@ -313,7 +314,9 @@ class TOrvelStyleRef {
   }
 
  private:
+  // A page has a block per element that wrote its own: from the thread's arena, like the elements.
   struct TBlock {
+    ORVEL_THREAD_NODE
     TOrvelStyle Style;
     uint32_t Holders = 1;
     bool Kept = false;
