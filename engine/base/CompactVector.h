@@ -74,6 +74,15 @@ class TOrvelCompactVector {
   }
   // The memory it holds: null when none (no items, or a pointer kept in place).
   const void* Storage() const { return Block(); }
+  // Non-zero exactly when Storage() is not null, without decoding the block's address: a page asks
+  // it of every word's lists at once when it goes.
+  uintptr_t StorageBits() const {
+    const auto bits = reinterpret_cast<uintptr_t>(FStore);
+    if constexpr (kOneInPlace)
+      return bits & (uintptr_t{0} - (bits & kArrayBit));
+    else
+      return bits;
+  }
   // Whether the memory it holds came from arena.
   bool StorageFrom(const TOrvelNodeArena& arena) const {
     const THeader* block = Block();

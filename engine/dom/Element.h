@@ -272,9 +272,8 @@ class TOrvelElement {
   // or array of boxes.
   bool HoldsOnlyItsValues() const {
     // One test of all the parts' memory at once: a page asks it of every word when it goes.
-    return (reinterpret_cast<uintptr_t>(Children.data()) | reinterpret_cast<uintptr_t>(Counters.Storage()) |
-            reinterpret_cast<uintptr_t>(FChildPositions.get()) |
-            reinterpret_cast<uintptr_t>(RenderItems.Storage())) == 0;
+    return (Children.StorageBits() | Counters.StorageBits() | reinterpret_cast<uintptr_t>(FChildPositions.get()) |
+            RenderItems.StorageBits()) == 0;
   }
   // Every change of Children reports itself here (appending reports the new last child).
   void ChildrenChanged() { ++FChildrenVersion; }

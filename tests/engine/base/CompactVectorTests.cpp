@@ -17,6 +17,9 @@ TEST(CompactVector, TakesOnePointerAndNoMemoryWhileEmpty) {
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.data(), nullptr);
   EXPECT_EQ(list.begin(), list.end());
+  EXPECT_EQ(list.StorageBits(), 0u);
+  list.emplace_back("one");
+  EXPECT_NE(list.StorageBits(), 0u) << "a list of values keeps even one item in its array";
 }
 
 TEST(CompactVector, GrowsErasesAndCopiesLikeAVector) {
@@ -79,6 +82,7 @@ TEST(CompactVector, AListOfPointersKeepsOneItemInPlace) {
       for (int* item : c.Items) list.push_back(item);
       EXPECT_EQ(std::vector<int*>(list.begin(), list.end()), c.Items) << c.Name;
       EXPECT_EQ(list.Storage() == nullptr, c.InPlace) << c.Name;
+      EXPECT_EQ(list.StorageBits() == 0, c.InPlace) << c.Name;
       EXPECT_EQ(arena.SlotsInUse() - before, c.InPlace ? 0u : 1u) << c.Name;
       TOrvelCompactVector<int*> copy = list;
       EXPECT_EQ(copy, list) << c.Name;
@@ -86,6 +90,7 @@ TEST(CompactVector, AListOfPointersKeepsOneItemInPlace) {
       list.clear();
       EXPECT_TRUE(list.empty()) << c.Name;
       EXPECT_EQ(list.Storage() == nullptr, c.InPlace) << c.Name << ": an array keeps its room";
+      EXPECT_EQ(list.StorageBits() == 0, c.InPlace) << c.Name << ": an array keeps its room";
       if (!c.Items.empty()) {
         copy.insert(copy.begin(), &numbers[2]);
         EXPECT_EQ(copy.front(), &numbers[2]) << c.Name;
