@@ -1,6 +1,6 @@
 #pragma once
 // Orvel.AttributeMap: an element's attributes by name, sorted by name (exact, byte-wise) in one
-// array from the node pool. An element has a few attributes: one array is cheaper to build, to
+// array from the thread's arena, held by one pointer. An element has a few attributes: one array is cheaper to build, to
 // search and to free than a node per attribute, and a page frees them by the thousand when it goes.
 #include <algorithm>
 #include <cstddef>
@@ -12,14 +12,14 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/NodePool.h"
+#include "engine/base/CompactVector.h"
 
 namespace orvel {
 
 class TOrvelAttributeMap {
  public:
   using value_type = std::pair<std::string, std::string>;  // name, value
-  using TItems = std::vector<value_type, TOrvelPoolAllocator<value_type>>;
+  using TItems = TOrvelCompactVector<value_type>;
   using iterator = TItems::iterator;
   using const_iterator = TItems::const_iterator;
 
@@ -71,7 +71,7 @@ class TOrvelAttributeMap {
       FItems.emplace_back(std::piecewise_construct, std::forward_as_tuple(name), std::forward_as_tuple(value));
       return {FItems.end() - 1, true};
     }
-    return {FItems.emplace(at, std::string(name), std::string(value)), true};
+    return {FItems.insert(at, value_type(std::string(name), std::string(value))), true};
   }
   // Adds the attribute, or sets the value of the name's attribute.
   std::pair<iterator, bool> insert_or_assign(std::string_view name, std::string_view value) {

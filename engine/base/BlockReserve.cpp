@@ -3,12 +3,13 @@
 #include <new>
 #include <vector>
 
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 
 namespace orvel {
 namespace {
 
-// The waiting blocks by size: the allocators ask for two or three sizes only.
+// The waiting blocks by size: the allocators ask for a few sizes only (an arena's groups double up to
+// a limit).
 struct TReserve {
   struct TShelf {
     size_t Bytes;
@@ -39,7 +40,7 @@ void* TOrvelBlockReserve::Take(size_t bytes) {
     void* block = shelf.Blocks.back();
     shelf.Blocks.pop_back();
     reserve.Kept -= bytes;
-    ORVEL_NODE_POOL_UNPOISON(block, bytes);
+    ORVEL_ARENA_UNPOISON(block, bytes);
     return block;
   }
   return ::operator new(bytes);
@@ -54,7 +55,7 @@ void TOrvelBlockReserve::GiveBack(void* block, size_t bytes) {
   }
   reserve.ShelfOf(bytes).Blocks.push_back(block);
   reserve.Kept += bytes;
-  ORVEL_NODE_POOL_POISON(block, bytes);
+  ORVEL_ARENA_POISON(block, bytes);
 }
 
 size_t TOrvelBlockReserve::KeptBytes() { return ReserveOfThread().Kept; }
@@ -63,7 +64,7 @@ void TOrvelBlockReserve::Clear() {
   TReserve& reserve = ReserveOfThread();
   for (TReserve::TShelf& shelf : reserve.Shelves) {
     for (void* block : shelf.Blocks) {
-      ORVEL_NODE_POOL_UNPOISON(block, shelf.Bytes);
+      ORVEL_ARENA_UNPOISON(block, shelf.Bytes);
       ::operator delete(block);
     }
     shelf.Blocks.clear();

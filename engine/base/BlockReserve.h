@@ -1,6 +1,6 @@
 #pragma once
-// Orvel.BlockReserve: the large blocks that the page allocators (the node pool and the node arena)
-// cut their slots from, kept for the next page when one page goes. A page takes its memory by the
+// Orvel.BlockReserve: the large blocks that the page allocators (the node arenas) cut their slots
+// from, kept for the next page when one page goes. A page takes its memory by the
 // megabyte and gives it back all at once when it is torn down or rebuilt; a heap that returns such
 // memory to the system then makes the next page fault every memory page of it in again and clear
 // it, which costs more than building the page. So a block given back waits here for a later request
@@ -8,7 +8,7 @@
 // back to the heap.
 //
 // One reserve per thread (the engine works on one thread), made on first use and never destroyed:
-// a pool may give its blocks back on the thread's way out. Under AddressSanitizer a block is
+// an arena may give its blocks back on the thread's way out. Under AddressSanitizer a block is
 // poisoned while it waits here, so a use of a page's memory after the page went is still reported.
 #include <cstddef>
 

@@ -24,8 +24,7 @@ TOrvelNodeArena::~TOrvelNodeArena() {
   }
 }
 
-TOrvelNodeArena& TOrvelNodeArena::Default() {
-  // Never destroyed: objects freed on the thread's way out still find it.
+TOrvelNodeArena& TOrvelNodeArena::Thread() {
   static thread_local TOrvelNodeArena* const arena = [] {
     auto* made = new TOrvelNodeArena;
     made->FReleaseWhenEmpty = true;
@@ -35,14 +34,14 @@ TOrvelNodeArena& TOrvelNodeArena::Default() {
 }
 
 void TOrvelNodeArena::AddGroup() {
-  const size_t count = FGroups.empty() ? kKeptChunks : kGroupChunks;
+  const size_t count = GroupChunks(FGroups.size());
   auto* group = static_cast<std::byte*>(TOrvelBlockReserve::Take(GroupBytes(count)));
-  ORVEL_NODE_POOL_POISON(group, GroupBytes(count));
+  ORVEL_ARENA_POISON(group, GroupBytes(count));
   FGroups.push_back(group);
   const uintptr_t start = (reinterpret_cast<uintptr_t>(group) + kChunkBytes - 1) & ~uintptr_t{kChunkBytes - 1};
   for (size_t i = 0; i < count; ++i) {
     void* memory = reinterpret_cast<void*>(start + i * kChunkBytes);
-    ORVEL_NODE_POOL_UNPOISON(memory, sizeof(TChunk));
+    ORVEL_ARENA_UNPOISON(memory, sizeof(TChunk));
     auto* chunk = new (memory) TChunk;
     chunk->Owner = this;
     FChunks.push_back(chunk);
@@ -52,12 +51,12 @@ void TOrvelNodeArena::AddGroup() {
 void TOrvelNodeArena::DeleteGroupsFrom(size_t first) {
   size_t chunks = 0;
   for (size_t i = 0; i < FGroups.size(); ++i) {
-    const size_t count = i == 0 ? kKeptChunks : kGroupChunks;
+    const size_t count = GroupChunks(i);
     if (i < first) {
       chunks += count;
       continue;
     }
-    ORVEL_NODE_POOL_UNPOISON(FGroups[i], GroupBytes(count));
+    ORVEL_ARENA_UNPOISON(FGroups[i], GroupBytes(count));
     TOrvelBlockReserve::GiveBack(FGroups[i], GroupBytes(count));
   }
   if (FGroups.size() > first) FGroups.resize(first);
@@ -72,7 +71,7 @@ void* TOrvelNodeArena::AllocateFresh(size_t slotBytes) {
   FEnd = start + kChunkBytes;
   void* slot = FCursor;
   FCursor += slotBytes;
-  ORVEL_NODE_POOL_UNPOISON(slot, slotBytes);
+  ORVEL_ARENA_UNPOISON(slot, slotBytes);
   ++FInUse;
   return slot;
 }
@@ -104,7 +103,7 @@ void TOrvelNodeArena::ReleaseAll() {
   DeleteGroupsFrom(1);
   for (TChunk* chunk : FChunks) {
     auto* start = reinterpret_cast<std::byte*>(chunk);
-    ORVEL_NODE_POOL_POISON(start + sizeof(TChunk), kChunkBytes - sizeof(TChunk));
+    ORVEL_ARENA_POISON(start + sizeof(TChunk), kChunkBytes - sizeof(TChunk));
   }
   while (FLarge != nullptr) {
     TChunk* next = FLarge->Next;

@@ -28,7 +28,7 @@ struct TOrvelWorkCounters {
   uint64_t ComputedValues = 0;   // computed-value blocks computed by the cascade
   uint64_t SharedValues = 0;     // computed-value blocks an element took from a twin instead
   uint64_t SharingCompares = 0;  // kept values blocks compared whole with an element's new values
-  uint64_t OwnStyleBlocks = 0;   // blocks of an element's own declared values made in its document's memory
+  uint64_t DeclaredBlocks = 0;   // blocks of elements' declared values made (one that alike elements share, once)
 
   // The table layout's work.
   uint64_t TableLayouts = 0;      // layouts of a table box (an answer it kept from before is none)

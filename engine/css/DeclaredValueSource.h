@@ -27,7 +27,8 @@ class TOrvelContainer;      // the document's host
 class TOrvelDeclaredValueSource : public TOrvelCustomPropertySource {
  public:
   // The element's cascaded declared values: the matched rules, its presentational attributes and
-  // its inline style, merged. Computing resolves deferred calc() in them, hence the mutable form.
+  // its inline style, merged. Computing resolves deferred calc() in them, through the mutable form,
+  // which must hand out the block the const form reads.
   virtual TOrvelStyle& GetDeclaredStyle() = 0;
   virtual const TOrvelStyle& GetDeclaredStyle() const = 0;
   // The element's own computed values, which the computation fills.

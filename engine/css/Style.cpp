@@ -370,6 +370,10 @@ bool TOrvelStyle::ResolveVariables(const TOrvelCustomPropertySource& element) {
   return !ids.empty();
 }
 
+bool TOrvelStyle::HoldsVar() const {
+  return std::any_of(Entries.begin(), Entries.end(), [](const TEntry& entry) { return entry.Value.HasVar(); });
+}
+
 void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
   if (!FMayDefer) return;
   const TOrvelPropertyValue& value = GetProperty(propertyId);

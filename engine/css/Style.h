@@ -18,10 +18,11 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/base/CssLength.h"
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/base/WebColor.h"
@@ -43,60 +44,16 @@ class TOrvelPropertyIdSet {
   std::array<uint64_t, (kPredefinedNameCount + 63) / 64> Words{};
 };
 
-// The entries' allocator. An element's own block comes from its document's node memory while the
-// document builds its cascade (TOrvelStyleMemoryScope), so that it goes with the document's memory
-// when the page is torn down instead of one heap release each; every other block comes from the
-// heap. Each block starts with a word naming where it came from (the pool, or null for the heap),
-// so any block is given back to the right place whatever scope is open then. A value whose payload
-// owns nothing is dropped without its destructor.
-struct TOrvelStyleMemory {
-  // The pool blocks are made in on this thread; null for the heap.
-  static TOrvelNodePool*& Current() {
-    static thread_local TOrvelNodePool* pool = nullptr;
-    return pool;
-  }
-  static constexpr size_t kOriginBytes = sizeof(void*);  // the blocks hold objects of at most this alignment
-
-  static void* Allocate(size_t bytes) {
-    TOrvelNodePool* pool = Current();
-    if (pool != nullptr) ++OrvelWork.OwnStyleBlocks;
-    void* block = pool != nullptr ? pool->Allocate(bytes + kOriginBytes) : ::operator new(bytes + kOriginBytes);
-    *static_cast<TOrvelNodePool**>(block) = pool;
-    return static_cast<std::byte*>(block) + kOriginBytes;
-  }
-  static void Free(void* memory, size_t bytes) {
-    if (memory == nullptr) return;
-    void* block = static_cast<std::byte*>(memory) - kOriginBytes;
-    if (TOrvelNodePool* pool = *static_cast<TOrvelNodePool**>(block))
-      pool->Free(block, bytes + kOriginBytes);
-    else
-      ::operator delete(block);
-  }
-};
-
-// Makes pool the place of the style blocks made on this thread while it is open (null: the heap).
-class TOrvelStyleMemoryScope {
- public:
-  explicit TOrvelStyleMemoryScope(TOrvelNodePool* pool) : FOuter(TOrvelStyleMemory::Current()) {
-    TOrvelStyleMemory::Current() = pool;
-  }
-  ~TOrvelStyleMemoryScope() { TOrvelStyleMemory::Current() = FOuter; }
-  TOrvelStyleMemoryScope(const TOrvelStyleMemoryScope&) = delete;
-  TOrvelStyleMemoryScope& operator=(const TOrvelStyleMemoryScope&) = delete;
-
- private:
-  TOrvelNodePool* FOuter;
-};
-
+// The entries' allocator: the general heap, and a value whose payload owns nothing is dropped
+// without its destructor.
 template <class T>
 struct TOrvelStyleAllocator {
   using value_type = T;
   TOrvelStyleAllocator() = default;
   template <class U>
   TOrvelStyleAllocator(const TOrvelStyleAllocator<U>&) {}
-  static_assert(alignof(T) <= TOrvelStyleMemory::kOriginBytes);
-  T* allocate(size_t count) { return static_cast<T*>(TOrvelStyleMemory::Allocate(count * sizeof(T))); }
-  void deallocate(T* memory, size_t count) { TOrvelStyleMemory::Free(memory, count * sizeof(T)); }
+  T* allocate(size_t count) { return static_cast<T*>(::operator new(count * sizeof(T))); }
+  void deallocate(T* memory, size_t /*count*/) { ::operator delete(memory); }
   template <class U>
   bool operator==(const TOrvelStyleAllocator<U>&) const {
     return true;
@@ -209,6 +166,10 @@ class TOrvelStyle {
   void ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics);
   // ResolveDeferredCalc for every property that has such a value.
   void ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics);
+  // Whether resolving could change the block: some value waits for var() substitution, or was
+  // stored waiting for calc() metrics since the last Clear (it may be resolved since).
+  bool HoldsVar() const;
+  bool MayDefer() const { return FMayDefer; }
 
  private:
   // The grammar of the property: stores what the grammar accepts from the tokens (possibly
@@ -293,6 +254,74 @@ class TOrvelStyle {
   // Some value stored since the last Clear waited for calc() metrics (it may be resolved since):
   // without it, resolving deferred calc() has nothing to look for.
   bool FMayDefer = false;
+};
+
+// A block of declared values held by several owners that only read it (the elements that merged the
+// same blocks in the same order, see TOrvelDeclaredBlocks), or by one owner that may write it. An
+// owner writes through Mutable, which first gives it a copy of its own when another holder reads the
+// block, so that a change never reaches the others. The count is plain: the blocks of a document
+// stay on its thread.
+class TOrvelStyleRef {
+ public:
+  TOrvelStyleRef() = default;
+  // A block of one holder, with the values of style.
+  static TOrvelStyleRef Make(TOrvelStyle style) {
+    ++OrvelWork.DeclaredBlocks;
+    TOrvelStyleRef made;
+    made.FBlock = new TBlock{std::move(style)};
+    return made;
+  }
+  TOrvelStyleRef(const TOrvelStyleRef& other) : FBlock(other.FBlock) {
+    if (FBlock != nullptr) ++FBlock->Holders;
+  }
+  TOrvelStyleRef(TOrvelStyleRef&& other) noexcept : FBlock(std::exchange(other.FBlock, nullptr)) {}
+  TOrvelStyleRef& operator=(TOrvelStyleRef other) noexcept {
+    std::swap(FBlock, other.FBlock);
+    return *this;
+  }
+  ~TOrvelStyleRef() {
+    if (FBlock != nullptr && --FBlock->Holders == 0) delete FBlock;
+  }
+
+  // The block; null for none (no values).
+  const TOrvelStyle* Get() const { return FBlock != nullptr ? &FBlock->Style : nullptr; }
+  explicit operator bool() const { return FBlock != nullptr; }
+  // The values, empty for none.
+  const TOrvelStyle& operator*() const { return FBlock != nullptr ? FBlock->Style : Empty(); }
+  const TOrvelStyle* operator->() const { return &**this; }
+  // Another holder reads the block too.
+  bool Shared() const { return FBlock != nullptr && FBlock->Holders > 1; }
+  // The table of merges that made the block keeps it (TOrvelDeclaredBlocks): it knows the block by
+  // its address, so the block is one of its holders and never changes.
+  bool Kept() const { return FBlock != nullptr && FBlock->Kept; }
+  void SetKept(bool kept) {
+    if (FBlock != nullptr) FBlock->Kept = kept;
+  }
+  // The block to write: this holder's own, made (empty) or copied first when there is none or
+  // another holder reads it.
+  TOrvelStyle& Mutable() {
+    if (FBlock == nullptr)
+      *this = Make({});
+    else if (FBlock->Holders > 1)
+      *this = Make(FBlock->Style);
+    return FBlock->Style;
+  }
+  void Reset() { *this = TOrvelStyleRef(); }
+
+  static const TOrvelStyle& Empty() {
+    static const TOrvelStyle empty;
+    return empty;
+  }
+
+ private:
+  // A page has a block per element that wrote its own: from the thread's arena, like the elements.
+  struct TBlock {
+    ORVEL_THREAD_NODE
+    TOrvelStyle Style;
+    uint32_t Holders = 1;
+    bool Kept = false;
+  };
+  TBlock* FBlock = nullptr;
 };
 
 }  // namespace orvel

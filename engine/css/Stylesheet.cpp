@@ -5,6 +5,7 @@
 #include "engine/css/Style.h"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace orvel {
@@ -31,7 +32,10 @@ const TOrvelAttrSelector* FirstCondition(const TOrvelCompoundSelector& compound,
 
 }  // namespace
 
-TOrvelStylesheet::TOrvelStylesheet() = default;
+TOrvelStylesheet::TOrvelStylesheet() : Serial([] {
+  static std::atomic<uint64_t> made{0};
+  return ++made;
+}()) {}
 TOrvelStylesheet::~TOrvelStylesheet() = default;
 
 void TOrvelStylesheet::ParseText(std::string_view text, std::string_view baseUrl, bool quirks,

@@ -48,6 +48,10 @@ class TOrvelStylesheet {
   TOrvelStylesheet(const TOrvelStylesheet&) = delete;
   TOrvelStylesheet& operator=(const TOrvelStylesheet&) = delete;
 
+  // A number no other sheet of the process had: what a table that remembers the sheet's blocks by
+  // their addresses holds on to, so that it can tell a later sheet at the same address from this one.
+  const uint64_t Serial;
+
   // Every selector of every style rule: in source order until SortSelectors, then ascending by
   // specificity and, for equal specificity, by source order.
   TOrvelCssSelectorList Selectors;

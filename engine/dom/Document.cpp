@@ -119,14 +119,9 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   if (OwnUserAgentSheet != nullptr) OwnUserAgentSheet->EvaluateMedia(MediaFeatures);
   UserSheet.EvaluateMedia(MediaFeatures);
   Root->SetPseudoClass(osid_root, true);
-  // The elements' blocks of every origin wait for their computation, so that each element's own
-  // style is made once.
-  PendingStyles.clear();
-  GatheringStyles = true;
-  struct TGathering {
-    bool& Flag;
-    ~TGathering() { Flag = false; }
-  } gathering{GatheringStyles};
+  // The sheets are the document's own again from here (an author sheet that a refresh made anew
+  // may stand where the last one did).
+  DeclaredBlocks.Clear();
   Root->ApplyStylesheet(*UserAgentSheet);
   Root->ParseAttributes();  // collects CssTexts
   AuthorSheet->FontFaceEntries = collectFontFaces ? &FontFaces.Entries : nullptr;
@@ -143,10 +138,11 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   AuthorSheet->EvaluateMedia(MediaFeatures);
   Root->ApplyStylesheet(*AuthorSheet);
   Root->ApplyStylesheet(UserSheet);
-  GatheringStyles = false;
   Root->ComputeStyles(true);
-  // Every element in the tree has merged what waited; the lists of those that left it go too.
-  std::vector<uintptr_t>().swap(PendingStyles);
+  // The table of merges serves the walks of one cascade: the elements keep their blocks, and the
+  // blocks merged on the way (a user agent's merge that the author's rules went on from) go now
+  // instead of living as long as the page.
+  DeclaredBlocks.Clear();
 }
 
 void TOrvelDocument::BuildRenderTree() {

@@ -35,11 +35,11 @@
 #include <vector>
 
 #include "engine/base/NodeArena.h"
-#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 #include "engine/css/FontFace.h"
 #include "engine/css/Stylesheet.h"
+#include "engine/dom/DeclaredBlocks.h"
 #include "engine/dom/InkIndex.h"
 #include "engine/dom/StyleSharing.h"
 #include "engine/dom/UsedSelectorLists.h"
@@ -192,7 +192,7 @@ class TOrvelDocument : public TOrvelFontCache {
     try {
       node = ::new (memory) T(std::forward<TArgs>(args)..., this);
     } catch (...) {
-      NodeMemory.Free(memory, sizeof(T));
+      TOrvelNodeArena::Free(memory, sizeof(T));
       throw;
     }
     node->SetInDocumentMemory();
@@ -372,16 +372,13 @@ class TOrvelDocument : public TOrvelFontCache {
   std::string SecondLanguage;
   uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
   TOrvelUsedSelectorLists UsedSelectorLists;             // the matched-selector lists the elements share
-  // While ApplyStyles applies the sheets and reads the attributes: the elements keep the blocks of
-  // their matched rules and presentational declarations for one merge when their values are
-  // computed (TOrvelHtmlTag::MergeRuleStyles). Each list is the element's address, the start of its
-  // list before (plus 1; 0 for none), the blocks, then 0.
-  bool GatheringStyles = false;
-  std::vector<uintptr_t> PendingStyles;
+  // The elements' declared values, one block per merge of the same blocks (DeclaredBlocks.h); made
+  // anew by every cascade of the sheets.
+  TOrvelDeclaredBlocks DeclaredBlocks;
   TOrvelStyleSharing StyleSharing;                       // computed-value blocks by their inputs; outlives the elements
   // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
   // without a release per node; declared before the lists of nodes, so that it outlives them.
-  TOrvelNodePool NodeMemory;
+  TOrvelNodeArena NodeMemory;
   TOrvelNodeList Elements;           // registered nodes
   TOrvelNodeList GeneratedElements;  // ::before/::after and their content
   TOrvelNodeList DeferredReleases;   // removed nodes awaiting release

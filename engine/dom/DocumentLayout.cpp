@@ -31,6 +31,11 @@ bool HasWantedDisplay(uint8_t display, uint8_t wanted) {
 // once, when the pass ends or before a box's children are walked. Wrapping the boxes of a long
 // child list one by one therefore costs each box its own work, not the length of the list.
 class TOrvelWrapPass {
+  // Drops the emptied places of a list of children.
+  static void EraseEmptied(TOrvelRenderItemList& children) {
+    children.erase(std::remove(children.begin(), children.end(), nullptr), children.end());
+  }
+
  public:
   static constexpr size_t kNotFound = static_cast<size_t>(-1);
 
@@ -49,11 +54,11 @@ class TOrvelWrapPass {
 
   // Closes up the places emptied among parent's children and forgets their indices.
   void CloseUp(TOrvelRenderItem& parent) {
-    if (FParents.erase(&parent) > 0) std::erase(parent.Children, nullptr);
+    if (FParents.erase(&parent) > 0) EraseEmptied(parent.Children);
   }
 
   void CloseUpAll() {
-    for (auto& [parent, index] : FParents) std::erase(parent->Children, nullptr);
+    for (auto& [parent, index] : FParents) EraseEmptied(parent->Children);
     FParents.clear();
   }
 

@@ -66,7 +66,7 @@ TOrvelElement* FindInSubtree(TOrvelElement& root, const TTest& test) {
 }  // namespace
 
 bool HasPseudoClass(const TOrvelHtmlTag& element, int32_t id) {
-  const std::vector<int32_t>& list = element.GetPseudoClasses();
+  const std::span<const int32_t> list = element.GetPseudoClasses();
   return std::find(list.begin(), list.end(), id) != list.end();
 }
 

@@ -176,32 +176,6 @@ TOrvelElement::~TOrvelElement() {
   if (FFlags.TextValues && !FFlags.PrivateTextValues) Values.Forget();  // not counted, so not counted down
 }
 
-void TOrvelElement::operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size) {
-  TOrvelNodePool& memory = node->FFlags.DocumentMemory ? node->Document->NodeMemory : TOrvelNodePool::OfThread();
-  node->~TOrvelElement();
-  memory.Free(node, size);
-}
-
-void TOrvelElement::TRenderItemList::push_back(TOrvelRenderItem* item) {
-  static_assert(alignof(TOrvelRenderItem) > kArrayBit, "a box's low bit marks the array");
-  THeader* array = Array();
-  if (array == nullptr && FOne == nullptr && item != nullptr) {
-    FOne = item;
-    return;
-  }
-  if (array == nullptr || array->Size == array->Capacity) {
-    const uint32_t capacity = array != nullptr ? array->Capacity * 2 : 2;
-    auto* grown = static_cast<THeader*>(TOrvelNodePool::OfThread().Allocate(Bytes(capacity)));
-    grown->Capacity = capacity;
-    grown->Size = static_cast<uint32_t>(size());
-    std::copy(begin(), end(), Items(grown));
-    if (array != nullptr) Free(array);
-    array = grown;
-    FOne = reinterpret_cast<TOrvelRenderItem*>(reinterpret_cast<uintptr_t>(array) | kArrayBit);
-  }
-  Items(array)[array->Size++] = item;
-}
-
 bool TOrvelElement::IsInFlow() const {
   return Css->Position != posAbsolute && Css->Position != posFixed && Css->Display != dispNone;
 }

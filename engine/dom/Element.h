@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "engine/base/CompactVector.h"
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/RenderItem.h"
@@ -70,12 +70,10 @@ class TOrvelElement {
   // A CSS counter opened on a node: the counter name's string id and its value.
   using TCounter = std::pair<int32_t, int32_t>;
 
-  // Elements and text nodes come and go by the page: from the thread's node pool, or from their
+  // Elements and text nodes come and go by the page: from the thread's arena, or from their
   // document's node memory when the document makes them (TOrvelDocument::MakeNode), which goes back
-  // whole with the document. Delete gives the memory back to where it came from.
-  static void* operator new(size_t size) { return TOrvelNodePool::OfThread().Allocate(size); }
-  static void operator delete(void* memory, size_t size) { TOrvelNodePool::OfThread().Free(memory, size); }
-  static void operator delete(TOrvelElement* node, std::destroying_delete_t, size_t size);
+  // whole with the document. Delete gives the memory back to the arena it came from.
+  ORVEL_THREAD_NODE
   explicit TOrvelElement(TOrvelDocument* document);
   virtual ~TOrvelElement();
   TOrvelElement(const TOrvelElement&) = delete;
@@ -93,8 +91,8 @@ class TOrvelElement {
   // A text node takes the values block of its new parent's text children along (see Css).
   void SetParent(TOrvelElement* parent);
   TOrvelDocument* GetDocument() const { return Document; }
-  // The child list's memory comes from the node pool: a page has one per element, all freed together.
-  using TChildList = std::vector<TOrvelElement*, TOrvelPoolAllocator<TOrvelElement*>>;
+  // A page has a child list per element, most with a few children; one child takes no memory.
+  using TChildList = TOrvelCompactVector<TOrvelElement*>;
   const TChildList& GetChildren() const { return Children; }
   // The node's memory is its document's node memory (only TOrvelDocument::MakeNode says so).
   void SetInDocumentMemory() { FFlags.DocumentMemory = Document != nullptr; }
@@ -136,62 +134,10 @@ class TOrvelElement {
   void AddRenderItem(TOrvelRenderItem* item) { RenderItems.push_back(item); }
   void ClearRenderItems() { RenderItems.clear(); }
   TOrvelRenderItem* GetRenderItem() const { return RenderItems.empty() ? nullptr : RenderItems.front(); }
-  // Mostly one box, which the node keeps in place of the pointer to a list: neither making nor
-  // tearing down the page's boxes then allocates or frees a list per node. A node with several
-  // boxes (an inline box across lines) keeps them in a pooled array.
-  class TRenderItemList {
-   public:
-    TRenderItemList() = default;
-    TRenderItemList(const TRenderItemList&) = delete;
-    TRenderItemList& operator=(const TRenderItemList&) = delete;
-    ~TRenderItemList() {
-      if (THeader* array = Array()) Free(array);
-    }
-
-    bool empty() const { return size() == 0; }
-    size_t size() const {
-      if (const THeader* array = Array()) return array->Size;
-      return FOne != nullptr ? 1 : 0;
-    }
-    TOrvelRenderItem* front() const { return *begin(); }
-    TOrvelRenderItem* const* begin() const {
-      if (const THeader* array = Array()) return Items(array);
-      return &FOne;
-    }
-    TOrvelRenderItem* const* end() const { return begin() + size(); }
-    void push_back(TOrvelRenderItem* item);
-    // The boxes are in an array of their own (even an empty one after a clear).
-    bool HoldsArray() const { return ArrayBit() != 0; }
-    // kArrayBit when the boxes are in an array, else 0.
-    uintptr_t ArrayBit() const { return reinterpret_cast<uintptr_t>(FOne) & kArrayBit; }
-    // Keeps an array for the next boxes.
-    void clear() {
-      if (THeader* array = Array())
-        array->Size = 0;
-      else
-        FOne = nullptr;
-    }
-
-   private:
-    // An array: this header, then Capacity pointers.
-    struct THeader {
-      uint32_t Size;
-      uint32_t Capacity;
-    };
-    static_assert(sizeof(THeader) % alignof(TOrvelRenderItem*) == 0);
-    static constexpr uintptr_t kArrayBit = 1;  // boxes are aligned: the low bit of a box is free
-    THeader* Array() const {
-      const auto bits = reinterpret_cast<uintptr_t>(FOne);
-      return (bits & kArrayBit) != 0 ? reinterpret_cast<THeader*>(bits & ~kArrayBit) : nullptr;
-    }
-    static TOrvelRenderItem** Items(const THeader* array) {
-      return reinterpret_cast<TOrvelRenderItem**>(const_cast<THeader*>(array) + 1);
-    }
-    static size_t Bytes(uint32_t capacity) { return sizeof(THeader) + capacity * sizeof(TOrvelRenderItem*); }
-    static void Free(THeader* array) { TOrvelNodePool::OfThread().Free(array, Bytes(array->Capacity)); }
-    // Null (no box), the one box, or the array's address with kArrayBit set.
-    TOrvelRenderItem* FOne = nullptr;
-  };
+  // Mostly one box, which the list keeps in place: neither making nor tearing down the page's boxes
+  // then allocates or frees a list per node. A node with several boxes (an inline box across lines)
+  // keeps them in an array.
+  using TRenderItemList = TOrvelCompactVector<TOrvelRenderItem*>;
   const TRenderItemList& GetRenderItems() const { return RenderItems; }
 
   // A new ::before or ::after child through the registered factory; null without factory or document.
@@ -326,8 +272,8 @@ class TOrvelElement {
   // or array of boxes.
   bool HoldsOnlyItsValues() const {
     // One test of all the parts' memory at once: a page asks it of every word when it goes.
-    return (reinterpret_cast<uintptr_t>(Children.data()) | reinterpret_cast<uintptr_t>(Counters.Storage()) |
-            reinterpret_cast<uintptr_t>(FChildPositions.get()) | RenderItems.ArrayBit()) == 0;
+    return (Children.StorageBits() | Counters.StorageBits() | reinterpret_cast<uintptr_t>(FChildPositions.get()) |
+            RenderItems.StorageBits()) == 0;
   }
   // Every change of Children reports itself here (appending reports the new last child).
   void ChildrenChanged() { ++FChildrenVersion; }

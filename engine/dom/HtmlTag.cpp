@@ -10,9 +10,6 @@
 
 namespace orvel {
 
-// The own style keeps its entries on the heap: every sheet's merge in the cascade replaces them with
-// a larger block, and the node pool, which gives a freed slot out again only for its own size, held
-// each generation of a page's blocks at once (a tenth more heap on a large page).
 TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
 
 TOrvelHtmlTag::~TOrvelHtmlTag() = default;
@@ -71,7 +68,7 @@ bool TOrvelHtmlTag::GetTokensProperty(int32_t propertyId, TOrvelCssTokenSpan& to
   for (const TOrvelElement* node = this; node != nullptr; node = node->GetParent()) {
     const TOrvelHtmlTag* element = node->AsHtmlTag();
     if (element == nullptr) continue;
-    const TOrvelPropertyValue& value = element->OwnStyle.GetProperty(propertyId);
+    const TOrvelPropertyValue& value = element->OwnStyle->GetProperty(propertyId);
     if (value.Kind() == pvkTokens) {
       tokens = value.Tokens();
       return true;
@@ -87,7 +84,7 @@ TOrvelCustomPropertySource::TVarSizes* TOrvelHtmlTag::GetVarSizes() const {
     const TOrvelHtmlTag* element = node->AsHtmlTag();
     if (element == nullptr) continue;
     // Custom property names are never predefined, so their ids sort after every other property's.
-    const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle.Properties();
+    const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle->Properties();
     if (entries.empty() || entries.back().Id < kPredefinedNameCount) continue;
     if (element->FVarSizes == nullptr) element->FVarSizes = std::make_unique<TVarSizes>();
     return element->FVarSizes.get();

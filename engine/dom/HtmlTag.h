@@ -33,6 +33,8 @@
 
 namespace orvel {
 
+struct TOrvelKeyCandidates;  // the cascade's candidates of a key (HtmlTagCascade.cpp)
+
 class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
  public:
   explicit TOrvelHtmlTag(TOrvelDocument* document);
@@ -50,15 +52,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool MatchLang(std::string_view lang) const;
   std::span<const std::string> GetClassNames() const { return ClassNames; }
   std::span<const int32_t> GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
-  const TOrvelStyle& GetOwnStyle() const {
-    MergePendingStyles();
-    return OwnStyle;
-  }
+  const TOrvelStyle& GetOwnStyle() const { return *OwnStyle; }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   // Room for count attributes before they are set one by one.
   void ReserveAttributes(size_t count) { Attributes.reserve(count); }
-  const std::vector<int32_t>& GetPseudoClasses() const { return PseudoClasses; }
+  std::span<const int32_t> GetPseudoClasses() const { return PseudoClasses; }
   // The stored value of the attribute (exact name); null when absent.
   const std::string* FindAttribute(std::string_view name) const;
 
@@ -66,11 +65,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   TOrvelElement* GetBeforeElement(bool create);
   TOrvelElement* GetAfterElement(bool create);
 
-  // TOrvelDeclaredValueSource.
-  TOrvelStyle& GetDeclaredStyle() override {
-    MergePendingStyles();
-    return OwnStyle;
-  }
+  // TOrvelDeclaredValueSource. The block to write is the element's own: a copy when alike elements
+  // share its block (ComputeStyles makes it before the computation resolves calc() in it).
+  TOrvelStyle& GetDeclaredStyle() override { return OwnStyle.Mutable(); }
   const TOrvelStyle& GetDeclaredStyle() const override { return GetOwnStyle(); }
   const TOrvelCssProperties& GetComputedValues() const override { return *Css; }
   const TOrvelCssProperties* GetParentCss() const override;
@@ -89,15 +86,11 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The cascade of one selector on this element (part of ApplyStylesheet).
   void ApplySelector(const TOrvelCssSelector& selector);
   // Merges blocks of declarations (one sheet's matched rules in cascade order, or the presentational
-  // declarations) into the own style. While the document gathers them (TOrvelDocument::
-  // GatheringStyles) they wait instead, so that the element's own style is made once, at its final
-  // size, in the element's memory, when its values are computed.
+  // declarations) into the own style. Blocks that stay, unchanged, as long as the document does (its
+  // sheets' rules and the presentational declarations it interns) are merged through the document's
+  // table, so that alike elements share one block (DeclaredBlocks.h); others into a block of the
+  // element's own.
   void MergeRuleStyles(std::span<const TOrvelStyle* const> styles);
-  // Merges what waits for the next merge into the own style now (for a reader of the own style or
-  // an element the next sheet does not reach); nothing when nothing waits.
-  void MergePendingStyles() const {
-    if (FPendingStyles != 0) const_cast<TOrvelHtmlTag*>(this)->MergeWaitingStyles({});
-  }
   // counter-reset, else counter-increment, of the style.
   void ApplyCounterProperties(const TOrvelStyle& style);
   // Ascending specificity, equal specificity by source order.
@@ -182,8 +175,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // ownOnly asks for the element's own background alone. Null when there is nothing to paint.
   const TOrvelBackground* GetPaintedBackground(bool ownOnly) override;
   void ClearStyle() override {
-    DropPendingStyles();
-    OwnStyle.Clear();
+    OwnStyle.Reset();
     FVarSizes.reset();
   }
   std::string GetDebugName() const override;
@@ -207,12 +199,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
-  // The lists live in the node pool, as the elements do: a page frees them by the thousand.
+  // The lists live in the thread's arena, as the elements do: a page frees them by the thousand.
   TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
   TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
-  TOrvelStyle OwnStyle;                         // the cascaded declared values
+  TOrvelStyleRef OwnStyle;                      // the cascaded declared values; null for none
   TOrvelAttributeMap Attributes;                // by name, keys as they were set
-  std::vector<int32_t> PseudoClasses;           // string ids of the dynamic pseudo-classes that hold
+  TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
 
  private:
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.
@@ -236,12 +228,17 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
                                        int32_t& result, TMatchFailure& failure);
   TOrvelElement* SearchPrecedingSiblings(const TOrvelElement* child, const TOrvelCssSelector& selector,
                                          bool applyPseudo, int32_t& result, TMatchFailure& failure);
-  // Adds styles to the blocks that wait for the merge, when the document gathers them; false when not.
-  bool WaitForMerge(std::span<const TOrvelStyle* const> styles);
-  // Merges the waiting blocks and then styles into the own style, in the memory of the element.
-  void MergeWaitingStyles(std::span<const TOrvelStyle* const> styles);
-  // Forgets what waits (the own style is about to be made anew).
-  void DropPendingStyles() { FPendingStyles = 0; }
+  // The presentational declarations are the document's interned copy (or none): they stay as long
+  // as the document.
+  bool PresentationInterned() const { return FOwnPresentation == nullptr; }
+  // The candidates of the element's key in the sheet, from the walk's table.
+  TOrvelKeyCandidates& CandidatesOfKey(const TOrvelStylesheet& sheet);
+  // The candidate selectors of the sheet for this element, in cascade order.
+  void CollectCandidates(const TOrvelStylesheet& sheet, std::vector<const TOrvelCssSelector*>& candidates) const;
+  // The cascade of a sheet whose candidates for the key all match by the key alone.
+  void ApplyKeyMatches(TOrvelKeyCandidates& keyed);
+  // ApplySelectorTo of a selector known to match by the key alone.
+  void ApplyKeyMatch(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors);
   // ApplySelector, recording the match in the list of used selectors given.
   void ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors);
   // The shared list equal to list, from the document's table.
@@ -280,9 +277,6 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const TOrvelStyle* FPresentationStyle = nullptr;
   std::unique_ptr<TOrvelStyle> FOwnPresentation;
   uint32_t PresentationalAt = 0;
-  // While the document gathers the blocks of the cascade: where the last list of those that wait for
-  // this element starts in the document's PendingStyles, plus 1; 0 when none wait.
-  uint32_t FPendingStyles = 0;
   // Names the presentational declarations: equal texts, equal declarations (the document's
   // interned copy, null without declarations). FPresentationUnnamed: declarations came outside the
   // naming.
@@ -296,7 +290,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
   // sheet merges them with the bare ::before/::after rules that match it, by specificity and
   // source order, and records them among its used selectors.
-  std::vector<TOrvelUsedSelector> OwnerRules;
+  TOrvelCompactVector<TOrvelUsedSelector> OwnerRules;
   // What var() substitution learnt about the custom properties this element declares (and those
   // it inherits); see GetVarSizes.
   mutable std::unique_ptr<TVarSizes> FVarSizes;

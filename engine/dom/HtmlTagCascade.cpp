@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#include <memory>
 #include <span>
 #include <typeinfo>
 #include <unordered_map>
@@ -708,10 +709,8 @@ void TOrvelHtmlTag::SortSelectorsBySpecificity(std::vector<const TOrvelCssSelect
             [](const TOrvelCssSelector* a, const TOrvelCssSelector* b) { return CascadesBefore(*a, *b); });
 }
 
-void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
-  TAncestorScope scope(*this);
-  const TOrvelSiblingScope siblingScope;
-  std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
+void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
+                                      std::vector<const TOrvelCssSelector*>& candidates) const {
   candidates.clear();
   if (sheet.Indexed()) {
     constexpr size_t kMaxRuns = 16;
@@ -744,88 +743,193 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
         candidates.push_back(selector.get());
     }
   }
-  // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
-  PendingPseudoRules.clear();
-  TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
-  used.assign(UsedSelectors->begin(), UsedSelectors->end());
-  TCascadeStylesScope styles(*this);
-  if (OwnerRules.empty()) {
-    for (const TOrvelCssSelector* selector : candidates) ApplySelectorTo(*selector, used);
-  } else {
-    // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
-    // "p::before" beats a later "::before" as it beats a later "*" on p itself.
-    std::vector<TOrvelUsedSelector> ownerRules;
-    ownerRules.swap(OwnerRules);
-    auto next = ownerRules.begin();
-    const auto applyOwnerRule = [&] {
-      used.push_back(*next);
-      if (next->Used) AddStyle(*next->Selector->Style);
-      ++next;
-    };
-    for (const TOrvelCssSelector* selector : candidates) {
-      while (next != ownerRules.end() && CascadesBefore(*next->Selector, *selector)) applyOwnerRule();
-      ApplySelectorTo(*selector, used);
+}
+
+// The candidates of one key (the tag, the id and the distinct classes) in one sheet, worked out
+// once per walk of the sheet over the tree for every element of the key. The candidates are a
+// function of the key; so is the match of a selector that is one compound of a type, classes and
+// an id, for which the first element of the key stands for all: a sheet of many rules of one class
+// (or of common types) on many elements is then matched once, not once per element.
+struct TOrvelKeyCandidates {
+  // The candidates in cascade order, without those that fail by the key alone; Matched: matches by
+  // the key alone.
+  struct TCandidate {
+    const TOrvelCssSelector* Selector;
+    bool Matched;
+  };
+  std::vector<TCandidate> Candidates;
+  // Every candidate matches by the key alone: an element of the key adds the same blocks and the
+  // same used selectors, whatever else it is.
+  bool AllMatched = true;
+  // When AllMatched: the blocks that apply, in cascade order; those of them that set counters.
+  std::vector<const TOrvelStyle*> Applied;
+  std::vector<const TOrvelStyle*> CounterBlocks;
+  // What the elements of the key held before and after: used selectors, and declared values where
+  // the block before is one of the document's merges (which it knows by address while it keeps it).
+  std::unordered_map<const TOrvelUsedSelectorLists::TList*, const TOrvelUsedSelectorLists::TList*> UsedAfter;
+  std::unordered_map<const TOrvelStyle*, TOrvelStyleRef> DeclaredAfter;
+};
+
+namespace {
+
+// A selector whose match on an element depends on the element's tag, id and classes alone.
+bool MatchesByKey(const TOrvelCssSelector& selector) {
+  if (selector.Left != nullptr) return false;
+  return std::all_of(selector.Right.Conditions.begin(), selector.Right.Conditions.end(),
+                     [](const TOrvelAttrSelector& condition) {
+                       return condition.Kind == askClass || condition.Kind == askId;
+                     });
+}
+
+// The blocks that set counters (the cascade opens or counts them on every element they apply to).
+const TOrvelPropertyIdSet kCounterProperties{osid_counter_reset, osid_counter_increment};
+
+struct TKeyHash {
+  using is_transparent = void;
+  size_t operator()(std::span<const int32_t> key) const {
+    size_t hash = key.size();
+    for (const int32_t id : key) hash = hash * 0x9E3779B97F4A7C15ull + static_cast<uint32_t>(id);
+    return hash;
+  }
+};
+struct TKeyEqual {
+  using is_transparent = void;
+  bool operator()(std::span<const int32_t> a, std::span<const int32_t> b) const {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+
+// The keys' candidates of the walk under way (the cascade runs on the GUI thread).
+thread_local std::unordered_map<std::vector<int32_t>, std::unique_ptr<TOrvelKeyCandidates>, TKeyHash,
+                                TKeyEqual>
+    KeyCandidates;
+thread_local std::vector<int32_t> KeyScratch;
+
+}  // namespace
+
+TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
+  std::vector<int32_t>& key = KeyScratch;
+  key.assign({TagId, IdAtom});
+  ForEachDistinct(ClassIds, [&](int32_t classId) { key.push_back(classId); });
+  if (const auto found = KeyCandidates.find(std::span<const int32_t>(key)); found != KeyCandidates.end())
+    return *found->second;
+  auto made = std::make_unique<TOrvelKeyCandidates>();
+  std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
+  CollectCandidates(sheet, candidates);
+  for (const TOrvelCssSelector* selector : candidates) {
+    if (!MatchesByKey(*selector)) {
+      made->Candidates.push_back({selector, false});
+      made->AllMatched = false;
+      continue;
     }
-    while (next != ownerRules.end()) applyOwnerRule();
+    TMatchFailure failure;
+    if (MatchChain(*selector, false, failure) == 0) continue;
+    made->Candidates.push_back({selector, true});
+    if (selector->Style == nullptr || !AppliesNow(*selector)) continue;
+    made->Applied.push_back(selector->Style);
+    if (selector->Style->HoldsAny(kCounterProperties)) made->CounterBlocks.push_back(selector->Style);
   }
-  styles.Merge();
-  if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
-  // The rules for this element's pseudo elements go to those that the candidates left in place.
-  for (const TPseudoRule& rule : PendingPseudoRules) {
-    TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
-    if (TOrvelHtmlTag* pseudoTag = pseudo != nullptr ? pseudo->AsHtmlTag() : nullptr)
-      pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+  return *KeyCandidates.emplace(key, std::move(made)).first->second;
+}
+
+void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
+  if (keyed.Candidates.empty()) return;
+  const TOrvelUsedSelectorLists::TList*& usedAfter = keyed.UsedAfter[UsedSelectors];
+  if (usedAfter == nullptr) {
+    TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
+    used.assign(UsedSelectors->begin(), UsedSelectors->end());
+    for (const TOrvelKeyCandidates::TCandidate& candidate : keyed.Candidates)
+      used.emplace_back(candidate.Selector, candidate.Selector->Style != nullptr && AppliesNow(*candidate.Selector));
+    usedAfter = SharedUsedSelectors(used);
   }
-  PendingPseudoRules.clear();
+  UsedSelectors = usedAfter;
+  if (keyed.Applied.empty()) return;
+  FVarSizes.reset();
+  if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
+    TOrvelStyleRef& after = keyed.DeclaredAfter[OwnStyle.Get()];
+    if (after) {
+      OwnStyle = after;
+    } else {
+      MergeRuleStyles(keyed.Applied);
+      after = OwnStyle;
+    }
+  } else {
+    MergeRuleStyles(keyed.Applied);
+  }
+  for (const TOrvelStyle* block : keyed.CounterBlocks) ApplyCounterProperties(*block);
+}
+
+void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
+  // The walk over the tree begins here: the sheet's blocks are about to be merged, and what the
+  // walk learns of the keys is its own.
+  const bool walkStarts = !AncestorFilter.Active();
+  if (walkStarts) {
+    if (Document != nullptr) Document->DeclaredBlocks.UseSheet(sheet);
+    KeyCandidates.clear();
+  }
+  TAncestorScope scope(*this);
+  const TOrvelSiblingScope siblingScope;
+  // A pseudo element takes its candidates in turn with its owner's rules for it, and makes its
+  // content from the blocks it adds: it matches its own.
+  TOrvelKeyCandidates* keyed =
+      OrvelCachesEnabled && OwnerRules.empty() && !IsPseudoElement() ? &CandidatesOfKey(sheet) : nullptr;
+  if (keyed != nullptr && keyed->AllMatched) {
+    ApplyKeyMatches(*keyed);
+  } else {
+    if (keyed == nullptr) CollectCandidates(sheet, CascadeCandidates);
+    // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
+    PendingPseudoRules.clear();
+    TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
+    used.assign(UsedSelectors->begin(), UsedSelectors->end());
+    TCascadeStylesScope styles(*this);
+    if (keyed != nullptr) {
+      for (const TOrvelKeyCandidates::TCandidate& candidate : keyed->Candidates) {
+        if (candidate.Matched)
+          ApplyKeyMatch(*candidate.Selector, used);
+        else
+          ApplySelectorTo(*candidate.Selector, used);
+      }
+    } else if (OwnerRules.empty()) {
+      for (const TOrvelCssSelector* selector : CascadeCandidates) ApplySelectorTo(*selector, used);
+    } else {
+      // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
+      // "p::before" beats a later "::before" as it beats a later "*" on p itself.
+      TOrvelCompactVector<TOrvelUsedSelector> ownerRules;
+      ownerRules.swap(OwnerRules);
+      auto next = ownerRules.begin();
+      const auto applyOwnerRule = [&] {
+        used.push_back(*next);
+        if (next->Used) AddStyle(*next->Selector->Style);
+        ++next;
+      };
+      for (const TOrvelCssSelector* selector : CascadeCandidates) {
+        while (next != ownerRules.end() && CascadesBefore(*next->Selector, *selector)) applyOwnerRule();
+        ApplySelectorTo(*selector, used);
+      }
+      while (next != ownerRules.end()) applyOwnerRule();
+    }
+    styles.Merge();
+    if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
+    // The rules for this element's pseudo elements go to those that the candidates left in place.
+    for (const TPseudoRule& rule : PendingPseudoRules) {
+      TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
+      if (TOrvelHtmlTag* pseudoTag = pseudo != nullptr ? pseudo->AsHtmlTag() : nullptr)
+        pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+    }
+    PendingPseudoRules.clear();
+  }
   scope.EnterChildren();
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
   }
+  if (walkStarts) KeyCandidates.clear();
 }
 
 void TOrvelHtmlTag::MergeRuleStyles(std::span<const TOrvelStyle* const> styles) {
-  if (!WaitForMerge(styles)) MergeWaitingStyles(styles);
-}
-
-bool TOrvelHtmlTag::WaitForMerge(std::span<const TOrvelStyle* const> styles) {
-  if (Document == nullptr || !Document->GatheringStyles || (FPendingStyles == 0 && !OwnStyle.IsEmpty())) return false;
-  std::vector<uintptr_t>& pending = Document->PendingStyles;
-  if (pending.size() >= UINT32_MAX - styles.size() - 3) return false;
-  const auto at = static_cast<uint32_t>(pending.size());
-  pending.push_back(reinterpret_cast<uintptr_t>(this));
-  pending.push_back(FPendingStyles);
-  for (const TOrvelStyle* style : styles) pending.push_back(reinterpret_cast<uintptr_t>(style));
-  pending.push_back(0);
-  FPendingStyles = at + 1;
-  return true;
-}
-
-void TOrvelHtmlTag::MergeWaitingStyles(std::span<const TOrvelStyle* const> styles) {
-  if (FPendingStyles != 0) {
-    thread_local std::vector<const TOrvelStyle*> waiting;
-    thread_local std::vector<size_t> lists;
-    waiting.clear();
-    lists.clear();
-    if (Document != nullptr) {
-      // The lists are this element's unless the document has begun another build since.
-      const std::vector<uintptr_t>& pending = Document->PendingStyles;
-      for (size_t at = FPendingStyles; at != 0 && at + 1 < pending.size();) {
-        if (pending[at - 1] != reinterpret_cast<uintptr_t>(this) || pending[at] >= at) break;
-        lists.push_back(at + 1);
-        at = pending[at];
-      }
-      for (auto list = lists.rbegin(); list != lists.rend(); ++list) {
-        for (size_t at = *list; at < pending.size() && pending[at] != 0; ++at)
-          waiting.push_back(reinterpret_cast<const TOrvelStyle*>(pending[at]));
-      }
-    }
-    waiting.insert(waiting.end(), styles.begin(), styles.end());
-    DropPendingStyles();
-    styles = waiting;
-  }
-  if (styles.empty()) return;
-  const TOrvelStyleMemoryScope memory(InDocumentMemory() ? &Document->NodeMemory : nullptr);
-  OwnStyle.MergeFrom(styles);
+  if (Document != nullptr && PresentationInterned())
+    Document->DeclaredBlocks.Merge(OwnStyle, styles);
+  else if (!styles.empty())
+    OwnStyle.Mutable().MergeFrom(styles);
 }
 
 void TOrvelHtmlTag::ApplySelector(const TOrvelCssSelector& selector) {
@@ -851,6 +955,14 @@ void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUse
     return;
   }
   if (ApplyMatchedStyle(selector, m, true)) usedSelectors[used].Used = true;
+}
+
+void TOrvelHtmlTag::ApplyKeyMatch(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors) {
+  // What ApplySelectorTo does with a match that depends on nothing but the key.
+  usedSelectors.emplace_back(&selector, false);
+  if (selector.Style == nullptr || !AppliesNow(selector)) return;
+  AddStyle(*selector.Style);
+  usedSelectors.back().Used = true;
 }
 
 const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(std::span<const TOrvelUsedSelector> list) {
@@ -892,11 +1004,10 @@ bool TOrvelHtmlTag::OwnerRuleApplies(const TOrvelCssSelector& selector) {
 }
 
 void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
-  const TOrvelStyle* const block = &style;
   if (CascadeStylesOf == this)
     CascadeStyles.push_back(&style);
   else
-    MergeWaitingStyles(std::span<const TOrvelStyle* const>(&block, 1));
+    OwnStyle.Mutable().MergeFrom(style);
   FVarSizes.reset();
   if (!FRestyling) ApplyCounterProperties(style);
 }
@@ -924,15 +1035,20 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
-  MergePendingStyles();
   bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
-    OwnStyle.ParseDeclarationsText(*inlineStyle, "");
+    OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");
     FVarSizes.reset();
     shares = false;
   }
-  // var() reads custom properties of this element and its ancestors, which no key holds.
-  if (OwnStyle.ResolveVariables(*this)) shares = false;
+  // What the element resolves against its own values it resolves in a block of its own: var() here,
+  // calc() that waits for its font's metrics in the computation. var() reads custom properties of
+  // this element and its ancestors, which no key holds.
+  if (OwnStyle && OwnStyle->HoldsVar()) {
+    OwnStyle.Mutable().ResolveVariables(*this);
+    shares = false;
+  }
+  if (OwnStyle && OwnStyle->MayDefer()) OwnStyle.Mutable();
   // Every computation fills a new block (or takes a twin's): a block that children were computed
   // from, or that the cache keeps, is never written again.
   TOrvelStyleSharing* sharing = shares && OrvelCachesEnabled ? &Document->StyleSharing : nullptr;
@@ -982,18 +1098,22 @@ void TOrvelHtmlTag::ReapplyStyles() {
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ReapplyStyles();
   }
-  DropPendingStyles();
-  OwnStyle.Clear();
+  OwnStyle.Reset();
   FVarSizes.reset();
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
   FRestyling = true;
+  TCascadeStylesScope styles(*this);
+  const auto addPresentational = [this] {
+    if (const TOrvelStyle& presentational = GetPresentationalStyle(); !presentational.IsEmpty())
+      CascadeStyles.push_back(&presentational);
+  };
   TOrvelUsedSelectorLists::TScratch& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
   const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
   for (size_t i = 0; i < usedSelectors.size(); ++i) {
-    if (i == presentationalAt) OwnStyle.MergeFrom(GetPresentationalStyle());
+    if (i == presentationalAt) addPresentational();
     TOrvelUsedSelector& used = usedSelectors[i];
     used.Used = false;
     if (used.ViaOwner) {
@@ -1008,7 +1128,8 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
     used.Used = ApplyMatchedStyle(*used.Selector, m, false);
   }
-  if (presentationalAt == usedSelectors.size()) OwnStyle.MergeFrom(GetPresentationalStyle());
+  if (presentationalAt == usedSelectors.size()) addPresentational();
+  styles.Merge();
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
 }

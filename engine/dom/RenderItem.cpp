@@ -127,7 +127,7 @@ bool TOrvelRenderItem::ReleaseOwnOutsideArena(TOrvelNodeArena& arena, size_t& ab
   MeasuredLayouts = {};
   ScrollView.reset();
   if (Children.capacity() != 0) {
-    if (arena.Holds(Children.data(), Children.capacity() * sizeof(Children[0]))) {
+    if (Children.StorageFrom(arena)) {
       ++abandoned;
     } else {
       TOrvelRenderItemList().swap(Children);  // only empty entries are left in it

@@ -25,7 +25,6 @@
 
 #include "engine/base/CompactVector.h"
 #include "engine/base/NodeArena.h"
-#include "engine/base/NodePool.h"
 #include "engine/base/Types.h"
 #include "engine/dom/ScrollView.h"
 #include "engine/paint/Handles.h"
@@ -79,10 +78,9 @@ struct TOrvelNearestText {
 };
 
 class TOrvelRenderItem;
-// A box's children, in a list whose memory comes from the arena of the render tree, as the boxes'
-// own does.
-using TOrvelRenderItemList =
-    std::vector<std::unique_ptr<TOrvelRenderItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelRenderItem>>>;
+// A box's children, in a list of one pointer whose memory comes from the arena of the render tree,
+// as the boxes' own does.
+using TOrvelRenderItemList = TOrvelCompactVector<std::unique_ptr<TOrvelRenderItem>, TOrvelCurrentArena>;
 
 class TOrvelRenderItem {
  public:
@@ -369,7 +367,7 @@ class TOrvelRenderItem {
   // horizontal; the earliest of equals.
   virtual TOrvelElement* NearestTextElement(float x, float y);
   // For ReleaseRenderTree, once the box's children have been taken out of Children: frees what the
-  // box holds outside arena (its lists in the node pool, a scroll view), lets go of what it holds
+  // box holds outside arena (its lists in the thread's arena, a scroll view), lets go of what it holds
   // inside arena without destroying it, counting in abandoned each slot it so leaves there, and
   // answers true when the box itself is in arena and may be left there undestroyed. False asks the
   // caller to delete the box as usual, which its members are left fit for; the base answers false,

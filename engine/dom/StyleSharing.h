@@ -31,7 +31,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 #include "engine/css/Style.h"
 #include "engine/style/SharedValues.h"
@@ -86,21 +86,21 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // A few fields' hash: blocks with equal values have equal hashes.
   static size_t HashOfValues(const TOrvelCssProperties& values);
 
-  // The tables' entries come from the node pool, as the elements do: they go with the page, by the
-  // hundred, and the pool takes each back without the heap.
+  // The tables' entries come from the thread's arena, as the elements do: they go with the page, by the
+  // hundred, and the arena takes each back without the heap.
   template <class TKey, class TValue>
-  using TPooled = TOrvelPoolAllocator<std::pair<const TKey, TValue>>;
+  using TInThreadArena = TOrvelThreadAllocator<std::pair<const TKey, TValue>>;
   std::unordered_map<TOrvelSharingKey, TOrvelSharedValues*, THash, std::equal_to<>,
-                     TPooled<TOrvelSharingKey, TOrvelSharedValues*>>
+                     TInThreadArena<TOrvelSharingKey, TOrvelSharedValues*>>
       FBlocks;  // not owned
   std::unordered_multimap<size_t, TOrvelSharedValues*, std::hash<size_t>, std::equal_to<>,
-                          TPooled<size_t, TOrvelSharedValues*>>
+                          TInThreadArena<size_t, TOrvelSharedValues*>>
       FByValues;  // the kept blocks, not owned
   std::unordered_map<TOrvelTextKey, TOrvelSharedValues*, TOrvelTextKeyHash, std::equal_to<>,
-                     TPooled<TOrvelTextKey, TOrvelSharedValues*>>
+                     TInThreadArena<TOrvelTextKey, TOrvelSharedValues*>>
       FTextBlocks;  // not owned
   std::unordered_map<std::string, TOrvelStyle, std::hash<std::string>, std::equal_to<>,
-                     TPooled<std::string, TOrvelStyle>>
+                     TInThreadArena<std::string, TOrvelStyle>>
       FPresentations;
   TOrvelMediaFeatures FMedia;  // of the last MediaKey
   uint32_t FMediaKey = 0;

@@ -15,11 +15,11 @@ const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(std::span<
   if (list.empty()) return Empty();
   if (!OrvelCachesEnabled) {
     // A list of its own for every element, kept here all the same.
-    FLists.push_back(MakePooled<TList>(list.begin(), list.end()));
+    FLists.push_back(MakeInThreadArena<TList>(list.begin(), list.end()));
     return FLists.back().get();
   }
   if (const auto found = FIndex.find(list); found != FIndex.end()) return *found;
-  FLists.push_back(MakePooled<TList>(list.begin(), list.end()));
+  FLists.push_back(MakeInThreadArena<TList>(list.begin(), list.end()));
   const TList* kept = FLists.back().get();
   FIndex.insert(kept);
   return kept;

@@ -12,16 +12,16 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/css/CssSelector.h"
 
 namespace orvel {
 
 class TOrvelUsedSelectorLists {
  public:
-  // The lists and the table's entries come from the node pool, as the elements that read them do:
+  // The lists and the table's entries come from the thread's arena, as the elements that read them do:
   // a page keeps them by the hundred and lets go of them when it goes.
-  using TList = std::vector<TOrvelUsedSelector, TOrvelPoolAllocator<TOrvelUsedSelector>>;
+  using TList = std::vector<TOrvelUsedSelector, TOrvelThreadAllocator<TOrvelUsedSelector>>;
   // A list being made, before it is kept (from the general heap: a scratch list the cascade reuses
   // holds on to its memory).
   using TScratch = std::vector<TOrvelUsedSelector>;
@@ -47,8 +47,8 @@ class TOrvelUsedSelectorLists {
     bool operator()(const TList* a, std::span<const TOrvelUsedSelector> b) const { return Equal(*a, b); }
   };
 
-  std::vector<TOrvelPooledPtr<TList>> FLists;  // every kept list, owned here
-  std::unordered_set<const TList*, THash, TEqual, TOrvelPoolAllocator<const TList*>> FIndex;
+  std::vector<TOrvelArenaPtr<TList>> FLists;  // every kept list, owned here
+  std::unordered_set<const TList*, THash, TEqual, TOrvelThreadAllocator<const TList*>> FIndex;
 };
 
 }  // namespace orvel

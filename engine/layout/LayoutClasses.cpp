@@ -29,7 +29,7 @@ std::unique_ptr<TOrvelRenderBlock> CreateBlock(TOrvelElement* element) {
 }  // namespace
 
 void RegisterLayoutClasses() {
-  RegisterRenderItemClass(rikBlock, Create<TOrvelRenderBlock>);
+  RegisterRenderItemClass(rikBlock, TOrvelRenderBlock::CreateFor);
   RegisterRenderItemClass(rikInline, Create<TOrvelRenderInline>);
   RegisterRenderItemClass(rikTable, Create<TOrvelRenderTable>);
   RegisterRenderItemClass(rikTablePart, Create<TOrvelRenderTablePart>);

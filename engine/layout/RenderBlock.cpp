@@ -76,6 +76,38 @@ TOrvelRenderBlockClass TOrvelRenderBlock::InlineContextClass = nullptr;
 
 TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) {}
 
+bool TOrvelRenderBlock::IsContextFor(bool /*blockContent*/) const { return false; }
+
+std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::CreateFor(TOrvelElement& element) {
+  // What Prepare will find among the children's boxes, read from the children: no guess where the
+  // table fix-up may wrap a child or an inline box may hold a block to split around. A wrong guess
+  // costs what no guess costs: Prepare makes the box it wants.
+  bool hasBlock = false;
+  bool known = true;
+  for (const TOrvelElement* child : element.GetChildren()) {
+    const TOrvelCssProperties& css = *child->GetCss();
+    if (css.Display == dispNone) continue;
+    if (css.Display >= dispTableCaption && css.Display <= dispTableRowGroup) {
+      known = false;
+      break;
+    }
+    if (css.Float != efNone) continue;
+    if (child->IsBlockLevel()) {
+      hasBlock = true;
+    } else if (child->IsInlineLevel()) {
+      if (css.Display == dispInline &&
+          !std::all_of(child->GetChildren().begin(), child->GetChildren().end(),
+                       [](const TOrvelElement* node) { return node->GetCss()->Display == dispInlineText; })) {
+        known = false;
+        break;
+      }
+    }
+  }
+  const TOrvelRenderBlockClass guessed = !known ? nullptr : hasBlock ? BlockContextClass : InlineContextClass;
+  if (guessed != nullptr) return guessed(&element);
+  return std::make_unique<TOrvelRenderBlock>(&element);
+}
+
 std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::CloneEmpty() const {
   return std::make_unique<TOrvelRenderBlock>(Element);
 }
@@ -474,13 +506,14 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
   }
 
   const TOrvelRenderBlockClass contextClass = hasBlock ? BlockContextClass : InlineContextClass;
-  std::unique_ptr<TOrvelRenderItem> newBox;
-  if (contextClass != nullptr) {
-    newBox = contextClass(Element);
-  } else {
-    newBox = std::make_unique<TOrvelRenderBlock>(Element);
+  // A box of the class already keeps its place and takes its children back; otherwise a new box.
+  std::unique_ptr<TOrvelRenderItem> made;
+  TOrvelRenderItem* newBox = this;
+  if (contextClass == nullptr || !IsContextFor(hasBlock)) {
+    made = contextClass != nullptr ? contextClass(Element) : std::make_unique<TOrvelRenderBlock>(Element);
+    made->Parent = Parent;
+    newBox = made.get();
   }
-  newBox->Parent = Parent;
   TOrvelRenderItemList children = std::move(Children);
   Children.clear();
   // An anonymous block needs an element, which only a document can own.
@@ -522,10 +555,10 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     if (!run.empty()) closeRun();
   } else {
     // The list moves whole: only the children's parent links change.
-    for (const std::unique_ptr<TOrvelRenderItem>& child : children) child->Parent = newBox.get();
+    for (const std::unique_ptr<TOrvelRenderItem>& child : children) child->Parent = newBox;
     newBox->Children = std::move(children);
   }
-  Element->AddRenderItem(newBox.get());
+  Element->AddRenderItem(newBox);
 
   // The list items among the children are numbered here, in one pass over the list rather than one
   // over the earlier siblings per item. Every list item of this element is a child box: it is
@@ -546,7 +579,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
     }
     if (std::unique_ptr<TOrvelRenderItem> replacement = child->Prepare()) child = std::move(replacement);
   }
-  return newBox;
+  return made;
 }
 
 }  // namespace orvel

@@ -40,11 +40,17 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   float Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                bool secondPass) override;
   // Numbers a list item, splits inline boxes around blocks and answers the formatting-context box
-  // that takes this box's place and children (the caller frees this box).
+  // that takes this box's place and children (the caller frees this box); null when this box is of
+  // that class already (CreateFor) and keeps its place.
   std::unique_ptr<TOrvelRenderItem> Prepare() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
   // Holds nothing outside the arena but what every box does.
   bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
+
+  // The block box of an element (the class reference of block boxes): of the formatting-context
+  // class that its Prepare will want where the element's children tell it at a glance, so that the
+  // box keeps its place instead of leaving a box's memory behind for every block of the page.
+  static std::unique_ptr<TOrvelRenderItem> CreateFor(TOrvelElement& element);
 
   // The virtual operations the block box adds, in slot order.
   // Lays the children out inside the content box (cb is what this box gives its children: its
@@ -54,6 +60,9 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
                               TOrvelFormattingContext* fc);
   // Notice from PlaceFloat that a float among this box's children was just added to fc.
   virtual void FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // The box is of the formatting-context class that Prepare puts in the place of a block box whose
+  // children are blocks (blockContent) or inline content. The block box itself is neither.
+  virtual bool IsContextFor(bool blockContent) const;
 
   // Lays out a floated child and places its margin box no higher than y, beside the floats already
   // placed (or below them where it does not fit). Returns the summed outer width of the floats of

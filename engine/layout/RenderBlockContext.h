@@ -27,6 +27,7 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool IsContextFor(bool blockContent) const override { return blockContent; }
 
   // Overrides of the block box. Places the children in the content box; may raise this box's top and
   // bottom margins (margins collapsing through it); returns the widest width a child's layout used.

@@ -23,50 +23,49 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInline::CloneEmpty() const {
 
 bool TOrvelRenderInline::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
   if (!ReleaseOwnOutsideArena(arena, abandoned)) return false;
-  FragmentRects = {};
-  FBottomsSoFar = {};
+  FFragments = {};
   return true;
 }
 
 void TOrvelRenderInline::GetFragmentRects(std::vector<TOrvelPosition>& rects) {
-  const TOrvelCompactVector<TOrvelPosition>& own =
-      FragmentSource != nullptr ? FragmentSource->FragmentRects : FragmentRects;
-  rects.assign(own.begin(), own.end());
+  const TOrvelRenderInline& own = FragmentSource != nullptr ? *FragmentSource : *this;
+  rects.clear();
+  for (const TFragment& fragment : own.FFragments) rects.push_back(fragment.Rect);
 }
 
 void TOrvelRenderInline::AddFragmentRect(const TOrvelPosition& rect) {
-  if (!FragmentRects.empty() && !(rect.Y >= FragmentRects.back().Y)) FOrderedByTop = false;
-  FBottomsSoFar.push_back(FBottomsSoFar.empty() ? rect.Bottom() : std::max(FBottomsSoFar.back(), rect.Bottom()));
-  FragmentRects.push_back(rect);
+  if (!FFragments.empty() && !(rect.Y >= FFragments.back().Rect.Y)) FOrderedByTop = false;
+  FFragments.push_back(
+      {rect, FFragments.empty() ? rect.Bottom() : std::max(FFragments.back().LowestBottom, rect.Bottom())});
   BaseMembersOnly = false;
 }
 
 void TOrvelRenderInline::ClearFragmentRects() {
-  FragmentRects.clear();
-  FBottomsSoFar.clear();
+  FFragments.clear();
   FOrderedByTop = true;
 }
 
 bool TOrvelRenderInline::FragmentContains(float x, float y) {
   if (FragmentSource != nullptr) return FragmentSource->FragmentContains(x, y);
-  if (!FOrderedByTop || FBottomsSoFar.size() != FragmentRects.size() || !OrvelCachesEnabled)
-    return TOrvelRenderItem::FragmentContains(x, y);
+  if (!FOrderedByTop || !OrvelCachesEnabled) return TOrvelRenderItem::FragmentContains(x, y);
   // The fragments that start at or above y, from the lowest up, until none above reaches down to y.
-  auto at = std::upper_bound(FragmentRects.begin(), FragmentRects.end(), y,
-                             [](float value, const TOrvelPosition& rect) { return value < rect.Y; });
-  while (at != FragmentRects.begin()) {
+  auto at = std::upper_bound(FFragments.begin(), FFragments.end(), y,
+                             [](float value, const TFragment& fragment) { return value < fragment.Rect.Y; });
+  while (at != FFragments.begin()) {
     --at;
     ++OrvelWork.HitTestSteps;
-    if (at->ContainsPoint(x, y)) return true;
-    if (FBottomsSoFar[static_cast<size_t>(at - FragmentRects.begin())] <= y) break;
+    if (at->Rect.ContainsPoint(x, y)) return true;
+    if (at->LowestBottom <= y) break;
   }
   return false;
 }
 
 void TOrvelRenderInline::ShiftVertically(float dy) {
   if (Css().Display == dispInlineText) Pos.Y += dy;
-  for (TOrvelPosition& rect : FragmentRects) rect.Y += dy;
-  for (float& bottom : FBottomsSoFar) bottom += dy;
+  for (TFragment& fragment : FFragments) {
+    fragment.Rect.Y += dy;
+    fragment.LowestBottom += dy;
+  }
 }
 
 }  // namespace orvel

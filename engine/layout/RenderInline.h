@@ -20,12 +20,6 @@ class TOrvelRenderInline : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
-  // The line fragments in order: margin boxes around the font's box, with the left margin, border
-  // and padding on the first only and the right ones on the last only (painting and hit testing take
-  // the margins off). They count from the content box of the parent: the inline formatting context's,
-  // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
-  // them. Written by the line finishing.
-  TOrvelCompactVector<TOrvelPosition> FragmentRects;
   // Set by the inline layout when this box adds nothing of its own to the lines and its only child
   // is such a box, down to FragmentSource: then every fragment of this box is that box's fragment,
   // which it reads instead of keeping a copy (text inside n nested spans would otherwise cost n
@@ -50,9 +44,18 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   void ShiftVertically(float dy) override;
 
  private:
-  // The lowest bottom of the fragments up to each one; kept while the fragments come in order from
-  // the top, as lines do (FOrderedByTop).
-  TOrvelCompactVector<float> FBottomsSoFar;
+  // A line fragment: a margin box around the font's box, with the left margin, border and padding
+  // on the first only and the right ones on the last only (painting and hit testing take the
+  // margins off). It counts from the content box of the parent: the inline formatting context's,
+  // moved by the relative offsets of the inline boxes around this one; this box's own offset is in
+  // it. Written by the line finishing. With it the lowest bottom of the fragments up to it, which
+  // hit testing reads while the fragments come in order from the top, as lines do (FOrderedByTop).
+  struct TFragment {
+    TOrvelPosition Rect;
+    float LowestBottom;
+  };
+  // The fragments in order, in one list: a box on one line (most inline boxes) keeps one small block.
+  TOrvelCompactVector<TFragment> FFragments;
   bool FOrderedByTop = true;
 };
 

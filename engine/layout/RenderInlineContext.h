@@ -46,6 +46,7 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   float FirstBaseline() override;
   float LastBaseline() override;
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
+  bool IsContextFor(bool blockContent) const override { return !blockContent; }
   // The base's part, and the lines with their items left in arena.
   bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) override;
 

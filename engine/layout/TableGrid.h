@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "engine/base/CssLength.h"
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 
 namespace orvel {
@@ -178,9 +178,9 @@ class TOrvelTableGrid {
   void DistributeToAutoColumns(float amount, int32_t first, int32_t last);
   float SumOfWidths() const;
 
-  // The grid's lists take their memory from the node pool, as the boxes do: they go with the page.
+  // The grid's lists take their memory from the thread's arena, as the boxes' lists do: they go with the page.
   template <class T>
-  using TList = std::vector<T, TOrvelPoolAllocator<T>>;
+  using TList = std::vector<T, TOrvelThreadAllocator<T>>;
 
   TList<TOrvelTableCell> FCells;
   TList<int32_t> FRowCellStart;  // index of each row's first cell in FCells

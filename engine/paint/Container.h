@@ -15,7 +15,7 @@
 
 #include "engine/base/AttributeMap.h"
 #include "engine/base/Borders.h"
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 #include "engine/base/WebColor.h"
 #include "engine/paint/Background.h"

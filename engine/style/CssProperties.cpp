@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <utility>
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
@@ -216,8 +217,10 @@ struct TOrvelCssProperties::TComputation {
   TOrvelLengthContext Context;
   // Set when a value read an ancestor above the parent.
   mutable bool ReadAncestors = false;
-  // The element's declared block; resolving deferred calc() changes its values, never the block.
-  const TOrvelStyle& Style = Element.GetDeclaredStyle();
+  // The element's declared block, read as it is. Resolving deferred calc() writes its values in
+  // place: a source hands out for writing the block it is read from (an element whose block alike
+  // elements share makes a copy of its own before it computes, when the block waits for calc()).
+  const TOrvelStyle& Style = std::as_const(Element).GetDeclaredStyle();
 
   const TOrvelPropertyValue& Declared(int32_t propertyId) const { return Style.GetProperty(propertyId); }
   // The parent's computed values when a read that found no usable declared value inherits.
@@ -475,7 +478,7 @@ bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   }
 
   ComputeFont(c);
-  element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context));
+  if (c.Style.MayDefer()) element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context));
 
   for (const TLengthField& size : kSizes) c.ReadAbsoluteLength(size.Id, kOwn, size.Field);
   ComputeBorders(c);
@@ -533,7 +536,7 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   parentMetrics.RootFontSize = c.Context.RootFontSize;
   parentMetrics.ViewportWidth = c.Context.Media.Width;
   parentMetrics.ViewportHeight = c.Context.Media.Height;
-  c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics);
+  if (c.Style.MayDefer()) c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics);
 
   const TOrvelCssLength declared = c.LengthOf(osid_font_size, kInherited, FontSize, &TCss::FontSize);
   const bool monospace = IsMonospaceFamily(FontFamily);

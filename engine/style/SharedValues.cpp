@@ -4,7 +4,7 @@
 #include <new>
 
 #include "engine/base/CacheSwitch.h"
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 
 namespace orvel {
 
@@ -39,7 +39,7 @@ size_t TOrvelTextKeyHash::operator()(const TOrvelTextKey& key) const {
 
 template <class... TArgs>
 TOrvelValuesRef TOrvelSharedValues::Make(TArgs&&... args) {
-  TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  TOrvelNodeArena& pool = TOrvelNodeArena::Thread();
   void* memory = pool.Allocate(sizeof(TOrvelSharedValues));
   try {
     return TOrvelValuesRef(new (memory) TOrvelSharedValues(std::forward<TArgs>(args)...));
@@ -52,7 +52,7 @@ TOrvelValuesRef TOrvelSharedValues::Make(TArgs&&... args) {
 TOrvelValuesRef TOrvelSharedValues::Create() { return Make(); }
 
 const TOrvelValuesRef& TOrvelSharedValues::Initial() {
-  // From the general heap and never freed: nodes of every thread read them, and the node pool
+  // From the general heap and never freed: nodes of every thread read them, and the thread's arena
   // must be free of them when a page is gone.
   static const TOrvelValuesRef* const initial = [] {
     auto* block = new TOrvelSharedValues();
@@ -113,7 +113,7 @@ bool TOrvelSharedValues::MakePrivate() {
 void TOrvelSharedValues::Free() {
   if (Index != nullptr) Index->Forget(*this);
   this->~TOrvelSharedValues();
-  TOrvelNodePool::OfThread().Free(this, sizeof(TOrvelSharedValues));
+  TOrvelNodeArena::Free(this, sizeof(TOrvelSharedValues));
 }
 
 }  // namespace orvel

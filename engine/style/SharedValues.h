@@ -147,7 +147,7 @@ class TOrvelSharedValues {
   explicit TOrvelSharedValues(const TOrvelCssProperties& values) : Values(values) {}
   // TextChild's first call.
   const TOrvelValuesRef& MakeTextChild();
-  // A block from the node pool (freed there by Release).
+  // A block from the thread's arena (freed there by Release).
   template <class... TArgs>
   static TOrvelValuesRef Make(TArgs&&... args);
   // Frees the block once its last link went (Reset counts the links down in place: a page's nodes

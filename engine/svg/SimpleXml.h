@@ -15,7 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/base/NodePool.h"
+#include "engine/base/NodeArena.h"
 
 namespace orvel {
 
@@ -28,11 +28,11 @@ inline constexpr uint8_t kXmlDocumentNode = 2;
 // recursive walks over the tree stay within the stack.
 inline constexpr int32_t kMaxXmlDepth = 512;
 
-// The nodes and their lists take their memory from the node pool: an inline SVG image of a page is
+// The nodes and their lists take their memory from the thread's arena: an inline SVG image of a page is
 // a tree of them, and a page with many images frees them by the thousand when it goes.
 class TDOMNode {
  public:
-  ORVEL_POOLED_NODE
+  ORVEL_THREAD_NODE
   explicit TDOMNode(uint8_t kind) : NodeKind(kind) {}
   virtual ~TDOMNode() = default;
   TDOMNode(const TDOMNode&) = delete;
@@ -46,7 +46,7 @@ class TDOMNode {
 
   uint8_t NodeKind;
   std::string NodeValue;                            // the text of a text node; empty for elements
-  std::vector<std::unique_ptr<TDOMNode>, TOrvelPoolAllocator<std::unique_ptr<TDOMNode>>> Children;  // document order
+  std::vector<std::unique_ptr<TDOMNode>, TOrvelThreadAllocator<std::unique_ptr<TDOMNode>>> Children;  // document order
   TDOMNode* NextSibling = nullptr;  // the next child of the same parent (owned by it); null for the last
 };
 
@@ -67,7 +67,7 @@ class TDOMElement : public TDOMNode {
   void IndexAttributes();
 
   std::string NodeName;                 // the local name as written (case kept): "svg:rect" is "rect"
-  using TStringList = std::vector<std::string, TOrvelPoolAllocator<std::string>>;
+  using TStringList = std::vector<std::string, TOrvelThreadAllocator<std::string>>;
   TStringList AttrNames;   // local names in source order; duplicates stay
   TStringList AttrValues;  // parallel to AttrNames, references decoded
 
@@ -78,7 +78,7 @@ class TDOMElement : public TDOMNode {
   };
   // Each name's first position in AttrNames; empty for elements with few attributes.
   std::unordered_map<std::string, size_t, TNameHash, std::equal_to<>,
-                     TOrvelPoolAllocator<std::pair<const std::string, size_t>>>
+                     TOrvelThreadAllocator<std::pair<const std::string, size_t>>>
       AttrIndex;
 };
 

@@ -173,6 +173,20 @@ inline std::string CountersList(int size) {
               "<ol>" + Repeat(size, [](int) { return std::string("<li>x</li>"); }) + "</ol>");
 }
 
+// Paragraphs with generated content before and after each: per paragraph an element, two pseudo
+// elements and their two words. What a paragraph costs in memory is what such a page costs.
+inline std::string GeneratedParagraphs(int size) {
+  return "<!DOCTYPE html><style>p::before, p::after { content: \"x\" }</style>" +
+         Repeat(size, [](int) { return std::string("<p>"); });
+}
+
+// As many rules of one class as elements of that class, each rule setting the same property to
+// another length: every rule matches every element.
+inline std::string ClassRules(int size) {
+  return Page(Repeat(size, [](int i) { return ".c{margin-left:" + std::to_string(i) + "px}"; }),
+              Repeat(size, [](int) { return std::string("<div class=c></div>"); }));
+}
+
 // Custom properties whose references multiply, past the bound of var() substitution, used by every
 // paragraph.
 inline std::string VarBomb(int size) {
@@ -311,6 +325,8 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"is-list-in-nest", false, false, 0, 0, work_shapes::IsListInNest},
       {"counters-list", false, false, 0, 0, work_shapes::CountersList},
       {"var-bomb", false, false, 0, 0, work_shapes::VarBomb},
+      {"generated-paragraphs", false, false, 0, 0, work_shapes::GeneratedParagraphs},
+      {"class-rules", false, false, 0, 0, work_shapes::ClassRules},
       {"nested-tables", false, false, 0, 0, work_shapes::NestedTables},
       {"nested-table-cells", false, false, 0, 0, work_shapes::NestedTableCells},
       {"nested-inline-tables", false, false, 0, 0, work_shapes::NestedInlineTables},

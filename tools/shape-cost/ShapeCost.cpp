@@ -1,9 +1,13 @@
 // shape-cost: builds one page of a generated shape (engine/testing/WorkShapes.h) at a size, lays it
 // out at 800 px, paints it and hit-tests it where the shape is about that, and prints the engine's
-// work counts. Run it under callgrind (or /usr/bin/time) at two sizes to see how the cost grows.
+// work counts, then the processor time and the peak resident memory of the whole run (the figures of
+// the stress pages: generated-paragraphs 330000, class-rules 10000). Run it under callgrind (or
+// /usr/bin/time) at two sizes to see how the cost grows.
 //
 //   korvane_shape_cost SHAPE SIZE
 //   korvane_shape_cost --list
+#include <sys/resource.h>
+
 #include <charconv>
 #include <cstdio>
 #include <string_view>
@@ -52,6 +56,12 @@ int main(int argc, char** argv) {
         static_cast<unsigned long long>(work.ColourPoints), static_cast<unsigned long long>(work.TilePixels),
         static_cast<unsigned long long>(work.DashSegments), static_cast<unsigned long long>(work.AncestorSteps),
         document->GetContentHeight());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& time) { return static_cast<double>(time.tv_sec) + time.tv_usec * 1e-6; };
+    std::printf("processor %.2f s (user %.2f, system %.2f), peak resident %.0f MB\n",
+                seconds(usage.ru_utime) + seconds(usage.ru_stime), seconds(usage.ru_utime), seconds(usage.ru_stime),
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     return 0;
   }
   std::fprintf(stderr, "unknown shape %s\n", argv[1]);

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/base/NodeArena.h"
-#include "engine/base/NodePool.h"
 
 namespace orvel {
 namespace {
@@ -42,11 +41,11 @@ TEST(BlockReserve, KeepsNoMoreThanItsBound) {
 }
 
 // A structure torn down and built again of the same size takes the memory of the first: the
-// allocators' blocks beyond what each keeps itself come back from the reserve, not the heap.
+// arena's groups beyond what it keeps itself come back from the reserve, not the heap.
 TEST(BlockReserve, ThePageAllocatorsTakeTheirBlocksBackFromTheReserve) {
   TOrvelBlockReserve::Clear();
   constexpr size_t kSize = 1024;
-  const auto fill = [](auto& allocator, size_t slots) {
+  const auto fill = [](TOrvelNodeArena& allocator, size_t slots) {
     for (size_t i = 0; i < slots; ++i) std::memset(allocator.Allocate(kSize), 0x33, kSize);
   };
   const size_t arenaSlots = 3 * TOrvelNodeArena::kGroupChunks * (TOrvelNodeArena::kChunkBytes / kSize - 1);
@@ -62,20 +61,6 @@ TEST(BlockReserve, ThePageAllocatorsTakeTheirBlocksBackFromTheReserve) {
     fill(again, arenaSlots);
     EXPECT_LT(TOrvelBlockReserve::KeptBytes(), TOrvelNodeArena::kGroupChunks * TOrvelNodeArena::kChunkBytes)
         << "the second structure took the first one's groups";
-  }
-  TOrvelBlockReserve::Clear();
-  const size_t poolSlots = 2 * TOrvelNodePool::kKeptBlocks * (TOrvelNodePool::kBlockBytes / kSize);
-  {
-    TOrvelNodePool pool;
-    fill(pool, poolSlots);
-    pool.ReleaseAll();
-  }
-  EXPECT_GE(TOrvelBlockReserve::KeptBytes(), 2 * TOrvelNodePool::kKeptBlocks * TOrvelNodePool::kBlockBytes);
-  {
-    TOrvelNodePool again;
-    fill(again, poolSlots);
-    EXPECT_EQ(TOrvelBlockReserve::KeptBytes(), 0u);
-    again.ReleaseAll();
   }
   TOrvelBlockReserve::Clear();
 }

@@ -17,6 +17,9 @@ TEST(CompactVector, TakesOnePointerAndNoMemoryWhileEmpty) {
   EXPECT_TRUE(list.empty());
   EXPECT_EQ(list.data(), nullptr);
   EXPECT_EQ(list.begin(), list.end());
+  EXPECT_EQ(list.StorageBits(), 0u);
+  list.emplace_back("one");
+  EXPECT_NE(list.StorageBits(), 0u) << "a list of values keeps even one item in its array";
 }
 
 TEST(CompactVector, GrowsErasesAndCopiesLikeAVector) {
@@ -48,6 +51,55 @@ TEST(CompactVector, AddingAnItemOfItsOwnWhileGrowingCopiesItFirst) {
   list.push_back(std::string(40, 'x'));
   for (int i = 0; i < 6; ++i) list.push_back(list.front());  // grows at 1, 2 and 4 items
   for (const std::string& item : list) EXPECT_EQ(item, std::string(40, 'x'));
+}
+
+// A list of pointers keeps one item in place, without memory; a second item, and an item that
+// cannot stand in place (null, or an odd address that would read as an array's), go to an array,
+// which holds on to its room when the list empties.
+TEST(CompactVector, AListOfPointersKeepsOneItemInPlace) {
+  static_assert(sizeof(TOrvelCompactVector<int*>) == sizeof(void*));
+  alignas(4) char bytes[8] = {};
+  int numbers[3] = {};
+  int* const odd = reinterpret_cast<int*>(bytes + 1);
+  const struct {
+    const char* Name;
+    std::vector<int*> Items;
+    bool InPlace;
+  } cases[] = {
+      {"none", {}, true},
+      {"one", {&numbers[0]}, true},
+      {"two", {&numbers[0], &numbers[1]}, false},
+      {"three", {&numbers[0], &numbers[1], &numbers[2]}, false},
+      {"null", {nullptr}, false},
+      {"an odd address", {odd}, false},
+      {"one, then null", {&numbers[0], nullptr}, false},
+  };
+  const TOrvelNodeArena& arena = TOrvelNodeArena::Thread();
+  for (const auto& c : cases) {
+    const size_t before = arena.SlotsInUse();
+    {
+      TOrvelCompactVector<int*> list;
+      for (int* item : c.Items) list.push_back(item);
+      EXPECT_EQ(std::vector<int*>(list.begin(), list.end()), c.Items) << c.Name;
+      EXPECT_EQ(list.Storage() == nullptr, c.InPlace) << c.Name;
+      EXPECT_EQ(list.StorageBits() == 0, c.InPlace) << c.Name;
+      EXPECT_EQ(arena.SlotsInUse() - before, c.InPlace ? 0u : 1u) << c.Name;
+      TOrvelCompactVector<int*> copy = list;
+      EXPECT_EQ(copy, list) << c.Name;
+      EXPECT_EQ(copy.Storage() == nullptr, c.InPlace) << c.Name << ": a copy keeps one item in place too";
+      list.clear();
+      EXPECT_TRUE(list.empty()) << c.Name;
+      EXPECT_EQ(list.Storage() == nullptr, c.InPlace) << c.Name << ": an array keeps its room";
+      EXPECT_EQ(list.StorageBits() == 0, c.InPlace) << c.Name << ": an array keeps its room";
+      if (!c.Items.empty()) {
+        copy.insert(copy.begin(), &numbers[2]);
+        EXPECT_EQ(copy.front(), &numbers[2]) << c.Name;
+        copy.erase(copy.begin());
+        EXPECT_EQ(std::vector<int*>(copy.begin(), copy.end()), c.Items) << c.Name;
+      }
+    }
+    EXPECT_EQ(arena.SlotsInUse(), before) << c.Name;
+  }
 }
 
 }  // namespace

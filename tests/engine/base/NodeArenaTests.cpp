@@ -1,9 +1,10 @@
 // The node arena: slots by size, a freed slot back with the arena that made it whichever is
-// current, large objects in chunks of their own, and everything given back at once.
+// current, large objects in blocks of their own, and everything given back at once.
 #include "engine/base/NodeArena.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -53,20 +54,88 @@ TEST(NodeArena, ReleaseAllForgetsEverySlotAndKeepsOnlyAFewChunks) {
   EXPECT_EQ(arena.Chunks(), TOrvelNodeArena::kKeptChunks) << "the next structure fills the kept chunks first";
 }
 
-TEST(NodeArena, WithoutAScopeTheDefaultArenaServesAndGivesItsChunksBackWhenEmpty) {
-  ASSERT_EQ(&TOrvelNodeArena::Current(), &TOrvelNodeArena::Default());
-  TOrvelNodeArena& arena = TOrvelNodeArena::Default();
+// The groups grow with the structure: a small one holds little more than it uses, a large one
+// no more than about twice.
+TEST(NodeArena, TheChunksTakenGrowWithTheSlotsUsed) {
+  constexpr size_t kSize = 1024;
+  const size_t perChunk = TOrvelNodeArena::kChunkBytes / kSize - 1;  // the chunk's note takes room
+  for (const size_t needed : {1u, 9u, 25u, 57u, 300u}) {
+    TOrvelNodeArena arena;
+    for (size_t i = 0; i < needed * perChunk; ++i) static_cast<void>(arena.Allocate(kSize));
+    EXPECT_GE(arena.Chunks(), needed);
+    EXPECT_LE(arena.Chunks(), std::max(TOrvelNodeArena::kKeptChunks, 2 * needed + TOrvelNodeArena::kKeptChunks))
+        << needed << " chunks used";
+  }
+}
+
+TEST(NodeArena, SizesShareASlotWithinOneGranuleAndAFreedSlotIsReused) {
+  TOrvelNodeArena arena;
+  void* a = arena.Allocate(40);
+  void* b = arena.Allocate(48);
+  EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a), 48) << "40 and 48 bytes take 48-byte slots";
+  std::memset(a, 0xAB, 40);
+  std::memset(b, 0xCD, 48);
+  TOrvelNodeArena::Free(a, 40);
+  void* c = arena.Allocate(33);
+  EXPECT_EQ(c, a) << "the freed slot of the same size class comes back first";
+  void* d = arena.Allocate(40);
+  EXPECT_NE(d, a);
+  EXPECT_EQ(arena.SlotsInUse(), 3u);
+  for (void* slot : {b, c, d}) TOrvelNodeArena::Free(slot, 40);
+  EXPECT_EQ(arena.SlotsInUse(), 0u);
+}
+
+// An owner that has ended the life of every object in the arena gives its chunks back at once,
+// however many slots were still counted, and the arena serves again afterwards.
+TEST(NodeArena, ReleaseAllWorksWithSlotsStillCounted) {
+  TOrvelNodeArena arena;
+  for (const size_t count : {1u, 100u, 5000u}) {
+    for (size_t i = 0; i < count; ++i) std::memset(arena.Allocate(16 + i % 200), 0xEE, 16);
+    EXPECT_EQ(arena.SlotsInUse(), count);
+    arena.ReleaseAll();
+    EXPECT_EQ(arena.SlotsInUse(), 0u) << count << " slots";
+    EXPECT_LE(arena.Chunks(), TOrvelNodeArena::kKeptChunks) << count << " slots";
+  }
+  void* again = arena.Allocate(64);
+  EXPECT_EQ(arena.SlotsInUse(), 1u);
+  TOrvelNodeArena::Free(again, 64);
+  EXPECT_EQ(arena.SlotsInUse(), 0u);
+}
+
+TEST(NodeArena, WithoutAScopeTheThreadsArenaServesAndGivesItsChunksBackWhenEmpty) {
+  ASSERT_EQ(&TOrvelNodeArena::Current(), &TOrvelNodeArena::Thread());
+  TOrvelNodeArena& arena = TOrvelNodeArena::Thread();
   const size_t before = arena.SlotsInUse();
   std::vector<void*> slots;
-  for (size_t i = 0; i < (TOrvelNodeArena::kKeptChunks + 2) * 64; ++i) {
+  for (size_t i = 0; i < (TOrvelNodeArena::kKeptChunks + 2) * 16; ++i) {
     slots.push_back(TOrvelNodeArena::Current().Allocate(1024));
   }
   EXPECT_EQ(arena.SlotsInUse(), before + slots.size());
+  EXPECT_GT(arena.Chunks(), TOrvelNodeArena::kKeptChunks);
   for (void* slot : slots) TOrvelNodeArena::Free(slot, 1024);
   EXPECT_EQ(arena.SlotsInUse(), before);
   if (before == 0) {
-    EXPECT_LE(arena.Chunks(), TOrvelNodeArena::kKeptChunks);
+    EXPECT_LE(arena.Chunks(), TOrvelNodeArena::kKeptChunks) << "a large page leaves only the first group behind";
   }
+}
+
+struct TCounted {
+  explicit TCounted(int& alive) : Alive(alive) { ++Alive; }
+  ~TCounted() { --Alive; }
+  int& Alive;
+  char Payload[200] = {};
+};
+
+TEST(NodeArena, ArenaPointersDestroyAndGiveBack) {
+  int alive = 0;
+  const size_t before = TOrvelNodeArena::Thread().SlotsInUse();
+  {
+    TOrvelArenaPtr<TCounted> object = MakeInThreadArena<TCounted>(alive);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(TOrvelNodeArena::Thread().SlotsInUse(), before + 1);
+  }
+  EXPECT_EQ(alive, 0);
+  EXPECT_EQ(TOrvelNodeArena::Thread().SlotsInUse(), before);
 }
 
 }  // namespace

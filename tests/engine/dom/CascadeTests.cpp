@@ -1,10 +1,12 @@
 // Selector matching and the cascade of the element with tag.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/ElBeforeAfter.h"
@@ -444,16 +446,19 @@ TEST(Cascade, ADocumentMergesEachOriginInItsPlace) {
   }
 }
 
-// An element's own block is made once, in its document's memory, however many origins add to it.
-TEST(Cascade, ADocumentMakesEachOwnStyleOnce) {
-  const auto blocksFor = [](int paragraphs) {
+// Alike elements share one block of declared values, made once whatever the origins that add to it
+// and however many elements merge the same blocks; an element with values of its own (an inline
+// style) makes its own.
+TEST(Cascade, AlikeElementsShareTheirDeclaredValues) {
+  const auto blocksFor = [](int paragraphs, const char* inlineStyle) {
     std::string markup = "<!DOCTYPE html><style>.a { color: red } p { margin-top: 1px }</style>";
-    for (int i = 0; i < paragraphs; ++i) markup += "<p class=a align=center>t</p>";
+    for (int i = 0; i < paragraphs; ++i) markup += std::string("<p class=a align=center") + inlineStyle + ">t</p>";
     OrvelWork.Reset();
     TTestDocument page(markup, "p { height: 2px }");
-    return OrvelWork.OwnStyleBlocks;
+    return OrvelWork.DeclaredBlocks;
   };
-  EXPECT_EQ(blocksFor(11) - blocksFor(1), 10u);
+  EXPECT_EQ(blocksFor(11, ""), blocksFor(1, ""));
+  EXPECT_EQ(blocksFor(11, " style='width: 3px'") - blocksFor(1, " style='width: 3px'"), 10u);
 }
 
 TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
@@ -603,6 +608,83 @@ TEST(Cascade, AlikeElementsShareTheirListOfMatchedSelectors) {
   EXPECT_EQ(&paragraphs.front()->GetUsedSelectors(), &shared);
   EXPECT_EQ(shared.size(), 50u);
   EXPECT_TRUE(shared.front().Used);
+}
+
+}  // namespace
+}  // namespace orvel
+
+namespace orvel {
+namespace {
+
+// What the cascade left on every node of the page, in the document's order: the declared values,
+// the rules recorded as matched (by source order, whether they apply, whether through the owner),
+// the counters, and the generated children.
+std::string CascadeDump(const TOrvelDocument& document) {
+  std::string text;
+  const auto dump = [&](const TOrvelElement& node) {
+    text += node.GetDebugName() + ":";
+    if (const TOrvelHtmlTag* tag = node.AsHtmlTag()) {
+      for (const TOrvelStyle::TEntry& entry : tag->GetOwnStyle().Properties())
+        text += " " + NameOfId(entry.Id) + "=" + DumpValue(entry.Value);
+      text += " | rules";
+      for (const TOrvelUsedSelector& used : node.GetUsedSelectors())
+        text += " " + std::to_string(used.Selector->Order) + (used.Used ? "+" : "-") + (used.ViaOwner ? "o" : "");
+      text += " | " + ChildNames(&node);
+    }
+    for (const auto& [name, value] : node.GetCounters()) text += " " + NameOfId(name) + "=" + std::to_string(value);
+    text += "\n";
+  };
+  for (const auto& node : document.Elements) dump(*node);
+  for (const auto& node : document.GeneratedElements) dump(*node);
+  return text;
+}
+
+// The cascade with its tables (declared values merged once per sequence of blocks, the candidates and
+// matches of a key worked out once per walk) leaves every node as the cascade without them does: on
+// the first build, after a hover restyle and after a refresh. The pages mix rules that match by the
+// key alone (types, classes, ids) with rules that do not, on alike and unalike elements.
+TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
+  const struct {
+    const char* Markup;
+    const char* Hover;  // the element the pointer goes over
+  } pages[] = {
+      // Many rules of one class on alike elements, important ones among them, some under media.
+      {"<style>.c{margin-left:1px}.c{margin-left:2px !important}.c{margin-left:3px}.c{color:red}"
+       "@media (min-width:10000px){.c{color:blue}}@media (min-width:10px){.c{padding:1px}}"
+       "div.c{height:4px}#x.c{height:5px}.c.d{width:6px}</style>"
+       "<div class=c></div><div class=c id=x></div><div class='c d'></div><div class='c c'></div>"
+       "<div class=c style='color:green'></div><div class=c></div>",
+       "#x"},
+      // Rules that need ancestors, siblings, attributes or state beside rules of the key.
+      {"<style>p{margin:1px}.a p{margin:2px}p+p{color:red}p[title]{color:blue}p:hover{color:green}"
+       ".b{padding:3px}</style><div class=a><p class=b>x</p><p class=b title=t>y</p></div><p class=b>z</p>",
+       "p"},
+      // Counters and generated content: rules of the key that open and count counters, a universal
+      // rule that reaches the pseudo elements, presentational attributes, custom properties.
+      {"<style>ol{counter-reset:n 3}li{counter-increment:n}li.two{counter-increment:n 2}"
+       "li::before{content:counter(n)}*{--v:4px}li{padding:var(--v)}.e{width:calc(1em + 2px)}</style>"
+       "<ol><li>a<li class=two>b<li class=e>c</ol><table><tr><td align=center width=5>x</td>"
+       "<td align=center width=5 class=e>y</td></tr></table>",
+       "li"},
+  };
+  for (const auto& page : pages) {
+    const auto build = [&](bool caches) {
+      std::optional<TOrvelCachesOff> off;
+      if (!caches) off.emplace();
+      TTestDocument made(std::string("<!DOCTYPE html>") + page.Markup, "div { border-left: 1px solid }");
+      std::vector<std::string> dumps{CascadeDump(*made.Document)};
+      made.Find(page.Hover)->OnMouseOver();
+      made.Document->Root->UpdateDynamicStyles();
+      dumps.push_back(CascadeDump(*made.Document));
+      made.Document->Refresh();
+      dumps.push_back(CascadeDump(*made.Document));
+      return dumps;
+    };
+    const std::vector<std::string> kept = build(true);
+    const std::vector<std::string> fresh = build(false);
+    const char* const stages[] = {"build", "hover restyle", "refresh"};
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(kept[i], fresh[i]) << page.Markup << "\nafter the " << stages[i];
+  }
 }
 
 }  // namespace

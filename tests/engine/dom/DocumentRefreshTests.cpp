@@ -64,12 +64,12 @@ TEST(Queries, SelectorsInParseOrder) {
 
 // The nodes a document makes itself live in its node memory, which goes back whole with the
 // document; nodes made elsewhere (::before/::after elements and their words, anonymous boxes) come
-// from the thread's pool.
+// from the thread's arena.
 // Whatever the nodes hold (long words, transformed texts, counters, children, several boxes, nodes
-// removed and awaiting release), nothing stays behind: the thread's pool counts no slot more and
+// removed and awaiting release), nothing stays behind: the thread's arena counts no slot more and
 // the leak check of the test run finds nothing.
 TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
-  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  const TOrvelNodeArena& pool = TOrvelNodeArena::Thread();
   const size_t before = pool.SlotsInUse();
   {
     TTestDocument page(
@@ -83,7 +83,7 @@ TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
     EXPECT_TRUE(page.Find("#a")->GetChildren().back()->InDocumentMemory()) << "a text node from the parse";
     size_t generated = 0;
     for (const auto& node : document.GeneratedElements) generated += node->InDocumentMemory() ? 0 : 1;
-    EXPECT_GT(generated, 0u) << "generated content comes from the thread's pool";
+    EXPECT_GT(generated, 0u) << "generated content comes from the thread's arena";
     for (const auto& node : document.GeneratedElements) EXPECT_FALSE(node->InDocumentMemory());
 
     const size_t inDocument = document.NodeMemory.SlotsInUse();
@@ -92,7 +92,7 @@ TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
     document.Refresh();
     EXPECT_LE(document.NodeMemory.SlotsInUse(), inDocument) << "a removed node went back to the document's memory";
   }
-  EXPECT_EQ(pool.SlotsInUse(), before) << "every node from the thread's pool went too";
+  EXPECT_EQ(pool.SlotsInUse(), before) << "every node from the thread's arena went too";
 }
 
 TEST(BatchedUpdates, OneRefreshPerBatch) {

@@ -136,10 +136,10 @@ TEST(Element, BaseDefaultsOfATextNode) {
   EXPECT_TRUE(text.IsRoot());
 }
 
-// A node's boxes in the order they came; the first box takes no memory of its own, more move to a
-// pooled array that a clear keeps for the next ones and that goes with the node.
+// A node's boxes in the order they came; the first box takes no memory of its own, more move to an
+// array in the thread's arena that a clear keeps for the next ones and that goes with the node.
 TEST(Element, RenderItemsKeepTheirOrderAndOneBoxTakesNoMemory) {
-  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+  const TOrvelNodeArena& pool = TOrvelNodeArena::Thread();
   std::vector<std::unique_ptr<TOrvelRenderItem>> boxes;
   for (int i = 0; i < 5; ++i) boxes.push_back(std::make_unique<TOrvelRenderItem>(nullptr));
   for (const size_t count : {0u, 1u, 2u, 3u, 5u}) {

@@ -43,7 +43,9 @@ TEST(Pointer, PseudoClassesChangeOnceAndCoverEveryAncestor) {
   EXPECT_FALSE(span->OnMouseLeave()) << "never hovered nor active";
   EXPECT_TRUE(span->OnMouseOver());
   for (TOrvelHtmlTag* node : {span, page.First("div"), page.First("body"), page.Root})
-    EXPECT_EQ(node->GetPseudoClasses(), std::vector<int32_t>{osid_hover}) << node->GetTagName();
+    EXPECT_EQ(std::vector<int32_t>(node->GetPseudoClasses().begin(), node->GetPseudoClasses().end()),
+              std::vector<int32_t>{osid_hover})
+        << node->GetTagName();
   EXPECT_FALSE(span->OnMouseOver());
   EXPECT_TRUE(page.First("div")->OnLButtonDown());
   EXPECT_TRUE(span->OnMouseLeave());

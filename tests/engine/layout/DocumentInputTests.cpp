@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,7 +18,7 @@ namespace {
 constexpr std::string_view kFont = "html { font: 10px KorvaneBox; line-height: 10px } body { margin: 0 } ";
 
 bool Has(const TOrvelElement* element, int32_t pseudoClass) {
-  const std::vector<int32_t>& classes = element->AsHtmlTag()->GetPseudoClasses();
+  const std::span<const int32_t> classes = element->AsHtmlTag()->GetPseudoClasses();
   return std::find(classes.begin(), classes.end(), pseudoClass) != classes.end();
 }
 

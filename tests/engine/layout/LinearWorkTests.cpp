@@ -140,6 +140,9 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // failed for every ancestor, instead of trying the list again on each one.
       {"is-list-in-nest", 100, {kSelectorSteps}},
       {"counters-list", 500, {kCounterSteps}},
+      // Rules of one class, as many as the elements of the class: they are matched once for the
+      // class, not once for every element.
+      {"class-rules", 500, {kSelectorSteps}},
       // Nests 16 and 32 deep: each level costs the same number of box layouts, however deep it lies
       // (a table measures its cells and lays them out again; a bounded box used to lay its content
       // out at the unbounded width first).

@@ -1,16 +1,17 @@
 // Tearing a render tree down in bulk: whatever the page holds (lines, fragments, scroll views, kept
-// layout answers, tables, flex and grid containers), nothing stays behind in the document's arena,
-// in the node pool or in the default arena, and a box made outside the arena is freed as usual.
+// layout answers, tables, flex and grid containers), nothing stays behind in the document's arena or
+// in the thread's arena, and a box made outside the document's arena is freed as usual.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 #include "engine/base/NodeArena.h"
-#include "engine/base/NodePool.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/RenderItem.h"
+#include "engine/layout/LineBox.h"
+#include "engine/layout/RenderInlineContext.h"
 #include "tests/engine/layout/DocumentTestPage.h"
 
 namespace orvel {
@@ -39,40 +40,62 @@ const TReleaseCase kPages[] = {
     {"list items, an image and a form control", "<ul><li>one</li><li>two</li></ul><img width=10 height=10><input>", ""},
 };
 
-TEST(RenderTreeRelease, APageTornDownLeavesNothingInItsArenaTheNodePoolOrTheDefaultArena) {
+// Every box of the tree, and every line with its items, came from the arena.
+void ExpectMadeIn(const TOrvelNodeArena& arena, const TOrvelRenderItem& box) {
+  EXPECT_TRUE(arena.Holds(&box)) << (box.Element != nullptr ? box.Element->GetDebugName() : "a box");
+  if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&box)) {
+    for (const auto& line : inlines->Lines) {
+      EXPECT_TRUE(arena.Holds(line.get()));
+      for (const auto& item : line->Items) EXPECT_TRUE(arena.Holds(item.get()));
+    }
+  }
+  for (const auto& child : box.Children) ExpectMadeIn(arena, *child);
+}
+
+TEST(RenderTreeRelease, APageTornDownLeavesNothingInItsArenaOrTheThreadsArena) {
   for (const TReleaseCase& page : kPages) {
     SCOPED_TRACE(page.Name);
-    const size_t poolBefore = TOrvelNodePool::OfThread().SlotsInUse();
-    const size_t defaultBefore = TOrvelNodeArena::Default().SlotsInUse();
+    const size_t threadBefore = TOrvelNodeArena::Thread().SlotsInUse();
     {
       TDocumentPage built(page.Body, page.Css);
       TOrvelDocument& document = *built.Document;
       ASSERT_NE(document.RootItem, nullptr);
       EXPECT_GT(document.RenderArena.SlotsInUse(), 0u) << "boxes and lines are made in the document's arena";
-      EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore) << "and nothing of them elsewhere";
+      ExpectMadeIn(document.RenderArena, *document.RootItem);
       document.Layout(300);  // a second layout remakes the lines in the same arena
+      ExpectMadeIn(document.RenderArena, *document.RootItem);
       ReleaseRenderTree(std::move(document.RootItem), document.RenderArena);
       EXPECT_EQ(document.RenderArena.SlotsInUse(), 0u) << "the tree went whole: the arena gave its chunks back";
       EXPECT_LE(document.RenderArena.Chunks(), TOrvelNodeArena::kKeptChunks);
     }
-    EXPECT_EQ(TOrvelNodePool::OfThread().SlotsInUse(), poolBefore) << "the boxes' lists in the pool were freed";
-    EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore);
+    EXPECT_EQ(TOrvelNodeArena::Thread().SlotsInUse(), threadBefore) << "the boxes' lists in the thread's arena went too";
   }
 }
 
 TEST(RenderTreeRelease, ABoxMadeOutsideTheArenaIsFreedAsUsualAndTheRestStillGoesInBulk) {
-  const size_t defaultBefore = TOrvelNodeArena::Default().SlotsInUse();
-  TDocumentPage built("<p id=p>words in a paragraph</p>", "");
-  TOrvelDocument& document = *built.Document;
-  // Made with no arena current: in the default one, and its own children list with it.
-  std::unique_ptr<TOrvelRenderItem> stray = CreateRenderItemOfKind(rikInline, *built.Get("p"));
-  stray->AddChild(CreateRenderItemOfKind(rikInline, *built.Get("p")));
-  EXPECT_FALSE(document.RenderArena.Holds(stray.get()));
-  EXPECT_GT(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore);
-  document.RootItem->AddChild(std::move(stray));
-  ReleaseRenderTree(std::move(document.RootItem), document.RenderArena);
-  EXPECT_EQ(TOrvelNodeArena::Default().SlotsInUse(), defaultBefore) << "the stray boxes were deleted one by one";
-  EXPECT_EQ(document.RenderArena.SlotsInUse(), 0u);
+  // The slots of the thread's arena that the release of the page's tree gives back, with and without
+  // two stray boxes in it; and the slots the stray boxes took.
+  const auto released = [](bool withStray, size_t& strays) {
+    TDocumentPage built("<p id=p>words in a paragraph</p>", "");
+    TOrvelDocument& document = *built.Document;
+    const size_t before = TOrvelNodeArena::Thread().SlotsInUse();
+    if (withStray) {
+      // Made with no arena current: in the thread's, and its own children list with it.
+      std::unique_ptr<TOrvelRenderItem> stray = CreateRenderItemOfKind(rikInline, *built.Get("p"));
+      stray->AddChild(CreateRenderItemOfKind(rikInline, *built.Get("p")));
+      EXPECT_FALSE(document.RenderArena.Holds(stray.get()));
+      document.RootItem->AddChild(std::move(stray));
+    }
+    strays = TOrvelNodeArena::Thread().SlotsInUse() - before;
+    ReleaseRenderTree(std::move(document.RootItem), document.RenderArena);
+    EXPECT_EQ(document.RenderArena.SlotsInUse(), 0u);
+    return before + strays - TOrvelNodeArena::Thread().SlotsInUse();
+  };
+  size_t strays = 0;
+  const size_t withoutStray = released(false, strays);
+  const size_t withStray = released(true, strays);
+  EXPECT_GT(strays, 0u);
+  EXPECT_EQ(withStray, withoutStray + strays) << "the stray boxes were deleted one by one";
 }
 
 TEST(RenderTreeRelease, RefreshingAPageAgainAndAgainDoesNotGrowItsArena) {

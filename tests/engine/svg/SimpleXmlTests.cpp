@@ -143,10 +143,10 @@ TEST(SimpleXml, AttributeLookupAnswersAlikeForFewAndManyAttributes) {
   EXPECT_EQ(m.GetAttributeText("A1"), "");
 }
 
-// The tree lives in the node pool, whatever size its lists and attribute index grow to, and gives
-// every slot back when it goes.
-TEST(SimpleXml, TheTreeTakesItsMemoryFromTheNodePoolAndGivesItAllBack) {
-  const TOrvelNodePool& pool = TOrvelNodePool::OfThread();
+// The tree lives in the thread's arena, whatever size its lists and attribute index grow to, and
+// gives every slot back when it goes.
+TEST(SimpleXml, TheTreeTakesItsMemoryFromTheThreadsArenaAndGivesItAllBack) {
+  const TOrvelNodeArena& pool = TOrvelNodeArena::Thread();
   const size_t before = pool.SlotsInUse();
   std::string many = "<g";
   for (int i = 0; i < 40; ++i) many += " a" + std::to_string(i) + "='" + std::string(20, 'v') + "'";
