@@ -1030,8 +1030,10 @@ void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
 }
 
 bool TOrvelHtmlTag::SharesComputedValues() const {
-  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && !IsPseudoElement() &&
-         (!FAnonymous || FPresentation != nullptr);
+  // A pseudo element's declared values come from its owner's rules for it and its own matched rules,
+  // all of which its used selectors record in order, with whether each applied: it shares as any
+  // other element (its generated words are children, not values).
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && (!FAnonymous || FPresentation != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {

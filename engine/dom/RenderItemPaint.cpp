@@ -660,7 +660,9 @@ void TOrvelRenderItem::FindNearestText(TOrvelNearestText& best, TOrvelRenderItem
 void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y) {
   const TOrvelCssProperties& css = Css();
   if (css.Display == dispInline || css.Display == dispTableRow) {
-    std::vector<TOrvelPosition> fragments;
+    // One list for every box of the walk: the fragments are read before the next box is measured.
+    thread_local std::vector<TOrvelPosition> fragments;
+    fragments.clear();
     GetFragmentRects(fragments);
     for (const TOrvelPosition& fragment : fragments) {
       extent.Width = std::max(extent.Width, x + fragment.Right());

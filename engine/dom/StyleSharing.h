@@ -4,12 +4,12 @@
 // An element's computed values follow from its parent's values, its declared values, its element
 // class (which says whether it is replaced, and adjusts values of its own) and the media features
 // (lengths in viewport units). Where the declared values come from the matched rules and the
-// presentational attributes alone (no inline style, not generated) they follow from the interned
-// list of matched rules, the interned text that names the presentational declarations and the
-// place where those were merged; so elements with the same parent block, the same of these, the
-// same class and tag under the same media compute the same block: the first computes it, the
-// others read it. Siblings in a paragraph, the cells and rows of a table and the items of a list
-// mostly do.
+// presentational attributes alone (no inline style) they follow from the interned list of matched
+// rules (for a ::before or ::after element, its owner's rules for it among them), the interned text
+// that names the presentational declarations and the place where those were merged; so elements
+// with the same parent block, the same of these, the same class and tag under the same media
+// compute the same block: the first computes it, the others read it. Siblings in a paragraph, the
+// cells and rows of a table, the items of a list and the generated content of each mostly do.
 //
 // Two inputs no key can hold: the custom properties that var() reads (the element's and its
 // ancestors', which no computed value holds) and the ancestors' widths that container-query units

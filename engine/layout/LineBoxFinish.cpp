@@ -266,7 +266,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
   // the four groups of items are gathered.
   TVaContext context{0, StrutFont, nullptr};
-  std::vector<TVaContext> stack;
+  // The passes' lists are kept for the next line (no line is finished while another one is): a
+  // paragraph of a line or two would otherwise pay more for them than for its items.
+  thread_local std::vector<TVaContext> stack;
+  stack.clear();
   TLineExtent normal;  // text and inline boxes outside boxes aligned top or bottom
   TLineExtent top;     // items aligned top, themselves or by an enclosing box
   TLineExtent bottom;  // items aligned bottom
@@ -422,7 +425,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, StrutFont, nullptr};
   stack.clear();
-  std::vector<TInlineItemBox> open;
+  thread_local std::vector<TInlineItemBox> open;
+  open.clear();
   for (const auto& itemPtr : Items) {
     TOrvelLineBoxItem& item = *itemPtr;
     TOrvelRenderItem& renderItem = *item.RenderItem;

@@ -455,6 +455,13 @@ class TBlockSplitter {
 }  // namespace
 
 bool SplitAroundBlocks(TOrvelRenderItem& inlineBox, TOrvelRenderItemList& pieces) {
+  // Most inline boxes hold text and atomic boxes alone: no block can be in them, and the walk's
+  // records need not be made.
+  if (std::none_of(inlineBox.Children.begin(), inlineBox.Children.end(),
+                   [](const std::unique_ptr<TOrvelRenderItem>& child) {
+                     return IsInFlowBlockLevel(*child->Element) || IsInlineBoxWithChildren(*child);
+                   }))
+    return false;
   TBlockSplitter splitter(pieces);
   if (!splitter.HoldsBlock(inlineBox)) return false;
   splitter.Walk(inlineBox, 0);

@@ -23,7 +23,7 @@ bool AvoidsFloats(const TOrvelElement& element) {
 // The block that holds a run of inline content among block-level siblings: the floats before it
 // are on its lines as they would be without it.
 bool IsAnonymousBlock(const TOrvelRenderItem& box) {
-  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  const TOrvelHtmlTag* tag = box.Element != nullptr ? box.Element->AsHtmlTag() : nullptr;
   return tag != nullptr && tag->IsAnonymous();
 }
 

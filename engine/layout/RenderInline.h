@@ -10,13 +10,14 @@
 // offset: the items inside it are placed in the coordinates of the inline formatting context, and a
 // relatively positioned inline box moves them by its offset when they are painted.
 #include <memory>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
 
-class TOrvelRenderInline : public TOrvelRenderItem {
+class TOrvelRenderInline final : public TOrvelRenderItem {
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
@@ -58,5 +59,16 @@ class TOrvelRenderInline : public TOrvelRenderItem {
   TOrvelCompactVector<TFragment> FFragments;
   bool FOrderedByTop = true;
 };
+
+// The box as an inline box or text run, else null. No class derives from TOrvelRenderInline, so its
+// exact class answers: the inline layout asks this of most items on every line, and a search of the
+// class tree would cost more than laying the item out.
+inline TOrvelRenderInline* AsRenderInline(TOrvelRenderItem* item) {
+  return item != nullptr && typeid(*item) == typeid(TOrvelRenderInline) ? static_cast<TOrvelRenderInline*>(item)
+                                                                        : nullptr;
+}
+inline const TOrvelRenderInline* AsRenderInline(const TOrvelRenderItem* item) {
+  return AsRenderInline(const_cast<TOrvelRenderItem*>(item));
+}
 
 }  // namespace orvel

@@ -33,7 +33,7 @@ bool StartsInsideMarkerList(const TOrvelRenderItem& box) {
 
 // The box was made to hold a run of inline content that comes after other boxes of its parent.
 bool FollowsBlockSibling(const TOrvelRenderItem& box) {
-  const auto* tag = dynamic_cast<const TOrvelHtmlTag*>(box.Element);
+  const TOrvelHtmlTag* tag = box.Element != nullptr ? box.Element->AsHtmlTag() : nullptr;
   return tag != nullptr && tag->IsAnonymous() && box.Parent != nullptr && !box.Parent->Children.empty() &&
          box.Parent->Children.front().get() != &box;
 }
@@ -260,9 +260,7 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
       break;
     }
     case iwkLeave:
-      if (const auto* box = dynamic_cast<const TOrvelRenderInline*>(&renderItem);
-          box != nullptr && box->FragmentSource != nullptr)
-        break;
+      if (const auto* box = AsRenderInline(&renderItem); box != nullptr && box->FragmentSource != nullptr) break;
       PlaceItem(std::make_unique<TOrvelLbiEnd>(&renderItem));
       break;
   }
@@ -274,11 +272,11 @@ void TOrvelRenderInlineContext::TakeEdges(TOrvelLineBand& band, float y) {
 }
 
 bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderItem, float refWidth) {
-  auto* box = dynamic_cast<TOrvelRenderInline*>(&renderItem);
+  auto* box = AsRenderInline(&renderItem);
   if (box == nullptr) return false;
   // Inside a run of such boxes, which its first box settled when it was entered (the walk enters a
   // box before its children): the last of the run has markers, the others read its fragments.
-  if (const auto* parent = dynamic_cast<const TOrvelRenderInline*>(box->Parent);
+  if (const auto* parent = AsRenderInline(box->Parent);
       parent != nullptr && parent->FragmentSource != nullptr && IsInlineBoxItem(*parent))
     return box->FragmentSource != nullptr;
   box->FragmentSource = nullptr;
@@ -287,7 +285,7 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
   if (Css().TextAlign == taJustify || !AddsNothingToLines(*box, css)) return false;
   TOrvelRenderInline* last = box;
   while (last->Children.size() == 1) {
-    auto* child = dynamic_cast<TOrvelRenderInline*>(last->Children.front().get());
+    auto* child = AsRenderInline(last->Children.front().get());
     if (child == nullptr || !IsInlineBoxItem(*child)) break;
     child->CalcBoxMetrics(refWidth);
     if (!AddsNothingToLines(*child, css)) break;

@@ -7,12 +7,13 @@ namespace orvel {
 namespace {
 
 // The rules every page has: children that read custom properties of their ancestors, fonts in
-// container-query units, containers.
+// container-query units, containers, generated content.
 constexpr std::string_view kBaseRules =
     ".v{display:block;width:var(--w,30px);height:var(--h,4px);background:#8a8}"
     ".q{font-size:6cqw}"
     ".c{container-type:inline-size}"
-    "td,th{border:1px solid #444}";
+    "td,th{border:1px solid #444}"
+    "span::before{content:\"*\"}li::after{content:\"x y\";padding-left:2px}span:hover::before{color:red}";
 
 constexpr std::array<std::string_view, 8> kWidths = {
     "", "", "width:120px;", "width:40%;", "width:75%;", "max-width:50%;", "width:230px;", "min-width:30%;"};

@@ -68,6 +68,50 @@ TEST(StyleSharing, ARunOfAlikeElementsComputesItsValuesOnce) {
       << "their words read one text block";
 }
 
+TEST(StyleSharing, GeneratedContentOfTwinsSharesAndOtherRulesForItDoNot) {
+  struct TCase {
+    const char* Name;
+    const char* Markup;  // two elements #a and #b, each with a ::before element
+    bool Shared;
+  };
+  const TCase cases[] = {
+      {"twin paragraphs", "<p id=a>1</p><p id=b>2</p>", true},
+      {"an owner rule for one of them", "<p id=a class=x>1</p><p id=b>2</p>", false},
+      {"an owner rule for one of them that does not apply now", "<p id=a>1</p><p id=b class=h>2</p>", true},
+      {"owners with other values", "<p id=a class=big>1</p><p id=b>2</p>", false},
+      {"owners of other tags with equal values", "<div id=a>1</div><p id=b>2</p>", true},
+  };
+  for (const TCase& c : cases) {
+    TTestDocument page(std::string("<!DOCTYPE html><style>p::before, div::before { content: 'g' }"
+                                   " p { margin: 0 } div { display: block }"
+                                   " .x::before { color: red } .h:hover::before { color: blue }"
+                                   " .big { font-size: 30px }</style>") +
+                       c.Markup);
+    const TOrvelElement* a = page.Find("#a")->GetChildren().front();
+    const TOrvelElement* b = page.Find("#b")->GetChildren().front();
+    ASSERT_TRUE(a->IsPseudoElement() && b->IsPseudoElement()) << c.Name;
+    EXPECT_EQ(a->GetValuesBlock().Get() == b->GetValuesBlock().Get(), c.Shared) << c.Name;
+  }
+}
+
+TEST(StyleSharing, HoveringTheOwnerOfOneTwinRestylesItsGeneratedContentAlone) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>p::before { content: 'g' } p:hover::before { color: red }</style>"
+      "<p id=a>one</p><p id=b>two</p>");
+  TOrvelElement* a = page.Find("#a");
+  const TOrvelElement* before = a->GetChildren().front();
+  const TOrvelElement* twin = page.Find("#b")->GetChildren().front();
+  ASSERT_EQ(before->GetValuesBlock().Get(), twin->GetValuesBlock().Get());
+  a->OnMouseOver();
+  EXPECT_TRUE(page.Document->Root->UpdateDynamicStyles());
+  EXPECT_EQ(before->GetCss()->Color.R, 255);
+  EXPECT_EQ(twin->GetCss()->Color, TOrvelWebColor::Black()) << "the twin's generated content stays as it was";
+  a->OnMouseLeave();
+  EXPECT_TRUE(page.Document->Root->UpdateDynamicStyles());
+  EXPECT_EQ(before->GetCss()->Color, TOrvelWebColor::Black());
+  EXPECT_EQ(before->GetValuesBlock().Get(), twin->GetValuesBlock().Get()) << "back to its twin's block";
+}
+
 TEST(StyleSharing, ParentsThatHandTheSameDownShareTheirTextBlock) {
   TTestDocument page(
       "<!DOCTYPE html><p id=a style='color: red; margin: 3px'>one</p><div id=b>two</div><b id=c>three</b>"
