@@ -67,6 +67,7 @@ class TOrvelWrapPass {
 };
 
 float TOrvelDocument::Layout(float width) {
+  LayoutWanted = false;
   if (Root == nullptr || RootItem == nullptr) return 0;
   if (Container == nullptr) throw EOrvelNoContainer();
   // The lines the layout makes belong to the render tree.

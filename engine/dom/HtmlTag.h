@@ -131,7 +131,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
   void ReapplyStyles() override;
   // Takes a twin's block from the document's style-sharing cache when one has the same inputs
-  // (SharesComputedValues), else computes a new one.
+  // (SharesComputedValues), else computes a new one. A box that the new values register elsewhere
+  // or shift otherwise asks the document for a layout (LayoutWanted).
   void ComputeStyles(bool recursive) override;
   int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
   int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;
@@ -257,6 +258,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The element's declared values come from its matched rules alone, so its computed values follow
   // from those, its parent's and its tag (see StyleSharing.h).
   bool SharesComputedValues() const;
+  void ComputeOwnStyles(bool recursive);
   void ComputeChildStyles();
   // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
   // with an interned text for the style-sharing cache (FPresentation).

@@ -1037,6 +1037,18 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
+  // Before the render tree is built no box stands anywhere yet: the first styling needs no check.
+  if (Document == nullptr || Document->GetRootRenderItem() == nullptr) {
+    ComputeOwnStyles(recursive);
+    return;
+  }
+  // Held until the new values are in, to tell whether the box now belongs elsewhere.
+  const TOrvelValuesRef before = Values;
+  ComputeOwnStyles(recursive);
+  if (!Values->Values.PlacesAlike(before->Values)) Document->LayoutWanted = true;
+}
+
+void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");

@@ -396,10 +396,13 @@ bool IsPaintedOnly(std::string_view field) {
   return std::find(std::begin(kFields), std::end(kFields), field) != std::end(kFields);
 }
 
-// A relative shift is painted without a layout too (the painting shifts a box by the offsets the
-// layout has not applied): the position and offsets of a box that stays static or relative.
-bool IsRelativeShift(std::string_view field) {
-  return field == "Position" || field == "Left" || field == "Top" || field == "Right" || field == "Bottom";
+// A relative shift or a new z-index is compared as painted too: the position, offsets and z-index of
+// a box that stays static or relative. Such a change of a positioned box asks the document for a
+// layout, and the repaint is compared only without one, so that a restyle that moves or restacks a
+// box without asking shows as a difference.
+bool IsPlacement(std::string_view field) {
+  return field == "Position" || field == "Left" || field == "Top" || field == "Right" || field == "Bottom" ||
+         field == "ZIndex";
 }
 
 // The first line of a values text: its position.
@@ -423,7 +426,7 @@ bool OnlyPaintedValuesChanged(const TSnapshot& before, const TSnapshot& after) {
       const size_t yEnd = std::min(y.find('\n'), y.size());
       const std::string_view xLine = x.substr(0, xEnd);
       const std::string_view field = xLine.substr(0, xLine.find(' '));
-      if (xLine != y.substr(0, yEnd) && !IsPaintedOnly(field) && !(shifts && IsRelativeShift(field))) return false;
+      if (xLine != y.substr(0, yEnd) && !IsPaintedOnly(field) && !(shifts && IsPlacement(field))) return false;
       x.remove_prefix(std::min(xEnd + 1, x.size()));
       y.remove_prefix(std::min(yEnd + 1, y.size()));
     }
@@ -526,10 +529,10 @@ TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOption
     if (compared >= (restyled ? options.MostCompared : 1)) continue;
     ++compared;
     const std::string stage = "hover " + std::to_string(target) + " " + NodeName(*element);
-    // The view repaints after a hover without a layout: where only painted values changed since
-    // the last layout, that shows the page as it is.
+    // The view repaints after a hover without a layout unless the document asks for one: where only
+    // painted values changed since the last layout, that repaint shows the page as it is.
     TSnapshot repainted = shot.Take(false);
-    const bool repaintShows = OnlyPaintedValuesChanged(before, repainted);
+    const bool repaintShows = !document.LayoutWanted && OnlyPaintedValuesChanged(before, repainted);
     if (repaintShows) shot.AddPaint(repainted);
     document.Layout(options.Width);
     TSnapshot hovered = shot.Take(true);

@@ -12,8 +12,9 @@
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
 //                   page (some of those, and one that did not), the page laid out is the same as
 //                   the page loaded with that element hovered (with caches off); and where only
-//                   values that painting alone reads changed, the repaint without a layout (as the
-//                   view repaints after a hover) paints and hits the same as well
+//                   values that painting alone reads changed and the document asks for no layout,
+//                   the repaint without one (as the view repaints after a hover) paints and hits
+//                   the same as well
 //   leave           the pointer gone: the same as before the hovers
 //
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it

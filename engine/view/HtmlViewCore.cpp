@@ -246,7 +246,9 @@ void TOrvelHtmlViewCore::PaintPage() {
     return;
   }
   if (!Document) return;
-  if (NeedsLayout) {
+  // A hover, press or focus that restyled a box into another stacking context or place asks for a
+  // layout too: painted without one, it would keep the last layout's paint order.
+  if (NeedsLayout || Document->LayoutWanted) {
     UpdateViewport();
     const float old = ContentHeight;
     Document->Layout(std::nearbyint(w));

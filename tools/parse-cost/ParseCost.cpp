@@ -21,7 +21,9 @@
 // one of three fixed pages (the size asked for is ignored) from its bytes to its first painted
 // frame (ViewBenchInput.h); and per byte on two generated pages of the size asked for, a long
 // article and the HTML benchmark's page. Tearing a page down is measured per page: the first frame
-// with the view torn down after it, less the first frame with the view left standing.
+// with the view torn down after it, less the first frame with the view left standing. A hover is
+// measured per page too: the first frame with a colour hover and its repaint after it, less the
+// first frame alone (on the tutorial, and on the long article with a rule for hovered links).
 #include "engine/base/WorkCounters.h"
 #include "engine/html/HtmlTreeBuilder.h"
 #include "tests/engine/css/CssBenchInput.h"
@@ -67,6 +69,13 @@ size_t Cascade(std::string_view text) {
   return bench.Elements;
 }
 
+constexpr char kArticle[] = "article";
+constexpr char kLayoutPage[] = "layout-page";
+constexpr char kTutorial[] = "tutorial";
+// Generated pages, shown with the short article's settings.
+constexpr char kLongArticle[] = "long-article";
+constexpr char kPage[] = "page";
+
 // The bytes of the view bench page of that name (empty when it cannot be had), and its first
 // frame shown with a file's bytes.
 template <const char* Name>
@@ -87,12 +96,20 @@ size_t ViewFirstFrameKept(std::string_view text) {
 }
 size_t OnePage(std::string_view /*text*/) { return 1; }
 
-constexpr char kArticle[] = "article";
-constexpr char kLayoutPage[] = "layout-page";
-constexpr char kTutorial[] = "tutorial";
-// Generated pages, shown with the short article's settings.
-constexpr char kLongArticle[] = "long-article";
-constexpr char kPage[] = "page";
+// A colour hover and the repaint after it: on the tutorial its "next" button (border and
+// background), on the long article its first link, under a rule that gives hovered links a colour.
+size_t ViewTutorialHover(std::string_view text) {
+  return orvel::PaintHoveredFrame(orvel::ViewBenchPageWithBytes(kTutorial, std::string(text)), "#next-button");
+}
+std::string GenerateHoverArticle(size_t bytes) {
+  std::string page = orvel::GenerateLongArticle(bytes);
+  const size_t style = page.find("</style>");
+  if (style != std::string::npos) page.insert(style, "a:hover { color: #0b0080 }\n");
+  return page;
+}
+size_t ViewLongArticleHover(std::string_view text) {
+  return orvel::PaintHoveredFrame(orvel::ViewBenchPageWithBytes(kLongArticle, std::string(text)), "a");
+}
 
 const TParserEntry kParsers[] = {
     {"css", orvel::GenerateStyleSheet, orvel::ParseStyleSheetText},
@@ -109,6 +126,8 @@ const TParserEntry kParsers[] = {
     {"view-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, nullptr, "page", OnePage},
     {"view-long-article", orvel::GenerateLongArticle, ViewFirstFrame<kLongArticle>},
     {"view-page", orvel::GeneratePage, ViewFirstFrame<kPage>},
+    {"hover-tutorial", ViewPage<kTutorial>, ViewTutorialHover, ViewFirstFrame<kTutorial>, "page", OnePage},
+    {"hover-long-article", GenerateHoverArticle, ViewLongArticleHover, ViewFirstFrame<kLongArticle>, "page", OnePage},
     {"teardown-tutorial", ViewPage<kTutorial>, ViewFirstFrame<kTutorial>, ViewFirstFrameKept<kTutorial>, "page",
      OnePage},
     {"teardown-long-article", orvel::GenerateLongArticle, ViewFirstFrame<kLongArticle>,

@@ -1,15 +1,18 @@
-// Pages whose shared computed values once read inputs their sharing key did not hold: each is run
-// through the differential check (engine/testing/DifferentialCheck.h), which compares the page
-// with the caches on against the same page with them off and against a fresh page in the same
-// state, after changes and hovers.
+// Pages whose shared computed values once read inputs their sharing key did not hold, and pages
+// whose hovers once repainted a box in the stacking order of the last layout: each is run through
+// the differential check (engine/testing/DifferentialCheck.h), which compares the page with the
+// caches on against the same page with them off and against a fresh page in the same state, after
+// changes and hovers.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/layout/LayoutClasses.h"
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/TestContainer.h"
 
@@ -69,6 +72,51 @@ TEST(CachedAnswers, SharedValuesHoldEveryInputTheirComputationReads) {
     TOrvelCheckPage page{c.Name, std::string("<!DOCTYPE html>") + c.Html, nullptr, {}};
     if (c.Change) page.Changes.push_back(c.Change);
     const TOrvelCheckResult result = CheckPage(page);
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << Joined(result.Differences);
+  }
+}
+
+// A hover that moves a box into another stacking context, gives it another place in its context's
+// z-index order or shifts it otherwise asks the document for a layout before the next paint; other
+// hovers are repainted as they stand. Either way the page then paints and hits what a fresh page
+// with the hovered state shows.
+TEST(HoverRestack, ABoxMovedBetweenStackingContextsOrInTheirOrderIsLaidOutAgain) {
+  // Two overlapping blocks, #b pulled up over #a; the hover rule is on #a.
+  constexpr const char* kBlocks =
+      "div{height:20px;background:#ccc} #b{margin-top:-10px;background:#f00} #p{height:auto}";
+  struct TCase {
+    const char* Name;
+    const char* Css;    // beside kBlocks
+    bool LayoutWanted;  // after hovering #a
+  };
+  const TCase cases[] = {
+      {"made relative: painted over #b", "#a:hover{position:relative;top:-7px}", true},
+      {"relative no more: painted under #b again", "#a{position:relative;top:5px} #a:hover{position:static}", true},
+      {"a relative box shifted elsewhere", "#a{position:relative} #a:hover{top:9px}", true},
+      // An absolute box has the positioned pass order the lists by z-index: #b then #a before the
+      // hover, #a then #b in a fresh page.
+      {"a relative box given the z-index of a later sibling",
+       "#a,#b{position:relative} #a{z-index:2} #b{z-index:1} #a:hover{z-index:1} #c{position:absolute}", true},
+      {"a relative box given a negative z-index", "#a{position:relative} #a:hover{z-index:-1}", true},
+      {"the containing block of an absolute child", "#a:hover{position:relative} #c{position:absolute;top:3px}", true},
+      {"offsets and a z-index of a static box", "#a:hover{top:9px;left:4px;z-index:3}", false},
+      {"colour, background and outline", "#a:hover{color:red;background:#00f;outline:3px solid blue}", false},
+  };
+  RegisterLayoutClasses();
+  for (const TCase& c : cases) {
+    const std::string html = std::string("<!DOCTYPE html><style>") + kBlocks + c.Css +
+                             "</style><div id=p><div id=a>a<i id=c>c</i></div><div id=b>b</div></div>";
+    TOrvelTestContainer host;
+    std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+    document->Layout(800);
+    ASSERT_FALSE(document->LayoutWanted) << c.Name;
+    EXPECT_TRUE(document->HoverElement(document->GetElementById("a"))) << c.Name;
+    EXPECT_EQ(document->LayoutWanted, c.LayoutWanted) << c.Name;
+    document->Layout(800);
+    EXPECT_FALSE(document->LayoutWanted) << c.Name;
+
+    const TOrvelCheckResult result = CheckPage({c.Name, html, nullptr, {}});
+    EXPECT_GT(result.Compared, 0u) << c.Name;
     EXPECT_TRUE(result.Differences.empty()) << c.Name << Joined(result.Differences);
   }
 }

@@ -27,23 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pages that still differ for reasons of layout, not of the cascade (their computed values are
-// equal in every stage): the repaint after a hover, without a layout, paints otherwise than a fresh
-// page where the hover makes a box relative (it is shifted where it stands but not moved into the
-// positioned layer, so its painting order differs). Each entry names the corpus and the page as the
-// failure messages do, with the first stage that differs; a listed page that passes fails the test,
-// so that the list only shrinks.
-const std::set<std::string, std::less<>> kKnownLayoutFailures = {
-    "generated/seed 28",   // repaint after a hover (paint order)
-    "generated/seed 100",  // repaint after a hover (paint order)
-    "generated/seed 116",  // repaint after a hover (paint order)
-    "generated/seed 148",  // repaint after a hover (paint order)
-    "generated/seed 192",  // repaint after a hover (paint order)
-    "generated/seed 208",  // repaint after a hover (a shifted box hit 0.44 px off)
-    "generated/seed 284",  // repaint after a hover (paint order)
-    "generated/seed 288",  // repaint after a hover (paint order)
-    "generated/seed 296",  // repaint after a hover (paint order)
-};
+// Pages known to differ still, each named by its corpus and page as the failure messages name it,
+// with the first stage that differs; none at present. A listed page that passes fails the test, so
+// that the list only shrinks.
+const std::set<std::string, std::less<>> kKnownLayoutFailures = {};
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);

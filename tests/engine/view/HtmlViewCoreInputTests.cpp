@@ -416,6 +416,22 @@ TEST_F(TViewCoreTest, PointerLeavingTheViewAndTheCursorOfTheElementUnderIt) {
   EXPECT_EQ(Invalidations, 1);
 }
 
+TEST_F(TViewCoreTest, APointerRestyleIsRepaintedAndLaidOutFirstOnlyWhenTheDocumentAsks) {
+  TFakeDocument& document = ShowPage(1000);
+  document.PointerChanges = true;
+  Core->MouseMove(10, 10);  // say, a colour: repainted as laid out
+  EXPECT_EQ(Invalidations, 1);
+  Core->Paint(0);
+  EXPECT_THAT(document.Calls, ElementsAre("OnMouseOver 10 10 10 10", "Draw 0 0 0 clip 0 0 800 600"));
+  document.Calls.clear();
+  Core->MouseDown(true, false, 10, 20);  // say, a box made relative: in another stacking context
+  document.LayoutWanted = true;
+  Core->Paint(0);
+  Core->Paint(0);
+  EXPECT_THAT(document.Calls, ElementsAre("OnLButtonDown 10 20 10 20", "StartSelection 10 20", "Layout 800",
+                                          "Draw 0 0 0 clip 0 0 800 600", "Draw 0 0 0 clip 0 0 800 600"));
+}
+
 TEST_F(TViewCoreTest, CaretBlinksAndRepaintsOnlyWithAFocusedElement) {
   TFakeDocument& document = ShowPage(100);
   TOrvelNativeContainer& host = Core->GetContainer();

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/dom/Document.h"
 #include "engine/html/Encoding.h"
 #include "engine/testing/RecordingCanvas.h"
 #include "engine/view/HtmlViewCore.h"
@@ -236,6 +237,20 @@ inline size_t PaintFirstFrame(const TViewBenchPage& page) {
 // tearing a page down costs is what PaintFirstFrame costs more.
 inline size_t PaintFirstFrameAndKeep(const TViewBenchPage& page) {
   return ShowFirstFrame(*new TViewBenchFrame, page);
+}
+
+// The first frame of a new view, then the first element the selector finds hovered and the view
+// painted again, as after the pointer entered it: what the hover costs is what this costs more than
+// PaintFirstFrame. 0 when the selector finds nothing.
+inline size_t PaintHoveredFrame(const TViewBenchPage& page, std::string_view selector) {
+  TViewBenchFrame frame;
+  ShowFirstFrame(frame, page);
+  TOrvelDocument* document = frame.View.GetDocument();
+  const std::vector<TOrvelElement*> found =
+      document != nullptr ? document->QuerySelectorAll(selector) : std::vector<TOrvelElement*>();
+  if (found.empty() || !document->HoverElement(found.front())) return 0;
+  frame.View.Paint(0);
+  return frame.Canvas.Log().size();
 }
 
 }  // namespace orvel

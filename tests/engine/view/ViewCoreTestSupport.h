@@ -44,6 +44,7 @@ class TFakeDocument : public TOrvelDocument {
 
   float Layout(float width) override {
     Log("Layout " + Num(width));
+    LayoutWanted = false;
     ContentHeight = PageHeight;
     return width;
   }
