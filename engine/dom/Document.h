@@ -390,11 +390,12 @@ class TOrvelDocument : public TOrvelFontCache {
   int32_t UpdateCount = 0;  // nesting of BeginUpdate
   bool UpdatePending = false;
   bool Refreshing = false;
-  // A restyle changed what only a layout brings up to date without a refresh: a box became or
-  // stopped being positioned, or a positioned box's offsets or z-index changed, so the stacking
-  // context it is registered with, its place in that context's z-index order, its relative offset
-  // and the content's extent are those of the last layout. The view lays out before its next
-  // paint; Layout clears it.
+  // A restyle changed what only a layout brings up to date without a refresh: a value the layout
+  // read (a size, a font, a border...), or one the box was registered and placed by (its position,
+  // a positioned box's offsets and z-index), so its boxes, its stacking context and place in that
+  // context's order, its relative offset and the content's extent are those of the last layout.
+  // The view lays out before its next paint; Layout clears it. Colours, outline and background
+  // alone are repainted as they are (painting reads them from the values).
   bool LayoutWanted = false;
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;

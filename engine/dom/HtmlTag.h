@@ -131,8 +131,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
   void ReapplyStyles() override;
   // Takes a twin's block from the document's style-sharing cache when one has the same inputs
-  // (SharesComputedValues), else computes a new one. A box that the new values register elsewhere
-  // or shift otherwise asks the document for a layout (LayoutWanted).
+  // (SharesComputedValues), else computes a new one. A box whose new values differ in more than
+  // what painting alone reads asks the document for a layout (LayoutWanted).
   void ComputeStyles(bool recursive) override;
   int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
   int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;

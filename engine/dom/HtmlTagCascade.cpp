@@ -1042,10 +1042,10 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
     ComputeOwnStyles(recursive);
     return;
   }
-  // Held until the new values are in, to tell whether the box now belongs elsewhere.
+  // Held until the new values are in, to tell whether the box is still laid out and placed alike.
   const TOrvelValuesRef before = Values;
   ComputeOwnStyles(recursive);
-  if (!Values->Values.PlacesAlike(before->Values)) Document->LayoutWanted = true;
+  if (!Values->Values.LaysOutAlike(before->Values)) Document->LayoutWanted = true;
 }
 
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {

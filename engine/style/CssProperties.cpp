@@ -351,6 +351,29 @@ void MakeLengthAbsolute(TOrvelCssLength& length, const TOrvelFontMetrics& metric
 
 // --- The record ---
 
+bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
+  if (this == &other) return true;
+  // Both sides with what painting alone reads set alike, then every other field compared.
+  TOrvelCssProperties a(*this);
+  TOrvelCssProperties b(other);
+  const bool staticBoth = Position == posStatic && other.Position == posStatic;
+  for (TOrvelCssProperties* side : {&a, &b}) {
+    side->Color = TOrvelWebColor();
+    side->OutlineWidth = 0;
+    side->OutlineStyle = bsNone;
+    side->OutlineColor = TOrvelWebColor();
+    side->TextDecorationColor = TOrvelWebColor();
+    side->TextEmphasisColor = TOrvelWebColor();
+    side->Cursor.clear();
+    for (TOrvelCssBorderSide* border : {&side->Borders.Left, &side->Borders.Top, &side->Borders.Right,
+                                        &side->Borders.Bottom})
+      border->Color = TOrvelWebColor();
+    side->Background = TOrvelBackground();
+    if (staticBoth) side->Left = side->Top = side->Right = side->Bottom = side->ZIndex = TOrvelCssLength();
+  }
+  return a == b;
+}
+
 int32_t TOrvelCssProperties::GetZIndex() const {
   if (ZIndex.IsKeyword()) return 0;
   const float z = std::nearbyint(ZIndex.Value());

@@ -266,14 +266,12 @@ class TOrvelCssProperties {
   float GetLineHeight() const {
     return ComputedLineHeight > FontMetrics.Height ? ComputedLineHeight : FontMetrics.Height;
   }
-  // The position and, for a positioned box, its offsets and z-index are the same: the stacking
-  // context a box is registered with, its place in that context's z-index order and where its
-  // relative offset puts it read nothing else of its values, and a layout settles all three.
-  bool PlacesAlike(const TOrvelCssProperties& other) const {
-    return Position == other.Position &&
-           (Position == posStatic || (Left == other.Left && Top == other.Top && Right == other.Right &&
-                                      Bottom == other.Bottom && ZIndex == other.ZIndex));
-  }
+  // A box with these values is laid out, registered and placed as with other's: they differ at
+  // most in what painting alone reads (the colours of text and borders, the outline, the
+  // background, the cursor) and, for a box static with both, in offsets and z-index, which do
+  // nothing there. Anything else (sizes, fonts, borders, display, position...) the last layout
+  // read, or registered the box by, and only a layout brings up to date.
+  bool LaysOutAlike(const TOrvelCssProperties& other) const;
   // ZIndex rounded half to even, clamped to -2147483647..2147483647; 0 for auto (callers test the
   // keyword first) and for NaN.
   int32_t GetZIndex() const;

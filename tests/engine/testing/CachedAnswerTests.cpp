@@ -77,10 +77,11 @@ TEST(CachedAnswers, SharedValuesHoldEveryInputTheirComputationReads) {
 }
 
 // A hover that moves a box into another stacking context, gives it another place in its context's
-// z-index order or shifts it otherwise asks the document for a layout before the next paint; other
-// hovers are repainted as they stand. Either way the page then paints and hits what a fresh page
+// z-index order, shifts it otherwise or changes anything else a layout reads asks the document for a
+// layout before the next paint; hovers of colours, outline and background are repainted as they
+// stand. Either way the page then paints and hits what a fresh page
 // with the hovered state shows.
-TEST(HoverRestack, ABoxMovedBetweenStackingContextsOrInTheirOrderIsLaidOutAgain) {
+TEST(HoverRestack, ABoxMovedBetweenStackingContextsOrInTheirOrderOrResizedIsLaidOutAgain) {
   // Two overlapping blocks, #b pulled up over #a; the hover rule is on #a.
   constexpr const char* kBlocks =
       "div{height:20px;background:#ccc} #b{margin-top:-10px;background:#f00} #p{height:auto}";
@@ -101,6 +102,11 @@ TEST(HoverRestack, ABoxMovedBetweenStackingContextsOrInTheirOrderIsLaidOutAgain)
       {"the containing block of an absolute child", "#a:hover{position:relative} #c{position:absolute;top:3px}", true},
       {"offsets and a z-index of a static box", "#a:hover{top:9px;left:4px;z-index:3}", false},
       {"colour, background and outline", "#a:hover{color:red;background:#00f;outline:3px solid blue}", false},
+      // Drawn over the last layout's boxes, these would overlap the text they push.
+      {"a thicker top border", "#a{border-top:1px solid} #a:hover{border-top-width:9px}", true},
+      {"more padding", "#a:hover{padding:6px}", true},
+      {"a larger font", "#a:hover{font-size:30px}", true},
+      {"the colour of a border", "#a{border:2px solid} #a:hover{border-color:red}", false},
   };
   RegisterLayoutClasses();
   for (const TCase& c : cases) {
