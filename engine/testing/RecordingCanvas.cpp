@@ -1,9 +1,12 @@
 #include "engine/testing/RecordingCanvas.h"
 
+#include <algorithm>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Utf8.h"
 
@@ -13,10 +16,75 @@ namespace {
 constexpr std::string_view kBorderStyleNames[] = {"none",   "hidden", "dotted", "dashed", "solid",
                                                   "double", "groove", "ridge",  "inset",  "outset"};
 
-// One log line: words separated by blanks, numbers and colours in the log's forms.
+// A number as the log writes it (FormatNumber), after out.
+void AppendNumber(std::string& out, float value) {
+  if (std::isnan(value)) {
+    out += "nan";
+    return;
+  }
+  if (std::isinf(value)) {
+    out += value > 0 ? "inf" : "-inf";
+    return;
+  }
+  const double thousandths = std::nearbyint(static_cast<double>(value) * 1000);
+  // Every canvas call writes a few numbers: below 10^15 thousandths the digits are written
+  // directly, as printf would write them, without its cost.
+  if (std::fabs(thousandths) < 1e15) {
+    const bool negative = thousandths < 0;
+    const auto magnitude = static_cast<uint64_t>(std::fabs(thousandths));
+    if (magnitude == 0) {
+      out += '0';  // no "-0"
+      return;
+    }
+    char buffer[24];
+    char* end = buffer;
+    if (negative) *end++ = '-';
+    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 1000).ptr;
+    if (uint64_t fraction = magnitude % 1000; fraction != 0) {
+      const char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
+                              static_cast<char>('0' + fraction % 10)};
+      size_t length = 4;
+      while (digits[length - 1] == '0') --length;
+      for (size_t i = 0; i < length; ++i) *end++ = digits[i];
+    }
+    out.append(buffer, end);
+    return;
+  }
+  const double rounded = thousandths / 1000;
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.3f", rounded == 0 ? 0.0 : rounded);  // no "-0"
+  std::string_view text = buffer;
+  text = text.substr(0, text.find_last_not_of('0') + 1);
+  if (text.back() == '.') text.remove_suffix(1);
+  out += text;
+}
+
+// A colour as the log writes it (FormatColor), after out: the digits are written directly rather
+// than through printf, as most canvas calls write a colour.
+void AppendColor(std::string& out, const TOrvelWebColor& color) {
+  constexpr char kHexDigits[] = "0123456789ABCDEF";
+  const uint8_t channels[4] = {color.R, color.G, color.B, color.A};
+  char text[9] = {'#'};
+  for (size_t i = 0; i < 4; ++i) {
+    text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
+    text[2 + 2 * i] = kHexDigits[channels[i] & 0x0F];
+  }
+  out.append(text, sizeof text);
+}
+
+// One log line: words separated by blanks, numbers and colours in the log's forms. Lines are written
+// one at a time, each into the thread's one buffer, which keeps its room: a frame of thousands of
+// lines then allocates nothing per line before the log copies it.
 class TLine {
  public:
-  explicit TLine(std::string_view name) : FText(name) {}
+  explicit TLine(std::string_view name) : FText(Buffer()) {
+    assert(!FBusy && "one line at a time");
+    FBusy = true;
+    FText.assign(name);
+  }
+  ~TLine() { FBusy = false; }
+  TLine(const TLine&) = delete;
+  TLine& operator=(const TLine&) = delete;
   TLine& operator<<(std::string_view word) {
     FText += ' ';
     FText += word;
@@ -24,9 +92,17 @@ class TLine {
   }
   TLine& operator<<(const char* word) { return *this << std::string_view(word); }
   TLine& operator<<(const std::string& word) { return *this << std::string_view(word); }
-  TLine& operator<<(float value) { return *this << TOrvelRecordingCanvas::FormatNumber(value); }
+  TLine& operator<<(float value) {
+    FText += ' ';
+    AppendNumber(FText, value);
+    return *this;
+  }
   TLine& operator<<(int32_t value) { return *this << std::to_string(value); }
-  TLine& operator<<(const TOrvelWebColor& color) { return *this << TOrvelRecordingCanvas::FormatColor(color); }
+  TLine& operator<<(const TOrvelWebColor& color) {
+    FText += ' ';
+    AppendColor(FText, color);
+    return *this;
+  }
   TLine& Handle(std::string_view kind, uint64_t handle) { return *this << kind << std::to_string(handle); }
   TLine& Rect(float x, float y, float w, float h) { return *this << x << y << w << h; }
   TLine& Radii(const TOrvelBorderRadii& r) {
@@ -51,13 +127,42 @@ class TLine {
     return side.Style < std::size(kBorderStyleNames) ? *this << kBorderStyleNames[side.Style] << side.Color
                                                      : *this << int32_t{side.Style} << side.Color;
   }
-  std::string Take() { return std::move(FText); }
+  // The line, until the next one is begun.
+  std::string_view Take() const { return FText; }
 
  private:
-  std::string FText;
+  static std::string& Buffer() {
+    thread_local std::string buffer;
+    return buffer;
+  }
+  static thread_local bool FBusy;
+  std::string& FText;
 };
+thread_local bool TLine::FBusy = false;
 
 }  // namespace
+
+void TOrvelCanvasLog::push_back(std::string_view line) {
+  if (line.size() > FLeft) {
+    const size_t bytes = std::max(FNextBlock, line.size());
+    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
+    FFree = FBlocks.back().get();
+    FLeft = bytes;
+    FNextBlock = std::min(FNextBlock * 2, kBlockBytes);
+  }
+  if (!line.empty()) std::memcpy(FFree, line.data(), line.size());
+  FLines.emplace_back(FFree, line.size());
+  FFree += line.size();
+  FLeft -= line.size();
+}
+
+void TOrvelCanvasLog::clear() {
+  FLines.clear();
+  FBlocks.clear();
+  FFree = nullptr;
+  FLeft = 0;
+  FNextBlock = kFirstBlockBytes;
+}
 
 TOrvelTestImage TOrvelTestImage::Solid(int32_t width, int32_t height, const TOrvelWebColor& color) {
   TOrvelTestImage image;
@@ -83,47 +188,14 @@ TOrvelFontMetrics TOrvelRecordingCanvas::FixedMetrics(float size) {
 }
 
 std::string TOrvelRecordingCanvas::FormatNumber(float value) {
-  if (std::isnan(value)) return "nan";
-  if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
-  const double thousandths = std::nearbyint(static_cast<double>(value) * 1000);
-  // Every canvas call formats a few numbers: below 10^15 thousandths the digits are written
-  // directly, as printf would write them, without its cost.
-  if (std::fabs(thousandths) < 1e15) {
-    const bool negative = thousandths < 0;
-    const auto magnitude = static_cast<uint64_t>(std::fabs(thousandths));
-    if (magnitude == 0) return "0";  // no "-0"
-    // Sign, whole digits and up to four fraction characters fit a short string's own buffer.
-    char buffer[24];
-    char* end = buffer;
-    if (negative) *end++ = '-';
-    end = std::to_chars(end, buffer + sizeof buffer, magnitude / 1000).ptr;
-    if (uint64_t fraction = magnitude % 1000; fraction != 0) {
-      const char digits[4] = {'.', static_cast<char>('0' + fraction / 100), static_cast<char>('0' + fraction / 10 % 10),
-                              static_cast<char>('0' + fraction % 10)};
-      size_t length = 4;
-      while (digits[length - 1] == '0') --length;
-      for (size_t i = 0; i < length; ++i) *end++ = digits[i];
-    }
-    return std::string(buffer, end);
-  }
-  const double rounded = thousandths / 1000;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.3f", rounded == 0 ? 0.0 : rounded);  // no "-0"
-  std::string text = buffer;
-  text.erase(text.find_last_not_of('0') + 1);
-  if (text.back() == '.') text.pop_back();
+  std::string text;
+  AppendNumber(text, value);
   return text;
 }
 
 std::string TOrvelRecordingCanvas::FormatColor(const TOrvelWebColor& color) {
-  // Most canvas calls log a colour: the digits are written directly rather than through printf.
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
-  const uint8_t channels[4] = {color.R, color.G, color.B, color.A};
-  std::string text(9, '#');
-  for (size_t i = 0; i < 4; ++i) {
-    text[1 + 2 * i] = kHexDigits[channels[i] >> 4];
-    text[2 + 2 * i] = kHexDigits[channels[i] & 0x0F];
-  }
+  std::string text;
+  AppendColor(text, color);
   return text;
 }
 
@@ -152,7 +224,7 @@ std::string TOrvelRecordingCanvas::FormatText(std::string_view text) {
 
 std::string TOrvelRecordingCanvas::LogText() const {
   std::string text;
-  for (const std::string& line : FLog) {
+  for (const std::string_view line : FLog) {
     if (!text.empty()) text += '\n';
     text += line;
   }
@@ -160,7 +232,7 @@ std::string TOrvelRecordingCanvas::LogText() const {
 }
 
 std::vector<std::string> TOrvelRecordingCanvas::TakeLog() {
-  std::vector<std::string> log = std::move(FLog);
+  std::vector<std::string> log = FLog.Lines();
   ClearLog();
   return log;
 }

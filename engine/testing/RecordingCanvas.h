@@ -37,6 +37,8 @@
 // base makes, except that tiles smaller than a unit square (more tiles than the area has pixels at
 // scale 1) are written as one line, as the drawing canvases fill the area once whatever the tiles:
 //   DrawImageTiled image 1 0 0 0.1 0.1 area 0 0 10 10
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,6 +62,69 @@ struct TOrvelTestImage {
   static TOrvelTestImage Solid(int32_t width, int32_t height, const TOrvelWebColor& color);
 };
 
+// The lines a recording canvas wrote, in order. Their bytes are copied into blocks the log owns,
+// which never move, rather than into a string each: a frame writes thousands of lines, and the log
+// then fills and goes as a few blocks of memory, not one per line. A line reads as a view into the
+// log, valid until the log is cleared.
+class TOrvelCanvasLog {
+ public:
+  using value_type = std::string_view;
+  using size_type = size_t;
+  using const_iterator = std::vector<std::string_view>::const_iterator;
+  using iterator = const_iterator;
+
+  TOrvelCanvasLog() = default;
+  // A copy keeps its lines in blocks of its own.
+  TOrvelCanvasLog(const TOrvelCanvasLog& other) {
+    for (const std::string_view line : other) push_back(line);
+  }
+  TOrvelCanvasLog& operator=(const TOrvelCanvasLog& other) {
+    if (this != &other) TOrvelCanvasLog(other).swap(*this);
+    return *this;
+  }
+  TOrvelCanvasLog(TOrvelCanvasLog&& other) noexcept { swap(other); }
+  TOrvelCanvasLog& operator=(TOrvelCanvasLog&& other) noexcept {
+    TOrvelCanvasLog(std::move(other)).swap(*this);
+    return *this;
+  }
+  void swap(TOrvelCanvasLog& other) noexcept {
+    FLines.swap(other.FLines);
+    FBlocks.swap(other.FBlocks);
+    std::swap(FFree, other.FFree);
+    std::swap(FLeft, other.FLeft);
+    std::swap(FNextBlock, other.FNextBlock);
+  }
+
+  size_t size() const { return FLines.size(); }
+  bool empty() const { return FLines.empty(); }
+  std::string_view operator[](size_t index) const { return FLines[index]; }
+  std::string_view front() const { return FLines.front(); }
+  std::string_view back() const { return FLines.back(); }
+  const_iterator begin() const { return FLines.begin(); }
+  const_iterator end() const { return FLines.end(); }
+
+  void push_back(std::string_view line);
+  void clear();
+  // The lines as strings of their own, for a test that keeps or compares them.
+  std::vector<std::string> Lines() const { return std::vector<std::string>(FLines.begin(), FLines.end()); }
+  operator std::vector<std::string>() const { return Lines(); }  // NOLINT(google-explicit-constructor)
+  friend bool operator==(const TOrvelCanvasLog& log, const std::vector<std::string>& lines) {
+    return std::equal(log.begin(), log.end(), lines.begin(), lines.end());
+  }
+
+ private:
+  // Blocks double from the first size up to the largest; a line longer than that takes a block
+  // of its own.
+  static constexpr size_t kFirstBlockBytes = 1024;
+  static constexpr size_t kBlockBytes = 16384;
+
+  std::vector<std::string_view> FLines;  // into FBlocks
+  std::vector<std::unique_ptr<char[]>> FBlocks;
+  char* FFree = nullptr;  // the unused rest of the last block
+  size_t FLeft = 0;
+  size_t FNextBlock = kFirstBlockBytes;
+};
+
 class TOrvelRecordingCanvas : public TOrvelCanvas {
  public:
   // The metrics of every font of size px: advance 1 em per code point, ascent 0.8 em, descent
@@ -70,8 +135,8 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   static std::string FormatColor(const TOrvelWebColor& color);
   static std::string FormatText(std::string_view text);
 
-  const std::vector<std::string>& Log() const { return FLog; }
-  std::string LogText() const;         // the lines joined with "\n"
+  const TOrvelCanvasLog& Log() const { return FLog; }
+  std::string LogText() const;  // the lines joined with "\n"
   // The lines so far; the log starts empty again (and shows shared points in full again).
   std::vector<std::string> TakeLog();
   void ClearLog();
@@ -160,7 +225,7 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
 
  protected:
   // Appends one line; canvases derived for a test log their own operations with it.
-  void Record(std::string line) { FLog.push_back(std::move(line)); }
+  void Record(std::string_view line) { FLog.push_back(line); }
 
  private:
   struct TFont {
@@ -173,7 +238,7 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   // How a gradient's points are written: the list, or the mark of a shared list alone.
   std::string FormatPoints(const TOrvelGradientBase& gradient);
 
-  std::vector<std::string> FLog;
+  TOrvelCanvasLog FLog;
   // The shared point lists the log shows, by address, with the ids it calls them by. Holding
   // them keeps an address from being reused for another list while the log names it.
   struct TSharedPoints {

@@ -280,7 +280,7 @@ TEST(LinearWork, SharedGradientPointsAreLoggedOnce) {
     document->Draw(0, 0, 0, nullptr);
     size_t fills = 0;
     size_t colours = 0;
-    for (const std::string& line : host.Canvas().Log()) {
+    for (const std::string_view line : host.Canvas().Log()) {
       if (!line.starts_with("FillLinearGradient")) continue;
       ++fills;
       colours += static_cast<size_t>(std::count(line.begin(), line.end(), '#'));

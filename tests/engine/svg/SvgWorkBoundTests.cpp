@@ -263,7 +263,7 @@ TEST(SvgWorkBounds, ShapesOfOneGradientShareItsPoints) {
       renderer.Render(0, 0, 300, 150);
       size_t fills = 0;
       size_t colours = 0;
-      for (const std::string& line : canvas.Log()) {
+      for (const std::string_view line : canvas.Log()) {
         if (!line.starts_with("Fill") || line.find("Gradient") == std::string::npos) continue;
         ++fills;
         colours += static_cast<size_t>(std::count(line.begin(), line.end(), '#'));

@@ -231,5 +231,58 @@ TEST(OrvelRecordingCanvas, SharedGradientPointsAreWrittenOncePerLog) {
             "FillLinearGradient 0 0 10 10 radii 0 line 0 0 10 0 points shared 4 [0 #FF0000FF, 1 #0000FFFF]");
 }
 
+TEST(OrvelRecordingCanvas, TheLogGivesBackEveryLineAsWritten) {
+  // Lines of every length, empty ones and some longer than a block of the log among them, many
+  // enough to fill many blocks: each reads back whole and apart from its neighbours, by index, by
+  // iteration and as strings, and a line read early stays readable as the log grows.
+  std::vector<std::string> written;
+  for (size_t i = 0; i < 3000; ++i)
+    written.push_back(i % 7 == 3 ? std::string() : std::string(i % 41, static_cast<char>('a' + i % 26)));
+  written[0] = "the first line";
+  written[100] = std::string(40000, 'x');
+  written[101] = std::string(20000, 'y');
+  TOrvelCanvasLog log;
+  EXPECT_TRUE(log.empty());
+  log.push_back(written.front());
+  const std::string_view early = log.front();
+  for (size_t i = 1; i < written.size(); ++i) log.push_back(written[i]);
+  EXPECT_EQ(early, written.front());
+  ASSERT_EQ(log.size(), written.size());
+  for (size_t i = 0; i < written.size(); ++i) ASSERT_EQ(log[i], written[i]) << "line " << i;
+  EXPECT_EQ(log.front(), written.front());
+  EXPECT_EQ(log.back(), written.back());
+  EXPECT_EQ(static_cast<size_t>(log.end() - log.begin()), written.size());
+  EXPECT_TRUE(log == written);
+  EXPECT_EQ(log.Lines(), written);
+  written.back() += "b";
+  EXPECT_FALSE(log == written) << "a line that differs in its last byte";
+  written.pop_back();
+  EXPECT_FALSE(log == written) << "a log with a line more";
+  {
+    const std::vector<std::string> lines = log.Lines();
+    const TOrvelCanvasLog copy = log;  // blocks of its own: it reads the same after the log goes
+    TOrvelCanvasLog moved = std::move(log);
+    log = TOrvelCanvasLog();
+    moved.clear();
+    EXPECT_TRUE(copy == lines);
+    log = copy;
+    EXPECT_TRUE(log == lines);
+  }
+  log.clear();
+  EXPECT_TRUE(log.empty());
+  log.push_back("after");
+  EXPECT_EQ(log.Lines(), std::vector<std::string>{"after"});
+
+  // The canvas takes its log whole and starts again empty.
+  TOrvelRecordingCanvas canvas;
+  canvas.SaveState();
+  canvas.FillRect(0, 0, 1, 2, TOrvelWebColor::Create(0, 0, 0, 255));
+  canvas.RestoreState();
+  EXPECT_EQ(canvas.TakeLog(), (std::vector<std::string>{"SaveState", "FillRect 0 0 1 2 #000000FF", "RestoreState"}));
+  EXPECT_TRUE(canvas.Log().empty());
+  canvas.EndDraw();
+  EXPECT_EQ(canvas.LogText(), "EndDraw");
+}
+
 }  // namespace
 }  // namespace orvel

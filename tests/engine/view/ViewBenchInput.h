@@ -227,10 +227,13 @@ inline size_t ShowFirstFrame(TViewBenchFrame& frame, const TViewBenchPage& page)
   return frame.Canvas.Log().size();
 }
 
-// The first frame of a new view, then the view and its document torn down.
+// The first frame of a new view, then the view and its document torn down. The view is made on
+// the heap, as PaintFirstFrameAndKeep makes it, so that the two runs lay out their memory alike up
+// to the teardown: the cascade's tables keyed by addresses probe differently where the view lies
+// elsewhere, and the difference would be counted as teardown.
 inline size_t PaintFirstFrame(const TViewBenchPage& page) {
-  TViewBenchFrame frame;
-  return ShowFirstFrame(frame, page);
+  const auto frame = std::make_unique<TViewBenchFrame>();
+  return ShowFirstFrame(*frame, page);
 }
 
 // The first frame of a new view that stays standing (on purpose, until the process ends): what
@@ -243,7 +246,8 @@ inline size_t PaintFirstFrameAndKeep(const TViewBenchPage& page) {
 // painted again, as after the pointer entered it: what the hover costs is what this costs more than
 // PaintFirstFrame. 0 when the selector finds nothing.
 inline size_t PaintHoveredFrame(const TViewBenchPage& page, std::string_view selector) {
-  TViewBenchFrame frame;
+  const auto made = std::make_unique<TViewBenchFrame>();  // on the heap, as PaintFirstFrame makes it
+  TViewBenchFrame& frame = *made;
   ShowFirstFrame(frame, page);
   TOrvelDocument* document = frame.View.GetDocument();
   const std::vector<TOrvelElement*> found =

@@ -230,9 +230,9 @@ class TViewCoreTest : public testing::Test {
     Canvas.ClearLog();
     Core->Paint(0);
     std::vector<std::string> lines;
-    for (const std::string& line : Canvas.Log()) {
+    for (const std::string_view line : Canvas.Log()) {
       if (line.starts_with("SetScale") || line.starts_with("BeginDraw") || line == "EndDraw") continue;
-      lines.push_back(line);
+      lines.emplace_back(line);
     }
     return lines;
   }
