@@ -305,4 +305,11 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   mutable std::unique_ptr<TVarSizes> FVarSizes;
 };
 
+inline TOrvelHtmlTag* TOrvelElement::AsHtmlTag() {
+  return FFlags.HtmlTag ? static_cast<TOrvelHtmlTag*>(this) : nullptr;
+}
+inline const TOrvelHtmlTag* TOrvelElement::AsHtmlTag() const {
+  return FFlags.HtmlTag ? static_cast<const TOrvelHtmlTag*>(this) : nullptr;
+}
+
 }  // namespace orvel
