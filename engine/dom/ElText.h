@@ -27,14 +27,16 @@ class TOrvelElText : public TOrvelElement {
  public:
   TOrvelElText(std::string_view text, TOrvelDocument* document);
 
-  std::string Text;  // the piece as it came from the splitter (raw text)
+  // (The two flags come first, in the bytes the node leaves at its end: a page has a text node
+  // per word.)
+  bool CollapsedSpace = false;  // a collapsible white-space node: displayed as one space
+  bool PaintWhiteSpace = true;  // a collapsible white-space node is painted only when set
+  std::string Text;             // the piece as it came from the splitter (raw text)
   // What is displayed where it differs from Text (transformed, tabs expanded, line breaks
   // dropped); null otherwise, and for a collapsible white-space node, which shows one space.
   std::unique_ptr<std::string> Transformed;
-  float Width = 0;              // the displayed text's width in CSS pixels
-  float Height = 0;             // the font's line height
-  bool CollapsedSpace = false;  // a collapsible white-space node: displayed as one space
-  bool PaintWhiteSpace = true;  // a collapsible white-space node is painted only when set
+  float Width = 0;   // the displayed text's width in CSS pixels
+  float Height = 0;  // the font's line height
 
   const std::string& DisplayedText() const {
     static const std::string kSpace = " ";

@@ -246,18 +246,19 @@ TOrvelElement* TOrvelElement::CreatePseudoElement(bool isBefore) {
 // Counters.
 
 void TOrvelElement::ResetCounter(int32_t nameId, int32_t value) {
-  for (TCounter& counter : Counters) {
+  TOrvelCompactVector<TCounter>& counters = Rare().Counters;
+  for (TCounter& counter : counters) {
     if (counter.first == nameId) {
       counter.second = value;
       return;
     }
   }
-  Counters.emplace_back(nameId, value);
+  counters.emplace_back(nameId, value);
 }
 
 bool TOrvelElement::FindCounter(int32_t nameId, TOrvelElement*& owner, int32_t& value) {
   for (TOrvelElement* node = this; node != nullptr; node = node->Parent) {
-    if (const TCounter* counter = FindOwnCounter(node->Counters, nameId)) {
+    if (const TCounter* counter = FindOwnCounter(node->OwnCounters(), nameId)) {
       owner = node;
       value = counter->second;
       return true;
@@ -301,7 +302,7 @@ const TOrvelElement* TOrvelElement::FindEarlierCounterHolder(const TOrvelElement
   if (at < 0) return nullptr;
   const auto holds = [&](const TOrvelElement* sibling) {
     ++OrvelWork.CounterSteps;
-    return !sibling->IsPseudoElement() && FindOwnCounter(sibling->Counters, nameId) != nullptr;
+    return !sibling->IsPseudoElement() && FindOwnCounter(sibling->OwnCounters(), nameId) != nullptr;
   };
   if (TOrvelSiblingScope::Active()) {
     // Continue the search of an earlier child of this list: the children before it hold what
@@ -339,10 +340,10 @@ int32_t TOrvelElement::IndexOfChild(const TOrvelElement* child) const {
 }
 
 const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
-  if (FChildPositions != nullptr && FChildPositions->Version == FChildrenVersion && OrvelCachesEnabled)
-    return *FChildPositions;
-  if (FChildPositions == nullptr) FChildPositions = std::make_unique<TOrvelChildPositions>();
-  TOrvelChildPositions& positions = *FChildPositions;
+  std::unique_ptr<TOrvelChildPositions>& kept = Rare().ChildPositions;
+  if (kept != nullptr && kept->Version == FChildrenVersion && OrvelCachesEnabled) return *kept;
+  if (kept == nullptr) kept = std::make_unique<TOrvelChildPositions>();
+  TOrvelChildPositions& positions = *kept;
   positions.Version = FChildrenVersion;
   positions.Count = 0;
   positions.Places.assign(Children.size(), {});
@@ -378,13 +379,13 @@ std::string TOrvelElement::GetCountersText(std::span<const std::string> argument
   const std::string style = arguments.size() > 2 ? TrimChars(arguments[2], " \n\r\t\f") : std::string();
   std::vector<std::string> texts;  // innermost first
   for (TOrvelElement* node = this; node != nullptr; node = node->Parent) {
-    if (const TCounter* counter = FindOwnCounter(node->Counters, nameId)) {
+    if (const TCounter* counter = FindOwnCounter(node->OwnCounters(), nameId)) {
       texts.push_back(CounterToText(counter->second, style));
       continue;
     }
     if (node->Parent == nullptr) continue;
     if (const TOrvelElement* holder = node->Parent->FindEarlierCounterHolder(node, nameId))
-      texts.push_back(CounterToText(FindOwnCounter(holder->Counters, nameId)->second, style));
+      texts.push_back(CounterToText(FindOwnCounter(holder->OwnCounters(), nameId)->second, style));
   }
   if (texts.empty()) return CounterToText(0, style);
   std::string text;

@@ -110,11 +110,12 @@ class TOrvelElement {
   // A word or space node, whatever its display (a closed details element hides its text).
   bool IsTextNode() const { return FFlags.TextValues; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
-  TOrvelHtmlTag* AsHtmlTag() { return FHtmlTag; }
-  const TOrvelHtmlTag* AsHtmlTag() const { return FHtmlTag; }
+  // (Defined in HtmlTag.h, where the class is known.)
+  TOrvelHtmlTag* AsHtmlTag();
+  const TOrvelHtmlTag* AsHtmlTag() const;
   // The selectors that matched this node during the cascade, in the order the cascade met them.
   const TOrvelUsedSelectorLists::TList& GetUsedSelectors() const { return *UsedSelectors; }
-  std::vector<TCounter> GetCounters() const { return {Counters.begin(), Counters.end()}; }
+  std::vector<TCounter> GetCounters() const { return {OwnCounters().begin(), OwnCounters().end()}; }
 
   // Predicates on the computed values.
   bool IsInFlow() const;
@@ -181,7 +182,11 @@ class TOrvelElement {
   // reach it) while it may still be drawn: holds its block by a counted link of its own, as a
   // private copy would.
   void CountValuesLink();
-  void FreeCounters() { TOrvelCompactVector<TCounter>().swap(Counters); }
+  void FreeCounters() {
+    if (FRare == nullptr) return;
+    TOrvelCompactVector<TCounter>().swap(FRare->Counters);
+    if (FRare->ChildPositions == nullptr) FRare.reset();
+  }
 
   // The virtual operations, in the order of their slots.
   // Adds this node and the matching descendants to list.
@@ -265,15 +270,14 @@ class TOrvelElement {
   struct TSharedValues {};
   TOrvelElement(TOrvelDocument* document, TSharedValues);
   // Constructors of the element with tag say so, for AsHtmlTag.
-  void SetHtmlTag(TOrvelHtmlTag* self) { FHtmlTag = self; }
+  void SetHtmlTag() { FFlags.HtmlTag = true; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
   // The node's parts hold nothing but its link to its values: no child list, counters, positions
   // or array of boxes.
   bool HoldsOnlyItsValues() const {
     // One test of all the parts' memory at once: a page asks it of every word when it goes.
-    return (Children.StorageBits() | Counters.StorageBits() | reinterpret_cast<uintptr_t>(FChildPositions.get()) |
-            RenderItems.StorageBits()) == 0;
+    return (Children.StorageBits() | reinterpret_cast<uintptr_t>(FRare.get()) | RenderItems.StorageBits()) == 0;
   }
   // Every change of Children reports itself here (appending reports the new last child).
   void ChildrenChanged() { ++FChildrenVersion; }
@@ -302,17 +306,28 @@ class TOrvelElement {
   // The selectors that matched, shared with the elements that matched the same (the document's
   // TOrvelUsedSelectorLists keeps them).
   const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
-  TOrvelCompactVector<TCounter> Counters;  // in the order the counters were opened
 
  private:
-  TOrvelHtmlTag* FHtmlTag = nullptr;
+  // What few nodes hold, in one block made on first use: a page has a node per word.
+  struct TRare {
+    ORVEL_THREAD_NODE
+    TOrvelCompactVector<TCounter> Counters;                // in the order the counters were opened
+    std::unique_ptr<TOrvelChildPositions> ChildPositions;  // built on first use
+  };
+  inline static const TOrvelCompactVector<TCounter> kNoCounters;
+  const TOrvelCompactVector<TCounter>& OwnCounters() const { return FRare != nullptr ? FRare->Counters : kNoCounters; }
+  TRare& Rare() const {
+    if (FRare == nullptr) FRare.reset(new TRare);
+    return *FRare;
+  }
+  mutable std::unique_ptr<TRare> FRare;
   // Side by side in one word, so that a page's teardown asks all three of every word in one read
   // (FollowerInDocumentMemory).
   struct alignas(4) TNodeFlags {
     bool TextValues = false;         // a text node: its values follow its parent's
     bool PrivateTextValues = false;  // a text node whose values were changed apart from its parent's
     bool DocumentMemory = false;     // in the document's node memory (SetInDocumentMemory)
-    bool Unused = false;             // always false
+    bool HtmlTag = false;            // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
   };
   TNodeFlags FFlags;
   // A text node that follows its parent's values, in the document's node memory.
@@ -323,7 +338,7 @@ class TOrvelElement {
   }
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
   uint32_t FChildrenVersion = 0;
-  mutable std::unique_ptr<TOrvelChildPositions> FChildPositions;  // built on first use
+  // (The node ends here, with four bytes to spare that a subclass's first small members take.)
 };
 
 }  // namespace orvel

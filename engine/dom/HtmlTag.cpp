@@ -10,7 +10,7 @@
 
 namespace orvel {
 
-TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(this); }
+TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(); }
 
 TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 

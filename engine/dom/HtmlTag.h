@@ -200,6 +200,21 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
+
+ private:
+  // (These stand beside the two numbers above, where they take no padding: a page has an element
+  // per paragraph, and one for each ::before and ::after.)
+  // How many used selectors the element had at its last ParseAttributes: a restyle merges the
+  // presentational declarations (FPresentationStyle) back at that place.
+  uint32_t PresentationalAt = 0;
+  // The presentational declarations came outside the naming (FPresentation).
+  bool FPresentationUnnamed = false;
+  // Set while ReapplyStyles merges styles again: counters stay as the build set them.
+  bool FRestyling = false;
+  // The element of an anonymous box (CreateAnonymous).
+  bool FAnonymous = false;
+
+ protected:
   // The lists live in the thread's arena, as the elements do: a page frees them by the thousand.
   TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
   TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
@@ -274,20 +289,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   // The presentational declarations of the last ParseAttributes (null for none): the document's
   // copy, shared by the elements whose attributes make the same, or without a document or name
-  // the element's own (FOwnPresentation); and how many used selectors the element had then: a
-  // restyle merges them back at that place.
+  // the element's own (FOwnPresentation); the place they go is PresentationalAt.
   const TOrvelStyle* FPresentationStyle = nullptr;
   std::unique_ptr<TOrvelStyle> FOwnPresentation;
-  uint32_t PresentationalAt = 0;
   // Names the presentational declarations: equal texts, equal declarations (the document's
-  // interned copy, null without declarations). FPresentationUnnamed: declarations came outside the
-  // naming.
+  // interned copy, null without declarations; see FPresentationUnnamed).
   const std::string* FPresentation = nullptr;
-  bool FPresentationUnnamed = false;
-  // Set while ReapplyStyles merges styles again: counters stay as the build set them.
-  bool FRestyling = false;
-  // The element of an anonymous box (CreateAnonymous).
-  bool FAnonymous = false;
   // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
   // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
   // sheet merges them with the bare ::before/::after rules that match it, by specificity and
@@ -297,5 +304,12 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // it inherits); see GetVarSizes.
   mutable std::unique_ptr<TVarSizes> FVarSizes;
 };
+
+inline TOrvelHtmlTag* TOrvelElement::AsHtmlTag() {
+  return FFlags.HtmlTag ? static_cast<TOrvelHtmlTag*>(this) : nullptr;
+}
+inline const TOrvelHtmlTag* TOrvelElement::AsHtmlTag() const {
+  return FFlags.HtmlTag ? static_cast<const TOrvelHtmlTag*>(this) : nullptr;
+}
 
 }  // namespace orvel

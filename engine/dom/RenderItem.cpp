@@ -123,9 +123,7 @@ bool TOrvelRenderItem::ReleaseOutsideArena(TOrvelNodeArena& /*arena*/, size_t& /
 
 bool TOrvelRenderItem::ReleaseOwnOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
   if (!arena.Holds(this)) return false;
-  PositionedItems = {};
-  MeasuredLayouts = {};
-  ScrollView.reset();
+  FRare.reset();
   if (Children.capacity() != 0) {
     if (Children.StorageFrom(arena)) {
       ++abandoned;
@@ -264,7 +262,7 @@ bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
 void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
   if (MemoGeneration == document.LayoutGeneration) return;
   MemoGeneration = document.LayoutGeneration;
-  MeasuredLayouts.clear();
+  if (FRare != nullptr) FRare->MeasuredLayouts.clear();
   RoomFreeKnown = false;
 }
 
@@ -289,7 +287,8 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr || !OrvelCachesEnabled) return nullptr;
   StartMemos(*document);
-  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+  if (FRare == nullptr) return nullptr;
+  for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
     if (!Answers(answer, cb, secondPass)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
@@ -306,7 +305,7 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float room = cb.Width.Value;
   const TOrvelMeasuredLayout* found = nullptr;
-  for (const TOrvelMeasuredLayout& answer : MeasuredLayouts) {
+  for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
     const float asked = answer.Question.Width.Value;
     if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read) ||
         !SameSurroundings(answer, cb))
@@ -325,7 +324,7 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   Pos.X += x - answer.X;
   Pos.Y += y - answer.Y;
   SetMetrics(answer.Metrics);
-  PreferredWidthValue = answer.PreferredWidthValue;
+  SetPreferredWidthValue(answer.PreferredWidthValue);
   ContentWidthValue = answer.ContentWidthValue;
   RelativeApplied = answer.RelativeApplied;
 }
@@ -345,13 +344,14 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                     used,
                                     Pos,
                                     Metrics(),
-                                    PreferredWidthValue,
+                                    PreferredWidthValue(),
                                     ContentWidthValue,
                                     ParentSizingInsets(cb),
                                     secondPass,
                                     RelativeApplied};
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
-  for (TOrvelMeasuredLayout& stored : MeasuredLayouts) {
+  TOrvelCompactVector<TOrvelMeasuredLayout>& kept = Rare().MeasuredLayouts;
+  for (TOrvelMeasuredLayout& stored : kept) {
     if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
         (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
         (read == THeightRead::No || stored.ParentSizing == answer.ParentSizing)) {
@@ -359,9 +359,8 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
       return;
     }
   }
-  if (MeasuredLayouts.size() == kMeasuredLayoutsKept) MeasuredLayouts.erase(MeasuredLayouts.begin());
-  MeasuredLayouts.push_back(answer);
-  BaseMembersOnly = false;
+  if (kept.size() == kMeasuredLayoutsKept) kept.erase(kept.begin());
+  kept.push_back(answer);
 }
 
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,

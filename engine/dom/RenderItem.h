@@ -112,27 +112,14 @@ class TOrvelRenderItem {
   bool RelativeApplied = false;
   // The position is not static; set by CollectPositioned.
   bool IsPositioned = false;
-  // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown. (The flags stand together so that the
-  // base leaves room at its end for a subclass's own small members: a block box fits in 192 bytes.)
+  // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown.
   bool RoomFree = false;
-  // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
-  // the rest), in z-index order after the positioned pass; boxes of this subtree.
-  TOrvelCompactVector<TOrvelRenderItem*> PositionedItems;
-  std::unique_ptr<TOrvelScrollView> ScrollView;  // for overflow scroll or auto, else null
-  // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
-  float PreferredWidthValue = 0;
-  // The outer width a block box's content asked for in its last layout, before the box's own
-  // min-width bounded it (its layout returns it within the min-width); a flex item's base size is
-  // the unbounded one.
-  float ContentWidthValue = 0;
-  // The last layouts of this box (when it lays out on its own) in the document layout numbered
-  // MemoGeneration, so that a question asked again is answered without laying the subtree out.
-  TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
-  // The document layout that MeasuredLayouts and RoomFree belong to; they go with it.
-  uint32_t MemoGeneration = 0;
-  // The document layout in which the box was last laid out: what it holds from a layout before that
-  // one (its size, its children, where its content started) is no answer for this one.
-  uint32_t LaidOutGeneration = 0;
+
+ private:
+  struct TRare;
+  std::unique_ptr<TRare> FRare;  // the members that most boxes never set (TRare); null until one is
+
+ public:
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
@@ -141,15 +128,46 @@ class TOrvelRenderItem {
   // after a restyle that may change what is painted; until then (InkKnown false) the box is never
   // left out.
   TOrvelPosition InkOverflow;
+  // The outer width a block box's content asked for in its last layout, before the box's own
+  // min-width bounded it (its layout returns it within the min-width); a flex item's base size is
+  // the unbounded one.
+  float ContentWidthValue = 0;
+  // The document layout that the kept answers (MeasuredLayouts) and RoomFree belong to; they go
+  // with it.
+  uint32_t MemoGeneration = 0;
+  // The document layout in which the box was last laid out: what it holds from a layout before that
+  // one (its size, its children, where its content started) is no answer for this one.
+  uint32_t LaidOutGeneration = 0;
   bool InkKnown = false;
   // Set by a class whose boxes hold nothing outside their arena but their children list while it
-  // holds: until the box registers positioned boxes, keeps a layout answer, gets a scroll view or
-  // (a subclass's own) anything else, each of which clears it. ReleaseRenderTree leaves such a box
-  // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
-  // most of its boxes.
+  // holds: until the box makes its block of rare members (a positioned box registered with it, a
+  // kept layout answer, a scroll view, a preferred width) or (a subclass's own) anything else, each
+  // of which clears it. ReleaseRenderTree leaves such a box without children where it is without
+  // asking it (ReleaseOutsideArena): a page's text runs are most of its boxes.
   bool BaseMembersOnly = false;
   // RoomFree holds the answer for the document layout MemoGeneration.
   bool RoomFreeKnown = false;
+  // (The flags end the base's members, so that a subclass's first small member takes the byte the
+  // base leaves at its end: an inline box or text run fits in 160 bytes, a block box in 152.)
+
+  // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
+  // the rest), in z-index order after the positioned pass; boxes of this subtree.
+  using TPositionedList = TOrvelCompactVector<TOrvelRenderItem*>;
+  const TPositionedList& PositionedItems() const { return FRare != nullptr ? FRare->PositionedItems : kNoPositioned; }
+  // Empties PositionedItems; adds item to it.
+  void ClearPositionedItems() {
+    if (FRare != nullptr) FRare->PositionedItems.clear();
+  }
+  void AddPositionedItem(TOrvelRenderItem& item) { Rare().PositionedItems.push_back(&item); }
+  // For overflow scroll or auto, else null.
+  TOrvelScrollView* ScrollView() const { return FRare != nullptr ? FRare->ScrollView.get() : nullptr; }
+  // 0 when unset; a row flex container's minimum-width contribution, stored by the flex layout.
+  float PreferredWidthValue() const { return FRare != nullptr ? FRare->PreferredWidthValue : 0; }
+  void SetPreferredWidthValue(float value) {
+    if (FRare != nullptr || value != 0) Rare().PreferredWidthValue = value;
+  }
+  // Whether the box made its block of rare members.
+  bool HoldsRareMembers() const { return FRare != nullptr; }
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -217,7 +235,10 @@ class TOrvelRenderItem {
   float BoxSizingTopInset() const;
   float BoxSizingBottomInset() const;
   // PreferredWidthValue when set, else Pos.Width.
-  float PreferredWidth() const { return PreferredWidthValue > 0 ? PreferredWidthValue : Pos.Width; }
+  float PreferredWidth() const {
+    const float preferred = PreferredWidthValue();
+    return preferred > 0 ? preferred : Pos.Width;
+  }
   // The parent box is a flex (grid) container.
   bool IsFlexItem() const;
   bool IsGridItem() const;
@@ -401,6 +422,26 @@ class TOrvelRenderItem {
                                      const std::function<bool(int32_t zIndex)>& visit);
 
  private:
+  // What most boxes never set: the few that do make the block when they first set one (a page has
+  // boxes by the hundred thousand, a box per word).
+  struct TRare {
+    ORVEL_THREAD_NODE
+    TPositionedList PositionedItems;
+    std::unique_ptr<TOrvelScrollView> ScrollView;
+    // The last layouts of this box (when it lays out on its own) in the document layout numbered
+    // MemoGeneration, so that a question asked again is answered without laying the subtree out.
+    TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
+    float PreferredWidthValue = 0;
+  };
+  inline static const TPositionedList kNoPositioned;
+  // The block of rare members, made on first use; the box then holds memory outside its arena.
+  TRare& Rare() {
+    if (FRare == nullptr) {
+      FRare.reset(new TRare);
+      BaseMembersOnly = false;
+    }
+    return *FRare;
+  }
   // Forgets the answers and RoomFree of an earlier document layout.
   void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of

@@ -30,8 +30,9 @@ TOrvelContainer* HostOf(const TOrvelRenderItem& item) {
 }
 
 TOrvelPoint ScrollOffset(const TOrvelRenderItem& item) {
-  if (item.ScrollView == nullptr) return {};
-  return TOrvelPoint::Create(item.ScrollView->ScrollX(), item.ScrollView->ScrollY());
+  const TOrvelScrollView* view = item.ScrollView();
+  if (view == nullptr) return {};
+  return TOrvelPoint::Create(view->ScrollX(), view->ScrollY());
 }
 
 // The registered boxes grouped by z-index, ascending; each group in tree order.
@@ -321,9 +322,9 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, T
     if (!IsTransparentForPositions(item)) {
       dx = item.Pos.X;
       dy = item.Pos.Y;
-      if (item.ScrollView != nullptr) {
-        scrollX = item.ScrollView->MaxScrollX();
-        scrollY = item.ScrollView->MaxScrollY();
+      if (const TOrvelScrollView* view = item.ScrollView(); view != nullptr) {
+        scrollX = view->MaxScrollX();
+        scrollY = view->MaxScrollY();
       }
     }
     if (!std::isfinite(dx) || !std::isfinite(dy)) return;
@@ -403,7 +404,7 @@ const std::vector<TOrvelRenderItem*>* TOrvelRenderItem::GuidedChildren(const TOr
 
 void TOrvelRenderItem::ForEachPositionedLayer(const TOrvelRenderItem& box, bool reversed,
                                               const std::function<bool(int32_t zIndex)>& visit) {
-  const std::vector<TZGroup> groups = ZGroups(box.PositionedItems);
+  const std::vector<TZGroup> groups = ZGroups(box.PositionedItems());
   const auto visitGroup = [&](const TZGroup& group) {
     const TGuidedWalk walk(box, group);
     return visit(group.ZIndex);
@@ -419,7 +420,7 @@ void TOrvelRenderItem::ForEachPositionedLayer(const TOrvelRenderItem& box, bool 
 
 void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, bool withPositioned) {
   if (!IsVisible()) return;
-  const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems) : std::vector<TZGroup>();
+  const std::vector<TZGroup> groups = withPositioned ? ZGroups(PositionedItems()) : std::vector<TZGroup>();
   for (const TZGroup& group : groups) {
     if (group.ZIndex >= 0) continue;
     const TGuidedWalk walk(*this, group);
@@ -532,7 +533,7 @@ bool TOrvelRenderItem::ContainsPoint(float x, float y) {
 TOrvelElement* TOrvelRenderItem::ElementAtPoint(float x, float y, float clientX, float clientY,
                                                 TOrvelRenderItemFilter filter) {
   if (!IsVisible()) return nullptr;
-  const std::vector<TZGroup> groups = ZGroups(PositionedItems);
+  const std::vector<TZGroup> groups = ZGroups(PositionedItems());
   const auto hitLayer = [&](const TZGroup& group) {
     const TGuidedWalk walk(*this, group);
     return HitTestLayer(x, y, clientX, clientY, kLayerPositioned, group.ZIndex, filter);
@@ -681,12 +682,11 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
   if (css.Overflow == ovScroll || css.Overflow == ovAuto) {
     TOrvelSize own;
     for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(own, 0, 0);
-    if (ScrollView != nullptr) {
-      ScrollView->Update(Pos, own);
-    } else {
-      ScrollView = std::make_unique<TOrvelScrollView>(Pos, own);
-      BaseMembersOnly = false;
-    }
+    TRare& rare = Rare();
+    if (rare.ScrollView != nullptr)
+      rare.ScrollView->Update(Pos, own);
+    else
+      rare.ScrollView = std::make_unique<TOrvelScrollView>(Pos, own);
     return;
   }
   if (fixed || css.Overflow != ovVisible || css.Display == dispTable) {

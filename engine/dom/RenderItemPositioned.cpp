@@ -145,19 +145,18 @@ TOrvelRenderItem& TOrvelRenderItem::PositionedHolder() {
 bool TOrvelRenderItem::CollectPositioned() { return CollectPositionedInto(PositionedHolder()); }
 
 bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
-  PositionedItems.clear();
+  ClearPositionedItems();
   bool outOfFlow = false;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const uint8_t position = child->Css().Position;
     child->IsPositioned = position != posStatic;
     if (child->IsPositioned) {
-      holder.PositionedItems.push_back(child.get());
-      holder.BaseMembersOnly = false;
+      holder.AddPositionedItem(*child);
     }
     // A box without children registers nothing below it: no call for each word of a page.
     bool inside = false;
     if (child->Children.empty())
-      child->PositionedItems.clear();
+      child->ClearPositionedItems();
     else
       inside = child->CollectPositionedInto(child->IsPositioned ? *child : holder);
     outOfFlow = inside || outOfFlow || position == posAbsolute || position == posFixed;
@@ -167,8 +166,7 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
 
 void TOrvelRenderItem::RegisterPositioned(TOrvelRenderItem& item) {
   TOrvelRenderItem& holder = PositionedHolder();
-  holder.PositionedItems.push_back(&item);
-  holder.BaseMembersOnly = false;
+  holder.AddPositionedItem(item);
 }
 
 TOrvelPoint TOrvelRenderItem::ContainingBlockOffset(const TOrvelRenderItem& item) const {
@@ -288,7 +286,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
   const TOrvelRenderItem* offsetParent = nullptr;
   bool offsetFixed = false;
   TOrvelPoint parentOffset;
-  for (TOrvelRenderItem* item : PositionedItems) {
+  for (TOrvelRenderItem* item : PositionedItems()) {
     const TOrvelCssProperties& css = item->Css();
     const bool fixed = css.Position == posFixed;
     const bool absolute = css.Position == posAbsolute;
@@ -427,8 +425,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
     item->LayoutPositioned(0);
   }
   // Equal z-indices keep document order.
+  if (FRare == nullptr) return;
   std::stable_sort(
-      PositionedItems.begin(), PositionedItems.end(),
+      FRare->PositionedItems.begin(), FRare->PositionedItems.end(),
       [](const TOrvelRenderItem* a, const TOrvelRenderItem* b) { return a->Css().GetZIndex() < b->Css().GetZIndex(); });
 }
 

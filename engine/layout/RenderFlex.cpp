@@ -112,7 +112,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   }
 
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
-  PreferredWidthValue = 0;
+  SetPreferredWidthValue(0);
   float narrowest = 0;  // the row's narrowest: its items at their minimums, fixed widths whole
   float baseSizes = 0;
   float crossTotal = 0;
@@ -123,7 +123,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
       for (const auto& item : line->Items)
         minimum = noWrap ? minimum + item->MinMainSize : std::max(minimum, item->MinMainSize);
       if (noWrap) minimum += line->TotalGap();
-      PreferredWidthValue = std::max(PreferredWidthValue, minimum);
+      SetPreferredWidthValue(std::max(PreferredWidthValue(), minimum));
       // An item of a fixed width counts at that width when the row is measured at its narrowest, as
       // it does in the row's parent (its own minimum may be narrower).
       float lineNarrowest = noWrap ? line->TotalGap() : 0;

@@ -18,6 +18,10 @@
 namespace orvel {
 
 class TOrvelRenderInline final : public TOrvelRenderItem {
+  // The fragments come in order from the top (FFragments below). First among the members, so that
+  // it takes the byte the base leaves at its end.
+  bool FOrderedByTop = true;
+
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
@@ -57,7 +61,6 @@ class TOrvelRenderInline final : public TOrvelRenderItem {
   };
   // The fragments in order, in one list: a box on one line (most inline boxes) keeps one small block.
   TOrvelCompactVector<TFragment> FFragments;
-  bool FOrderedByTop = true;
 };
 
 // The box as an inline box or text run, else null. No class derives from TOrvelRenderInline, so its

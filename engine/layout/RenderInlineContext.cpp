@@ -112,8 +112,13 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
   // White space at the very start of the content collapses.
   FLastWasSpace = FCollapseSpaces;
-  FContainingBlock = cb;
-  FFormattingContext = fc;
+  TLayoutState state{cb, fc};
+  struct TStateScope {
+    TLayoutState*& Slot;
+    TLayoutState* const Outer;
+    ~TStateScope() { Slot = Outer; }
+  } const scope{FLayout, FLayout};
+  FLayout = &state;
 
   WalkInlineItems(*this, true, IsInlineBoxItem, IsAtomicLineItem,
                   [this](TOrvelRenderItem& item, TOrvelInlineWalkKind kind) { EmitLineItem(item, kind); });
@@ -250,12 +255,12 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
       // An inline box is placed only through its markers: its metrics resolve against this box's
       // width here, and its Pos goes back to the origin so that it holds only this layout's relative
       // offset, which the line finishing applies once.
-      const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-      renderItem.CalcBoxMetrics(measuring ? 0 : FContainingBlock.Width.Value);
+      const bool measuring = (FLayout->ContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+      renderItem.CalcBoxMetrics(measuring ? 0 : FLayout->ContainingBlock.Width.Value);
       renderItem.Pos.Clear();
       renderItem.RelativeApplied = false;
       renderItem.ClearFragmentRects();
-      if (ReadsFragmentsInside(renderItem, measuring ? 0 : FContainingBlock.Width.Value)) break;
+      if (ReadsFragmentsInside(renderItem, measuring ? 0 : FLayout->ContainingBlock.Width.Value)) break;
       PlaceItem(std::make_unique<TOrvelLbiStart>(&renderItem));
       break;
     }
@@ -268,7 +273,7 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
 
 void TOrvelRenderInlineContext::TakeEdges(TOrvelLineBand& band, float y) {
   band.Top = y;
-  FFormattingContext->GetLineEdges(y, FContainingBlock.InnerWidth.Value, band.Left, band.Right);
+  FLayout->FormattingContext->GetLineEdges(y, FLayout->ContainingBlock.InnerWidth.Value, band.Left, band.Right);
 }
 
 bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderItem, float refWidth) {
@@ -303,12 +308,12 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   TOrvelRenderItem& renderItem = *item->RenderItem;
   const TOrvelCssProperties& css = CssOf(renderItem);
   if (css.Display == dispNone) return;
-  const TOrvelContainingBlock& cb = FContainingBlock;
+  const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
   if (!item->IsMarker() && css.Float != efNone) {
     // Floats never go on a line: they are placed at the top of the current one, whose content flows
     // again beside or below them when it no longer fits there (FloatPlaced), also when the line was
     // full or ended by a break.
-    const float width = PlaceFloat(renderItem, Lines.empty() ? 0 : Lines.back()->Top, cb, FFormattingContext);
+    const float width = PlaceFloat(renderItem, Lines.empty() ? 0 : Lines.back()->Top, cb, FLayout->FormattingContext);
     ContentWidth = std::max(ContentWidth, width);
     return;
   }
@@ -357,7 +362,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     for (auto& wordItem : word) Lines.back()->AddItem(std::move(wordItem));
   } else if (!item->IsMarker() && line.FirstContentItem() == nullptr &&
              line.Left + line.UsedWidth + item->Width() > line.Right + 0.5f &&
-             FFormattingContext->FindBandTop(line.Top, line.UsedWidth + item->Width(), cb.InnerWidth.Value) >
+             FLayout->FormattingContext->FindBandTop(line.Top, line.UsedWidth + item->Width(), cb.InnerWidth.Value) >
                  line.Top) {
     // The line holds only the starts of inline boxes, and its first content does not fit beside the
     // floats: it goes down with them to where the floats leave room, as it would without the boxes.
@@ -371,7 +376,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 }
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
-  const TOrvelContainingBlock& cb = FContainingBlock;
+  const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
   const TOrvelCssProperties& css = CssOf(item);
   // An inline block of automatic width is sized from its content's measures and laid out once at
   // that width, as a float is: a layout in the room first would ask every inline block nested in
@@ -386,18 +391,18 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const TOrvelRenderItem::TFitWidths fit = item.FitContentOuterWidths(cb, measuring ? 0 : width, width);
-    ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FFormattingContext);
+    ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FLayout->FormattingContext);
     return fit.Reported;
   }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).
-  float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+  float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FLayout->FormattingContext, false);
   // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
   const bool grows = used > item.OuterWidth() + kGrowSlack;
   if ((item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword()) {
-    item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FFormattingContext, false);
+    item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FLayout->FormattingContext, false);
   } else {
-    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FFormattingContext, false);
+    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FLayout->FormattingContext, false);
   }
   return used;
 }
@@ -410,8 +415,8 @@ void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLine
 }
 
 float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
-  TOrvelFormattingContext& fc = *FFormattingContext;
-  const TOrvelContainingBlock& cb = FContainingBlock;
+  TOrvelFormattingContext& fc = *FLayout->FormattingContext;
+  const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
   TOrvelRenderItem& renderItem = *item.RenderItem;
   const TOrvelCssProperties& itemCss = CssOf(renderItem);
   const float y = Lines.empty() ? 0 : Lines.back()->Bottom();
@@ -437,7 +442,7 @@ bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const
 TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine) {
   if (Lines.empty()) return {};
   TOrvelLineBox& line = *Lines.back();
-  TOrvelLineItemList carried = line.Finish(isLastLine, FContainingBlock);
+  TOrvelLineItemList carried = line.Finish(isLastLine, FLayout->ContainingBlock);
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
   } else {
@@ -455,9 +460,9 @@ float TOrvelRenderInlineContext::FirstLineIndent() const {
   // A measuring pass asks for the content's own widths: a percentage of the width being measured
   // counts as nothing there (against the pass's unbounded room it would fill any box that shrinks
   // to fit), and the layout at the width found indents by it.
-  const bool measuring = (FContainingBlock.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-  float indent =
-      FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(measuring ? 0 : FContainingBlock.Width.Value);
+  const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
+  float indent = FollowsBlockSibling(*this) ? 0 : css.TextIndent.ResolvePercent(measuring ? 0 : cb.Width.Value);
   if (StartsInsideMarkerList(*this)) indent += css.GetFontSize();
   return indent;
 }

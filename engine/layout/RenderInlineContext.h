@@ -28,6 +28,11 @@ struct TOrvelLineBand {
 };
 
 class TOrvelRenderInlineContext : public TOrvelRenderBlock {
+  // How far AlignContentVertically moved the lines down since LayoutContent made them: a box
+  // whose layout was answered again is aligned again from where its lines were made. (First, in
+  // the four bytes the block box leaves at its end.)
+  float FContentShift = 0;
+
  public:
   explicit TOrvelRenderInlineContext(TOrvelElement* element);
 
@@ -119,15 +124,18 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Moves the fragments of the inline boxes inside item down by dy.
   static void ShiftNestedInlines(TOrvelRenderItem& item, float dy);
 
-  // How far AlignContentVertically moved the lines down since LayoutContent made them: a box
-  // whose layout was answered again is aligned again from where its lines were made.
-  float FContentShift = 0;
-  // During LayoutContent.
+  // During LayoutContent, read for every item (beside ContentWidth, where they take no room).
   bool FCollapseSpaces = false;  // white space collapses (white-space normal, nowrap, pre-line)
   bool FLastWasSpace = false;    // the last content item was collapsible white space or a line break
   bool FQuirksLines = false;     // a table cell of a quirks or limited-quirks document
-  TOrvelContainingBlock FContainingBlock;
-  TOrvelFormattingContext* FFormattingContext = nullptr;  // not owned
+  // What else LayoutContent works with, held on its stack: a page has a box like this per
+  // paragraph, and nothing reads it after the layout.
+  struct TLayoutState {
+    TOrvelContainingBlock ContainingBlock;
+    TOrvelFormattingContext* FormattingContext = nullptr;  // not owned
+  };
+  // The state of the LayoutContent under way; null between layouts.
+  TLayoutState* FLayout = nullptr;
 };
 
 }  // namespace orvel

@@ -138,8 +138,9 @@ TOrvelPosition BorderBox(const TOrvelRenderItem& box) {
 // of a box that clips), and the point made local to the content box, with the scroll offset.
 bool LocalPoint(const TOrvelRenderItem& box, float x, float y, float& lx, float& ly) {
   if (box.Css().Overflow != ovVisible && !box.Pos.ContainsPoint(x, y)) return false;
-  lx = x - box.Pos.X + (box.ScrollView ? box.ScrollView->ScrollX() : 0);
-  ly = y - box.Pos.Y + (box.ScrollView ? box.ScrollView->ScrollY() : 0);
+  const TOrvelScrollView* view = box.ScrollView();
+  lx = x - box.Pos.X + (view != nullptr ? view->ScrollX() : 0);
+  ly = y - box.Pos.Y + (view != nullptr ? view->ScrollY() : 0);
   return true;
 }
 

@@ -179,7 +179,7 @@ TEST(RenderFlex, BaselinesAndPreferredWidth) {
     TLayoutTestPage page(LayoutTestHtml(items),
                          std::string(kFlexCss) + "#c { display: flex; column-gap: 4px; flex-wrap: " + wrap + " }");
     page.Layout();
-    EXPECT_FLOAT_EQ(page.Item("c").PreferredWidthValue, expected) << wrap;
+    EXPECT_FLOAT_EQ(page.Item("c").PreferredWidthValue(), expected) << wrap;
   }
 }
 

@@ -277,7 +277,7 @@ TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
                        "#r { position: relative; top: 5px; height: 10px }");
   page.Layout();
   std::string order;
-  for (const TOrvelRenderItem* item : page.Item("cb").PositionedItems) order += IdOf(item->Element) + " ";
+  for (const TOrvelRenderItem* item : page.Item("cb").PositionedItems()) order += IdOf(item->Element) + " ";
   EXPECT_EQ(order, "c r b d a ");
   // The relative box keeps the shift of the normal flow.
   EXPECT_EQ(page.Item("r").Pos.Y, 5);

@@ -113,5 +113,48 @@ TEST(RenderTreeRelease, RefreshingAPageAgainAndAgainDoesNotGrowItsArena) {
   EXPECT_EQ(document.RenderArena.SlotsInUse(), slots);
 }
 
+// The block of rare members: made only by the boxes that set one of them, and the same boxes hold
+// it after a second layout at another width, a refresh and a layout again.
+struct TRareCase {
+  const char* Name;
+  const char* Body;
+  const char* Css;
+  const char* Holders;  // the boxes that hold the block, in tree order (IdOf)
+};
+
+// The root lays out on its own and keeps its layout answers in every case; so do absolute boxes,
+// floats and the boxes a float measures alone.
+const TRareCase kRareCases[] = {
+    {"paragraphs with generated content and inline boxes", "<p id=p>a <b>b <i>c</i></b> d</p><p>e</p>",
+     "p::before, p::after { content: 'x' }", "html "},
+    {"a positioned box registers with its holder",
+     "<div id=cb style='position:relative'><p>t <span id=abs style='position:absolute'>abs</span></p></div>", "",
+     "html cb abs "},
+    {"a scrolling box keeps its scroll view", "<div id=s style='overflow:auto;height:10px'>a b c d e f</div>", "",
+     "html s "},
+    {"a float keeps its answers", "<div id=f style='float:left'><div id=in>a</div></div>", "", "html f in "},
+};
+
+std::string RareHolders(const TOrvelRenderItem& box) {
+  std::string ids;
+  if (box.HoldsRareMembers()) ids += IdOf(box.Element) + " ";
+  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) ids += RareHolders(*child);
+  return ids;
+}
+
+TEST(RenderItemRareMembers, MadeOnlyByTheBoxesThatSetOne) {
+  for (const TRareCase& test : kRareCases) {
+    SCOPED_TRACE(test.Name);
+    TDocumentPage built(test.Body, test.Css);
+    TOrvelDocument& document = *built.Document;
+    EXPECT_EQ(RareHolders(*document.RootItem), test.Holders) << "after the first layout";
+    document.Layout(300);
+    EXPECT_EQ(RareHolders(*document.RootItem), test.Holders) << "after a layout at 300 px";
+    document.Refresh();
+    document.Layout(800);
+    EXPECT_EQ(RareHolders(*document.RootItem), test.Holders) << "after a refresh";
+  }
+}
+
 }  // namespace
 }  // namespace orvel
