@@ -136,8 +136,10 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   AuthorSheet->FontFaceEntries = nullptr;
   AuthorSheet->SortSelectors();
   AuthorSheet->EvaluateMedia(MediaFeatures);
-  Root->ApplyStylesheet(*AuthorSheet);
-  Root->ApplyStylesheet(UserSheet);
+  // A sheet without rules gives no element a rule or a pseudo element: its walk would change nothing
+  // (the user's sheet mostly holds none), so it is not taken.
+  if (!AuthorSheet->Selectors.empty()) Root->ApplyStylesheet(*AuthorSheet);
+  if (!UserSheet.Selectors.empty()) Root->ApplyStylesheet(UserSheet);
   Root->ComputeStyles(true);
   // The table of merges serves the walks of one cascade: the elements keep their blocks, and the
   // blocks merged on the way (a user agent's merge that the author's rules went on from) go now

@@ -57,6 +57,8 @@ TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement
 void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
 
 void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
+  // Generated content removes what it held before, mostly nothing: no set to build then.
+  if (elements.empty()) return;
   // Every node of the subtrees, walked with an explicit stack.
   std::unordered_set<const TOrvelElement*> removed;
   std::vector<TOrvelElement*> pending;

@@ -171,6 +171,12 @@ void TOrvelElBeforeAfterBase::EvaluateFunction(std::string_view name, std::strin
 }
 
 void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
+  // Mostly a single word without escapes: one text node, as the walk below would make it.
+  if (!text.empty() && text.find('\\') == std::string_view::npos &&
+      text.find_first_of(kCssWhitespace) == std::string_view::npos) {
+    AppendGenerated(std::make_unique<TOrvelElText>(text, Document));
+    return;
+  }
   std::string word;
   std::string escape;  // a backslash and up to six hexadecimal digits
   const auto decodeEscape = [&] {

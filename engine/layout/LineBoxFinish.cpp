@@ -15,8 +15,10 @@ const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.El
 
 // The vertical-align context of the line or of an open inline box.
 struct TVaContext {
-  float Baseline = 0;      // y of the box's baseline
-  TOrvelFontMetrics Font;  // the box's font
+  float Baseline = 0;  // y of the box's baseline
+  // The box's font: its values' own record (or the line's strut), which outlives the finishing. A
+  // pointer, as the context is copied on every box's start and end.
+  const TOrvelFontMetrics* Font = nullptr;
   // The marker of the nearest enclosing inline box aligned top or bottom, or null.
   TOrvelLineBoxItem* AlignedBox = nullptr;
 
@@ -25,19 +27,19 @@ struct TVaContext {
   float ItemBaseline(uint8_t verticalAlign, const TOrvelFontMetrics& itemFont, float top, float bottom) const {
     switch (verticalAlign) {
       case vaSub:
-        return Baseline + Font.SubShift;
+        return Baseline + Font->SubShift;
       case vaSuper:
-        return Baseline - Font.SuperShift;
+        return Baseline - Font->SuperShift;
       case vaTop:
         return top + itemFont.Height - itemFont.Descent;
       case vaTextTop:
-        return Baseline - (Font.Height - Font.Descent) + (itemFont.Height - itemFont.Descent);
+        return Baseline - (Font->Height - Font->Descent) + (itemFont.Height - itemFont.Descent);
       case vaMiddle:
-        return Baseline - Font.XHeight * 0.5f;
+        return Baseline - Font->XHeight * 0.5f;
       case vaBottom:
         return bottom - itemFont.Descent;
       case vaTextBottom:
-        return Baseline + Font.Descent - itemFont.Descent;
+        return Baseline + Font->Descent - itemFont.Descent;
       default:
         return Baseline;
     }
@@ -265,7 +267,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
 
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
   // the four groups of items are gathered.
-  TVaContext context{0, StrutFont, nullptr};
+  TVaContext context{0, &StrutFont, nullptr};
   // The passes' lists are kept for the next line (no line is finished while another one is): a
   // paragraph of a line or two would otherwise pay more for them than for its items.
   thread_local std::vector<TVaContext> stack;
@@ -294,7 +296,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
         const float alignBottom = outer.AlignedBox != nullptr ? outer.AlignedBox->Bottom() : normal.Bottom;
         context.Baseline = outer.ItemBaseline(css.VerticalAlign, css.FontMetrics, alignTop, alignBottom);
       }
-      context.Font = css.FontMetrics;
+      context.Font = &css.FontMetrics;
     }
 
     const bool isAtomic = IsAtomic(item);
@@ -312,11 +314,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
           alignedTopOrBottom = true;
           break;
         case vaTextTop:
-          rect.Y = itemBaseline - context.Font.Ascent + topInset;
+          rect.Y = itemBaseline - context.Font->Ascent + topInset;
           placed = true;
           break;
         case vaMiddle: {
-          const float middle = itemBaseline - context.Font.XHeight * 0.5f;
+          const float middle = itemBaseline - context.Font->XHeight * 0.5f;
           if (renderItem.Element->IsReplaced()) {
             const float borderBoxHeight = renderItem.OuterHeight() - renderItem.Margins.Vertical();
             rect.Y = middle - borderBoxHeight * 0.5f + topInset - renderItem.Margins.Top;
@@ -327,7 +329,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
           break;
         }
         case vaTextBottom:
-          rect.Y = itemBaseline + context.Font.BaselineOffset() - renderItem.OuterHeight() + topInset;
+          rect.Y = itemBaseline + context.Font->BaselineOffset() - renderItem.OuterHeight() + topInset;
           placed = true;
           break;
         default:
@@ -423,7 +425,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     FTrimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
-  context = TVaContext{0, StrutFont, nullptr};
+  context = TVaContext{0, &StrutFont, nullptr};
   stack.clear();
   thread_local std::vector<TInlineItemBox> open;
   open.clear();
@@ -434,7 +436,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     const TOrvelLineItemKind kind = item.Kind();
     if (OpensBox(kind)) {
       stack.push_back(context);
-      context.Font = css.FontMetrics;
+      context.Font = &css.FontMetrics;
       if (css.VerticalAlign == vaTop) {
         context.Baseline = Top - item.ExtentTop;
         context.AlignedBox = &item;
