@@ -110,9 +110,10 @@ class TOrvelElement {
   // A word or space node, whatever its display (a closed details element hides its text).
   bool IsTextNode() const { return FFlags.TextValues; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
-  // (Defined in HtmlTag.h, where the class is known.)
-  TOrvelHtmlTag* AsHtmlTag();
-  const TOrvelHtmlTag* AsHtmlTag() const;
+  // Defined in HtmlTag.h, where the class is known: a file that calls it includes that header,
+  // or an optimised build finds no copy of it to link (the compiler warns at the call).
+  inline TOrvelHtmlTag* AsHtmlTag();
+  inline const TOrvelHtmlTag* AsHtmlTag() const;
   // The selectors that matched this node during the cascade, in the order the cascade met them.
   const TOrvelUsedSelectorLists::TList& GetUsedSelectors() const { return *UsedSelectors; }
   std::vector<TCounter> GetCounters() const { return {OwnCounters().begin(), OwnCounters().end()}; }
