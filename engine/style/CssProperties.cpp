@@ -395,6 +395,15 @@ bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
          TreeRootFontSize == o.TreeRootFontSize;
 }
 
+bool TOrvelCssProperties::BuildsAlike(const TOrvelCssProperties& other) const {
+  // What the render tree's building and preparation read: which box and whether one, whether it is
+  // in flow, the list numbering, a table's spacing (kept by its box), and the generated content.
+  return Display == other.Display && Float == other.Float && Position == other.Position &&
+         ListStyleType == other.ListStyleType && BorderCollapse == other.BorderCollapse &&
+         BorderSpacingX == other.BorderSpacingX && BorderSpacingY == other.BorderSpacingY &&
+         Content == other.Content;
+}
+
 int32_t TOrvelCssProperties::GetZIndex() const {
   if (ZIndex.IsKeyword()) return 0;
   const float z = std::nearbyint(ZIndex.Value());
