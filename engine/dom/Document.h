@@ -258,6 +258,8 @@ class TOrvelDocument : public TOrvelFontCache {
   // interaction state (hover, press, focus, selection) is dropped; ::before/::after elements are
   // made anew by the cascade.
   virtual void Refresh();
+  // Marks the render tree out of date after a restyle (BoxTreeWanted, LayoutWanted).
+  void WantBoxTree() { BoxTreeWanted = LayoutWanted = true; }
 
   // --- Layout and drawing entry points, anonymous table boxes (DocumentLayout.cpp) ---
 
@@ -397,6 +399,12 @@ class TOrvelDocument : public TOrvelFontCache {
   // The view lays out before its next paint; Layout clears it. Colours, outline and background
   // alone are repainted as they are (painting reads them from the values).
   bool LayoutWanted = false;
+  // A restyle changed what the render tree is built from (a display, a float or position, the
+  // generated content, whether a ::before/::after element is made...): the boxes built before no
+  // longer stand for the page. The next Layout builds the tree anew first, keeping the hover, press,
+  // focus and selection on the page's own elements. Set with LayoutWanted.
+  bool BoxTreeWanted = false;
+  bool DynamicRestyle = false;  // UpdateDynamicStyles is restyling: BoxTreeWanted may be set
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;
   int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes
@@ -425,6 +433,11 @@ class TOrvelDocument : public TOrvelFontCache {
   void UpdateInk();
   // Hover, press, focus and selection dropped, with the pseudo-classes they had set.
   void ResetInteractionState();
+  // The interaction references moved off the generated and anonymous nodes that a rebuild frees.
+  void KeepInteractionOnPage();
+  // Refresh, or with keepInteraction the render tree built anew for the page in its present state:
+  // hover, press, focus and selection stay where they name the page's own elements.
+  void Rebuild(bool keepInteraction);
   // Nulls every interaction reference into the set.
   void ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed);
 };

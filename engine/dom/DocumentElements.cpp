@@ -147,7 +147,10 @@ void TOrvelDocument::Changed() {
     Refresh();
 }
 
-void TOrvelDocument::Refresh() {
+void TOrvelDocument::Refresh() { Rebuild(false); }
+
+void TOrvelDocument::Rebuild(bool keepInteraction) {
+  BoxTreeWanted = false;
   if (Root == nullptr) return;
   struct TRefreshing {
     bool& Flag;
@@ -165,7 +168,10 @@ void TOrvelDocument::Refresh() {
   TableItems.clear();
   ReleaseDeferred();
 
-  ResetInteractionState();
+  if (keepInteraction)
+    KeepInteractionOnPage();
+  else
+    ResetInteractionState();
 
   // Generated content and anonymous boxes are made anew: every ::before/::after element leaves its
   // owner (the cascade makes those of the rules that still match), and the elements of anonymous
@@ -186,7 +192,31 @@ void TOrvelDocument::Refresh() {
   CssTexts.clear();
   ApplyStyles(false);
   BuildRenderTree();
+  if (keepInteraction) {
+    // The selection's text nodes again: a display that changed hides or shows some. The host is
+    // not told: the page did not change, and the rebuild is part of the layout it asked for.
+    UpdateSelectedElements();
+    return;
+  }
   if (OnRefreshed) OnRefreshed(*this);
+}
+
+void TOrvelDocument::KeepInteractionOnPage() {
+  // Hover and press were set on the whole chain up from the element: the nearest element of the
+  // page's own holds them already and takes the reference. Focus and the selection on a node that
+  // goes with the tree go too.
+  const auto goes = [](const TOrvelElement* element) {
+    return element != nullptr && (IsGenerated(element) || IsAnonymousElement(*element));
+  };
+  for (TOrvelElement** reference : {&Hovered, &Pressed}) {
+    while (goes(*reference)) *reference = (*reference)->GetParent();
+  }
+  if (goes(Focused)) {
+    Focused->SetPseudoClass(osid_focus, false);
+    Focused->OnBlur();
+    Focused = nullptr;
+  }
+  if (goes(SelectionStart) || goes(SelectionEnd) || goes(WordAnchor)) TOrvelDocument::ClearSelection();
 }
 
 void TOrvelDocument::ResetInteractionState() {

@@ -56,6 +56,11 @@ bool TOrvelDocument::HoverElement(TOrvelElement* element) {
 }
 
 bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
+  struct TRestyle {
+    bool& Flag;
+    explicit TRestyle(bool& flag) : Flag(flag) { Flag = true; }
+    ~TRestyle() { Flag = false; }
+  } restyle(DynamicRestyle);
   if (!from.UpdateDynamicStyles()) return false;
   // Before the first layout there is no ink to work out: every box is looked at.
   if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();

@@ -67,6 +67,7 @@ class TOrvelWrapPass {
 };
 
 float TOrvelDocument::Layout(float width) {
+  if (BoxTreeWanted) Rebuild(true);
   LayoutWanted = false;
   if (Root == nullptr || RootItem == nullptr) return 0;
   if (Container == nullptr) throw EOrvelNoContainer();

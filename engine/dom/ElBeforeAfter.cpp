@@ -97,8 +97,8 @@ std::unique_ptr<TOrvelElement> CreateBeforeAfterElement(TOrvelDocument& document
 
 void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   TOrvelHtmlTag::AddStyle(style);
-  // A restyle after a change of hover or focus keeps the content of the build: the render tree,
-  // which is not rebuilt before the next refresh, shows those nodes, and they take the new style.
+  // A restyle after a change of hover or focus keeps the content of the build, which the render tree
+  // shows: a restyle that changes the content asks for the tree to be built anew (BuildsAlike).
   if (IsRestyling()) return;
   const TOrvelPropertyValue& content = style.GetProperty(osid_content);
   if (content.Kind() != pvkString || Document == nullptr) return;

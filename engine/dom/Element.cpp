@@ -408,7 +408,7 @@ bool TOrvelElement::DynamicSelectorsChanged() {
       continue;
     }
     const int32_t m = MatchSelector(selector, true);
-    if ((m == 0 && used.Used) || (m == kMatchFound && !used.Used)) return true;
+    if ((m == 0) == used.Used) return true;
   }
   return false;
 }

@@ -261,10 +261,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const TOrvelUsedSelectorLists::TList* SharedUsedSelectors(std::span<const TOrvelUsedSelector> list);
   // The style of a matched rule, applied to what the match result targets. A rule for this element
   // (or a bare ::before/::after rule that matched this pseudo element) is merged at once. A rule
-  // that targets this element's ::before or ::after element creates or removes it (createPseudo,
-  // while the cascade is built) and is handed to it, which merges it in its own cascade order. False
-  // when nothing took it.
-  bool ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo);
+  // that targets this element's ::before or ::after element creates or removes it and is handed to
+  // it, which merges it in its own cascade order. False when nothing took it.
+  bool ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match);
   // On a ::before/::after element: whether its owner's rule for it applies now.
   bool OwnerRuleApplies(const TOrvelCssSelector& selector);
   // Walks the children in order (or in reverse) for the nth tests.

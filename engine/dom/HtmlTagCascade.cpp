@@ -954,7 +954,7 @@ void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUse
       PendingPseudoRules.push_back({&selector, (m & kMatchAfter) != 0, false});
     return;
   }
-  if (ApplyMatchedStyle(selector, m, true)) usedSelectors[used].Used = true;
+  if (ApplyMatchedStyle(selector, m)) usedSelectors[used].Used = true;
 }
 
 void TOrvelHtmlTag::ApplyKeyMatch(const TOrvelCssSelector& selector, TOrvelUsedSelectorLists::TScratch& usedSelectors) {
@@ -969,7 +969,7 @@ const TOrvelUsedSelectorLists::TList* TOrvelHtmlTag::SharedUsedSelectors(std::sp
   return (Document != nullptr ? Document->UsedSelectorLists : DetachedUsedSelectorLists).Intern(list);
 }
 
-bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match, bool createPseudo) {
+bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t match) {
   if (selector.Style == nullptr) return false;
   const TOrvelStyle& style = *selector.Style;
   if ((match & (kMatchBefore | kMatchAfter)) == 0 || IsBarePseudoElement(selector.Right)) {
@@ -978,8 +978,6 @@ bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t
     return true;
   }
   const bool after = (match & kMatchAfter) != 0;
-  // A restyle leaves the pseudo element to merge its owner's rules itself (ReapplyStyles).
-  if (!createPseudo) return (after ? GetAfterElement(false) : GetBeforeElement(false)) != nullptr;
   const bool none = DeclaresContentNone(style);
   TOrvelElement* pseudo = after ? GetAfterElement(!none) : GetBeforeElement(!none);
   if (none) {
@@ -1045,7 +1043,11 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   // Held until the new values are in, to tell whether the box is still laid out and placed alike.
   const TOrvelValuesRef before = Values;
   ComputeOwnStyles(recursive);
-  if (!Values->Values.LaysOutAlike(before->Values)) Document->LayoutWanted = true;
+  if (Values->Values.LaysOutAlike(before->Values)) return;
+  Document->LayoutWanted = true;
+  // Boxes made, or left out, or given their content by the values of the last build stand for a
+  // page that is no more: a hover that opens a menu is to show the menu.
+  if (Document->DynamicRestyle && !Values->Values.BuildsAlike(before->Values)) Document->WantBoxTree();
 }
 
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
@@ -1126,6 +1128,10 @@ void TOrvelHtmlTag::ReapplyStyles() {
   TOrvelUsedSelectorLists::TScratch& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
   const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
+  // Whether a build would make this element's ::before and ::after: the last of its rules for each
+  // that applies says so, content none taking the element away.
+  bool makesBefore = false;
+  bool makesAfter = false;
   for (size_t i = 0; i < usedSelectors.size(); ++i) {
     if (i == presentationalAt) addPresentational();
     TOrvelUsedSelector& used = usedSelectors[i];
@@ -1140,12 +1146,23 @@ void TOrvelHtmlTag::ReapplyStyles() {
     const int32_t m = MatchChain(*used.Selector, false, failure);
     if (m == 0) continue;
     if ((m & kMatchDependsOnState) != 0 && MatchChain(*used.Selector, true, failure) == 0) continue;
-    used.Used = ApplyMatchedStyle(*used.Selector, m, false);
+    const TOrvelCssSelector& selector = *used.Selector;
+    if ((m & (kMatchBefore | kMatchAfter)) != 0 && !IsBarePseudoElement(selector.Right)) {
+      // The pseudo element merges this rule itself; here it counts as applied, as in a build.
+      if (selector.Style == nullptr) continue;
+      ((m & kMatchAfter) != 0 ? makesAfter : makesBefore) = !DeclaresContentNone(*selector.Style);
+      used.Used = true;
+      continue;
+    }
+    used.Used = ApplyMatchedStyle(selector, m);
   }
   if (presentationalAt == usedSelectors.size()) addPresentational();
   styles.Merge();
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
+  if (Document != nullptr && ((GetBeforeElement(false) != nullptr) != makesBefore ||
+                              (GetAfterElement(false) != nullptr) != makesAfter))
+    Document->WantBoxTree();
 }
 
 }  // namespace orvel

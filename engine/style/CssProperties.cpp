@@ -353,25 +353,55 @@ void MakeLengthAbsolute(TOrvelCssLength& length, const TOrvelFontMetrics& metric
 
 bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
   if (this == &other) return true;
-  // Both sides with what painting alone reads set alike, then every other field compared.
-  TOrvelCssProperties a(*this);
-  TOrvelCssProperties b(other);
-  const bool staticBoth = Position == posStatic && other.Position == posStatic;
-  for (TOrvelCssProperties* side : {&a, &b}) {
-    side->Color = TOrvelWebColor();
-    side->OutlineWidth = 0;
-    side->OutlineStyle = bsNone;
-    side->OutlineColor = TOrvelWebColor();
-    side->TextDecorationColor = TOrvelWebColor();
-    side->TextEmphasisColor = TOrvelWebColor();
-    side->Cursor.clear();
-    for (TOrvelCssBorderSide* border : {&side->Borders.Left, &side->Borders.Top, &side->Borders.Right,
-                                        &side->Borders.Bottom})
-      border->Color = TOrvelWebColor();
-    side->Background = TOrvelBackground();
-    if (staticBoth) side->Left = side->Top = side->Right = side->Bottom = side->ZIndex = TOrvelCssLength();
-  }
-  return a == b;
+  const TOrvelCssProperties& o = other;
+  // Every field but what painting alone reads: the colours of text, decoration, emphasis and
+  // borders, the outline, the background and the cursor. Field by field, without copies of the
+  // blocks (their background images and texts): a restyle asks this of every element it computes.
+  const auto sideAlike = [](const TOrvelCssBorderSide& a, const TOrvelCssBorderSide& b) {
+    return a.Width == b.Width && a.Style == b.Style;
+  };
+  const bool bordersAlike = sideAlike(Borders.Left, o.Borders.Left) && sideAlike(Borders.Top, o.Borders.Top) &&
+                            sideAlike(Borders.Right, o.Borders.Right) &&
+                            sideAlike(Borders.Bottom, o.Borders.Bottom) && Borders.Radii == o.Borders.Radii;
+  // Offsets and z-index do nothing on a box that is static before and after.
+  const bool staticBoth = Position == posStatic && o.Position == posStatic;
+  const bool placedAlike = staticBoth || (Left == o.Left && Top == o.Top && Right == o.Right &&
+                                          Bottom == o.Bottom && ZIndex == o.ZIndex);
+  return Position == o.Position && Display == o.Display && Visibility == o.Visibility && TextAlign == o.TextAlign &&
+         Overflow == o.Overflow && WhiteSpace == o.WhiteSpace && Appearance == o.Appearance &&
+         BoxSizing == o.BoxSizing && VerticalAlign == o.VerticalAlign && Float == o.Float && Clear == o.Clear &&
+         TextTransform == o.TextTransform && OverflowWrap == o.OverflowWrap && BorderCollapse == o.BorderCollapse &&
+         CaptionSide == o.CaptionSide && ListStyleType == o.ListStyleType &&
+         ListStylePosition == o.ListStylePosition && FontStyle == o.FontStyle && FontVariant == o.FontVariant &&
+         FlexDirection == o.FlexDirection && FlexWrap == o.FlexWrap && JustifyContent == o.JustifyContent &&
+         AlignItems == o.AlignItems && AlignSelf == o.AlignSelf && AlignContent == o.AlignContent &&
+         JustifyItems == o.JustifyItems && JustifySelf == o.JustifySelf && Width == o.Width && Height == o.Height &&
+         MinWidth == o.MinWidth && MinHeight == o.MinHeight && MaxWidth == o.MaxWidth && MaxHeight == o.MaxHeight &&
+         TextIndent == o.TextIndent && BorderSpacingX == o.BorderSpacingX && BorderSpacingY == o.BorderSpacingY &&
+         FontSize == o.FontSize && FontWeight == o.FontWeight && TextDecorationThickness == o.TextDecorationThickness &&
+         FlexBasis == o.FlexBasis && RowGap == o.RowGap && ColumnGap == o.ColumnGap &&
+         GridTemplateColumns == o.GridTemplateColumns && GridTemplateRows == o.GridTemplateRows &&
+         GridColumnStart == o.GridColumnStart && GridColumnEnd == o.GridColumnEnd &&
+         GridRowStart == o.GridRowStart && GridRowEnd == o.GridRowEnd && MarginLeft == o.MarginLeft &&
+         MarginRight == o.MarginRight && MarginTop == o.MarginTop && MarginBottom == o.MarginBottom &&
+         PaddingLeft == o.PaddingLeft && PaddingRight == o.PaddingRight && PaddingTop == o.PaddingTop &&
+         PaddingBottom == o.PaddingBottom && bordersAlike && placedAlike && Opacity == o.Opacity &&
+         FlexGrow == o.FlexGrow && FlexShrink == o.FlexShrink && AspectRatio == o.AspectRatio &&
+         TextDecorationLine == o.TextDecorationLine && Order == o.Order && Font == o.Font &&
+         FontFamily == o.FontFamily && FontMetrics == o.FontMetrics && TextDecorationStyle == o.TextDecorationStyle &&
+         TextEmphasisStyle == o.TextEmphasisStyle && TextEmphasisPosition == o.TextEmphasisPosition &&
+         ListStyleImage == o.ListStyleImage && ListStyleImageBaseUrl == o.ListStyleImageBaseUrl &&
+         Content == o.Content && LineHeight == o.LineHeight && ComputedLineHeight == o.ComputedLineHeight &&
+         TreeRootFontSize == o.TreeRootFontSize;
+}
+
+bool TOrvelCssProperties::BuildsAlike(const TOrvelCssProperties& other) const {
+  // What the render tree's building and preparation read: which box and whether one, whether it is
+  // in flow, the list numbering, a table's spacing (kept by its box), and the generated content.
+  return Display == other.Display && Float == other.Float && Position == other.Position &&
+         ListStyleType == other.ListStyleType && BorderCollapse == other.BorderCollapse &&
+         BorderSpacingX == other.BorderSpacingX && BorderSpacingY == other.BorderSpacingY &&
+         Content == other.Content;
 }
 
 int32_t TOrvelCssProperties::GetZIndex() const {

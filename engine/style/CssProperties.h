@@ -272,6 +272,10 @@ class TOrvelCssProperties {
   // nothing there. Anything else (sizes, fonts, borders, display, position...) the last layout
   // read, or registered the box by, and only a layout brings up to date.
   bool LaysOutAlike(const TOrvelCssProperties& other) const;
+  // A box tree built from these values is built as from other's: the same display, float, position,
+  // list numbering, table spacing and generated content. Anything else a restyle may change on the
+  // boxes built before.
+  bool BuildsAlike(const TOrvelCssProperties& other) const;
   // ZIndex rounded half to even, clamped to -2147483647..2147483647; 0 for auto (callers test the
   // keyword first) and for NaN.
   int32_t GetZIndex() const;

@@ -124,7 +124,8 @@ std::string BoxesOf(const TOrvelElement& node, std::vector<TOrvelPosition>& frag
 struct TSnapshot {
   struct TNode {
     std::string Label;                          // the place in the tree
-    std::shared_ptr<const std::string> Values;  // the computed values as text
+    TOrvelValuesRef Block;                      // the computed values
+    std::shared_ptr<const std::string> Values;  // the same as text
     std::string Boxes;
   };
   std::vector<TNode> Nodes;             // in tree order
@@ -291,7 +292,7 @@ class TSnapshotter {
   void Walk(const TOrvelElement& node, const std::string& parentLabel, TSnapshot& snapshot) {
     const std::string label = parentLabel + "/" + NodeName(node);
     FLabels[&node] = label;
-    TSnapshot::TNode entry{label, ValuesText(node), BoxesOf(node, FFragments)};
+    TSnapshot::TNode entry{label, node.GetValuesBlock(), ValuesText(node), BoxesOf(node, FFragments)};
     snapshot.Nodes.push_back(std::move(entry));
     size_t index = 0;
     for (const TOrvelElement* child : node.GetChildren()) Walk(*child, label + ":" + std::to_string(index++), snapshot);
@@ -389,50 +390,21 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
   return CompareLists("hit", expected.Hits, actual.Hits, same);
 }
 
-// The computed values that only painting reads: a change of them alone needs no new layout.
-bool IsPaintedOnly(std::string_view field) {
-  static constexpr std::string_view kFields[] = {"Color",        "OutlineWidth",        "OutlineStyle",
-                                                 "OutlineColor", "TextDecorationColor", "TextEmphasisColor",
-                                                 "Cursor",       "BackgroundColor",     "BackgroundImages"};
-  return std::find(std::begin(kFields), std::end(kFields), field) != std::end(kFields);
-}
-
-// A relative shift or a new z-index is compared as painted too: the position, offsets and z-index of
-// a box that stays static or relative. Such a change of a positioned box asks the document for a
-// layout, and the repaint is compared only without one, so that a restyle that moves or restacks a
-// box without asking shows as a difference.
-bool IsPlacement(std::string_view field) {
-  return field == "Position" || field == "Left" || field == "Top" || field == "Right" || field == "Bottom" ||
-         field == "ZIndex";
-}
-
-// The first line of a values text: its position.
-bool StaticOrRelative(std::string_view values) {
-  return values.starts_with("Position 0\n") || values.starts_with("Position 1\n");
-}
-
-// Between the two snapshots of one page (no layout between them) only values that painting alone
-// reads changed: the view's repaint without a layout is then to show what a fresh page shows.
-bool OnlyPaintedValuesChanged(const TSnapshot& before, const TSnapshot& after) {
-  if (before.Nodes.size() != after.Nodes.size()) return false;
+// Between the two snapshots of one page (no layout between them, and none asked for) values may
+// have changed only in what the engine's own list counts as painting's alone (LaysOutAlike), and
+// the tree and its boxes not at all: the first place where more changed, as a difference.
+std::optional<std::string> ChangedBeyondPainting(const TSnapshot& before, const TSnapshot& after) {
+  if (before.Nodes.size() != after.Nodes.size())
+    return "expected " + std::to_string(before.Nodes.size()) + " nodes, got " + std::to_string(after.Nodes.size());
   for (size_t i = 0; i < before.Nodes.size(); ++i) {
     const TSnapshot::TNode& b = before.Nodes[i];
     const TSnapshot::TNode& a = after.Nodes[i];
-    if (b.Label != a.Label || b.Boxes != a.Boxes) return false;
-    std::string_view x = *b.Values;
-    std::string_view y = *a.Values;
-    const bool shifts = StaticOrRelative(x) && StaticOrRelative(y);
-    while (!x.empty() && !y.empty()) {
-      const size_t xEnd = std::min(x.find('\n'), x.size());
-      const size_t yEnd = std::min(y.find('\n'), y.size());
-      const std::string_view xLine = x.substr(0, xEnd);
-      const std::string_view field = xLine.substr(0, xLine.find(' '));
-      if (xLine != y.substr(0, yEnd) && !IsPaintedOnly(field) && !(shifts && IsPlacement(field))) return false;
-      x.remove_prefix(std::min(xEnd + 1, x.size()));
-      y.remove_prefix(std::min(yEnd + 1, y.size()));
-    }
+    if (b.Label != a.Label) return "node " + std::to_string(i) + ": expected " + b.Label + ", got " + a.Label;
+    if (b.Boxes != a.Boxes) return b.Label + ": boxes: expected " + b.Boxes + ", got " + a.Boxes;
+    if (!a.Block->Values.LaysOutAlike(b.Block->Values))
+      return b.Label + ": values a layout reads: " + FirstDifference(*b.Values, *a.Values);
   }
-  return true;
+  return std::nullopt;
 }
 
 // Some compound of the selector, or of a selector list inside it, tests :hover.
@@ -530,11 +502,16 @@ TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOption
     if (compared >= (restyled ? options.MostCompared : 1)) continue;
     ++compared;
     const std::string stage = "hover " + std::to_string(target) + " " + NodeName(*element);
-    // The view repaints after a hover without a layout unless the document asks for one: where only
-    // painted values changed since the last layout, that repaint shows the page as it is.
+    // The view repaints after a hover without a layout unless the document asks for one: then only
+    // what painting alone reads may have changed since the last layout, and that repaint is to show
+    // the page as it is.
     TSnapshot repainted = shot.Take(false);
-    const bool repaintShows = !document.LayoutWanted && OnlyPaintedValuesChanged(before, repainted);
-    if (repaintShows) shot.AddPaint(repainted);
+    const bool repaintShows = !document.LayoutWanted;
+    if (repaintShows) {
+      if (auto difference = ChangedBeyondPainting(before, repainted))
+        result.Differences.push_back(stage + " (no layout asked): " + *difference);
+      shot.AddPaint(repainted);
+    }
     document.Layout(options.Width);
     TSnapshot hovered = shot.Take(true);
     TPage fresh = LoadInState(page, options, target);

@@ -11,9 +11,10 @@
 //   narrow          the view narrowed and widened again (each a resize, then a layout)
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
 //                   page (some of those, and one that did not), the page laid out is the same as
-//                   the page loaded with that element hovered (with caches off); and where only
-//                   values that painting alone reads changed and the document asks for no layout,
-//                   the repaint without one (as the view repaints after a hover) paints and hits
+//                   the page loaded with that element hovered (with caches off); and where the
+//                   document asks for no layout, the values changed only in what painting alone
+//                   reads (the engine's LaysOutAlike), the tree and boxes not at all, and the
+//                   repaint without a layout (as the view repaints after a hover) paints and hits
 //                   the same as well
 //   leave           the pointer gone: the same as before the hovers
 //

@@ -7,13 +7,14 @@ namespace orvel {
 namespace {
 
 // The rules every page has: children that read custom properties of their ancestors, fonts in
-// container-query units, containers, generated content.
+// container-query units, containers, generated content, and generated content that a hover gives.
 constexpr std::string_view kBaseRules =
     ".v{display:block;width:var(--w,30px);height:var(--h,4px);background:#8a8}"
     ".q{font-size:6cqw}"
     ".c{container-type:inline-size}"
     "td,th{border:1px solid #444}"
-    "span::before{content:\"*\"}li::after{content:\"x y\";padding-left:2px}span:hover::before{color:red}";
+    "span::before{content:\"*\"}li::after{content:\"x y\";padding-left:2px}span:hover::before{color:red}"
+    "p:hover::after{content:\"+\"}";
 
 constexpr std::array<std::string_view, 8> kWidths = {
     "", "", "width:120px;", "width:40%;", "width:75%;", "max-width:50%;", "width:230px;", "min-width:30%;"};
@@ -35,10 +36,11 @@ constexpr std::array<std::string_view, 10> kWords = {"a",     "word",  "longer",
                                                      "lorem", "ipsum", "wrapping", "of",   "lines"};
 
 // What a hover rule changes: painted values only, the metrics, a relative shift, custom
-// properties that descendants read.
-constexpr std::array<std::string_view, 10> kHoverChanges = {
+// properties that descendants read, the boxes there are (a menu that opens, a box taken away).
+constexpr std::array<std::string_view, 12> kHoverChanges = {
     "color:red", "background:#ddd", "outline:3px solid blue",     "border-top:6px solid", "padding:4px 9px",
-    "width:60%", "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px"};
+    "width:60%", "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px",
+    "display:none", "display:block"};
 // Which elements a hover rule reaches from the hovered one.
 constexpr std::array<std::string_view, 5> kHoverReaches = {"", "", " > *", " ~ *", " .v"};
 

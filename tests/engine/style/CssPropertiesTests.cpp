@@ -17,6 +17,7 @@
 #include "engine/css/DeclaredValueSource.h"
 #include "engine/style/CssProperties.h"
 #include "engine/style/FontCache.h"
+#include "engine/style/SharedValues.h"
 #include "engine/testing/RecordingCanvas.h"
 #include "engine/testing/TestContainer.h"
 
@@ -933,6 +934,151 @@ TEST(CssPropertiesTest, InheritedAndOwnFields) {
   EXPECT_EQ(plain.Css.Cursor, "auto");
   EXPECT_EQ(Describe(plain.Css.Color), Describe(kBlack));
   EXPECT_EQ(Describe(plain.Css.MaxWidth), "keyword 0");
+}
+
+// LaysOutAlike compares field by field without copying the blocks; it answers as the plain
+// comparison of two copies with what painting alone reads set alike on both (the colours of text,
+// decoration, emphasis and borders, the outline, the background, the cursor, and offsets and
+// z-index of a box static before and after). Each field changed alone, on a static and on a
+// relative box.
+TEST(CssPropertiesTest, LaysOutAlikeAnswersAsTheComparisonOfCopiesWithoutThePaintedFields) {
+  using P = TOrvelCssProperties;
+  const auto reference = [](const TOrvelSharedValues& x, const TOrvelSharedValues& y) {
+    const TOrvelValuesRef a = x.Copy();
+    const TOrvelValuesRef b = y.Copy();
+    const bool staticBoth = a->Values.Position == posStatic && b->Values.Position == posStatic;
+    for (P* side : {&a->Values, &b->Values}) {
+      side->Color = side->OutlineColor = side->TextDecorationColor = side->TextEmphasisColor = TOrvelWebColor();
+      side->OutlineWidth = 0;
+      side->OutlineStyle = bsNone;
+      side->Cursor.clear();
+      side->Borders.Left.Color = side->Borders.Top.Color = side->Borders.Right.Color = side->Borders.Bottom.Color =
+          TOrvelWebColor();
+      side->Background = TOrvelBackground();
+      if (staticBoth) side->Left = side->Top = side->Right = side->Bottom = side->ZIndex = TOrvelCssLength();
+    }
+    return a->Values == b->Values;
+  };
+  const TOrvelCssLength px = TOrvelCssLength::Create(7, cssUnitsPx);
+  struct TChange {
+    const char* Field;
+    void (*Change)(P& values, const TOrvelCssLength& px);
+  };
+  const TChange changes[] = {
+      {"Position", [](P& v, const TOrvelCssLength&) { v.Position = posAbsolute; }},
+      {"Display", [](P& v, const TOrvelCssLength&) { v.Display = dispBlock; }},
+      {"Visibility", [](P& v, const TOrvelCssLength&) { v.Visibility = 1; }},
+      {"TextAlign", [](P& v, const TOrvelCssLength&) { v.TextAlign = 2; }},
+      {"Overflow", [](P& v, const TOrvelCssLength&) { v.Overflow = 1; }},
+      {"WhiteSpace", [](P& v, const TOrvelCssLength&) { v.WhiteSpace = 1; }},
+      {"Appearance", [](P& v, const TOrvelCssLength&) { v.Appearance = 1; }},
+      {"BoxSizing", [](P& v, const TOrvelCssLength&) { v.BoxSizing = 1; }},
+      {"VerticalAlign", [](P& v, const TOrvelCssLength&) { v.VerticalAlign = 1; }},
+      {"Float", [](P& v, const TOrvelCssLength&) { v.Float = efLeft; }},
+      {"Clear", [](P& v, const TOrvelCssLength&) { v.Clear = ecBoth; }},
+      {"TextTransform", [](P& v, const TOrvelCssLength&) { v.TextTransform = 1; }},
+      {"OverflowWrap", [](P& v, const TOrvelCssLength&) { v.OverflowWrap = 1; }},
+      {"BorderCollapse", [](P& v, const TOrvelCssLength&) { v.BorderCollapse = bcCollapse; }},
+      {"CaptionSide", [](P& v, const TOrvelCssLength&) { v.CaptionSide = 1; }},
+      {"ListStyleType", [](P& v, const TOrvelCssLength&) { v.ListStyleType = lstSquare; }},
+      {"ListStylePosition", [](P& v, const TOrvelCssLength&) { v.ListStylePosition = lspInside; }},
+      {"FontStyle", [](P& v, const TOrvelCssLength&) { v.FontStyle = 1; }},
+      {"FontVariant", [](P& v, const TOrvelCssLength&) { v.FontVariant = 1; }},
+      {"FlexDirection", [](P& v, const TOrvelCssLength&) { v.FlexDirection = 2; }},
+      {"FlexWrap", [](P& v, const TOrvelCssLength&) { v.FlexWrap = 1; }},
+      {"JustifyContent", [](P& v, const TOrvelCssLength&) { v.JustifyContent = 3; }},
+      {"AlignItems", [](P& v, const TOrvelCssLength&) { v.AlignItems = 3; }},
+      {"AlignSelf", [](P& v, const TOrvelCssLength&) { v.AlignSelf = 3; }},
+      {"AlignContent", [](P& v, const TOrvelCssLength&) { v.AlignContent = 3; }},
+      {"JustifyItems", [](P& v, const TOrvelCssLength&) { v.JustifyItems = 3; }},
+      {"JustifySelf", [](P& v, const TOrvelCssLength&) { v.JustifySelf = 3; }},
+      {"Width", [](P& v, const TOrvelCssLength& x) { v.Width = x; }},
+      {"Height", [](P& v, const TOrvelCssLength& x) { v.Height = x; }},
+      {"MinWidth", [](P& v, const TOrvelCssLength& x) { v.MinWidth = x; }},
+      {"MinHeight", [](P& v, const TOrvelCssLength& x) { v.MinHeight = x; }},
+      {"MaxWidth", [](P& v, const TOrvelCssLength& x) { v.MaxWidth = x; }},
+      {"MaxHeight", [](P& v, const TOrvelCssLength& x) { v.MaxHeight = x; }},
+      {"TextIndent", [](P& v, const TOrvelCssLength& x) { v.TextIndent = x; }},
+      {"BorderSpacingX", [](P& v, const TOrvelCssLength& x) { v.BorderSpacingX = x; }},
+      {"BorderSpacingY", [](P& v, const TOrvelCssLength& x) { v.BorderSpacingY = x; }},
+      {"FontSize", [](P& v, const TOrvelCssLength& x) { v.FontSize = x; }},
+      {"FontWeight", [](P& v, const TOrvelCssLength& x) { v.FontWeight = x; }},
+      {"TextDecorationThickness", [](P& v, const TOrvelCssLength& x) { v.TextDecorationThickness = x; }},
+      {"ZIndex", [](P& v, const TOrvelCssLength& x) { v.ZIndex = x; }},
+      {"FlexBasis", [](P& v, const TOrvelCssLength& x) { v.FlexBasis = x; }},
+      {"RowGap", [](P& v, const TOrvelCssLength& x) { v.RowGap = x; }},
+      {"ColumnGap", [](P& v, const TOrvelCssLength& x) { v.ColumnGap = x; }},
+      {"GridTemplateColumns", [](P& v, const TOrvelCssLength& x) { v.GridTemplateColumns = {x}; }},
+      {"GridTemplateRows", [](P& v, const TOrvelCssLength& x) { v.GridTemplateRows = {x}; }},
+      {"GridColumnStart", [](P& v, const TOrvelCssLength& x) { v.GridColumnStart = x; }},
+      {"GridColumnEnd", [](P& v, const TOrvelCssLength& x) { v.GridColumnEnd = x; }},
+      {"GridRowStart", [](P& v, const TOrvelCssLength& x) { v.GridRowStart = x; }},
+      {"GridRowEnd", [](P& v, const TOrvelCssLength& x) { v.GridRowEnd = x; }},
+      {"MarginLeft", [](P& v, const TOrvelCssLength& x) { v.MarginLeft = x; }},
+      {"MarginRight", [](P& v, const TOrvelCssLength& x) { v.MarginRight = x; }},
+      {"MarginTop", [](P& v, const TOrvelCssLength& x) { v.MarginTop = x; }},
+      {"MarginBottom", [](P& v, const TOrvelCssLength& x) { v.MarginBottom = x; }},
+      {"PaddingLeft", [](P& v, const TOrvelCssLength& x) { v.PaddingLeft = x; }},
+      {"PaddingRight", [](P& v, const TOrvelCssLength& x) { v.PaddingRight = x; }},
+      {"PaddingTop", [](P& v, const TOrvelCssLength& x) { v.PaddingTop = x; }},
+      {"PaddingBottom", [](P& v, const TOrvelCssLength& x) { v.PaddingBottom = x; }},
+      {"Borders.Left.Width", [](P& v, const TOrvelCssLength& x) { v.Borders.Left.Width = x; }},
+      {"Borders.Top.Style", [](P& v, const TOrvelCssLength&) { v.Borders.Top.Style = bsSolid; }},
+      {"Borders.Right.Width", [](P& v, const TOrvelCssLength& x) { v.Borders.Right.Width = x; }},
+      {"Borders.Bottom.Style", [](P& v, const TOrvelCssLength&) { v.Borders.Bottom.Style = bsSolid; }},
+      {"Borders.Radii", [](P& v, const TOrvelCssLength& x) { v.Borders.Radii.TopLeftX = x; }},
+      {"Borders.Left.Color", [](P& v, const TOrvelCssLength&) { v.Borders.Left.Color = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"Borders.Bottom.Color",
+       [](P& v, const TOrvelCssLength&) { v.Borders.Bottom.Color = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"Left", [](P& v, const TOrvelCssLength& x) { v.Left = x; }},
+      {"Top", [](P& v, const TOrvelCssLength& x) { v.Top = x; }},
+      {"Right", [](P& v, const TOrvelCssLength& x) { v.Right = x; }},
+      {"Bottom", [](P& v, const TOrvelCssLength& x) { v.Bottom = x; }},
+      {"OutlineWidth", [](P& v, const TOrvelCssLength&) { v.OutlineWidth = 3; }},
+      {"OutlineStyle", [](P& v, const TOrvelCssLength&) { v.OutlineStyle = bsSolid; }},
+      {"OutlineColor", [](P& v, const TOrvelCssLength&) { v.OutlineColor = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"Color", [](P& v, const TOrvelCssLength&) { v.Color = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"TextDecorationColor", [](P& v, const TOrvelCssLength&) { v.TextDecorationColor = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"TextEmphasisColor", [](P& v, const TOrvelCssLength&) { v.TextEmphasisColor = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"Opacity", [](P& v, const TOrvelCssLength&) { v.Opacity = 0.5F; }},
+      {"FlexGrow", [](P& v, const TOrvelCssLength&) { v.FlexGrow = 2; }},
+      {"FlexShrink", [](P& v, const TOrvelCssLength&) { v.FlexShrink = 2; }},
+      {"AspectRatio", [](P& v, const TOrvelCssLength&) { v.AspectRatio = 2; }},
+      {"TextDecorationLine", [](P& v, const TOrvelCssLength&) { v.TextDecorationLine = 1; }},
+      {"Order", [](P& v, const TOrvelCssLength&) { v.Order = 1; }},
+      {"Font", [](P& v, const TOrvelCssLength&) { v.Font = 5; }},
+      {"FontFamily", [](P& v, const TOrvelCssLength&) { v.FontFamily = "mono"; }},
+      {"FontMetrics", [](P& v, const TOrvelCssLength&) { v.FontMetrics.Height = 31; }},
+      {"TextDecorationStyle", [](P& v, const TOrvelCssLength&) { v.TextDecorationStyle = 2; }},
+      {"TextEmphasisStyle", [](P& v, const TOrvelCssLength&) { v.TextEmphasisStyle = "dot"; }},
+      {"TextEmphasisPosition", [](P& v, const TOrvelCssLength&) { v.TextEmphasisPosition = 2; }},
+      {"Background.Color", [](P& v, const TOrvelCssLength&) { v.Background.Color = TOrvelWebColor::Create(9, 8, 7, 255); }},
+      {"Background.Repeat", [](P& v, const TOrvelCssLength&) { v.Background.Repeat = {1}; }},
+      {"ListStyleImage", [](P& v, const TOrvelCssLength&) { v.ListStyleImage = "a.png"; }},
+      {"ListStyleImageBaseUrl", [](P& v, const TOrvelCssLength&) { v.ListStyleImageBaseUrl = "b/"; }},
+      {"Content", [](P& v, const TOrvelCssLength&) { v.Content = "\"x\""; }},
+      {"Cursor", [](P& v, const TOrvelCssLength&) { v.Cursor = "pointer"; }},
+      {"LineHeight", [](P& v, const TOrvelCssLength& x) { v.LineHeight = x; }},
+      {"ComputedLineHeight", [](P& v, const TOrvelCssLength&) { v.ComputedLineHeight = 19; }},
+      {"TreeRootFontSize", [](P& v, const TOrvelCssLength&) { v.TreeRootFontSize = 12; }},
+  };
+  size_t painted = 0;
+  for (const uint8_t position : {uint8_t(posStatic), uint8_t(posRelative)}) {
+    for (const TChange& change : changes) {
+      const TOrvelValuesRef a = TOrvelSharedValues::Create();
+      a->Values.Position = position;
+      const TOrvelValuesRef b = a->Copy();
+      change.Change(b->Values, px);
+      EXPECT_FALSE(a->Values == b->Values) << change.Field << " is no change";
+      const bool expected = reference(*a, *b);
+      painted += expected ? 1 : 0;
+      EXPECT_EQ(a->Values.LaysOutAlike(b->Values), expected) << change.Field << " at position " << int(position);
+      EXPECT_EQ(b->Values.LaysOutAlike(a->Values), expected) << change.Field << " at position " << int(position);
+      EXPECT_TRUE(a->Values.LaysOutAlike(a->Values));
+    }
+  }
+  // The painted fields (eleven), and the offsets and z-index of the static box (five).
+  EXPECT_EQ(painted, 2 * 11 + 5u);
 }
 
 TEST(CssPropertiesTest, ValuesBeforeTheFirstComputation) {

@@ -12,6 +12,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/TestContainer.h"
@@ -125,6 +126,92 @@ TEST(HoverRestack, ABoxMovedBetweenStackingContextsOrInTheirOrderOrResizedIsLaid
     EXPECT_GT(result.Compared, 0u) << c.Name;
     EXPECT_TRUE(result.Differences.empty()) << c.Name << Joined(result.Differences);
   }
+}
+
+// A hover that changes what the render tree is built from (a display, a float, the generated
+// content, a list's numbering, a table's spacing) builds the tree anew before the next layout:
+// the page then shows what a fresh page loaded with the element hovered shows, at every hover the
+// check makes, and again after the pointer leaves.
+TEST(HoverRebuild, AHoverThatChangesTheBoxTreeShowsWhatAFreshPageShows) {
+  struct TCase {
+    const char* Name;
+    const char* Html;
+  };
+  const TCase cases[] = {
+      {"a menu that opens", "<style>ul ul{display:none} li:hover > ul{display:block}</style>"
+                            "<ul><li id=h>Menu<ul><li>one<li>two</ul><li>next</ul>"},
+      {"a sibling taken away", "<style>#h:hover + div{display:none}</style><p id=h>a</p><div>b</div><p>c</p>"},
+      {"generated content given, beside a recolouring",
+       "<style>#h:hover::before{content:\"X\"} p:hover{color:red}</style><p id=h>a</p><p>b</p>"},
+      {"generated content given alone", "<style>#h:hover::after{content:\"Y\";display:block}</style><p id=h>a</p>"},
+      {"generated content taken away",
+       "<style>#h::before{content:\"X\"} #h:hover::before{content:none}</style><p id=h>a</p><p>b</p>"},
+      {"generated content changed", "<style>#h::before{content:\"X\"} #h:hover::before{content:\"long\"}</style>"
+                                    "<p id=h>a</p>"},
+      {"an inline box made a float beside blocks",
+       "<style>#h:hover{float:left}</style><div id=d><span id=h>a</span><div>b</div></div>"},
+      {"an absolute box made static", "<style>#h{position:absolute} #h:hover{position:static}</style>"
+                                      "<div><span id=h>a</span><div>b</div></div>"},
+      {"a list numbered", "<style>li{list-style-type:none} ol:hover li{list-style-type:upper-roman}</style>"
+                          "<ol id=h><li>a<li>b</ol>"},
+      {"a table's spacing", "<style>table:hover{border-spacing:9px}</style><table id=h><tr><td>a<td>b</table>"},
+      {"an inline child made a block", "<style>#h:hover > i{display:block}</style><p id=h>a<i>b</i>c</p>"},
+  };
+  RegisterLayoutClasses();
+  for (const TCase& c : cases) {
+    const std::string html = std::string("<!DOCTYPE html>") + c.Html;
+    const TOrvelCheckResult result = CheckPage({c.Name, html, nullptr, {}});
+    EXPECT_GT(result.Compared, 0u) << c.Name;
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << Joined(result.Differences);
+
+    // Hovered, the element keeps its hover through the rebuild, and the boxes it brings are there.
+    TOrvelTestContainer host;
+    std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+    document->Layout(800);
+    TOrvelElement* hovered = document->GetElementById("h");
+    ASSERT_NE(hovered, nullptr) << c.Name;
+    EXPECT_TRUE(document->HoverElement(hovered)) << c.Name;
+    EXPECT_TRUE(document->BoxTreeWanted) << c.Name;
+    EXPECT_TRUE(document->LayoutWanted) << c.Name;
+    document->Layout(800);
+    EXPECT_FALSE(document->BoxTreeWanted) << c.Name;
+    EXPECT_EQ(document->Hovered, hovered) << c.Name;
+    EXPECT_FALSE(document->HoverElement(hovered)) << c.Name;
+  }
+}
+
+// The rebuild frees the generated and anonymous nodes of the last tree: hover and press on one of
+// them move to its nearest element of the page's own, which held them already; focus stays.
+TEST(HoverRebuild, InteractionOnNodesThatGoMovesToThePagesOwnElements) {
+  const std::string html =
+      "<!DOCTYPE html><style>#h::before{content:\"B\"} #h:hover::after{content:\"A\"}"
+      " input:focus{display:none}</style><p id=h>a</p><input id=i><span>s</span>";
+  RegisterLayoutClasses();
+  TOrvelTestContainer host;
+  std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+  document->Layout(800);
+  TOrvelElement* owner = document->GetElementById("h");
+  TOrvelElement* input = document->GetElementById("i");
+  TOrvelElement* before = owner->GetChildren().front();
+  ASSERT_TRUE(before->IsPseudoElement());
+  document->SetFocusedElement(input);
+  EXPECT_TRUE(document->BoxTreeWanted);
+  EXPECT_TRUE(document->HoverElement(before));
+  before->OnLButtonDown();
+  document->Pressed = before;
+  document->Layout(800);
+  EXPECT_EQ(document->Hovered, owner);
+  EXPECT_EQ(document->Pressed, owner);
+  EXPECT_EQ(document->GetFocusedElement(), input);
+  EXPECT_NE(owner->GetChildren().front(), before);  // made anew
+  ASSERT_NE(owner->AsHtmlTag()->GetAfterElement(false), nullptr);
+  // The focused field has no box now; the pointer leaving takes the ::after away again.
+  EXPECT_TRUE(input->GetRenderItems().empty());
+  EXPECT_TRUE(document->OnMouseLeave());
+  document->Layout(800);
+  EXPECT_EQ(owner->AsHtmlTag()->GetAfterElement(false), nullptr);
+  EXPECT_EQ(document->Hovered, nullptr);
+  EXPECT_EQ(document->GetFocusedElement(), input);
 }
 
 }  // namespace
