@@ -351,6 +351,11 @@ void MakeLengthAbsolute(TOrvelCssLength& length, const TOrvelFontMetrics& metric
 
 // --- The record ---
 
+// LaysOutAlike names every field it compares: a field added to the computed values is left out of
+// it silently, and a restyle of that field alone would then be painted on a layout that no longer
+// stands. This size is the reminder to add it there (or to say why painting alone reads it).
+static_assert(sizeof(TOrvelCssProperties) == 1376, "a field of the computed values is missing from LaysOutAlike");
+
 bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
   if (this == &other) return true;
   const TOrvelCssProperties& o = other;
