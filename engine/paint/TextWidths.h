@@ -46,7 +46,7 @@ class TOrvelTextWidths {
 
   std::vector<TSlot> FSlots;  // a power of two long, at most half full; empty before the first add
   size_t FCount = 0;
-  TOrvelTextStore FTexts{kFirstBlockBytes, kBlockBytes};  // the slots' texts, which never move
+  TOrvelTextStore<kFirstBlockBytes, kBlockBytes> FTexts;  // the slots' texts, which never move
 };
 
 }  // namespace orvel

@@ -119,7 +119,7 @@ class TOrvelCanvasLog {
   static constexpr size_t kBlockBytes = 16384;
 
   std::vector<std::string_view> FLines;  // into FText
-  TOrvelTextStore FText{kFirstBlockBytes, kBlockBytes};
+  TOrvelTextStore<kFirstBlockBytes, kBlockBytes> FText;
 };
 
 class TOrvelRecordingCanvas : public TOrvelCanvas {

@@ -20,10 +20,10 @@ TEST(OrvelTextStore, KeptTextsStayWholeAcrossGrowthAndMoves) {
   for (const size_t size : {0, 1, 7, 8, 9, 16, 31, 32, 33, 100}) texts.push_back(std::string(size, 'a'));
   for (int i = 0; i < 200; ++i) texts.push_back("w" + std::to_string(i));
 
-  TOrvelTextStore store(8, 32);
+  TOrvelTextStore<8, 32> store;
   std::vector<std::string_view> views;
   for (const std::string& text : texts) views.push_back(store.Keep(text));
-  TOrvelTextStore moved = std::move(store);
+  TOrvelTextStore<8, 32> moved = std::move(store);
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_NE(views[i].data(), nullptr) << "text " << i;
     ASSERT_EQ(views[i], texts[i]) << "text " << i;
@@ -31,13 +31,13 @@ TEST(OrvelTextStore, KeptTextsStayWholeAcrossGrowthAndMoves) {
 
   // The store moved from keeps again from an empty start: the texts it gave away stay as they were.
   for (const std::string& text : texts) EXPECT_EQ(store.Keep("zzzzzzzz" + text), "zzzzzzzz" + text);
-  TOrvelTextStore assigned(8, 32);
+  TOrvelTextStore<8, 32> assigned;
   assigned.Keep("gone with the assignment");
   assigned = std::move(moved);
   for (size_t i = 0; i < texts.size(); ++i) ASSERT_EQ(views[i], texts[i]) << "text " << i;
 
   // A long text that does not fit leaves the room of the current block to the short ones after it.
-  TOrvelTextStore roomy(8, 32);
+  TOrvelTextStore<8, 32> roomy;
   const std::string_view before = roomy.Keep("ab");
   EXPECT_EQ(roomy.Keep(std::string(20, 'L')), std::string(20, 'L'));
   EXPECT_EQ(roomy.Keep("cd").data(), before.data() + 2);
