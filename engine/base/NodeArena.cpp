@@ -13,15 +13,21 @@ namespace {
 // The bytes of the group with count chunks: one chunk more, so that count aligned ones fit.
 constexpr size_t GroupBytes(size_t count) { return (count + 1) * TOrvelNodeArena::kChunkBytes; }
 
+// Gives the large blocks of the list that starts at first back to the heap; the list is then empty.
+template <typename TChunk>
+void DeleteLargeBlocks(TChunk*& first) {
+  while (first != nullptr) {
+    TChunk* next = first->Next;
+    ::operator delete(static_cast<void*>(first));
+    first = next;
+  }
+}
+
 }  // namespace
 
 TOrvelNodeArena::~TOrvelNodeArena() {
   DeleteGroupsFrom(0);
-  while (FLarge != nullptr) {
-    TChunk* next = FLarge->Next;
-    ::operator delete(static_cast<void*>(FLarge));
-    FLarge = next;
-  }
+  DeleteLargeBlocks(FLarge);
 }
 
 TOrvelNodeArena& TOrvelNodeArena::Thread() {
@@ -105,11 +111,7 @@ void TOrvelNodeArena::ReleaseAll() {
     auto* start = reinterpret_cast<std::byte*>(chunk);
     ORVEL_ARENA_POISON(start + sizeof(TChunk), kChunkBytes - sizeof(TChunk));
   }
-  while (FLarge != nullptr) {
-    TChunk* next = FLarge->Next;
-    ::operator delete(static_cast<void*>(FLarge));
-    FLarge = next;
-  }
+  DeleteLargeBlocks(FLarge);
   FLargeCount = 0;
   FNextChunk = 0;
   FCursor = FEnd = nullptr;

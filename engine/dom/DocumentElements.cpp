@@ -1,6 +1,7 @@
 // Orvel.Document: the element list, queries, batched updates and the refresh.
 #include <algorithm>
 
+#include "engine/base/FlagScope.h"
 #include "engine/base/StringId.h"
 #include "engine/css/CssSelector.h"
 #include "engine/css/CssTokenizer.h"
@@ -152,11 +153,7 @@ void TOrvelDocument::Refresh() { Rebuild(false); }
 void TOrvelDocument::Rebuild(bool keepInteraction) {
   BoxTreeWanted = false;
   if (Root == nullptr) return;
-  struct TRefreshing {
-    bool& Flag;
-    explicit TRefreshing(bool& flag) : Flag(flag) { Flag = true; }
-    ~TRefreshing() { Flag = false; }
-  } refreshing(Refreshing);
+  const TOrvelFlagScope refreshing(Refreshing);
 
   // The old render tree goes first; with it the last references to the nodes removed since it was
   // built.

@@ -4,6 +4,7 @@
 // page's word nodes.
 #include <algorithm>
 
+#include "engine/base/FlagScope.h"
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElTextInput.h"
@@ -56,11 +57,7 @@ bool TOrvelDocument::HoverElement(TOrvelElement* element) {
 }
 
 bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
-  struct TRestyle {
-    bool& Flag;
-    explicit TRestyle(bool& flag) : Flag(flag) { Flag = true; }
-    ~TRestyle() { Flag = false; }
-  } restyle(DynamicRestyle);
+  const TOrvelFlagScope restyle(DynamicRestyle);
   if (!from.UpdateDynamicStyles()) return false;
   // Before the first layout there is no ink to work out: every box is looked at.
   if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/base/FlagScope.h"
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/css/PropertyValue.h"
@@ -45,10 +46,7 @@ TOrvelBorderRadii AllCorners(float radius) {
 
 // Runs the inherited click of element with CheckableClickActive set, clearing it however that ends.
 bool BubbleCheckableClick(TOrvelHtmlTag& element) {
-  struct TActive {
-    TActive() { CheckableClickActive = true; }
-    ~TActive() { CheckableClickActive = false; }
-  } active;
+  const TOrvelFlagScope active(CheckableClickActive);
   return element.TOrvelHtmlTag::OnClick();
 }
 

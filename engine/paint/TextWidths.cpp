@@ -1,6 +1,5 @@
 #include "engine/paint/TextWidths.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace orvel {
@@ -24,32 +23,8 @@ void TOrvelTextWidths::Add(std::string_view text, size_t fullHash, float width) 
   const size_t mask = FSlots.size() - 1;
   size_t i = hash & mask;
   while (FSlots[i].Text != nullptr) i = (i + 1) & mask;
-  FSlots[i] = {Keep(text), text.size(), width, hash};
+  FSlots[i] = {FTexts.Keep(text).data(), text.size(), width, hash};
   ++FCount;
-}
-
-const char* TOrvelTextWidths::Keep(std::string_view text) {
-  // The empty text needs a place too: a free slot is told by its null text.
-  static const char kEmpty = 0;
-  if (text.empty()) return &kEmpty;
-  if (text.size() > kBlockBytes / 4) {
-    // A long text takes a block of its own and leaves the room in the current one for the words.
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(text.size()));
-    std::memcpy(FBlocks.back().get(), text.data(), text.size());
-    return FBlocks.back().get();
-  }
-  if (text.size() > FLeft) {
-    const size_t bytes = std::max(FNextBlock, text.size());
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
-    FFree = FBlocks.back().get();
-    FLeft = bytes;
-    FNextBlock = std::min(FNextBlock * 2, kBlockBytes);
-  }
-  char* copy = FFree;
-  std::memcpy(copy, text.data(), text.size());
-  FFree += text.size();
-  FLeft -= text.size();
-  return copy;
 }
 
 void TOrvelTextWidths::Grow() {

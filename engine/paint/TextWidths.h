@@ -3,9 +3,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 #include <vector>
+
+#include "engine/base/TextStore.h"
 
 namespace orvel {
 
@@ -36,22 +37,16 @@ class TOrvelTextWidths {
     uint32_t Hash = 0;  // the hash's low bits, which also place the slot
   };
   // Room for the texts: blocks that double from the first size up to the largest (a page has fonts
-  // that measure a handful of words), a text longer than a quarter of the largest in a block of
-  // its own.
+  // that measure a handful of words).
   static constexpr size_t kFirstBlockBytes = 256;
   static constexpr size_t kBlockBytes = 4096;
   static constexpr size_t kFirstSlots = 16;
 
-  // The text's copy in the blocks, which never move: the slots point into them.
-  const char* Keep(std::string_view text);
   void Grow();
 
   std::vector<TSlot> FSlots;  // a power of two long, at most half full; empty before the first add
   size_t FCount = 0;
-  std::vector<std::unique_ptr<char[]>> FBlocks;
-  char* FFree = nullptr;
-  size_t FLeft = 0;
-  size_t FNextBlock = kFirstBlockBytes;
+  TOrvelTextStore<kFirstBlockBytes, kBlockBytes> FTexts;  // the slots' texts, which never move
 };
 
 }  // namespace orvel

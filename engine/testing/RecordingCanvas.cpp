@@ -1,12 +1,10 @@
 #include "engine/testing/RecordingCanvas.h"
 
-#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 
 #include "engine/base/Utf8.h"
 
@@ -141,28 +139,6 @@ class TLine {
 thread_local bool TLine::FBusy = false;
 
 }  // namespace
-
-void TOrvelCanvasLog::push_back(std::string_view line) {
-  if (line.size() > FLeft) {
-    const size_t bytes = std::max(FNextBlock, line.size());
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(bytes));
-    FFree = FBlocks.back().get();
-    FLeft = bytes;
-    FNextBlock = std::min(FNextBlock * 2, kBlockBytes);
-  }
-  if (!line.empty()) std::memcpy(FFree, line.data(), line.size());
-  FLines.emplace_back(FFree, line.size());
-  FFree += line.size();
-  FLeft -= line.size();
-}
-
-void TOrvelCanvasLog::clear() {
-  FLines.clear();
-  FBlocks.clear();
-  FFree = nullptr;
-  FLeft = 0;
-  FNextBlock = kFirstBlockBytes;
-}
 
 TOrvelTestImage TOrvelTestImage::Solid(int32_t width, int32_t height, const TOrvelWebColor& color) {
   TOrvelTestImage image;

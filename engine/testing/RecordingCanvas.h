@@ -47,6 +47,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/base/TextStore.h"
 #include "engine/paint/Canvas.h"
 
 namespace orvel {
@@ -89,10 +90,7 @@ class TOrvelCanvasLog {
   }
   void swap(TOrvelCanvasLog& other) noexcept {
     FLines.swap(other.FLines);
-    FBlocks.swap(other.FBlocks);
-    std::swap(FFree, other.FFree);
-    std::swap(FLeft, other.FLeft);
-    std::swap(FNextBlock, other.FNextBlock);
+    FText.swap(other.FText);
   }
 
   size_t size() const { return FLines.size(); }
@@ -103,8 +101,11 @@ class TOrvelCanvasLog {
   const_iterator begin() const { return FLines.begin(); }
   const_iterator end() const { return FLines.end(); }
 
-  void push_back(std::string_view line);
-  void clear();
+  void push_back(std::string_view line) { FLines.push_back(FText.Keep(line)); }
+  void clear() {
+    FLines.clear();
+    FText.Clear();
+  }
   // The lines as strings of their own, for a test that keeps or compares them.
   std::vector<std::string> Lines() const { return std::vector<std::string>(FLines.begin(), FLines.end()); }
   operator std::vector<std::string>() const { return Lines(); }  // NOLINT(google-explicit-constructor)
@@ -113,16 +114,12 @@ class TOrvelCanvasLog {
   }
 
  private:
-  // Blocks double from the first size up to the largest; a line longer than that takes a block
-  // of its own.
+  // Blocks double from the first size up to the largest.
   static constexpr size_t kFirstBlockBytes = 1024;
   static constexpr size_t kBlockBytes = 16384;
 
-  std::vector<std::string_view> FLines;  // into FBlocks
-  std::vector<std::unique_ptr<char[]>> FBlocks;
-  char* FFree = nullptr;  // the unused rest of the last block
-  size_t FLeft = 0;
-  size_t FNextBlock = kFirstBlockBytes;
+  std::vector<std::string_view> FLines;  // into FText
+  TOrvelTextStore<kFirstBlockBytes, kBlockBytes> FText;
 };
 
 class TOrvelRecordingCanvas : public TOrvelCanvas {

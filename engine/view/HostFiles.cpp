@@ -4,6 +4,20 @@
 #include "platform/core/Files.h"
 
 namespace orvel {
+namespace {
+
+// The bytes kept under key, as the readers answer: the bytes and true, or none and false.
+bool CopyKept(const std::map<std::string, std::string, std::less<>>& kept, std::string_view key, std::string& bytes) {
+  const auto found = kept.find(key);
+  if (found == kept.end()) {
+    bytes.clear();
+    return false;
+  }
+  bytes = found->second;
+  return true;
+}
+
+}  // namespace
 
 bool TOrvelDiskFileReader::ReadFile(std::string_view path, std::string& bytes) {
   try {
@@ -16,13 +30,7 @@ bool TOrvelDiskFileReader::ReadFile(std::string_view path, std::string& bytes) {
 }
 
 bool TOrvelMemoryFileReader::ReadFile(std::string_view path, std::string& bytes) {
-  const auto found = FFiles.find(path);
-  if (found == FFiles.end()) {
-    bytes.clear();
-    return false;
-  }
-  bytes = found->second;
-  return true;
+  return CopyKept(FFiles, path, bytes);
 }
 
 void TOrvelMemoryResourceReader::AddResource(std::string_view name, std::string_view bytes) {
@@ -30,13 +38,7 @@ void TOrvelMemoryResourceReader::AddResource(std::string_view name, std::string_
 }
 
 bool TOrvelMemoryResourceReader::ReadResource(std::string_view name, std::string& bytes) {
-  const auto found = FResources.find(AsciiLowerCase(name));
-  if (found == FResources.end()) {
-    bytes.clear();
-    return false;
-  }
-  bytes = found->second;
-  return true;
+  return CopyKept(FResources, AsciiLowerCase(name), bytes);
 }
 
 }  // namespace orvel

@@ -128,6 +128,17 @@ bool PatternItalic(FcPattern* pattern) {
   return slant != FC_SLANT_ROMAN;
 }
 
+// The configuration's best font for the pattern, asked for in the weight (1 to 1000) and style; the
+// pattern takes the weight, the style and the configuration's defaults. Null when none matches.
+FcPattern* MatchFont(FcConfig* config, FcPattern* pattern, int32_t weight, bool italic) {
+  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
+  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  return FcFontMatch(config, pattern, &result);
+}
+
 bool NeedsBold(int32_t asked, int32_t face) { return asked >= kBoldWeight && face <= asked - kBoldGap; }
 
 // An upper-case copy of a code point: ASCII and Latin-1 letters (what the pages of the program use).
@@ -225,12 +236,7 @@ std::shared_ptr<TOrvelRasterFace> TOrvelRasterFontLibrary::Face(const std::strin
 
   FcPattern* pattern = FcPatternCreate();
   FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(FConfig, pattern, &result);
+  FcPattern* match = MatchFont(FConfig, pattern, weight, italic);
   FcPatternDestroy(pattern);
   if (match == nullptr) return nullptr;
   std::shared_ptr<TOrvelRasterFace> face = OpenFile(match, weight, italic);
@@ -246,12 +252,7 @@ TOrvelRasterFace* TOrvelRasterFontLibrary::FallbackFace(uint32_t codePoint, int3
   FcCharSet* characters = FcCharSetCreate();
   FcCharSetAddChar(characters, codePoint);
   FcPatternAddCharSet(pattern, FC_CHARSET, characters);
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(std::clamp(weight, 1, 1000)));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcConfigSubstitute(FConfig, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(FConfig, pattern, &result);
+  FcPattern* match = MatchFont(FConfig, pattern, std::clamp(weight, 1, 1000), italic);
   FcCharSet* matched = nullptr;
   if (match != nullptr && FcPatternGetCharSet(match, FC_CHARSET, 0, &matched) == FcResultMatch &&
       FcCharSetHasChar(matched, codePoint)) {
