@@ -980,30 +980,35 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   const TOrvelSiblingScope siblingScope;
   // A pseudo element takes its candidates in turn with its owner's rules for it, and makes its
   // content from the blocks it adds: it matches its own, or repeats a twin's pass.
-  const bool pseudo = IsPseudoElement();
-  TOrvelKeyCandidates* keyed = OrvelCachesEnabled && OwnerRules.empty() && !pseudo ? &CandidatesOfKey(sheet) : nullptr;
-  const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
-  const bool passByStart = OrvelCachesEnabled && pseudo && IdAtom == -1 && ClassIds.empty() && Document != nullptr &&
-                           PresentationInterned() && (!OwnStyle || OwnStyle.Kept());
-  const auto twinPass = passByStart ? PseudoPasses.find(start) : PseudoPasses.end();
+  const bool pseudo = TagId == osid_tag_before || TagId == osid_tag_after;
+  TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && OwnerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
+  const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
-  if (passByStart && twinPass == PseudoPasses.end()) {
-    const TOrvelKeyCandidates& own = CandidatesOfKey(sheet);
-    if (own.AllMatched && own.PseudoRules.empty()) passToKeep.emplace(start);
+  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && ClassIds.empty() && Document != nullptr &&
+      PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
+    const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
+    if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
+      twinPass = &found->second;
+    else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && own.PseudoRules.empty())
+      passToKeep.emplace(start);
   }
-  // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
-  PendingPseudoRules.clear();
-  if (twinPass != PseudoPasses.end()) {
-    const TPseudoPass& pass = twinPass->second;
+  // Rules for this element's pseudo elements may wait to be handed to them.
+  bool handsPseudoRules = false;
+  if (twinPass != nullptr) {
     TOrvelCompactVector<TOrvelUsedSelector>().swap(OwnerRules);  // handed over, and its memory with them
-    UsedSelectors = pass.UsedAfter;
+    UsedSelectors = twinPass->UsedAfter;
     TCascadeStylesScope styles(*this);
-    for (const TOrvelStyle* block : pass.Added) AddStyle(*block);
-    if (!pass.Added.empty()) OwnStyle = pass.DeclaredAfter;
+    for (const TOrvelStyle* block : twinPass->Added) AddStyle(*block);
+    if (!twinPass->Added.empty()) OwnStyle = twinPass->DeclaredAfter;
   } else if (keyed != nullptr && keyed->AllMatched) {
+    handsPseudoRules = !keyed->PseudoRules.empty();
+    // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
+    if (handsPseudoRules) PendingPseudoRules.clear();
     ApplyKeyMatches(*keyed);
   } else {
     if (keyed == nullptr) CollectCandidates(sheet, CascadeCandidates);
+    handsPseudoRules = true;
+    PendingPseudoRules.clear();
     TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
     used.assign(UsedSelectors->begin(), UsedSelectors->end());
     TCascadeStylesScope styles(*this);
@@ -1041,12 +1046,14 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
       PseudoPasses.emplace(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
   }
   // The rules for this element's pseudo elements go to those that the candidates left in place.
-  for (const TPseudoRule& rule : PendingPseudoRules) {
-    TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
-    if (TOrvelHtmlTag* pseudoTag = pseudo != nullptr ? pseudo->AsHtmlTag() : nullptr)
-      pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+  if (handsPseudoRules) {
+    for (const TPseudoRule& rule : PendingPseudoRules) {
+      TOrvelElement* pseudoElement = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
+      if (TOrvelHtmlTag* pseudoTag = pseudoElement != nullptr ? pseudoElement->AsHtmlTag() : nullptr)
+        pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+    }
+    PendingPseudoRules.clear();
   }
-  PendingPseudoRules.clear();
   scope.EnterChildren();
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
