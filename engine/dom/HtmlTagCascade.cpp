@@ -774,25 +774,22 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
 struct TOrvelKeyCandidates {
   // The candidates in cascade order, without those that fail by the key alone; Matched: matches by
   // the key alone.
+  // ForPseudo: matched, for the element's ::before (or, with After, ::after) element rather than the
+  // element; for those with a style, whether it sets content none and whether it applies now.
   struct TCandidate {
     const TOrvelCssSelector* Selector;
     bool Matched;
-    // Matched, for the element's ::before or ::after element rather than the element.
     bool ForPseudo = false;
+    bool After = false;
+    bool None = false;
+    bool Applies = false;
   };
   std::vector<TCandidate> Candidates;
-  // The matched rules with a style for the ::before and ::after elements, in cascade order: for
-  // which one, whether the rule sets content none and whether it applies now.
-  struct TPseudoRuleMatch {
-    const TOrvelCssSelector* Selector;
-    bool After;
-    bool None;
-    bool Applies;
-  };
-  std::vector<TPseudoRuleMatch> PseudoRules;
   // Every candidate matches by the key alone: an element of the key adds the same blocks and the
   // same used selectors, whatever else it is.
   bool AllMatched = true;
+  // Some candidate with a style is for a pseudo element.
+  bool ForPseudoElements = false;
   // When AllMatched: the blocks that apply, in cascade order; those of them that set counters.
   std::vector<const TOrvelStyle*> Applied;
   std::vector<const TOrvelStyle*> CounterBlocks;
@@ -925,12 +922,13 @@ TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& shee
     const int32_t m = MatchChain(*selector, false, failure);
     if (m == 0) continue;
     const bool forPseudo = (m & (kMatchBefore | kMatchAfter)) != 0 && !IsBarePseudoElement(selector->Right);
-    made->Candidates.push_back({selector, true, forPseudo});
     if (forPseudo && selector->Style != nullptr) {
-      made->PseudoRules.push_back(
-          {selector, (m & kMatchAfter) != 0, DeclaresContentNone(*selector->Style), AppliesNow(*selector)});
+      made->Candidates.push_back(
+          {selector, true, true, (m & kMatchAfter) != 0, DeclaresContentNone(*selector->Style), AppliesNow(*selector)});
+      made->ForPseudoElements = true;
       continue;
     }
+    made->Candidates.push_back({selector, true, forPseudo});
     if (forPseudo || selector->Style == nullptr || !AppliesNow(*selector)) continue;
     made->Applied.push_back(selector->Style);
     if (selector->Style->HoldsAny(kCounterProperties)) made->CounterBlocks.push_back(selector->Style);
@@ -949,8 +947,12 @@ void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
     usedAfter = SharedUsedSelectors(used);
   }
   UsedSelectors = usedAfter;
-  for (const TOrvelKeyCandidates::TPseudoRuleMatch& rule : keyed.PseudoRules)
-    TakePseudoRule(*this, *rule.Selector, rule.After, rule.None, rule.Applies);
+  if (keyed.ForPseudoElements) {
+    for (const TOrvelKeyCandidates::TCandidate& rule : keyed.Candidates) {
+      if (rule.ForPseudo && rule.Selector->Style != nullptr)
+        TakePseudoRule(*this, *rule.Selector, rule.After, rule.None, rule.Applies);
+    }
+  }
   if (keyed.Applied.empty()) return;
   FVarSizes.reset();
   if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
@@ -989,7 +991,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
     if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
       twinPass = &found->second;
-    else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && own.PseudoRules.empty())
+    else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && !own.ForPseudoElements)
       passToKeep.emplace(start);
   }
   // Rules for this element's pseudo elements may wait to be handed to them.
@@ -1001,7 +1003,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     for (const TOrvelStyle* block : twinPass->Added) AddStyle(*block);
     if (!twinPass->Added.empty()) OwnStyle = twinPass->DeclaredAfter;
   } else if (keyed != nullptr && keyed->AllMatched) {
-    handsPseudoRules = !keyed->PseudoRules.empty();
+    handsPseudoRules = keyed->ForPseudoElements;
     // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
     if (handsPseudoRules) PendingPseudoRules.clear();
     ApplyKeyMatches(*keyed);
