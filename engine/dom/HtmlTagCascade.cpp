@@ -11,6 +11,7 @@
 #include <charconv>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <span>
 #include <typeinfo>
 #include <unordered_map>
@@ -96,6 +97,26 @@ struct TPseudoRule {
   bool Applies;
 };
 thread_local std::vector<TPseudoRule> PendingPseudoRules;
+
+// A matched rule with a style for owner's ::before (or, with after, ::after) element: one that sets
+// content none takes the element away, with the rules handed to it so far; another that applies now
+// makes the element. Either way the rule waits to be handed to the element (see above).
+void TakePseudoRule(TOrvelHtmlTag& owner, const TOrvelCssSelector& selector, bool after, bool none, bool applies) {
+  if (!applies) {
+    PendingPseudoRules.push_back({&selector, after, false});
+    return;
+  }
+  TOrvelElement* pseudo = after ? owner.GetAfterElement(!none) : owner.GetBeforeElement(!none);
+  if (!none) {
+    PendingPseudoRules.push_back({&selector, after, true});
+    return;
+  }
+  std::erase_if(PendingPseudoRules, [&](const TPseudoRule& rule) { return rule.After == after; });
+  if (pseudo != nullptr) {
+    owner.RemoveChild(pseudo);
+    if (TOrvelDocument* document = owner.GetDocument()) document->RemoveElement(pseudo);
+  }
+}
 
 // The blocks of the rules that apply to the element whose candidates are being applied, in
 // cascade order: merged into its declared values at once when all are known, so that each value
@@ -753,14 +774,22 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
 struct TOrvelKeyCandidates {
   // The candidates in cascade order, without those that fail by the key alone; Matched: matches by
   // the key alone.
+  // ForPseudo: matched, for the element's ::before (or, with After, ::after) element rather than the
+  // element; for those with a style, whether it sets content none and whether it applies now.
   struct TCandidate {
     const TOrvelCssSelector* Selector;
     bool Matched;
+    bool ForPseudo = false;
+    bool After = false;
+    bool None = false;
+    bool Applies = false;
   };
   std::vector<TCandidate> Candidates;
   // Every candidate matches by the key alone: an element of the key adds the same blocks and the
   // same used selectors, whatever else it is.
   bool AllMatched = true;
+  // Some candidate with a style is for a pseudo element.
+  bool ForPseudoElements = false;
   // When AllMatched: the blocks that apply, in cascade order; those of them that set counters.
   std::vector<const TOrvelStyle*> Applied;
   std::vector<const TOrvelStyle*> CounterBlocks;
@@ -772,13 +801,15 @@ struct TOrvelKeyCandidates {
 
 namespace {
 
-// A selector whose match on an element depends on the element's tag, id and classes alone.
+// A selector whose match on an element depends on the element's tag, id and classes alone (a
+// pseudo-element condition asks for the tag, where it stands alone, and otherwise only marks what the
+// rule targets).
 bool MatchesByKey(const TOrvelCssSelector& selector) {
   if (selector.Left != nullptr) return false;
-  return std::all_of(selector.Right.Conditions.begin(), selector.Right.Conditions.end(),
-                     [](const TOrvelAttrSelector& condition) {
-                       return condition.Kind == askClass || condition.Kind == askId;
-                     });
+  return std::all_of(
+      selector.Right.Conditions.begin(), selector.Right.Conditions.end(), [](const TOrvelAttrSelector& condition) {
+        return condition.Kind == askClass || condition.Kind == askId || condition.Kind == askPseudoElement;
+      });
 }
 
 // The blocks that set counters (the cascade opens or counts them on every element they apply to).
@@ -805,6 +836,71 @@ thread_local std::unordered_map<std::vector<int32_t>, std::unique_ptr<TOrvelKeyC
     KeyCandidates;
 thread_local std::vector<int32_t> KeyScratch;
 
+// The pass of the walk's sheet over a ::before or ::after element without id and classes, whose
+// candidates in the sheet all match by its tag alone: what it starts from (its owner's rules for
+// it, its used selectors and its declared values, a block of the document's table or none) decides
+// every block it adds, in order, and so the used selectors and declared values it ends with. The
+// twins of a page's alike elements start alike: the first one's pass stands for theirs, and they
+// only add the blocks again, for what adding makes besides declared values (the generated content
+// and the counters, which read the element's place).
+struct TPseudoPassStart {
+  int32_t Tag;
+  const TOrvelUsedSelectorLists::TList* UsedBefore;
+  const TOrvelStyle* DeclaredBefore;
+  std::span<const TOrvelUsedSelector> OwnerRules;
+};
+
+struct TPseudoPassKey {
+  explicit TPseudoPassKey(const TPseudoPassStart& start)
+      : Tag(start.Tag),
+        UsedBefore(start.UsedBefore),
+        DeclaredBefore(start.DeclaredBefore),
+        OwnerRules(start.OwnerRules.begin(), start.OwnerRules.end()) {}
+  TPseudoPassStart Start() const { return {Tag, UsedBefore, DeclaredBefore, OwnerRules}; }
+  int32_t Tag;
+  const TOrvelUsedSelectorLists::TList* UsedBefore;
+  const TOrvelStyle* DeclaredBefore;
+  std::vector<TOrvelUsedSelector> OwnerRules;
+};
+
+struct TPseudoPassHash {
+  using is_transparent = void;
+  size_t operator()(const TPseudoPassStart& start) const {
+    size_t hash = static_cast<uint32_t>(start.Tag);
+    const auto mix = [&](size_t value) { hash ^= value + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2); };
+    mix(std::hash<const void*>()(start.UsedBefore));
+    mix(std::hash<const void*>()(start.DeclaredBefore));
+    for (const TOrvelUsedSelector& rule : start.OwnerRules)
+      mix(std::hash<const void*>()(rule.Selector) * 2 + (rule.Used ? 1 : 0));
+    return hash;
+  }
+  size_t operator()(const TPseudoPassKey& key) const { return (*this)(key.Start()); }
+};
+
+struct TPseudoPassEqual {
+  using is_transparent = void;
+  static bool Equal(const TPseudoPassStart& a, const TPseudoPassStart& b) {
+    return a.Tag == b.Tag && a.UsedBefore == b.UsedBefore && a.DeclaredBefore == b.DeclaredBefore &&
+           std::equal(a.OwnerRules.begin(), a.OwnerRules.end(), b.OwnerRules.begin(), b.OwnerRules.end(),
+                      [](const TOrvelUsedSelector& x, const TOrvelUsedSelector& y) {
+                        return x.Selector == y.Selector && x.Used == y.Used && x.ViaOwner == y.ViaOwner;
+                      });
+  }
+  bool operator()(const TPseudoPassKey& a, const TPseudoPassKey& b) const { return Equal(a.Start(), b.Start()); }
+  bool operator()(const TPseudoPassStart& a, const TPseudoPassKey& b) const { return Equal(a, b.Start()); }
+  bool operator()(const TPseudoPassKey& a, const TPseudoPassStart& b) const { return Equal(a.Start(), b); }
+};
+
+// What the pass did: the blocks it added in order, its used selectors and declared values after.
+struct TPseudoPass {
+  std::vector<const TOrvelStyle*> Added;
+  const TOrvelUsedSelectorLists::TList* UsedAfter;
+  TOrvelStyleRef DeclaredAfter;
+};
+
+// The pseudo elements' passes of the walk under way.
+thread_local std::unordered_map<TPseudoPassKey, TPseudoPass, TPseudoPassHash, TPseudoPassEqual> PseudoPasses;
+
 }  // namespace
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
@@ -823,9 +919,17 @@ TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& shee
       continue;
     }
     TMatchFailure failure;
-    if (MatchChain(*selector, false, failure) == 0) continue;
-    made->Candidates.push_back({selector, true});
-    if (selector->Style == nullptr || !AppliesNow(*selector)) continue;
+    const int32_t m = MatchChain(*selector, false, failure);
+    if (m == 0) continue;
+    const bool forPseudo = (m & (kMatchBefore | kMatchAfter)) != 0 && !IsBarePseudoElement(selector->Right);
+    if (forPseudo && selector->Style != nullptr) {
+      made->Candidates.push_back(
+          {selector, true, true, (m & kMatchAfter) != 0, DeclaresContentNone(*selector->Style), AppliesNow(*selector)});
+      made->ForPseudoElements = true;
+      continue;
+    }
+    made->Candidates.push_back({selector, true, forPseudo});
+    if (forPseudo || selector->Style == nullptr || !AppliesNow(*selector)) continue;
     made->Applied.push_back(selector->Style);
     if (selector->Style->HoldsAny(kCounterProperties)) made->CounterBlocks.push_back(selector->Style);
   }
@@ -843,6 +947,12 @@ void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
     usedAfter = SharedUsedSelectors(used);
   }
   UsedSelectors = usedAfter;
+  if (keyed.ForPseudoElements) {
+    for (const TOrvelKeyCandidates::TCandidate& rule : keyed.Candidates) {
+      if (rule.ForPseudo && rule.Selector->Style != nullptr)
+        TakePseudoRule(*this, *rule.Selector, rule.After, rule.None, rule.Applies);
+    }
+  }
   if (keyed.Applied.empty()) return;
   FVarSizes.reset();
   if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
@@ -866,25 +976,47 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   if (walkStarts) {
     if (Document != nullptr) Document->DeclaredBlocks.UseSheet(sheet);
     KeyCandidates.clear();
+    PseudoPasses.clear();
   }
   TAncestorScope scope(*this);
   const TOrvelSiblingScope siblingScope;
   // A pseudo element takes its candidates in turn with its owner's rules for it, and makes its
-  // content from the blocks it adds: it matches its own.
-  TOrvelKeyCandidates* keyed =
-      OrvelCachesEnabled && OwnerRules.empty() && !IsPseudoElement() ? &CandidatesOfKey(sheet) : nullptr;
-  if (keyed != nullptr && keyed->AllMatched) {
+  // content from the blocks it adds: it matches its own, or repeats a twin's pass.
+  const bool pseudo = TagId == osid_tag_before || TagId == osid_tag_after;
+  TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && OwnerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
+  const TPseudoPass* twinPass = nullptr;
+  std::optional<TPseudoPassKey> passToKeep;
+  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && ClassIds.empty() && Document != nullptr &&
+      PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
+    const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
+    if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
+      twinPass = &found->second;
+    else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && !own.ForPseudoElements)
+      passToKeep.emplace(start);
+  }
+  // Rules for this element's pseudo elements may wait to be handed to them.
+  bool handsPseudoRules = false;
+  if (twinPass != nullptr) {
+    TOrvelCompactVector<TOrvelUsedSelector>().swap(OwnerRules);  // handed over, and its memory with them
+    UsedSelectors = twinPass->UsedAfter;
+    TCascadeStylesScope styles(*this);
+    for (const TOrvelStyle* block : twinPass->Added) AddStyle(*block);
+    if (!twinPass->Added.empty()) OwnStyle = twinPass->DeclaredAfter;
+  } else if (keyed != nullptr && keyed->AllMatched) {
+    handsPseudoRules = keyed->ForPseudoElements;
+    // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
+    if (handsPseudoRules) PendingPseudoRules.clear();
     ApplyKeyMatches(*keyed);
   } else {
     if (keyed == nullptr) CollectCandidates(sheet, CascadeCandidates);
-    // Applying may create pseudo elements, but never runs another cascade, so the lists stay intact.
+    handsPseudoRules = true;
     PendingPseudoRules.clear();
     TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
     used.assign(UsedSelectors->begin(), UsedSelectors->end());
     TCascadeStylesScope styles(*this);
     if (keyed != nullptr) {
       for (const TOrvelKeyCandidates::TCandidate& candidate : keyed->Candidates) {
-        if (candidate.Matched)
+        if (candidate.Matched && !candidate.ForPseudo)
           ApplyKeyMatch(*candidate.Selector, used);
         else
           ApplySelectorTo(*candidate.Selector, used);
@@ -908,12 +1040,18 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
       }
       while (next != ownerRules.end()) applyOwnerRule();
     }
+    std::vector<const TOrvelStyle*> added;
+    if (passToKeep) added = CascadeStyles;
     styles.Merge();
     if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
-    // The rules for this element's pseudo elements go to those that the candidates left in place.
+    if (passToKeep)
+      PseudoPasses.emplace(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
+  }
+  // The rules for this element's pseudo elements go to those that the candidates left in place.
+  if (handsPseudoRules) {
     for (const TPseudoRule& rule : PendingPseudoRules) {
-      TOrvelElement* pseudo = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
-      if (TOrvelHtmlTag* pseudoTag = pseudo != nullptr ? pseudo->AsHtmlTag() : nullptr)
+      TOrvelElement* pseudoElement = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
+      if (TOrvelHtmlTag* pseudoTag = pseudoElement != nullptr ? pseudoElement->AsHtmlTag() : nullptr)
         pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
     }
     PendingPseudoRules.clear();
@@ -922,7 +1060,10 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   for (TOrvelElement* child : Children) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
   }
-  if (walkStarts) KeyCandidates.clear();
+  if (walkStarts) {
+    KeyCandidates.clear();
+    PseudoPasses.clear();
+  }
 }
 
 void TOrvelHtmlTag::MergeRuleStyles(std::span<const TOrvelStyle* const> styles) {
@@ -951,7 +1092,7 @@ void TOrvelHtmlTag::ApplySelectorTo(const TOrvelCssSelector& selector, TOrvelUse
     // A rule for a pseudo element that a change of state may apply later: the pseudo element keeps
     // it among its used selectors, in its place.
     if ((m & (kMatchBefore | kMatchAfter)) != 0 && !IsBarePseudoElement(selector.Right) && selector.Style != nullptr)
-      PendingPseudoRules.push_back({&selector, (m & kMatchAfter) != 0, false});
+      TakePseudoRule(*this, selector, (m & kMatchAfter) != 0, false, false);
     return;
   }
   if (ApplyMatchedStyle(selector, m)) usedSelectors[used].Used = true;
@@ -977,19 +1118,7 @@ bool TOrvelHtmlTag::ApplyMatchedStyle(const TOrvelCssSelector& selector, int32_t
     AddStyle(style);
     return true;
   }
-  const bool after = (match & kMatchAfter) != 0;
-  const bool none = DeclaresContentNone(style);
-  TOrvelElement* pseudo = after ? GetAfterElement(!none) : GetBeforeElement(!none);
-  if (none) {
-    // The rules handed to it so far go with it.
-    std::erase_if(PendingPseudoRules, [&](const TPseudoRule& rule) { return rule.After == after; });
-    if (pseudo != nullptr) {
-      RemoveChild(pseudo);
-      if (Document != nullptr) Document->RemoveElement(pseudo);
-    }
-  } else {
-    PendingPseudoRules.push_back({&selector, after, true});
-  }
+  TakePseudoRule(*this, selector, (match & kMatchAfter) != 0, DeclaresContentNone(style), true);
   return true;
 }
 

@@ -205,6 +205,9 @@ void TOrvelHtmlTag::AddPositiveLengthProperty(int32_t propertyId, std::string_vi
 }
 
 void TOrvelHtmlTag::AddAlignProperty(std::string_view text) {
+  // An absent or empty align attribute declares nothing: every div and p would otherwise name an
+  // empty declaration for the style-sharing cache, for nothing.
+  if (text.empty()) return;
   std::string_view value = text;
   if (AsciiSameText(text, "center"))
     value = "-webkit-center";

@@ -77,6 +77,50 @@ TEST(CachedAnswers, SharedValuesHoldEveryInputTheirComputationReads) {
   }
 }
 
+// Alike elements match their rules for ::before and ::after once, and alike pseudo elements go
+// through a sheet once: the others repeat those answers and make their own content. Each page mixes
+// twins with elements whose key, rules, attributes or counters differ.
+TEST(CachedAnswers, TwinPseudoElementsMakeWhatEachWouldMakeAlone) {
+  struct TCase {
+    const char* Name;
+    const char* Html;
+  };
+  const TCase cases[] = {
+      {"content none after content, and content again after none",
+       "<style>p::before{content:'a'} p.n::before{content:none} p.n.m::before{content:'b';color:red}"
+       "p::after{content:'z'} .n::after{content:none}</style>"
+       "<p>1</p><p class=n>2</p><p>3</p><p class='n m'>4</p><p class=n>5</p><p class='n m'>6</p>"},
+      {"bare rules for the pseudo elements between the owners' rules",
+       "<style>::before{color:green;content:'g'} p::before{content:'p'} *::after{margin-left:3px}"
+       "p.x::after{content:'x'} ::after{content:'q'} *{padding-left:1px}</style>"
+       "<p>a</p><p class=x>b</p><p>c</p><p class=x>d</p><div>e</div><div>f</div>"},
+      {"counters and attributes read by each twin",
+       "<style>p{counter-increment:n} p::before{content:counter(n) '.' attr(title)}"
+       "p::after{content:counters(n,'-') ' ' attr(data-x);counter-increment:n 2}</style>"
+       "<p title=t1>a</p><p>b</p><p title=t3 data-x=y>c</p><div><p>d</p><p title=t5>e</p></div>"},
+      {"rules for the pseudo elements under media that does not apply",
+       "<style>p::after{content:'a'} @media print{p::after{content:'P';color:red} p::before{content:'B'}}"
+       "@media screen{p.s::after{color:blue}}</style>"
+       "<p>1</p><p class=s>2</p><p>3</p><p class=s>4</p>"},
+      {"important content and a hover on the pseudo elements",
+       "<style>p::before{content:'i' !important} p.x::before{content:'o'} p:hover::after{content:'+'}"
+       "p::after{content:'-'} .x:hover::before{content:'h' !important}</style>"
+       "<p>a</p><p class=x>b</p><p>c</p><p class=x>d</p>"},
+      {"pseudo elements the user agent made before the author's rules",
+       "<style>summary::before{color:red} details[open] summary::before{content:'O'} summary::after{content:'A'}"
+       "</style><details><summary>s</summary>x</details><details open><summary>t</summary>y</details>"
+       "<details><summary>u</summary>z</details>"},
+      {"images and words with escapes as content",
+       "<style>p::before{content:url(a.png) ' \\41 b'} p.w::before{content:'one two'} p::after{content:''}"
+       "</style><p>a</p><p class=w>b</p><p>c</p><p class=w>d</p>"},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelCheckPage page{c.Name, std::string("<!DOCTYPE html>") + c.Html, nullptr, {}};
+    const TOrvelCheckResult result = CheckPage(page);
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << Joined(result.Differences);
+  }
+}
+
 // A hover that moves a box into another stacking context, gives it another place in its context's
 // z-index order, shifts it otherwise or changes anything else a layout reads asks the document for a
 // layout before the next paint; hovers of colours, outline and background are repainted as they
