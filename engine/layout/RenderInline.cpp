@@ -8,6 +8,8 @@
 
 namespace orvel {
 
+static_assert(sizeof(TOrvelRenderInline) <= 144, "a text run is meant to stay small: a page has one per word");
+
 TOrvelRenderInline::TOrvelRenderInline(TOrvelElement* element) : TOrvelRenderItem(element) { BaseMembersOnly = true; }
 
 float TOrvelRenderInline::FirstBaseline() {

@@ -18,10 +18,6 @@
 namespace orvel {
 
 class TOrvelRenderInline final : public TOrvelRenderItem {
-  // The fragments come in order from the top (FFragments below). First among the members, so that
-  // it takes the byte the base leaves at its end.
-  bool FOrderedByTop = true;
-
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
 
