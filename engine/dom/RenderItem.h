@@ -147,8 +147,10 @@ class TOrvelRenderItem {
   // Flags of the subclasses, kept in the base's word where they take no byte of their own.
   // The list's box gave this list item its number before preparing it (TOrvelRenderBlock).
   uint32_t FNumbered : 1 = 0;
-  // The fragments of an inline box come in order from the top (TOrvelRenderInline).
+  // The fragments of an inline box come in order from the top, and it keeps its one fragment in
+  // place (TOrvelRenderInline).
   uint32_t FOrderedByTop : 1 = 1;
+  uint32_t FOneFragmentInPlace : 1 = 0;
 
  public:
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
