@@ -121,12 +121,8 @@ class TOrvelRenderItem {
   // one (its size, its children, where its content started) is no answer for this one.
   uint32_t LaidOutGeneration = 0;
   // (A page has a box per word, and a box of 128 bytes takes a slot of the arena less than one of
-  // 144: the count and the flags below share one word, with the subclasses' own flags.)
-  // Layouts of this box so far: its children hold what the layout numbered so left. It is only
-  // compared for equality within one document layout (the kept answers go with it) and subtracted
-  // over one layout of a parent (to tell whether, or how often, the box was laid out in it), so
-  // wrapping after 16 million layouts of one box is harmless.
-  uint32_t LayoutCount : 24 = 0;
+  // 144: the flags below, the subclasses' own flags and the layout count share one word, the count
+  // in the top bits, where counting up is one addition.)
   // White space that the inline layout collapsed away: neither painted, measured nor hit.
   uint32_t Collapsed : 1 = 0;
   // The relative-position shift was applied in the current layout (PlaceAndLayout resets it).
@@ -153,6 +149,11 @@ class TOrvelRenderItem {
   uint32_t FOneFragmentInPlace : 1 = 0;
 
  public:
+  // Layouts of this box so far: its children hold what the layout numbered so left. It is only
+  // compared for equality within one document layout (the kept answers go with it) and subtracted
+  // over one layout of a parent (to tell whether, or how often, the box was laid out in it), so
+  // wrapping after 16 million layouts of one box is harmless.
+  uint32_t LayoutCount : 24 = 0;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
   using TPositionedList = TOrvelCompactVector<TOrvelRenderItem*>;

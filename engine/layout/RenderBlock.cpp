@@ -22,6 +22,14 @@ static_assert(sizeof(TOrvelRenderBlock) <= 144, "a block box is meant to stay sm
 
 namespace {
 
+// IsFlexItem without calls: every block layout asks it.
+bool IsFlexContainerChild(const TOrvelRenderItem& box) {
+  const TOrvelRenderItem* parent = box.Parent;
+  if (parent == nullptr || parent->Element == nullptr) return false;
+  const uint8_t display = parent->Element->GetCss()->Display;
+  return display == dispFlex || display == dispInlineFlex;
+}
+
 // The list-style types that draw a number or letter, not a shape.
 bool IsNumberedListStyle(uint8_t type) { return type > lstSquare; }
 
@@ -254,7 +262,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // max-width does not bound it (the parent holds the content that overflows the box), its
   // min-width does (a parent narrower than the box would leave the box out of it). Only the flex
   // layout reads it, of its items.
-  if (IsFlexItem()) SetContentWidthValue(HorizontalInsets() + contentWidth);
+  if (IsFlexContainerChild(*this)) SetContentWidthValue(HorizontalInsets() + contentWidth);
   if (out.MinWidth.Kind != skNone) contentWidth = std::max(contentWidth, out.MinWidth.Value);
   return HorizontalInsets() + contentWidth;
 }

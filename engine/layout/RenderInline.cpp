@@ -19,15 +19,6 @@ TOrvelRenderInline::~TOrvelRenderInline() {
   if (!FOneFragmentInPlace) FLinked.~TLinked();
 }
 
-void TOrvelRenderInline::SetFragmentSource(TOrvelRenderInline* source) {
-  // A box with a source keeps its own fragments (unread while the source stands), as a list.
-  if (FOneFragmentInPlace) {
-    if (source == nullptr) return;
-    ListFragmentInPlace();
-  }
-  FLinked.Source = source;
-}
-
 void TOrvelRenderInline::ListFragmentInPlace() {
   const TOrvelPosition rect = FOne;
   new (&FLinked) TLinked();

@@ -31,7 +31,14 @@ class TOrvelRenderInline final : public TOrvelRenderItem {
   // which it reads instead of keeping a copy (text inside n nested spans would otherwise cost n
   // markers and n fragments on every line). Null otherwise. Not owned: a descendant.
   TOrvelRenderInline* FragmentSource() const { return FOneFragmentInPlace ? nullptr : FLinked.Source; }
-  void SetFragmentSource(TOrvelRenderInline* source);
+  void SetFragmentSource(TOrvelRenderInline* source) {
+    // A box with a source keeps its own fragments (unread while the source stands), as a list.
+    if (FOneFragmentInPlace) {
+      if (source == nullptr) return;
+      ListFragmentInPlace();
+    }
+    FLinked.Source = source;
+  }
 
   // From the top of the font's box to its baseline: the font's height less its descent.
   float FirstBaseline() override;
