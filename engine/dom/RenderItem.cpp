@@ -12,6 +12,8 @@
 #include "engine/dom/FormattingContext.h"
 
 namespace orvel {
+
+static_assert(sizeof(TOrvelRenderItem) <= 128, "a box is meant to stay small: a page has one per word");
 namespace {
 
 TOrvelRenderItemClass RenderItemClasses[rikKindCount] = {};
@@ -248,22 +250,24 @@ bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return false;
   StartMemos(*document);
-  if (RoomFreeKnown && OrvelCachesEnabled) return RoomFree;
+  if (FRare != nullptr && FRare->RoomFreeKnown && OrvelCachesEnabled) return FRare->RoomFree;
   bool alike = Css().Display == dispNone || OwnSizesIgnoreRoom();
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     if (!alike) break;
     alike = child->MeasuresAlikeInAnyRoom();
   }
-  RoomFree = alike;
-  RoomFreeKnown = true;
+  if (FRare != nullptr) {
+    FRare->RoomFree = alike;
+    FRare->RoomFreeKnown = true;
+  }
   return alike;
 }
 
 void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
-  if (MemoGeneration == document.LayoutGeneration) return;
-  MemoGeneration = document.LayoutGeneration;
-  if (FRare != nullptr) FRare->MeasuredLayouts.clear();
-  RoomFreeKnown = false;
+  if (FRare == nullptr || FRare->MemoGeneration == document.LayoutGeneration) return;
+  FRare->MemoGeneration = document.LayoutGeneration;
+  FRare->MeasuredLayouts.clear();
+  FRare->RoomFreeKnown = false;
 }
 
 bool TOrvelRenderItem::LaidOutInThisLayout() const {
@@ -325,7 +329,7 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   Pos.Y += y - answer.Y;
   SetMetrics(answer.Metrics);
   SetPreferredWidthValue(answer.PreferredWidthValue);
-  ContentWidthValue = answer.ContentWidthValue;
+  SetContentWidthValue(answer.ContentWidthValue);
   RelativeApplied = answer.RelativeApplied;
 }
 
@@ -333,7 +337,6 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                    float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr || !OrvelCachesEnabled) return;
-  StartMemos(*document);
   // (Were the metrics it was given changed, another question with those it ended with would find
   // it: a box given an exact size seldom changes them, and such an answer is not kept.)
   if (KeepsGivenMetrics(cb) && !(given == Metrics())) return;
@@ -345,12 +348,14 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
                                     Pos,
                                     Metrics(),
                                     PreferredWidthValue(),
-                                    ContentWidthValue,
+                                    ContentWidthValue(),
                                     ParentSizingInsets(cb),
                                     secondPass,
-                                    RelativeApplied};
+                                    RelativeApplied != 0};
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
+  // (The block first, so that a block made now is marked with this layout's number.)
   TOrvelCompactVector<TOrvelMeasuredLayout>& kept = Rare().MeasuredLayouts;
+  StartMemos(*document);
   for (TOrvelMeasuredLayout& stored : kept) {
     if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
         (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&

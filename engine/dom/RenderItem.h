@@ -97,29 +97,18 @@ class TOrvelRenderItem {
   TOrvelElement* Element;              // the element the box was made for; owned by the document
   TOrvelRenderItem* Parent = nullptr;  // null for the root
   TOrvelRenderItemList Children;       // document order
-  TOrvelMargins Margins;               // used margins in pixels
-  TOrvelMargins Paddings;              // used paddings
-  TOrvelMargins Borders;               // used border widths
-  // The content box: X and Y relative to the parent's content box (table row groups and rows are
-  // skipped when positions are summed), Width and Height of the content area.
-  TOrvelPosition Pos;
-  // Layouts of this box so far: its children hold what the layout numbered so left. (Kept beside
-  // the flags below, where it takes no padding: a page has a box per word.)
-  uint32_t LayoutCount = 0;
-  // White space that the inline layout collapsed away: neither painted, measured nor hit.
-  bool Collapsed = false;
-  // The relative-position shift was applied in the current layout (PlaceAndLayout resets it).
-  bool RelativeApplied = false;
-  // The position is not static; set by CollectPositioned.
-  bool IsPositioned = false;
-  // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown.
-  bool RoomFree = false;
 
  private:
   struct TRare;
   std::unique_ptr<TRare> FRare;  // the members that most boxes never set (TRare); null until one is
 
  public:
+  TOrvelMargins Margins;   // used margins in pixels
+  TOrvelMargins Paddings;  // used paddings
+  TOrvelMargins Borders;   // used border widths
+  // The content box: X and Y relative to the parent's content box (table row groups and rows are
+  // skipped when positions are summed), Width and Height of the content area.
+  TOrvelPosition Pos;
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
   // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
   // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
@@ -128,28 +117,43 @@ class TOrvelRenderItem {
   // after a restyle that may change what is painted; until then (InkKnown false) the box is never
   // left out.
   TOrvelPosition InkOverflow;
-  // The outer width a block box's content asked for in its last layout, before the box's own
-  // min-width bounded it (its layout returns it within the min-width); a flex item's base size is
-  // the unbounded one.
-  float ContentWidthValue = 0;
-  // The document layout that the kept answers (MeasuredLayouts) and RoomFree belong to; they go
-  // with it.
-  uint32_t MemoGeneration = 0;
   // The document layout in which the box was last laid out: what it holds from a layout before that
   // one (its size, its children, where its content started) is no answer for this one.
   uint32_t LaidOutGeneration = 0;
-  bool InkKnown = false;
+  // (A page has a box per word, and a box of 128 bytes takes a slot of the arena less than one of
+  // 144: the flags below, the subclasses' own flags and the layout count share one word, the count
+  // in the top bits, where counting up is one addition.)
+  // White space that the inline layout collapsed away: neither painted, measured nor hit.
+  uint32_t Collapsed : 1 = 0;
+  // The relative-position shift was applied in the current layout (PlaceAndLayout resets it).
+  uint32_t RelativeApplied : 1 = 0;
+  // The position is not static; set by CollectPositioned.
+  uint32_t IsPositioned : 1 = 0;
+  // InkOverflow holds the ink of the layout the box holds now.
+  uint32_t InkKnown : 1 = 0;
   // Set by a class whose boxes hold nothing outside their arena but their children list while it
   // holds: until the box makes its block of rare members (a positioned box registered with it, a
-  // kept layout answer, a scroll view, a preferred width) or (a subclass's own) anything else, each
-  // of which clears it. ReleaseRenderTree leaves such a box without children where it is without
-  // asking it (ReleaseOutsideArena): a page's text runs are most of its boxes.
-  bool BaseMembersOnly = false;
-  // RoomFree holds the answer for the document layout MemoGeneration.
-  bool RoomFreeKnown = false;
-  // (The flags end the base's members, so that a subclass's first small member takes the byte the
-  // base leaves at its end: an inline box or text run fits in 160 bytes, a block box in 152.)
+  // kept layout answer, a scroll view, a preferred width, a flex item's content width) or (a
+  // subclass's own) anything else, each of which clears it. ReleaseRenderTree leaves such a box
+  // without children where it is without asking it (ReleaseOutsideArena): a page's text runs are
+  // most of its boxes.
+  uint32_t BaseMembersOnly : 1 = 0;
 
+ protected:
+  // Flags of the subclasses, kept in the base's word where they take no byte of their own.
+  // The list's box gave this list item its number before preparing it (TOrvelRenderBlock).
+  uint32_t FNumbered : 1 = 0;
+  // The fragments of an inline box come in order from the top, and it keeps its one fragment in
+  // place (TOrvelRenderInline).
+  uint32_t FOrderedByTop : 1 = 1;
+  uint32_t FOneFragmentInPlace : 1 = 0;
+
+ public:
+  // Layouts of this box so far: its children hold what the layout numbered so left. It is only
+  // compared for equality within one document layout (the kept answers go with it) and subtracted
+  // over one layout of a parent (to tell whether, or how often, the box was laid out in it), so
+  // wrapping after 16 million layouts of one box is harmless.
+  uint32_t LayoutCount : 24 = 0;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
   using TPositionedList = TOrvelCompactVector<TOrvelRenderItem*>;
@@ -165,6 +169,13 @@ class TOrvelRenderItem {
   float PreferredWidthValue() const { return FRare != nullptr ? FRare->PreferredWidthValue : 0; }
   void SetPreferredWidthValue(float value) {
     if (FRare != nullptr || value != 0) Rare().PreferredWidthValue = value;
+  }
+  // The outer width a block box's content asked for in its last layout, before the box's own
+  // min-width bounded it (its layout returns it within the min-width): a flex item's base size is
+  // the unbounded one. Only flex items keep it (the flex layout alone reads it); 0 for the rest.
+  float ContentWidthValue() const { return FRare != nullptr ? FRare->ContentWidthValue : 0; }
+  void SetContentWidthValue(float value) {
+    if (FRare != nullptr || value != 0) Rare().ContentWidthValue = value;
   }
   // Whether the box made its block of rare members.
   bool HoldsRareMembers() const { return FRare != nullptr; }
@@ -432,6 +443,14 @@ class TOrvelRenderItem {
     // MemoGeneration, so that a question asked again is answered without laying the subtree out.
     TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
     float PreferredWidthValue = 0;
+    float ContentWidthValue = 0;
+    // The document layout that MeasuredLayouts and RoomFree belong to; they go with it.
+    uint32_t MemoGeneration = 0;
+    // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown. Only a box that keeps answers asks
+    // it of itself (the boxes inside are asked through it), so only such boxes keep it: a walk
+    // from one of them passes the boxes between it and the next such box below once.
+    bool RoomFree = false;
+    bool RoomFreeKnown = false;
   };
   inline static const TPositionedList kNoPositioned;
   // The block of rare members, made on first use; the box then holds memory outside its arena.
@@ -442,7 +461,8 @@ class TOrvelRenderItem {
     }
     return *FRare;
   }
-  // Forgets the answers and RoomFree of an earlier document layout.
+  // Forgets the answers and RoomFree of an earlier document layout (kept in the rare block: a box
+  // without one has neither).
   void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.

@@ -149,16 +149,19 @@ bool TOrvelRenderItem::CollectPositionedInto(TOrvelRenderItem& holder) {
   bool outOfFlow = false;
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     const uint8_t position = child->Css().Position;
-    child->IsPositioned = position != posStatic;
-    if (child->IsPositioned) {
+    const bool positioned = position != posStatic;
+    if (positioned) {
+      child->IsPositioned = true;
       holder.AddPositionedItem(*child);
+    } else if (child->IsPositioned) {  // (the flag shares a word: most boxes are static, and stay so)
+      child->IsPositioned = false;
     }
     // A box without children registers nothing below it: no call for each word of a page.
     bool inside = false;
     if (child->Children.empty())
       child->ClearPositionedItems();
     else
-      inside = child->CollectPositionedInto(child->IsPositioned ? *child : holder);
+      inside = child->CollectPositionedInto(positioned ? *child : holder);
     outOfFlow = inside || outOfFlow || position == posAbsolute || position == posFixed;
   }
   return outOfFlow;

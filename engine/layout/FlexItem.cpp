@@ -108,7 +108,7 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 }
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
-  RenderItem->ContentWidthValue = 0;  // only block boxes tell it
+  RenderItem->SetContentWidthValue(0);  // only block boxes tell it
   const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
   const float measuredInsets = RenderItem->HorizontalInsets();
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
@@ -116,7 +116,7 @@ float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TO
   // container is being measured itself: then its room is no width to take percentages of).
   RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
   const float growth = IsMeasuring(cb) ? 0 : RenderItem->HorizontalInsets() - measuredInsets;
-  if (RenderItem->ContentWidthValue > 0) RenderItem->ContentWidthValue += growth;
+  if (const float content = RenderItem->ContentWidthValue(); content > 0) RenderItem->SetContentWidthValue(content + growth);
   return used + growth;
 }
 
@@ -242,7 +242,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own
     // limits bound its hypothetical size, not its base size.
     const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
-    BaseSize = box.ContentWidthValue > 0 ? box.ContentWidthValue : bounded;
+    BaseSize = box.ContentWidthValue() > 0 ? box.ContentWidthValue() : bounded;
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
   } else {  // content, fit-content

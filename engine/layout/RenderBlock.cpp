@@ -18,9 +18,17 @@
 namespace orvel {
 
 // A page has a block box per paragraph and list item: one more size step costs megabytes.
-static_assert(sizeof(TOrvelRenderBlock) <= 192, "a block box is meant to stay small");
+static_assert(sizeof(TOrvelRenderBlock) <= 144, "a block box is meant to stay small");
 
 namespace {
+
+// IsFlexItem without calls: every block layout asks it.
+bool IsFlexContainerChild(const TOrvelRenderItem& box) {
+  const TOrvelRenderItem* parent = box.Parent;
+  if (parent == nullptr || parent->Element == nullptr) return false;
+  const uint8_t display = parent->Element->GetCss()->Display;
+  return display == dispFlex || display == dispInlineFlex;
+}
 
 // The list-style types that draw a number or letter, not a shape.
 bool IsNumberedListStyle(uint8_t type) { return type > lstSquare; }
@@ -252,8 +260,9 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   }
   // What the content asks for: the width it contributes to a parent that shrinks to fit. The box's
   // max-width does not bound it (the parent holds the content that overflows the box), its
-  // min-width does (a parent narrower than the box would leave the box out of it).
-  ContentWidthValue = HorizontalInsets() + contentWidth;
+  // min-width does (a parent narrower than the box would leave the box out of it). Only the flex
+  // layout reads it, of its items.
+  if (IsFlexContainerChild(*this)) SetContentWidthValue(HorizontalInsets() + contentWidth);
   if (out.MinWidth.Kind != skNone) contentWidth = std::max(contentWidth, out.MinWidth.Value);
   return HorizontalInsets() + contentWidth;
 }

@@ -75,13 +75,10 @@ class TOrvelRenderBlock : public TOrvelRenderItem {
   static void ShrinkToContent(TOrvelRenderItem& child, float x, float y, float used, const TOrvelContainingBlock& cb,
                               TOrvelFormattingContext* fc);
 
-  // (The base box leaves a few bytes at its end: this flag and the value below fill them, so that
-  // a block box stays within 192 bytes. A page has a block box per paragraph and list item.)
- private:
-  // The list's box gave this list item its number before preparing it.
-  bool FNumbered = false;
-
  public:
+  // (The base keeps the flag that the list's box numbered this list item, FNumbered, among its own:
+  // with the value below a block box takes 136 bytes. A page has a block box per paragraph and
+  // list item.)
   // Carried from one layout of the box to the next. A box either shares its parent's formatting
   // context or is the root of its own, for as long as it lives, so the two share their room.
   union {

@@ -10,6 +10,7 @@
 // offset: the items inside it are placed in the coordinates of the inline formatting context, and a
 // relatively positioned inline box moves them by its offset when they are painted.
 #include <memory>
+#include <span>
 #include <typeinfo>
 #include <vector>
 
@@ -18,18 +19,26 @@
 namespace orvel {
 
 class TOrvelRenderInline final : public TOrvelRenderItem {
-  // The fragments come in order from the top (FFragments below). First among the members, so that
-  // it takes the byte the base leaves at its end.
-  bool FOrderedByTop = true;
-
  public:
   explicit TOrvelRenderInline(TOrvelElement* element);
+
+  ~TOrvelRenderInline() override;
+  TOrvelRenderInline(const TOrvelRenderInline&) = delete;
+  TOrvelRenderInline& operator=(const TOrvelRenderInline&) = delete;
 
   // Set by the inline layout when this box adds nothing of its own to the lines and its only child
   // is such a box, down to FragmentSource: then every fragment of this box is that box's fragment,
   // which it reads instead of keeping a copy (text inside n nested spans would otherwise cost n
   // markers and n fragments on every line). Null otherwise. Not owned: a descendant.
-  TOrvelRenderInline* FragmentSource = nullptr;
+  TOrvelRenderInline* FragmentSource() const { return FOneFragmentInPlace ? nullptr : FLinked.Source; }
+  void SetFragmentSource(TOrvelRenderInline* source) {
+    // A box with a source keeps its own fragments (unread while the source stands), as a list.
+    if (FOneFragmentInPlace) {
+      if (source == nullptr) return;
+      ListFragmentInPlace();
+    }
+    FLinked.Source = source;
+  }
 
   // From the top of the font's box to its baseline: the font's height less its descent.
   float FirstBaseline() override;
@@ -59,8 +68,23 @@ class TOrvelRenderInline final : public TOrvelRenderItem {
     TOrvelPosition Rect;
     float LowestBottom;
   };
-  // The fragments in order, in one list: a box on one line (most inline boxes) keeps one small block.
-  TOrvelCompactVector<TFragment> FFragments;
+  // The fragments in order, and the fragment source. A box on one line (most inline boxes) keeps
+  // its one fragment in the room of the two instead (FOneFragmentInPlace: its lowest bottom is its
+  // own bottom, and it has no source), so that it makes no list; a page has inline boxes by the
+  // thousand, most on one line. A fragment that moves goes into a list first, which keeps its
+  // lowest bottom as the moves leave it.
+  struct TLinked {
+    TOrvelRenderInline* Source = nullptr;
+    TOrvelCompactVector<TFragment> List;
+  };
+  union {
+    TLinked FLinked;
+    TOrvelPosition FOne;
+  };
+  // The fragments: the one kept in place (copied into scratch with its lowest bottom), or the list's.
+  std::span<TFragment> Fragments(TFragment& scratch);
+  // Moves the fragment kept in place into a new list.
+  void ListFragmentInPlace();
 };
 
 // The box as an inline box or text run, else null. No class derives from TOrvelRenderInline, so its

@@ -265,7 +265,7 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
       break;
     }
     case iwkLeave:
-      if (const auto* box = AsRenderInline(&renderItem); box != nullptr && box->FragmentSource != nullptr) break;
+      if (const auto* box = AsRenderInline(&renderItem); box != nullptr && box->FragmentSource() != nullptr) break;
       PlaceItem(std::make_unique<TOrvelLbiEnd>(&renderItem));
       break;
   }
@@ -282,9 +282,9 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
   // Inside a run of such boxes, which its first box settled when it was entered (the walk enters a
   // box before its children): the last of the run has markers, the others read its fragments.
   if (const auto* parent = AsRenderInline(box->Parent);
-      parent != nullptr && parent->FragmentSource != nullptr && IsInlineBoxItem(*parent))
-    return box->FragmentSource != nullptr;
-  box->FragmentSource = nullptr;
+      parent != nullptr && parent->FragmentSource() != nullptr && IsInlineBoxItem(*parent))
+    return box->FragmentSource() != nullptr;
+  box->SetFragmentSource(nullptr);
   // Justification gives every item on a line, markers too, a share of the free space.
   const TOrvelCssProperties& css = CssOf(*box);
   if (Css().TextAlign == taJustify || !AddsNothingToLines(*box, css)) return false;
@@ -299,8 +299,8 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
   if (last == box) return false;
   for (TOrvelRenderInline* item = box; item != last;
        item = static_cast<TOrvelRenderInline*>(item->Children.front().get()))
-    item->FragmentSource = last;
-  last->FragmentSource = nullptr;
+    item->SetFragmentSource(last);
+  last->SetFragmentSource(nullptr);
   return true;
 }
 

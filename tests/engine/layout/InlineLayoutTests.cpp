@@ -521,7 +521,7 @@ TEST(InlineLayout, NestedBoxesThatAddNothingReadTheFragmentsOfTheLastOne) {
     const auto source = [&page](const char* id) -> std::string {
       const auto* box = dynamic_cast<const TOrvelRenderInline*>(&page.Item(id));
       if (box == nullptr) return "not an inline box";
-      return box->FragmentSource == nullptr ? "-" : box->FragmentSource->Element->GetAttribute("id", "");
+      return box->FragmentSource() == nullptr ? "-" : box->FragmentSource()->Element->GetAttribute("id", "");
     };
     EXPECT_EQ(source("a"), c.a) << c.name;
     EXPECT_EQ(source("b"), c.bSource) << c.name;
