@@ -64,10 +64,10 @@ class TOrvelNodeText {
   bool InPlace() const { return FBytes[kTagByte] != kBlockTag; }
 
  private:
-  static constexpr size_t kTagByte = 15;         // the length of a text in place, or kBlockTag
+  static constexpr size_t kTagByte = 15;  // the length of a text in place, or kBlockTag
   static constexpr size_t kMostInPlace = kTagByte;
   static constexpr unsigned char kBlockTag = 0xFF;
-  static constexpr size_t kNone = SIZE_MAX;      // TransformedSize without a displayed text of its own
+  static constexpr size_t kNone = SIZE_MAX;  // TransformedSize without a displayed text of its own
   struct THeader {
     size_t RawSize;
     size_t TransformedSize;  // kNone for none

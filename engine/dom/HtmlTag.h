@@ -289,9 +289,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void DropRareTagIfEmpty() const {
     if (FRareTag != nullptr && FRareTag->IsEmpty()) FRareTag.reset();
   }
-  const std::string* PresentationName() const {
-    return FRareTag != nullptr ? FRareTag->PresentationName : nullptr;
-  }
+  const std::string* PresentationName() const { return FRareTag != nullptr ? FRareTag->PresentationName : nullptr; }
   // The style changed: what var() substitution learnt goes (GetVarSizes).
   void ForgetVarSizes() const {
     if (FRareTag == nullptr || FRareTag->VarSizes == nullptr) return;

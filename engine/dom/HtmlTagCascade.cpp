@@ -759,8 +759,7 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
       const TOrvelCompoundSelector& right = selector->Right;
       if (right.TagId != StarNameId && right.TagId != TagId) continue;
       const TOrvelAttrSelector* first = right.Conditions.empty() ? nullptr : &right.Conditions.front();
-      if (first == nullptr || first->Kind != askClass ||
-          std::ranges::binary_search(GetClassIds(), first->NameId))
+      if (first == nullptr || first->Kind != askClass || std::ranges::binary_search(GetClassIds(), first->NameId))
         candidates.push_back(selector.get());
     }
   }
@@ -1160,7 +1159,8 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
   // A pseudo element's declared values come from its owner's rules for it and its own matched rules,
   // all of which its used selectors record in order, with whether each applied: it shares as any
   // other element (its generated words are children, not values).
-  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && (!FAnonymous || PresentationName() != nullptr);
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed &&
+         (!FAnonymous || PresentationName() != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {

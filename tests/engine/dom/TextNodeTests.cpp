@@ -162,8 +162,8 @@ TEST(TextNodes, RawAndDisplayedTextsInTwoWords) {
     std::string Transformed;
     bool InPlace;  // before a displayed text is set and after it is cleared
   } cases[] = {
-      {"", "", true},           {"a", "A", true},           {fifteen, "x", true},
-      {sixteen, "", false},     {"tab\t", "tab    ", true},  {sixteen + sixteen, fifteen + fifteen, false},
+      {"", "", true},       {"a", "A", true},           {fifteen, "x", true},
+      {sixteen, "", false}, {"tab\t", "tab    ", true}, {sixteen + sixteen, fifteen + fifteen, false},
       {"\n", "", true},
   };
   for (const TCase& c : cases) {
@@ -182,7 +182,8 @@ TEST(TextNodes, RawAndDisplayedTextsInTwoWords) {
     EXPECT_EQ(text.Displayed(), c.Raw) << "set from the raw text it holds";
     text.SetTransformed(std::string(text.Displayed()) + "!");
     text.SetTransformed(text.Displayed().substr(1));
-    EXPECT_EQ(text.Displayed(), c.Raw.empty() ? std::string() : c.Raw.substr(1) + "!") << "set from its own displayed text";
+    EXPECT_EQ(text.Displayed(), c.Raw.empty() ? std::string() : c.Raw.substr(1) + "!")
+        << "set from its own displayed text";
     text.ClearTransformed();
     EXPECT_EQ(text.Raw(), c.Raw);
     EXPECT_EQ(text.Displayed(), c.Raw);
