@@ -1,6 +1,8 @@
 #include "engine/dom/ElText.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
 #include "engine/css/CssKeywords.h"
 #include "engine/dom/Document.h"
@@ -27,6 +29,26 @@ void ReplaceAll(std::string& text, char from, std::string_view to) {
 
 }  // namespace
 
+void TOrvelNodeText::Assign(std::string_view raw, const std::string_view* transformed) {
+  unsigned char bytes[sizeof FBytes] = {};
+  if (transformed == nullptr && raw.size() <= kMostInPlace) {
+    CopySmall(bytes, raw);
+    bytes[kTagByte] = static_cast<unsigned char>(raw.size());
+  } else {
+    const size_t transformedSize = transformed != nullptr ? transformed->size() : 0;
+    void* memory = ::operator new(sizeof(THeader) + raw.size() + transformedSize);
+    auto* block = new (memory) THeader{raw.size(), transformed != nullptr ? transformedSize : kNone};
+    char* chars = reinterpret_cast<char*>(block + 1);
+    if (!raw.empty()) std::memcpy(chars, raw.data(), raw.size());
+    if (transformedSize != 0) std::memcpy(chars + raw.size(), transformed->data(), transformedSize);
+    std::memcpy(bytes, &block, sizeof block);
+    bytes[kTagByte] = kBlockTag;
+  }
+  // The texts given may lie in the block that goes: it goes once they are copied.
+  FreeBlock();
+  std::memcpy(FBytes, bytes, sizeof FBytes);
+}
+
 TOrvelElText::TOrvelElText(std::string_view text, TOrvelDocument* document)
     : TOrvelElement(document, TSharedValues()), Text(text) {}
 
@@ -41,7 +63,7 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
 
   // The displayed text differs from the raw one only where it is transformed, holds tabs or drops
   // line breaks; only then is it kept apart (a page has a node for every word).
-  Transformed.reset();
+  Text.ClearTransformed();
   CollapsedSpace = IsWhiteSpace();
   if (!CollapsedSpace) {
     const bool transforms = own.TextTransform != 0;
@@ -49,20 +71,20 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
     // One pass over the word for line breaks and tabs alike.
     bool holdsLineBreak = false;
     bool holdsTab = false;
-    for (const char c : Text) {
+    for (const char c : Text.Raw()) {
       holdsLineBreak |= c == '\n' || c == '\r';
       holdsTab |= c == '\t';
     }
     const bool dropsLineBreaks = !keepsLineBreaks && holdsLineBreak;
     if (transforms || dropsLineBreaks || holdsTab) {
-      std::string text = Text;
+      std::string text(Text.Raw());
       // text-transform applies to the raw text before tabs are expanded.
       if (transforms && host != nullptr) host->TransformText(text, own.TextTransform);
       if (text.find('\t') != std::string::npos) ReplaceAll(text, '\t', "    ");
       if (!keepsLineBreaks) {
         for (const char c : {'\n', '\r'}) std::erase(text, c);
       }
-      Transformed = std::make_unique<std::string>(std::move(text));
+      Text.SetTransformed(text);
     }
   }
 
@@ -70,7 +92,7 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   Height = 0;
   if (!IsLineBreak() && own.Font != 0) {
     Height = own.FontMetrics.Height;
-    const std::string& displayed = DisplayedText();
+    const std::string_view displayed = DisplayedText();
     if (!displayed.empty() && host != nullptr) Width = host->TextWidth(displayed, own.Font);
   }
   PaintWhiteSpace = own.FontMetrics.IsFilled;
@@ -78,7 +100,7 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
 
 void TOrvelElText::ClearStyle() {
   FollowParentValues();
-  Transformed.reset();
+  Text.ClearTransformed();
   Width = 0;
   Height = 0;
   CollapsedSpace = false;
@@ -98,7 +120,7 @@ void TOrvelElText::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cli
   const TOrvelCssProperties& parent = *Parent->GetCss();
   TOrvelContainer* host = Document->GetContainer();
   if (parent.Font == 0 || host == nullptr) return;
-  const std::string& displayed = DisplayedText();
+  const std::string_view displayed = DisplayedText();
 
   int32_t start = 0;
   int32_t end = 0;
@@ -107,7 +129,7 @@ void TOrvelElText::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cli
     if (start != 0 || end < static_cast<int32_t>(displayed.size())) {
       const auto widthOf = [&](int32_t bytes) {
         const size_t length = std::min(static_cast<size_t>(std::max(bytes, 0)), displayed.size());
-        return length == 0 ? 0.0f : host->TextWidth(std::string_view(displayed).substr(0, length), parent.Font);
+        return length == 0 ? 0.0f : host->TextWidth(displayed.substr(0, length), parent.Font);
       };
       const float w1 = widthOf(start);
       const float w2 = widthOf(end);
@@ -133,7 +155,7 @@ void TOrvelElText::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cli
 }
 
 std::string TOrvelElText::QuotedText() const {
-  std::string text = Text;
+  std::string text(Text.Raw());
   ReplaceAll(text, '\n', "\\n");
   ReplaceAll(text, '\r', "\\r");
   ReplaceAll(text, '\t', "\\t");
@@ -149,7 +171,7 @@ bool TOrvelElSpace::IsWhiteSpace() const {
 
 bool TOrvelElSpace::IsLineBreak() const {
   const uint8_t whiteSpace = Css->WhiteSpace;
-  return (whiteSpace == wsPre || whiteSpace == wsPreLine || whiteSpace == wsPreWrap) && Text == "\n";
+  return (whiteSpace == wsPre || whiteSpace == wsPreLine || whiteSpace == wsPreWrap) && Text.Raw() == "\n";
 }
 
 std::string TOrvelElSpace::GetDebugName() const { return "space: " + QuotedText(); }

@@ -22,7 +22,8 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
   element->AddStyle(style);
   // Its declared values are the text alone: anonymous boxes of one text share their values.
   if (TOrvelDocument* document = parent.GetDocument())
-    element->FPresentation = document->StyleSharing.InternPresentation("anonymous:" + std::string(styleText));
+    element->RareTag().PresentationName =
+        document->StyleSharing.InternPresentation("anonymous:" + std::string(styleText));
   element->SetParent(&parent);
   element->ComputeStyles(true);
   return element;
@@ -30,7 +31,8 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
 
 const TOrvelStyle& TOrvelHtmlTag::GetPresentationalStyle() const {
   static const TOrvelStyle* const none = new TOrvelStyle();
-  return FPresentationStyle != nullptr ? *FPresentationStyle : *none;
+  const TOrvelStyle* presentational = FRareTag != nullptr ? FRareTag->PresentationStyle.Get() : nullptr;
+  return presentational != nullptr ? *presentational : *none;
 }
 
 int32_t TOrvelHtmlTag::GetQuirksMode() const { return Document != nullptr ? Document->QuirksMode : 0; }
@@ -86,8 +88,9 @@ TOrvelCustomPropertySource::TVarSizes* TOrvelHtmlTag::GetVarSizes() const {
     // Custom property names are never predefined, so their ids sort after every other property's.
     const std::span<const TOrvelStyle::TEntry> entries = element->OwnStyle->Properties();
     if (entries.empty() || entries.back().Id < kPredefinedNameCount) continue;
-    if (element->FVarSizes == nullptr) element->FVarSizes = std::make_unique<TVarSizes>();
-    return element->FVarSizes.get();
+    std::unique_ptr<TVarSizes>& sizes = element->RareTag().VarSizes;
+    if (sizes == nullptr) sizes = std::make_unique<TVarSizes>();
+    return sizes.get();
   }
   return nullptr;
 }
@@ -146,15 +149,18 @@ void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) 
     Attributes.emplace(name, value);
   const bool quirks = GetQuirksMode() == 1;
   if (LowerEquals(name, "class")) {
-    ClassNames.clear();
-    ClassIds.clear();
     std::vector<std::string> words;
     SplitString(quirks ? AsciiLowerCase(value) : std::string(value), words, kHtmlWhitespace, "", "\"");
-    ClassNames.reserve(words.size());
-    for (std::string& word : words) ClassNames.push_back(std::move(word));
-    ClassIds.reserve(ClassNames.size());
-    for (const std::string& word : ClassNames) ClassIds.push_back(InternName(word));
-    std::sort(ClassIds.begin(), ClassIds.end());
+    if (words.empty() && FRareTag == nullptr) return;
+    TRareTag& rare = RareTag();
+    rare.ClassNames.clear();
+    rare.ClassIds.clear();
+    rare.ClassNames.reserve(words.size());
+    for (std::string& word : words) rare.ClassNames.push_back(std::move(word));
+    rare.ClassIds.reserve(rare.ClassNames.size());
+    for (const std::string& word : rare.ClassNames) rare.ClassIds.push_back(InternName(word));
+    std::sort(rare.ClassIds.begin(), rare.ClassIds.end());
+    DropRareTagIfEmpty();
   } else if (LowerEquals(name, "id")) {
     IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
   }

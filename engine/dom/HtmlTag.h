@@ -50,14 +50,24 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Accessors.
   int32_t GetQuirksMode() const;  // the document's; 0 without document
   bool MatchLang(std::string_view lang) const;
-  std::span<const std::string> GetClassNames() const { return ClassNames; }
-  std::span<const int32_t> GetClassIds() const { return ClassIds; }  // ascending, duplicates kept
+  std::span<const std::string> GetClassNames() const {
+    return FRareTag != nullptr ? std::span<const std::string>(FRareTag->ClassNames) : std::span<const std::string>();
+  }
+  // Ascending, duplicates kept.
+  std::span<const int32_t> GetClassIds() const {
+    return FRareTag != nullptr ? std::span<const int32_t>(FRareTag->ClassIds) : std::span<const int32_t>();
+  }
   const TOrvelStyle& GetOwnStyle() const { return *OwnStyle; }
   const TOrvelStyle& GetPresentationalStyle() const;
   const TOrvelAttributeMap& GetAttributes() const { return Attributes; }
   // Room for count attributes before they are set one by one.
   void ReserveAttributes(size_t count) { Attributes.reserve(count); }
-  std::span<const int32_t> GetPseudoClasses() const { return PseudoClasses; }
+  // The block of rarely set members is made (a class, a dynamic pseudo-class, presentational
+  // declarations or custom properties).
+  bool HoldsRareMembers() const { return FRareTag != nullptr; }
+  std::span<const int32_t> GetPseudoClasses() const {
+    return FRareTag != nullptr ? std::span<const int32_t>(FRareTag->PseudoClasses) : std::span<const int32_t>();
+  }
   // The stored value of the attribute (exact name); null when absent.
   const std::string* FindAttribute(std::string_view name) const;
 
@@ -177,7 +187,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   const TOrvelBackground* GetPaintedBackground(bool ownOnly) override;
   void ClearStyle() override {
     OwnStyle.Reset();
-    FVarSizes.reset();
+    ForgetVarSizes();
   }
   std::string GetDebugName() const override;
 
@@ -205,9 +215,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // (These stand beside the two numbers above, where they take no padding: a page has an element
   // per paragraph, and one for each ::before and ::after.)
   // How many used selectors the element had at its last ParseAttributes: a restyle merges the
-  // presentational declarations (FPresentationStyle) back at that place.
+  // presentational declarations (PresentationStyle) back at that place.
   uint32_t PresentationalAt = 0;
-  // The presentational declarations came outside the naming (FPresentation).
+  // The presentational declarations came outside the naming (PresentationName).
   bool FPresentationUnnamed = false;
   // Set while ReapplyStyles merges styles again: counters stay as the build set them.
   bool FRestyling = false;
@@ -215,14 +225,85 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool FAnonymous = false;
 
  protected:
-  // The lists live in the thread's arena, as the elements do: a page frees them by the thousand.
-  TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
-  TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
-  TOrvelStyleRef OwnStyle;                      // the cascaded declared values; null for none
-  TOrvelAttributeMap Attributes;                // by name, keys as they were set
-  TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
+  TOrvelStyleRef OwnStyle;        // the cascaded declared values; null for none
+  TOrvelAttributeMap Attributes;  // by name, keys as they were set
 
  private:
+  // The presentational declarations of the last ParseAttributes: the document's copy, shared by
+  // the elements whose attributes make the same, or (without a document or name) the element's
+  // own, which it frees. One word: the low bit marks the element's own.
+  class TPresentationStyle {
+   public:
+    TPresentationStyle() = default;
+    TPresentationStyle(const TPresentationStyle&) = delete;
+    TPresentationStyle& operator=(const TPresentationStyle&) = delete;
+    ~TPresentationStyle() { Reset(); }
+    const TOrvelStyle* Get() const { return reinterpret_cast<const TOrvelStyle*>(FBits & ~kOwnBit); }
+    bool IsOwn() const { return (FBits & kOwnBit) != 0; }
+    // The element's own declarations, to add to; null when they are the document's or none.
+    TOrvelStyle* Own() const { return IsOwn() ? const_cast<TOrvelStyle*>(Get()) : nullptr; }
+    void Share(const TOrvelStyle* style) {
+      Reset();
+      FBits = reinterpret_cast<uintptr_t>(style);
+    }
+    void Keep(std::unique_ptr<TOrvelStyle> style) {
+      static_assert(alignof(TOrvelStyle) > kOwnBit);
+      Reset();
+      FBits = reinterpret_cast<uintptr_t>(style.release()) | kOwnBit;
+    }
+    void Reset() {
+      if (IsOwn()) delete Get();
+      FBits = 0;
+    }
+
+   private:
+    static constexpr uintptr_t kOwnBit = 1;
+    uintptr_t FBits = 0;
+  };
+  // What few elements set, in one block made on first use: a page has an element per paragraph and
+  // per ::before and ::after, most of them without a class, a dynamic pseudo-class, presentational
+  // attributes or custom properties. The lists live in the thread's arena, as the elements do.
+  struct TRareTag {
+    ORVEL_THREAD_NODE
+    TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
+    TOrvelCompactVector<int32_t> ClassIds;        // their string ids, ascending, duplicates kept
+    TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
+    TPresentationStyle PresentationStyle;         // null for none; the place they go is PresentationalAt
+    // Names the presentational declarations: equal texts, equal declarations (the document's
+    // interned copy, null without declarations; see FPresentationUnnamed).
+    const std::string* PresentationName = nullptr;
+    // What var() substitution learnt about the custom properties this element declares (and those
+    // it inherits); see GetVarSizes.
+    std::unique_ptr<TVarSizes> VarSizes;
+
+    bool IsEmpty() const {
+      return ClassNames.empty() && ClassIds.empty() && PseudoClasses.empty() && PresentationStyle.Get() == nullptr &&
+             PresentationName == nullptr && VarSizes == nullptr;
+    }
+  };
+  TRareTag& RareTag() const {
+    if (FRareTag == nullptr) FRareTag.reset(new TRareTag);
+    return *FRareTag;
+  }
+  // Lets the block go once nothing is left in it.
+  void DropRareTagIfEmpty() const {
+    if (FRareTag != nullptr && FRareTag->IsEmpty()) FRareTag.reset();
+  }
+  const std::string* PresentationName() const { return FRareTag != nullptr ? FRareTag->PresentationName : nullptr; }
+  // The style changed: what var() substitution learnt goes (GetVarSizes).
+  void ForgetVarSizes() const {
+    if (FRareTag == nullptr || FRareTag->VarSizes == nullptr) return;
+    FRareTag->VarSizes.reset();
+    DropRareTagIfEmpty();
+  }
+
+  // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
+  // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
+  // sheet merges them with the bare ::before/::after rules that match it, by specificity and
+  // source order, and records them among its used selectors.
+  TOrvelCompactVector<TOrvelUsedSelector> OwnerRules;
+  mutable std::unique_ptr<TRareTag> FRareTag;
+
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.
   enum TMatchFailure : uint8_t {
     mfLocal,     // only this element fails
@@ -246,7 +327,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
                                          bool applyPseudo, int32_t& result, TMatchFailure& failure);
   // The presentational declarations are the document's interned copy (or none): they stay as long
   // as the document.
-  bool PresentationInterned() const { return FOwnPresentation == nullptr; }
+  bool PresentationInterned() const { return FRareTag == nullptr || !FRareTag->PresentationStyle.IsOwn(); }
   // The candidates of the element's key in the sheet, from the walk's table.
   TOrvelKeyCandidates& CandidatesOfKey(const TOrvelStylesheet& sheet);
   // The candidate selectors of the sheet for this element, in cascade order.
@@ -275,7 +356,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void ComputeOwnStyles(bool recursive);
   void ComputeChildStyles();
   // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
-  // with an interned text for the style-sharing cache (FPresentation).
+  // with an interned text for the style-sharing cache (PresentationName).
   void CollectPresentationalDeclarations();
   // Adds one declaration to that name: kind, property and what the declaration was made from.
   void NamePresentation(char kind, int32_t propertyId, std::string_view payload);
@@ -285,23 +366,6 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // The declarations to add presentational ones to: the collection's while the attributes are read,
   // else the element's own copy (which no name covers).
   TOrvelStyle& PresentationTarget();
-
-  // The presentational declarations of the last ParseAttributes (null for none): the document's
-  // copy, shared by the elements whose attributes make the same, or without a document or name
-  // the element's own (FOwnPresentation); the place they go is PresentationalAt.
-  const TOrvelStyle* FPresentationStyle = nullptr;
-  std::unique_ptr<TOrvelStyle> FOwnPresentation;
-  // Names the presentational declarations: equal texts, equal declarations (the document's
-  // interned copy, null without declarations; see FPresentationUnnamed).
-  const std::string* FPresentation = nullptr;
-  // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
-  // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
-  // sheet merges them with the bare ::before/::after rules that match it, by specificity and
-  // source order, and records them among its used selectors.
-  TOrvelCompactVector<TOrvelUsedSelector> OwnerRules;
-  // What var() substitution learnt about the custom properties this element declares (and those
-  // it inherits); see GetVarSizes.
-  mutable std::unique_ptr<TVarSizes> FVarSizes;
 };
 
 inline TOrvelHtmlTag* TOrvelElement::AsHtmlTag() {

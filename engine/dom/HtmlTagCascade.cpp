@@ -511,7 +511,7 @@ int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound
   for (const TOrvelAttrSelector& condition : compound.Conditions) {
     switch (condition.Kind) {
       case askClass:
-        if (!std::binary_search(ClassIds.begin(), ClassIds.end(), condition.NameId)) return 0;
+        if (!std::ranges::binary_search(GetClassIds(), condition.NameId)) return 0;
         break;
       case askId:
         if (condition.NameId != IdAtom) return 0;
@@ -588,7 +588,7 @@ bool TOrvelHtmlTag::MatchPseudoClass(const TOrvelAttrSelector& condition) {
     case osid_lang:
       return MatchLang(condition.Value);
     default:
-      return std::find(PseudoClasses.begin(), PseudoClasses.end(), condition.NameId) != PseudoClasses.end();
+      return std::ranges::find(GetPseudoClasses(), condition.NameId) != GetPseudoClasses().end();
   }
 }
 
@@ -745,7 +745,7 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
     };
     add(sheet.SelectorsByTag(TagId));
     // class="a a" must not apply the rules of .a twice.
-    ForEachDistinct(ClassIds, [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
+    ForEachDistinct(GetClassIds(), [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
     if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
     add(sheet.UniversalSelectors());
     // Each bucket is in cascade order already; only a mix of them needs merging (sorting, for an
@@ -759,8 +759,7 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
       const TOrvelCompoundSelector& right = selector->Right;
       if (right.TagId != StarNameId && right.TagId != TagId) continue;
       const TOrvelAttrSelector* first = right.Conditions.empty() ? nullptr : &right.Conditions.front();
-      if (first == nullptr || first->Kind != askClass ||
-          std::binary_search(ClassIds.begin(), ClassIds.end(), first->NameId))
+      if (first == nullptr || first->Kind != askClass || std::ranges::binary_search(GetClassIds(), first->NameId))
         candidates.push_back(selector.get());
     }
   }
@@ -906,7 +905,7 @@ thread_local std::unordered_map<TPseudoPassKey, TPseudoPass, TPseudoPassHash, TP
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
   std::vector<int32_t>& key = KeyScratch;
   key.assign({TagId, IdAtom});
-  ForEachDistinct(ClassIds, [&](int32_t classId) { key.push_back(classId); });
+  ForEachDistinct(GetClassIds(), [&](int32_t classId) { key.push_back(classId); });
   if (const auto found = KeyCandidates.find(std::span<const int32_t>(key)); found != KeyCandidates.end())
     return *found->second;
   auto made = std::make_unique<TOrvelKeyCandidates>();
@@ -954,7 +953,7 @@ void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
     }
   }
   if (keyed.Applied.empty()) return;
-  FVarSizes.reset();
+  ForgetVarSizes();
   if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
     TOrvelStyleRef& after = keyed.DeclaredAfter[OwnStyle.Get()];
     if (after) {
@@ -986,7 +985,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && OwnerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
   const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
-  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && ClassIds.empty() && Document != nullptr &&
+  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && GetClassIds().empty() && Document != nullptr &&
       PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
     const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
     if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
@@ -1135,7 +1134,7 @@ void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
     CascadeStyles.push_back(&style);
   else
     OwnStyle.Mutable().MergeFrom(style);
-  FVarSizes.reset();
+  ForgetVarSizes();
   if (!FRestyling) ApplyCounterProperties(style);
 }
 
@@ -1160,7 +1159,8 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
   // A pseudo element's declared values come from its owner's rules for it and its own matched rules,
   // all of which its used selectors record in order, with whether each applied: it shares as any
   // other element (its generated words are children, not values).
-  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed && (!FAnonymous || FPresentation != nullptr);
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed &&
+         (!FAnonymous || PresentationName() != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
@@ -1183,7 +1183,7 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");
-    FVarSizes.reset();
+    ForgetVarSizes();
     shares = false;
   }
   // What the element resolves against its own values it resolves in a block of its own: var() here,
@@ -1202,10 +1202,10 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
     TOrvelContainer* host = GetContainer();
     key = {Parent->GetValuesBlock().Get(),
            UsedSelectors,
-           FPresentation,
+           PresentationName(),
            &typeid(*this),
            TagId,
-           FPresentation != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
+           PresentationName() != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
            host != nullptr ? sharing->MediaKey(host->GetMediaFeatures()) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
@@ -1244,7 +1244,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
     if (!IsTextRun(child)) child->ReapplyStyles();
   }
   OwnStyle.Reset();
-  FVarSizes.reset();
+  ForgetVarSizes();
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.

@@ -53,9 +53,11 @@ const TOrvelStyle* ParsedDeclaration(int32_t propertyId, std::string_view text) 
 }  // namespace
 
 void TOrvelHtmlTag::CollectPresentationalDeclarations() {
-  FPresentationStyle = nullptr;
-  FOwnPresentation.reset();
-  FPresentation = nullptr;
+  if (FRareTag != nullptr) {
+    FRareTag->PresentationStyle.Reset();
+    FRareTag->PresentationName = nullptr;
+    DropRareTagIfEmpty();
+  }
   FPresentationUnnamed = false;
   std::string text;
   TOrvelStyle style;
@@ -69,22 +71,24 @@ void TOrvelHtmlTag::CollectPresentationalDeclarations() {
   }
   Naming = outer;
   if (style.IsEmpty()) return;
+  TRareTag& rare = RareTag();
   if (Document != nullptr && OrvelCachesEnabled) {
-    std::tie(FPresentation, FPresentationStyle) = Document->StyleSharing.InternPresentation(text, std::move(style));
+    const auto [name, interned] = Document->StyleSharing.InternPresentation(text, std::move(style));
+    rare.PresentationName = name;
+    rare.PresentationStyle.Share(interned);
   } else {
-    FOwnPresentation = std::make_unique<TOrvelStyle>(std::move(style));
-    FPresentationStyle = FOwnPresentation.get();
+    rare.PresentationStyle.Keep(std::make_unique<TOrvelStyle>(std::move(style)));
   }
 }
 
 TOrvelStyle& TOrvelHtmlTag::PresentationTarget() {
   if (Naming.Element == this) return *Naming.Style;
-  if (FOwnPresentation == nullptr) {
-    FOwnPresentation =
-        std::make_unique<TOrvelStyle>(FPresentationStyle != nullptr ? *FPresentationStyle : TOrvelStyle());
-    FPresentationStyle = FOwnPresentation.get();
+  TRareTag& rare = RareTag();
+  if (!rare.PresentationStyle.IsOwn()) {
+    const TOrvelStyle* shared = rare.PresentationStyle.Get();
+    rare.PresentationStyle.Keep(std::make_unique<TOrvelStyle>(shared != nullptr ? *shared : TOrvelStyle()));
   }
-  return *FOwnPresentation;
+  return *rare.PresentationStyle.Own();
 }
 
 void TOrvelHtmlTag::NamePresentation(char kind, int32_t propertyId, std::string_view payload) {
@@ -102,12 +106,15 @@ void TOrvelHtmlTag::NamePresentation(char kind, int32_t propertyId, std::string_
 }
 
 bool TOrvelHtmlTag::SetPseudoClass(int32_t id, bool on) {
-  const auto at = std::find(PseudoClasses.begin(), PseudoClasses.end(), id);
-  if (on == (at != PseudoClasses.end())) return false;
-  if (on)
-    PseudoClasses.push_back(id);
-  else
-    PseudoClasses.erase(at);
+  const std::span<const int32_t> classes = GetPseudoClasses();
+  const auto at = std::find(classes.begin(), classes.end(), id);
+  if (on == (at != classes.end())) return false;
+  if (on) {
+    RareTag().PseudoClasses.push_back(id);
+  } else {
+    FRareTag->PseudoClasses.erase(FRareTag->PseudoClasses.begin() + (at - classes.begin()));
+    DropRareTagIfEmpty();
+  }
   return true;
 }
 

@@ -114,7 +114,7 @@ std::string BoxesOf(const TOrvelElement& node, std::vector<TOrvelPosition>& frag
     text += ']';
   }
   if (const auto* word = dynamic_cast<const TOrvelElText*>(&node)) {
-    text += " text \"" + word->DisplayedText() + "\" ";
+    text += " text \"" + std::string(word->DisplayedText()) + "\" ";
     numbers("", {word->Width, word->Height});
   }
   return text;
@@ -135,7 +135,8 @@ struct TSnapshot {
 };
 
 std::string NodeName(const TOrvelElement& node) {
-  if (const auto* word = dynamic_cast<const TOrvelElText*>(&node)) return "\"" + word->Text.substr(0, 24) + "\"";
+  if (const auto* word = dynamic_cast<const TOrvelElText*>(&node))
+    return "\"" + std::string(word->Text.Raw().substr(0, 24)) + "\"";
   std::string name = node.GetTagName();
   if (name.empty()) name = node.IsPseudoElement() ? "pseudo" : "node";
   if (node.GetIdAtom() != -1) name += "#" + node.GetAttribute("id", "");

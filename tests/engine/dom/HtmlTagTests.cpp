@@ -149,6 +149,57 @@ TEST(HtmlTag, CreateAnonymousTakesItsStyleTextAndStaysOutOfTheChildren) {
   EXPECT_EQ(anonymous->GetCss()->Display, dispBlock);
 }
 
+// The block of rarely set members: made by the elements that set one of them, kept while one is
+// set, and let go with the last, across a hover and its end, class changes and a refresh.
+struct TRareTagCase {
+  const char* Name;
+  const char* Html;
+  const char* Built;    // the holders after the build, in tree order (the id, else the tag name)
+  const char* Hovered;  // while #h is hovered
+  const char* Changed;  // after #c's class is emptied and #n's set, and a refresh
+};
+
+const TRareTagCase kRareTagCases[] = {
+    {"classes and pseudo-classes, with generated content",
+     "<style>p::before, p::after { content: 'x' } .k { color: red }</style>"
+     "<p id=p>a</p><p id=c class=x>b</p><div id=h><span id=n>c</span></div>",
+     "html c ", "html body c h ", "html n "},
+    {"a class written twice and one of blanks only", "<p id=c class='a  a'>x</p><p id=n class='  '>y</p><i id=h></i>",
+     "html c ", "html body c h ", "html n "},
+    {"presentational attributes", "<p id=c align=center>x</p><img id=n width=5><hr id=h size=4>", "html c n h ",
+     "html body c n h ", "html c n h "},
+    {"custom properties", "<div id=c style='--a: 2px'><p id=n style='margin: var(--a)'>x</p></div><b id=h></b>",
+     "html c ", "html body c h ", "html c n "},
+    {"links", "<a id=c href=x>y</a><a id=n>z</a><a id=h href=y>w</a>", "html c h ", "html body c h ", "html c n h "},
+};
+
+std::string RareTagHolders(const TOrvelElement& node) {
+  std::string holders;
+  if (const TOrvelHtmlTag* tag = node.AsHtmlTag(); tag != nullptr && tag->HoldsRareMembers())
+    holders += tag->GetAttribute("id", tag->GetTagName()) + " ";
+  for (const TOrvelElement* child : node.GetChildren()) holders += RareTagHolders(*child);
+  return holders;
+}
+
+TEST(HtmlTag, RareMembersAreMadeKeptAndLetGoWithWhatSetsThem) {
+  for (const TRareTagCase& test : kRareTagCases) {
+    SCOPED_TRACE(test.Name);
+    TTestDocument page(std::string("<!DOCTYPE html>") + test.Html);
+    TOrvelDocument& document = *page.Document;
+    EXPECT_EQ(RareTagHolders(*document.Root), test.Built) << "after the build";
+    document.HoverElement(page.Find("#h"));
+    EXPECT_EQ(RareTagHolders(*document.Root), test.Hovered) << "while hovered";
+    document.HoverElement(nullptr);
+    EXPECT_EQ(RareTagHolders(*document.Root), test.Built) << "after the hover";
+    page.Find("#c")->SetAttribute("class", "");
+    page.Find("#n")->SetAttribute("class", "k");
+    document.Refresh();
+    EXPECT_EQ(RareTagHolders(*document.Root), test.Changed) << "after the changes and a refresh";
+    EXPECT_TRUE(page.Tag("#c")->GetClassNames().empty());
+    EXPECT_EQ(Copy(page.Tag("#n")->GetClassIds()), Ids({"k"}));
+  }
+}
+
 TEST(DeclaredValues, OwnValueElseInheritedElseDefault) {
   TTestPage page("<div><p>x</p></div>");
   TOrvelHtmlTag* div = page.First("div");

@@ -150,6 +150,48 @@ TEST(TextNodes, OnlyNodesThatHoldNothingElseEndWithTheirMemory) {
   EXPECT_FALSE(page.Find("#short")->EndsWithItsMemory()) << "an element with tag";
 }
 
+// A node's text in its two words: the raw text stays what it was made with whatever displayed text
+// is set and cleared, texts of up to 15 bytes without a displayed one of their own stay in place, and
+// the displayed text may be set from the node's own texts.
+TEST(TextNodes, RawAndDisplayedTextsInTwoWords) {
+  static_assert(sizeof(TOrvelNodeText) == 16);
+  const std::string sixteen(16, 'q');
+  const std::string fifteen(15, 'p');
+  const struct TCase {
+    std::string Raw;
+    std::string Transformed;
+    bool InPlace;  // before a displayed text is set and after it is cleared
+  } cases[] = {
+      {"", "", true},       {"a", "A", true},           {fifteen, "x", true},
+      {sixteen, "", false}, {"tab\t", "tab    ", true}, {sixteen + sixteen, fifteen + fifteen, false},
+      {"\n", "", true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE("raw \"" + c.Raw + "\"");
+    TOrvelNodeText text(c.Raw);
+    EXPECT_EQ(text.Raw(), c.Raw);
+    EXPECT_EQ(text.Displayed(), c.Raw);
+    EXPECT_FALSE(text.IsTransformed());
+    EXPECT_EQ(text.InPlace(), c.InPlace);
+    text.SetTransformed(c.Transformed);
+    EXPECT_EQ(text.Raw(), c.Raw);
+    EXPECT_EQ(text.Displayed(), c.Transformed);
+    EXPECT_TRUE(text.IsTransformed()) << "an empty displayed text is one of its own too";
+    EXPECT_FALSE(text.InPlace());
+    text.SetTransformed(text.Raw());
+    EXPECT_EQ(text.Displayed(), c.Raw) << "set from the raw text it holds";
+    text.SetTransformed(std::string(text.Displayed()) + "!");
+    text.SetTransformed(text.Displayed().substr(1));
+    EXPECT_EQ(text.Displayed(), c.Raw.empty() ? std::string() : c.Raw.substr(1) + "!")
+        << "set from its own displayed text";
+    text.ClearTransformed();
+    EXPECT_EQ(text.Raw(), c.Raw);
+    EXPECT_EQ(text.Displayed(), c.Raw);
+    EXPECT_FALSE(text.IsTransformed());
+    EXPECT_EQ(text.InPlace(), c.InPlace);
+  }
+}
+
 TEST(TextNodes, AWordOutsideADocumentsMemoryNeverEndsWithIt) {
   const TOrvelElText word("word", nullptr);
   EXPECT_FALSE(word.InDocumentMemory());
