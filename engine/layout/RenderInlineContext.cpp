@@ -112,7 +112,8 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
   // White space at the very start of the content collapses.
   FLastWasSpace = FCollapseSpaces;
-  TLayoutState state{cb, fc};
+  TLayoutState state{cb, fc,
+                     TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines)};
   struct TStateScope {
     TLayoutState*& Slot;
     TLayoutState* const Outer;
@@ -338,7 +339,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   // word that began the line (they overflow together).
   std::optional<size_t> breakAt;
   if (!newLine && !Lines.empty()) {
-    const TOrvelLineBox& line = *Lines.back();
+    const TOrvelLineBox& line = OpenLine();
     const uint8_t whiteSpace = Css().WhiteSpace;
     if (!line.CanFit(*item, whiteSpace))
       breakAt = line.BreakBefore(*item);
@@ -351,7 +352,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   }
   if (newLine || Lines.empty()) {
     StartNewLine(*item, band, 0);
-  } else if (TOrvelLineBox& line = *Lines.back(); breakAt.has_value()) {
+  } else if (TOrvelLineBox& line = OpenLine(); breakAt.has_value()) {
     TOrvelLineItemList word = line.TakeItemsFrom(*breakAt);
     TOrvelLineItemList carried = FinishCurrentLine(false);
     float lead = 0;
@@ -409,9 +410,7 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
 
 void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
   const float left = FindLineBand(item, band, leadWidth);
-  const TOrvelCssProperties& css = Css();
-  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, css.LineHeight, css.ComputedLineHeight,
-                                                  css.FontMetrics, css.TextAlign, FQuirksLines));
+  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, FLayout->Lines));
 }
 
 float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
@@ -439,9 +438,16 @@ bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const
   return !line.Items.empty() && !line.Items.front()->IsMarker() && line.HoldsOnlyText();
 }
 
+TOrvelLineBox& TOrvelRenderInlineContext::OpenLine() {
+  TOrvelLineBox& line = *Lines.back();
+  // The line a float's flow sent the layout back to, once the line below it went.
+  FLayout->Lines.Serve(line);
+  return line;
+}
+
 TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine) {
   if (Lines.empty()) return {};
-  TOrvelLineBox& line = *Lines.back();
+  TOrvelLineBox& line = OpenLine();
   TOrvelLineItemList carried = line.Finish(isLastLine, FLayout->ContainingBlock);
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
@@ -470,7 +476,7 @@ float TOrvelRenderInlineContext::FirstLineIndent() const {
 void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb,
                                             TOrvelFormattingContext* fc) {
   if (Lines.empty()) return;
-  TOrvelLineBox& last = *Lines.back();
+  TOrvelLineBox& last = OpenLine();
   float left = 0;
   float right = 0;
   fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);
