@@ -12,7 +12,7 @@ namespace orvel {
 
 // A page holds one line box per line, and its slot is a multiple of 16 bytes: one more costs a page
 // of 330,000 paragraphs five megabytes. What only building a line reads lives in its build.
-static_assert(sizeof(TOrvelLineBox) <= 80, "a line box is meant to stay small");
+static_assert(sizeof(TOrvelLineBox) <= 64, "a line box is meant to stay small");
 
 namespace {
 
@@ -325,9 +325,9 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
     UsedWidth += item.Width();
   }
   if (stop < Items.size()) ItemsRemoved();
-  removed.assign(std::make_move_iterator(Items.begin() + static_cast<ptrdiff_t>(stop)),
-                 std::make_move_iterator(Items.end()));
-  Items.erase(Items.begin() + static_cast<ptrdiff_t>(stop), Items.end());
+  removed.reserve(Items.size() - stop);
+  for (size_t i = stop; i < Items.size(); ++i) removed.push_back(std::move(Items[i]));
+  Items.erase(Items.begin() + stop, Items.end());
   return removed;
 }
 
@@ -382,12 +382,14 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
 
 TOrvelLineItemList TOrvelLineBox::TakeItemsFrom(size_t index) {
   TOrvelLineItemList taken;
-  if (index < Items.size()) ItemsRemoved();
+  if (index >= Items.size()) return taken;
+  ItemsRemoved();
+  taken.reserve(Items.size() - index);
   for (size_t i = index; i < Items.size(); ++i) {
     UsedWidth -= Items[i]->Width();
     taken.push_back(std::move(Items[i]));
   }
-  Items.resize(std::min(index, Items.size()));
+  Items.erase(Items.begin() + index, Items.end());
   return taken;
 }
 

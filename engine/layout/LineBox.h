@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/Types.h"
 #include "engine/dom/RenderItem.h"
@@ -124,9 +125,9 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
   float Left() const override { return Rect.X; }
 };
 
-// Its memory comes from the arena of the render tree, as the items' does.
-using TOrvelLineItemList =
-    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
+// Its memory comes from the arena of the render tree, as the items' does, and it takes one pointer's
+// room in its line.
+using TOrvelLineItemList = TOrvelCompactVector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelCurrentArena>;
 
 class TOrvelLineBox;
 
@@ -263,7 +264,8 @@ class TOrvelLineBox {
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
   // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
   // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
-  // every line.
+  // every line. The items left keep a list of their own size: the line keeps no room it grew for
+  // while it was built.
   void DropMarkers();
 
  private:

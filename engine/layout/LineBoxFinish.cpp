@@ -160,7 +160,17 @@ void TOrvelLineBox::FinishEmpty() {
 }
 
 void TOrvelLineBox::DropMarkers() {
-  std::erase_if(Items, [](const std::unique_ptr<TOrvelLineBoxItem>& item) { return item->IsMarker(); });
+  const size_t kept = static_cast<size_t>(
+      std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
+  if (kept == Items.capacity()) return;
+  // The markers go back to the arena, where the next line's markers take their slots, and so does
+  // the list the line grew while it was built.
+  TOrvelLineItemList exact;
+  exact.reserve(kept);
+  for (auto& item : Items) {
+    if (!item->IsMarker()) exact.push_back(std::move(item));
+  }
+  Items = std::move(exact);
   ItemsRemoved();
 }
 

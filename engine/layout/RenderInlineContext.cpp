@@ -72,8 +72,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   // it is, their lists with them.
   for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
     const TOrvelLineItemList& items = line->Items;
-    if (!arena.Holds(line.get()) ||
-        (items.capacity() != 0 && !arena.Holds(items.data(), items.capacity() * sizeof(items[0])))) {
+    if (!arena.Holds(line.get()) || (items.Storage() != nullptr && !items.StorageFrom(arena))) {
       line.reset();
       continue;
     }
@@ -85,7 +84,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
         item.reset();
       }
     }
-    abandoned += line->Items.capacity() != 0 ? 2 : 1;
+    abandoned += line->Items.Storage() != nullptr ? 2 : 1;
     static_cast<void>(line.release());
   }
   if (Lines.capacity() != 0) {
