@@ -62,7 +62,8 @@ void TOrvelLineBoxItem::ExtendExtent(float top, float bottom) {
   ExtentBottom = std::max(ExtentBottom, bottom);
 }
 
-TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox) : TOrvelLineBoxItem(inlineBox) {
+TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind)
+    : TOrvelLineBoxItem(inlineBox, kind) {
   Rect.Width = inlineBox->LeftInsets();
   Rect.Height = CssOf(*inlineBox).FontMetrics.Height;
 }
@@ -71,11 +72,13 @@ void TOrvelLbiStart::SetPosition(float x, float y) { Rect.MoveTo(x + RenderItem-
 
 float TOrvelLbiStart::Left() const { return Rect.X - RenderItem->LeftInsets(); }
 
-TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox) {
+TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likEnd) {
   Rect.Width = RightInsets(*inlineBox);
 }
 
-TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox) { Rect.Width = 0; }
+TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likContinue) {
+  Rect.Width = 0;
+}
 
 bool IsLineBreakItem(const TOrvelRenderItem& item) { return item.Element->IsLineBreak(); }
 
@@ -225,6 +228,9 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
     return;
   }
   ++OrvelWork.LineSteps;
+  // Room for the items of a short line at once, rather than a list grown one item at a time; the
+  // finished line keeps a list of its own size (DropMarkers).
+  if (Items.capacity() == 0) Items.reserve(8);
   float pendingX = 0;
   float pendingY = 0;
   if (FBuild != nullptr) {

@@ -57,8 +57,8 @@ class TOrvelLineBoxItem {
   float ExtentTop = 0;
   float ExtentBottom = 0;
 
-  virtual TOrvelLineItemKind Kind() const { return likContent; }
-  bool IsMarker() const { return Kind() != likContent; }
+  TOrvelLineItemKind Kind() const { return FKind; }
+  bool IsMarker() const { return FKind != likContent; }
   // The rectangle that finishing moves: the render item's content box, a marker's own rectangle.
   virtual TOrvelPosition& PositionPtr() { return RenderItem->Pos; }
   // Places the item's margin box at (x, y).
@@ -79,19 +79,24 @@ class TOrvelLineBoxItem {
   void ClearExtent() { ExtentTop = ExtentBottom = 0; }
   void ExtendExtent(float top, float bottom);
 
+ protected:
+  TOrvelLineBoxItem(TOrvelRenderItem* renderItem, TOrvelLineItemKind kind) : RenderItem(renderItem), FKind(kind) {}
+
  private:
   float FNaturalWidth = 0;
+  // Kept, not answered by a virtual call: building and finishing a line ask it of every item at
+  // every step. (In the room the item has beside its width.)
+  TOrvelLineItemKind FKind = likContent;
 };
 
 // Where an inline box starts: it takes the box's left margin, border and padding, and its rectangle
 // starts at their inner end. Its height is the box's font height.
 class TOrvelLbiStart : public TOrvelLineBoxItem {
  public:
-  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox);
+  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likStart) {}
 
   TOrvelPosition Rect;  // the marker's own rectangle
 
-  TOrvelLineItemKind Kind() const override { return likStart; }
   TOrvelPosition& PositionPtr() override { return Rect; }
   void SetPosition(float x, float y) override;
   float Width() const override { return Rect.Width; }
@@ -101,6 +106,9 @@ class TOrvelLbiStart : public TOrvelLineBoxItem {
   void ShiftVertically(float dy) override { Rect.Y += dy; }
   float NaturalWidth() const override { return Width(); }
   float PreferredWidth() const override { return NaturalWidth(); }
+
+ protected:
+  TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind);
 };
 
 // Where an inline box ends: it takes the box's right padding, border and margin.
@@ -108,7 +116,6 @@ class TOrvelLbiEnd : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiEnd(TOrvelRenderItem* inlineBox);
 
-  TOrvelLineItemKind Kind() const override { return likEnd; }
   void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
   float Left() const override { return Rect.X; }
   // An end marker is not moved: the line's contexts close with it.
@@ -120,7 +127,6 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiContinue(TOrvelRenderItem* inlineBox);
 
-  TOrvelLineItemKind Kind() const override { return likContinue; }
   void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
   float Left() const override { return Rect.X; }
 };
@@ -271,7 +277,8 @@ class TOrvelLineBox {
  private:
   friend class TOrvelLineBuild;
 
-  void Trim(bool isLastLine, TOrvelLineItemList& carried);
+  // Takes trailing white space off the line (Finish); answers whether it took any item off.
+  bool Trim(bool isLastLine, TOrvelLineItemList& carried);
   void FinishEmpty();
   // Gives the inline boxes on a line without content their fragments there and returns the markers
   // for the next line: the boxes still open go on, then carried. The fragments of a last line that

@@ -103,7 +103,8 @@ float AlignmentOffset(uint8_t textAlign, float free) {
 
 }  // namespace
 
-void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
+bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
+  const size_t count = Items.size();
   if (!isLastLine) {
     // Trailing white space and breaks go; inline boxes that start at the very end start the next
     // line instead. They are taken off last first and put back in order at the end.
@@ -124,7 +125,7 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
       Items.pop_back();
     }
     std::reverse(carried.begin() + static_cast<ptrdiff_t>(carriedBefore), carried.end());
-    return;
+    return Items.size() != count;
   }
   // The last line keeps its breaks; white space behind its last other content goes, and what follows
   // it moves left into its place.
@@ -138,6 +139,7 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
     for (size_t j = i + 1; j < Items.size(); ++j) Items[j]->PositionPtr().X -= width;
     Items.erase(Items.begin() + static_cast<ptrdiff_t>(i));
   }
+  return Items.size() != count;
 }
 
 void TOrvelLineBox::FinishEmpty() {
@@ -218,8 +220,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TOrvelLineItemList carried;
   ApplyMove();
   FTrimmedBreak = nullptr;
-  Trim(isLastLine, carried);
-  ItemsRemoved();
+  // What the build knows of the items holds as long as none went.
+  if (Trim(isLastLine, carried)) ItemsRemoved();
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the

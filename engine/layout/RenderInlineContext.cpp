@@ -285,9 +285,12 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
       parent != nullptr && parent->FragmentSource != nullptr && IsInlineBoxItem(*parent))
     return box->FragmentSource != nullptr;
   box->FragmentSource = nullptr;
-  // Justification gives every item on a line, markers too, a share of the free space.
+  // A run needs a box inside this one, its only child. Justification gives every item on a line,
+  // markers too, a share of the free space.
+  if (box->Children.size() != 1 || !IsInlineBoxItem(*box->Children.front()) || Css().TextAlign == taJustify)
+    return false;
   const TOrvelCssProperties& css = CssOf(*box);
-  if (Css().TextAlign == taJustify || !AddsNothingToLines(*box, css)) return false;
+  if (!AddsNothingToLines(*box, css)) return false;
   TOrvelRenderInline* last = box;
   while (last->Children.size() == 1) {
     auto* child = AsRenderInline(last->Children.front().get());
@@ -318,9 +321,11 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     return;
   }
 
+  // Content is measured in the band of the last line; a marker takes no measure, and a new line
+  // finds its band itself.
   TOrvelLineBand band;
-  TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
   if (!item->IsMarker()) {
+    TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
     if (css.Display == dispInlineText) {
       const TOrvelSize size = renderItem.Element->GetContentSize(band.Right);
       renderItem.Pos.Width = size.Width;
@@ -342,7 +347,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     const uint8_t whiteSpace = Css().WhiteSpace;
     if (!line.CanFit(*item, whiteSpace))
       breakAt = line.BreakBefore(*item);
-    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left &&
+    else if (item->NaturalWidth() > line.Right - line.Left && renderItem.Element->EstablishesBlockContext() &&
              whiteSpace != wsNowrap && whiteSpace != wsPre && line.FirstContentItem() != nullptr)
       // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
       // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
@@ -440,7 +445,7 @@ bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const
 TOrvelLineBox& TOrvelRenderInlineContext::OpenLine() {
   TOrvelLineBox& line = *Lines.back();
   // The line a float's flow sent the layout back to, once the line below it went.
-  FLayout->Lines.Serve(line);
+  if (!FLayout->Lines.Serves(line)) FLayout->Lines.Serve(line);
   return line;
 }
 
