@@ -271,7 +271,7 @@ class TOrvelLineBox {
   // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
   // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
   // every line. The items left keep a list of their own size: the line keeps no room it grew for
-  // while it was built.
+  // while it was built for the markers.
   void DropMarkers();
 
  private:

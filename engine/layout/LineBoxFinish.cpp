@@ -164,7 +164,9 @@ void TOrvelLineBox::FinishEmpty() {
 void TOrvelLineBox::DropMarkers() {
   const size_t kept = static_cast<size_t>(
       std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
-  if (kept == Items.capacity()) return;
+  // A line without markers keeps the room it grew: giving it back would cost an allocation on every
+  // short line (a page of table cells pays for that).
+  if (kept == Items.size()) return;
   // The markers go back to the arena, where the next line's markers take their slots, and so does
   // the list the line grew while it was built.
   TOrvelLineItemList exact;
