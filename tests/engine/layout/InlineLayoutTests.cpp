@@ -473,8 +473,8 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
 
 TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   // Three boxes open at the end of the first line go on in the second, the outermost first, each
-  // ending where its own end marker is; the finished lines let go of the markers, and their lists
-  // keep no more room than the items left.
+  // ending where its own end marker is; the finished lines let go of the markers, and a line that
+  // held markers keeps no more room in its list than the items left.
   TInlinePage page(
       Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
            "f</span></div>"));
