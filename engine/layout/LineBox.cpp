@@ -10,8 +10,9 @@
 
 namespace orvel {
 
-// A page holds one line box per line: eight more bytes cost a large page five megabytes of heap.
-static_assert(sizeof(TOrvelLineBox) <= 192, "a line box is meant to stay small");
+// A page holds one line box per line, and its slot is a multiple of 16 bytes: one more costs a page
+// of 330,000 paragraphs five megabytes. What only building a line reads lives in its build.
+static_assert(sizeof(TOrvelLineBox) <= 64, "a line box is meant to stay small");
 
 namespace {
 
@@ -37,6 +38,12 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
 
+// An item that keeps a line one of text: a marker, or a text run that is no line break.
+bool KeepsOnlyText(const TOrvelLineBoxItem& item) {
+  return item.IsMarker() ||
+         (CssOf(*item.RenderItem).Display == dispInlineText && !IsLineBreakItem(*item.RenderItem));
+}
+
 // A word: a text run that is neither white space nor a line break.
 bool IsWordItem(const TOrvelLineBoxItem& item) {
   const TOrvelElement& element = *item.RenderItem->Element;
@@ -55,7 +62,8 @@ void TOrvelLineBoxItem::ExtendExtent(float top, float bottom) {
   ExtentBottom = std::max(ExtentBottom, bottom);
 }
 
-TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox) : TOrvelLineBoxItem(inlineBox) {
+TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind)
+    : TOrvelLineBoxItem(inlineBox, kind) {
   Rect.Width = inlineBox->LeftInsets();
   Rect.Height = CssOf(*inlineBox).FontMetrics.Height;
 }
@@ -64,11 +72,13 @@ void TOrvelLbiStart::SetPosition(float x, float y) { Rect.MoveTo(x + RenderItem-
 
 float TOrvelLbiStart::Left() const { return Rect.X - RenderItem->LeftInsets(); }
 
-TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox) {
+TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likEnd) {
   Rect.Width = RightInsets(*inlineBox);
 }
 
-TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox) { Rect.Width = 0; }
+TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likContinue) {
+  Rect.Width = 0;
+}
 
 bool IsLineBreakItem(const TOrvelRenderItem& item) { return item.Element->IsLineBreak(); }
 
@@ -97,74 +107,117 @@ bool IsAtomicLineItem(const TOrvelRenderItem& item) {
   }
 }
 
-TOrvelLineBox::TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
-                             const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode)
-    : Top(top),
-      Left(left),
-      Right(right),
-      LineHeightCss(lineHeight),
+TOrvelLineBuild::TOrvelLineBuild(const TOrvelCssLength& lineHeight, float lineHeightPx,
+                                 const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode)
+    : LineHeightCss(lineHeight),
       LineHeight(lineHeightPx),
       StrutFont(strutFont),
       TextAlign(textAlign),
       QuirksMode(quirksMode) {}
 
+TOrvelLineBuild::~TOrvelLineBuild() {
+  if (FLine == nullptr) return;
+  FLine->ApplyMove();
+  FLine->FBuild = nullptr;
+}
+
+void TOrvelLineBuild::Serve(TOrvelLineBox& line) {
+  if (FLine == &line) return;
+  if (FLine != nullptr) {
+    FLine->ApplyMove();
+    FLine->FBuild = nullptr;
+  }
+  if (line.FBuild != nullptr) {
+    line.ApplyMove();
+    line.FBuild->FLine = nullptr;
+  }
+  FLine = &line;
+  line.FBuild = this;
+  FPendingX = 0;
+  FPendingY = 0;
+  FOnlyText = std::all_of(line.Items.begin(), line.Items.end(),
+                          [](const auto& item) { return KeepsOnlyText(*item); });
+  Forget();
+}
+
+void TOrvelLineBuild::Forget() {
+  FFacts = TFacts();
+  FPreferred = TSum();
+  FGluedWord = nullptr;
+}
+
+TOrvelLineBox::TOrvelLineBox(float top, float left, float right, TOrvelLineBuild& build)
+    : Top(top), Left(left), Right(right), FBuild(nullptr) {
+  build.Serve(*this);
+}
+
+TOrvelLineBox::~TOrvelLineBox() {
+  if (FBuild != nullptr) FBuild->FLine = nullptr;
+}
+
 float TOrvelLineBox::PreferredWidth() const {
-  if (FPreferredCount > Items.size() || !OrvelCachesEnabled) {
-    FPreferredWidth = 0;
-    FPreferredCount = 0;
-  }
-  for (; FPreferredCount < Items.size(); ++FPreferredCount) {
+  TOrvelLineBuild::TSum fresh;
+  TOrvelLineBuild::TSum& sum = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FPreferred : fresh;
+  if (sum.Count > Items.size()) sum = TOrvelLineBuild::TSum();
+  for (; sum.Count < Items.size(); ++sum.Count) {
     ++OrvelWork.LineSteps;
-    FPreferredWidth += Items[FPreferredCount]->PreferredWidth();
+    sum.Width += Items[sum.Count]->PreferredWidth();
   }
-  return FPreferredWidth;
+  return sum.Width;
 }
 
 void TOrvelLineBox::MoveTo(float top, float left, float right) {
-  FPendingX += left - Left;
-  FPendingY += top - Top;
+  const float dx = left - Left;
+  const float dy = top - Top;
   Top = top;
   Left = left;
   Right = right;
+  if (FBuild == nullptr) {
+    for (const auto& item : Items) {
+      TOrvelPosition& rect = item->PositionPtr();
+      rect.X += dx;
+      rect.Y += dy;
+    }
+    return;
+  }
+  FBuild->FPendingX += dx;
+  FBuild->FPendingY += dy;
 }
 
 void TOrvelLineBox::ApplyMove() {
-  if (FPendingX == 0 && FPendingY == 0) return;
+  if (FBuild == nullptr || (FBuild->FPendingX == 0 && FBuild->FPendingY == 0)) return;
   for (const auto& item : Items) {
     ++OrvelWork.LineSteps;
     TOrvelPosition& rect = item->PositionPtr();
-    rect.X += FPendingX;
-    rect.Y += FPendingY;
+    rect.X += FBuild->FPendingX;
+    rect.Y += FBuild->FPendingY;
   }
-  FPendingX = 0;
-  FPendingY = 0;
+  FBuild->FPendingX = 0;
+  FBuild->FPendingY = 0;
+}
+
+bool TOrvelLineBox::HoldsOnlyText() const {
+  if (FBuild != nullptr && OrvelCachesEnabled) return FBuild->FOnlyText;
+  return std::all_of(Items.begin(), Items.end(), [](const auto& item) { return KeepsOnlyText(*item); });
 }
 
 void TOrvelLineBox::ItemsRemoved() {
-  FPreferredWidth = 0;
-  FPreferredCount = 0;
-  FGluedWord = nullptr;
-  FScannedFilled = false;
-  FScannedCount = 0;
-  FFirstContentEnd = 0;
-  FLastContentEnd = 0;
+  if (FBuild != nullptr) FBuild->Forget();
 }
 
-void TOrvelLineBox::ScanNewItems() const {
-  if (FScannedCount > Items.size() || !OrvelCachesEnabled) {
-    FScannedFilled = false;
-    FScannedCount = 0;
-    FFirstContentEnd = 0;
-    FLastContentEnd = 0;
-  }
-  for (; FScannedCount < Items.size(); ++FScannedCount) {
+TOrvelLineBuild::TFacts TOrvelLineBox::Facts() const {
+  TOrvelLineBuild::TFacts fresh;
+  TOrvelLineBuild::TFacts& facts = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FFacts : fresh;
+  if (facts.Count > Items.size()) facts = TOrvelLineBuild::TFacts();
+  for (; facts.Count < Items.size(); ++facts.Count) {
     ++OrvelWork.LineSteps;
-    const TOrvelLineBoxItem& item = *Items[FScannedCount];
+    const TOrvelLineBoxItem& item = *Items[facts.Count];
     if (item.IsMarker()) continue;
-    if (FFirstContentEnd == 0) FFirstContentEnd = FScannedCount + 1;
-    FLastContentEnd = FScannedCount + 1;
-    if (!item.RenderItem->Collapsed && !IsLineBreakItem(*item.RenderItem)) FScannedFilled = true;
+    if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count + 1;
+    facts.LastContentEnd = facts.Count + 1;
+    if (!item.RenderItem->Collapsed && !IsLineBreakItem(*item.RenderItem)) facts.Filled = true;
   }
+  return facts;
 }
 
 void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
@@ -175,10 +228,18 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
     return;
   }
   ++OrvelWork.LineSteps;
-  if (!item->IsMarker() && (CssOf(renderItem).Display != dispInlineText || IsLineBreakItem(renderItem)))
-    FOnlyText = false;
+  // Room for the items of a short line at once, rather than a list grown one item at a time; a line
+  // that held markers keeps a list of its own size once they go (DropMarkers).
+  if (Items.capacity() == 0) Items.reserve(8);
+  float pendingX = 0;
+  float pendingY = 0;
+  if (FBuild != nullptr) {
+    if (!KeepsOnlyText(*item)) FBuild->FOnlyText = false;
+    pendingX = FBuild->FPendingX;
+    pendingY = FBuild->FPendingY;
+  }
   // Where the items placed before a move of the line still are.
-  item->SetPosition(Left + UsedWidth - FPendingX, Top - FPendingY);
+  item->SetPosition(Left + UsedWidth - pendingX, Top - pendingY);
   UsedWidth += item->Width();
   Height = std::max(Height, renderItem.OuterHeight());
   Items.push_back(std::move(item));
@@ -210,10 +271,7 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   return Left + UsedWidth + item.Width() <= Right + 0.5f;
 }
 
-bool TOrvelLineBox::IsEmpty() const {
-  ScanNewItems();
-  return !FScannedFilled;
-}
+bool TOrvelLineBox::IsEmpty() const { return !Facts().Filled; }
 
 bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
   bool found = false;
@@ -237,13 +295,13 @@ bool TOrvelLineBox::EndsWithSpace() const {
 }
 
 TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
-  ScanNewItems();
-  return FFirstContentEnd != 0 ? Items[FFirstContentEnd - 1]->RenderItem : nullptr;
+  const uint32_t end = Facts().FirstContentEnd;
+  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
 }
 
 TOrvelRenderItem* TOrvelLineBox::LastContentItem() const {
-  ScanNewItems();
-  return FLastContentEnd != 0 ? Items[FLastContentEnd - 1]->RenderItem : nullptr;
+  const uint32_t end = Facts().LastContentEnd;
+  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {
@@ -273,9 +331,9 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
     UsedWidth += item.Width();
   }
   if (stop < Items.size()) ItemsRemoved();
-  removed.assign(std::make_move_iterator(Items.begin() + static_cast<ptrdiff_t>(stop)),
-                 std::make_move_iterator(Items.end()));
-  Items.erase(Items.begin() + static_cast<ptrdiff_t>(stop), Items.end());
+  removed.reserve(Items.size() - stop);
+  for (size_t i = stop; i < Items.size(); ++i) removed.push_back(std::move(Items[i]));
+  Items.erase(Items.begin() + stop, Items.end());
   return removed;
 }
 
@@ -310,8 +368,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
       break;
     }
     --i;
-    if (&word == FGluedWord && i == FGluedIndex) {
-      end = FGluedEnd;
+    if (FBuild != nullptr && &word == FBuild->FGluedWord && i == FBuild->FGluedIndex) {
+      end = FBuild->FGluedEnd;
       break;
     }
     if (lastWord == nullptr) {
@@ -320,22 +378,24 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     }
     after = &word;
   }
-  if (lastWord != nullptr) {
-    FGluedWord = lastWord;
-    FGluedIndex = lastWordIndex;
-    FGluedEnd = end;
+  if (lastWord != nullptr && FBuild != nullptr) {
+    FBuild->FGluedWord = lastWord;
+    FBuild->FGluedIndex = lastWordIndex;
+    FBuild->FGluedEnd = end;
   }
   return end;
 }
 
 TOrvelLineItemList TOrvelLineBox::TakeItemsFrom(size_t index) {
   TOrvelLineItemList taken;
-  if (index < Items.size()) ItemsRemoved();
+  if (index >= Items.size()) return taken;
+  ItemsRemoved();
+  taken.reserve(Items.size() - index);
   for (size_t i = index; i < Items.size(); ++i) {
     UsedWidth -= Items[i]->Width();
     taken.push_back(std::move(Items[i]));
   }
-  Items.resize(std::min(index, Items.size()));
+  Items.erase(Items.begin() + index, Items.end());
   return taken;
 }
 

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/CompactVector.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/Types.h"
 #include "engine/dom/RenderItem.h"
@@ -56,8 +57,8 @@ class TOrvelLineBoxItem {
   float ExtentTop = 0;
   float ExtentBottom = 0;
 
-  virtual TOrvelLineItemKind Kind() const { return likContent; }
-  bool IsMarker() const { return Kind() != likContent; }
+  TOrvelLineItemKind Kind() const { return FKind; }
+  bool IsMarker() const { return FKind != likContent; }
   // The rectangle that finishing moves: the render item's content box, a marker's own rectangle.
   virtual TOrvelPosition& PositionPtr() { return RenderItem->Pos; }
   // Places the item's margin box at (x, y).
@@ -78,19 +79,24 @@ class TOrvelLineBoxItem {
   void ClearExtent() { ExtentTop = ExtentBottom = 0; }
   void ExtendExtent(float top, float bottom);
 
+ protected:
+  TOrvelLineBoxItem(TOrvelRenderItem* renderItem, TOrvelLineItemKind kind) : RenderItem(renderItem), FKind(kind) {}
+
  private:
   float FNaturalWidth = 0;
+  // Kept, not answered by a virtual call: building and finishing a line ask it of every item at
+  // every step. (In the room the item has beside its width.)
+  TOrvelLineItemKind FKind = likContent;
 };
 
 // Where an inline box starts: it takes the box's left margin, border and padding, and its rectangle
 // starts at their inner end. Its height is the box's font height.
 class TOrvelLbiStart : public TOrvelLineBoxItem {
  public:
-  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox);
+  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likStart) {}
 
   TOrvelPosition Rect;  // the marker's own rectangle
 
-  TOrvelLineItemKind Kind() const override { return likStart; }
   TOrvelPosition& PositionPtr() override { return Rect; }
   void SetPosition(float x, float y) override;
   float Width() const override { return Rect.Width; }
@@ -100,6 +106,9 @@ class TOrvelLbiStart : public TOrvelLineBoxItem {
   void ShiftVertically(float dy) override { Rect.Y += dy; }
   float NaturalWidth() const override { return Width(); }
   float PreferredWidth() const override { return NaturalWidth(); }
+
+ protected:
+  TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind);
 };
 
 // Where an inline box ends: it takes the box's right padding, border and margin.
@@ -107,7 +116,6 @@ class TOrvelLbiEnd : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiEnd(TOrvelRenderItem* inlineBox);
 
-  TOrvelLineItemKind Kind() const override { return likEnd; }
   void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
   float Left() const override { return Rect.X; }
   // An end marker is not moved: the line's contexts close with it.
@@ -119,40 +127,100 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiContinue(TOrvelRenderItem* inlineBox);
 
-  TOrvelLineItemKind Kind() const override { return likContinue; }
   void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
   float Left() const override { return Rect.X; }
 };
 
-// Its memory comes from the arena of the render tree, as the items' does.
-using TOrvelLineItemList =
-    std::vector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelArenaAllocator<std::unique_ptr<TOrvelLineBoxItem>>>;
+// Its memory comes from the arena of the render tree, as the items' does, and it takes one pointer's
+// room in its line.
+using TOrvelLineItemList = TOrvelCompactVector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelCurrentArena>;
+
+class TOrvelLineBox;
+
+// What an inline layout builds its lines with: the block's values that finishing a line reads, and
+// what a line remembers only while it is built (a move not yet applied to its items, facts about its
+// items). A layout builds one line at a time, so it keeps one of these, on its stack, for all its
+// lines; a finished line keeps only what painting, hit testing and the baselines read. It serves one
+// line at a time: a line made on it takes it over from the line before.
+class TOrvelLineBuild {
+ public:
+  // lineHeight is the block's line-height (a keyword for normal) and lineHeightPx its computed value.
+  TOrvelLineBuild(const TOrvelCssLength& lineHeight, float lineHeightPx, const TOrvelFontMetrics& strutFont,
+                  uint8_t textAlign, bool quirksMode);
+  ~TOrvelLineBuild();
+  TOrvelLineBuild(const TOrvelLineBuild&) = delete;
+  TOrvelLineBuild& operator=(const TOrvelLineBuild&) = delete;
+
+  // The block's, the same for all its lines.
+  TOrvelCssLength LineHeightCss;  // a keyword means normal
+  float LineHeight;               // the computed line height in pixels
+  TOrvelFontMetrics StrutFont;    // the block's font
+  uint8_t TextAlign;              // TOrvelTextAlign
+  // The lines belong to a table cell of a document in quirks or limited-quirks mode: lines without
+  // text take no strut.
+  bool QuirksMode;
+
+  // Makes it serve line, which learns its facts afresh: a line the layout goes back to, once the
+  // line below it went, is built on again. The line served before keeps nothing of it.
+  void Serve(TOrvelLineBox& line);
+  bool Serves(const TOrvelLineBox& line) const { return FLine == &line; }
+
+ private:
+  friend class TOrvelLineBox;
+  // What a scan of the first Count items of the served line found: one of them is content that is
+  // neither collapsed nor a line break (Filled), and one past the index of the first and of the last
+  // content item (0 for none). Items are only added at the end between two looks; taking any off
+  // forgets it all.
+  struct TFacts {
+    bool Filled = false;
+    uint32_t Count = 0;
+    uint32_t FirstContentEnd = 0;
+    uint32_t LastContentEnd = 0;
+  };
+  // The summed PreferredWidth of the first Count items, added up in their order.
+  struct TSum {
+    float Width = 0;
+    uint32_t Count = 0;
+  };
+  // Forgets what it remembered of the served line's items, after items were taken off it.
+  void Forget();
+
+  TOrvelLineBox* FLine = nullptr;  // the line it serves, or null
+  // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
+  float FPendingX = 0;
+  float FPendingY = 0;
+  bool FOnlyText = true;  // every item added was text other than a line break, or a marker
+  TFacts FFacts;
+  TSum FPreferred;
+  // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
+  // FGluedIndex), glued to the word after it, ended at FGluedEnd. A later walk that reaches the same
+  // word ends there too, so a word glued from many pieces is walked once, not once per piece.
+  const TOrvelLineBoxItem* FGluedWord = nullptr;
+  size_t FGluedIndex = 0;
+  std::optional<size_t> FGluedEnd;
+};
 
 class TOrvelLineBox {
  public:
   // One per line of every layout: from the arena of the render tree, as the items. A line holds
-  // nothing that needs a destructor but its items and their list, which are in the arena too.
+  // nothing that needs a destructor but its items and their list, which are in the arena too, and
+  // the link to its build, which only a layout under way has.
   ORVEL_ARENA_NODE
-  // lineHeight is the block's line-height (a keyword for normal) and lineHeightPx its computed value.
-  TOrvelLineBox(float top, float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
-                const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode);
+  // A line at top between left and right, built on build, which serves it from now on.
+  TOrvelLineBox(float top, float left, float right, TOrvelLineBuild& build);
+  ~TOrvelLineBox();
+  TOrvelLineBox(const TOrvelLineBox&) = delete;
+  TOrvelLineBox& operator=(const TOrvelLineBox&) = delete;
 
   float Top;  // the line's top edge
   // The edges: the band between the floats; the first line's Left also holds the text indent and the
   // room of an inside list marker.
   float Left;
   float Right;
-  float Height = 0;               // grows as items are added; final after Finish
-  float UsedWidth = 0;            // the summed Width of the items on the line
-  TOrvelCssLength LineHeightCss;  // the block's line-height; a keyword means normal
-  float LineHeight;               // the block's computed line height in pixels
-  TOrvelFontMetrics StrutFont;    // the block's font
-  float Baseline = 0;             // from the line's bottom edge up to its baseline; set by Finish
-  uint8_t TextAlign;              // TOrvelTextAlign
-  float NaturalWidth = 0;         // the summed NaturalWidth of the items; set by Finish
-  // The line belongs to a table cell of a document in quirks or limited-quirks mode: lines without
-  // text take no strut.
-  bool QuirksMode;
+  float Height = 0;        // grows as items are added; final after Finish
+  float UsedWidth = 0;     // the summed Width of the items on the line
+  float Baseline = 0;      // from the line's bottom edge up to its baseline; set by Finish
+  float NaturalWidth = 0;  // the summed NaturalWidth of the items; set by Finish
   TOrvelLineItemList Items;  // left to right
 
   float Bottom() const { return Top + Height; }
@@ -162,7 +230,7 @@ class TOrvelLineBox {
   // a long line costs no more than moving a short one.
   void MoveTo(float top, float left, float right);
   // Every item added was text other than a line break, or an inline-box marker.
-  bool HoldsOnlyText() const { return FOnlyText; }
+  bool HoldsOnlyText() const;
 
   // Puts the item at the end of the line, or drops white space that would start the line or follow
   // other white space (its render item is marked collapsed). The line owns the item either way.
@@ -197,15 +265,20 @@ class TOrvelLineBox {
   TOrvelLineItemList TakeItemsFrom(size_t index);
   // Finishes the line (LineBoxFinish.cpp) and returns the markers to put first on the next line: a
   // continuation for each inline box still open (outermost first), then the start markers taken off
-  // the end. cb is the containing block of relative offsets.
+  // the end. cb is the containing block of relative offsets. Only a line its build serves is
+  // finished: finishing reads the block's values there.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
   // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
   // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
-  // every line.
+  // every line. The items left keep a list of their own size: the line keeps no room it grew for
+  // while it was built for the markers.
   void DropMarkers();
 
  private:
-  void Trim(bool isLastLine, TOrvelLineItemList& carried);
+  friend class TOrvelLineBuild;
+
+  // Takes trailing white space off the line (Finish); answers whether it took any item off.
+  bool Trim(bool isLastLine, TOrvelLineItemList& carried);
   void FinishEmpty();
   // Gives the inline boxes on a line without content their fragments there and returns the markers
   // for the next line: the boxes still open go on, then carried. The fragments of a last line that
@@ -215,35 +288,15 @@ class TOrvelLineBox {
   void ApplyMove();
   // Forgets what was remembered about the items, after items were taken off the line.
   void ItemsRemoved();
-  // Brings the facts below up to date with the items added since the last look: a line that holds
-  // thousands of empty inline boxes is walked once, not once for every item put on it.
-  void ScanNewItems() const;
+  // The facts about the items: brought up to date with the items added since the last look while the
+  // line is built (a line that holds thousands of empty inline boxes is walked once, not once for
+  // every item put on it), found afresh on a line no build serves.
+  TOrvelLineBuild::TFacts Facts() const;
 
-  // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
-  float FPendingX = 0;
-  float FPendingY = 0;
-  bool FOnlyText = true;
-  // What ScanNewItems found in the first FScannedCount items: one of them is content that is neither
-  // collapsed nor a line break (and FFirstContentEnd, FLastContentEnd below). Items are only added at
-  // the end between two looks; taking any off forgets it all.
-  mutable bool FScannedFilled = false;
-  mutable uint32_t FScannedCount = 0;
+  TOrvelLineBuild* FBuild;  // the build that serves the line; null once it serves another
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
-  // The summed PreferredWidth of the first FPreferredCount items, added up in their order.
-  mutable float FPreferredWidth = 0;
-  mutable uint32_t FPreferredCount = 0;
-  // One past the index of the first and of the last content item ScanNewItems found; 0 for none.
-  // (Here, where the line box has room for them without growing.)
-  mutable uint32_t FFirstContentEnd = 0;
-  mutable uint32_t FLastContentEnd = 0;
-  // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
-  // FGluedIndex), glued to the word after it, ended at FGluedEnd. A later walk that reaches the same
-  // word ends there too, so a word glued from many pieces is walked once, not once per piece.
-  mutable const TOrvelLineBoxItem* FGluedWord = nullptr;
-  mutable size_t FGluedIndex = 0;
-  mutable std::optional<size_t> FGluedEnd;
 };
 
 // The walk of an inline formatting context's subtree: the callback's kind values.

@@ -103,7 +103,8 @@ float AlignmentOffset(uint8_t textAlign, float free) {
 
 }  // namespace
 
-void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
+bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
+  const size_t count = Items.size();
   if (!isLastLine) {
     // Trailing white space and breaks go; inline boxes that start at the very end start the next
     // line instead. They are taken off last first and put back in order at the end.
@@ -124,7 +125,7 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
       Items.pop_back();
     }
     std::reverse(carried.begin() + static_cast<ptrdiff_t>(carriedBefore), carried.end());
-    return;
+    return Items.size() != count;
   }
   // The last line keeps its breaks; white space behind its last other content goes, and what follows
   // it moves left into its place.
@@ -138,12 +139,14 @@ void TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
     for (size_t j = i + 1; j < Items.size(); ++j) Items[j]->PositionPtr().X -= width;
     Items.erase(Items.begin() + static_cast<ptrdiff_t>(i));
   }
+  return Items.size() != count;
 }
 
 void TOrvelLineBox::FinishEmpty() {
-  if (!QuirksMode) {
-    Height = LineHeight;
-    Baseline = StrutFont.BaselineOffset();
+  const TOrvelLineBuild& build = *FBuild;
+  if (!build.QuirksMode) {
+    Height = build.LineHeight;
+    Baseline = build.StrutFont.BaselineOffset();
     return;
   }
   // In a quirks-mode table cell a line without text takes no strut, only its first break's height.
@@ -159,7 +162,19 @@ void TOrvelLineBox::FinishEmpty() {
 }
 
 void TOrvelLineBox::DropMarkers() {
-  std::erase_if(Items, [](const std::unique_ptr<TOrvelLineBoxItem>& item) { return item->IsMarker(); });
+  const size_t kept = static_cast<size_t>(
+      std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
+  // A line without markers keeps the room it grew: giving it back would cost an allocation on every
+  // short line (a page of table cells pays for that).
+  if (kept == Items.size()) return;
+  // The markers go back to the arena, where the next line's markers take their slots, and so does
+  // the list the line grew while it was built.
+  TOrvelLineItemList exact;
+  exact.reserve(kept);
+  for (auto& item : Items) {
+    if (!item->IsMarker()) exact.push_back(std::move(item));
+  }
+  Items = std::move(exact);
   ItemsRemoved();
 }
 
@@ -203,17 +218,18 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
 }
 
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
+  const TOrvelLineBuild& build = *FBuild;
   TOrvelLineItemList carried;
   ApplyMove();
   FTrimmedBreak = nullptr;
-  Trim(isLastLine, carried);
-  ItemsRemoved();
+  // What the build knows of the items holds as long as none went.
+  if (Trim(isLastLine, carried)) ItemsRemoved();
   if (IsEmpty() && !HoldsBoxEdges()) {
     if (FTrimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the
       // baseline of its font centred in its line height.
       const TOrvelCssProperties& css = CssOf(*FTrimmedBreak);
-      FTrimmedBreak->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      FTrimmedBreak->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
       FTrimmedBreak->Pos.Y =
           Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
     }
@@ -224,8 +240,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     // is centred in it.
     for (const auto& item : Items) {
       if (item->IsMarker() || !IsLineBreakItem(*item->RenderItem)) continue;
-      const TOrvelFontMetrics& font = QuirksMode ? CssOf(*item->RenderItem).FontMetrics : StrutFont;
-      item->RenderItem->Pos.X = Left + AlignmentOffset(TextAlign, Right - Left);
+      const TOrvelFontMetrics& font = build.QuirksMode ? CssOf(*item->RenderItem).FontMetrics : build.StrutFont;
+      item->RenderItem->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
       item->RenderItem->Pos.Y = Top + std::floor((Height - font.Height) * 0.5f) + font.Ascent;
       break;
     }
@@ -235,9 +251,9 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // Horizontal alignment. Justification spreads the free space over the gaps between the items only
   // when it is at most a quarter of the used width, on any line, the last one included.
   const float free = Right - Left - UsedWidth;
-  const float offset = AlignmentOffset(TextAlign, free);
+  const float offset = AlignmentOffset(build.TextAlign, free);
   float spread = 0;
-  if (TextAlign == taJustify && free > 0 && free <= 0.25f * UsedWidth) spread = free;
+  if (build.TextAlign == taJustify && free > 0 && free <= 0.25f * UsedWidth) spread = free;
   const float gap = Items.size() > 1 ? spread / static_cast<float>(Items.size() - 1) : 0;
   float accumulated = 0;
   NaturalWidth = 0;
@@ -249,7 +265,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       accumulated += gap;
       rect.X += std::trunc(accumulated);
     }
-    if (k + 1 == Items.size() && ((TextAlign == taRight && free > 0) || spread != 0)) {
+    if (k + 1 == Items.size() && ((build.TextAlign == taRight && free > 0) || spread != 0)) {
       // The last item's margin box ends exactly at the right edge, whatever kind it is: an end
       // marker keeps the padding, border and margin it stands for. A line that overflows stays
       // where it is, as its other items do: pulling only its last item back would lay an end
@@ -267,7 +283,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
 
   // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
   // the four groups of items are gathered.
-  TVaContext context{0, &StrutFont, nullptr};
+  TVaContext context{0, &build.StrutFont, nullptr};
   // The passes' lists are kept for the next line (no line is finished while another one is): a
   // paragraph of a line or two would otherwise pay more for them than for its items.
   thread_local std::vector<TVaContext> stack;
@@ -276,8 +292,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TLineExtent top;     // items aligned top, themselves or by an enclosing box
   TLineExtent bottom;  // items aligned bottom
   TLineExtent atomic;  // the other atomic inlines
-  bool hasExplicitLineHeight = !LineHeightCss.IsKeyword();
-  float maxLineHeight = hasExplicitLineHeight ? LineHeight : 0;
+  bool hasExplicitLineHeight = !build.LineHeightCss.IsKeyword();
+  float maxLineHeight = hasExplicitLineHeight ? build.LineHeight : 0;
   bool hasText = false;
   for (const auto& itemPtr : Items) {
     TOrvelLineBoxItem& item = *itemPtr;
@@ -369,7 +385,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   float shift = 0;
   if (hasExplicitLineHeight) {
     Height = maxLineHeight;
-    if (normal.Count > 0 && (hasText || !QuirksMode)) {
+    if (normal.Count > 0 && (hasText || !build.QuirksMode)) {
       // The text is centred in the line height; atomic inlines that reach further grow the line.
       const float half = (maxLineHeight - normal.Height()) * 0.5f;
       shift = std::fabs(normal.Top) + half;
@@ -383,13 +399,13 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
         if (down > 0) Height += down;
       }
     } else if (atomic.Count > 0) {
-      if (QuirksMode) {
+      if (build.QuirksMode) {
         shift = std::fabs(atomic.Top);
         Height = shift + atomic.Bottom;
       } else {
-        const float half = (maxLineHeight - StrutFont.Height) * 0.5f;
-        shift = std::max(std::fabs(atomic.Top), StrutFont.Ascent + half);
-        Height = shift + std::max(atomic.Bottom, StrutFont.Descent + half);
+        const float half = (maxLineHeight - build.StrutFont.Height) * 0.5f;
+        shift = std::max(std::fabs(atomic.Top), build.StrutFont.Ascent + half);
+        Height = shift + std::max(atomic.Bottom, build.StrutFont.Descent + half);
       }
     }
     float tall = std::max(bottom.MaxHeight, top.MaxHeight);
@@ -405,7 +421,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       }
       Height = tall;
     }
-  } else if (QuirksMode && !hasText && atomic.Count > 0) {
+  } else if (build.QuirksMode && !hasText && atomic.Count > 0) {
     Height = std::max({bottom.Height(), top.Height(), atomic.Height()});
     shift = std::fabs(atomic.Top);
   } else {
@@ -422,10 +438,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // has its baseline at its top; the break goes no higher than the baseline of the block's font
   // centred in its line height there.
   if (FTrimmedBreak != nullptr)
-    FTrimmedBreak->Pos.Y = Top + std::max(shift, (LineHeight - StrutFont.Height) * 0.5f + StrutFont.Ascent);
+    FTrimmedBreak->Pos.Y = Top + std::max(shift, (build.LineHeight - build.StrutFont.Height) * 0.5f + build.StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
-  context = TVaContext{0, &StrutFont, nullptr};
+  context = TVaContext{0, &build.StrutFont, nullptr};
   stack.clear();
   thread_local std::vector<TInlineItemBox> open;
   open.clear();

@@ -72,8 +72,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   // it is, their lists with them.
   for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
     const TOrvelLineItemList& items = line->Items;
-    if (!arena.Holds(line.get()) ||
-        (items.capacity() != 0 && !arena.Holds(items.data(), items.capacity() * sizeof(items[0])))) {
+    if (!arena.Holds(line.get()) || (items.Storage() != nullptr && !items.StorageFrom(arena))) {
       line.reset();
       continue;
     }
@@ -85,7 +84,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
         item.reset();
       }
     }
-    abandoned += line->Items.capacity() != 0 ? 2 : 1;
+    abandoned += line->Items.Storage() != nullptr ? 2 : 1;
     static_cast<void>(line.release());
   }
   if (Lines.capacity() != 0) {
@@ -112,7 +111,8 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
   // White space at the very start of the content collapses.
   FLastWasSpace = FCollapseSpaces;
-  TLayoutState state{cb, fc};
+  TLayoutState state{cb, fc,
+                     TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines)};
   struct TStateScope {
     TLayoutState*& Slot;
     TLayoutState* const Outer;
@@ -285,9 +285,12 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
       parent != nullptr && parent->FragmentSource() != nullptr && IsInlineBoxItem(*parent))
     return box->FragmentSource() != nullptr;
   box->SetFragmentSource(nullptr);
-  // Justification gives every item on a line, markers too, a share of the free space.
+  // A run needs a box inside this one, its only child. Justification gives every item on a line,
+  // markers too, a share of the free space.
+  if (box->Children.size() != 1 || !IsInlineBoxItem(*box->Children.front()) || Css().TextAlign == taJustify)
+    return false;
   const TOrvelCssProperties& css = CssOf(*box);
-  if (Css().TextAlign == taJustify || !AddsNothingToLines(*box, css)) return false;
+  if (!AddsNothingToLines(*box, css)) return false;
   TOrvelRenderInline* last = box;
   while (last->Children.size() == 1) {
     auto* child = AsRenderInline(last->Children.front().get());
@@ -318,9 +321,11 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     return;
   }
 
+  // Content is measured in the band of the last line; a marker takes no measure, and a new line
+  // finds its band itself.
   TOrvelLineBand band;
-  TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
   if (!item->IsMarker()) {
+    TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
     if (css.Display == dispInlineText) {
       const TOrvelSize size = renderItem.Element->GetContentSize(band.Right);
       renderItem.Pos.Width = size.Width;
@@ -338,11 +343,11 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   // word that began the line (they overflow together).
   std::optional<size_t> breakAt;
   if (!newLine && !Lines.empty()) {
-    const TOrvelLineBox& line = *Lines.back();
+    const TOrvelLineBox& line = OpenLine();
     const uint8_t whiteSpace = Css().WhiteSpace;
     if (!line.CanFit(*item, whiteSpace))
       breakAt = line.BreakBefore(*item);
-    else if (renderItem.Element->EstablishesBlockContext() && item->NaturalWidth() > line.Right - line.Left &&
+    else if (item->NaturalWidth() > line.Right - line.Left && renderItem.Element->EstablishesBlockContext() &&
              whiteSpace != wsNowrap && whiteSpace != wsPre && line.FirstContentItem() != nullptr)
       // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
       // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
@@ -351,7 +356,7 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   }
   if (newLine || Lines.empty()) {
     StartNewLine(*item, band, 0);
-  } else if (TOrvelLineBox& line = *Lines.back(); breakAt.has_value()) {
+  } else if (TOrvelLineBox& line = OpenLine(); breakAt.has_value()) {
     TOrvelLineItemList word = line.TakeItemsFrom(*breakAt);
     TOrvelLineItemList carried = FinishCurrentLine(false);
     float lead = 0;
@@ -409,9 +414,7 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
 
 void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
   const float left = FindLineBand(item, band, leadWidth);
-  const TOrvelCssProperties& css = Css();
-  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, css.LineHeight, css.ComputedLineHeight,
-                                                  css.FontMetrics, css.TextAlign, FQuirksLines));
+  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, FLayout->Lines));
 }
 
 float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
@@ -439,9 +442,16 @@ bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const
   return !line.Items.empty() && !line.Items.front()->IsMarker() && line.HoldsOnlyText();
 }
 
+TOrvelLineBox& TOrvelRenderInlineContext::OpenLine() {
+  TOrvelLineBox& line = *Lines.back();
+  // The line a float's flow sent the layout back to, once the line below it went.
+  if (!FLayout->Lines.Serves(line)) FLayout->Lines.Serve(line);
+  return line;
+}
+
 TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine) {
   if (Lines.empty()) return {};
-  TOrvelLineBox& line = *Lines.back();
+  TOrvelLineBox& line = OpenLine();
   TOrvelLineItemList carried = line.Finish(isLastLine, FLayout->ContainingBlock);
   if (isLastLine && line.IsEmpty() && !line.HoldsOnlyLineBreaks() && !line.HoldsBoxEdges()) {
     Lines.pop_back();
@@ -470,7 +480,7 @@ float TOrvelRenderInlineContext::FirstLineIndent() const {
 void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrvelContainingBlock& cb,
                                             TOrvelFormattingContext* fc) {
   if (Lines.empty()) return;
-  TOrvelLineBox& last = *Lines.back();
+  TOrvelLineBox& last = OpenLine();
   float left = 0;
   float right = 0;
   fc->GetLineEdges(last.Top, cb.InnerWidth.Value, left, right);

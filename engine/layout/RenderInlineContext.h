@@ -115,6 +115,8 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Lays out an atomic inline in the band for a containing block of that width; one with an auto
   // width shrinks to the width its content needs. Returns its outer width.
   float LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width);
+  // The last line, which its build serves: the one being built.
+  TOrvelLineBox& OpenLine();
   // Finishes the last line; removes it when it is the last and empty. Returns the carried markers.
   TOrvelLineItemList FinishCurrentLine(bool isLastLine);
   // The band at y: the edges the floats leave.
@@ -133,6 +135,7 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   struct TLayoutState {
     TOrvelContainingBlock ContainingBlock;
     TOrvelFormattingContext* FormattingContext = nullptr;  // not owned
+    TOrvelLineBuild Lines;  // what the lines are built with; serves the line being built
   };
   // The state of the LayoutContent under way; null between layouts.
   TLayoutState* FLayout = nullptr;

@@ -473,7 +473,8 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
 
 TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   // Three boxes open at the end of the first line go on in the second, the outermost first, each
-  // ending where its own end marker is; the finished lines let go of the markers.
+  // ending where its own end marker is; the finished lines let go of the markers, and a line that
+  // held markers keeps no more room in its list than the items left.
   TInlinePage page(
       Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
            "f</span></div>"));
@@ -491,6 +492,7 @@ TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   ASSERT_EQ(context->Lines.size(), 2U);
   for (const auto& line : context->Lines) {
     for (const auto& item : line->Items) EXPECT_FALSE(item->IsMarker()) << item->RenderItem->Element->GetTagName();
+    EXPECT_EQ(line->Items.capacity(), line->Items.size());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/dom/Document.h"
@@ -139,8 +140,16 @@ class LineBoxTest : public ::testing::Test {
   }
 };
 
-TOrvelLineBox MakeLine(float left, float right, uint8_t textAlign = taLeft, bool quirks = false) {
-  return TOrvelLineBox(0, left, right, kNormal, 10, Font(10), textAlign, quirks);
+// A line at the top on a build of its own, as an inline layout builds its lines.
+struct TTestLine : TOrvelLineBuild, TOrvelLineBox {
+  TTestLine(float left, float right, const TOrvelCssLength& lineHeight, float lineHeightPx,
+            const TOrvelFontMetrics& strutFont, uint8_t textAlign, bool quirksMode)
+      : TOrvelLineBuild(lineHeight, lineHeightPx, strutFont, textAlign, quirksMode),
+        TOrvelLineBox(0, left, right, *this) {}
+};
+
+TTestLine MakeLine(float left, float right, uint8_t textAlign = taLeft, bool quirks = false) {
+  return TTestLine(left, right, kNormal, 10, Font(10), textAlign, quirks);
 }
 
 TEST_F(LineBoxTest, FitTestAllowsHalfAPixelOfOverflow) {
@@ -159,7 +168,7 @@ TEST_F(LineBoxTest, FitTestAllowsHalfAPixelOfOverflow) {
       {41, wsNormal, true, true},   {41, wsPreLine, true, true},
   };
   for (const TCase& c : cases) {
-    TOrvelLineBox line = MakeLine(0, 100);
+    TTestLine line = MakeLine(0, 100);
     Add(line, Word(60));
     TOrvelRenderItem& item = c.space ? Space(c.width, c.whiteSpace) : Word(c.width);
     const TOrvelLineBoxItem candidate(&item);
@@ -169,7 +178,7 @@ TEST_F(LineBoxTest, FitTestAllowsHalfAPixelOfOverflow) {
 }
 
 TEST_F(LineBoxTest, FitTestOfMarkersBreaksAndBlocks) {
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   const TOrvelLineBoxItem word(&Word(10));
   const TOrvelLbiStart marker(&Span(10, vaBaseline, 5));
   const TOrvelLineBoxItem brClearLeft(&Br(ecLeft));
@@ -182,11 +191,11 @@ TEST_F(LineBoxTest, FitTestOfMarkersBreaksAndBlocks) {
   EXPECT_TRUE(line.CanFit(marker, wsNormal));
   EXPECT_FALSE(line.CanFit(word, wsNormal));
   EXPECT_TRUE(line.CanFit(br, wsNormal));
-  TOrvelLineBox afterBreak = MakeLine(0, 100);
+  TTestLine afterBreak = MakeLine(0, 100);
   Add(afterBreak, Br());
   EXPECT_FALSE(afterBreak.CanFit(word, wsPre)) << "after a line break comes a new line";
   // After a break that cleared floats, the words go on its line.
-  TOrvelLineBox cleared = MakeLine(0, 100);
+  TTestLine cleared = MakeLine(0, 100);
   Add(cleared, Br(ecBoth));
   EXPECT_TRUE(cleared.CanFit(word, wsNormal));
   // What is not inline-level never fits.
@@ -196,7 +205,7 @@ TEST_F(LineBoxTest, FitTestOfMarkersBreaksAndBlocks) {
 }
 
 TEST_F(LineBoxTest, WhiteSpaceIsDroppedAtTheStartAndAfterWhiteSpace) {
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   TOrvelRenderItem& leading = Space();
   Add(line, leading);
   EXPECT_TRUE(leading.Collapsed);
@@ -209,7 +218,7 @@ TEST_F(LineBoxTest, WhiteSpaceIsDroppedAtTheStartAndAfterWhiteSpace) {
   EXPECT_FALSE(first.Collapsed);
   EXPECT_TRUE(second.Collapsed);
   // A space after the start of an inline box that follows a word stays; the marker took its width.
-  TOrvelLineBox spanLine = MakeLine(0, 100);
+  TTestLine spanLine = MakeLine(0, 100);
   Add(spanLine, Word(20));
   Start(spanLine, Span(10, vaBaseline, 5));
   TOrvelRenderItem& afterStart = Space();
@@ -218,25 +227,25 @@ TEST_F(LineBoxTest, WhiteSpaceIsDroppedAtTheStartAndAfterWhiteSpace) {
   EXPECT_EQ(Places(spanLine), "0,0 20,0 25,0");
   EXPECT_EQ(spanLine.UsedWidth, 35);
   // Under pre every space is kept, at the start too.
-  TOrvelLineBox pre = MakeLine(0, 100);
+  TTestLine pre = MakeLine(0, 100);
   Add(pre, Space(10, wsPre));
   Add(pre, Space(10, wsPre));
   EXPECT_EQ(pre.Items.size(), 2U);
 }
 
 TEST_F(LineBoxTest, LinePredicates) {
-  TOrvelLineBox onlyBreak = MakeLine(0, 100);
+  TTestLine onlyBreak = MakeLine(0, 100);
   Start(onlyBreak, Span());
   Add(onlyBreak, Br());
   EXPECT_TRUE(onlyBreak.IsEmpty());
   EXPECT_TRUE(onlyBreak.HoldsOnlyLineBreaks());
   EXPECT_TRUE(onlyBreak.EndsWithSpace());
-  TOrvelLineBox markers = MakeLine(0, 100);
+  TTestLine markers = MakeLine(0, 100);
   Start(markers, Span());
   EXPECT_TRUE(markers.IsEmpty());
   EXPECT_FALSE(markers.HoldsOnlyLineBreaks());
   EXPECT_EQ(markers.FirstContentItem(), nullptr);
-  TOrvelLineBox text = MakeLine(0, 100);
+  TTestLine text = MakeLine(0, 100);
   TOrvelRenderItem& word = Word(10);
   Add(text, word);
   Add(text, Br());
@@ -245,8 +254,55 @@ TEST_F(LineBoxTest, LinePredicates) {
   EXPECT_EQ(text.FirstContentItem(), &word);
 }
 
+TEST_F(LineBoxTest, ALineKeepsItsAnswersWhenItsBuildServesAnotherOrGoes) {
+  // An inline layout builds all its lines on one build, which remembers facts about the line it
+  // serves and a move not yet made to its items. The line before answers the same afresh, with its
+  // items where the move put them; so does a line whose build went, and one served again.
+  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, float, bool, bool, bool>;
+  const auto answers = [](const TOrvelLineBox& line) {
+    return TAnswers(line.IsEmpty(), line.FirstContentItem(), line.LastContentItem(), line.PreferredWidth(),
+                    line.HoldsOnlyText(), line.EndsWithSpace(), line.HoldsOnlyLineBreaks());
+  };
+  TOrvelRenderItem& span = Span(10, vaBaseline, 2);
+  TOrvelRenderItem& word = Word(20);
+  TOrvelRenderItem& space = Space();
+  const auto fill = [&](TOrvelLineBox& line) {
+    Start(line, span);
+    Add(line, word);
+    Add(line, space);
+  };
+  TOrvelLineBuild build(kNormal, 10, Font(10), taLeft, false);
+  auto first = std::make_unique<TOrvelLineBox>(0, 0, 100, build);
+  fill(*first);
+  const TAnswers served = answers(*first);
+  EXPECT_EQ(served, TAnswers(false, &word, &space, 32, true, true, false));
+  first->MoveTo(5, 10, 110);
+  EXPECT_EQ(word.Pos.X, 2) << "the move waits for the line's finishing";
+  const auto second = std::make_unique<TOrvelLineBox>(20, 0, 100, build);
+  EXPECT_TRUE(build.Serves(*second));
+  EXPECT_FALSE(build.Serves(*first));
+  EXPECT_EQ(answers(*first), served);
+  EXPECT_EQ(word.Pos.X, 12) << "the line's move was made when its build moved on";
+  EXPECT_EQ(word.Pos.Y, 5);
+  build.Serve(*first);
+  EXPECT_EQ(answers(*first), served);
+  EXPECT_TRUE(answers(*second) == TAnswers(true, nullptr, nullptr, 0, true, false, false));
+
+  std::unique_ptr<TOrvelLineBox> orphan;
+  {
+    TOrvelLineBuild gone(kNormal, 10, Font(10), taLeft, false);
+    orphan = std::make_unique<TOrvelLineBox>(0, 0, 100, gone);
+    fill(*orphan);
+    orphan->MoveTo(3, 0, 100);
+  }
+  EXPECT_EQ(answers(*orphan), served);
+  EXPECT_EQ(word.Pos.Y, 3);
+  orphan->ShiftVertically(1);
+  EXPECT_EQ(word.Pos.Y, 4);
+}
+
 TEST_F(LineBoxTest, RefitMovesItemsWithTheLeftEdgeAndHandsBackWhatNoLongerFits) {
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   Add(line, Br(ecLeft));
   TOrvelRenderItem& a = Word(30);
   TOrvelRenderItem& b = Word(30);
@@ -262,7 +318,7 @@ TEST_F(LineBoxTest, RefitMovesItemsWithTheLeftEdgeAndHandsBackWhatNoLongerFits) 
 }
 
 TEST_F(LineBoxTest, ShiftVerticallyLeavesEndMarkers) {
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   TOrvelRenderItem& span = Span();
   Start(line, span);
   Add(line, Word(10));
@@ -276,7 +332,7 @@ TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
   // The break that ends a wrapped line is taken off it yet stands at its end: when the finished line
   // moves down (content aligned in a taller box), the break moves along; a line finished again
   // forgets it.
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   Add(line, Word(20));
   TOrvelRenderItem& br = Br();
   Add(line, br);
@@ -294,7 +350,7 @@ TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
 TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   // A wrapped line: trailing space and break go, starts of inline boxes move to the next line,
   // outer first.
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   TOrvelRenderItem& word = Word(20);
   TOrvelRenderItem& space = Space();
   TOrvelRenderItem& outer = Span(10, vaBaseline, 2);
@@ -313,7 +369,7 @@ TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   EXPECT_EQ(line.UsedWidth, 20);
 
   // The last line: white space behind the last word goes, and the end marker after it moves left.
-  TOrvelLineBox last = MakeLine(0, 100);
+  TTestLine last = MakeLine(0, 100);
   TOrvelRenderItem& span = Span();
   Start(last, span);
   Add(last, Word(20));
@@ -325,7 +381,7 @@ TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   EXPECT_EQ(Places(last), "0,0 0,0 20,0");
   EXPECT_EQ(last.UsedWidth, 20);
   // It keeps a trailing break.
-  TOrvelLineBox lastBreak = MakeLine(0, 100);
+  TTestLine lastBreak = MakeLine(0, 100);
   Add(lastBreak, Word(20));
   TOrvelRenderItem& br = Br();
   Add(lastBreak, br);
@@ -342,7 +398,7 @@ TEST_F(LineBoxTest, EmptyLinesTakeTheStrutExceptInQuirksCells) {
   };
   const TCase cases[] = {{false, false, 10}, {true, false, 0}, {true, true, 24}};
   for (const TCase& c : cases) {
-    TOrvelLineBox line = MakeLine(0, 100, taLeft, c.quirks);
+    TTestLine line = MakeLine(0, 100, taLeft, c.quirks);
     TOrvelRenderItem& br = Br();
     br.Element->MutableCss().ComputedLineHeight = 24;
     Add(line, br);
@@ -368,7 +424,7 @@ TEST_F(LineBoxTest, TextAlign) {
       {taJustify, "10,0 30,0 40,0"},
   };
   for (const TCase& c : cases) {
-    TOrvelLineBox line = MakeLine(10, 110, c.align);
+    TTestLine line = MakeLine(10, 110, c.align);
     Add(line, Word(20));
     Add(line, Space());
     Add(line, Word(20));
@@ -380,7 +436,7 @@ TEST_F(LineBoxTest, TextAlign) {
 
 TEST_F(LineBoxTest, JustifySpreadsWholePixelsAndEndsAtTheRightEdge) {
   // 300 wide, 280 used: 20 free over 6 gaps of 3.333; item k moves by the whole part of k x gap.
-  TOrvelLineBox line = MakeLine(0, 300, taJustify);
+  TTestLine line = MakeLine(0, 300, taJustify);
   for (int i = 0; i < 4; ++i) {
     Add(line, Word(i < 3 ? 60 : 70));
     if (i < 3) Add(line, Space(10));
@@ -392,7 +448,7 @@ TEST_F(LineBoxTest, JustifySpreadsWholePixelsAndEndsAtTheRightEdge) {
 
 TEST_F(LineBoxTest, PaddedSpanEndingAnAlignedLineKeepsItsRightPadding) {
   for (const uint8_t align : {taRight, taJustify}) {
-    TOrvelLineBox line = MakeLine(0, 100, align);
+    TTestLine line = MakeLine(0, 100, align);
     Add(line, Word(40));
     Add(line, Space());
     TOrvelRenderItem& span = Span(10, vaBaseline, 6);
@@ -405,7 +461,7 @@ TEST_F(LineBoxTest, PaddedSpanEndingAnAlignedLineKeepsItsRightPadding) {
   }
   // The end marker always fits, so its padding can take the line past its right edge: the line then
   // stays left-aligned and the span keeps its padding beyond the edge.
-  TOrvelLineBox line = MakeLine(0, 100, taRight);
+  TTestLine line = MakeLine(0, 100, taRight);
   Add(line, Word(40));
   Add(line, Space());
   TOrvelRenderItem& span = Span(10, vaBaseline, 6);
@@ -436,7 +492,7 @@ TEST_F(LineBoxTest, VerticalAlignOfAtomicInlines) {
       {vaSuper, 34.8f, 0, 24.8f},  // raised by the super shift (2.8)
   };
   for (const TCase& c : cases) {
-    TOrvelLineBox line = MakeLine(0, 200);
+    TTestLine line = MakeLine(0, 200);
     TOrvelRenderItem& word = Word(10);
     TOrvelRenderItem& box = InlineBlock(20, 30, c.align);
     Add(line, word);
@@ -450,7 +506,7 @@ TEST_F(LineBoxTest, VerticalAlignOfAtomicInlines) {
 
 TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   // line-height 30 with 18 px text: 6 px above and below.
-  TOrvelLineBox line(0, 0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
+  TTestLine line(0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
   TOrvelRenderItem& word = Word(36, 18);
   word.Element->MutableCss().LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
   word.Element->MutableCss().ComputedLineHeight = 30;
@@ -460,7 +516,7 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   EXPECT_EQ(word.Pos.Y, 6);
   EXPECT_FLOAT_EQ(line.Baseline, 30 - 6 - 14.4f);
   // An inline-block reaching higher than the text grows the line and its shift by the difference.
-  TOrvelLineBox tall(0, 0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
+  TTestLine tall(0, 200, TOrvelCssLength::Create(30, cssUnitsPx), 30, Font(18), taLeft, false);
   TOrvelRenderItem& text = Word(36, 18);
   text.Element->MutableCss().LineHeight = TOrvelCssLength::Create(30, cssUnitsPx);
   Add(tall, text);
@@ -490,7 +546,7 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
   };
   const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
   for (const TCase& c : cases) {
-    TOrvelLineBox line(0, 0, 300, tenPx, 10, Font(10), taLeft, false);
+    TTestLine line(0, 300, tenPx, 10, Font(10), taLeft, false);
     TOrvelRenderItem& word = Word(10);
     word.Element->MutableCss().LineHeight = tenPx;
     TOrvelRenderItem& onBaseline = InlineBlock(20, 20);
@@ -534,7 +590,7 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAreMeasuredFromTheBaseline) {
   };
   const TOrvelCssLength tenPx = TOrvelCssLength::Create(10, cssUnitsPx);
   for (const TCase& c : cases) {
-    TOrvelLineBox line(0, 0, 300, c.explicitLineHeight ? tenPx : kNormal, 10, Font(10), taLeft, false);
+    TTestLine line(0, 300, c.explicitLineHeight ? tenPx : kNormal, 10, Font(10), taLeft, false);
     TOrvelRenderItem& word = Word(10);
     if (c.explicitLineHeight) word.Element->MutableCss().LineHeight = tenPx;
     TOrvelRenderItem& tall = InlineBlock(20, 40, c.align);
@@ -567,7 +623,7 @@ TEST_F(LineBoxTest, VerticalAlignOfInlineBoxes) {
       {vaTextBottom, 10, 0, 0},   // the same font: its descent on the parent's
   };
   for (const TCase& c : cases) {
-    TOrvelLineBox line = MakeLine(0, 200);
+    TTestLine line = MakeLine(0, 200);
     TOrvelRenderItem& word = Word(10);
     TOrvelRenderItem& span = Span(10, c.align);
     TOrvelRenderItem& inner = Word(10);
@@ -585,7 +641,7 @@ TEST_F(LineBoxTest, VerticalAlignOfInlineBoxes) {
 TEST_F(LineBoxTest, OpenInlineBoxesContinueOnTheNextLine) {
   // A padded span opened on this line and a second one inside it: both get a fragment that ends with
   // the line, and continuation markers come back, outermost first.
-  TOrvelLineBox line = MakeLine(0, 100);
+  TTestLine line = MakeLine(0, 100);
   TOrvelRenderItem& outer = Span(10, vaBaseline, 4);
   TOrvelRenderItem& inner = Span(10, vaBaseline, 1);
   Add(line, Word(20));
@@ -602,7 +658,7 @@ TEST_F(LineBoxTest, OpenInlineBoxesContinueOnTheNextLine) {
   EXPECT_EQ(Fragments(inner), "44 -1 21 12");
 
   // On the next line the continued span has no left padding and ends with its end marker.
-  TOrvelLineBox next = MakeLine(0, 100);
+  TTestLine next = MakeLine(0, 100);
   next.Top = 10;
   next.AddItem(std::make_unique<TOrvelLbiContinue>(&outer));
   Add(next, Word(20));
