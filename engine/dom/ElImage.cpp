@@ -39,7 +39,7 @@ void TOrvelElImage::ComputeStyles(bool recursive) {
   TOrvelContainer* host = GetContainer();
   if (Src.empty() || host == nullptr) return;
   // With both sizes fixed the picture's arrival needs no new layout, only a repaint.
-  const bool redraw = !Css->Width.IsKeyword() && !Css->Height.IsKeyword();
+  const bool redraw = !GetCss()->Width.IsKeyword() && !GetCss()->Height.IsKeyword();
   host->LoadImage(Src, "", redraw);
 }
 
@@ -66,8 +66,8 @@ TOrvelSize TOrvelElImage::GetContentSize(float /*availableWidth*/) {
   TOrvelContainer* host = GetContainer();
   if (host == nullptr) return {0, 0};
   TOrvelSize size = host->GetImageSize(Src, "");
-  if (size.Width == 0 && size.Height == 0 && !Alt.empty() && Css->Font != 0)
-    size = {host->TextWidth(Alt, Css->Font), Css->FontMetrics.Height};
+  if (size.Width == 0 && size.Height == 0 && !Alt.empty() && GetCss()->Font != 0)
+    size = {host->TextWidth(Alt, GetCss()->Font), GetCss()->FontMetrics.Height};
   return size;
 }
 
@@ -80,7 +80,7 @@ void TOrvelElImage::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cl
   const TOrvelSize natural = host->GetImageSize(Src, "");
   if (natural.Width <= 0 && natural.Height <= 0) {
     // Missing: the alt text stands in its place.
-    if (!Alt.empty() && Css->Font != 0) host->DrawText(dc, Alt, Css->Font, Css->Color, box);
+    if (!Alt.empty() && GetCss()->Font != 0) host->DrawText(dc, Alt, GetCss()->Font, GetCss()->Color, box);
     return;
   }
   // One layer stretched over the content box, clipped to it with the element's rounded corners.
@@ -90,7 +90,7 @@ void TOrvelElImage::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cl
   layer.BorderBox = box;
   layer.BorderBox.Inflate(item->Paddings);
   layer.BorderBox.Inflate(item->Borders);
-  Css->Borders.Radii.ToPixels(layer.BorderBox.Width, layer.BorderBox.Height, layer.Radii);
+  GetCss()->Borders.Radii.ToPixels(layer.BorderBox.Width, layer.BorderBox.Height, layer.Radii);
   layer.Repeat = brNoRepeat;
   host->DrawBackgroundImage(dc, layer, Src, "");
 }

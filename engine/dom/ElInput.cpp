@@ -241,8 +241,8 @@ std::string TOrvelElButton::GetLabel() const {
   std::string content;
   AppendTextContent(content);
   std::string label = TrimControls(content);
-  if (TOrvelContainer* host = GetContainer(); host != nullptr && Css->TextTransform != 0 && !label.empty())
-    host->TransformText(label, Css->TextTransform);
+  if (TOrvelContainer* host = GetContainer(); host != nullptr && GetCss()->TextTransform != 0 && !label.empty())
+    host->TransformText(label, GetCss()->TextTransform);
   return label;
 }
 
@@ -257,13 +257,13 @@ TOrvelSize TOrvelElButton::GetContentSize(float /*availableWidth*/) {
   std::string label = GetLabel();
   if (label.empty()) {
     label = "Button";
-    if (TOrvelContainer* host = GetContainer(); host != nullptr && Css->TextTransform != 0)
-      host->TransformText(label, Css->TextTransform);
+    if (TOrvelContainer* host = GetContainer(); host != nullptr && GetCss()->TextTransform != 0)
+      host->TransformText(label, GetCss()->TextTransform);
   }
   TOrvelCanvas* canvas = GetNativeCanvas(*this);
-  const float width = canvas != nullptr ? canvas->MeasureTextCached(label, Css->Font)
-                                        : static_cast<float>(label.size()) * Css->FontMetrics.AvgCharWidth;
-  return {width, Css->GetLineHeight()};
+  const float width = canvas != nullptr ? canvas->MeasureTextCached(label, GetCss()->Font)
+                                        : static_cast<float>(label.size()) * GetCss()->FontMetrics.AvgCharWidth;
+  return {width, GetCss()->GetLineHeight()};
 }
 
 void TOrvelElButton::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) {
@@ -277,8 +277,8 @@ void TOrvelElButton::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* c
   const bool disabled = IsDisabled();
 
   TOrvelWebColor face, edge, text;
-  const TOrvelWebColor background = Css->Background.Color;
-  const TOrvelWebColor border = Css->Borders.Left.Color;
+  const TOrvelWebColor background = GetCss()->Background.Color;
+  const TOrvelWebColor border = GetCss()->Borders.Left.Color;
   if (disabled) {
     face = look.Filled ? background : OpaqueRgb(239, 239, 239);
     edge = look.Bordered ? border : OpaqueRgb(206, 206, 206);
@@ -286,7 +286,7 @@ void TOrvelElButton::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* c
   } else if (!plain) {
     face = look.Filled ? background : OpaqueRgb(0, 112, 201);
     edge = look.Bordered ? border : face;
-    text = Css->Color;
+    text = GetCss()->Color;
   } else if (HasPseudoClass(*this, osid_active)) {
     face = OpaqueRgb(200, 200, 200), edge = OpaqueRgb(150, 150, 150), text = OpaqueRgb(0, 0, 0);
   } else if (HasPseudoClass(*this, osid_hover)) {
@@ -300,11 +300,11 @@ void TOrvelElButton::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* c
   std::string label = GetLabel();
   if (label.empty() && plain) label = "Button";
   if (label.empty()) return;
-  const float tw = canvas->MeasureTextCached(label, Css->Font);
-  const float indent =
-      Document != nullptr ? Document->ToPixels(Css->TextIndent, Css->FontMetrics, b.Width) : Css->TextIndent.Value();
-  canvas->DrawText(label, Css->Font, text, b.X + (b.Width - tw) * 0.5F + indent,
-                   b.Y + (b.Height - Css->FontMetrics.Height) * 0.5F, b.Width, b.Height);
+  const float tw = canvas->MeasureTextCached(label, GetCss()->Font);
+  const float indent = Document != nullptr ? Document->ToPixels(GetCss()->TextIndent, GetCss()->FontMetrics, b.Width)
+                                           : GetCss()->TextIndent.Value();
+  canvas->DrawText(label, GetCss()->Font, text, b.X + (b.Width - tw) * 0.5F + indent,
+                   b.Y + (b.Height - GetCss()->FontMetrics.Height) * 0.5F, b.Width, b.Height);
 }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelElButton::CreateRenderItem(TOrvelRenderItem* parentItem) {

@@ -161,7 +161,7 @@ void TOrvelElSvg::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip
   EnsureLoaded();
   TOrvelPosition box;
   if (Renderer == nullptr || item == nullptr || !ReplacedContentBox(*item, x, y, clip, true, box)) return;
-  Renderer->SetCurrentColor(Css->Color);
+  Renderer->SetCurrentColor(GetCss()->Color);
   Renderer->Render(box.X, box.Y, box.Width, box.Height);
 }
 

@@ -10,6 +10,9 @@
 #include "engine/paint/Container.h"
 
 namespace orvel {
+
+static_assert(sizeof(TOrvelElText) <= 96, "a word node is meant to stay small: a page has one per word");
+
 namespace {
 
 // The colour in which selected text is highlighted.
@@ -57,7 +60,7 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   // The text block of the parent's block holds what a text node takes over from its parent; a
   // change made to this node alone (a closed details element hides it) ends here.
   FollowParentValues();
-  const TOrvelCssProperties& own = *Css;
+  const TOrvelCssProperties& own = *GetCss();
   const TOrvelHtmlTag* parentTag = Parent->AsHtmlTag();
   TOrvelContainer* host = parentTag != nullptr ? parentTag->GetContainer() : nullptr;
 
@@ -165,12 +168,12 @@ std::string TOrvelElText::QuotedText() const {
 std::string TOrvelElText::GetDebugName() const { return "text: " + QuotedText(); }
 
 bool TOrvelElSpace::IsWhiteSpace() const {
-  const uint8_t whiteSpace = Css->WhiteSpace;
+  const uint8_t whiteSpace = GetCss()->WhiteSpace;
   return whiteSpace == wsNormal || whiteSpace == wsNowrap || whiteSpace == wsPreLine;
 }
 
 bool TOrvelElSpace::IsLineBreak() const {
-  const uint8_t whiteSpace = Css->WhiteSpace;
+  const uint8_t whiteSpace = GetCss()->WhiteSpace;
   return (whiteSpace == wsPre || whiteSpace == wsPreLine || whiteSpace == wsPreWrap) && Text.Raw() == "\n";
 }
 

@@ -124,7 +124,7 @@ std::string TOrvelElTextBase::GetDisplayText() const {
   return bullets;
 }
 
-float TOrvelElTextBase::GetLineHeight() const { return Css->FontMetrics.Height; }
+float TOrvelElTextBase::GetLineHeight() const { return GetCss()->FontMetrics.Height; }
 
 void TOrvelElTextBase::SetInitialValue(std::string value) {
   if (Dirty) return;
@@ -438,18 +438,18 @@ bool TOrvelElTextBase::OnMouseMove(float x, float y) {
 // --- Geometry ---
 
 float TOrvelElTextBase::MeasureWidth(TOrvelCanvas& canvas, std::string_view text) const {
-  return text.empty() ? 0 : canvas.MeasureTextCached(text, Css->Font);
+  return text.empty() ? 0 : canvas.MeasureTextCached(text, GetCss()->Font);
 }
 
 int32_t TOrvelElTextBase::NearestBoundary(TOrvelCanvas& /*canvas*/, std::string_view text, float x) const {
   TOrvelContainer* host = GetContainer();
-  return host != nullptr ? host->TextIndexAtX(text, Css->Font, x) : 0;
+  return host != nullptr ? host->TextIndexAtX(text, GetCss()->Font, x) : 0;
 }
 
 float TOrvelElTextBase::WidthOfZeros(int32_t n) const {
   // n zeros are n times as wide as one: the attribute cannot make a text of its size.
   if (TOrvelCanvas* canvas = GetNativeCanvas(*this)) return static_cast<float>(n) * MeasureWidth(*canvas, "0");
-  return static_cast<float>(n) * Css->FontMetrics.AvgCharWidth;
+  return static_cast<float>(n) * GetCss()->FontMetrics.AvgCharWidth;
 }
 
 int32_t TOrvelElTextBase::CaretIndexAt(float x, float y) {
@@ -552,10 +552,10 @@ void TOrvelElTextBase::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition*
   const bool focused = IsFocused();
 
   const TOrvelWebColor frame =
-      disabled ? OpaqueRgb(204, 204, 204) : (look.Bordered ? Css->Borders.Left.Color : OpaqueRgb(153, 153, 153));
+      disabled ? OpaqueRgb(204, 204, 204) : (look.Bordered ? GetCss()->Borders.Left.Color : OpaqueRgb(153, 153, 153));
   const TOrvelWebColor face =
-      disabled ? OpaqueRgb(245, 245, 245) : (look.Filled ? Css->Background.Color : OpaqueRgb(255, 255, 255));
-  const TOrvelWebColor textColor = disabled ? OpaqueRgb(153, 153, 153) : Css->Color;
+      disabled ? OpaqueRgb(245, 245, 245) : (look.Filled ? GetCss()->Background.Color : OpaqueRgb(255, 255, 255));
+  const TOrvelWebColor textColor = disabled ? OpaqueRgb(153, 153, 153) : GetCss()->Color;
   if ((!look.Bordered && !look.Filled) || disabled) {
     if (focused && !disabled)
       look.FillFrame(*canvas, b, 2, kFocusRingColor, face);
@@ -569,7 +569,7 @@ void TOrvelElTextBase::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition*
   }
 
   const float h = GetLineHeight();
-  const TOrvelFontHandle font = Css->Font;
+  const TOrvelFontHandle font = GetCss()->Font;
   canvas->SaveState();
   canvas->ClipRect(r, TOrvelBorderRadii());
   int32_t selStart = 0, selEnd = 0;
@@ -595,7 +595,7 @@ void TOrvelElTextBase::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition*
           const std::string_view selected = Slice(Value, from, to);
           float selWidth = MeasureWidth(*canvas, selected);
           // A selection that goes on past the line's end marks it, also when the line is empty.
-          if (selEnd > end) selWidth += Css->FontMetrics.AvgCharWidth * 0.5F;
+          if (selEnd > end) selWidth += GetCss()->FontMetrics.AvgCharWidth * 0.5F;
           canvas->FillRect(selX, lineY, selWidth, h, kSelectionColor);
           canvas->DrawText(selected, font, kSelectedTextColor, selX, lineY, selWidth, h);
         }
@@ -641,7 +641,7 @@ void TOrvelElTextInput::ParseAttributes() {
 TOrvelSize TOrvelElTextInput::GetContentSize(float /*availableWidth*/) {
   int32_t size = IntegerAttribute(*this, "size", kDefaultSize);
   if (size < 1) size = kDefaultSize;
-  return {WidthOfZeros(size), Css->GetLineHeight()};
+  return {WidthOfZeros(size), GetCss()->GetLineHeight()};
 }
 
 std::string TOrvelElTextInput::GetDebugName() const {

@@ -14,6 +14,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/ElText.h"
+#include "engine/dom/HtmlTag.h"
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
@@ -115,12 +116,10 @@ std::string CounterToText(int32_t value, std::string_view style) {
   return type >= 0 ? ListMarkerText(value, static_cast<uint8_t>(type)) : std::to_string(value);
 }
 
-TOrvelElement::TOrvelElement(TOrvelDocument* document)
-    : Document(document), Css(&TOrvelSharedValues::Initial()->Values), Values(TOrvelSharedValues::Initial()) {}
+TOrvelElement::TOrvelElement(TOrvelDocument* document) : Document(document), Values(TOrvelSharedValues::Initial()) {}
 
 TOrvelElement::TOrvelElement(TOrvelDocument* document, TSharedValues)
     : Document(document),
-      Css(&TOrvelSharedValues::Initial()->TextChild()->Values),
       Values(TOrvelValuesRef::Uncounted(TOrvelSharedValues::Initial()->TextChild().Get())),
       FFlags{.TextValues = true} {}
 
@@ -141,7 +140,6 @@ void TOrvelElement::FollowParentValues() {
   const TOrvelValuesRef& block =
       Parent != nullptr ? Parent->Values->TextChild() : TOrvelSharedValues::Initial()->TextChild();
   Values = TOrvelValuesRef::Uncounted(block.Get());
-  Css = &Values->Values;
 }
 
 void TOrvelElement::CountValuesLink() {
@@ -153,7 +151,6 @@ void TOrvelElement::CountValuesLink() {
 
 void TOrvelElement::SetValuesBlock(TOrvelValuesRef values) {
   Values = std::move(values);
-  Css = &Values->Values;
   for (TOrvelElement* child : Children) {
     if (child->FFlags.TextValues && !child->FFlags.PrivateTextValues) child->FollowParentValues();
   }
@@ -177,11 +174,12 @@ TOrvelElement::~TOrvelElement() {
 }
 
 bool TOrvelElement::IsInFlow() const {
-  return Css->Position != posAbsolute && Css->Position != posFixed && Css->Display != dispNone;
+  const TOrvelCssProperties& css = *GetCss();
+  return css.Position != posAbsolute && css.Position != posFixed && css.Display != dispNone;
 }
 
 bool TOrvelElement::IsInlineLevel() const {
-  switch (Css->Display) {
+  switch (GetCss()->Display) {
     case dispInline:
     case dispInlineBlock:
     case dispInlineTable:
@@ -195,19 +193,20 @@ bool TOrvelElement::IsInlineLevel() const {
 }
 
 bool TOrvelElement::IsAtomicInline() const {
-  const uint8_t d = Css->Display;
+  const uint8_t d = GetCss()->Display;
   return d == dispInlineBlock || d == dispInlineTable || d == dispInlineFlex || d == dispInlineGrid;
 }
 
 bool TOrvelElement::IsBlockLevel() const {
-  const uint8_t d = Css->Display;
+  const uint8_t d = GetCss()->Display;
   return d == dispBlock || d == dispListItem || d == dispTable || d == dispFlex || d == dispGrid || d == dispFlowRoot;
 }
 
 bool TOrvelElement::EstablishesBlockContext() const {
-  const uint8_t d = Css->Display;
+  const TOrvelCssProperties& css = *GetCss();
+  const uint8_t d = css.Display;
   if (d == dispBlock && Parent != nullptr) {
-    const uint8_t p = Parent->Css->Display;
+    const uint8_t p = Parent->GetCss()->Display;
     if (p == dispFlex || p == dispInlineFlex || p == dispGrid || p == dispInlineGrid) return true;
   }
   switch (d) {
@@ -221,8 +220,8 @@ bool TOrvelElement::EstablishesBlockContext() const {
     case dispFlowRoot:
       return true;
     default:
-      return IsRoot() || Css->Float != efNone || Css->Position == posAbsolute || Css->Position == posFixed ||
-             Css->Overflow != 0;
+      return IsRoot() || css.Float != efNone || css.Position == posAbsolute || css.Position == posFixed ||
+             css.Overflow != 0;
   }
 }
 
@@ -398,8 +397,17 @@ std::string TOrvelElement::GetCountersText(std::span<const std::string> argument
 
 // Dynamic restyle.
 
+const TOrvelUsedSelectorLists::TList& TOrvelElement::GetUsedSelectors() const {
+  const TOrvelHtmlTag* tag = AsHtmlTag();
+  return tag != nullptr ? *tag->UsedSelectors : *TOrvelUsedSelectorLists::Empty();
+}
+
+void TOrvelElement::FreeUsedSelectors() {
+  if (TOrvelHtmlTag* tag = AsHtmlTag()) tag->UsedSelectors = TOrvelUsedSelectorLists::Empty();
+}
+
 bool TOrvelElement::DynamicSelectorsChanged() {
-  for (const TOrvelUsedSelector& used : *UsedSelectors) {
+  for (const TOrvelUsedSelector& used : GetUsedSelectors()) {
     const TOrvelCssSelector& selector = *used.Selector;
     if (selector.Media != nullptr && !selector.Media->GetMatches()) continue;
     if (used.ViaOwner) {
@@ -529,10 +537,10 @@ const TOrvelBackground* TOrvelElement::GetPaintedBackground(bool /*ownOnly*/) { 
 
 std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderItem* parentItem) {
   TOrvelRenderItemKind kind = rikBlock;
-  if (!RenderItemKindOf(Css->Display, kind)) return nullptr;
+  if (!RenderItemKindOf(GetCss()->Display, kind)) return nullptr;
   std::unique_ptr<TOrvelRenderItem> item = CreateRenderItemOfKind(kind, *this);
   if (item == nullptr) return nullptr;
-  if (IsTableDisplay(Css->Display) && Document != nullptr) Document->AddTableItem(item.get());
+  if (IsTableDisplay(GetCss()->Display) && Document != nullptr) Document->AddTableItem(item.get());
   item->Parent = parentItem;
   // Most children make one box each: room for them at once, not grown box by box.
   item->Children.reserve(Children.size());

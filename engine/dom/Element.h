@@ -4,9 +4,9 @@
 // comment and CDATA nodes.
 //
 // It holds what every node has (parent, document, children, computed values, the render items made
-// for it, the selectors that matched it, its CSS counters) and declares the virtual operations
-// through which the document, the cascade, layout, painting and input handling talk to any node,
-// each with a neutral default. The element with tag overrides most of them.
+// for it, its CSS counters) and declares the virtual operations through which the document, the
+// cascade, layout, painting and input handling talk to any node, each with a neutral default. The
+// element with tag overrides most of them (and keeps the selectors that matched it).
 //
 // Ownership: the document owns every node (generated ::before/::after elements included); a node
 // never frees its children, and Children and RenderItems are plain links. The node links to its
@@ -80,15 +80,17 @@ class TOrvelElement {
   TOrvelElement& operator=(const TOrvelElement&) = delete;
 
   // Accessors.
-  const TOrvelCssProperties* GetCss() const { return Css; }
-  const TOrvelCssProperties* GetCssProperties() const { return Css; }
+  // The values of the node's block: a block begins with them, so reading them costs what reading
+  // a pointer of their own would, and the node keeps none.
+  const TOrvelCssProperties* GetCss() const { return &Values->Values; }
+  const TOrvelCssProperties* GetCssProperties() const { return GetCss(); }
   // The node's values for a change after their computation: first a private copy when another
   // node reads the same block, so that a change to one never reaches its twins.
   TOrvelCssProperties& MutableCss();
   // The block the values are in (shared with alike nodes).
   const TOrvelValuesRef& GetValuesBlock() const { return Values; }
   TOrvelElement* GetParent() const { return Parent; }
-  // A text node takes the values block of its new parent's text children along (see Css).
+  // A text node takes the values block of its new parent's text children along (see Values).
   void SetParent(TOrvelElement* parent);
   TOrvelDocument* GetDocument() const { return Document; }
   // A page has a child list per element, most with a few children; one child takes no memory.
@@ -114,8 +116,9 @@ class TOrvelElement {
   // or an optimised build finds no copy of it to link (the compiler warns at the call).
   inline TOrvelHtmlTag* AsHtmlTag();
   inline const TOrvelHtmlTag* AsHtmlTag() const;
-  // The selectors that matched this node during the cascade, in the order the cascade met them.
-  const TOrvelUsedSelectorLists::TList& GetUsedSelectors() const { return *UsedSelectors; }
+  // The selectors that matched this node during the cascade, in the order the cascade met them
+  // (none for a node without a tag, which no cascade visits).
+  const TOrvelUsedSelectorLists::TList& GetUsedSelectors() const;
   std::vector<TCounter> GetCounters() const { return {OwnCounters().begin(), OwnCounters().end()}; }
 
   // Predicates on the computed values.
@@ -123,10 +126,10 @@ class TOrvelElement {
   bool IsInlineLevel() const;
   bool IsAtomicInline() const;
   bool IsBlockLevel() const;
-  bool IsPositioned() const { return Css->Position != posStatic; }
-  bool IsFloating() const { return Css->Float != efNone; }
+  bool IsPositioned() const { return GetCss()->Position != posStatic; }
+  bool IsFloating() const { return GetCss()->Float != efNone; }
   bool IsRoot() const { return Parent == nullptr; }
-  bool IsIgnorable() const { return IsSpace() || IsComment() || Css->Display == dispNone; }
+  bool IsIgnorable() const { return IsSpace() || IsComment() || GetCss()->Display == dispNone; }
   // The node's box starts a new block formatting context.
   bool EstablishesBlockContext() const;
   // A ::before or ::after element.
@@ -178,7 +181,7 @@ class TOrvelElement {
   // parent again): content that is not computed (hidden by a closed details element) then holds
   // what it holds in a page just loaded.
   void ForgetValues();
-  void FreeUsedSelectors() { UsedSelectors = TOrvelUsedSelectorLists::Empty(); }
+  void FreeUsedSelectors();
   // For a text node its parent lets go of without telling it (the parent's later blocks no longer
   // reach it) while it may still be drawn: holds its block by a counted link of its own, as a
   // private copy would.
@@ -267,7 +270,7 @@ class TOrvelElement {
   virtual bool HidesChild(const TOrvelElement& child) const;
 
  protected:
-  // A text node's constructor: no values block of its own (see Css).
+  // A text node's constructor: no values block of its own (see Values).
   struct TSharedValues {};
   TOrvelElement(TOrvelDocument* document, TSharedValues);
   // Constructors of the element with tag say so, for AsHtmlTag.
@@ -297,16 +300,13 @@ class TOrvelElement {
   // that is not counted.
   void FollowParentValues();
 
-  // The computed values: *Values, read through Css on every path. An element starts at the initial
-  // block and gets a block of its own or a twin's from each computation; a text node, whose values
-  // all come from its parent, reads the text block of its parent's block, unless a change made it a
-  // private copy (FFlags.PrivateTextValues). A follower's link is not counted (FollowParentValues).
-  const TOrvelCssProperties* Css;
+  // The block of the computed values, read through GetCss on every path. An element starts at the
+  // initial block and gets a block of its own or a twin's from each computation; a text node, whose
+  // values all come from its parent, reads the text block of its parent's block, unless a change made
+  // it a private copy (FFlags.PrivateTextValues). A follower's link is not counted
+  // (FollowParentValues).
   TOrvelValuesRef Values;
   TRenderItemList RenderItems;  // mostly one box
-  // The selectors that matched, shared with the elements that matched the same (the document's
-  // TOrvelUsedSelectorLists keeps them).
-  const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
 
  private:
   // What few nodes hold, in one block made on first use: a page has a node per word.

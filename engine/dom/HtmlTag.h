@@ -79,7 +79,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // share its block (ComputeStyles makes it before the computation resolves calc() in it).
   TOrvelStyle& GetDeclaredStyle() override { return OwnStyle.Mutable(); }
   const TOrvelStyle& GetDeclaredStyle() const override { return GetOwnStyle(); }
-  const TOrvelCssProperties& GetComputedValues() const override { return *Css; }
+  const TOrvelCssProperties& GetComputedValues() const override { return *GetCss(); }
   const TOrvelCssProperties* GetParentCss() const override;
   const TOrvelDeclaredValueSource* GetParentSource() const override;
   TOrvelContainer* GetContainer() const override;  // the document's host; null without
@@ -229,6 +229,13 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   TOrvelAttributeMap Attributes;  // by name, keys as they were set
 
  private:
+  // The base answers for every node (GetUsedSelectors, FreeUsedSelectors): a word has none.
+  friend class TOrvelElement;
+
+  // The selectors that matched, shared with the elements that matched the same (the document's
+  // TOrvelUsedSelectorLists keeps them). Only an element with tag is visited by the cascade, so
+  // the words and spaces of a page keep no such link.
+  const TOrvelUsedSelectorLists::TList* UsedSelectors = TOrvelUsedSelectorLists::Empty();
   // The presentational declarations of the last ParseAttributes: the document's copy, shared by
   // the elements whose attributes make the same, or (without a document or name) the element's
   // own, which it frees. One word: the low bit marks the element's own.
@@ -297,12 +304,19 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     DropRareTagIfEmpty();
   }
 
+  mutable std::unique_ptr<TRareTag> FRareTag;
+
   // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
   // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
-  // sheet merges them with the bare ::before/::after rules that match it, by specificity and
-  // source order, and records them among its used selectors.
-  TOrvelCompactVector<TOrvelUsedSelector> OwnerRules;
-  mutable std::unique_ptr<TRareTag> FRareTag;
+  // sheet, which the same walk makes among the owner's children, merges them with the bare
+  // ::before/::after rules that match it, by specificity and source order, and records them among
+  // its used selectors. They wait beside the walk, not in the element, which would keep a word for
+  // them all its life. The owner hands them over one by one.
+  void HandOwnerRule(const TOrvelUsedSelector& rule);
+  // The element's own pass takes them all: valid until the next element takes its own.
+  std::span<const TOrvelUsedSelector> TakeOwnerRules();
+  // A new walk starts with none waiting.
+  static void ForgetOwnerRules();
 
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.
   enum TMatchFailure : uint8_t {

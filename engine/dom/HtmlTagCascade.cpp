@@ -976,18 +976,21 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (Document != nullptr) Document->DeclaredBlocks.UseSheet(sheet);
     KeyCandidates.clear();
     PseudoPasses.clear();
+    ForgetOwnerRules();
   }
   TAncestorScope scope(*this);
   const TOrvelSiblingScope siblingScope;
   // A pseudo element takes its candidates in turn with its owner's rules for it, and makes its
   // content from the blocks it adds: it matches its own, or repeats a twin's pass.
   const bool pseudo = TagId == osid_tag_before || TagId == osid_tag_after;
-  TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && OwnerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
+  const std::span<const TOrvelUsedSelector> ownerRules =
+      pseudo ? TakeOwnerRules() : std::span<const TOrvelUsedSelector>();
+  TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && ownerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
   const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
   if (pseudo && OrvelCachesEnabled && IdAtom == -1 && GetClassIds().empty() && Document != nullptr &&
       PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
-    const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), OwnerRules};
+    const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), ownerRules};
     if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
       twinPass = &found->second;
     else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && !own.ForPseudoElements)
@@ -996,7 +999,6 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   // Rules for this element's pseudo elements may wait to be handed to them.
   bool handsPseudoRules = false;
   if (twinPass != nullptr) {
-    TOrvelCompactVector<TOrvelUsedSelector>().swap(OwnerRules);  // handed over, and its memory with them
     UsedSelectors = twinPass->UsedAfter;
     TCascadeStylesScope styles(*this);
     for (const TOrvelStyle* block : twinPass->Added) AddStyle(*block);
@@ -1020,13 +1022,11 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
         else
           ApplySelectorTo(*candidate.Selector, used);
       }
-    } else if (OwnerRules.empty()) {
+    } else if (ownerRules.empty()) {
       for (const TOrvelCssSelector* selector : CascadeCandidates) ApplySelectorTo(*selector, used);
     } else {
       // A pseudo element: its owner's rules for it and its own take turns by cascade order, so that
       // "p::before" beats a later "::before" as it beats a later "*" on p itself.
-      TOrvelCompactVector<TOrvelUsedSelector> ownerRules;
-      ownerRules.swap(OwnerRules);
       auto next = ownerRules.begin();
       const auto applyOwnerRule = [&] {
         used.push_back(*next);
@@ -1051,7 +1051,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     for (const TPseudoRule& rule : PendingPseudoRules) {
       TOrvelElement* pseudoElement = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
       if (TOrvelHtmlTag* pseudoTag = pseudoElement != nullptr ? pseudoElement->AsHtmlTag() : nullptr)
-        pseudoTag->OwnerRules.emplace_back(rule.Selector, rule.Applies, true);
+        pseudoTag->HandOwnerRule(TOrvelUsedSelector(rule.Selector, rule.Applies, true));
     }
     PendingPseudoRules.clear();
   }
@@ -1217,7 +1217,6 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   ++OrvelWork.ComputedValues;
   // The text children follow once the block is computed: their block is made from it.
   Values = TOrvelSharedValues::Create();
-  Css = &Values->Values;
   const bool readAncestors = Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
   if (Document != nullptr && OrvelCachesEnabled) {

@@ -303,7 +303,8 @@ int32_t IntegerOr0(std::string_view text) {
 }  // namespace
 
 const TOrvelBackground* TOrvelHtmlTag::GetPaintedBackground(bool ownOnly) {
-  const TOrvelBackground* own = Css->Background.IsEmpty() ? nullptr : &Css->Background;
+  const TOrvelBackground& background = GetCss()->Background;
+  const TOrvelBackground* own = background.IsEmpty() ? nullptr : &background;
   if (ownOnly) return own;
   if (own == nullptr) {
     if (!IsRoot()) return nullptr;
@@ -320,7 +321,7 @@ const TOrvelBackground* TOrvelHtmlTag::GetPaintedBackground(bool ownOnly) {
 void TOrvelHtmlTag::DrawBackground(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) {
   TOrvelContainer* host = GetContainer();
   if (item == nullptr || host == nullptr) return;
-  if (Css->Display == dispInline || Css->Display == dispTableRow)
+  if (GetCss()->Display == dispInline || GetCss()->Display == dispTableRow)
     DrawFragments(dc, x, y, clip, *this, *item, *host);
   else
     DrawBox(dc, x, y, clip, *this, *item, *host);
@@ -330,19 +331,20 @@ void TOrvelHtmlTag::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* cl
   DrawBackground(dc, x, y, clip, item);
   TOrvelContainer* host = GetContainer();
   if (item == nullptr || host == nullptr) return;
-  if (Css->Display != dispListItem || (Css->ListStyleType == lstNone && Css->ListStyleImage.empty())) return;
+  if (GetCss()->Display != dispListItem || (GetCss()->ListStyleType == lstNone && GetCss()->ListStyleImage.empty()))
+    return;
 
   TOrvelPosition content = item->Pos;
   content.X += x;
   content.Y += y;
   // A box that clips its overflow clips its marker to its content box, rounded corners included.
-  const bool clipped = Css->Overflow != kOverflowVisible;
+  const bool clipped = GetCss()->Overflow != kOverflowVisible;
   if (clipped) {
     TOrvelPosition border = content;
     border.Inflate(item->Paddings);
     border.Inflate(item->Borders);
     TOrvelBorderRadii radii;
-    Css->Borders.Radii.ToPixels(border.Width, border.Height, radii);
+    GetCss()->Borders.Radii.ToPixels(border.Width, border.Height, radii);
     radii.Shrink(item->Borders);
     radii.Shrink(item->Paddings);
     host->PushClip(content, radii);
@@ -355,7 +357,7 @@ void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrve
                                    const TOrvelPosition* clip) {
   TOrvelContainer* host = GetContainer();
   if (host == nullptr) return;
-  const TOrvelCssProperties& css = *Css;
+  const TOrvelCssProperties& css = *GetCss();
   const float fontSize = css.GetFontSize();
   const bool isBullet = css.ListStyleType <= lstSquare;
 
@@ -419,6 +421,8 @@ void TOrvelHtmlTag::DrawListMarker(TOrvelDC dc, const TOrvelPosition& box, TOrve
   host->DrawText(dc, text, marker.Font, marker.Color, rect);
 }
 
-std::string TOrvelHtmlTag::GetListMarkerText(int32_t index) const { return ListMarkerText(index, Css->ListStyleType); }
+std::string TOrvelHtmlTag::GetListMarkerText(int32_t index) const {
+  return ListMarkerText(index, GetCss()->ListStyleType);
+}
 
 }  // namespace orvel

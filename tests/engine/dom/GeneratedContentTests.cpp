@@ -113,6 +113,48 @@ TEST(GeneratedContent, TheOwnersRulesAndBareRulesGenerateInCascadeOrder) {
   EXPECT_EQ(ChildNames(page.Tag("#d")->GetAfterElement(false)), R"(text: "2")");
 }
 
+// Owners on one path from the root hand their ::after elements rules that wait while the walk goes
+// through the owners' children, whose own pseudo elements take theirs meanwhile: each takes its
+// owner's, in cascade order with the bare rules (which make no pseudo element of their own), on the
+// first build and on the refreshes after a hover and after the pointer leaves.
+TEST(GeneratedContent, PseudoElementsOfNestedOwnersTakeTheirOwnOwnersRules) {
+  TTestDocument page(
+      "<!DOCTYPE html><div id=d><p id=p><span id=s>x</span></p><p id=q><span>y</span></p></div><p id=r>z</p>",
+      "div::after { content: 'D' } ::after { content: 'b' } p::after { content: 'P' } #q::after { content: 'Q' }"
+      "span::before { content: 's' } div::before { content: 'd' } ::before { content: 'B' }"
+      "#p:hover::after { content: 'H' } #q span::after { content: 'S' }");
+  const auto generated = [&] {
+    std::string text;
+    for (const char* owner : {"#d", "#p", "#s", "#q", "#q span", "#r"}) {
+      TOrvelHtmlTag* tag = page.Tag(owner);
+      const auto names = [](const TOrvelElement* pseudo) { return pseudo != nullptr ? ChildNames(pseudo) : "(none)"; };
+      text += std::string(owner) + " " + names(tag->GetBeforeElement(false)) + " / " +
+              names(tag->GetAfterElement(false)) + "\n";
+    }
+    return text;
+  };
+  const std::string built = generated();
+  EXPECT_EQ(built,
+            "#d text: \"d\" / text: \"D\"\n"
+            "#p (none) / text: \"P\"\n"
+            "#s text: \"s\" / (none)\n"
+            "#q (none) / text: \"Q\"\n"
+            "#q span text: \"s\" / text: \"S\"\n"
+            "#r (none) / text: \"P\"\n");
+  // A restyle keeps the content the build made; the refresh makes what the rules say now.
+  page.Tag("#p")->OnMouseOver();
+  page.Document->Root->UpdateDynamicStyles();
+  EXPECT_EQ(generated(), built);
+  page.Document->Refresh();
+  std::string hovered = built;
+  hovered.replace(hovered.find("\"P\""), 3, "\"H\"");
+  EXPECT_EQ(generated(), hovered);
+  page.Tag("#p")->OnMouseLeave();
+  page.Document->Root->UpdateDynamicStyles();
+  page.Document->Refresh();
+  EXPECT_EQ(generated(), built);
+}
+
 TEST(GeneratedContent, QuotesAreNotGeneratedButTheUserAgentQuoteRuleIs) {
   TTestDocument page("<!DOCTYPE html><q id=q>x</q>");
   TOrvelHtmlTag* q = page.Tag("#q");

@@ -39,16 +39,16 @@ class TTestTextNode : public TOrvelElement {
 
   bool IsSpace() const override { return Space; }
   bool IsWhiteSpace() const override {
-    const uint8_t ws = Css->WhiteSpace;
+    const uint8_t ws = GetCss()->WhiteSpace;
     return Space && (ws == wsNormal || ws == wsNowrap || ws == wsPreLine);
   }
   bool IsLineBreak() const override {
-    const uint8_t ws = Css->WhiteSpace;
+    const uint8_t ws = GetCss()->WhiteSpace;
     return Space && Text == "\n" && (ws == wsPre || ws == wsPreLine || ws == wsPreWrap);
   }
   TOrvelSize GetContentSize(float /*availableWidth*/) override {
     TOrvelContainer* host = Document->GetContainer();
-    return {host->TextWidth(Text, Css->Font), Css->FontMetrics.Height};
+    return {host->TextWidth(Text, GetCss()->Font), GetCss()->FontMetrics.Height};
   }
   std::string GetText() const override { return Text; }
 

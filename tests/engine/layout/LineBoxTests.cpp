@@ -38,11 +38,11 @@ class TFixedNode : public TOrvelElement {
   TKind Kind;
   bool IsSpace() const override { return Kind == Space || Kind == LineFeed; }
   bool IsWhiteSpace() const override {
-    const uint8_t ws = Css->WhiteSpace;
+    const uint8_t ws = GetCss()->WhiteSpace;
     return IsSpace() && (ws == wsNormal || ws == wsNowrap || ws == wsPreLine);
   }
   bool IsLineBreak() const override {
-    const uint8_t ws = Css->WhiteSpace;
+    const uint8_t ws = GetCss()->WhiteSpace;
     return Kind == Break || (Kind == LineFeed && ws != wsNormal && ws != wsNowrap);
   }
 };
