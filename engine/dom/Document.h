@@ -22,6 +22,7 @@
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
 //
 // Used on the GUI thread only.
+#include <algorithm>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -103,6 +104,15 @@ class TOrvelNodeList {
   static constexpr size_t kBlockShift = 9;
   static constexpr size_t kBlockSize = size_t{1} << kBlockShift;  // handles per block: 4 KB
 
+ private:
+  using TBlock = std::unique_ptr<TOrvelOwnedNode[]>;
+  static TOrvelOwnedNode& Entry(const TBlock* blocks, size_t index) {
+    return blocks[index >> kBlockShift][index & (kBlockSize - 1)];
+  }
+
+ public:
+  // Invalidated, as an array's iterators are, when the list takes a node. A pass over a whole list
+  // walks it faster with ForEach.
   class const_iterator {
    public:
     using iterator_category = std::random_access_iterator_tag;
@@ -112,13 +122,13 @@ class TOrvelNodeList {
     using reference = const TOrvelOwnedNode&;
 
     const_iterator() = default;
-    reference operator*() const { return (*FList)[FIndex]; }
-    pointer operator->() const { return &(*FList)[FIndex]; }
-    reference operator[](difference_type n) const { return (*FList)[FIndex + static_cast<size_t>(n)]; }
+    reference operator*() const { return Entry(FBlocks, FIndex); }
+    pointer operator->() const { return &Entry(FBlocks, FIndex); }
+    reference operator[](difference_type n) const { return Entry(FBlocks, FIndex + static_cast<size_t>(n)); }
     const_iterator& operator++() { return ++FIndex, *this; }
-    const_iterator operator++(int) { return const_iterator(FList, FIndex++); }
+    const_iterator operator++(int) { return const_iterator(FBlocks, FIndex++); }
     const_iterator& operator--() { return --FIndex, *this; }
-    const_iterator operator--(int) { return const_iterator(FList, FIndex--); }
+    const_iterator operator--(int) { return const_iterator(FBlocks, FIndex--); }
     const_iterator& operator+=(difference_type n) { return FIndex += static_cast<size_t>(n), *this; }
     const_iterator& operator-=(difference_type n) { return FIndex -= static_cast<size_t>(n), *this; }
     friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
@@ -132,8 +142,8 @@ class TOrvelNodeList {
 
    private:
     friend class TOrvelNodeList;
-    const_iterator(const TOrvelNodeList* list, size_t index) : FList(list), FIndex(index) {}
-    const TOrvelNodeList* FList = nullptr;
+    const_iterator(const TBlock* blocks, size_t index) : FBlocks(blocks), FIndex(index) {}
+    const TBlock* FBlocks = nullptr;  // the list's blocks, as they were when the iterator was made
     size_t FIndex = 0;
   };
   using const_reverse_iterator = std::reverse_iterator<const_iterator>;
@@ -179,25 +189,34 @@ class TOrvelNodeList {
     FSize = kept;
   }
 
+  // Calls visit(node) for every node in order, a block at a time: a walk of the whole list that
+  // reads no more than a walk of an array does, for a pass that does not change the list.
+  template <typename TVisit>
+  void ForEach(TVisit visit) const {
+    for (size_t start = 0; start < FSize; start += kBlockSize) {
+      const TOrvelOwnedNode* const block = FBlocks[start >> kBlockShift].get();
+      const size_t count = std::min(kBlockSize, FSize - start);
+      for (size_t i = 0; i < count; ++i) visit(block[i]);
+    }
+  }
+
   size_t size() const { return FSize; }
   bool empty() const { return FSize == 0; }
-  const_iterator begin() const { return const_iterator(this, 0); }
-  const_iterator end() const { return const_iterator(this, FSize); }
+  const_iterator begin() const { return const_iterator(FBlocks.data(), 0); }
+  const_iterator end() const { return const_iterator(FBlocks.data(), FSize); }
   const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
   const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  const TOrvelOwnedNode& operator[](size_t index) const {
-    return FBlocks[index >> kBlockShift][index & (kBlockSize - 1)];
-  }
+  const TOrvelOwnedNode& operator[](size_t index) const { return Entry(FBlocks.data(), index); }
   const TOrvelOwnedNode& front() const { return (*this)[0]; }
   const TOrvelOwnedNode& back() const { return (*this)[FSize - 1]; }
 
  private:
-  TOrvelOwnedNode& At(size_t index) { return FBlocks[index >> kBlockShift][index & (kBlockSize - 1)]; }
+  TOrvelOwnedNode& At(size_t index) { return Entry(FBlocks.data(), index); }
   // Room for one handle more: the first block twice as large (16 to begin with) while it is below
   // kBlockSize, else one block more.
   void Grow();
 
-  std::vector<std::unique_ptr<TOrvelOwnedNode[]>> FBlocks;
+  std::vector<TBlock> FBlocks;
   size_t FSize = 0;      // handles in the list, in the blocks in order
   size_t FCapacity = 0;  // handles the blocks have room for
 };

@@ -137,10 +137,10 @@ std::vector<TOrvelElement*> TOrvelDocument::QuerySelectorAll(std::string_view se
   const TOrvelCssTokenList tokens = TokenizeCss(selectorText, kCssBuildComponentValues);
   const TOrvelCssSelectorList selectors = ParseSelectorList(tokens, 0, QuirksMode == 1);
   if (selectors.empty()) return result;
-  for (const auto& element : Elements) {
+  Elements.ForEach([&](const TOrvelOwnedNode element) {
     if (!IsAnonymousElement(*element) && element->MatchSelectorList(selectors, false) != 0)
       result.push_back(element.get());
-  }
+  });
   return result;
 }
 

@@ -111,13 +111,16 @@ TEST(NodeList, OwnsItsNodesThroughPlainHandles) {
 }
 
 // The handles of the list as iterating forwards gives them, checked against indexing, walking
-// backwards and iterator arithmetic.
+// backwards, walking block by block and iterator arithmetic.
 std::vector<const TOrvelElement*> Handles(const TOrvelNodeList& list) {
   std::vector<const TOrvelElement*> forwards;
   for (const TOrvelOwnedNode node : list) forwards.push_back(node.get());
   std::vector<const TOrvelElement*> backwards;
   for (auto it = list.rbegin(); it != list.rend(); ++it) backwards.insert(backwards.begin(), it->get());
   EXPECT_EQ(backwards, forwards) << "walked backwards";
+  std::vector<const TOrvelElement*> visited;
+  list.ForEach([&](const TOrvelOwnedNode node) { visited.push_back(node.get()); });
+  EXPECT_EQ(visited, forwards) << "walked block by block";
   EXPECT_EQ(forwards.size(), list.size());
   EXPECT_EQ(static_cast<size_t>(list.end() - list.begin()), list.size());
   for (size_t i = 0; i < forwards.size(); ++i) {
