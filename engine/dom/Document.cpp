@@ -50,13 +50,13 @@ TOrvelDocument::~TOrvelDocument() {
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
   for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
-    for (const TOrvelOwnedNode node : *nodes) {  // never null (TOrvelNodeList::push_back)
-      if (node->EndsWithItsMemory()) continue;     // the usual word or space node: nothing to end
+    nodes->ForEach([](const TOrvelOwnedNode node) {  // never null (TOrvelNodeList::push_back)
+      if (node->EndsWithItsMemory()) return;         // the usual word or space node: nothing to end
       if (node->InDocumentMemory())
         node->EndWithDocument();
       else
         delete node.Node;
-    }
+    });
     nodes->Forget();
   }
   NodeMemory.ReleaseAll();

@@ -22,9 +22,12 @@
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
 //
 // Used on the GUI thread only.
+#include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <span>
@@ -91,10 +94,59 @@ struct TOrvelOwnedNode {
 // that goes as a whole ends its nodes in one pass over the lists (TOrvelDocument's destructor) and
 // then forgets the lists without a second pass. Otherwise, clearing the list or its end deletes
 // every node it still holds.
+//
+// The handles sit in blocks of kBlockSize that stay where they are: a page of a million nodes
+// neither copies its list as it grows nor keeps up to twice the room it uses, as one growing array
+// would. Only the first block grows as an array does, up to kBlockSize, so that a small page keeps
+// a small list. Room once made is kept until the list goes.
 class TOrvelNodeList {
  public:
-  using const_iterator = std::vector<TOrvelOwnedNode>::const_iterator;
-  using const_reverse_iterator = std::vector<TOrvelOwnedNode>::const_reverse_iterator;
+  static constexpr size_t kBlockShift = 9;
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;  // handles per block: 4 KB
+
+ private:
+  using TBlock = std::unique_ptr<TOrvelOwnedNode[]>;
+  static TOrvelOwnedNode& Entry(const TBlock* blocks, size_t index) {
+    return blocks[index >> kBlockShift][index & (kBlockSize - 1)];
+  }
+
+ public:
+  // Invalidated, as an array's iterators are, when the list takes a node. A pass over a whole list
+  // walks it faster with ForEach.
+  class const_iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = TOrvelOwnedNode;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const TOrvelOwnedNode*;
+    using reference = const TOrvelOwnedNode&;
+
+    const_iterator() = default;
+    reference operator*() const { return Entry(FBlocks, FIndex); }
+    pointer operator->() const { return &Entry(FBlocks, FIndex); }
+    reference operator[](difference_type n) const { return Entry(FBlocks, FIndex + static_cast<size_t>(n)); }
+    const_iterator& operator++() { return ++FIndex, *this; }
+    const_iterator operator++(int) { return const_iterator(FBlocks, FIndex++); }
+    const_iterator& operator--() { return --FIndex, *this; }
+    const_iterator operator--(int) { return const_iterator(FBlocks, FIndex--); }
+    const_iterator& operator+=(difference_type n) { return FIndex += static_cast<size_t>(n), *this; }
+    const_iterator& operator-=(difference_type n) { return FIndex -= static_cast<size_t>(n), *this; }
+    friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
+    friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
+    friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const const_iterator& a, const const_iterator& b) {
+      return static_cast<difference_type>(a.FIndex) - static_cast<difference_type>(b.FIndex);
+    }
+    friend bool operator==(const const_iterator& a, const const_iterator& b) { return a.FIndex == b.FIndex; }
+    friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.FIndex <=> b.FIndex; }
+
+   private:
+    friend class TOrvelNodeList;
+    const_iterator(const TBlock* blocks, size_t index) : FBlocks(blocks), FIndex(index) {}
+    const TBlock* FBlocks = nullptr;  // the list's blocks, as they were when the iterator was made
+    size_t FIndex = 0;
+  };
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
   TOrvelNodeList() = default;
   ~TOrvelNodeList() { clear(); }
@@ -104,41 +156,69 @@ class TOrvelNodeList {
   // Takes the node; the list deletes it unless it moves on. A list never holds null: null is not taken.
   void push_back(std::unique_ptr<TOrvelElement> node) {
     if (node == nullptr) return;
-    // Room first (growing as push_back does): the only step that may throw, before the node is taken.
-    if (FNodes.size() == FNodes.capacity()) FNodes.reserve(FNodes.empty() ? 16 : FNodes.capacity() * 2);
-    FNodes.push_back({node.release()});
+    if (FSize == FCapacity) Grow();  // the only step that may throw, before the node is taken
+    At(FSize++).Node = node.release();
   }
   // Deletes every node and empties the list.
   void clear() { DeleteFrom(0); }
   // Deletes the nodes from the index on (the last ones taken) and drops them from the list.
   void DeleteFrom(size_t index);
   // Empties the list without deleting: for an owner that has ended every node's life itself.
-  void Forget() { FNodes.clear(); }
-  // Moves the nodes that moves(node) picks to the end of out, keeping the order of both.
+  void Forget() { FSize = 0; }
+  // Moves the nodes that moves(node) picks to the end of out, keeping the order of both. Should
+  // out fail to make room, or moves throw, every node is still in exactly one of the lists.
   template <typename TPredicate>
   void MoveTo(TOrvelNodeList& out, TPredicate moves) {
-    auto kept = FNodes.begin();
-    for (const TOrvelOwnedNode node : FNodes) {
-      if (moves(*node))
-        out.FNodes.push_back(node);  // the handles are copied: each node stays in exactly one list
-      else
-        *kept++ = node;
+    size_t kept = 0;
+    size_t next = 0;
+    try {
+      for (; next < FSize; ++next) {
+        const TOrvelOwnedNode node = At(next);
+        if (moves(*node)) {
+          if (out.FSize == out.FCapacity) out.Grow();
+          out.At(out.FSize++) = node;  // the handle is copied: each node stays in exactly one list
+        } else {
+          At(kept++) = node;
+        }
+      }
+    } catch (...) {
+      for (; next < FSize; ++next) At(kept++) = At(next);
+      FSize = kept;
+      throw;
     }
-    FNodes.erase(kept, FNodes.end());
+    FSize = kept;
   }
 
-  size_t size() const { return FNodes.size(); }
-  bool empty() const { return FNodes.empty(); }
-  const_iterator begin() const { return FNodes.begin(); }
-  const_iterator end() const { return FNodes.end(); }
-  const_reverse_iterator rbegin() const { return FNodes.rbegin(); }
-  const_reverse_iterator rend() const { return FNodes.rend(); }
-  const TOrvelOwnedNode& operator[](size_t index) const { return FNodes[index]; }
-  const TOrvelOwnedNode& front() const { return FNodes.front(); }
-  const TOrvelOwnedNode& back() const { return FNodes.back(); }
+  // Calls visit(node) for every node in order, a block at a time: a walk of the whole list that
+  // reads no more than a walk of an array does, for a pass that does not change the list.
+  template <typename TVisit>
+  void ForEach(TVisit visit) const {
+    for (size_t start = 0; start < FSize; start += kBlockSize) {
+      const TOrvelOwnedNode* const block = FBlocks[start >> kBlockShift].get();
+      const size_t count = std::min(kBlockSize, FSize - start);
+      for (size_t i = 0; i < count; ++i) visit(block[i]);
+    }
+  }
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const_iterator begin() const { return const_iterator(FBlocks.data(), 0); }
+  const_iterator end() const { return const_iterator(FBlocks.data(), FSize); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  const TOrvelOwnedNode& operator[](size_t index) const { return Entry(FBlocks.data(), index); }
+  const TOrvelOwnedNode& front() const { return (*this)[0]; }
+  const TOrvelOwnedNode& back() const { return (*this)[FSize - 1]; }
 
  private:
-  std::vector<TOrvelOwnedNode> FNodes;
+  TOrvelOwnedNode& At(size_t index) { return Entry(FBlocks.data(), index); }
+  // Room for one handle more: the first block twice as large (16 to begin with) while it is below
+  // kBlockSize, else one block more.
+  void Grow();
+
+  std::vector<TBlock> FBlocks;
+  size_t FSize = 0;      // handles in the list, in the blocks in order
+  size_t FCapacity = 0;  // handles the blocks have room for
 };
 
 class TOrvelDocument : public TOrvelFontCache {

@@ -34,11 +34,30 @@ bool IsGenerated(const TOrvelElement* node) {
 // The lists of nodes.
 
 void TOrvelNodeList::DeleteFrom(size_t index) {
-  if (index >= FNodes.size()) return;
-  // Dropped from the list first: a node's destructor never finds itself in it.
-  const std::vector<TOrvelOwnedNode> gone(FNodes.begin() + static_cast<std::ptrdiff_t>(index), FNodes.end());
-  FNodes.resize(index);
-  for (const TOrvelOwnedNode node : gone) delete node.Node;
+  if (index >= FSize) return;
+  // Dropped from the list first: a node's destructor never finds itself in it. Their handles stay
+  // where they were, past the end, until each is deleted (in the order they were taken): a node's
+  // destructor adds no node to a list.
+  const size_t end = FSize;
+  FSize = index;
+  for (size_t i = index; i < end; ++i) delete At(i).Node;
+}
+
+void TOrvelNodeList::Grow() {
+  if (FCapacity < kBlockSize) {
+    const size_t room = FCapacity == 0 ? 16 : FCapacity * 2;
+    auto block = std::make_unique<TOrvelOwnedNode[]>(room);
+    if (FBlocks.empty()) {
+      FBlocks.push_back(std::move(block));
+    } else {
+      std::copy_n(FBlocks.front().get(), FSize, block.get());
+      FBlocks.front() = std::move(block);
+    }
+    FCapacity = room;
+    return;
+  }
+  FBlocks.push_back(std::make_unique<TOrvelOwnedNode[]>(kBlockSize));
+  FCapacity += kBlockSize;
 }
 
 // The element list.
@@ -118,10 +137,10 @@ std::vector<TOrvelElement*> TOrvelDocument::QuerySelectorAll(std::string_view se
   const TOrvelCssTokenList tokens = TokenizeCss(selectorText, kCssBuildComponentValues);
   const TOrvelCssSelectorList selectors = ParseSelectorList(tokens, 0, QuirksMode == 1);
   if (selectors.empty()) return result;
-  for (const auto& element : Elements) {
+  Elements.ForEach([&](const TOrvelOwnedNode element) {
     if (!IsAnonymousElement(*element) && element->MatchSelectorList(selectors, false) != 0)
       result.push_back(element.get());
-  }
+  });
   return result;
 }
 

@@ -140,17 +140,23 @@ bool TOrvelRenderItem::ReleaseOwnOutsideArena(TOrvelNodeArena& arena, size_t& ab
 void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& arena) {
   if (root == nullptr) return;
   size_t abandoned = 0;
-  std::vector<TOrvelRenderItem*> pending{root.release()};
-  while (!pending.empty()) {
-    TOrvelRenderItem* item = pending.back();
-    pending.pop_back();
+  // The boxes still to visit are a stack linked through their Parent members. A box is visited
+  // only after its parent has gone, and nothing in a box's release reads its parent, so the member
+  // is free to serve as the link. The walk then takes no memory of its own: a list of the boxes to
+  // visit would be largest for the widest page, at the moment the whole page is still alive.
+  TOrvelRenderItem* pending = root.release();
+  pending->Parent = nullptr;
+  while (pending != nullptr) {
+    TOrvelRenderItem* const item = pending;
+    pending = item->Parent;
     for (std::unique_ptr<TOrvelRenderItem>& child : item->Children) {
       TOrvelRenderItem* const taken = child.release();
       if (taken == nullptr) continue;
       if (taken->LeftAsLeafIn(arena)) {
         ++abandoned;
       } else {
-        pending.push_back(taken);
+        taken->Parent = pending;
+        pending = taken;
       }
     }
     if (!item->ReleaseOutsideArena(arena, abandoned)) delete item;

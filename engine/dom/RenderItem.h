@@ -538,11 +538,12 @@ class EOrvelRenderItemClassMissing : public std::runtime_error {
   explicit EOrvelRenderItemClassMissing(TOrvelRenderItemKind kind);
 };
 
-// Tears a whole render tree down, made (as a document makes its tree) in arena: without recursion,
-// and without destroying or freeing one by one the boxes, lines and lists that hold nothing outside
-// the arena; then gives the arena's chunks back at once, when nothing else lives in it. Boxes made
-// elsewhere are deleted as usual. A page has boxes by the hundred thousand, and lines and line items
-// as many again: every slot freed alone costs about what making it did.
+// Tears a whole render tree down, made (as a document makes its tree) in arena: a parent before its
+// children, without recursion or memory of its own, and without destroying or freeing one by one the
+// boxes, lines and lists that hold nothing outside the arena; then gives the arena's chunks back at
+// once, when nothing else lives in it. Boxes made elsewhere are deleted as usual. A page has boxes by
+// the hundred thousand, and lines and line items as many again: every slot freed alone costs about
+// what making it did.
 void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& arena);
 
 // A new box of the registered class of the kind; raises EOrvelRenderItemClassMissing without one.

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 #include <unordered_set>
@@ -106,6 +108,95 @@ TEST(NodeList, OwnsItsNodesThroughPlainHandles) {
     EXPECT_EQ(gone, 4);
   }
   EXPECT_EQ(gone, 7) << "the list's end deleted the nodes it still held, and no node twice";
+}
+
+// The handles of the list as iterating forwards gives them, checked against indexing, walking
+// backwards, walking block by block and iterator arithmetic.
+std::vector<const TOrvelElement*> Handles(const TOrvelNodeList& list) {
+  std::vector<const TOrvelElement*> forwards;
+  for (const TOrvelOwnedNode node : list) forwards.push_back(node.get());
+  std::vector<const TOrvelElement*> backwards;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) backwards.insert(backwards.begin(), it->get());
+  EXPECT_EQ(backwards, forwards) << "walked backwards";
+  std::vector<const TOrvelElement*> visited;
+  list.ForEach([&](const TOrvelOwnedNode node) { visited.push_back(node.get()); });
+  EXPECT_EQ(visited, forwards) << "walked block by block";
+  EXPECT_EQ(forwards.size(), list.size());
+  EXPECT_EQ(static_cast<size_t>(list.end() - list.begin()), list.size());
+  for (size_t i = 0; i < forwards.size(); ++i) {
+    if (list[i].get() != forwards[i] || list.begin()[static_cast<std::ptrdiff_t>(i)].get() != forwards[i]) {
+      ADD_FAILURE() << "index " << i << " of " << forwards.size();
+      break;
+    }
+  }
+  if (!forwards.empty()) {
+    EXPECT_EQ(list.front().get(), forwards.front());
+    EXPECT_EQ(list.back().get(), forwards.back());
+  }
+  return forwards;
+}
+
+// The lists keep their handles in blocks: whatever the lengths, on either side of where the first
+// block stops growing and the next blocks begin, the lists answer as plain arrays of the same
+// handles would, and every node ends once.
+TEST(NodeList, AnswersAsAPlainArrayAcrossItsBlocks) {
+  constexpr size_t kBlock = TOrvelNodeList::kBlockSize;
+  const size_t kLengths[] = {0, 1, 16, 17, kBlock - 1, kBlock, kBlock + 1, 3 * kBlock + 5};
+  for (const size_t length : kLengths) {
+    SCOPED_TRACE(length);
+    int gone = 0;
+    {
+      TOrvelNodeList list;
+      TOrvelNodeList out;
+      std::vector<const TOrvelElement*> model;
+      for (size_t i = 0; i < length; ++i) {
+        list.push_back(std::make_unique<TCountedNode>(gone));
+        model.push_back(list.back().get());
+      }
+      EXPECT_EQ(Handles(list), model);
+      const auto found = std::find_if(list.begin(), list.end(), [&](const TOrvelOwnedNode& node) {
+        return length > 0 && node.get() == model.back();
+      });
+      EXPECT_EQ(static_cast<size_t>(found - list.begin()), length == 0 ? 0 : length - 1);
+
+      // Every third node moves out, past the end of what out already holds.
+      out.push_back(std::make_unique<TCountedNode>(gone));
+      std::vector<const TOrvelElement*> outModel = {out.back().get()};
+      std::vector<const TOrvelElement*> kept;
+      for (size_t i = 0; i < model.size(); ++i) (i % 3 == 1 ? outModel : kept).push_back(model[i]);
+      std::unordered_set<const TOrvelElement*> moving(outModel.begin() + 1, outModel.end());
+      list.MoveTo(out, [&](const TOrvelElement& node) { return moving.contains(&node); });
+      EXPECT_EQ(Handles(list), kept);
+      EXPECT_EQ(Handles(out), outModel);
+      EXPECT_EQ(gone, 0);
+
+      // The end dropped across a block's edge, then the room taken again.
+      const size_t cut = kept.size() > kBlock ? kBlock - 2 : kept.size() / 2;
+      list.DeleteFrom(cut);
+      EXPECT_EQ(gone, static_cast<int>(kept.size() - cut));
+      kept.resize(cut);
+      for (int i = 0; i < 5; ++i) {
+        list.push_back(std::make_unique<TCountedNode>(gone));
+        kept.push_back(list.back().get());
+      }
+      EXPECT_EQ(Handles(list), kept);
+
+      // A choice that fails half-way leaves each node in exactly one list.
+      size_t asked = 0;
+      const auto failing = [&](const TOrvelElement&) {
+        if (++asked > kept.size() / 2) throw std::runtime_error("no");
+        return asked % 2 == 0;
+      };
+      EXPECT_THROW(list.MoveTo(out, failing), std::runtime_error);
+      std::vector<const TOrvelElement*> both = Handles(list);
+      const std::vector<const TOrvelElement*> outNow = Handles(out);
+      EXPECT_EQ(outNow.size() + both.size(), outModel.size() + kept.size());
+      both.insert(both.end(), outNow.begin(), outNow.end());
+      const std::unordered_set<const TOrvelElement*> distinct(both.begin(), both.end());
+      EXPECT_EQ(distinct.size(), both.size()) << "no node in two places";
+    }
+    EXPECT_EQ(gone, static_cast<int>(length) + 6) << "every node ended once";
+  }
 }
 
 TEST(UserAgentSheet, OneLineOf89RulesIn5654Bytes) {
