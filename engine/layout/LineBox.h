@@ -135,6 +135,10 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
 // room in its line.
 using TOrvelLineItemList = TOrvelCompactVector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelCurrentArena>;
 
+// The boxes a finished line keeps (TOrvelLineBox::Settle): one pointer's room in the line, which a
+// line of one box keeps in place; the render tree owns the boxes.
+using TOrvelPlacedList = TOrvelCompactVector<TOrvelRenderItem*, TOrvelCurrentArena>;
+
 class TOrvelLineBox;
 
 // What an inline layout builds its lines with: the block's values that finishing a line reads, and
@@ -268,11 +272,13 @@ class TOrvelLineBox {
   // the end. cb is the containing block of relative offsets. Only a line its build serves is
   // finished: finishing reads the block's values there.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
-  // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
-  // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
-  // every line. The items left keep a list of their own size: the line keeps no room it grew for
-  // while it was built for the markers.
-  void DropMarkers();
+  // Lets go of the items of a finished line, which is never finished or built on again: its boxes
+  // have their places and the inline boxes their fragments. What it keeps is the boxes of its
+  // content (Placed), which ShiftVertically moves: a page keeps its lines as long as it shows, and
+  // an item and its slot in the line's list took five times a box pointer's room.
+  void Settle();
+  // The boxes of the content of a settled line, left to right; empty before Settle.
+  const TOrvelPlacedList& Placed() const { return FPlaced; }
 
  private:
   friend class TOrvelLineBuild;
@@ -297,6 +303,7 @@ class TOrvelLineBox {
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
+  TOrvelPlacedList FPlaced;  // set by Settle
 };
 
 // The walk of an inline formatting context's subtree: the callback's kind values.

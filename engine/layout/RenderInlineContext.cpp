@@ -72,7 +72,9 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   // it is, their lists with them.
   for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
     const TOrvelLineItemList& items = line->Items;
-    if (!arena.Holds(line.get()) || (items.Storage() != nullptr && !items.StorageFrom(arena))) {
+    const TOrvelPlacedList& placed = line->Placed();
+    if (!arena.Holds(line.get()) || (items.Storage() != nullptr && !items.StorageFrom(arena)) ||
+        (placed.Storage() != nullptr && !placed.StorageFrom(arena))) {
       line.reset();
       continue;
     }
@@ -84,7 +86,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
         item.reset();
       }
     }
-    abandoned += line->Items.Storage() != nullptr ? 2 : 1;
+    abandoned += 1 + (items.Storage() != nullptr ? 1 : 0) + (placed.Storage() != nullptr ? 1 : 0);
     static_cast<void>(line.release());
   }
   if (Lines.capacity() != 0) {
@@ -111,8 +113,8 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
   // White space at the very start of the content collapses.
   FLastWasSpace = FCollapseSpaces;
-  TLayoutState state{cb, fc,
-                     TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines)};
+  TLayoutState state{
+      cb, fc, TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines)};
   struct TStateScope {
     TLayoutState*& Slot;
     TLayoutState* const Outer;
@@ -390,9 +392,9 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   // any other box of automatic width that holds its own content (one that clips its overflow).
   // A picture is no such box, whatever its display: its percentages resolve against the containing
   // block, never against the width it measures.
-  const bool ownContent = !item.Element->IsReplaced() &&
-                          (css.Display == dispInlineBlock || css.Display == dispInlineFlex ||
-                           css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
+  const bool ownContent =
+      !item.Element->IsReplaced() && (css.Display == dispInlineBlock || css.Display == dispInlineFlex ||
+                                      css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     const TOrvelRenderItem::TFitWidths fit = item.FitContentOuterWidths(cb, measuring ? 0 : width, width);
@@ -458,7 +460,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   } else {
     // The line needs the left floats before its start; the right floats beside it count on their own.
     ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
-    line.DropMarkers();
+    line.Settle();
   }
   return carried;
 }

@@ -47,6 +47,7 @@ void ExpectMadeIn(const TOrvelNodeArena& arena, const TOrvelRenderItem& box) {
     for (const auto& line : inlines->Lines) {
       EXPECT_TRUE(arena.Holds(line.get()));
       for (const auto& item : line->Items) EXPECT_TRUE(arena.Holds(item.get()));
+      EXPECT_TRUE(line->Placed().Storage() == nullptr || line->Placed().StorageFrom(arena));
     }
   }
   for (const auto& child : box.Children) ExpectMadeIn(arena, *child);
