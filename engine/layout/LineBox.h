@@ -19,6 +19,7 @@
 // its items; items only point at render items, which the render tree owns.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -304,6 +305,59 @@ class TOrvelLineBox {
   // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
   TOrvelPlacedList FPlaced;  // set by Settle
+};
+
+// The lines of an inline formatting context, top to bottom, which it owns: one pointer's room in the
+// context, and a paragraph of one line keeps that line in place of an array. The array comes from the
+// current arena, as the lines do.
+class TOrvelLineList {
+  using TPointers = TOrvelCompactVector<TOrvelLineBox*, TOrvelCurrentArena>;
+
+ public:
+  TOrvelLineList() = default;
+  ~TOrvelLineList() { clear(); }
+  TOrvelLineList(const TOrvelLineList&) = delete;
+  TOrvelLineList& operator=(const TOrvelLineList&) = delete;
+
+  size_t size() const { return FLines.size(); }
+  bool empty() const { return FLines.empty(); }
+  TOrvelLineBox* const* begin() const { return FLines.begin(); }
+  TOrvelLineBox* const* end() const { return FLines.end(); }
+  TOrvelLineBox* operator[](size_t index) const { return FLines[index]; }
+  TOrvelLineBox* front() const { return FLines.front(); }
+  TOrvelLineBox* back() const { return FLines.back(); }
+
+  void push_back(std::unique_ptr<TOrvelLineBox> line) {
+    FLines.push_back(line.get());
+    static_cast<void>(line.release());
+  }
+  // Takes the last line off the list and hands it over.
+  std::unique_ptr<TOrvelLineBox> TakeBack() {
+    std::unique_ptr<TOrvelLineBox> line(FLines.back());
+    FLines.pop_back();
+    return line;
+  }
+  void pop_back() { TakeBack(); }
+  // Deletes the lines; the array stays for the next layout's.
+  void clear() {
+    for (TOrvelLineBox* line : FLines) delete line;
+    FLines.clear();
+  }
+
+  // For a render tree that goes whole with its arena, once its owner has freed or left each line:
+  // empties the list without deleting them. An array from arena stays there, counted in abandoned;
+  // any other is given back.
+  void Abandon(const TOrvelNodeArena& arena, size_t& abandoned) {
+    if (FLines.StorageFrom(arena)) {
+      ++abandoned;
+      new (&FLines) TPointers();  // forgets the array, which goes with the arena's chunks
+    } else {
+      FLines = TPointers();
+    }
+  }
+
+ private:
+  TPointers FLines;
 };
 
 // The walk of an inline formatting context's subtree: the callback's kind values.
