@@ -273,12 +273,14 @@ class TOrvelLineBox {
   // the end. cb is the containing block of relative offsets. Only a line its build serves is
   // finished: finishing reads the block's values there.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
-  // Lets go of the items of a finished line, which is never finished or built on again: its boxes
-  // have their places and the inline boxes their fragments. What it keeps is the boxes of its
-  // content (Placed), which ShiftVertically moves: a page keeps its lines as long as it shows, and
-  // an item and its slot in the line's list took five times a box pointer's room.
+  // Lets go of the items of a finished line that held inline-box markers, which is never finished
+  // or built on again: its boxes have their places and the inline boxes their fragments. What it
+  // keeps is the boxes of its content (Placed), which ShiftVertically moves: a page keeps its lines
+  // as long as it shows, and an item and its slot in the line's list took five times a box pointer's
+  // room. Text inside n nested boxes would otherwise keep n markers on every line.
   void Settle();
-  // The boxes of the content of a settled line, left to right; empty before Settle.
+  // The boxes of the content of a settled line, left to right; empty before Settle and on a line
+  // without markers, which keeps its items.
   const TOrvelPlacedList& Placed() const { return FPlaced; }
 
  private:

@@ -164,6 +164,9 @@ void TOrvelLineBox::FinishEmpty() {
 void TOrvelLineBox::Settle() {
   const size_t kept = static_cast<size_t>(
       std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
+  // A line without markers keeps its items: giving them back costs a free of every word on a page of
+  // prose or table cells, more than its lines' layout saves elsewhere.
+  if (kept == Items.size()) return;
   FPlaced.reserve(kept);
   for (const auto& item : Items) {
     if (!item->IsMarker()) FPlaced.push_back(item->RenderItem);

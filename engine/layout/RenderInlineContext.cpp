@@ -366,8 +366,8 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
     line = &StartNewLine(*item, band, lead);
     for (auto& marker : carried) line->AddItem(std::move(marker));
     for (auto& wordItem : word) line->AddItem(std::move(wordItem));
-  } else if (!item->IsMarker() && open->FirstContentItem() == nullptr &&
-             open->Left + open->UsedWidth + item->Width() > open->Right + 0.5f &&
+  } else if (!item->IsMarker() && open->Left + open->UsedWidth + item->Width() > open->Right + 0.5f &&
+             open->FirstContentItem() == nullptr &&
              FLayout->FormattingContext->FindBandTop(open->Top, open->UsedWidth + item->Width(), cb.InnerWidth.Value) >
                  open->Top) {
     // The line holds only the starts of inline boxes, and its first content does not fit beside the

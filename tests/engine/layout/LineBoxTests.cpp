@@ -348,18 +348,22 @@ TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
 }
 
 TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
-  // A finished line lets go of its items and keeps only the boxes of its content; moved down
-  // afterwards (content aligned in a taller box), every box stands where the same line with its
-  // items would put it, the break trimmed off its end too, and the inline box's fragment stays.
+  // A finished line that held the markers of an inline box lets go of its items and keeps only the
+  // boxes of its content; one without markers keeps its items. Moved down afterwards (content
+  // aligned in a taller box), every box stands where the same line with its items would put it, the
+  // break trimmed off its end too, and the inline box's fragment stays.
   struct TCase {
     const char* label;
     bool isLast;
     bool withBreak;
+    bool withBox;
   };
-  const TCase cases[] = {{"wrapped, ended by a break", false, true},
-                         {"wrapped", false, false},
-                         {"last, keeping its break", true, true},
-                         {"last", true, false}};
+  const TCase cases[] = {{"wrapped, ended by a break", false, true, true},
+                         {"wrapped", false, false, true},
+                         {"last, keeping its break", true, true, true},
+                         {"last", true, false, true},
+                         {"wrapped, ended by a break, without markers", false, true, false},
+                         {"last, without markers", true, false, false}};
   for (const TCase& c : cases) {
     // The rectangles of the boxes after the line is finished, maybe settled, and moved by 7.
     const auto moved = [&](bool settle, size_t& placed) {
@@ -369,14 +373,14 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
                                               &Space()};
       if (c.withBreak) boxes.push_back(&Br());
       Add(line, *boxes[0]);
-      Start(line, span);
+      if (c.withBox) Start(line, span);
       Add(line, *boxes[2]);
-      End(line, span);
+      if (c.withBox) End(line, span);
       for (size_t i = 3; i < boxes.size(); ++i) Add(line, *boxes[i]);
       line.Finish(c.isLast, Cb);
       if (settle) line.Settle();
       placed = line.Placed().size();
-      EXPECT_EQ(line.Items.empty(), settle) << c.label;
+      EXPECT_EQ(line.Items.empty(), settle && c.withBox) << c.label;
       line.ShiftVertically(7);
       std::string text;
       for (TOrvelRenderItem* box : boxes) text += Rect(box->Pos) + (box->Collapsed ? " collapsed" : "") + " | ";
@@ -386,7 +390,7 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
     size_t settledPlaced = 0;
     EXPECT_EQ(moved(true, settledPlaced), moved(false, unsettledPlaced)) << c.label;
     EXPECT_EQ(unsettledPlaced, 0U) << c.label;
-    EXPECT_EQ(settledPlaced, c.isLast && c.withBreak ? 6U : 4U) << c.label;
+    EXPECT_EQ(settledPlaced, !c.withBox ? 0U : c.isLast && c.withBreak ? 6U : 4U) << c.label;
   }
 }
 
