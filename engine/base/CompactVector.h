@@ -110,8 +110,15 @@ class TOrvelCompactVector {
   }
   T& front() { return data()[0]; }
   const T& front() const { return data()[0]; }
-  T& back() { return data()[size() - 1]; }
-  const T& back() const { return data()[size() - 1]; }
+  // Read without working out the size: an inline layout asks for its last line at every item.
+  T& back() {
+    if constexpr (kOneInPlace) {
+      if (Block() == nullptr) return FStore;
+    }
+    THeader* block = Block();
+    return Items(block)[block->Size - 1];
+  }
+  const T& back() const { return const_cast<TOrvelCompactVector*>(this)->back(); }
   operator std::span<const T>() const { return {data(), size()}; }
   friend bool operator==(const TOrvelCompactVector& a, const TOrvelCompactVector& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());

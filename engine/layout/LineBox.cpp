@@ -228,8 +228,8 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
     return;
   }
   ++OrvelWork.LineSteps;
-  // Room for the items of a short line at once, rather than a list grown one item at a time; a line
-  // that held markers keeps a list of its own size once they go (DropMarkers).
+  // Room for the items of a short line at once, rather than a list grown one item at a time; the
+  // list goes once the line is finished (Settle).
   if (Items.capacity() == 0) Items.reserve(8);
   float pendingX = 0;
   float pendingY = 0;
@@ -308,6 +308,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   ApplyMove();
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
+  for (TOrvelRenderItem* box : FPlaced) box->ShiftVertically(dy);
   if (FTrimmedBreak != nullptr) FTrimmedBreak->ShiftVertically(dy);
 }
 

@@ -19,6 +19,7 @@
 // its items; items only point at render items, which the render tree owns.
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,10 @@ class TOrvelLbiContinue : public TOrvelLbiStart {
 // Its memory comes from the arena of the render tree, as the items' does, and it takes one pointer's
 // room in its line.
 using TOrvelLineItemList = TOrvelCompactVector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelCurrentArena>;
+
+// The boxes a finished line keeps (TOrvelLineBox::Settle): one pointer's room in the line, which a
+// line of one box keeps in place; the render tree owns the boxes.
+using TOrvelPlacedList = TOrvelCompactVector<TOrvelRenderItem*, TOrvelCurrentArena>;
 
 class TOrvelLineBox;
 
@@ -268,11 +273,15 @@ class TOrvelLineBox {
   // the end. cb is the containing block of relative offsets. Only a line its build serves is
   // finished: finishing reads the block's values there.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
-  // Lets go of the inline-box markers of a finished line: their boxes have their fragments, and a
-  // line is never finished twice. Text inside n nested boxes would otherwise keep n markers on
-  // every line. The items left keep a list of their own size: the line keeps no room it grew for
-  // while it was built for the markers.
-  void DropMarkers();
+  // Lets go of the items of a finished line that held inline-box markers, which is never finished
+  // or built on again: its boxes have their places and the inline boxes their fragments. What it
+  // keeps is the boxes of its content (Placed), which ShiftVertically moves: a page keeps its lines
+  // as long as it shows, and an item and its slot in the line's list took five times a box pointer's
+  // room. Text inside n nested boxes would otherwise keep n markers on every line.
+  void Settle();
+  // The boxes of the content of a settled line, left to right; empty before Settle and on a line
+  // without markers, which keeps its items.
+  const TOrvelPlacedList& Placed() const { return FPlaced; }
 
  private:
   friend class TOrvelLineBuild;
@@ -297,6 +306,60 @@ class TOrvelLineBox {
   // The line break that Trim took off the end of the line: Finish puts it where the aligned content
   // ends, and it goes on standing at the line's end, so it moves with the line.
   TOrvelRenderItem* FTrimmedBreak = nullptr;
+  TOrvelPlacedList FPlaced;  // set by Settle
+};
+
+// The lines of an inline formatting context, top to bottom, which it owns: one pointer's room in the
+// context, and a paragraph of one line keeps that line in place of an array. The array comes from the
+// current arena, as the lines do.
+class TOrvelLineList {
+  using TPointers = TOrvelCompactVector<TOrvelLineBox*, TOrvelCurrentArena>;
+
+ public:
+  TOrvelLineList() = default;
+  ~TOrvelLineList() { clear(); }
+  TOrvelLineList(const TOrvelLineList&) = delete;
+  TOrvelLineList& operator=(const TOrvelLineList&) = delete;
+
+  size_t size() const { return FLines.size(); }
+  bool empty() const { return FLines.empty(); }
+  TOrvelLineBox* const* begin() const { return FLines.begin(); }
+  TOrvelLineBox* const* end() const { return FLines.end(); }
+  TOrvelLineBox* operator[](size_t index) const { return FLines[index]; }
+  TOrvelLineBox* front() const { return FLines.front(); }
+  TOrvelLineBox* back() const { return FLines.back(); }
+
+  void push_back(std::unique_ptr<TOrvelLineBox> line) {
+    FLines.push_back(line.get());
+    static_cast<void>(line.release());
+  }
+  // Takes the last line off the list and hands it over.
+  std::unique_ptr<TOrvelLineBox> TakeBack() {
+    std::unique_ptr<TOrvelLineBox> line(FLines.back());
+    FLines.pop_back();
+    return line;
+  }
+  void pop_back() { TakeBack(); }
+  // Deletes the lines; the array stays for the next layout's.
+  void clear() {
+    for (TOrvelLineBox* line : FLines) delete line;
+    FLines.clear();
+  }
+
+  // For a render tree that goes whole with its arena, once its owner has freed or left each line:
+  // empties the list without deleting them. An array from arena stays there, counted in abandoned;
+  // any other is given back.
+  void Abandon(const TOrvelNodeArena& arena, size_t& abandoned) {
+    if (FLines.StorageFrom(arena)) {
+      ++abandoned;
+      new (&FLines) TPointers();  // forgets the array, which goes with the arena's chunks
+    } else {
+      FLines = TPointers();
+    }
+  }
+
+ private:
+  TPointers FLines;
 };
 
 // The walk of an inline formatting context's subtree: the callback's kind values.

@@ -161,20 +161,18 @@ void TOrvelLineBox::FinishEmpty() {
   }
 }
 
-void TOrvelLineBox::DropMarkers() {
+void TOrvelLineBox::Settle() {
   const size_t kept = static_cast<size_t>(
       std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
-  // A line without markers keeps the room it grew: giving it back would cost an allocation on every
-  // short line (a page of table cells pays for that).
+  // A line without markers keeps its items: giving them back costs a free of every word on a page of
+  // prose or table cells, more than its lines' layout saves elsewhere.
   if (kept == Items.size()) return;
-  // The markers go back to the arena, where the next line's markers take their slots, and so does
-  // the list the line grew while it was built.
-  TOrvelLineItemList exact;
-  exact.reserve(kept);
-  for (auto& item : Items) {
-    if (!item->IsMarker()) exact.push_back(std::move(item));
+  FPlaced.reserve(kept);
+  for (const auto& item : Items) {
+    if (!item->IsMarker()) FPlaced.push_back(item->RenderItem);
   }
-  Items = std::move(exact);
+  // The items and their list go back to the arena, where the next line's take their slots.
+  Items = TOrvelLineItemList();
   ItemsRemoved();
 }
 

@@ -11,6 +11,10 @@
 #include "engine/layout/RenderInline.h"
 
 namespace orvel {
+
+// A page has one per paragraph, in a slot that is a multiple of 16 bytes.
+static_assert(sizeof(TOrvelRenderInlineContext) <= 160, "an inline context is meant to stay small");
+
 namespace {
 
 const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
@@ -70,10 +74,12 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   if (!ReleaseOwnOutsideArena(arena, abandoned)) return false;
   // A line or item made while another arena was current is freed as usual; the rest stays where
   // it is, their lists with them.
-  for (std::unique_ptr<TOrvelLineBox>& line : Lines) {
+  for (TOrvelLineBox* line : Lines) {
     const TOrvelLineItemList& items = line->Items;
-    if (!arena.Holds(line.get()) || (items.Storage() != nullptr && !items.StorageFrom(arena))) {
-      line.reset();
+    const TOrvelPlacedList& placed = line->Placed();
+    if (!arena.Holds(line) || (items.Storage() != nullptr && !items.StorageFrom(arena)) ||
+        (placed.Storage() != nullptr && !placed.StorageFrom(arena))) {
+      delete line;
       continue;
     }
     for (std::unique_ptr<TOrvelLineBoxItem>& item : line->Items) {
@@ -84,16 +90,9 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
         item.reset();
       }
     }
-    abandoned += line->Items.Storage() != nullptr ? 2 : 1;
-    static_cast<void>(line.release());
+    abandoned += 1 + (items.Storage() != nullptr ? 1 : 0) + (placed.Storage() != nullptr ? 1 : 0);
   }
-  if (Lines.capacity() != 0) {
-    if (arena.Holds(Lines.data(), Lines.capacity() * sizeof(Lines[0]))) {
-      ++abandoned;
-    } else {
-      decltype(Lines)().swap(Lines);  // only empty entries are left in it
-    }
-  }
+  Lines.Abandon(arena, abandoned);
   return true;
 }
 
@@ -323,9 +322,10 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
 
   // Content is measured in the band of the last line; a marker takes no measure, and a new line
   // finds its band itself.
+  TOrvelLineBox* const last = Lines.empty() ? nullptr : Lines.back();
   TOrvelLineBand band;
   if (!item->IsMarker()) {
-    TakeEdges(band, Lines.empty() ? 0 : Lines.back()->Top);
+    TakeEdges(band, last != nullptr ? last->Top : 0);
     if (css.Display == dispInlineText) {
       const TOrvelSize size = renderItem.Element->GetContentSize(band.Right);
       renderItem.Pos.Width = size.Width;
@@ -341,43 +341,44 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   // Where the current line breaks for the item: at its end, or before the start of the word the item
   // continues, which goes along to the next line; nowhere when the item fits, or when it continues a
   // word that began the line (they overflow together).
+  TOrvelLineBox* const open = newLine || last == nullptr ? nullptr : &OpenLine();
   std::optional<size_t> breakAt;
-  if (!newLine && !Lines.empty()) {
-    const TOrvelLineBox& line = OpenLine();
+  if (open != nullptr) {
     const uint8_t whiteSpace = Css().WhiteSpace;
-    if (!line.CanFit(*item, whiteSpace))
-      breakAt = line.BreakBefore(*item);
-    else if (item->NaturalWidth() > line.Right - line.Left && renderItem.Element->EstablishesBlockContext() &&
-             whiteSpace != wsNowrap && whiteSpace != wsPre && line.FirstContentItem() != nullptr)
+    if (!open->CanFit(*item, whiteSpace))
+      breakAt = open->BreakBefore(*item);
+    else if (item->NaturalWidth() > open->Right - open->Left && renderItem.Element->EstablishesBlockContext() &&
+             whiteSpace != wsNowrap && whiteSpace != wsPre && open->FirstContentItem() != nullptr)
       // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
       // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
       // is the line's first content (below), and a break there would leave an empty line behind.
-      breakAt = line.Items.size();
+      breakAt = open->Items.size();
   }
-  if (newLine || Lines.empty()) {
-    StartNewLine(*item, band, 0);
-  } else if (TOrvelLineBox& line = OpenLine(); breakAt.has_value()) {
-    TOrvelLineItemList word = line.TakeItemsFrom(*breakAt);
+  TOrvelLineBox* line = open;
+  if (open == nullptr) {
+    line = &StartNewLine(*item, band, 0);
+  } else if (breakAt.has_value()) {
+    TOrvelLineItemList word = open->TakeItemsFrom(*breakAt);
     TOrvelLineItemList carried = FinishCurrentLine(false);
     float lead = 0;
     for (const auto& marker : carried) lead += marker->Width();
     for (const auto& wordItem : word) lead += wordItem->Width();
-    StartNewLine(*item, band, lead);
-    for (auto& marker : carried) Lines.back()->AddItem(std::move(marker));
-    for (auto& wordItem : word) Lines.back()->AddItem(std::move(wordItem));
-  } else if (!item->IsMarker() && line.FirstContentItem() == nullptr &&
-             line.Left + line.UsedWidth + item->Width() > line.Right + 0.5f &&
-             FLayout->FormattingContext->FindBandTop(line.Top, line.UsedWidth + item->Width(), cb.InnerWidth.Value) >
-                 line.Top) {
+    line = &StartNewLine(*item, band, lead);
+    for (auto& marker : carried) line->AddItem(std::move(marker));
+    for (auto& wordItem : word) line->AddItem(std::move(wordItem));
+  } else if (!item->IsMarker() && open->Left + open->UsedWidth + item->Width() > open->Right + 0.5f &&
+             open->FirstContentItem() == nullptr &&
+             FLayout->FormattingContext->FindBandTop(open->Top, open->UsedWidth + item->Width(), cb.InnerWidth.Value) >
+                 open->Top) {
     // The line holds only the starts of inline boxes, and its first content does not fit beside the
     // floats: it goes down with them to where the floats leave room, as it would without the boxes.
-    TOrvelLineItemList markers = std::move(line.Items);
-    const float markersWidth = line.UsedWidth;
+    TOrvelLineItemList markers = std::move(open->Items);
+    const float markersWidth = open->UsedWidth;
     Lines.pop_back();
-    StartNewLine(*item, band, markersWidth);
-    for (auto& marker : markers) Lines.back()->AddItem(std::move(marker));
+    line = &StartNewLine(*item, band, markersWidth);
+    for (auto& marker : markers) line->AddItem(std::move(marker));
   }
-  Lines.back()->AddItem(std::move(item));
+  line->AddItem(std::move(item));
 }
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
@@ -412,9 +413,12 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   return used;
 }
 
-void TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
+TOrvelLineBox& TOrvelRenderInlineContext::StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
   const float left = FindLineBand(item, band, leadWidth);
-  Lines.push_back(std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, FLayout->Lines));
+  auto line = std::make_unique<TOrvelLineBox>(band.Top, left, band.Right, FLayout->Lines);
+  TOrvelLineBox& made = *line;
+  Lines.push_back(std::move(line));
+  return made;
 }
 
 float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth) {
@@ -458,7 +462,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
   } else {
     // The line needs the left floats before its start; the right floats beside it count on their own.
     ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
-    line.DropMarkers();
+    line.Settle();
   }
   return carried;
 }
@@ -502,8 +506,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   // new line of their own: the line before was finished and is never offered items again. A line
   // that cannot break and holds only text takes all its items back as they are: it just moves.
   if (FlowsAgainWhole(last)) {
-    std::unique_ptr<TOrvelLineBox> line = std::move(Lines.back());
-    Lines.pop_back();
+    std::unique_ptr<TOrvelLineBox> line = Lines.TakeBack();
     TOrvelLineBand band;
     const float lineLeft = FindLineBand(*line->Items.front(), band, 0);
     line->MoveTo(band.Top, lineLeft, band.Right);

@@ -36,9 +36,8 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
  public:
   explicit TOrvelRenderInlineContext(TOrvelElement* element);
 
-  // Top to bottom; kept for painting until the next layout. The list's memory comes from the arena
-  // of the render tree, as the lines' does.
-  std::vector<std::unique_ptr<TOrvelLineBox>, TOrvelArenaAllocator<std::unique_ptr<TOrvelLineBox>>> Lines;
+  // Top to bottom; kept for the baselines and the vertical alignment until the next layout.
+  TOrvelLineList Lines;
   // The width the content needs: the largest line end (Left + NaturalWidth) and float width.
   float ContentWidth = 0;
 
@@ -105,8 +104,8 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // again). Floats are placed beside the lines instead.
   void PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine = false);
   // Appends a line for item below the last line, where clearance and the floats leave room for it
-  // and for the markers of leadWidth that go first on the line.
-  void StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
+  // and for the markers of leadWidth that go first on the line; answers the new line.
+  TOrvelLineBox& StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
   // Where StartNewLine puts the line: the band, and the left edge with the first line's indent.
   float FindLineBand(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);
   // Whether the last line, flowing again, would take all its items back in the same order whatever

@@ -81,6 +81,9 @@ TEST(CompactVector, AListOfPointersKeepsOneItemInPlace) {
       TOrvelCompactVector<int*> list;
       for (int* item : c.Items) list.push_back(item);
       EXPECT_EQ(std::vector<int*>(list.begin(), list.end()), c.Items) << c.Name;
+      if (!c.Items.empty()) {
+        EXPECT_EQ(list.back(), c.Items.back()) << c.Name << ": the last item, read in place or not";
+      }
       EXPECT_EQ(list.Storage() == nullptr, c.InPlace) << c.Name;
       EXPECT_EQ(list.StorageBits() == 0, c.InPlace) << c.Name;
       EXPECT_EQ(arena.SlotsInUse() - before, c.InPlace ? 0u : 1u) << c.Name;

@@ -473,8 +473,9 @@ TEST(InlineLayout, InlineBoxSpanningLinesHasAFragmentPerLine) {
 
 TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   // Three boxes open at the end of the first line go on in the second, the outermost first, each
-  // ending where its own end marker is; the finished lines let go of the markers, and a line that
-  // held markers keeps no more room in its list than the items left.
+  // ending where its own end marker is; the finished lines let go of their items, markers and all,
+  // and keep the boxes of their content in order (without the space trimmed off the first line's
+  // end), in no more room than they take.
   TInlinePage page(
       Page("<div id=d style='width: 100px'>aa <span id=a><span id=b><span id=c>bbb ccc ddd</span> e</span> "
            "f</span></div>"));
@@ -490,9 +491,14 @@ TEST(InlineLayout, NestedBoxesGoOnInOrderAndFinishedLinesKeepOnlyContent) {
   const auto* context = dynamic_cast<const TOrvelRenderInlineContext*>(&page.Item("d"));
   ASSERT_NE(context, nullptr);
   ASSERT_EQ(context->Lines.size(), 2U);
-  for (const auto& line : context->Lines) {
-    for (const auto& item : line->Items) EXPECT_FALSE(item->IsMarker()) << item->RenderItem->Element->GetTagName();
-    EXPECT_EQ(line->Items.capacity(), line->Items.size());
+  const char* const contents[] = {"aa| |bbb| |ccc", "ddd| |e| |f"};
+  for (size_t i = 0; i < 2; ++i) {
+    const TOrvelLineBox& line = *context->Lines[i];
+    EXPECT_TRUE(line.Items.empty());
+    std::string content;
+    for (const TOrvelRenderItem* box : line.Placed()) content += (content.empty() ? "" : "|") + box->Element->GetText();
+    EXPECT_EQ(content, contents[i]) << "line " << i;
+    EXPECT_EQ(line.Placed().capacity(), line.Placed().size());
   }
 }
 

@@ -347,6 +347,53 @@ TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
   EXPECT_EQ(br.Pos.Y, again);
 }
 
+TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
+  // A finished line that held the markers of an inline box lets go of its items and keeps only the
+  // boxes of its content; one without markers keeps its items. Moved down afterwards (content
+  // aligned in a taller box), every box stands where the same line with its items would put it, the
+  // break trimmed off its end too, and the inline box's fragment stays.
+  struct TCase {
+    const char* label;
+    bool isLast;
+    bool withBreak;
+    bool withBox;
+  };
+  const TCase cases[] = {{"wrapped, ended by a break", false, true, true},
+                         {"wrapped", false, false, true},
+                         {"last, keeping its break", true, true, true},
+                         {"last", true, false, true},
+                         {"wrapped, ended by a break, without markers", false, true, false},
+                         {"last, without markers", true, false, false}};
+  for (const TCase& c : cases) {
+    // The rectangles of the boxes after the line is finished, maybe settled, and moved by 7.
+    const auto moved = [&](bool settle, size_t& placed) {
+      TTestLine line = MakeLine(0, 100);
+      TOrvelRenderItem& span = Span(10, vaBaseline, 2);
+      std::vector<TOrvelRenderItem*> boxes = {&Word(20), &span, &Word(30, 20), &Space(), &InlineBlock(10, 15, vaMiddle),
+                                              &Space()};
+      if (c.withBreak) boxes.push_back(&Br());
+      Add(line, *boxes[0]);
+      if (c.withBox) Start(line, span);
+      Add(line, *boxes[2]);
+      if (c.withBox) End(line, span);
+      for (size_t i = 3; i < boxes.size(); ++i) Add(line, *boxes[i]);
+      line.Finish(c.isLast, Cb);
+      if (settle) line.Settle();
+      placed = line.Placed().size();
+      EXPECT_EQ(line.Items.empty(), settle && c.withBox) << c.label;
+      line.ShiftVertically(7);
+      std::string text;
+      for (TOrvelRenderItem* box : boxes) text += Rect(box->Pos) + (box->Collapsed ? " collapsed" : "") + " | ";
+      return text + Fragments(span) + " top " + std::to_string(line.Top);
+    };
+    size_t unsettledPlaced = 0;
+    size_t settledPlaced = 0;
+    EXPECT_EQ(moved(true, settledPlaced), moved(false, unsettledPlaced)) << c.label;
+    EXPECT_EQ(unsettledPlaced, 0U) << c.label;
+    EXPECT_EQ(settledPlaced, !c.withBox ? 0U : c.isLast && c.withBreak ? 6U : 4U) << c.label;
+  }
+}
+
 TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   // A wrapped line: trailing space and break go, starts of inline boxes move to the next line,
   // outer first.

@@ -45,8 +45,9 @@ void ExpectMadeIn(const TOrvelNodeArena& arena, const TOrvelRenderItem& box) {
   EXPECT_TRUE(arena.Holds(&box)) << (box.Element != nullptr ? box.Element->GetDebugName() : "a box");
   if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&box)) {
     for (const auto& line : inlines->Lines) {
-      EXPECT_TRUE(arena.Holds(line.get()));
+      EXPECT_TRUE(arena.Holds(line));
       for (const auto& item : line->Items) EXPECT_TRUE(arena.Holds(item.get()));
+      EXPECT_TRUE(line->Placed().Storage() == nullptr || line->Placed().StorageFrom(arena));
     }
   }
   for (const auto& child : box.Children) ExpectMadeIn(arena, *child);
