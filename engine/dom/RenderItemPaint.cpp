@@ -303,8 +303,9 @@ bool IsPlainTextRun(const TOrvelRenderItem& item, const TOrvelCssProperties& css
   return css.Display == dispInlineText && css.Position == posStatic && item.Children.empty();
 }
 
-// A text run's rectangle, rounded to whole pixels when drawn.
-TOrvelPosition TextRunInk(const TOrvelRenderItem& item) {
+// A text run's rectangle, rounded to whole pixels when drawn. Worked out for every word of a page
+// in each ink pass, where a call of its own costs as much as the work.
+[[gnu::always_inline]] inline TOrvelPosition TextRunInk(const TOrvelRenderItem& item) {
   const TOrvelPosition& pos = item.Pos;
   TInkEdges ink;
   ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
