@@ -827,9 +827,6 @@ struct TOrvelKeyCandidates {
   // the block before is one of the document's merges (which it knows by address while it keeps it).
   std::unordered_map<const TOrvelUsedSelectorLists::TList*, const TOrvelUsedSelectorLists::TList*> UsedAfter;
   std::unordered_map<const TOrvelStyle*, TOrvelStyleRef> DeclaredAfter;
-  // The entries of those that answered last: the elements of a key mostly start alike.
-  std::pair<const TOrvelUsedSelectorLists::TList* const, const TOrvelUsedSelectorLists::TList*>* LastUsed = nullptr;
-  std::pair<const TOrvelStyle* const, TOrvelStyleRef>* LastDeclared = nullptr;
 };
 
 namespace {
@@ -882,6 +879,18 @@ class TKeyTable {
     FLast = &*found;
     return found->second.get();
   }
+  // The entries of a key's UsedAfter and DeclaredAfter that answered its last element: the elements
+  // of a key mostly follow each other and start alike. (Kept here for the key met last, rather than
+  // in every key's candidates.)
+  struct TLastStart {
+    const TOrvelKeyCandidates* Keyed = nullptr;
+    std::pair<const TOrvelUsedSelectorLists::TList* const, const TOrvelUsedSelectorLists::TList*>* Used = nullptr;
+    std::pair<const TOrvelStyle* const, TOrvelStyleRef>* Declared = nullptr;
+  };
+  TLastStart& LastStart(const TOrvelKeyCandidates& keyed) {
+    if (FLastStart.Keyed != &keyed) FLastStart = {&keyed, nullptr, nullptr};
+    return FLastStart;
+  }
   // Keeps the candidates of the key that Find last missed.
   TOrvelKeyCandidates& Add(std::unique_ptr<TOrvelKeyCandidates> candidates) {
     FLast = &*FEntries.emplace(FScratch, std::move(candidates)).first;
@@ -889,6 +898,7 @@ class TKeyTable {
   }
   void Clear() {
     FLast = nullptr;
+    FLastStart = {};
     FEntries.clear();
   }
 
@@ -903,6 +913,7 @@ class TKeyTable {
 
   TMap FEntries;
   const TMap::value_type* FLast = nullptr;  // an entry of FEntries, or null
+  TLastStart FLastStart;
   std::vector<int32_t> FScratch;            // the key that Find built last
 };
 thread_local TKeyTable KeyCandidates;
@@ -1029,9 +1040,10 @@ TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& shee
 
 void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
   if (keyed.Candidates.empty()) return;
-  if (keyed.LastUsed == nullptr || keyed.LastUsed->first != UsedSelectors)
-    keyed.LastUsed = &*keyed.UsedAfter.try_emplace(UsedSelectors, nullptr).first;
-  const TOrvelUsedSelectorLists::TList*& usedAfter = keyed.LastUsed->second;
+  TKeyTable::TLastStart& last = KeyCandidates.LastStart(keyed);
+  if (last.Used == nullptr || last.Used->first != UsedSelectors)
+    last.Used = &*keyed.UsedAfter.try_emplace(UsedSelectors, nullptr).first;
+  const TOrvelUsedSelectorLists::TList*& usedAfter = last.Used->second;
   if (usedAfter == nullptr) {
     TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
     used.assign(UsedSelectors->begin(), UsedSelectors->end());
@@ -1049,9 +1061,9 @@ void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
   if (keyed.Applied.empty()) return;
   ForgetVarSizes();
   if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
-    if (keyed.LastDeclared == nullptr || keyed.LastDeclared->first != OwnStyle.Get())
-      keyed.LastDeclared = &*keyed.DeclaredAfter.try_emplace(OwnStyle.Get()).first;
-    TOrvelStyleRef& after = keyed.LastDeclared->second;
+    if (last.Declared == nullptr || last.Declared->first != OwnStyle.Get())
+      last.Declared = &*keyed.DeclaredAfter.try_emplace(OwnStyle.Get()).first;
+    TOrvelStyleRef& after = last.Declared->second;
     if (after) {
       OwnStyle = after;
     } else {
