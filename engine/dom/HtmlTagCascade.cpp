@@ -312,6 +312,37 @@ thread_local struct {
   std::unordered_map<TNthOfKey, TNthOfCounts, TNthOfHash> Counts;
 } NthOfCounts;
 
+// The media part of the sharing keys while a styling of a subtree runs: the host's media features
+// stay as they are inside it, so they are told to the sharing once for the run, where it starts,
+// not once per element.
+struct TStylingMedia {
+  int32_t Depth = 0;
+  const TOrvelStyleSharing* Sharing = nullptr;  // null until the run asks
+  const TOrvelContainer* Host = nullptr;
+  uint32_t Key = 0;
+};
+thread_local TStylingMedia StylingMedia;
+
+// One element's styling within the run, also when an exception leaves it.
+class TStylingScope {
+ public:
+  TStylingScope() { ++StylingMedia.Depth; }
+  ~TStylingScope() {
+    if (--StylingMedia.Depth == 0) StylingMedia.Sharing = nullptr;
+  }
+  TStylingScope(const TStylingScope&) = delete;
+  TStylingScope& operator=(const TStylingScope&) = delete;
+
+  static uint32_t MediaKey(TOrvelStyleSharing& sharing, TOrvelContainer& host) {
+    if (StylingMedia.Sharing != &sharing || StylingMedia.Host != &host) {
+      StylingMedia.Key = sharing.MediaKey(host.GetMediaFeatures());
+      StylingMedia.Sharing = &sharing;
+      StylingMedia.Host = &host;
+    }
+    return StylingMedia.Key;
+  }
+};
+
 }  // namespace
 
 // Matching.
@@ -829,11 +860,63 @@ struct TKeyEqual {
   }
 };
 
-// The keys' candidates of the walk under way (the cascade runs on the GUI thread).
-thread_local std::unordered_map<std::vector<int32_t>, std::unique_ptr<TOrvelKeyCandidates>, TKeyHash,
-                                TKeyEqual>
-    KeyCandidates;
-thread_local std::vector<int32_t> KeyScratch;
+// The keys' candidates of the walk under way (the cascade runs on the GUI thread), and the entry
+// that answered last: elements of one key mostly follow each other in the walk (the siblings of a
+// list or of prose, with their pseudo elements between them, which take other roads), and their
+// key is told from that entry's key without building and hashing a key of their own.
+class TKeyTable {
+ public:
+  using TMap = std::unordered_map<std::vector<int32_t>, std::unique_ptr<TOrvelKeyCandidates>, TKeyHash, TKeyEqual>;
+
+  // The entry of the element's key (its tag, its id and its distinct classes in order).
+  TOrvelKeyCandidates* Find(int32_t tag, int32_t id, std::span<const int32_t> classIds) {
+    if (FLast != nullptr && HasKey(FLast->first, tag, id, classIds)) return FLast->second.get();
+    std::vector<int32_t>& key = FScratch;
+    key.assign({tag, id});
+    ForEachDistinct(classIds, [&](int32_t classId) { key.push_back(classId); });
+    const auto found = FEntries.find(std::span<const int32_t>(key));
+    if (found == FEntries.end()) return nullptr;
+    FLast = &*found;
+    return found->second.get();
+  }
+  // The entries of a key's UsedAfter and DeclaredAfter that answered its last element: the elements
+  // of a key mostly follow each other and start alike. (Kept here for the key met last, rather than
+  // in every key's candidates.)
+  struct TLastStart {
+    const TOrvelKeyCandidates* Keyed = nullptr;
+    std::pair<const TOrvelUsedSelectorLists::TList* const, const TOrvelUsedSelectorLists::TList*>* Used = nullptr;
+    std::pair<const TOrvelStyle* const, TOrvelStyleRef>* Declared = nullptr;
+  };
+  TLastStart& LastStart(const TOrvelKeyCandidates& keyed) {
+    if (FLastStart.Keyed != &keyed) FLastStart = {&keyed, nullptr, nullptr};
+    return FLastStart;
+  }
+  // Keeps the candidates of the key that Find last missed.
+  TOrvelKeyCandidates& Add(std::unique_ptr<TOrvelKeyCandidates> candidates) {
+    FLast = &*FEntries.emplace(FScratch, std::move(candidates)).first;
+    return *FLast->second;
+  }
+  void Clear() {
+    FLast = nullptr;
+    FLastStart = {};
+    FEntries.clear();
+  }
+
+ private:
+  static bool HasKey(std::span<const int32_t> key, int32_t tag, int32_t id, std::span<const int32_t> classIds) {
+    if (key[0] != tag || key[1] != id) return false;
+    size_t at = 2;
+    bool same = true;
+    ForEachDistinct(classIds, [&](int32_t classId) { same = same && at < key.size() && key[at++] == classId; });
+    return same && at == key.size();
+  }
+
+  TMap FEntries;
+  const TMap::value_type* FLast = nullptr;  // an entry of FEntries, or null
+  TLastStart FLastStart;
+  std::vector<int32_t> FScratch;            // the key that Find built last
+};
+thread_local TKeyTable KeyCandidates;
 
 // The pass of the walk's sheet over a ::before or ::after element without id and classes, whose
 // candidates in the sheet all match by its tag alone: what it starts from (its owner's rules for
@@ -897,17 +980,37 @@ struct TPseudoPass {
   TOrvelStyleRef DeclaredAfter;
 };
 
-// The pseudo elements' passes of the walk under way.
-thread_local std::unordered_map<TPseudoPassKey, TPseudoPass, TPseudoPassHash, TPseudoPassEqual> PseudoPasses;
+// The pseudo elements' passes of the walk under way, and for ::before and for ::after the entry that
+// answered last: the twins of a run of alike owners start alike, and are told from that entry's
+// start without hashing theirs.
+class TPseudoPassTable {
+ public:
+  using TMap = std::unordered_map<TPseudoPassKey, TPseudoPass, TPseudoPassHash, TPseudoPassEqual>;
+
+  const TPseudoPass* Find(const TPseudoPassStart& start) {
+    const TMap::value_type*& last = FLast[start.Tag == osid_tag_after ? 1 : 0];
+    if (last != nullptr && TPseudoPassEqual::Equal(start, last->first.Start())) return &last->second;
+    const auto found = FEntries.find(start);
+    if (found == FEntries.end()) return nullptr;
+    last = &*found;
+    return &found->second;
+  }
+  void Add(TPseudoPassKey start, TPseudoPass pass) { FEntries.emplace(std::move(start), std::move(pass)); }
+  void Clear() {
+    FLast = {};
+    FEntries.clear();
+  }
+
+ private:
+  TMap FEntries;
+  std::array<const TMap::value_type*, 2> FLast{};  // entries of FEntries, or null
+};
+thread_local TPseudoPassTable PseudoPasses;
 
 }  // namespace
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
-  std::vector<int32_t>& key = KeyScratch;
-  key.assign({TagId, IdAtom});
-  ForEachDistinct(GetClassIds(), [&](int32_t classId) { key.push_back(classId); });
-  if (const auto found = KeyCandidates.find(std::span<const int32_t>(key)); found != KeyCandidates.end())
-    return *found->second;
+  if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom, GetClassIds())) return *found;
   auto made = std::make_unique<TOrvelKeyCandidates>();
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   CollectCandidates(sheet, candidates);
@@ -932,12 +1035,15 @@ TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& shee
     made->Applied.push_back(selector->Style);
     if (selector->Style->HoldsAny(kCounterProperties)) made->CounterBlocks.push_back(selector->Style);
   }
-  return *KeyCandidates.emplace(key, std::move(made)).first->second;
+  return KeyCandidates.Add(std::move(made));
 }
 
 void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
   if (keyed.Candidates.empty()) return;
-  const TOrvelUsedSelectorLists::TList*& usedAfter = keyed.UsedAfter[UsedSelectors];
+  TKeyTable::TLastStart& last = KeyCandidates.LastStart(keyed);
+  if (last.Used == nullptr || last.Used->first != UsedSelectors)
+    last.Used = &*keyed.UsedAfter.try_emplace(UsedSelectors, nullptr).first;
+  const TOrvelUsedSelectorLists::TList*& usedAfter = last.Used->second;
   if (usedAfter == nullptr) {
     TOrvelUsedSelectorLists::TScratch& used = CascadeUsed;
     used.assign(UsedSelectors->begin(), UsedSelectors->end());
@@ -955,7 +1061,9 @@ void TOrvelHtmlTag::ApplyKeyMatches(TOrvelKeyCandidates& keyed) {
   if (keyed.Applied.empty()) return;
   ForgetVarSizes();
   if (Document != nullptr && PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
-    TOrvelStyleRef& after = keyed.DeclaredAfter[OwnStyle.Get()];
+    if (last.Declared == nullptr || last.Declared->first != OwnStyle.Get())
+      last.Declared = &*keyed.DeclaredAfter.try_emplace(OwnStyle.Get()).first;
+    TOrvelStyleRef& after = last.Declared->second;
     if (after) {
       OwnStyle = after;
     } else {
@@ -974,8 +1082,8 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   const bool walkStarts = !AncestorFilter.Active();
   if (walkStarts) {
     if (Document != nullptr) Document->DeclaredBlocks.UseSheet(sheet);
-    KeyCandidates.clear();
-    PseudoPasses.clear();
+    KeyCandidates.Clear();
+    PseudoPasses.Clear();
     ForgetOwnerRules();
   }
   TAncestorScope scope(*this);
@@ -991,10 +1099,11 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   if (pseudo && OrvelCachesEnabled && IdAtom == -1 && GetClassIds().empty() && Document != nullptr &&
       PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
     const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), ownerRules};
-    if (const auto found = PseudoPasses.find(start); found != PseudoPasses.end())
-      twinPass = &found->second;
-    else if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && !own.ForPseudoElements)
-      passToKeep.emplace(start);
+    twinPass = PseudoPasses.Find(start);
+    if (twinPass == nullptr) {
+      if (const TOrvelKeyCandidates& own = CandidatesOfKey(sheet); own.AllMatched && !own.ForPseudoElements)
+        passToKeep.emplace(start);
+    }
   }
   // Rules for this element's pseudo elements may wait to be handed to them.
   bool handsPseudoRules = false;
@@ -1043,8 +1152,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (passToKeep) added = CascadeStyles;
     styles.Merge();
     if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
-    if (passToKeep)
-      PseudoPasses.emplace(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
+    if (passToKeep) PseudoPasses.Add(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
   }
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   if (handsPseudoRules) {
@@ -1060,8 +1168,8 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
   }
   if (walkStarts) {
-    KeyCandidates.clear();
-    PseudoPasses.clear();
+    KeyCandidates.Clear();
+    PseudoPasses.Clear();
   }
 }
 
@@ -1180,6 +1288,7 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
 }
 
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
+  const TStylingScope styling;
   bool shares = SharesComputedValues();
   if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");
@@ -1206,7 +1315,7 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
            &typeid(*this),
            TagId,
            PresentationName() != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
-           host != nullptr ? sharing->MediaKey(host->GetMediaFeatures()) : 0};
+           host != nullptr ? TStylingScope::MediaKey(*sharing, *host) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
       SetValuesBlock(std::move(twin));

@@ -18,6 +18,7 @@ void TOrvelStyleSharing::LetGoOfBlocks() {
   for (const auto& [hash, values] : FByValues) kept.emplace_back(values);
   for (const auto& [key, values] : FTextBlocks) kept.emplace_back(values);
   FBlocks.clear();
+  FRecent.fill({});
   FByValues.clear();
   FTextBlocks.clear();
   for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
@@ -40,8 +41,13 @@ uint32_t TOrvelStyleSharing::MediaKey(const TOrvelMediaFeatures& media) {
 }
 
 TOrvelValuesRef TOrvelStyleSharing::Find(const TOrvelSharingKey& key) const {
+  for (const TRecent& recent : FRecent) {
+    if (recent.Values != nullptr && recent.Key == key) return TOrvelValuesRef(recent.Values);
+  }
   const auto found = FBlocks.find(key);
-  return found != FBlocks.end() ? TOrvelValuesRef(found->second) : TOrvelValuesRef();
+  if (found == FBlocks.end()) return {};
+  Recall(key, found->second);
+  return TOrvelValuesRef(found->second);
 }
 
 size_t TOrvelStyleSharing::HashOfValues(const TOrvelCssProperties& values) {
@@ -77,10 +83,16 @@ void TOrvelStyleSharing::KeepValues(const TOrvelValuesRef& values) {
 void TOrvelStyleSharing::Keep(const TOrvelValuesRef& values, const TOrvelSharingKey& key,
                               const TOrvelValuesRef& parent) {
   KeepValues(values);
-  if (values && values->IsKeptBy(this) && FBlocks.emplace(key, values.Get()).second) values->AddKey(key, parent);
+  if (values && values->IsKeptBy(this) && FBlocks.emplace(key, values.Get()).second) {
+    values->AddKey(key, parent);
+    Recall(key, values.Get());
+  }
 }
 
 void TOrvelStyleSharing::Forget(const TOrvelSharedValues& values) {
+  for (TRecent& recent : FRecent) {
+    if (recent.Values == &values) recent = {};
+  }
   values.ForEachKey([&](const TOrvelSharingKey& key) {
     const auto found = FBlocks.find(key);
     if (found != FBlocks.end() && found->second == &values) FBlocks.erase(found);

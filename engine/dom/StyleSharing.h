@@ -24,6 +24,7 @@
 // Blocks are never written once computed and shared (see SharedValues.h), so a restyle that changes
 // one element's inputs gives that element another block and leaves its twins alone. The cache holds
 // no link: a block leaves it when its last reader goes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -81,6 +82,12 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
     size_t operator()(const TOrvelSharingKey& key) const;
   };
 
+  // Remembers that key found values, for the next Find.
+  void Recall(const TOrvelSharingKey& key, TOrvelSharedValues* values) const {
+    FRecent[FRecentNext] = {key, values};
+    FRecentNext = (FRecentNext + 1) % kRecent;
+  }
+
   // The most blocks kept under one hash of their values.
   static constexpr size_t kMostPerHash = 4;
   // A few fields' hash: blocks with equal values have equal hashes.
@@ -102,6 +109,17 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   std::unordered_map<std::string, TOrvelStyle, std::hash<std::string>, std::equal_to<>,
                      TInThreadArena<std::string, TOrvelStyle>>
       FPresentations;
+  // The last few keys that found a block, each with its block as FBlocks holds it: the elements of
+  // a page's runs of alike content take turns with a few keys (a paragraph, its ::before and its
+  // ::after), which are told by comparing them rather than hashing. A block leaves it as it leaves
+  // FBlocks.
+  static constexpr size_t kRecent = 4;
+  struct TRecent {
+    TOrvelSharingKey Key;
+    TOrvelSharedValues* Values = nullptr;  // null for an empty entry
+  };
+  mutable std::array<TRecent, kRecent> FRecent{};
+  mutable size_t FRecentNext = 0;
   TOrvelMediaFeatures FMedia;  // of the last MediaKey
   uint32_t FMediaKey = 0;
 };

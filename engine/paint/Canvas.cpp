@@ -36,11 +36,35 @@ TOrvelCanvas::TTextWidths& TOrvelCanvas::WidthsOfFont(TOrvelFontHandle font) {
   return *FLastWidths;
 }
 
+void TOrvelCanvas::RecallWidth(std::string_view text, TOrvelFontHandle font, float width) {
+  if (font == 0 || text.size() > kRecentTextSize) return;
+  TRecentWidth& recent = FRecentWidths[FRecentWidthNext];
+  FRecentWidthNext = 1 - FRecentWidthNext;
+  recent.Font = font;
+  recent.Width = width;
+  recent.Size = static_cast<uint8_t>(text.size());
+  for (size_t at = 0; at < text.size(); ++at) recent.Text[at] = text[at];
+}
+
 float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle font) {
   if (!OrvelCachesEnabled) return MeasureText(text, font);
+  for (size_t i = 0; i < FRecentWidths.size(); ++i) {
+    const TRecentWidth& recent = FRecentWidths[i];
+    if (recent.Font != font || recent.Size != text.size() || font == 0) continue;
+    // Short texts: a plain loop costs less than a call to compare them.
+    size_t at = 0;
+    while (at < text.size() && recent.Text[at] == text[at]) ++at;
+    if (at == text.size()) {
+      FRecentWidthNext = 1 - i;  // the other entry takes the next text
+      return recent.Width;
+    }
+  }
   TTextWidths& widths = WidthsOfFont(font);
   const size_t hash = TTextWidths::Hash(text);
-  if (const float* found = widths.Find(text, hash)) return *found;
+  if (const float* found = widths.Find(text, hash)) {
+    RecallWidth(text, font, *found);
+    return *found;
+  }
   const float width = MeasureText(text, font);
   if (FTextWidthCount >= kTextWidthCacheLimit) {
     // Full: start afresh rather than grow without end; the next layout refills what it needs.
@@ -50,10 +74,14 @@ float TOrvelCanvas::MeasureTextCached(std::string_view text, TOrvelFontHandle fo
     widths.Add(text, hash, width);
   }
   ++FTextWidthCount;
+  RecallWidth(text, font, width);
   return width;
 }
 
 void TOrvelCanvas::ReleaseFontCached(TOrvelFontHandle font) {
+  for (TRecentWidth& recent : FRecentWidths) {
+    if (recent.Font == font) recent = {};
+  }
   if (auto found = FTextWidthCache.find(font); found != FTextWidthCache.end()) {
     FTextWidthCount -= found->second.size();
     if (FLastWidths == &found->second) FLastWidths = nullptr;
@@ -63,6 +91,7 @@ void TOrvelCanvas::ReleaseFontCached(TOrvelFontHandle font) {
 }
 
 void TOrvelCanvas::ClearTextWidthCache() {
+  FRecentWidths.fill({});
   FLastWidths = nullptr;
   FTextWidthCache.clear();
   FTextWidthCount = 0;

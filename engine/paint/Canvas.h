@@ -10,6 +10,7 @@
 // pushes and pops. A path is built with BeginPath, MoveTo, LineTo, BezierTo, ClosePath and
 // consumed by exactly one fill, stroke, clip or discard. BeginOffscreen/EndOffscreen pair and nest
 // at most kMaxOffscreenDepth deep. Used on the GUI thread only.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -250,7 +251,23 @@ class TOrvelCanvas {
   // stay where they are as it grows, so the pointer holds until the entry is erased.
   TTextWidths& WidthsOfFont(TOrvelFontHandle font);
 
+  // Remembers the width of a short text just found or measured, for the next MeasureTextCached.
+  void RecallWidth(std::string_view text, TOrvelFontHandle font, float width);
+
   std::unordered_map<TOrvelFontHandle, TTextWidths> FTextWidthCache;
+  // The last short texts measured, each with its font and the width the tables hold for them,
+  // asked before the tables: prose measures a space between every two words, all in one font, and
+  // alike generated words follow each other; telling them from these costs a comparison instead of
+  // a hash. An entry goes when the tables let go of its width.
+  static constexpr size_t kRecentTextSize = 14;
+  struct TRecentWidth {
+    TOrvelFontHandle Font = 0;  // 0 for an empty entry
+    float Width = 0;
+    uint8_t Size = 0;
+    std::array<char, kRecentTextSize> Text{};
+  };
+  std::array<TRecentWidth, 2> FRecentWidths{};
+  size_t FRecentWidthNext = 0;  // the entry that was used longer ago
   TOrvelFontHandle FLastWidthsFont = 0;
   TTextWidths* FLastWidths = nullptr;
   size_t FTextWidthCount = 0;  // widths over all fonts

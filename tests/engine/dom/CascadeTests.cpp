@@ -647,6 +647,7 @@ TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
   const struct {
     const char* Markup;
     const char* Hover;  // the element the pointer goes over
+    const char* UserCss = "div { border-left: 1px solid }";
   } pages[] = {
       // Many rules of one class on alike elements, important ones among them, some under media.
       {"<style>.c{margin-left:1px}.c{margin-left:2px !important}.c{margin-left:3px}.c{color:red}"
@@ -666,12 +667,23 @@ TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
        "<ol><li>a<li class=two>b<li class=e>c</ol><table><tr><td align=center width=5>x</td>"
        "<td align=center width=5 class=e>y</td></tr></table>",
        "li"},
+      // Runs of one key broken by keys that start like it, hold more of its classes, the same
+      // classes in another order or twice, or add an id; elements of one key that reach the user's
+      // sheet with other matched rules (under a section, after a sibling, hovered) or other
+      // declared values (a presentational attribute).
+      {"<style>.a{margin-left:1px}.b{margin-left:2px}.a.b{color:red}#i.a{width:3px}section p{padding:2px}"
+       "p+p{border-top:1px solid}p:hover{height:7px}</style>"
+       "<p class=a>1</p><p class=a>2</p><p class='a b'>3</p><p class='b a'>4</p><p class='a a'>5</p>"
+       "<p class=b>6</p><p class=a>7</p><p id=i class=a>8</p><p class=a id=j>9</p><p class=a>10</p>"
+       "<section><p class=a>11</p><p class=a>12</p></section><p class=a align=center>13</p><p class=a>14</p>"
+       "<p class=a align=center>15</p><div class=a>16</div><p class=a>17</p>",
+       "p", "p.a { margin-right: 5px } .b { color: blue } p { width: 9px }"},
   };
   for (const auto& page : pages) {
     const auto build = [&](bool caches) {
       std::optional<TOrvelCachesOff> off;
       if (!caches) off.emplace();
-      TTestDocument made(std::string("<!DOCTYPE html>") + page.Markup, "div { border-left: 1px solid }");
+      TTestDocument made(std::string("<!DOCTYPE html>") + page.Markup, page.UserCss);
       std::vector<std::string> dumps{CascadeDump(*made.Document)};
       made.Find(page.Hover)->OnMouseOver();
       made.Document->Root->UpdateDynamicStyles();

@@ -8,6 +8,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/dom/StyleSharing.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {
@@ -226,6 +227,44 @@ TEST(StyleSharing, WordsTheirParentLetGoOfKeepTheirValuesWhileItsBlockMovesOn) {
   EXPECT_TRUE(page.Document->Root->UpdateDynamicStyles());
   EXPECT_EQ(page.Css("#a").GetFontSize(), 30);
   EXPECT_EQ(word->GetCss()->GetFontSize(), size) << "the values the word was drawn with";
+}
+
+// The cache answers from the keys that found a block last as its table does: each of more keys
+// than it recalls finds its own block in every order, a block that went is found under none of its
+// keys (also the one that found it last), and a key kept anew finds its new block.
+TEST(StyleSharing, RecentKeysFindWhatTheTableHolds) {
+  TOrvelStyleSharing sharing;
+  const TOrvelValuesRef parent = TOrvelSharedValues::Create();
+  constexpr int kKeys = 7;
+  std::vector<TOrvelSharingKey> keys;
+  std::vector<TOrvelValuesRef> blocks;
+  for (int i = 0; i < kKeys; ++i) {
+    keys.push_back({parent.Get(), nullptr, nullptr, nullptr, i, 0, 1});
+    blocks.push_back(TOrvelSharedValues::Create());
+    sharing.Keep(blocks.back(), keys.back(), parent);
+  }
+  // A second key of block 3: the element that missed finds it by its values.
+  const TOrvelSharingKey other{parent.Get(), nullptr, nullptr, nullptr, 3, 0, 2};
+  sharing.Keep(blocks[3], other, parent);
+  const std::vector<int> orders[] = {
+      {0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {0, 1, 0, 1, 2, 0, 6, 0}, {3, 3, 5, 3}};
+  for (const std::vector<int>& order : orders) {
+    for (const int i : order) EXPECT_EQ(sharing.Find(keys[i]).Get(), blocks[i].Get()) << "key " << i;
+  }
+  EXPECT_EQ(sharing.Find(other).Get(), blocks[3].Get());
+
+  for (const int gone : {3, 0}) {
+    sharing.Find(keys[gone]);  // recalled last
+    blocks[gone].Reset();
+    EXPECT_EQ(sharing.Find(keys[gone]).Get(), nullptr) << "block " << gone << " went";
+  }
+  EXPECT_EQ(sharing.Find(other).Get(), nullptr) << "block 3 went under its second key too";
+  for (const int i : {1, 2, 4, 5, 6}) EXPECT_EQ(sharing.Find(keys[i]).Get(), blocks[i].Get()) << "key " << i;
+
+  blocks[3] = TOrvelSharedValues::Create();
+  sharing.Keep(blocks[3], keys[3], parent);
+  EXPECT_EQ(sharing.Find(keys[3]).Get(), blocks[3].Get());
+  EXPECT_EQ(sharing.Find(other).Get(), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <string_view>
+#include <utility>
 
 #include "PaintTestSupport.h"
 #include "engine/testing/RecordingCanvas.h"
@@ -72,6 +75,38 @@ TEST(OrvelCanvas, TextWidthsOfFontsTakenInTurnStayApart) {
   canvas.ClearTextWidthCache();
   EXPECT_EQ(canvas.MeasureTextCached("ab", small), 0);
   EXPECT_EQ(canvas.MeasureTextCalls(), 5);
+}
+
+// Prose measures a space between every two words in one font: the last short texts measured are
+// told without the tables, and answer what the font measures, each text of a font measured once;
+// texts of one length, texts too long to be kept, the empty text and a font that went included.
+TEST(OrvelCanvas, TheLastTextsMeasuredAnswerAsTheFontMeasures) {
+  TOrvelRecordingCanvas canvas;
+  const TOrvelFontHandle small = MakeFont(canvas, 10);
+  const TOrvelFontHandle large = MakeFont(canvas, 20);
+  const std::string_view longText = "a text longer than any short word";
+  const struct {
+    TOrvelFontHandle Font;
+    std::string_view Text;
+  } steps[] = {
+      {small, "ab"},     {small, " "},      {small, "cd"}, {small, " "},  {small, "ab"},     {large, " "},
+      {small, " "},      {large, "ab"},     {small, "ba"}, {small, "ab"}, {small, longText}, {small, " "},
+      {small, longText}, {large, longText}, {small, ""},   {small, ""},   {large, ""},       {small, "ba"},
+  };
+  std::set<std::pair<TOrvelFontHandle, std::string_view>> measured;
+  for (const auto& step : steps) {
+    const int32_t calls = canvas.MeasureTextCalls();
+    const float width = canvas.MeasureTextCached(step.Text, step.Font);
+    const bool first = measured.emplace(step.Font, step.Text).second;
+    EXPECT_EQ(canvas.MeasureTextCalls() - calls, first ? 1 : 0) << "'" << step.Text << "' in font " << step.Font;
+    EXPECT_EQ(width, canvas.MeasureText(step.Text, step.Font)) << "'" << step.Text << "' in font " << step.Font;
+  }
+  // The font of the texts measured last goes: its handle measures afresh.
+  canvas.MeasureTextCached(" ", small);
+  canvas.ReleaseFontCached(small);
+  const int32_t calls = canvas.MeasureTextCalls();
+  EXPECT_EQ(canvas.MeasureTextCached(" ", small), canvas.MeasureText(" ", small));
+  EXPECT_EQ(canvas.MeasureTextCalls() - calls, 2);
 }
 
 TEST(OrvelCanvas, TextWidthCacheIsBounded) {

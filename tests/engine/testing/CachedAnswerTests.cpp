@@ -121,6 +121,31 @@ TEST(CachedAnswers, TwinPseudoElementsMakeWhatEachWouldMakeAlone) {
   }
 }
 
+// The cascade answers an element from the key that answered the element before it (its tag, id and
+// classes), and the sharing from the few keys that found a block last. Runs of one key broken by
+// keys like it, and keys whose block goes after a change and that come back after another, give
+// what fresh pages give.
+TEST(CachedAnswers, KeysThatAnsweredLastAnswerAsTheirTables) {
+  TOrvelCheckPage page{
+      "runs of keys",
+      "<!DOCTYPE html><style>.a{width:10px;height:5px}.b{width:20px;height:6px}.a.b{height:7px}"
+      "p:hover{color:red}p.a::after{content:'x'}</style><div id=x class=a></div><div id=y class=b></div>"
+      "<p class=a>1</p><p class='a b'>2</p><p class=a>3</p><p class='b a'>4</p><p class=b>5</p>"
+      "<p class='a a'>6</p><p class=a id=z>7</p><p class=a>8</p><span id=t>t</span>",
+      nullptr,
+      {}};
+  // Each change also changes a text, so that its batch ends with a refresh.
+  const auto change = [](const char* id, const char* classes, const char* text) {
+    return [=](TOrvelDocument& document) {
+      document.GetElementById(id)->SetAttribute("class", classes);
+      document.SetElementText(document.GetElementById("t"), text);
+    };
+  };
+  page.Changes = {change("x", "b", "u"), change("y", "a", "v"), change("z", "b", "w")};
+  const TOrvelCheckResult result = CheckPage(page);
+  EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
+}
+
 // A hover that moves a box into another stacking context, gives it another place in its context's
 // z-index order, shifts it otherwise or changes anything else a layout reads asks the document for a
 // layout before the next paint; hovers of colours, outline and background are repainted as they
