@@ -14,9 +14,9 @@ constexpr float kSlack = 1;
 
 }  // namespace
 
-void TOrvelInkIndex::Add(const TOrvelRenderItem& box, std::span<const TOrvelPosition> inks) {
-  const size_t count = inks.size();
-  if (count < kIndexedChildren || count != box.Children.size()) return;
+void TOrvelInkIndex::Add(const TOrvelRenderItem& box) {
+  const size_t count = box.Children.size();
+  if (count < kIndexedChildren) return;
   const size_t groups = (count + kGroup - 1) / kGroup;
   TReach& reach = FBoxes[&box];
   reach.Children = count;
@@ -28,7 +28,7 @@ void TOrvelInkIndex::Add(const TOrvelRenderItem& box, std::span<const TOrvelPosi
   for (size_t group = 0; group < groups; ++group) {
     float top = std::numeric_limits<float>::infinity();
     for (size_t i = group * kGroup, end = std::min(i + kGroup, count); i < end; ++i) {
-      const TOrvelPosition& ink = inks[i];
+      const TOrvelPosition& ink = box.Children[i]->InkOverflow;
       bottom = std::max(bottom, ink.Bottom());
       top = std::min(top, ink.Y);
     }

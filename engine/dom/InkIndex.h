@@ -9,16 +9,14 @@
 // search finds the groups outside of which no child can reach the band asked about.
 //
 // Worked out with the ink (TOrvelRenderItem::UpdateInkOverflow) for the boxes of one render tree,
-// from their children's ink as it is worked out; a box whose ink is not known is not asked about.
+// from their children's InkOverflow; a box whose ink is not known is not asked about.
 #include <cstddef>
-#include <span>
 #include <unordered_map>
 #include <vector>
 
 namespace orvel {
 
 class TOrvelRenderItem;
-struct TOrvelPosition;
 
 class TOrvelInkIndex {
  public:
@@ -35,9 +33,8 @@ class TOrvelInkIndex {
 
   // Forgets every box (their render tree goes, or their ink is worked out anew).
   void Clear() { FBoxes.clear(); }
-  // Records how far the ink of box's children reaches (inks, one per child in order), when it has at
-  // least kIndexedChildren.
-  void Add(const TOrvelRenderItem& box, std::span<const TOrvelPosition> inks);
+  // Records how far the ink of box's children reaches, when it has at least kIndexedChildren.
+  void Add(const TOrvelRenderItem& box);
   // The children of box that may draw in the band of its content coordinates from top to bottom
   // (or hit a point in it): every child outside the range has ink that misses the band by more
   // than rounding. All the children when box is not recorded.

@@ -13,7 +13,7 @@
 
 namespace orvel {
 
-static_assert(sizeof(TOrvelRenderItem) <= 112, "a box is meant to stay small: a page has one per word");
+static_assert(sizeof(TOrvelRenderItem) <= 128, "a box is meant to stay small: a page has one per word");
 namespace {
 
 TOrvelRenderItemClass RenderItemClasses[rikKindCount] = {};
@@ -278,7 +278,7 @@ void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
 
 bool TOrvelRenderItem::LaidOutInThisLayout() const {
   const TOrvelDocument* document = Element->GetDocument();
-  return document != nullptr && LaidOutGeneration == document->LayoutGeneration % kGenerations;
+  return document != nullptr && LaidOutGeneration == document->LayoutGeneration;
 }
 
 bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
@@ -415,8 +415,7 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
                                    bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
-  if (const TOrvelDocument* document = Element->GetDocument())
-    LaidOutGeneration = document->LayoutGeneration % kGenerations;
+  if (const TOrvelDocument* document = Element->GetDocument()) LaidOutGeneration = document->LayoutGeneration;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
   } else if (!KeepsGivenMetrics(cb)) {
@@ -669,7 +668,6 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::CloneEmpty() const {
 void TOrvelRenderItem::GetFragmentRects(std::vector<TOrvelPosition>& /*rects*/) {}
 void TOrvelRenderItem::AddFragmentRect(const TOrvelPosition& /*rect*/) {}
 void TOrvelRenderItem::ClearFragmentRects() {}
-const TOrvelPosition* TOrvelRenderItem::InPlaceFragment() const { return nullptr; }
 bool TOrvelRenderItem::FragmentContains(float x, float y) {
   std::vector<TOrvelPosition> fragments;
   GetFragmentRects(fragments);

@@ -109,16 +109,19 @@ class TOrvelRenderItem {
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
-  // The document layout in which the box was last laid out, counted modulo kGenerations: what it
-  // holds from a layout before that one (its size, its children, where its content started) is no
-  // answer for this one. A box left unlaid for exactly kGenerations layouts would pass for laid out.
-  static constexpr uint32_t kGenerations = 1u << 31;
-  uint32_t LaidOutGeneration : 31 = 0;
-  // InkOverflow is the box's own ink (OwnInk), worked out afresh when read, and not kept; else the
-  // rare block keeps it.
-  uint32_t InkOwn : 1 = 0;
-  // (A page has a box per word, and a box of 112 bytes takes a slot of the arena less than one of
-  // 128: the flags below, the subclasses' own flags and the layout count share one word, the count
+  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
+  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
+  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
+  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
+  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout and
+  // after a restyle that may change what is painted; until then (InkKnown false) the box is never
+  // left out.
+  TOrvelPosition InkOverflow;
+  // The document layout in which the box was last laid out: what it holds from a layout before that
+  // one (its size, its children, where its content started) is no answer for this one.
+  uint32_t LaidOutGeneration = 0;
+  // (A page has a box per word, and a box of 128 bytes takes a slot of the arena less than one of
+  // 144: the flags below, the subclasses' own flags and the layout count share one word, the count
   // in the top bits, where counting up is one addition.)
   // White space that the inline layout collapsed away: neither painted, measured nor hit.
   uint32_t Collapsed : 1 = 0;
@@ -126,7 +129,7 @@ class TOrvelRenderItem {
   uint32_t RelativeApplied : 1 = 0;
   // The position is not static; set by CollectPositioned.
   uint32_t IsPositioned : 1 = 0;
-  // InkOverflow answers with the ink of the layout the box holds now.
+  // InkOverflow holds the ink of the layout the box holds now.
   uint32_t InkKnown : 1 = 0;
   // Set by a class whose boxes hold nothing outside their arena but their children list while it
   // holds: until the box makes its block of rare members (a positioned box registered with it, a
@@ -176,27 +179,6 @@ class TOrvelRenderItem {
   }
   // Whether the box made its block of rare members.
   bool HoldsRareMembers() const { return FRare != nullptr; }
-
-  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
-  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
-  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
-  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
-  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout and
-  // after a restyle that may change what is painted; read only while InkKnown (until then the box
-  // is never left out).
-  TOrvelPosition InkOverflow() const;
-  // What UpdateInkOverflow found for the box, and whether that is the box's own ink (OwnInk): kept
-  // in the rare block only when it is not (most boxes' is, and a page has boxes by the hundred
-  // thousand); with the caches off always kept, so that a page checked with them off reads every
-  // ink as it was worked out.
-  void SetInkOverflow(const TOrvelPosition& ink, bool own);
-  // The box's own ink as painting would read it, bit for bit, as UpdateInkOverflow works it out: a
-  // text run's rectangle grown by the rounding of text to whole pixels; any other box's border box
-  // and content box grown by that and its outline, with the fragment that an inline box on one line
-  // keeps in place (what its negative margins leave out taken in).
-  TOrvelPosition OwnInk() const;
-  // The fragment that an inline box on one line keeps in place; null for every other box.
-  const TOrvelPosition* FragmentInPlace() const { return FOneFragmentInPlace ? InPlaceFragment() : nullptr; }
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -423,9 +405,6 @@ class TOrvelRenderItem {
   // caller to delete the box as usual, which its members are left fit for; the base answers false,
   // and each class whose members it knows opts in (ReleaseOwnOutsideArena does the base's part).
   virtual bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned);
-  // The fragment kept in place, asked only of a box that says it keeps one (FOneFragmentInPlace);
-  // the base keeps none.
-  virtual const TOrvelPosition* InPlaceFragment() const;
   // Whether ReleaseRenderTree may leave the box in arena as it is: a box without children (nor
   // room for them) that holds nothing but arena memory (BaseMembersOnly).
   bool LeftAsLeafIn(const TOrvelNodeArena& arena) const {
@@ -472,8 +451,6 @@ class TOrvelRenderItem {
     // from one of them passes the boxes between it and the next such box below once.
     bool RoomFree = false;
     bool RoomFreeKnown = false;
-    // The ink when it is not the box's own (InkOwn false).
-    TOrvelPosition InkOverflow;
   };
   inline static const TPositionedList kNoPositioned;
   // The block of rare members, made on first use; the box then holds memory outside its arena.

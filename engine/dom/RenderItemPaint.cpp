@@ -7,12 +7,9 @@
 // inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
 // in the reverse order, children from the last to the first.
 #include <algorithm>
-#include <bit>
-#include <cassert>
 #include <cmath>
 #include <unordered_map>
 
-#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
@@ -243,48 +240,34 @@ bool IsFinite(const TOrvelPosition& rect) {
   return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
 }
 
-// How far past its rectangles a box's own element may draw: the rounding of text, and its outline.
-float InkSpread(const TOrvelCssProperties& css) {
-  float spread = kInkSlack;
-  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
-  return spread;
-}
-
-// Grows ink by the box's border box and content box (the same but for negative paddings), spread
-// further on every side.
-void AddBoxInk(const TOrvelRenderItem& item, float spread, TInkEdges& ink) {
-  const TOrvelPosition& pos = item.Pos;
-  const TOrvelMargins& paddings = item.Paddings;
-  const TOrvelMargins& borders = item.Borders;
-  ink.Add(pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
-          pos.Right() + paddings.Right + borders.Right + spread,
-          pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
-  ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
-}
-
-// Grows ink by one of the box's fragments. A fragment is the margin box on its line: a negative
-// margin leaves the border box, which the background fills, reaching past it.
-void AddFragmentInk(const TOrvelRenderItem& item, float spread, const TOrvelPosition& fragment, TInkEdges& ink) {
-  const TOrvelMargins& margins = item.Margins;
-  const float left = spread + std::max(-margins.Left, 0.0f);
-  const float top = spread + std::max(-margins.Top, 0.0f);
-  const float right = spread + std::max(-margins.Right, 0.0f);
-  const float bottom = spread + std::max(-margins.Bottom, 0.0f);
-  ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
-}
-
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
 // cannot be bounded. fragments is scratch room.
 bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
                std::vector<TOrvelPosition>& fragments) {
   const TOrvelPosition& pos = item.Pos;
-  const float spread = InkSpread(css);
-  AddBoxInk(item, spread, ink);
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  const TOrvelMargins& paddings = item.Paddings;
+  const TOrvelMargins& borders = item.Borders;
+  // The border box and the content box (the same but for negative paddings).
+  ink.Add(pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
+          pos.Right() + paddings.Right + borders.Right + spread,
+          pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
+  ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
+    // A fragment is the margin box on its line: a negative margin leaves the border box, which the
+    // background fills, reaching past it.
+    const TOrvelMargins& margins = item.Margins;
+    const float left = spread + std::max(-margins.Left, 0.0f);
+    const float top = spread + std::max(-margins.Top, 0.0f);
+    const float right = spread + std::max(-margins.Right, 0.0f);
+    const float bottom = spread + std::max(-margins.Bottom, 0.0f);
     fragments.clear();
     item.GetFragmentRects(fragments);
-    for (const TOrvelPosition& fragment : fragments) AddFragmentInk(item, spread, fragment, ink);
+    for (const TOrvelPosition& fragment : fragments) {
+      ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
+    }
   }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
     // An image marker may stand higher than the box; a number reaches as far left as it is long.
@@ -298,54 +281,37 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
   return true;
 }
 
-// A run of text in the flow, without boxes inside: its ink is its rectangle.
-bool IsPlainTextRun(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
-  return css.Display == dispInlineText && css.Position == posStatic && item.Children.empty();
-}
-
-// A text run's rectangle, rounded to whole pixels when drawn. Worked out for every word of a page
-// in each ink pass, where a call of its own costs as much as the work.
-[[gnu::always_inline]] inline TOrvelPosition TextRunInk(const TOrvelRenderItem& item) {
-  const TOrvelPosition& pos = item.Pos;
-  TInkEdges ink;
-  ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
-  return ink.Rect();
-}
-
-// What InkOf found: the ink of a box's subtree, and whether it is the box's own (OwnInk gives the
-// same bits).
-struct TInk {
-  TOrvelPosition Rect;
-  bool Own = false;
-};
-
-// The ink of item's subtree (Everywhere when it cannot be bounded), from the layout it holds now;
-// children is the ink of its children.
-TInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvelPosition>& fragments) {
-  if (item.Element == nullptr) return {Everywhere()};
+// Works out the ink of item's subtree; records in index how far the children of each box with
+// many of them reach.
+void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, TOrvelInkIndex& index) {
+  TInkEdges children;
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+    UpdateInk(*child, fragments, index);
+    children.Add(child->InkOverflow);
+  }
+  if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) index.Add(item);
+  item.InkKnown = true;
+  item.InkOverflow = Everywhere();
+  if (item.Element == nullptr) return;
   const TOrvelCssProperties& css = item.Css();
-  // Most boxes are runs of text: their rectangle, rounded to whole pixels when drawn, their own ink.
-  if (IsPlainTextRun(item, css)) {
-    const TOrvelPosition rect = TextRunInk(item);
-    return IsFinite(rect) ? TInk{rect, true} : TInk{Everywhere()};
+  // Most boxes are runs of text: their rectangle, rounded to whole pixels when drawn.
+  if (css.Display == dispInlineText && css.Position == posStatic && children.IsEmpty()) {
+    const TOrvelPosition& pos = item.Pos;
+    TInkEdges ink;
+    ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
+    const TOrvelPosition rect = ink.Rect();
+    if (IsFinite(rect)) item.InkOverflow = rect;
+    return;
   }
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (css.Position == posFixed) return {Everywhere()};
+  if (css.Position == posFixed) return;
   if (css.Position == posRelative) {
     const TOrvelPoint pending = PendingRelativeShift(item);
-    if (pending.X != 0 || pending.Y != 0) return {Everywhere()};
+    if (pending.X != 0 || pending.Y != 0) return;
   }
   TInkEdges ink;
-  if (!AddOwnInk(item, css, ink, fragments)) return {Everywhere()};
-  // The box's own ink as OwnInk works it out: its rectangles and the one fragment it keeps in place
-  // (no list marker and no other fragments), added in the same order.
-  const bool fragmented = css.Display == dispInline || css.Display == dispTableRow;
-  const size_t ownFragments = fragmented ? fragments.size() : 0;
-  const bool marker = css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty());
-  const TOrvelPosition* inPlace = item.FragmentInPlace();
-  bool own = !marker && ownFragments == (inPlace != nullptr ? 1 : 0);
-  const TInkEdges before = ink;
+  if (!AddOwnInk(item, css, ink, fragments)) return;
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -361,43 +327,11 @@ TInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvel
         scrollY = view->MaxScrollY();
       }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return {Everywhere()};
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
     ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
-    // An edge that the children do not pass keeps its bits (a tie keeps the edge as it was).
-    own = own && ink.Left == before.Left && ink.Top == before.Top && ink.Right == before.Right &&
-          ink.Bottom == before.Bottom;
   }
   const TOrvelPosition rect = ink.Rect();
-  if (!IsFinite(rect)) return {Everywhere()};
-  return {rect, own};
-}
-
-// Works out the ink of item's subtree and answers item's; records in index how far the children of
-// each box with many of them reach.
-TOrvelPosition UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, TOrvelInkIndex& index) {
-  TInkEdges children;
-  if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) {
-    std::vector<TOrvelPosition> inks;
-    inks.reserve(item.Children.size());
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      inks.push_back(UpdateInk(*child, fragments, index));
-      children.Add(inks.back());
-    }
-    index.Add(item, inks);
-  } else {
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
-      children.Add(UpdateInk(*child, fragments, index));
-  }
-  const TInk ink = InkOf(item, children, fragments);
-  item.SetInkOverflow(ink.Rect, ink.Own);
-  return ink.Rect;
-}
-
-[[maybe_unused]] bool SameBits(const TOrvelPosition& a, const TOrvelPosition& b) {
-  return std::bit_cast<uint32_t>(a.X) == std::bit_cast<uint32_t>(b.X) &&
-         std::bit_cast<uint32_t>(a.Y) == std::bit_cast<uint32_t>(b.Y) &&
-         std::bit_cast<uint32_t>(a.Width) == std::bit_cast<uint32_t>(b.Width) &&
-         std::bit_cast<uint32_t>(a.Height) == std::bit_cast<uint32_t>(b.Height);
+  if (IsFinite(rect)) item.InkOverflow = rect;
 }
 
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
@@ -407,7 +341,7 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fr
 // same calls, and the two can be compared call by call.
 bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
   if (!child.InkKnown) return true;
-  TOrvelPosition ink = child.InkOverflow();
+  TOrvelPosition ink = child.InkOverflow;
   ink.X += ox;
   ink.Y += oy;
   return ink.Overlaps(area);
@@ -416,7 +350,7 @@ bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPo
 // Whether a point of the parent's content coordinates may hit the child's subtree.
 bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
   if (!child.InkKnown) return true;
-  const TOrvelPosition ink = child.InkOverflow();
+  const TOrvelPosition& ink = child.InkOverflow;
   return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
 }
 
@@ -425,32 +359,6 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   std::vector<TOrvelPosition> fragments;
   UpdateInk(*this, fragments, index);
-}
-
-TOrvelPosition TOrvelRenderItem::OwnInk() const {
-  float spread = kInkSlack;
-  if (Element != nullptr) {
-    const TOrvelCssProperties& css = Css();
-    if (IsPlainTextRun(*this, css)) return TextRunInk(*this);
-    spread = InkSpread(css);
-  }
-  TInkEdges ink;
-  AddBoxInk(*this, spread, ink);
-  if (const TOrvelPosition* fragment = FragmentInPlace()) AddFragmentInk(*this, spread, *fragment, ink);
-  return ink.Rect();
-}
-
-TOrvelPosition TOrvelRenderItem::InkOverflow() const {
-  if (InkOwn) return OwnInk();
-  return FRare != nullptr ? FRare->InkOverflow : Everywhere();
-}
-
-void TOrvelRenderItem::SetInkOverflow(const TOrvelPosition& ink, bool own) {
-  InkKnown = true;
-  InkOwn = own && OrvelCachesEnabled;
-  if (!InkOwn) Rare().InkOverflow = ink;
-  // What is read again must be what was found: a debug build checks it of every box it lays out.
-  assert(!InkOwn || SameBits(ink, OwnInk()));
 }
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
