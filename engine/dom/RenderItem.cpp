@@ -10,6 +10,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
+#include "engine/style/SharedValues.h"
 
 namespace orvel {
 
@@ -206,26 +207,68 @@ bool TOrvelRenderItem::CanCollapseBottomMargin() const {
          Parent != nullptr && !ClipsOverflow(css.Overflow) && !Element->EstablishesBlockContext();
 }
 
+namespace {
+
+// The kinds of the values block's box edges (TOrvelSharedValues::EdgesKind).
+enum : uint8_t {
+  ekUnknown = 0,  // not worked out yet
+  ekFixed,        // the same at every reference width: the block holds them
+  ekRelative      // a percentage or calc() among them: worked out for each reference width
+};
+
+// Whether the length resolves to its own number (0 for a keyword) at every reference width.
+bool IsFixedEdge(const TOrvelCssLength& length) {
+  return length.IsKeyword() || (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc);
+}
+
+}  // namespace
+
 void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
   const TOrvelCssProperties& css = Css();
-  Paddings.Left = css.PaddingLeft.ResolvePercent(refWidth);
-  Paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
-  Paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
-  Paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
-  // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
-  // of them since the box was made.
-  Borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
-  Borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
-  Borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
-  Borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
-  if (IsTableInternal(css.Display)) {
-    Margins.Clear();
+  // Most boxes of a page resolve nothing against the reference width, and many boxes read one
+  // values block: its edges are then worked out once, and every layout of every such box copies
+  // them. The values block forgets them when its values may change.
+  TOrvelSharedValues* block = Element->GetValuesBlock().Get();
+  if (block->EdgesKind == ekFixed && OrvelCachesEnabled) {
+    Margins = block->EdgeMargins;
+    Paddings = block->EdgePaddings;
+    Borders = block->EdgeBorders;
     return;
   }
-  Margins.Left = css.MarginLeft.ResolvePercent(refWidth);
-  Margins.Right = css.MarginRight.ResolvePercent(refWidth);
-  Margins.Top = css.MarginTop.ResolvePercent(refWidth);
-  Margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
+  ResolveBoxEdges(css, refWidth, Margins, Paddings, Borders);
+  if (block->EdgesKind != ekUnknown || !OrvelCachesEnabled) return;
+  const bool fixed = IsFixedEdge(css.PaddingLeft) && IsFixedEdge(css.PaddingRight) && IsFixedEdge(css.PaddingTop) &&
+                     IsFixedEdge(css.PaddingBottom) && IsFixedEdge(css.Borders.Left.Width) &&
+                     IsFixedEdge(css.Borders.Right.Width) && IsFixedEdge(css.Borders.Top.Width) &&
+                     IsFixedEdge(css.Borders.Bottom.Width) && IsFixedEdge(css.MarginLeft) &&
+                     IsFixedEdge(css.MarginRight) && IsFixedEdge(css.MarginTop) && IsFixedEdge(css.MarginBottom);
+  block->EdgesKind = fixed ? ekFixed : ekRelative;
+  if (!fixed) return;
+  block->EdgeMargins = Margins;
+  block->EdgePaddings = Paddings;
+  block->EdgeBorders = Borders;
+}
+
+void TOrvelRenderItem::ResolveBoxEdges(const TOrvelCssProperties& css, float refWidth, TOrvelMargins& margins,
+                                       TOrvelMargins& paddings, TOrvelMargins& borders) {
+  paddings.Left = css.PaddingLeft.ResolvePercent(refWidth);
+  paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
+  paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
+  paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
+  // of them since the box was made.
+  borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
+  borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
+  borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
+  borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
+  if (IsTableInternal(css.Display)) {
+    margins.Clear();
+    return;
+  }
+  margins.Left = css.MarginLeft.ResolvePercent(refWidth);
+  margins.Right = css.MarginRight.ResolvePercent(refWidth);
+  margins.Top = css.MarginTop.ResolvePercent(refWidth);
+  margins.Bottom = css.MarginBottom.ResolvePercent(refWidth);
 }
 
 bool TOrvelRenderItem::ReadsGivenHeight() const {

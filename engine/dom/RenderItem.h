@@ -260,8 +260,12 @@ class TOrvelRenderItem {
   bool CanCollapseBottomMargin() const;
 
   // Margins, paddings and borders resolved against refWidth (the vertical margins and paddings
-  // too); table-internal boxes keep no margins.
+  // too); table-internal boxes keep no margins. Edges that no percentage makes depend on refWidth
+  // come from the values block, which works them out for the first box that reads it.
   void CalcBoxMetrics(float refWidth);
+  // The computation itself, from the computed values alone.
+  static void ResolveBoxEdges(const TOrvelCssProperties& css, float refWidth, TOrvelMargins& margins,
+                              TOrvelMargins& paddings, TOrvelMargins& borders);
   // A CSS size resolved against reference; a keyword (auto, none) leaves value unchanged.
   void ResolveSize(const TOrvelCssLength& length, float reference, TOrvelSizeValue& value) const;
   // The paddings and borders of the parent that the heights in cb still hold: a parent sized

@@ -107,6 +107,7 @@ bool TOrvelSharedValues::MakePrivate() {
   if (Permanent || Links > 1 || (Index != nullptr && FTextChild)) return false;
   if (Index != nullptr) Index->Forget(*this);
   LeaveIndex();
+  EdgesKind = 0;
   return true;
 }
 

@@ -141,6 +141,14 @@ class TOrvelSharedValues {
     FKeys.clear();
   }
 
+  // What the layout works out of Values alone, once for all the boxes that read them (a page has a
+  // box per word, and few blocks): the margins, paddings and border widths of a box, when no
+  // percentage makes them depend on its containing block. The layout fills it (EdgesKind 0 until it
+  // does) and gives it its meaning; MakePrivate forgets it, as Values may be written afterwards, and
+  // a copy starts without it.
+  uint8_t EdgesKind = 0;
+  TOrvelMargins EdgeMargins, EdgePaddings, EdgeBorders;
+
  private:
   friend class TOrvelValuesRef;
   TOrvelSharedValues() = default;

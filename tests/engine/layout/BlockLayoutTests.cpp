@@ -4,6 +4,10 @@
 // pages of block boxes without text, laid out with the fixed-metric host.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -112,6 +116,85 @@ TEST(RenderItem, TableCellHeightLosesItsInsetsOnlyInQuirksMode) {
     page.Page.Document.QuirksMode = quirks;
     cell.CalcChildContainingBlock(child, Block(400, skAuto, 500, skAbsolute));
     EXPECT_EQ(Describe(child.Height), height) << "quirks mode " << int{quirks};
+  }
+}
+
+// The margins, paddings and borders of every box of the subtree, bit for bit, resolved against
+// refWidth through CalcBoxMetrics and afresh from the computed values; "" when all agree.
+std::string EdgesDifferingFromFresh(TOrvelRenderItem& item, float refWidth) {
+  const auto bits = [](const TOrvelBoxMetrics& m) {
+    std::string text;
+    for (const TOrvelMargins* side : {&m.Margins, &m.Paddings, &m.Borders}) {
+      for (float value : {side->Left, side->Right, side->Top, side->Bottom})
+        text += std::to_string(std::bit_cast<uint32_t>(value)) + " ";
+    }
+    return text;
+  };
+  std::string differences;
+  if (item.Element != nullptr) {
+    item.CalcBoxMetrics(refWidth);
+    TOrvelBoxMetrics fresh;
+    TOrvelRenderItem::ResolveBoxEdges(item.Css(), refWidth, fresh.Margins, fresh.Paddings, fresh.Borders);
+    if (bits(item.Metrics()) != bits(fresh))
+      differences += item.Element->GetAttribute("id", "?") + " at " + std::to_string(refWidth) + ": " +
+                     bits(item.Metrics()) + "instead of " + bits(fresh) + "\n";
+  }
+  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
+    differences += EdgesDifferingFromFresh(*child, refWidth);
+  return differences;
+}
+
+TEST(RenderItem, EdgesKeptByTheValuesBlockEqualFreshOnes) {
+  // Two elements of each style share a values block: the first box to read it leaves the edges
+  // there when no percentage is among them, and the second reads them from it. Each style in turn
+  // is the first to be read at each reference width, the others after it at the others.
+  const char* const styles[] = {
+      "margin: 10px 2em 1rem 3ex; padding: 1ch 2vw 3vh 4pt; border: 1cm solid",
+      "margin: -7px auto 0 0.5in; padding: 0; border: thin solid; border-left: medium dashed",
+      "border: thick double; border-right: 0.3em solid; border-top-style: none",
+      "margin: 5%; padding: 0%",
+      "padding: 10%; margin: 1px; border: 2px solid",
+      "margin: calc(10% + 3px) calc(2em - 1px); padding: calc(5px * 2)",
+      "margin: calc(0% + 4px); border: calc(1px + 1px) solid",
+      "margin: 0 auto; padding: 1.5px 0 0 2.25px",
+      "display: inline-block; margin: 3px 50% 4px; padding: 2px",
+      "display: inline; margin: 0 7px; padding: 1px 2%; border: 1px solid",
+      "display: table-cell; margin: 9px; padding: 3px",
+      "display: table-row; margin: 10% 4px",
+      "float: left; margin: 1e38px; padding: 1e38px",
+  };
+  const float widths[] = {0, 123.456f, 800, 1e38f, std::numeric_limits<float>::infinity()};
+  std::string html;
+  std::string css = "span { display: block }\n";
+  for (size_t i = 0; i < std::size(styles); ++i) {
+    const std::string id = "s" + std::to_string(i);
+    html += "<span id=" + id + "a class=" + id + ">x</span><span id=" + id + "b class=" + id + ">x</span>";
+    css += "." + id + " { " + styles[i] + " }\n";
+  }
+  for (float first : widths) {
+    TLayoutTestPage page(LayoutTestHtml(html), css);
+    TOrvelRenderItem& root = *page.Page.Document.RootItem;
+    EXPECT_EQ(EdgesDifferingFromFresh(root, first), "") << "first read at " << first;
+    for (float width : widths) EXPECT_EQ(EdgesDifferingFromFresh(root, width), "") << "first read at " << first;
+    page.Layout(first);
+    EXPECT_EQ(EdgesDifferingFromFresh(root, first), "") << "after a layout at " << first;
+  }
+}
+
+TEST(RenderItem, EdgesKeptByTheValuesBlockFollowAChangeOfItsValues) {
+  TLayoutTestPage page(LayoutTestHtml("<div id=a class=c></div><div id=b class=c></div>"), ".c { margin: 4px }");
+  TOrvelRenderItem& a = page.Item("a");
+  TOrvelRenderItem& b = page.Item("b");
+  a.CalcBoxMetrics(100);
+  EXPECT_EQ(a.Margins.Left, 4);
+  // Written in place (the block is b's alone once a has a copy of its own) and through a copy.
+  for (TOrvelRenderItem* item : {&a, &b}) {
+    item->Element->MutableCss().MarginLeft = TOrvelCssLength::Create(9, cssUnitsPx);
+    item->CalcBoxMetrics(100);
+    EXPECT_EQ(item->Margins.Left, 9) << item->Element->GetAttribute("id", "");
+    item->Element->MutableCss().MarginLeft = TOrvelCssLength::Create(10, cssUnitsPercentage);
+    item->CalcBoxMetrics(100);
+    EXPECT_EQ(item->Margins.Left, 10) << item->Element->GetAttribute("id", "");
   }
 }
 
