@@ -342,4 +342,8 @@ class TOrvelElement {
   // (The node ends here, with four bytes to spare that a subclass's first small members take.)
 };
 
+// Here rather than in the box's own header, which the element's includes: every box reads its
+// element's values many times in each layout, and a call for each read cost more than the read.
+inline const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
+
 }  // namespace orvel

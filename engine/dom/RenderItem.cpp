@@ -167,8 +167,6 @@ void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& 
   if (abandoned == arena.SlotsInUse()) arena.ReleaseAll();
 }
 
-const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
-
 void TOrvelRenderItem::AddChild(std::unique_ptr<TOrvelRenderItem> child) {
   child->Parent = this;
   Children.push_back(std::move(child));

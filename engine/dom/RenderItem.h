@@ -182,8 +182,8 @@ class TOrvelRenderItem {
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
-  // The element's computed values.
-  const TOrvelCssProperties& Css() const;
+  // The element's computed values (defined with the element, Element.h).
+  inline const TOrvelCssProperties& Css() const;
 
   // The one entry into the layout of a box: resolves the metrics against the containing block
   // (unless the caller set them for an exact size), places the margin box at (x, y) in the parent's
