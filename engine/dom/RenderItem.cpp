@@ -207,7 +207,8 @@ bool TOrvelRenderItem::CanCollapseBottomMargin() const {
 
 namespace {
 
-// The kinds of the values block's box edges (TOrvelSharedValues::EdgesKind).
+// The kinds of the values block's box edges (TOrvelSharedValues::EdgesKind). Any other kind keeps
+// none either: the initial blocks, which every thread reads, are never written.
 enum : uint8_t {
   ekUnknown = 0,  // not worked out yet
   ekFixed,        // the same at every reference width: the block holds them

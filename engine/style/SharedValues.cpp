@@ -8,6 +8,9 @@
 
 namespace orvel {
 
+// EdgesKind of a block in which the layout keeps no edges.
+constexpr uint8_t kEdgesNeverKept = 0xFF;
+
 TOrvelTextKey TOrvelSharedValues::TextKeyOf(const TOrvelCssProperties& values) {
   TOrvelTextKey key{};
   size_t at = 0;
@@ -60,6 +63,8 @@ const TOrvelValuesRef& TOrvelSharedValues::Initial() {
     auto* text = new TOrvelSharedValues();
     text->Permanent = true;
     text->Values.Display = dispInlineText;
+    // Read by every thread: nothing is ever kept in them, the layout's edges neither.
+    block->EdgesKind = text->EdgesKind = kEdgesNeverKept;
     block->FTextChild = TOrvelValuesRef(text);
     return new TOrvelValuesRef(block);
   }();
