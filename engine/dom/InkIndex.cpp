@@ -14,28 +14,33 @@ constexpr float kSlack = 1;
 
 }  // namespace
 
-void TOrvelInkIndex::Add(const TOrvelRenderItem& box) {
-  const size_t count = box.Children.size();
-  if (count < kIndexedChildren) return;
-  const size_t groups = (count + kGroup - 1) / kGroup;
-  TReach& reach = FBoxes[&box];
-  reach.Children = count;
-  reach.Bottoms.resize(groups);
-  reach.Tops.resize(groups);
-  // One pass over the children: the bottoms so far at the end of each group, and each group's own
-  // highest top, which a pass over the groups from the last then carries back.
-  float bottom = -std::numeric_limits<float>::infinity();
-  for (size_t group = 0; group < groups; ++group) {
-    float top = std::numeric_limits<float>::infinity();
-    for (size_t i = group * kGroup, end = std::min(i + kGroup, count); i < end; ++i) {
-      const TOrvelPosition& ink = box.Children[i]->InkOverflow;
-      bottom = std::max(bottom, ink.Bottom());
-      top = std::min(top, ink.Y);
-    }
-    reach.Bottoms[group] = bottom;
-    reach.Tops[group] = top;
-  }
-  for (size_t group = groups - 1; group-- > 0;) reach.Tops[group] = std::min(reach.Tops[group], reach.Tops[group + 1]);
+TOrvelInkIndex::TRecorder::TRecorder(TOrvelInkIndex& index, const TOrvelRenderItem& box)
+    : FReach(index.FBoxes[&box]),
+      FCount(box.Children.size()),
+      FBottom(-std::numeric_limits<float>::infinity()),
+      FTop(std::numeric_limits<float>::infinity()) {
+  // The bottoms so far at the end of each group, and each group's own highest top, which Finish
+  // then carries back from the last group.
+  FReach.Children = 0;
+  FReach.Bottoms.clear();
+  FReach.Tops.clear();
+  const size_t groups = (FCount + kGroup - 1) / kGroup;
+  FReach.Bottoms.reserve(groups);
+  FReach.Tops.reserve(groups);
+}
+
+void TOrvelInkIndex::TRecorder::EndGroup() {
+  FReach.Bottoms.push_back(FBottom);
+  FReach.Tops.push_back(FTop);
+  FTop = std::numeric_limits<float>::infinity();
+}
+
+void TOrvelInkIndex::TRecorder::Finish() {
+  if (FNoted != FCount || FCount < kIndexedChildren) return;
+  if (FNoted % kGroup != 0) EndGroup();
+  std::vector<float>& tops = FReach.Tops;
+  for (size_t group = tops.size() - 1; group-- > 0;) tops[group] = std::min(tops[group], tops[group + 1]);
+  FReach.Children = FCount;
 }
 
 TOrvelInkIndex::TRange TOrvelInkIndex::ChildrenReaching(const TOrvelRenderItem& box, float top, float bottom) const {

@@ -9,16 +9,26 @@
 // search finds the groups outside of which no child can reach the band asked about.
 //
 // Worked out with the ink (TOrvelRenderItem::UpdateInkOverflow) for the boxes of one render tree,
-// from their children's InkOverflow; a box whose ink is not known is not asked about.
+// from their children's ink as the pass works it out; a box whose ink is not known is not asked
+// about.
+#include <algorithm>
 #include <cstddef>
 #include <unordered_map>
 #include <vector>
+
+#include "engine/base/Types.h"
 
 namespace orvel {
 
 class TOrvelRenderItem;
 
 class TOrvelInkIndex {
+  struct TReach {
+    size_t Children = 0;         // how many children the box had
+    std::vector<float> Bottoms;  // per group: the lowest ink bottom of its children and the earlier ones
+    std::vector<float> Tops;     // per group: the highest ink top of its children and the later ones
+  };
+
  public:
   static constexpr size_t kGroup = 16;
   // Boxes with fewer children are walked whole: what a frame showing a part of them pays for that
@@ -33,19 +43,35 @@ class TOrvelInkIndex {
 
   // Forgets every box (their render tree goes, or their ink is worked out anew).
   void Clear() { FBoxes.clear(); }
-  // Records how far the ink of box's children reaches, when it has at least kIndexedChildren.
-  void Add(const TOrvelRenderItem& box);
+  // Records how far the ink of the children of a box with at least kIndexedChildren reaches, told
+  // one child at a time in order, so that nobody reads their ink back: Note each child's, then
+  // Finish. The box is not recorded until then.
+  class TRecorder {
+   public:
+    TRecorder(TOrvelInkIndex& index, const TOrvelRenderItem& box);
+    TRecorder(const TRecorder&) = delete;
+    TRecorder& operator=(const TRecorder&) = delete;
+    void Note(const TOrvelPosition& ink) {
+      FBottom = std::max(FBottom, ink.Bottom());
+      FTop = std::min(FTop, ink.Y);
+      if (++FNoted % kGroup == 0) EndGroup();
+    }
+    void Finish();
+
+   private:
+    void EndGroup();
+    TReach& FReach;
+    size_t FCount;      // the box's children
+    size_t FNoted = 0;  // the children told so far
+    float FBottom;      // the lowest ink bottom of the children told so far
+    float FTop;         // the highest ink top of the group under way
+  };
   // The children of box that may draw in the band of its content coordinates from top to bottom
   // (or hit a point in it): every child outside the range has ink that misses the band by more
   // than rounding. All the children when box is not recorded.
   TRange ChildrenReaching(const TOrvelRenderItem& box, float top, float bottom) const;
 
  private:
-  struct TReach {
-    size_t Children = 0;         // how many children the box had
-    std::vector<float> Bottoms;  // per group: the lowest ink bottom of its children and the earlier ones
-    std::vector<float> Tops;     // per group: the highest ink top of its children and the later ones
-  };
   std::unordered_map<const TOrvelRenderItem*, TReach> FBoxes;
 };
 

@@ -710,6 +710,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::CloneEmpty() const {
 void TOrvelRenderItem::GetFragmentRects(std::vector<TOrvelPosition>& /*rects*/) {}
 void TOrvelRenderItem::AddFragmentRect(const TOrvelPosition& /*rect*/) {}
 void TOrvelRenderItem::ClearFragmentRects() {}
+const TOrvelPosition* TOrvelRenderItem::InPlaceFragment() const { return nullptr; }
 bool TOrvelRenderItem::FragmentContains(float x, float y) {
   std::vector<TOrvelPosition> fragments;
   GetFragmentRects(fragments);

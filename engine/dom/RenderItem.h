@@ -180,6 +180,9 @@ class TOrvelRenderItem {
   // Whether the box made its block of rare members.
   bool HoldsRareMembers() const { return FRare != nullptr; }
 
+  // The fragment that an inline box on one line keeps in place; null for every other box.
+  const TOrvelPosition* FragmentInPlace() const { return FOneFragmentInPlace ? InPlaceFragment() : nullptr; }
+
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
   // The element's computed values (defined with the element, Element.h).
@@ -409,6 +412,9 @@ class TOrvelRenderItem {
   // caller to delete the box as usual, which its members are left fit for; the base answers false,
   // and each class whose members it knows opts in (ReleaseOwnOutsideArena does the base's part).
   virtual bool ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned);
+  // The fragment kept in place, asked only of a box that says it keeps one (FOneFragmentInPlace);
+  // the base keeps none.
+  virtual const TOrvelPosition* InPlaceFragment() const;
   // Whether ReleaseRenderTree may leave the box in arena as it is: a box without children (nor
   // room for them) that holds nothing but arena memory (BaseMembersOnly).
   bool LeftAsLeafIn(const TOrvelNodeArena& arena) const {

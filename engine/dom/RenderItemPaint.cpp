@@ -240,6 +240,27 @@ bool IsFinite(const TOrvelPosition& rect) {
   return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
 }
 
+// The element's computed values, read in place: the ink pass asks them of every box of the page.
+const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
+
+// Rows and row groups pass their cells' positions through.
+bool PassesPositionsThrough(uint8_t display) {
+  return display == dispTableRow || display == dispTableRowGroup || display == dispTableHeaderGroup ||
+         display == dispTableFooterGroup;
+}
+
+// Grows ink by one fragment of the box. A fragment is the margin box on its line: a negative
+// margin leaves the border box, which the background fills, reaching past it.
+[[gnu::always_inline]] inline void AddFragmentInk(const TOrvelRenderItem& item, float spread,
+                                                  const TOrvelPosition& fragment, TInkEdges& ink) {
+  const TOrvelMargins& margins = item.Margins;
+  const float left = spread + std::max(-margins.Left, 0.0f);
+  const float top = spread + std::max(-margins.Top, 0.0f);
+  const float right = spread + std::max(-margins.Right, 0.0f);
+  const float bottom = spread + std::max(-margins.Bottom, 0.0f);
+  ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
+}
+
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
 // cannot be bounded. fragments is scratch room.
@@ -256,17 +277,13 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
           pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
   ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
-    // A fragment is the margin box on its line: a negative margin leaves the border box, which the
-    // background fills, reaching past it.
-    const TOrvelMargins& margins = item.Margins;
-    const float left = spread + std::max(-margins.Left, 0.0f);
-    const float top = spread + std::max(-margins.Top, 0.0f);
-    const float right = spread + std::max(-margins.Right, 0.0f);
-    const float bottom = spread + std::max(-margins.Bottom, 0.0f);
-    fragments.clear();
-    item.GetFragmentRects(fragments);
-    for (const TOrvelPosition& fragment : fragments) {
-      ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
+    // Most inline boxes stand on one line and keep their one fragment in place: no list to fill.
+    if (const TOrvelPosition* fragment = item.FragmentInPlace()) {
+      AddFragmentInk(item, spread, *fragment, ink);
+    } else {
+      fragments.clear();
+      item.GetFragmentRects(fragments);
+      for (const TOrvelPosition& rect : fragments) AddFragmentInk(item, spread, rect, ink);
     }
   }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
@@ -281,37 +298,35 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
   return true;
 }
 
-// Works out the ink of item's subtree; records in index how far the children of each box with
-// many of them reach.
-void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, TOrvelInkIndex& index) {
-  TInkEdges children;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-    UpdateInk(*child, fragments, index);
-    children.Add(child->InkOverflow);
-  }
-  if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) index.Add(item);
-  item.InkKnown = true;
-  item.InkOverflow = Everywhere();
-  if (item.Element == nullptr) return;
-  const TOrvelCssProperties& css = item.Css();
-  // Most boxes are runs of text: their rectangle, rounded to whole pixels when drawn.
-  if (css.Display == dispInlineText && css.Position == posStatic && children.IsEmpty()) {
-    const TOrvelPosition& pos = item.Pos;
-    TInkEdges ink;
-    ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
-    const TOrvelPosition rect = ink.Rect();
-    if (IsFinite(rect)) item.InkOverflow = rect;
-    return;
-  }
+// A run of text in the flow, without boxes inside.
+bool IsPlainTextRun(const TOrvelCssProperties& css) {
+  return css.Display == dispInlineText && css.Position == posStatic;
+}
+
+// A plain text run's ink: its rectangle, rounded to whole pixels when drawn. Most boxes of a page
+// are such runs, and a call of its own would cost as much as the work.
+[[gnu::always_inline]] inline TOrvelPosition TextRunInk(const TOrvelPosition& pos) {
+  TInkEdges ink;
+  ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
+  const TOrvelPosition rect = ink.Rect();
+  return IsFinite(rect) ? rect : Everywhere();
+}
+
+// The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
+// children holds how far its children's ink reaches.
+TOrvelPosition InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvelPosition>& fragments) {
+  if (item.Element == nullptr) return Everywhere();
+  const TOrvelCssProperties& css = CssOf(item);
+  if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item.Pos);
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (css.Position == posFixed) return;
+  if (css.Position == posFixed) return Everywhere();
   if (css.Position == posRelative) {
     const TOrvelPoint pending = PendingRelativeShift(item);
-    if (pending.X != 0 || pending.Y != 0) return;
+    if (pending.X != 0 || pending.Y != 0) return Everywhere();
   }
   TInkEdges ink;
-  if (!AddOwnInk(item, css, ink, fragments)) return;
+  if (!AddOwnInk(item, css, ink, fragments)) return Everywhere();
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -319,7 +334,7 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, T
     float dy = 0;
     float scrollX = 0;
     float scrollY = 0;
-    if (!IsTransparentForPositions(item)) {
+    if (!PassesPositionsThrough(css.Display)) {
       dx = item.Pos.X;
       dy = item.Pos.Y;
       if (const TOrvelScrollView* view = item.ScrollView(); view != nullptr) {
@@ -327,11 +342,56 @@ void UpdateInk(TOrvelRenderItem& item, std::vector<TOrvelPosition>& fragments, T
         scrollY = view->MaxScrollY();
       }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return;
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return Everywhere();
     ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
   }
   const TOrvelPosition rect = ink.Rect();
-  if (IsFinite(rect)) item.InkOverflow = rect;
+  return IsFinite(rect) ? rect : Everywhere();
+}
+
+// What the ink pass carries down the tree.
+struct TInkPass {
+  TOrvelInkIndex& Index;
+  std::vector<TOrvelPosition> Fragments;  // scratch room for a box's fragments
+};
+
+// Keeps what the pass found for item.
+void SetInk(TOrvelRenderItem& item, const TOrvelPosition& ink) {
+  item.InkOverflow = ink;
+  item.InkKnown = true;
+}
+
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass);
+
+// Works out the ink of child's subtree and answers child's: a plain text run's in place, without a
+// call of its own.
+[[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass) {
+  if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
+    const TOrvelPosition ink = TextRunInk(child.Pos);
+    SetInk(child, ink);
+    return ink;
+  }
+  return UpdateInk(child, pass);
+}
+
+// Works out the ink of item's subtree and answers item's; records in the index how far the
+// children of each box with many of them reach, as their ink comes.
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass) {
+  TInkEdges children;
+  if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) {
+    TOrvelInkIndex::TRecorder record(pass.Index, item);
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
+      const TOrvelPosition ink = ChildInk(*child, pass);
+      children.Add(ink);
+      record.Note(ink);
+    }
+    record.Finish();
+  } else {
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(ChildInk(*child, pass));
+  }
+  const TOrvelPosition ink = InkOf(item, children, pass.Fragments);
+  SetInk(item, ink);
+  return ink;
 }
 
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
@@ -357,15 +417,12 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 }  // namespace
 
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
-  std::vector<TOrvelPosition> fragments;
-  UpdateInk(*this, fragments, index);
+  TInkPass pass{index, {}};
+  UpdateInk(*this, pass);
 }
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {
-  if (item.Element == nullptr) return false;
-  const uint8_t display = item.Css().Display;
-  return display == dispTableRow || display == dispTableRowGroup || display == dispTableHeaderGroup ||
-         display == dispTableFooterGroup;
+  return item.Element != nullptr && PassesPositionsThrough(CssOf(item).Display);
 }
 
 bool TOrvelRenderItem::IsVisible() const {

@@ -56,6 +56,7 @@ class TOrvelRenderInline final : public TOrvelRenderItem {
   // Every fragment moves down by dy; a text run also moves itself (an inline box's own Pos holds only
   // its relative offset).
   void ShiftVertically(float dy) override;
+  const TOrvelPosition* InPlaceFragment() const override { return &FOne; }
 
  private:
   // A line fragment: a margin box around the font's box, with the left margin, border and padding
