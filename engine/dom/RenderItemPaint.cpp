@@ -24,6 +24,10 @@ constexpr uint8_t kLayerFloats = 2;
 constexpr uint8_t kLayerInlines = 3;
 constexpr uint8_t kLayerPositioned = 4;
 
+// The element's computed values, read in place: the ink pass asks them of every box of the page,
+// and painting and hit testing of every box they visit, several times.
+const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
+
 TOrvelContainer* HostOf(const TOrvelRenderItem& item) {
   const TOrvelDocument* document = item.Element->GetDocument();
   return document != nullptr ? document->Container : nullptr;
@@ -44,7 +48,7 @@ struct TZGroup {
 std::vector<TZGroup> ZGroups(std::span<TOrvelRenderItem* const> items) {
   std::vector<std::pair<int32_t, TOrvelRenderItem*>> sorted;
   sorted.reserve(items.size());
-  for (TOrvelRenderItem* item : items) sorted.emplace_back(item->Css().GetZIndex(), item);
+  for (TOrvelRenderItem* item : items) sorted.emplace_back(CssOf(*item).GetZIndex(), item);
   std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<TZGroup> groups;
   for (const auto& [z, item] : sorted) {
@@ -141,7 +145,7 @@ void ForEachChild(TOrvelRenderItem& box, uint8_t layer, bool reversed, TOrvelInk
 // offsets as plain numbers. A text run takes its parent's offsets only to move with it, and it does
 // whenever its parent moves.
 TOrvelPoint PendingRelativeShift(const TOrvelRenderItem& item) {
-  const TOrvelCssProperties& css = item.Css();
+  const TOrvelCssProperties& css = CssOf(item);
   if (css.Position != posRelative || item.IsPositioned || item.RelativeApplied || css.Display == dispInlineText)
     return {};
   TOrvelPoint shift;
@@ -199,7 +203,7 @@ TChildKind KindOf(const TOrvelRenderItem& child) {
   kind.InlineLevel = element.IsInlineLevel();
   kind.Atomic = element.IsAtomicInline();
   kind.Block = !kind.InlineLevel && !kind.Floated && !kind.Positioned;
-  kind.TranslucentBlock = kind.Block && child.Css().Opacity < 1;
+  kind.TranslucentBlock = kind.Block && CssOf(child).Opacity < 1;
   kind.Descended = !kind.Floated && !kind.Positioned && !kind.Atomic && !kind.TranslucentBlock;
   return kind;
 }
@@ -239,9 +243,6 @@ struct TInkEdges {
 bool IsFinite(const TOrvelPosition& rect) {
   return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
 }
-
-// The element's computed values, read in place: the ink pass asks them of every box of the page.
-const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
 
 // Rows and row groups pass their cells' positions through.
 bool PassesPositionsThrough(uint8_t display) {
@@ -426,14 +427,14 @@ bool IsTransparentForPositions(const TOrvelRenderItem& item) {
 }
 
 bool TOrvelRenderItem::IsVisible() const {
-  const TOrvelCssProperties& css = Css();
+  const TOrvelCssProperties& css = CssOf(*this);
   return !Collapsed && css.Display != dispNone && css.Visibility == kVisibilityVisible;
 }
 
 TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
   // Boxes made without an element (by hand) count as static.
   const auto isFixed = [](const TOrvelRenderItem& box) {
-    return box.Element != nullptr && box.Css().Position == posFixed;
+    return box.Element != nullptr && CssOf(box).Position == posFixed;
   };
   TOrvelPoint origin = TOrvelPoint::Create(Pos.X, Pos.Y);
   if (isFixed(*this)) return origin;
@@ -494,7 +495,7 @@ void TOrvelRenderItem::Paint(TOrvelDC dc, float x, float y, const TOrvelPosition
 void TOrvelRenderItem::PaintLayer(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, uint8_t layer,
                                   int32_t zIndex) {
   TOrvelContainer* host = HostOf(*this);
-  const TOrvelCssProperties& css = Css();
+  const TOrvelCssProperties& css = CssOf(*this);
   const TOrvelPoint scroll = ScrollOffset(*this);
   const float ox = x + Pos.X - scroll.X;
   const float oy = y + Pos.Y - scroll.Y;
@@ -532,7 +533,7 @@ void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, flo
   if (!child.IsVisible()) return;
   TOrvelContainer* host = HostOf(*this);
   const TRelativeShift shift(child);
-  const bool fixed = child.Css().Position == posFixed;
+  const bool fixed = CssOf(child).Position == posFixed;
   // A fixed box's own ink counts from the viewport: it is looked at whatever the area.
   if (clip != nullptr && !fixed && !MayDrawIn(child, ox, oy, *clip)) return;
   const TChildKind kind = KindOf(child);
@@ -554,13 +555,13 @@ void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, flo
       whole = draw && kind.Atomic;
       break;
     default:
-      draw = whole = kind.Positioned && child.Css().GetZIndex() == zIndex;
+      draw = whole = kind.Positioned && CssOf(child).GetZIndex() == zIndex;
       descend = !kind.Positioned;
       break;
   }
   if (draw) {
-    const bool translucent = host != nullptr && child.Css().Opacity < 1;
-    if (translucent) host->PushOpacity(child.Css().Opacity);
+    const bool translucent = host != nullptr && CssOf(child).Opacity < 1;
+    if (translucent) host->PushOpacity(CssOf(child).Opacity);
     const float dx = fixed ? 0 : ox;
     const float dy = fixed ? 0 : oy;
     child.Element->Draw(dc, dx, dy, clip, &child);
@@ -578,7 +579,7 @@ void TOrvelRenderItem::PaintChildLayer(TOrvelRenderItem& child, TOrvelDC dc, flo
 // --- Hit testing ---
 
 bool TOrvelRenderItem::ContainsPoint(float x, float y) {
-  const uint8_t display = Css().Display;
+  const uint8_t display = CssOf(*this).Display;
   if (display == dispInline || display == dispTableRow) return FragmentContains(x, y);
   const TRelativeShift shift(*this);
   TOrvelPosition border = Pos;
@@ -606,14 +607,14 @@ TOrvelElement* TOrvelRenderItem::ElementAtPoint(float x, float y, float clientX,
     if (group->ZIndex >= 0) continue;
     if (TOrvelElement* hit = hitLayer(*group)) return hit;
   }
-  const bool fixed = Css().Position == posFixed;
+  const bool fixed = CssOf(*this).Position == posFixed;
   const bool inside = fixed ? ContainsPoint(clientX, clientY) : ContainsPoint(x, y);
   return inside && Accepts(filter, *this) ? Element : nullptr;
 }
 
 TOrvelElement* TOrvelRenderItem::HitTestLayer(float x, float y, float clientX, float clientY, uint8_t layer,
                                               int32_t zIndex, TOrvelRenderItemFilter filter) {
-  if (Css().Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
+  if (CssOf(*this).Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
   const TOrvelPoint scroll = ScrollOffset(*this);
   const float lx = x - Pos.X + scroll.X;
   const float ly = y - Pos.Y + scroll.Y;
@@ -629,9 +630,9 @@ TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx
                                                float clientY, uint8_t layer, int32_t zIndex,
                                                TOrvelRenderItemFilter filter) {
   ++OrvelWork.HitTestSteps;
-  if (!child.IsVisible() || child.Css().Display == dispInlineText) return nullptr;
+  if (!child.IsVisible() || CssOf(child).Display == dispInlineText) return nullptr;
   // Fixed boxes are tested at the client point.
-  if (child.Css().Position != posFixed && !MayHit(child, lx, ly)) return nullptr;
+  if (CssOf(child).Position != posFixed && !MayHit(child, lx, ly)) return nullptr;
   // The child's element when the point lies in the child and the filter takes it.
   const auto own = [filter, &child](float px, float py) -> TOrvelElement* {
     return child.ContainsPoint(px, py) && Accepts(filter, child) ? child.Element : nullptr;
@@ -650,9 +651,9 @@ TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx
     hit = child.ElementAtPoint(lx, ly, clientX, clientY, filter);
     if (hit == nullptr) hit = own(lx, ly);
   } else if (layer == kLayerPositioned && kind.Positioned) {
-    if (child.Css().GetZIndex() != zIndex) return nullptr;
+    if (CssOf(child).GetZIndex() != zIndex) return nullptr;
     // A fixed box is tested at the client point: its position counts from the viewport.
-    const bool fixed = child.Css().Position == posFixed;
+    const bool fixed = CssOf(child).Position == posFixed;
     const float px = fixed ? clientX : lx;
     const float py = fixed ? clientY : ly;
     hit = child.ElementAtPoint(px, py, clientX, clientY, filter);
@@ -671,14 +672,14 @@ TOrvelElement* TOrvelRenderItem::HitChildLayer(TOrvelRenderItem& child, float lx
 
 TOrvelElement* TOrvelRenderItem::TextElementAt(float x, float y) {
   if (!IsVisible()) return nullptr;
-  if (Css().Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
+  if (CssOf(*this).Overflow != ovVisible && !Pos.ContainsPoint(x, y)) return nullptr;
   const TOrvelPoint scroll = ScrollOffset(*this);
   const float lx = x - Pos.X + scroll.X;
   const float ly = y - Pos.Y + scroll.Y;
   for (auto item = Children.rbegin(); item != Children.rend(); ++item) {
     TOrvelRenderItem& child = **item;
     if (!child.IsVisible()) continue;
-    if (child.Css().Display == dispInlineText) {
+    if (CssOf(child).Display == dispInlineText) {
       if (child.ContainsPoint(lx, ly)) return child.Element;
     } else if (TOrvelElement* found = child.TextElementAt(lx, ly)) {
       return found;
@@ -695,13 +696,13 @@ TOrvelElement* TOrvelRenderItem::NearestTextElement(float x, float y) {
 
 void TOrvelRenderItem::FindNearestText(TOrvelNearestText& best, TOrvelRenderItem& item, float x, float y) {
   if (!item.IsVisible()) return;
-  if (item.Css().Overflow != ovVisible && !item.Pos.ContainsPoint(x, y)) return;
+  if (CssOf(item).Overflow != ovVisible && !item.Pos.ContainsPoint(x, y)) return;
   const TOrvelPoint scroll = ScrollOffset(item);
   const float lx = x - item.Pos.X + scroll.X;
   const float ly = y - item.Pos.Y + scroll.Y;
   for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
     if (!child->IsVisible()) continue;
-    if (child->Css().Display != dispInlineText) {
+    if (CssOf(*child).Display != dispInlineText) {
       FindNearestText(best, *child, lx, ly);
       continue;
     }
@@ -716,7 +717,7 @@ void TOrvelRenderItem::FindNearestText(TOrvelNearestText& best, TOrvelRenderItem
 // --- Scrollable extent ---
 
 void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y) {
-  const TOrvelCssProperties& css = Css();
+  const TOrvelCssProperties& css = CssOf(*this);
   if (css.Display == dispInline || css.Display == dispTableRow) {
     // One list for every box of the walk: the fragments are read before the next box is measured.
     thread_local std::vector<TOrvelPosition> fragments;
