@@ -14,7 +14,7 @@
 
 namespace orvel {
 
-static_assert(sizeof(TOrvelRenderItem) <= 128, "a box is meant to stay small: a page has one per word");
+static_assert(sizeof(TOrvelRenderItem) <= 112, "a box is meant to stay small: a page has one per word");
 namespace {
 
 TOrvelRenderItemClass RenderItemClasses[rikKindCount] = {};
@@ -320,7 +320,7 @@ void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
 
 bool TOrvelRenderItem::LaidOutInThisLayout() const {
   const TOrvelDocument* document = Element->GetDocument();
-  return document != nullptr && LaidOutGeneration == document->LayoutGeneration;
+  return document != nullptr && LaidOutGeneration == document->LayoutGeneration % kGenerations;
 }
 
 bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
@@ -457,7 +457,8 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
                                    bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
-  if (const TOrvelDocument* document = Element->GetDocument()) LaidOutGeneration = document->LayoutGeneration;
+  if (const TOrvelDocument* document = Element->GetDocument())
+    LaidOutGeneration = document->LayoutGeneration % kGenerations;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {
     CalcBoxMetrics(0);
   } else if (!KeepsGivenMetrics(cb)) {

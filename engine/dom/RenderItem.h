@@ -17,12 +17,14 @@
 //
 // Ownership: a box owns its children (Children); the document owns the root box. Element and Parent
 // are plain links.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CompactVector.h"
 #include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
@@ -109,19 +111,15 @@ class TOrvelRenderItem {
   // The content box: X and Y relative to the parent's content box (table row groups and rows are
   // skipped when positions are summed), Width and Height of the content area.
   TOrvelPosition Pos;
-  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
-  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
-  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
-  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
-  // testing one whose ink misses the point. Set by UpdateInkOverflow after each document layout and
-  // after a restyle that may change what is painted; until then (InkKnown false) the box is never
-  // left out.
-  TOrvelPosition InkOverflow;
-  // The document layout in which the box was last laid out: what it holds from a layout before that
-  // one (its size, its children, where its content started) is no answer for this one.
-  uint32_t LaidOutGeneration = 0;
-  // (A page has a box per word, and a box of 128 bytes takes a slot of the arena less than one of
-  // 144: the flags below, the subclasses' own flags and the layout count share one word, the count
+  // The document layout in which the box was last laid out, counted modulo kGenerations: what it
+  // holds from a layout before that one (its size, its children, where its content started) is no
+  // answer for this one. A box left unlaid for exactly kGenerations layouts would pass for laid out.
+  static constexpr uint32_t kGenerations = 1u << 30;
+  uint32_t LaidOutGeneration : 30 = 0;
+  // Where InkOverflow() finds the ink the ink pass worked out (TInkSource).
+  uint32_t InkSource : 2 = 0;
+  // (A page has a box per word, and a box of 112 bytes takes a slot of the arena less than one of
+  // 128: the flags below, the subclasses' own flags and the layout count share one word, the count
   // in the top bits, where counting up is one addition.)
   // White space that the inline layout collapsed away: neither painted, measured nor hit.
   uint32_t Collapsed : 1 = 0;
@@ -129,7 +127,7 @@ class TOrvelRenderItem {
   uint32_t RelativeApplied : 1 = 0;
   // The position is not static; set by CollectPositioned.
   uint32_t IsPositioned : 1 = 0;
-  // InkOverflow holds the ink of the layout the box holds now.
+  // InkOverflow() answers with the ink of the layout the box holds now.
   uint32_t InkKnown : 1 = 0;
   // Set by a class whose boxes hold nothing outside their arena but their children list while it
   // holds: until the box makes its block of rare members (a positioned box registered with it, a
@@ -182,6 +180,77 @@ class TOrvelRenderItem {
 
   // The fragment that an inline box on one line keeps in place; null for every other box.
   const TOrvelPosition* FragmentInPlace() const { return FOneFragmentInPlace ? InPlaceFragment() : nullptr; }
+
+  // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
+  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
+  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
+  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
+  // testing one whose ink misses the point. Worked out by UpdateInkOverflow after each document
+  // layout and after a restyle that may change what is painted; read only while InkKnown (until
+  // then the box is never left out).
+  //
+  // Most boxes' ink is their own rectangles grown by kInkSlack, and a page has boxes by the hundred
+  // thousand: the pass keeps only where the ink is to be read (InkSource), and that is worked out
+  // again from the box on each read, which painting and hit testing do for every box they visit. It
+  // keeps the ink itself, in the rare block, only for the other boxes, and for every box while the
+  // caches are off, so that a page checked with them off reads every ink as it was worked out.
+  enum TInkSource : uint8_t {
+    ikKept,            // kept in the rare block
+    ikTextRun,         // OwnTextRunInk
+    ikBorderBox,       // OwnBorderBoxInk
+    ikBoxAndFragment,  // OwnBorderBoxInk and the fragment kept in place (OwnBoxAndFragmentInk)
+  };
+  TOrvelPosition InkOverflow() const {
+    switch (InkSource) {
+      case ikTextRun:
+        return OwnTextRunInk();
+      case ikBorderBox:
+        return OwnBorderBoxInk();
+      default:
+        return InkOverflowElsewhere();
+    }
+  }
+  // Keeps what the ink pass found for the box, to be read from source (which the pass has found to
+  // give the same bits), or itself where that is ikKept or the caches are off.
+  void SetInkOverflow(const TOrvelPosition& ink, TInkSource source) {
+    InkKnown = true;
+    if (source != ikKept && OrvelCachesEnabled) {
+      InkSource = source;
+    } else {
+      KeepInkOverflow(ink);
+    }
+  }
+  // How far past its rectangles a box may draw without an outline: the rounding of text to whole
+  // pixels.
+  static constexpr float kInkSlack = 2;
+  // The edges of a rectangle that the ink pass grows.
+  struct TInkEdgeSums {
+    float Left;
+    float Top;
+    float Right;
+    float Bottom;
+    TOrvelPosition Rect() const { return {Left, Top, Right - Left, Bottom - Top}; }
+  };
+  // A text run's own ink: its rectangle grown by kInkSlack.
+  TInkEdgeSums OwnTextRunEdges() const {
+    return {Pos.X - kInkSlack, Pos.Y - kInkSlack, Pos.Right() + kInkSlack, Pos.Bottom() + kInkSlack};
+  }
+  TOrvelPosition OwnTextRunInk() const { return OwnTextRunEdges().Rect(); }
+  // A box's own ink without an outline: its border box grown by kInkSlack.
+  TInkEdgeSums OwnBorderBoxEdges() const {
+    return {Pos.X - Paddings.Left - Borders.Left - kInkSlack, Pos.Y - Paddings.Top - Borders.Top - kInkSlack,
+            Pos.Right() + Paddings.Right + Borders.Right + kInkSlack,
+            Pos.Bottom() + Paddings.Bottom + Borders.Bottom + kInkSlack};
+  }
+  TOrvelPosition OwnBorderBoxInk() const { return OwnBorderBoxEdges().Rect(); }
+  // An inline box's own ink on one line: its border box and its fragment, each grown by kInkSlack.
+  static TInkEdgeSums WithFragment(const TInkEdgeSums& box, const TOrvelPosition& fragment) {
+    return {std::min(box.Left, fragment.X - kInkSlack), std::min(box.Top, fragment.Y - kInkSlack),
+            std::max(box.Right, fragment.Right() + kInkSlack), std::max(box.Bottom, fragment.Bottom() + kInkSlack)};
+  }
+  TOrvelPosition OwnBoxAndFragmentInk(const TOrvelPosition& fragment) const {
+    return WithFragment(OwnBorderBoxEdges(), fragment).Rect();
+  }
 
   // Appends child and makes this box its parent.
   void AddChild(std::unique_ptr<TOrvelRenderItem> child);
@@ -461,6 +530,8 @@ class TOrvelRenderItem {
     // from one of them passes the boxes between it and the next such box below once.
     bool RoomFree = false;
     bool RoomFreeKnown = false;
+    // The ink when InkSource is ikKept.
+    TOrvelPosition InkOverflow;
   };
   inline static const TPositionedList kNoPositioned;
   // The block of rare members, made on first use; the box then holds memory outside its arena.
@@ -471,6 +542,10 @@ class TOrvelRenderItem {
     }
     return *FRare;
   }
+  // InkOverflow() for the sources that take more than a few sums: the kept ink, or the fragment's.
+  TOrvelPosition InkOverflowElsewhere() const;
+  // Keeps ink in the rare block, to be read from there.
+  void KeepInkOverflow(const TOrvelPosition& ink);
   // Forgets the answers and RoomFree of an earlier document layout (kept in the rare block: a box
   // without one has neither).
   void StartMemos(const TOrvelDocument& document);

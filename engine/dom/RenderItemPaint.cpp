@@ -7,6 +7,8 @@
 // inlines and positioned boxes are painted whole in their layer. Hit testing walks the same layers
 // in the reverse order, children from the last to the first.
 #include <algorithm>
+#include <bit>
+#include <cassert>
 #include <cmath>
 #include <unordered_map>
 
@@ -215,7 +217,7 @@ bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { retu
 // Far enough in every direction for any page; finite, so that moving it stays exact enough.
 constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
-constexpr float kInkSlack = 2;
+constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
 
 TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
 
@@ -236,8 +238,16 @@ struct TInkEdges {
     Bottom = std::max(Bottom, bottom);
   }
   void Add(const TOrvelPosition& rect) { Add(rect.X, rect.Y, rect.Right(), rect.Bottom()); }
+  void Add(const TOrvelRenderItem::TInkEdgeSums& edges) { Add(edges.Left, edges.Top, edges.Right, edges.Bottom); }
   bool IsEmpty() const { return Right < Left; }
   TOrvelPosition Rect() const { return TOrvelPosition::Create(Left, Top, Right - Left, Bottom - Top); }
+  // Whether the edges are those sums, bit for bit: then Rect() is theirs too.
+  bool Are(const TOrvelRenderItem::TInkEdgeSums& edges) const {
+    return std::bit_cast<uint32_t>(Left) == std::bit_cast<uint32_t>(edges.Left) &&
+           std::bit_cast<uint32_t>(Top) == std::bit_cast<uint32_t>(edges.Top) &&
+           std::bit_cast<uint32_t>(Right) == std::bit_cast<uint32_t>(edges.Right) &&
+           std::bit_cast<uint32_t>(Bottom) == std::bit_cast<uint32_t>(edges.Bottom);
+  }
 };
 
 bool IsFinite(const TOrvelPosition& rect) {
@@ -262,26 +272,42 @@ bool PassesPositionsThrough(uint8_t display) {
   ink.Add(fragment.X - left, fragment.Y - top, fragment.Right() + right, fragment.Bottom() + bottom);
 }
 
+// What the pass found for a box: its ink, and where InkOverflow() is to read it from (ikKept
+// unless the ink is the box's own, bit for bit). While the pass works the ink out, Own is the own
+// ink it may yet be, of the border box Box and the fragment Fragment.
+struct TFoundInk {
+  TOrvelPosition Rect;
+  TOrvelRenderItem::TInkSource Own = TOrvelRenderItem::ikKept;
+  TOrvelRenderItem::TInkEdgeSums Box{};
+  const TOrvelPosition* Fragment = nullptr;
+};
+
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
-// cannot be bounded. fragments is scratch room.
+// cannot be bounded. fragments is scratch room. Tells found which own ink of the box that may be.
 bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
-               std::vector<TOrvelPosition>& fragments) {
+               std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
   const TOrvelPosition& pos = item.Pos;
   float spread = kInkSlack;
   if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
   const TOrvelMargins& paddings = item.Paddings;
   const TOrvelMargins& borders = item.Borders;
-  // The border box and the content box (the same but for negative paddings).
-  ink.Add(pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
-          pos.Right() + paddings.Right + borders.Right + spread,
-          pos.Bottom() + paddings.Bottom + borders.Bottom + spread);
+  // The border box and the content box (the same but for negative paddings). Without an outline
+  // the border box's sums are OwnBorderBoxEdges().
+  found.Box = {pos.X - paddings.Left - borders.Left - spread, pos.Y - paddings.Top - borders.Top - spread,
+               pos.Right() + paddings.Right + borders.Right + spread,
+               pos.Bottom() + paddings.Bottom + borders.Bottom + spread};
+  if (spread != kInkSlack) found.Own = TOrvelRenderItem::ikKept;
+  ink.Add(found.Box);
   ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
     // Most inline boxes stand on one line and keep their one fragment in place: no list to fill.
     if (const TOrvelPosition* fragment = item.FragmentInPlace()) {
       AddFragmentInk(item, spread, *fragment, ink);
+      if (found.Own == TOrvelRenderItem::ikBorderBox) found.Own = TOrvelRenderItem::ikBoxAndFragment;
+      found.Fragment = fragment;
     } else {
+      found.Own = TOrvelRenderItem::ikKept;
       fragments.clear();
       item.GetFragmentRects(fragments);
       for (const TOrvelPosition& rect : fragments) AddFragmentInk(item, spread, rect, ink);
@@ -306,28 +332,31 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
 
 // A plain text run's ink: its rectangle, rounded to whole pixels when drawn. Most boxes of a page
 // are such runs, and a call of its own would cost as much as the work.
-[[gnu::always_inline]] inline TOrvelPosition TextRunInk(const TOrvelPosition& pos) {
+[[gnu::always_inline]] inline TFoundInk TextRunInk(const TOrvelRenderItem& item) {
+  const TOrvelRenderItem::TInkEdgeSums own = item.OwnTextRunEdges();
   TInkEdges ink;
-  ink.Add(pos.X - kInkSlack, pos.Y - kInkSlack, pos.Right() + kInkSlack, pos.Bottom() + kInkSlack);
+  ink.Add(own);
   const TOrvelPosition rect = ink.Rect();
-  return IsFinite(rect) ? rect : Everywhere();
+  if (!IsFinite(rect)) return {Everywhere()};
+  return {rect, ink.Are(own) ? TOrvelRenderItem::ikTextRun : TOrvelRenderItem::ikKept};
 }
 
 // The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
 // children holds how far its children's ink reaches.
-TOrvelPosition InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvelPosition>& fragments) {
-  if (item.Element == nullptr) return Everywhere();
+TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvelPosition>& fragments) {
+  if (item.Element == nullptr) return {Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
-  if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item.Pos);
+  if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (css.Position == posFixed) return Everywhere();
+  if (css.Position == posFixed) return {Everywhere()};
   if (css.Position == posRelative) {
     const TOrvelPoint pending = PendingRelativeShift(item);
-    if (pending.X != 0 || pending.Y != 0) return Everywhere();
+    if (pending.X != 0 || pending.Y != 0) return {Everywhere()};
   }
+  TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
-  if (!AddOwnInk(item, css, ink, fragments)) return Everywhere();
+  if (!AddOwnInk(item, css, ink, fragments, found)) return {Everywhere()};
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -343,11 +372,18 @@ TOrvelPosition InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vec
         scrollY = view->MaxScrollY();
       }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return Everywhere();
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return {Everywhere()};
     ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
   }
   const TOrvelPosition rect = ink.Rect();
-  return IsFinite(rect) ? rect : Everywhere();
+  if (!IsFinite(rect)) return {Everywhere()};
+  found.Rect = rect;
+  // Own only where no other part moved an edge of the own ink.
+  if (found.Own == TOrvelRenderItem::ikBorderBox && !ink.Are(found.Box)) found.Own = TOrvelRenderItem::ikKept;
+  if (found.Own == TOrvelRenderItem::ikBoxAndFragment &&
+      !ink.Are(TOrvelRenderItem::WithFragment(found.Box, *found.Fragment)))
+    found.Own = TOrvelRenderItem::ikKept;
+  return found;
 }
 
 // What the ink pass carries down the tree.
@@ -356,10 +392,18 @@ struct TInkPass {
   std::vector<TOrvelPosition> Fragments;  // scratch room for a box's fragments
 };
 
+[[maybe_unused]] bool SameBits(const TOrvelPosition& a, const TOrvelPosition& b) {
+  return std::bit_cast<uint32_t>(a.X) == std::bit_cast<uint32_t>(b.X) &&
+         std::bit_cast<uint32_t>(a.Y) == std::bit_cast<uint32_t>(b.Y) &&
+         std::bit_cast<uint32_t>(a.Width) == std::bit_cast<uint32_t>(b.Width) &&
+         std::bit_cast<uint32_t>(a.Height) == std::bit_cast<uint32_t>(b.Height);
+}
+
 // Keeps what the pass found for item.
-void SetInk(TOrvelRenderItem& item, const TOrvelPosition& ink) {
-  item.InkOverflow = ink;
-  item.InkKnown = true;
+[[gnu::always_inline]] inline void SetInk(TOrvelRenderItem& item, const TFoundInk& found) {
+  item.SetInkOverflow(found.Rect, found.Own);
+  // What is read again must be what was found: a debug build checks it of every box it lays out.
+  assert(SameBits(item.InkOverflow(), found.Rect));
 }
 
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass);
@@ -368,9 +412,9 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass);
 // call of its own.
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass) {
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
-    const TOrvelPosition ink = TextRunInk(child.Pos);
-    SetInk(child, ink);
-    return ink;
+    const TFoundInk found = TextRunInk(child);
+    SetInk(child, found);
+    return found.Rect;
   }
   return UpdateInk(child, pass);
 }
@@ -390,9 +434,9 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass) {
   } else {
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(ChildInk(*child, pass));
   }
-  const TOrvelPosition ink = InkOf(item, children, pass.Fragments);
-  SetInk(item, ink);
-  return ink;
+  const TFoundInk found = InkOf(item, children, pass.Fragments);
+  SetInk(item, found);
+  return found.Rect;
 }
 
 // Whether the child's subtree may draw in the area being drawn, (ox, oy) being its parent's content
@@ -402,7 +446,7 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass) {
 // same calls, and the two can be compared call by call.
 bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPosition& area) {
   if (!child.InkKnown) return true;
-  TOrvelPosition ink = child.InkOverflow;
+  TOrvelPosition ink = child.InkOverflow();
   ink.X += ox;
   ink.Y += oy;
   return ink.Overlaps(area);
@@ -411,7 +455,7 @@ bool MayDrawIn(const TOrvelRenderItem& child, float ox, float oy, const TOrvelPo
 // Whether a point of the parent's content coordinates may hit the child's subtree.
 bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
   if (!child.InkKnown) return true;
-  const TOrvelPosition& ink = child.InkOverflow;
+  const TOrvelPosition ink = child.InkOverflow();
   return ink.X <= lx && lx <= ink.Right() && ink.Y <= ly && ly <= ink.Bottom();
 }
 
@@ -420,6 +464,20 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
   UpdateInk(*this, pass);
+}
+
+void TOrvelRenderItem::KeepInkOverflow(const TOrvelPosition& ink) {
+  InkSource = ikKept;
+  Rare().InkOverflow = ink;
+}
+
+TOrvelPosition TOrvelRenderItem::InkOverflowElsewhere() const {
+  if (InkSource == ikBoxAndFragment) {
+    // The fragment stays in place until the next layout, after which the pass looks again.
+    if (const TOrvelPosition* fragment = FragmentInPlace()) return OwnBoxAndFragmentInk(*fragment);
+    return Everywhere();
+  }
+  return FRare != nullptr ? FRare->InkOverflow : Everywhere();
 }
 
 bool IsTransparentForPositions(const TOrvelRenderItem& item) {

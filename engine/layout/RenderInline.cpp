@@ -9,7 +9,7 @@
 
 namespace orvel {
 
-static_assert(sizeof(TOrvelRenderInline) <= 144, "a text run is meant to stay small: a page has one per word");
+static_assert(sizeof(TOrvelRenderInline) <= 128, "a text run is meant to stay small: a page has one per word");
 
 TOrvelRenderInline::TOrvelRenderInline(TOrvelElement* element) : TOrvelRenderItem(element), FLinked() {
   BaseMembersOnly = true;

@@ -120,6 +120,26 @@ std::string BoxesOf(const TOrvelElement& node, std::vector<TOrvelPosition>& frag
   return text;
 }
 
+// Where the node's boxes may draw, as painting and hit testing read it (kept, or worked out from the
+// box when it is the box's own): a page laid out with the caches off keeps every box's.
+std::string InkText(const TOrvelElement& node) {
+  std::string text;
+  for (const TOrvelRenderItem* item : node.GetRenderItems()) {
+    if (!item->InkKnown) {
+      text += "[unknown]";
+      continue;
+    }
+    const TOrvelPosition ink = item->InkOverflow();
+    text += '[';
+    for (const float value : {ink.X, ink.Y, ink.Width, ink.Height}) {
+      AppendNumber(text, value);
+      text += ',';
+    }
+    text += ']';
+  }
+  return text;
+}
+
 // What a page shows of itself, to be compared with another page.
 struct TSnapshot {
   struct TNode {
@@ -127,6 +147,7 @@ struct TSnapshot {
     TOrvelValuesRef Block;                      // the computed values
     std::shared_ptr<const std::string> Values;  // the same as text
     std::string Boxes;
+    std::string Ink;
   };
   std::vector<TNode> Nodes;             // in tree order
   std::string Extent;                   // the content's width and height
@@ -293,7 +314,7 @@ class TSnapshotter {
   void Walk(const TOrvelElement& node, const std::string& parentLabel, TSnapshot& snapshot) {
     const std::string label = parentLabel + "/" + NodeName(node);
     FLabels[&node] = label;
-    TSnapshot::TNode entry{label, node.GetValuesBlock(), ValuesText(node), BoxesOf(node, FFragments)};
+    TSnapshot::TNode entry{label, node.GetValuesBlock(), ValuesText(node), BoxesOf(node, FFragments), InkText(node)};
     snapshot.Nodes.push_back(std::move(entry));
     size_t index = 0;
     for (const TOrvelElement* child : node.GetChildren()) Walk(*child, label + ":" + std::to_string(index++), snapshot);
@@ -383,6 +404,7 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
       const TSnapshot::TNode& e = expected.Nodes[i];
       const TSnapshot::TNode& a = actual.Nodes[i];
       if (e.Boxes != a.Boxes) return e.Label + ": boxes: expected " + e.Boxes + ", got " + a.Boxes;
+      if (e.Ink != a.Ink) return e.Label + ": ink: expected " + e.Ink + ", got " + a.Ink;
     }
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
   }

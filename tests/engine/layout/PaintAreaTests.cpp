@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <string>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "tests/engine/layout/DocumentTestPage.h"
 
@@ -199,6 +202,67 @@ TEST(PaintArea, ARestyleWithoutLayoutIsPaintedAndHitWhereItNowDraws) {
   TDocumentPage hit(body, css);
   ASSERT_TRUE(hit.Document->OnMouseOver(12, 12, 12, 12));
   ExpectHitsAsEverywhere(hit, "after the hover", 1200, 29, 97);
+}
+
+// Compares the ink that each box of kept answers with against the ink of its twin in fresh, a page
+// laid out and restyled with the caches off, where every box keeps the ink it was given; counts in
+// sources the boxes of kept by where they read their ink from.
+void ExpectSameInk(const TOrvelRenderItem& kept, const TOrvelRenderItem& fresh, const std::string& where,
+                   std::array<size_t, 4>& sources) {
+  ASSERT_EQ(kept.InkKnown, fresh.InkKnown) << where;
+  ASSERT_EQ(kept.Children.size(), fresh.Children.size()) << where;
+  EXPECT_TRUE(fresh.InkSource == TOrvelRenderItem::ikKept) << where << ": with the caches off every ink is kept";
+  if (kept.InkKnown) {
+    ++sources[kept.InkSource];
+    const TOrvelPosition a = kept.InkOverflow();
+    const TOrvelPosition b = fresh.InkOverflow();
+    const auto bits = [](const TOrvelPosition& r) {
+      return std::array{std::bit_cast<uint32_t>(r.X), std::bit_cast<uint32_t>(r.Y), std::bit_cast<uint32_t>(r.Width),
+                        std::bit_cast<uint32_t>(r.Height)};
+    };
+    EXPECT_EQ(bits(a), bits(b)) << where << " " << IdOf(kept.Element) << " (source " << kept.InkSource << "): " << a.X
+                                << " " << a.Y << " " << a.Width << " " << a.Height << " against " << b.X << " " << b.Y
+                                << " " << b.Width << " " << b.Height;
+  }
+  for (size_t i = 0; i < kept.Children.size(); ++i)
+    ExpectSameInk(*kept.Children[i], *fresh.Children[i], where, sources);
+}
+
+// A box keeps its ink only where it is not its own (a text run's rectangle, a border box, or an
+// inline box's border box and its one fragment, each grown by the rounding of text); every other
+// box works it out again when painting or hit testing reads it. What is read is what was worked
+// out, for every box of pages whose ink reaches past their boxes, after the first layout, a hover
+// that restyles without a layout, and a layout at another width; and the pages take every source.
+TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
+  std::vector<TInkPage> pages = InkPages();
+  pages.push_back({"generated content and inline boxes", "<div id=h>hover</div><p>a <b>b <i>c</i></b> d</p><p></p>",
+                   "p::before, p::after { content: 'x' } #h:hover ~ p { outline: 30px solid red } "
+                   "#h:hover ~ p b { position: relative; top: 40px }"});
+  pages.push_back({"inline boxes with paddings, borders and margins on one line",
+                   "<div id=h>hover</div><p>a <span id=s>b</span> <em>c <b>d</b></em> e</p>",
+                   "#s { padding: 3px; border: 1px solid; margin: 0 4px } em { padding: 0 5px } "
+                   "#h:hover ~ p #s { margin: 0 -6px } #h:hover ~ p em { padding: 9px }"});
+  std::array<size_t, 4> sources{};
+  for (const TInkPage& ink : pages) {
+    TDocumentPage kept(ink.Body, ink.Css);
+    TDocumentPage fresh(ink.Body, ink.Css, TDocumentPage::TLayout::No);
+    const auto freshly = [&](const auto& change) {
+      const TOrvelCachesOff off;
+      change(*fresh.Document);
+    };
+    freshly([](TOrvelDocument& document) { document.Layout(800); });
+    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", laid out", sources);
+    kept.Document->OnMouseOver(12, 12, 12, 12);
+    freshly([](TOrvelDocument& document) { document.OnMouseOver(12, 12, 12, 12); });
+    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", hovered", sources);
+    kept.Document->Layout(500);
+    freshly([](TOrvelDocument& document) { document.Layout(500); });
+    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", at 500 px", sources);
+  }
+  EXPECT_GT(sources[TOrvelRenderItem::ikKept], 0u);
+  EXPECT_GT(sources[TOrvelRenderItem::ikTextRun], 0u);
+  EXPECT_GT(sources[TOrvelRenderItem::ikBorderBox], 0u);
+  EXPECT_GT(sources[TOrvelRenderItem::ikBoxAndFragment], 0u);
 }
 
 // The boxes below the view are passed over: a frame of a page twice as long visits the same boxes.

@@ -124,16 +124,24 @@ struct TRareCase {
 };
 
 // The root lays out on its own and keeps its layout answers in every case; so do absolute boxes,
-// floats and the boxes a float measures alone.
+// floats and the boxes a float measures alone. A box whose ink is not its own rectangles grown by
+// the rounding of text (a child's reaches past it, an outline, or it cannot be bounded) keeps its
+// ink there: the ink of an absolute box, a float or a scrolling box's content reaches past the
+// boxes they lie in, and a fixed box's everywhere.
 const TRareCase kRareCases[] = {
     {"paragraphs with generated content and inline boxes", "<p id=p>a <b>b <i>c</i></b> d</p><p>e</p>",
      "p::before, p::after { content: 'x' }", "html "},
     {"a positioned box registers with its holder",
      "<div id=cb style='position:relative'><p>t <span id=abs style='position:absolute'>abs</span></p></div>", "",
-     "html cb abs "},
+     "html body cb p abs "},
+    {"a child that reaches out of a box of no height", "<div id=o style='height:0'><div id=in>down</div></div>", "",
+     "html body o "},
+    {"an outline reaches past the box and its parent", "<p id=o style='outline:5px solid'>x</p><p>y</p>", "",
+     "html body o "},
+    {"a fixed box reaches everywhere", "<div id=f style='position:fixed;top:0'>f</div><p>y</p>", "", "html body f "},
     {"a scrolling box keeps its scroll view", "<div id=s style='overflow:auto;height:10px'>a b c d e f</div>", "",
-     "html s "},
-    {"a float keeps its answers", "<div id=f style='float:left'><div id=in>a</div></div>", "", "html f in "},
+     "html body s "},
+    {"a float keeps its answers", "<div id=f style='float:left'><div id=in>a</div></div>", "", "html body f in "},
 };
 
 std::string RareHolders(const TOrvelRenderItem& box) {
