@@ -38,12 +38,6 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
 
-// An item that keeps a line one of text: a marker, or a text run that is no line break.
-bool KeepsOnlyText(const TOrvelLineBoxItem& item) {
-  return item.IsMarker() ||
-         (CssOf(*item.RenderItem).Display == dispInlineText && !IsLineBreakItem(*item.RenderItem));
-}
-
 // A word: a text run that is neither white space nor a line break.
 bool IsWordItem(const TOrvelLineBoxItem& item) {
   const TOrvelElement& element = *item.RenderItem->Element;
@@ -52,10 +46,6 @@ bool IsWordItem(const TOrvelLineBoxItem& item) {
 }
 
 }  // namespace
-
-void TOrvelLineBoxItem::SetPosition(float x, float y) {
-  RenderItem->Pos.MoveTo(x + RenderItem->LeftInsets(), y + RenderItem->TopInsets());
-}
 
 void TOrvelLineBoxItem::ExtendExtent(float top, float bottom) {
   ExtentTop = std::min(ExtentTop, top);
@@ -67,10 +57,6 @@ TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind k
   Rect.Width = inlineBox->LeftInsets();
   Rect.Height = CssOf(*inlineBox).FontMetrics.Height;
 }
-
-void TOrvelLbiStart::SetPosition(float x, float y) { Rect.MoveTo(x + RenderItem->LeftInsets(), y); }
-
-float TOrvelLbiStart::Left() const { return Rect.X - RenderItem->LeftInsets(); }
 
 TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likEnd) {
   Rect.Width = RightInsets(*inlineBox);
@@ -135,8 +121,6 @@ void TOrvelLineBuild::Serve(TOrvelLineBox& line) {
   line.FBuild = this;
   FPendingX = 0;
   FPendingY = 0;
-  FOnlyText = std::all_of(line.Items.begin(), line.Items.end(),
-                          [](const auto& item) { return KeepsOnlyText(*item); });
   Forget();
 }
 
@@ -196,34 +180,33 @@ void TOrvelLineBox::ApplyMove() {
   FBuild->FPendingY = 0;
 }
 
-bool TOrvelLineBox::HoldsOnlyText() const {
-  if (FBuild != nullptr && OrvelCachesEnabled) return FBuild->FOnlyText;
-  return std::all_of(Items.begin(), Items.end(), [](const auto& item) { return KeepsOnlyText(*item); });
-}
+bool TOrvelLineBox::HoldsOnlyText() const { return !Facts().HoldsOther; }
 
 void TOrvelLineBox::ItemsRemoved() {
   if (FBuild != nullptr) FBuild->Forget();
 }
 
-TOrvelLineBuild::TFacts TOrvelLineBox::Facts() const {
-  TOrvelLineBuild::TFacts fresh;
-  TOrvelLineBuild::TFacts& facts = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FFacts : fresh;
-  if (facts.Count > Items.size()) facts = TOrvelLineBuild::TFacts();
-  for (; facts.Count < Items.size(); ++facts.Count) {
+void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
+  const size_t count = Items.size();
+  if (facts.Count > count) facts = TOrvelLineBuild::TFacts();
+  for (; facts.Count < count; ++facts.Count) {
     ++OrvelWork.LineSteps;
     const TOrvelLineBoxItem& item = *Items[facts.Count];
     if (item.IsMarker()) continue;
     if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count + 1;
     facts.LastContentEnd = facts.Count + 1;
-    if (!item.RenderItem->Collapsed && !IsLineBreakItem(*item.RenderItem)) facts.Filled = true;
+    const bool isBreak = IsLineBreakItem(*item.RenderItem);
+    if (!item.RenderItem->Collapsed && !isBreak) facts.Filled = true;
+    if (isBreak || CssOf(*item.RenderItem).Display != dispInlineText) facts.HoldsOther = true;
   }
-  return facts;
 }
 
 void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   TOrvelRenderItem& renderItem = *item->RenderItem;
   renderItem.Collapsed = false;
-  if (!item->IsMarker() && IsCollapsibleSpace(renderItem) && (IsEmpty() || EndsWithSpace())) {
+  const bool isMarker = item->IsMarker();
+  const bool isBreak = !isMarker && IsLineBreakItem(renderItem);
+  if (!isMarker && !isBreak && renderItem.Element->IsWhiteSpace() && (IsEmpty() || EndsWithSpace())) {
     renderItem.Collapsed = true;
     return;
   }
@@ -234,9 +217,20 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   float pendingX = 0;
   float pendingY = 0;
   if (FBuild != nullptr) {
-    if (!KeepsOnlyText(*item)) FBuild->FOnlyText = false;
     pendingX = FBuild->FPendingX;
     pendingY = FBuild->FPendingY;
+    // The facts take the item in as it goes on the line, when they know all before it: the layout
+    // asks them again before the next item.
+    TOrvelLineBuild::TFacts& facts = FBuild->FFacts;
+    if (OrvelCachesEnabled && facts.Count == Items.size()) {
+      ++facts.Count;
+      if (!isMarker) {
+        if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count;
+        facts.LastContentEnd = facts.Count;
+        if (!isBreak) facts.Filled = true;
+        if (isBreak || CssOf(renderItem).Display != dispInlineText) facts.HoldsOther = true;
+      }
+    }
   }
   // Where the items placed before a move of the line still are.
   item->SetPosition(Left + UsedWidth - pendingX, Top - pendingY);
@@ -271,8 +265,6 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   return Left + UsedWidth + item.Width() <= Right + 0.5f;
 }
 
-bool TOrvelLineBox::IsEmpty() const { return !Facts().Filled; }
-
 bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
   bool found = false;
   for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
@@ -292,16 +284,6 @@ bool TOrvelLineBox::HoldsBoxEdges() const {
 bool TOrvelLineBox::EndsWithSpace() const {
   const TOrvelRenderItem* last = LastContentItem();
   return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
-}
-
-TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
-  const uint32_t end = Facts().FirstContentEnd;
-  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
-}
-
-TOrvelRenderItem* TOrvelLineBox::LastContentItem() const {
-  const uint32_t end = Facts().LastContentEnd;
-  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/RenderInline.h"
@@ -252,6 +253,35 @@ TEST_F(LineBoxTest, LinePredicates) {
   EXPECT_FALSE(text.IsEmpty());
   EXPECT_FALSE(text.HoldsOnlyLineBreaks());
   EXPECT_EQ(text.FirstContentItem(), &word);
+}
+
+TEST_F(LineBoxTest, WhatALineKnowsOfItsItemsWhileBuiltIsWhatAFreshLookFinds) {
+  // The build takes every item in as the line gets it and catches up after items went; at every step
+  // the line answers as a look at its items without the build's memory does. w word, s space (dropped
+  // where it would start the line or follow white space), < and > an inline box's start and end,
+  // b a br, t the last two items taken off.
+  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool>;
+  const auto answers = [](const TOrvelLineBox& line) {
+    return TAnswers(line.IsEmpty(), line.FirstContentItem(), line.LastContentItem(), line.EndsWithSpace(),
+                    line.HoldsOnlyText(), line.HoldsOnlyLineBreaks());
+  };
+  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs"}) {
+    TTestLine line = MakeLine(0, 1000);
+    TOrvelRenderItem& span = Span();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      switch (ops[i]) {
+        case 'w': Add(line, Word(20)); break;
+        case 's': Add(line, Space()); break;
+        case '<': Start(line, span); break;
+        case '>': End(line, span); break;
+        case 'b': Add(line, Br()); break;
+        default: line.TakeItemsFrom(line.Items.size() >= 2 ? line.Items.size() - 2 : 0); break;
+      }
+      const TAnswers kept = answers(line);
+      const TOrvelCachesOff cachesOff;
+      EXPECT_EQ(kept, answers(line)) << ops << " after " << i + 1 << " steps";
+    }
+  }
 }
 
 TEST_F(LineBoxTest, ALineKeepsItsAnswersWhenItsBuildServesAnotherOrGoes) {
