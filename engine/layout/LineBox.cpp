@@ -12,7 +12,7 @@ namespace orvel {
 
 // A page holds one line box per line, and its slot is a multiple of 16 bytes: one more costs a page
 // of 330,000 paragraphs five megabytes. What only building a line reads lives in its build.
-static_assert(sizeof(TOrvelLineBox) <= 64, "a line box is meant to stay small");
+static_assert(sizeof(TOrvelLineBox) <= 48, "a line box is meant to stay small");
 
 namespace {
 
@@ -104,21 +104,21 @@ TOrvelLineBuild::TOrvelLineBuild(const TOrvelCssLength& lineHeight, float lineHe
 TOrvelLineBuild::~TOrvelLineBuild() {
   if (FLine == nullptr) return;
   FLine->ApplyMove();
-  FLine->FBuild = nullptr;
+  FLine->LinkBuild(nullptr);
 }
 
 void TOrvelLineBuild::Serve(TOrvelLineBox& line) {
   if (FLine == &line) return;
   if (FLine != nullptr) {
     FLine->ApplyMove();
-    FLine->FBuild = nullptr;
+    FLine->LinkBuild(nullptr);
   }
-  if (line.FBuild != nullptr) {
+  if (TOrvelLineBuild* before = line.Build(); before != nullptr) {
     line.ApplyMove();
-    line.FBuild->FLine = nullptr;
+    before->FLine = nullptr;
   }
   FLine = &line;
-  line.FBuild = this;
+  line.LinkBuild(this);
   FPendingX = 0;
   FPendingY = 0;
   Forget();
@@ -131,17 +131,36 @@ void TOrvelLineBuild::Forget() {
 }
 
 TOrvelLineBox::TOrvelLineBox(float top, float left, float right, TOrvelLineBuild& build)
-    : Top(top), Left(left), Right(right), FBuild(nullptr) {
+    : Top(top), Left(left), Right(right) {
   build.Serve(*this);
 }
 
 TOrvelLineBox::~TOrvelLineBox() {
-  if (FBuild != nullptr) FBuild->FLine = nullptr;
+  if (TOrvelLineBuild* build = Build(); build != nullptr) {
+    build->FLine = nullptr;
+    build->FTrimmedBreak = nullptr;
+  }
+}
+
+TOrvelRenderItem* TOrvelLineBox::TrimmedBreak() const {
+  if (TOrvelLineBuild* build = Build(); build != nullptr) return build->FTrimmedBreak;
+  return reinterpret_cast<TOrvelRenderItem*>(FBuildOrBreak & ~kBreakBit);
+}
+
+void TOrvelLineBox::LinkBuild(TOrvelLineBuild* build) {
+  TOrvelRenderItem* const trimmed = TrimmedBreak();
+  if (TOrvelLineBuild* before = Build(); before != nullptr) before->FTrimmedBreak = nullptr;
+  if (build != nullptr) {
+    build->FTrimmedBreak = trimmed;
+    FBuildOrBreak = reinterpret_cast<uintptr_t>(build);
+  } else {
+    FBuildOrBreak = trimmed != nullptr ? reinterpret_cast<uintptr_t>(trimmed) | kBreakBit : 0;
+  }
 }
 
 float TOrvelLineBox::PreferredWidth() const {
   TOrvelLineBuild::TSum fresh;
-  TOrvelLineBuild::TSum& sum = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FPreferred : fresh;
+  TOrvelLineBuild::TSum& sum = Build() != nullptr && OrvelCachesEnabled ? Build()->FPreferred : fresh;
   if (sum.Count > Items.size()) sum = TOrvelLineBuild::TSum();
   for (; sum.Count < Items.size(); ++sum.Count) {
     ++OrvelWork.LineSteps;
@@ -156,7 +175,7 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
   Top = top;
   Left = left;
   Right = right;
-  if (FBuild == nullptr) {
+  if (Build() == nullptr) {
     for (const auto& item : Items) {
       TOrvelPosition& rect = item->PositionPtr();
       rect.X += dx;
@@ -164,26 +183,26 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
     }
     return;
   }
-  FBuild->FPendingX += dx;
-  FBuild->FPendingY += dy;
+  Build()->FPendingX += dx;
+  Build()->FPendingY += dy;
 }
 
 void TOrvelLineBox::ApplyMove() {
-  if (FBuild == nullptr || (FBuild->FPendingX == 0 && FBuild->FPendingY == 0)) return;
+  if (Build() == nullptr || (Build()->FPendingX == 0 && Build()->FPendingY == 0)) return;
   for (const auto& item : Items) {
     ++OrvelWork.LineSteps;
     TOrvelPosition& rect = item->PositionPtr();
-    rect.X += FBuild->FPendingX;
-    rect.Y += FBuild->FPendingY;
+    rect.X += Build()->FPendingX;
+    rect.Y += Build()->FPendingY;
   }
-  FBuild->FPendingX = 0;
-  FBuild->FPendingY = 0;
+  Build()->FPendingX = 0;
+  Build()->FPendingY = 0;
 }
 
 bool TOrvelLineBox::HoldsOnlyText() const { return !Facts().HoldsOther; }
 
 void TOrvelLineBox::ItemsRemoved() {
-  if (FBuild != nullptr) FBuild->Forget();
+  if (Build() != nullptr) Build()->Forget();
 }
 
 void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
@@ -216,12 +235,12 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   if (Items.capacity() == 0) Items.reserve(8);
   float pendingX = 0;
   float pendingY = 0;
-  if (FBuild != nullptr) {
-    pendingX = FBuild->FPendingX;
-    pendingY = FBuild->FPendingY;
+  if (Build() != nullptr) {
+    pendingX = Build()->FPendingX;
+    pendingY = Build()->FPendingY;
     // The facts take the item in as it goes on the line, when they know all before it: the layout
     // asks them again before the next item.
-    TOrvelLineBuild::TFacts& facts = FBuild->FFacts;
+    TOrvelLineBuild::TFacts& facts = Build()->FFacts;
     if (OrvelCachesEnabled && facts.Count == Items.size()) {
       ++facts.Count;
       if (!isMarker) {
@@ -291,7 +310,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
   for (TOrvelRenderItem* box : FPlaced) box->ShiftVertically(dy);
-  if (FTrimmedBreak != nullptr) FTrimmedBreak->ShiftVertically(dy);
+  if (TOrvelRenderItem* trimmed = TrimmedBreak(); trimmed != nullptr) trimmed->ShiftVertically(dy);
 }
 
 TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
@@ -351,8 +370,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
       break;
     }
     --i;
-    if (FBuild != nullptr && &word == FBuild->FGluedWord && i == FBuild->FGluedIndex) {
-      end = FBuild->FGluedEnd;
+    if (Build() != nullptr && &word == Build()->FGluedWord && i == Build()->FGluedIndex) {
+      end = Build()->FGluedEnd;
       break;
     }
     if (lastWord == nullptr) {
@@ -361,10 +380,10 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     }
     after = &word;
   }
-  if (lastWord != nullptr && FBuild != nullptr) {
-    FBuild->FGluedWord = lastWord;
-    FBuild->FGluedIndex = lastWordIndex;
-    FBuild->FGluedEnd = end;
+  if (lastWord != nullptr && Build() != nullptr) {
+    Build()->FGluedWord = lastWord;
+    Build()->FGluedIndex = lastWordIndex;
+    Build()->FGluedEnd = end;
   }
   return end;
 }

@@ -207,6 +207,10 @@ class TOrvelLineBuild {
   // text take no strut.
   bool QuirksMode;
 
+  // The summed NaturalWidth of the items of the line it finished last: read once, as the line is
+  // finished, so no line keeps it.
+  float NaturalWidth = 0;
+
   // Makes it serve line, which learns its facts afresh: a line the layout goes back to, once the
   // line below it went, is built on again. The line served before keeps nothing of it.
   void Serve(TOrvelLineBox& line);
@@ -234,6 +238,7 @@ class TOrvelLineBuild {
   void Forget();
 
   TOrvelLineBox* FLine = nullptr;  // the line it serves, or null
+  TOrvelRenderItem* FTrimmedBreak = nullptr;  // the served line's (TOrvelLineBox::TrimmedBreak)
   // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
   float FPendingX = 0;
   float FPendingY = 0;
@@ -267,7 +272,6 @@ class TOrvelLineBox {
   float Height = 0;        // grows as items are added; final after Finish
   float UsedWidth = 0;     // the summed Width of the items on the line
   float Baseline = 0;      // from the line's bottom edge up to its baseline; set by Finish
-  float NaturalWidth = 0;  // the summed NaturalWidth of the items; set by Finish
   TOrvelLineItemList Items;  // left to right
 
   float Bottom() const { return Top + Height; }
@@ -351,8 +355,8 @@ class TOrvelLineBox {
   // times for every item it places, and AddItem takes each item in as it goes: the answer is most
   // often there already.
   TOrvelLineBuild::TFacts Facts() const {
-    if (FBuild != nullptr && OrvelCachesEnabled) {
-      TOrvelLineBuild::TFacts& facts = FBuild->FFacts;
+    if (TOrvelLineBuild* build = Build(); build != nullptr && OrvelCachesEnabled) {
+      TOrvelLineBuild::TFacts& facts = build->FFacts;
       if (facts.Count != Items.size()) CatchUpFacts(facts);
       return facts;
     }
@@ -363,10 +367,22 @@ class TOrvelLineBox {
   // Brings facts up to all the items: they hold what a scan of their first Count items found.
   void CatchUpFacts(TOrvelLineBuild::TFacts& facts) const;
 
-  TOrvelLineBuild* FBuild;  // the build that serves the line; null once it serves another
-  // The line break that Trim took off the end of the line: Finish puts it where the aligned content
-  // ends, and it goes on standing at the line's end, so it moves with the line.
-  TOrvelRenderItem* FTrimmedBreak = nullptr;
+  // The build that serves the line, null once none does.
+  TOrvelLineBuild* Build() const {
+    return (FBuildOrBreak & kBreakBit) != 0 ? nullptr : reinterpret_cast<TOrvelLineBuild*>(FBuildOrBreak);
+  }
+  // The line break that Finish took off the end of the line, which goes on standing at the line's
+  // end and so moves with the line; null for none.
+  TOrvelRenderItem* TrimmedBreak() const;
+  // Makes build serve the line, or none with null; the line's trimmed break goes along.
+  void LinkBuild(TOrvelLineBuild* build);
+
+  static constexpr uintptr_t kBreakBit = 1;
+  // One word for what the line needs one of at a time: while a build serves it, that build, which
+  // keeps the line's trimmed break; once none does, the trimmed break, marked by kBreakBit (a box is
+  // never at an odd address), or 0. A page keeps its lines as long as it shows, and a line slot is a
+  // multiple of 16 bytes.
+  uintptr_t FBuildOrBreak = 0;
   TOrvelPlacedList FPlaced;  // set by Settle
 };
 

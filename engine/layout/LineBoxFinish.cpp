@@ -115,7 +115,7 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
                  (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
         UsedWidth -= last.Width();
         last.RenderItem->Collapsed = true;
-        if (IsLineBreakItem(*last.RenderItem)) FTrimmedBreak = last.RenderItem;
+        if (IsLineBreakItem(*last.RenderItem)) Build()->FTrimmedBreak = last.RenderItem;
       } else {
         break;
       }
@@ -140,7 +140,7 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
 }
 
 void TOrvelLineBox::FinishEmpty() {
-  const TOrvelLineBuild& build = *FBuild;
+  const TOrvelLineBuild& build = *Build();
   if (!build.QuirksMode) {
     Height = build.LineHeight;
     Baseline = build.StrutFont.BaselineOffset();
@@ -213,19 +213,23 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
 }
 
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
-  const TOrvelLineBuild& build = *FBuild;
+  TOrvelLineBuild& build = *Build();
   TOrvelLineItemList carried;
   ApplyMove();
-  FTrimmedBreak = nullptr;
+  build.FTrimmedBreak = nullptr;
+  build.NaturalWidth = 0;
   // What the build knows of the items holds as long as none went.
   if (Trim(isLastLine, carried)) ItemsRemoved();
+  // The line break that Trim took off the end of the line: Finish puts it where the aligned content
+  // ends, and it goes on standing at the line's end, so it moves with the line.
+  TOrvelRenderItem* const trimmedBreak = build.FTrimmedBreak;
   if (IsEmpty() && !HoldsBoxEdges()) {
-    if (FTrimmedBreak != nullptr) {
+    if (trimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the
       // baseline of its font centred in its line height.
-      const TOrvelCssProperties& css = CssOf(*FTrimmedBreak);
-      FTrimmedBreak->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
-      FTrimmedBreak->Pos.Y =
+      const TOrvelCssProperties& css = CssOf(*trimmedBreak);
+      trimmedBreak->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
+      trimmedBreak->Pos.Y =
           Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
     }
     FinishEmpty();
@@ -251,7 +255,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   if (build.TextAlign == taJustify && free > 0 && free <= 0.25f * UsedWidth) spread = free;
   const float gap = Items.size() > 1 ? spread / static_cast<float>(Items.size() - 1) : 0;
   float accumulated = 0;
-  NaturalWidth = 0;
+  float naturalWidth = 0;
   // The last item ends at the right edge on a line aligned right or justified.
   const bool lastAtRight = (build.TextAlign == taRight && free > 0) || spread != 0;
 
@@ -275,7 +279,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   for (const std::unique_ptr<TOrvelLineBoxItem>* at = first; at != end; ++at) {
     TOrvelLineBoxItem& item = **at;
     TOrvelPosition& rect = item.PositionPtr();
-    NaturalWidth += item.NaturalWidth();
+    naturalWidth += item.NaturalWidth();
     if (spread != 0 && at != first) {
       accumulated += gap;
       rect.X += std::trunc(accumulated);
@@ -377,7 +381,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // The break taken off the end stands where the line's content ends once aligned, before the
   // white space dropped with it: where a caret after the line's last character would be. It goes on
   // the line's baseline once that is known.
-  if (FTrimmedBreak != nullptr) FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
+  if (trimmedBreak != nullptr) trimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
+  build.NaturalWidth = naturalWidth;
 
   // The line's height and shift, the distance from its top down to its baseline.
   float shift = 0;
@@ -435,8 +440,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // made taller by a larger font. A line without text of its own (only boxes aligned top or bottom)
   // has its baseline at its top; the break goes no higher than the baseline of the block's font
   // centred in its line height there.
-  if (FTrimmedBreak != nullptr)
-    FTrimmedBreak->Pos.Y = Top + std::max(shift, (build.LineHeight - build.StrutFont.Height) * 0.5f + build.StrutFont.Ascent);
+  if (trimmedBreak != nullptr)
+    trimmedBreak->Pos.Y = Top + std::max(shift, (build.LineHeight - build.StrutFont.Height) * 0.5f + build.StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, &build.StrutFont, nullptr};

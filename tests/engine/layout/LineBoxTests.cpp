@@ -424,6 +424,42 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
   }
 }
 
+TEST_F(LineBoxTest, TheBreakTrimmedOffALineMovesWithItWhateverBuildServesIt) {
+  // Finishing takes a break off a wrapped line's end. The build keeps it while it serves the line,
+  // the line once no build does; moved down afterwards, the line takes its own break along, once,
+  // and not the break of the line its build went on to.
+  enum THandOff { hoServed, hoAnother, hoServedAgain, hoGone };
+  for (const THandOff handOff : {hoServed, hoAnother, hoServedAgain, hoGone}) {
+    TOrvelRenderItem& br = Br();
+    TOrvelRenderItem& otherBr = Br();
+    auto build = std::make_unique<TOrvelLineBuild>(kNormal, 10, Font(10), taLeft, false);
+    auto line = std::make_unique<TOrvelLineBox>(0, 0, 100, *build);
+    Add(*line, Word(20));
+    Add(*line, br);
+    line->Finish(false, Cb);
+    ASSERT_TRUE(br.Collapsed);
+    const float y = br.Pos.Y;
+    std::unique_ptr<TOrvelLineBox> other;
+    if (handOff != hoServed) {
+      other = std::make_unique<TOrvelLineBox>(10, 0, 100, *build);
+      Add(*other, Word(10));
+      Add(*other, otherBr);
+      other->Finish(false, Cb);
+    }
+    const float otherY = otherBr.Pos.Y;
+    if (handOff == hoServedAgain) build->Serve(*line);
+    if (handOff == hoGone) build.reset();
+    line->ShiftVertically(7);
+    EXPECT_EQ(br.Pos.Y, y + 7) << "hand-off " << handOff;
+    EXPECT_EQ(otherBr.Pos.Y, otherY) << "hand-off " << handOff;
+    if (other != nullptr) {
+      other->ShiftVertically(3);
+      EXPECT_EQ(otherBr.Pos.Y, otherY + 3) << "hand-off " << handOff;
+      EXPECT_EQ(br.Pos.Y, y + 7) << "hand-off " << handOff;
+    }
+  }
+}
+
 TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   // A wrapped line: trailing space and break go, starts of inline boxes move to the next line,
   // outer first.
