@@ -160,7 +160,8 @@ void TOrvelLineBox::LinkBuild(TOrvelLineBuild* build) {
 
 float TOrvelLineBox::PreferredWidth() const {
   TOrvelLineBuild::TSum fresh;
-  TOrvelLineBuild::TSum& sum = Build() != nullptr && OrvelCachesEnabled ? Build()->FPreferred : fresh;
+  TOrvelLineBuild* const build = Build();
+  TOrvelLineBuild::TSum& sum = build != nullptr && OrvelCachesEnabled ? build->FPreferred : fresh;
   if (sum.Count > Items.size()) sum = TOrvelLineBuild::TSum();
   for (; sum.Count < Items.size(); ++sum.Count) {
     ++OrvelWork.LineSteps;
@@ -175,7 +176,8 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
   Top = top;
   Left = left;
   Right = right;
-  if (Build() == nullptr) {
+  TOrvelLineBuild* const build = Build();
+  if (build == nullptr) {
     for (const auto& item : Items) {
       TOrvelPosition& rect = item->PositionPtr();
       rect.X += dx;
@@ -183,26 +185,27 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
     }
     return;
   }
-  Build()->FPendingX += dx;
-  Build()->FPendingY += dy;
+  build->FPendingX += dx;
+  build->FPendingY += dy;
 }
 
 void TOrvelLineBox::ApplyMove() {
-  if (Build() == nullptr || (Build()->FPendingX == 0 && Build()->FPendingY == 0)) return;
+  TOrvelLineBuild* const build = Build();
+  if (build == nullptr || (build->FPendingX == 0 && build->FPendingY == 0)) return;
   for (const auto& item : Items) {
     ++OrvelWork.LineSteps;
     TOrvelPosition& rect = item->PositionPtr();
-    rect.X += Build()->FPendingX;
-    rect.Y += Build()->FPendingY;
+    rect.X += build->FPendingX;
+    rect.Y += build->FPendingY;
   }
-  Build()->FPendingX = 0;
-  Build()->FPendingY = 0;
+  build->FPendingX = 0;
+  build->FPendingY = 0;
 }
 
 bool TOrvelLineBox::HoldsOnlyText() const { return !Facts().HoldsOther; }
 
 void TOrvelLineBox::ItemsRemoved() {
-  if (Build() != nullptr) Build()->Forget();
+  if (TOrvelLineBuild* build = Build(); build != nullptr) build->Forget();
 }
 
 void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
@@ -215,6 +218,8 @@ void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
     if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count + 1;
     facts.LastContentEnd = facts.Count + 1;
     const bool isBreak = IsLineBreakItem(*item.RenderItem);
+    facts.EndsWithBreak = isBreak;
+    facts.EndsWithSpace = !isBreak && item.RenderItem->Element->IsWhiteSpace();
     if (!item.RenderItem->Collapsed && !isBreak) facts.Filled = true;
     if (isBreak || CssOf(*item.RenderItem).Display != dispInlineText) facts.HoldsOther = true;
   }
@@ -225,7 +230,9 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   renderItem.Collapsed = false;
   const bool isMarker = item->IsMarker();
   const bool isBreak = !isMarker && IsLineBreakItem(renderItem);
-  if (!isMarker && !isBreak && renderItem.Element->IsWhiteSpace() && (IsEmpty() || EndsWithSpace())) {
+  // White space that collapses.
+  const bool isSpace = !isMarker && !isBreak && renderItem.Element->IsWhiteSpace();
+  if (isSpace && (IsEmpty() || EndsWithSpace())) {
     renderItem.Collapsed = true;
     return;
   }
@@ -235,17 +242,19 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   if (Items.capacity() == 0) Items.reserve(8);
   float pendingX = 0;
   float pendingY = 0;
-  if (Build() != nullptr) {
-    pendingX = Build()->FPendingX;
-    pendingY = Build()->FPendingY;
+  if (TOrvelLineBuild* const build = Build(); build != nullptr) {
+    pendingX = build->FPendingX;
+    pendingY = build->FPendingY;
     // The facts take the item in as it goes on the line, when they know all before it: the layout
     // asks them again before the next item.
-    TOrvelLineBuild::TFacts& facts = Build()->FFacts;
+    TOrvelLineBuild::TFacts& facts = build->FFacts;
     if (OrvelCachesEnabled && facts.Count == Items.size()) {
       ++facts.Count;
       if (!isMarker) {
         if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count;
         facts.LastContentEnd = facts.Count;
+        facts.EndsWithBreak = isBreak;
+        facts.EndsWithSpace = isSpace;
         if (!isBreak) facts.Filled = true;
         if (isBreak || CssOf(renderItem).Display != dispInlineText) facts.HoldsOther = true;
       }
@@ -265,15 +274,14 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
     // An inline box that starts after a line break starts on the next line, empty or not; the ends
     // of boxes open before the break stay with it.
     if (item.Kind() != likStart) return true;
-    const TOrvelRenderItem* last = LastContentItem();
-    return last == nullptr || !IsLineBreakItem(*last) || CssOf(*last).Clear != ecNone;
+    return !EndsWithPlainBreak(Facts());
   }
   const bool isBreak = IsLineBreakItem(renderItem);
   // A break that clears floats always starts a line of its own, below them.
   if (isBreak && CssOf(renderItem).Clear != ecNone) return false;
-  const TOrvelRenderItem* last = LastContentItem();
-  if (last == nullptr) return true;
-  if (IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone) return false;
+  const TOrvelLineBuild::TFacts facts = Facts();
+  if (facts.LastContentEnd == 0) return true;
+  if (EndsWithPlainBreak(facts)) return false;
   if (isBreak) return true;
   // White space that collapses is trimmed off the end of its line, so it never ends one: starting a
   // line for it would leave that line empty when a break follows it (the break then ends the empty
@@ -301,8 +309,12 @@ bool TOrvelLineBox::HoldsBoxEdges() const {
 }
 
 bool TOrvelLineBox::EndsWithSpace() const {
-  const TOrvelRenderItem* last = LastContentItem();
-  return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
+  const TOrvelLineBuild::TFacts facts = Facts();
+  return facts.EndsWithSpace || facts.EndsWithBreak;
+}
+
+bool TOrvelLineBox::EndsWithPlainBreak(const TOrvelLineBuild::TFacts& facts) const {
+  return facts.EndsWithBreak && CssOf(*Items[facts.LastContentEnd - 1]->RenderItem).Clear == ecNone;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {
@@ -347,6 +359,7 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
   // glued word go with it, so that a box starting there starts on the next line.
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
+  TOrvelLineBuild* const build = Build();
   const TOrvelLineBoxItem* lastWord = nullptr;  // the first word the walk went past
   size_t lastWordIndex = 0;
   std::optional<size_t> end;
@@ -370,8 +383,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
       break;
     }
     --i;
-    if (Build() != nullptr && &word == Build()->FGluedWord && i == Build()->FGluedIndex) {
-      end = Build()->FGluedEnd;
+    if (build != nullptr && &word == build->FGluedWord && i == build->FGluedIndex) {
+      end = build->FGluedEnd;
       break;
     }
     if (lastWord == nullptr) {
@@ -380,10 +393,10 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     }
     after = &word;
   }
-  if (lastWord != nullptr && Build() != nullptr) {
-    Build()->FGluedWord = lastWord;
-    Build()->FGluedIndex = lastWordIndex;
-    Build()->FGluedEnd = end;
+  if (lastWord != nullptr && build != nullptr) {
+    build->FGluedWord = lastWord;
+    build->FGluedIndex = lastWordIndex;
+    build->FGluedEnd = end;
   }
   return end;
 }

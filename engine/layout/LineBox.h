@@ -219,12 +219,15 @@ class TOrvelLineBuild {
  private:
   friend class TOrvelLineBox;
   // What a scan of the first Count items of the served line found: one of them is content that is
-  // neither collapsed nor a line break (Filled), one is content other than text that is no line
-  // break (HoldsOther), and one past the index of the first and of the last content item (0 for
-  // none). Items are only added at the end between two looks; taking any off forgets it all.
+  // neither collapsed nor a line break (Filled), one is content that is a line break or no text run
+  // (HoldsOther), whether the last content item is a line break or white space that collapses,
+  // and one past the index of the first and of the last content item (0 for none). Items are only
+  // added at the end between two looks; taking any off forgets it all.
   struct TFacts {
     bool Filled = false;
     bool HoldsOther = false;
+    bool EndsWithBreak = false;
+    bool EndsWithSpace = false;
     uint32_t Count = 0;
     uint32_t FirstContentEnd = 0;
     uint32_t LastContentEnd = 0;
@@ -366,6 +369,8 @@ class TOrvelLineBox {
   }
   // Brings facts up to all the items: they hold what a scan of their first Count items found.
   void CatchUpFacts(TOrvelLineBuild::TFacts& facts) const;
+  // The last content item is a line break that clears no floats: the line ends there.
+  bool EndsWithPlainBreak(const TOrvelLineBuild::TFacts& facts) const;
 
   // The build that serves the line, null once none does.
   TOrvelLineBuild* Build() const {

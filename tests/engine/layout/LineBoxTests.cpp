@@ -260,12 +260,18 @@ TEST_F(LineBoxTest, WhatALineKnowsOfItsItemsWhileBuiltIsWhatAFreshLookFinds) {
   // the line answers as a look at its items without the build's memory does. w word, s space (dropped
   // where it would start the line or follow white space), < and > an inline box's start and end,
   // b a br, t the last two items taken off.
-  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool>;
-  const auto answers = [](const TOrvelLineBox& line) {
+  // The fit tests ask them too: of a word, a space, a br and an inline box's start.
+  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool, bool, bool, bool, bool>;
+  const TOrvelLineBoxItem word(&Word(10));
+  const TOrvelLineBoxItem space(&Space());
+  const TOrvelLineBoxItem br(&Br());
+  const TOrvelLbiStart start(&Span());
+  const auto answers = [&](const TOrvelLineBox& line) {
     return TAnswers(line.IsEmpty(), line.FirstContentItem(), line.LastContentItem(), line.EndsWithSpace(),
-                    line.HoldsOnlyText(), line.HoldsOnlyLineBreaks());
+                    line.HoldsOnlyText(), line.HoldsOnlyLineBreaks(), line.CanFit(word, wsNormal),
+                    line.CanFit(space, wsNormal), line.CanFit(br, wsNormal), line.CanFit(start, wsNormal));
   };
-  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs"}) {
+  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs", "wbt", "b<"}) {
     TTestLine line = MakeLine(0, 1000);
     TOrvelRenderItem& span = Span();
     for (size_t i = 0; i < ops.size(); ++i) {
