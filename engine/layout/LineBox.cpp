@@ -12,7 +12,7 @@ namespace orvel {
 
 // A page holds one line box per line, and its slot is a multiple of 16 bytes: one more costs a page
 // of 330,000 paragraphs five megabytes. What only building a line reads lives in its build.
-static_assert(sizeof(TOrvelLineBox) <= 64, "a line box is meant to stay small");
+static_assert(sizeof(TOrvelLineBox) <= 48, "a line box is meant to stay small");
 
 namespace {
 
@@ -38,12 +38,6 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
 
-// An item that keeps a line one of text: a marker, or a text run that is no line break.
-bool KeepsOnlyText(const TOrvelLineBoxItem& item) {
-  return item.IsMarker() ||
-         (CssOf(*item.RenderItem).Display == dispInlineText && !IsLineBreakItem(*item.RenderItem));
-}
-
 // A word: a text run that is neither white space nor a line break.
 bool IsWordItem(const TOrvelLineBoxItem& item) {
   const TOrvelElement& element = *item.RenderItem->Element;
@@ -52,10 +46,6 @@ bool IsWordItem(const TOrvelLineBoxItem& item) {
 }
 
 }  // namespace
-
-void TOrvelLineBoxItem::SetPosition(float x, float y) {
-  RenderItem->Pos.MoveTo(x + RenderItem->LeftInsets(), y + RenderItem->TopInsets());
-}
 
 void TOrvelLineBoxItem::ExtendExtent(float top, float bottom) {
   ExtentTop = std::min(ExtentTop, top);
@@ -67,10 +57,6 @@ TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind k
   Rect.Width = inlineBox->LeftInsets();
   Rect.Height = CssOf(*inlineBox).FontMetrics.Height;
 }
-
-void TOrvelLbiStart::SetPosition(float x, float y) { Rect.MoveTo(x + RenderItem->LeftInsets(), y); }
-
-float TOrvelLbiStart::Left() const { return Rect.X - RenderItem->LeftInsets(); }
 
 TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likEnd) {
   Rect.Width = RightInsets(*inlineBox);
@@ -118,25 +104,23 @@ TOrvelLineBuild::TOrvelLineBuild(const TOrvelCssLength& lineHeight, float lineHe
 TOrvelLineBuild::~TOrvelLineBuild() {
   if (FLine == nullptr) return;
   FLine->ApplyMove();
-  FLine->FBuild = nullptr;
+  FLine->LinkBuild(nullptr);
 }
 
 void TOrvelLineBuild::Serve(TOrvelLineBox& line) {
   if (FLine == &line) return;
   if (FLine != nullptr) {
     FLine->ApplyMove();
-    FLine->FBuild = nullptr;
+    FLine->LinkBuild(nullptr);
   }
-  if (line.FBuild != nullptr) {
+  if (TOrvelLineBuild* before = line.Build(); before != nullptr) {
     line.ApplyMove();
-    line.FBuild->FLine = nullptr;
+    before->FLine = nullptr;
   }
   FLine = &line;
-  line.FBuild = this;
+  line.LinkBuild(this);
   FPendingX = 0;
   FPendingY = 0;
-  FOnlyText = std::all_of(line.Items.begin(), line.Items.end(),
-                          [](const auto& item) { return KeepsOnlyText(*item); });
   Forget();
 }
 
@@ -147,17 +131,37 @@ void TOrvelLineBuild::Forget() {
 }
 
 TOrvelLineBox::TOrvelLineBox(float top, float left, float right, TOrvelLineBuild& build)
-    : Top(top), Left(left), Right(right), FBuild(nullptr) {
+    : Top(top), Left(left), Right(right) {
   build.Serve(*this);
 }
 
 TOrvelLineBox::~TOrvelLineBox() {
-  if (FBuild != nullptr) FBuild->FLine = nullptr;
+  if (TOrvelLineBuild* build = Build(); build != nullptr) {
+    build->FLine = nullptr;
+    build->FTrimmedBreak = nullptr;
+  }
+}
+
+TOrvelRenderItem* TOrvelLineBox::TrimmedBreak() const {
+  if (TOrvelLineBuild* build = Build(); build != nullptr) return build->FTrimmedBreak;
+  return reinterpret_cast<TOrvelRenderItem*>(FBuildOrBreak & ~kBreakBit);
+}
+
+void TOrvelLineBox::LinkBuild(TOrvelLineBuild* build) {
+  TOrvelRenderItem* const trimmed = TrimmedBreak();
+  if (TOrvelLineBuild* before = Build(); before != nullptr) before->FTrimmedBreak = nullptr;
+  if (build != nullptr) {
+    build->FTrimmedBreak = trimmed;
+    FBuildOrBreak = reinterpret_cast<uintptr_t>(build);
+  } else {
+    FBuildOrBreak = trimmed != nullptr ? reinterpret_cast<uintptr_t>(trimmed) | kBreakBit : 0;
+  }
 }
 
 float TOrvelLineBox::PreferredWidth() const {
   TOrvelLineBuild::TSum fresh;
-  TOrvelLineBuild::TSum& sum = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FPreferred : fresh;
+  TOrvelLineBuild* const build = Build();
+  TOrvelLineBuild::TSum& sum = build != nullptr && OrvelCachesEnabled ? build->FPreferred : fresh;
   if (sum.Count > Items.size()) sum = TOrvelLineBuild::TSum();
   for (; sum.Count < Items.size(); ++sum.Count) {
     ++OrvelWork.LineSteps;
@@ -172,7 +176,8 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
   Top = top;
   Left = left;
   Right = right;
-  if (FBuild == nullptr) {
+  TOrvelLineBuild* const build = Build();
+  if (build == nullptr) {
     for (const auto& item : Items) {
       TOrvelPosition& rect = item->PositionPtr();
       rect.X += dx;
@@ -180,50 +185,54 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
     }
     return;
   }
-  FBuild->FPendingX += dx;
-  FBuild->FPendingY += dy;
+  build->FPendingX += dx;
+  build->FPendingY += dy;
 }
 
 void TOrvelLineBox::ApplyMove() {
-  if (FBuild == nullptr || (FBuild->FPendingX == 0 && FBuild->FPendingY == 0)) return;
+  TOrvelLineBuild* const build = Build();
+  if (build == nullptr || (build->FPendingX == 0 && build->FPendingY == 0)) return;
   for (const auto& item : Items) {
     ++OrvelWork.LineSteps;
     TOrvelPosition& rect = item->PositionPtr();
-    rect.X += FBuild->FPendingX;
-    rect.Y += FBuild->FPendingY;
+    rect.X += build->FPendingX;
+    rect.Y += build->FPendingY;
   }
-  FBuild->FPendingX = 0;
-  FBuild->FPendingY = 0;
+  build->FPendingX = 0;
+  build->FPendingY = 0;
 }
 
-bool TOrvelLineBox::HoldsOnlyText() const {
-  if (FBuild != nullptr && OrvelCachesEnabled) return FBuild->FOnlyText;
-  return std::all_of(Items.begin(), Items.end(), [](const auto& item) { return KeepsOnlyText(*item); });
-}
+bool TOrvelLineBox::HoldsOnlyText() const { return !Facts().HoldsOther; }
 
 void TOrvelLineBox::ItemsRemoved() {
-  if (FBuild != nullptr) FBuild->Forget();
+  if (TOrvelLineBuild* build = Build(); build != nullptr) build->Forget();
 }
 
-TOrvelLineBuild::TFacts TOrvelLineBox::Facts() const {
-  TOrvelLineBuild::TFacts fresh;
-  TOrvelLineBuild::TFacts& facts = FBuild != nullptr && OrvelCachesEnabled ? FBuild->FFacts : fresh;
-  if (facts.Count > Items.size()) facts = TOrvelLineBuild::TFacts();
-  for (; facts.Count < Items.size(); ++facts.Count) {
+void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
+  const size_t count = Items.size();
+  if (facts.Count > count) facts = TOrvelLineBuild::TFacts();
+  for (; facts.Count < count; ++facts.Count) {
     ++OrvelWork.LineSteps;
     const TOrvelLineBoxItem& item = *Items[facts.Count];
     if (item.IsMarker()) continue;
     if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count + 1;
     facts.LastContentEnd = facts.Count + 1;
-    if (!item.RenderItem->Collapsed && !IsLineBreakItem(*item.RenderItem)) facts.Filled = true;
+    const bool isBreak = IsLineBreakItem(*item.RenderItem);
+    facts.EndsWithBreak = isBreak;
+    facts.EndsWithSpace = !isBreak && item.RenderItem->Element->IsWhiteSpace();
+    if (!item.RenderItem->Collapsed && !isBreak) facts.Filled = true;
+    if (isBreak || CssOf(*item.RenderItem).Display != dispInlineText) facts.HoldsOther = true;
   }
-  return facts;
 }
 
 void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   TOrvelRenderItem& renderItem = *item->RenderItem;
   renderItem.Collapsed = false;
-  if (!item->IsMarker() && IsCollapsibleSpace(renderItem) && (IsEmpty() || EndsWithSpace())) {
+  const bool isMarker = item->IsMarker();
+  const bool isBreak = !isMarker && IsLineBreakItem(renderItem);
+  // White space that collapses.
+  const bool isSpace = !isMarker && !isBreak && renderItem.Element->IsWhiteSpace();
+  if (isSpace && (IsEmpty() || EndsWithSpace())) {
     renderItem.Collapsed = true;
     return;
   }
@@ -233,10 +242,23 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
   if (Items.capacity() == 0) Items.reserve(8);
   float pendingX = 0;
   float pendingY = 0;
-  if (FBuild != nullptr) {
-    if (!KeepsOnlyText(*item)) FBuild->FOnlyText = false;
-    pendingX = FBuild->FPendingX;
-    pendingY = FBuild->FPendingY;
+  if (TOrvelLineBuild* const build = Build(); build != nullptr) {
+    pendingX = build->FPendingX;
+    pendingY = build->FPendingY;
+    // The facts take the item in as it goes on the line, when they know all before it: the layout
+    // asks them again before the next item.
+    TOrvelLineBuild::TFacts& facts = build->FFacts;
+    if (OrvelCachesEnabled && facts.Count == Items.size()) {
+      ++facts.Count;
+      if (!isMarker) {
+        if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count;
+        facts.LastContentEnd = facts.Count;
+        facts.EndsWithBreak = isBreak;
+        facts.EndsWithSpace = isSpace;
+        if (!isBreak) facts.Filled = true;
+        if (isBreak || CssOf(renderItem).Display != dispInlineText) facts.HoldsOther = true;
+      }
+    }
   }
   // Where the items placed before a move of the line still are.
   item->SetPosition(Left + UsedWidth - pendingX, Top - pendingY);
@@ -252,15 +274,14 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
     // An inline box that starts after a line break starts on the next line, empty or not; the ends
     // of boxes open before the break stay with it.
     if (item.Kind() != likStart) return true;
-    const TOrvelRenderItem* last = LastContentItem();
-    return last == nullptr || !IsLineBreakItem(*last) || CssOf(*last).Clear != ecNone;
+    return !EndsWithPlainBreak(Facts());
   }
   const bool isBreak = IsLineBreakItem(renderItem);
   // A break that clears floats always starts a line of its own, below them.
   if (isBreak && CssOf(renderItem).Clear != ecNone) return false;
-  const TOrvelRenderItem* last = LastContentItem();
-  if (last == nullptr) return true;
-  if (IsLineBreakItem(*last) && CssOf(*last).Clear == ecNone) return false;
+  const TOrvelLineBuild::TFacts facts = Facts();
+  if (facts.LastContentEnd == 0) return true;
+  if (EndsWithPlainBreak(facts)) return false;
   if (isBreak) return true;
   // White space that collapses is trimmed off the end of its line, so it never ends one: starting a
   // line for it would leave that line empty when a break follows it (the break then ends the empty
@@ -270,8 +291,6 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   if (whiteSpace == wsPreWrap && renderItem.Element->IsSpace()) return true;
   return Left + UsedWidth + item.Width() <= Right + 0.5f;
 }
-
-bool TOrvelLineBox::IsEmpty() const { return !Facts().Filled; }
 
 bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
   bool found = false;
@@ -290,18 +309,12 @@ bool TOrvelLineBox::HoldsBoxEdges() const {
 }
 
 bool TOrvelLineBox::EndsWithSpace() const {
-  const TOrvelRenderItem* last = LastContentItem();
-  return last != nullptr && (IsCollapsibleSpace(*last) || IsLineBreakItem(*last));
+  const TOrvelLineBuild::TFacts facts = Facts();
+  return facts.EndsWithSpace || facts.EndsWithBreak;
 }
 
-TOrvelRenderItem* TOrvelLineBox::FirstContentItem() const {
-  const uint32_t end = Facts().FirstContentEnd;
-  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
-}
-
-TOrvelRenderItem* TOrvelLineBox::LastContentItem() const {
-  const uint32_t end = Facts().LastContentEnd;
-  return end != 0 ? Items[end - 1]->RenderItem : nullptr;
+bool TOrvelLineBox::EndsWithPlainBreak(const TOrvelLineBuild::TFacts& facts) const {
+  return facts.EndsWithBreak && CssOf(*Items[facts.LastContentEnd - 1]->RenderItem).Clear == ecNone;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {
@@ -309,7 +322,7 @@ void TOrvelLineBox::ShiftVertically(float dy) {
   Top += dy;
   for (const auto& item : Items) item->ShiftVertically(dy);
   for (TOrvelRenderItem* box : FPlaced) box->ShiftVertically(dy);
-  if (FTrimmedBreak != nullptr) FTrimmedBreak->ShiftVertically(dy);
+  if (TOrvelRenderItem* trimmed = TrimmedBreak(); trimmed != nullptr) trimmed->ShiftVertically(dy);
 }
 
 TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
@@ -346,6 +359,7 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
   // glued word go with it, so that a box starting there starts on the next line.
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
+  TOrvelLineBuild* const build = Build();
   const TOrvelLineBoxItem* lastWord = nullptr;  // the first word the walk went past
   size_t lastWordIndex = 0;
   std::optional<size_t> end;
@@ -369,8 +383,8 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
       break;
     }
     --i;
-    if (FBuild != nullptr && &word == FBuild->FGluedWord && i == FBuild->FGluedIndex) {
-      end = FBuild->FGluedEnd;
+    if (build != nullptr && &word == build->FGluedWord && i == build->FGluedIndex) {
+      end = build->FGluedEnd;
       break;
     }
     if (lastWord == nullptr) {
@@ -379,10 +393,10 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
     }
     after = &word;
   }
-  if (lastWord != nullptr && FBuild != nullptr) {
-    FBuild->FGluedWord = lastWord;
-    FBuild->FGluedIndex = lastWordIndex;
-    FBuild->FGluedEnd = end;
+  if (lastWord != nullptr && build != nullptr) {
+    build->FGluedWord = lastWord;
+    build->FGluedIndex = lastWordIndex;
+    build->FGluedEnd = end;
   }
   return end;
 }

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/CompactVector.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/Types.h"
@@ -60,22 +61,25 @@ class TOrvelLineBoxItem {
 
   TOrvelLineItemKind Kind() const { return FKind; }
   bool IsMarker() const { return FKind != likContent; }
+  // The item answers by the kind it keeps, not through virtual calls: finishing a line asks every
+  // item most of these in each of its passes, and a call the compiler cannot see into costs more
+  // than the answer.
   // The rectangle that finishing moves: the render item's content box, a marker's own rectangle.
-  virtual TOrvelPosition& PositionPtr() { return RenderItem->Pos; }
+  TOrvelPosition& PositionPtr();
   // Places the item's margin box at (x, y).
-  virtual void SetPosition(float x, float y);
+  void SetPosition(float x, float y);
   // The margin box.
-  virtual float Width() const { return RenderItem->OuterWidth(); }
-  virtual float Height() const { return RenderItem->OuterHeight(); }
-  virtual float Top() const { return RenderItem->Pos.Y - RenderItem->TopInsets(); }
+  float Width() const;
+  float Height() const;
+  float Top() const;
   float Bottom() const { return Top() + Height(); }
-  virtual float Left() const { return RenderItem->Pos.X - RenderItem->LeftInsets(); }
+  float Left() const;
   float Right() const { return Left() + Width(); }
-  virtual void ShiftVertically(float dy) { RenderItem->ShiftVertically(dy); }
+  void ShiftVertically(float dy);
   // The width the item needs on the line, as the inline layout measured it.
-  virtual float NaturalWidth() const { return FNaturalWidth; }
+  float NaturalWidth() const { return IsMarker() ? Width() : FNaturalWidth; }
   void SetNaturalWidth(float value) { FNaturalWidth = value; }
-  virtual float PreferredWidth() const { return RenderItem->PreferredWidth(); }
+  float PreferredWidth() const { return IsMarker() ? Width() : RenderItem->PreferredWidth(); }
 
   void ClearExtent() { ExtentTop = ExtentBottom = 0; }
   void ExtendExtent(float top, float bottom);
@@ -98,39 +102,77 @@ class TOrvelLbiStart : public TOrvelLineBoxItem {
 
   TOrvelPosition Rect;  // the marker's own rectangle
 
-  TOrvelPosition& PositionPtr() override { return Rect; }
-  void SetPosition(float x, float y) override;
-  float Width() const override { return Rect.Width; }
-  float Height() const override { return Rect.Height; }
-  float Top() const override { return Rect.Y; }
-  float Left() const override;
-  void ShiftVertically(float dy) override { Rect.Y += dy; }
-  float NaturalWidth() const override { return Width(); }
-  float PreferredWidth() const override { return NaturalWidth(); }
-
  protected:
   TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind);
 };
 
-// Where an inline box ends: it takes the box's right padding, border and margin.
+// Where an inline box ends: it takes the box's right padding, border and margin. Its rectangle
+// starts at its left end, and it is not moved vertically: the line's contexts close with it.
 class TOrvelLbiEnd : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiEnd(TOrvelRenderItem* inlineBox);
-
-  void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
-  float Left() const override { return Rect.X; }
-  // An end marker is not moved: the line's contexts close with it.
-  void ShiftVertically(float /*dy*/) override {}
 };
 
-// Where an inline box goes on at the start of a line: it takes no width.
+// Where an inline box goes on at the start of a line: it takes no width. Its rectangle starts at
+// its left end.
 class TOrvelLbiContinue : public TOrvelLbiStart {
  public:
   explicit TOrvelLbiContinue(TOrvelRenderItem* inlineBox);
-
-  void SetPosition(float x, float y) override { Rect.MoveTo(x, y); }
-  float Left() const override { return Rect.X; }
 };
+
+inline TOrvelPosition& TOrvelLineBoxItem::PositionPtr() {
+  return IsMarker() ? static_cast<TOrvelLbiStart*>(this)->Rect : RenderItem->Pos;
+}
+
+inline float TOrvelLineBoxItem::Width() const {
+  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Width : RenderItem->OuterWidth();
+}
+
+inline float TOrvelLineBoxItem::Height() const {
+  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Height : RenderItem->OuterHeight();
+}
+
+inline float TOrvelLineBoxItem::Top() const {
+  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Y : RenderItem->Pos.Y - RenderItem->TopInsets();
+}
+
+inline float TOrvelLineBoxItem::Left() const {
+  switch (FKind) {
+    case likContent:
+      return RenderItem->Pos.X - RenderItem->LeftInsets();
+    case likStart:
+      return static_cast<const TOrvelLbiStart*>(this)->Rect.X - RenderItem->LeftInsets();
+    default:
+      return static_cast<const TOrvelLbiStart*>(this)->Rect.X;
+  }
+}
+
+inline void TOrvelLineBoxItem::SetPosition(float x, float y) {
+  switch (FKind) {
+    case likContent:
+      RenderItem->Pos.MoveTo(x + RenderItem->LeftInsets(), y + RenderItem->TopInsets());
+      break;
+    case likStart:
+      static_cast<TOrvelLbiStart*>(this)->Rect.MoveTo(x + RenderItem->LeftInsets(), y);
+      break;
+    default:
+      static_cast<TOrvelLbiStart*>(this)->Rect.MoveTo(x, y);
+      break;
+  }
+}
+
+inline void TOrvelLineBoxItem::ShiftVertically(float dy) {
+  switch (FKind) {
+    case likContent:
+      RenderItem->ShiftVertically(dy);
+      break;
+    case likEnd:
+      break;
+    default:
+      static_cast<TOrvelLbiStart*>(this)->Rect.Y += dy;
+      break;
+  }
+}
 
 // Its memory comes from the arena of the render tree, as the items' does, and it takes one pointer's
 // room in its line.
@@ -165,6 +207,10 @@ class TOrvelLineBuild {
   // text take no strut.
   bool QuirksMode;
 
+  // The summed NaturalWidth of the items of the line it finished last: read once, as the line is
+  // finished, so no line keeps it.
+  float NaturalWidth = 0;
+
   // Makes it serve line, which learns its facts afresh: a line the layout goes back to, once the
   // line below it went, is built on again. The line served before keeps nothing of it.
   void Serve(TOrvelLineBox& line);
@@ -173,11 +219,15 @@ class TOrvelLineBuild {
  private:
   friend class TOrvelLineBox;
   // What a scan of the first Count items of the served line found: one of them is content that is
-  // neither collapsed nor a line break (Filled), and one past the index of the first and of the last
-  // content item (0 for none). Items are only added at the end between two looks; taking any off
-  // forgets it all.
+  // neither collapsed nor a line break (Filled), one is content that is a line break or no text run
+  // (HoldsOther), whether the last content item is a line break or white space that collapses,
+  // and one past the index of the first and of the last content item (0 for none). Items are only
+  // added at the end between two looks; taking any off forgets it all.
   struct TFacts {
     bool Filled = false;
+    bool HoldsOther = false;
+    bool EndsWithBreak = false;
+    bool EndsWithSpace = false;
     uint32_t Count = 0;
     uint32_t FirstContentEnd = 0;
     uint32_t LastContentEnd = 0;
@@ -191,10 +241,10 @@ class TOrvelLineBuild {
   void Forget();
 
   TOrvelLineBox* FLine = nullptr;  // the line it serves, or null
+  TOrvelRenderItem* FTrimmedBreak = nullptr;  // the served line's (TOrvelLineBox::TrimmedBreak)
   // How far the items lag behind the line's edges: MoveTo moved the line, not yet its items.
   float FPendingX = 0;
   float FPendingY = 0;
-  bool FOnlyText = true;  // every item added was text other than a line break, or a marker
   TFacts FFacts;
   TSum FPreferred;
   // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
@@ -225,7 +275,6 @@ class TOrvelLineBox {
   float Height = 0;        // grows as items are added; final after Finish
   float UsedWidth = 0;     // the summed Width of the items on the line
   float Baseline = 0;      // from the line's bottom edge up to its baseline; set by Finish
-  float NaturalWidth = 0;  // the summed NaturalWidth of the items; set by Finish
   TOrvelLineItemList Items;  // left to right
 
   float Bottom() const { return Top + Height; }
@@ -234,7 +283,7 @@ class TOrvelLineBox {
   // Moves the unfinished line to new edges; its items follow it when it is finished, so that moving
   // a long line costs no more than moving a short one.
   void MoveTo(float top, float left, float right);
-  // Every item added was text other than a line break, or an inline-box marker.
+  // Every item on the line is text other than a line break, or an inline-box marker.
   bool HoldsOnlyText() const;
 
   // Puts the item at the end of the line, or drops white space that would start the line or follow
@@ -243,7 +292,7 @@ class TOrvelLineBox {
   // Whether the item may go on this line; whiteSpace is the context's white-space (TOrvelWhiteSpace).
   bool CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) const;
   // No items, or only markers, collapsed items and line breaks.
-  bool IsEmpty() const;
+  bool IsEmpty() const { return !Facts().Filled; }
   // Of the content items that are not collapsed, at least one is a line break and none is anything
   // else.
   bool HoldsOnlyLineBreaks() const;
@@ -253,8 +302,14 @@ class TOrvelLineBox {
   // The last content item is collapsible white space or a line break.
   bool EndsWithSpace() const;
   // The render item of the first (last) content item; null when there is none.
-  TOrvelRenderItem* FirstContentItem() const;
-  TOrvelRenderItem* LastContentItem() const;
+  TOrvelRenderItem* FirstContentItem() const {
+    const uint32_t end = Facts().FirstContentEnd;
+    return end != 0 ? Items[end - 1]->RenderItem : nullptr;
+  }
+  TOrvelRenderItem* LastContentItem() const {
+    const uint32_t end = Facts().LastContentEnd;
+    return end != 0 ? Items[end - 1]->RenderItem : nullptr;
+  }
   void ShiftVertically(float dy);
   // Moves the line's edges after a float was placed beside it: the items after the first move with
   // the left edge, and those that no longer fit are taken off the end and returned in order. Nothing
@@ -299,13 +354,40 @@ class TOrvelLineBox {
   void ItemsRemoved();
   // The facts about the items: brought up to date with the items added since the last look while the
   // line is built (a line that holds thousands of empty inline boxes is walked once, not once for
-  // every item put on it), found afresh on a line no build serves.
-  TOrvelLineBuild::TFacts Facts() const;
+  // every item put on it), found afresh on a line no build serves. The layout asks them several
+  // times for every item it places, and AddItem takes each item in as it goes: the answer is most
+  // often there already.
+  TOrvelLineBuild::TFacts Facts() const {
+    if (TOrvelLineBuild* build = Build(); build != nullptr && OrvelCachesEnabled) {
+      TOrvelLineBuild::TFacts& facts = build->FFacts;
+      if (facts.Count != Items.size()) CatchUpFacts(facts);
+      return facts;
+    }
+    TOrvelLineBuild::TFacts fresh;
+    CatchUpFacts(fresh);
+    return fresh;
+  }
+  // Brings facts up to all the items: they hold what a scan of their first Count items found.
+  void CatchUpFacts(TOrvelLineBuild::TFacts& facts) const;
+  // The last content item is a line break that clears no floats: the line ends there.
+  bool EndsWithPlainBreak(const TOrvelLineBuild::TFacts& facts) const;
 
-  TOrvelLineBuild* FBuild;  // the build that serves the line; null once it serves another
-  // The line break that Trim took off the end of the line: Finish puts it where the aligned content
-  // ends, and it goes on standing at the line's end, so it moves with the line.
-  TOrvelRenderItem* FTrimmedBreak = nullptr;
+  // The build that serves the line, null once none does.
+  TOrvelLineBuild* Build() const {
+    return (FBuildOrBreak & kBreakBit) != 0 ? nullptr : reinterpret_cast<TOrvelLineBuild*>(FBuildOrBreak);
+  }
+  // The line break that Finish took off the end of the line, which goes on standing at the line's
+  // end and so moves with the line; null for none.
+  TOrvelRenderItem* TrimmedBreak() const;
+  // Makes build serve the line, or none with null; the line's trimmed break goes along.
+  void LinkBuild(TOrvelLineBuild* build);
+
+  static constexpr uintptr_t kBreakBit = 1;
+  // One word for what the line needs one of at a time: while a build serves it, that build, which
+  // keeps the line's trimmed break; once none does, the trimmed break, marked by kBreakBit (a box is
+  // never at an odd address), or 0. A page keeps its lines as long as it shows, and a line slot is a
+  // multiple of 16 bytes.
+  uintptr_t FBuildOrBreak = 0;
   TOrvelPlacedList FPlaced;  // set by Settle
 };
 

@@ -55,9 +55,11 @@ struct TLineExtent {
   float MaxHeight = 0;
 
   void Add(const TOrvelLineBoxItem& item) {
-    Top = std::min(Top, item.Top());
-    Bottom = std::max(Bottom, item.Bottom());
-    MaxHeight = std::max(MaxHeight, item.Height());
+    const float itemTop = item.Top();
+    const float itemHeight = item.Height();
+    Top = std::min(Top, itemTop);
+    Bottom = std::max(Bottom, itemTop + itemHeight);
+    MaxHeight = std::max(MaxHeight, itemHeight);
     ++Count;
   }
   float Height() const { return Bottom - Top; }
@@ -70,11 +72,6 @@ struct TInlineItemBox {
 };
 
 bool OpensBox(TOrvelLineItemKind kind) { return kind == likStart || kind == likContinue; }
-
-// Atomic inlines are the content items that are not text runs: inline-blocks, images, line breaks.
-bool IsAtomic(const TOrvelLineBoxItem& item) {
-  return item.Kind() == likContent && CssOf(*item.RenderItem).Display != dispInlineText;
-}
 
 bool IsTopOrBottom(uint8_t verticalAlign) { return verticalAlign == vaTop || verticalAlign == vaBottom; }
 
@@ -118,7 +115,7 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
                  (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
         UsedWidth -= last.Width();
         last.RenderItem->Collapsed = true;
-        if (IsLineBreakItem(*last.RenderItem)) FTrimmedBreak = last.RenderItem;
+        if (IsLineBreakItem(*last.RenderItem)) Build()->FTrimmedBreak = last.RenderItem;
       } else {
         break;
       }
@@ -143,7 +140,7 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
 }
 
 void TOrvelLineBox::FinishEmpty() {
-  const TOrvelLineBuild& build = *FBuild;
+  const TOrvelLineBuild& build = *Build();
   if (!build.QuirksMode) {
     Height = build.LineHeight;
     Baseline = build.StrutFont.BaselineOffset();
@@ -216,19 +213,23 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
 }
 
 TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContainingBlock& cb) {
-  const TOrvelLineBuild& build = *FBuild;
+  TOrvelLineBuild& build = *Build();
   TOrvelLineItemList carried;
   ApplyMove();
-  FTrimmedBreak = nullptr;
+  build.FTrimmedBreak = nullptr;
+  build.NaturalWidth = 0;
   // What the build knows of the items holds as long as none went.
   if (Trim(isLastLine, carried)) ItemsRemoved();
+  // The line break that Trim took off the end of the line: Finish puts it where the aligned content
+  // ends, and it goes on standing at the line's end, so it moves with the line.
+  TOrvelRenderItem* const trimmedBreak = build.FTrimmedBreak;
   if (IsEmpty() && !HoldsBoxEdges()) {
-    if (FTrimmedBreak != nullptr) {
+    if (trimmedBreak != nullptr) {
       // A break alone on its line stands where the line's alignment would put content, on the
       // baseline of its font centred in its line height.
-      const TOrvelCssProperties& css = CssOf(*FTrimmedBreak);
-      FTrimmedBreak->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
-      FTrimmedBreak->Pos.Y =
+      const TOrvelCssProperties& css = CssOf(*trimmedBreak);
+      trimmedBreak->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
+      trimmedBreak->Pos.Y =
           Top + std::floor((css.ComputedLineHeight - css.FontMetrics.Height) * 0.5f) + css.FontMetrics.Ascent;
     }
     FinishEmpty();
@@ -254,33 +255,13 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   if (build.TextAlign == taJustify && free > 0 && free <= 0.25f * UsedWidth) spread = free;
   const float gap = Items.size() > 1 ? spread / static_cast<float>(Items.size() - 1) : 0;
   float accumulated = 0;
-  NaturalWidth = 0;
-  for (size_t k = 0; k < Items.size(); ++k) {
-    TOrvelLineBoxItem& item = *Items[k];
-    NaturalWidth += item.NaturalWidth();
-    TOrvelPosition& rect = item.PositionPtr();
-    if (spread != 0 && k >= 1) {
-      accumulated += gap;
-      rect.X += std::trunc(accumulated);
-    }
-    if (k + 1 == Items.size() && ((build.TextAlign == taRight && free > 0) || spread != 0)) {
-      // The last item's margin box ends exactly at the right edge, whatever kind it is: an end
-      // marker keeps the padding, border and margin it stands for. A line that overflows stays
-      // where it is, as its other items do: pulling only its last item back would lay an end
-      // marker over the text of its own box.
-      rect.X += Right - item.Right();
-    } else if (offset != 0) {
-      rect.X += offset;
-    }
-  }
+  float naturalWidth = 0;
+  // The last item ends at the right edge on a line aligned right or justified.
+  const bool lastAtRight = (build.TextAlign == taRight && free > 0) || spread != 0;
 
-  // The break taken off the end stands where the line's content ends once aligned, before the
-  // white space dropped with it: where a caret after the line's last character would be. It goes on
-  // the line's baseline once that is known.
-  if (FTrimmedBreak != nullptr) FTrimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
-
-  // First pass: every item is placed relative to the line's baseline at y = 0, and the extents of
-  // the four groups of items are gathered.
+  // First pass, one walk over the items: each takes its horizontal place, and is placed vertically
+  // relative to the line's baseline at y = 0, while the extents of the four groups of items are
+  // gathered.
   TVaContext context{0, &build.StrutFont, nullptr};
   // The passes' lists are kept for the next line (no line is finished while another one is): a
   // paragraph of a line or two would otherwise pay more for them than for its items.
@@ -293,8 +274,26 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   bool hasExplicitLineHeight = !build.LineHeightCss.IsKeyword();
   float maxLineHeight = hasExplicitLineHeight ? build.LineHeight : 0;
   bool hasText = false;
-  for (const auto& itemPtr : Items) {
-    TOrvelLineBoxItem& item = *itemPtr;
+  const std::unique_ptr<TOrvelLineBoxItem>* const first = Items.begin();
+  const std::unique_ptr<TOrvelLineBoxItem>* const end = Items.end();
+  for (const std::unique_ptr<TOrvelLineBoxItem>* at = first; at != end; ++at) {
+    TOrvelLineBoxItem& item = **at;
+    TOrvelPosition& rect = item.PositionPtr();
+    naturalWidth += item.NaturalWidth();
+    if (spread != 0 && at != first) {
+      accumulated += gap;
+      rect.X += std::trunc(accumulated);
+    }
+    if (at + 1 == end && lastAtRight) {
+      // The last item's margin box ends exactly at the right edge, whatever kind it is: an end
+      // marker keeps the padding, border and margin it stands for. A line that overflows stays
+      // where it is, as its other items do: pulling only its last item back would lay an end
+      // marker over the text of its own box.
+      rect.X += Right - item.Right();
+    } else if (offset != 0) {
+      rect.X += offset;
+    }
+
     TOrvelRenderItem& renderItem = *item.RenderItem;
     const TOrvelCssProperties& css = CssOf(renderItem);
     const TOrvelLineItemKind kind = item.Kind();
@@ -313,8 +312,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       context.Font = &css.FontMetrics;
     }
 
-    const bool isAtomic = IsAtomic(item);
-    TOrvelPosition& rect = item.PositionPtr();
+    // Atomic inlines are the content items that are not text runs: inline-blocks, images, line breaks.
+    const bool isAtomic = kind == likContent && css.Display != dispInlineText;
     float itemBaseline = context.Baseline;
     float topInset = 0;
     bool alignedTopOrBottom = false;
@@ -379,6 +378,12 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
   }
 
+  // The break taken off the end stands where the line's content ends once aligned, before the
+  // white space dropped with it: where a caret after the line's last character would be. It goes on
+  // the line's baseline once that is known.
+  if (trimmedBreak != nullptr) trimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
+  build.NaturalWidth = naturalWidth;
+
   // The line's height and shift, the distance from its top down to its baseline.
   float shift = 0;
   if (hasExplicitLineHeight) {
@@ -435,8 +440,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // made taller by a larger font. A line without text of its own (only boxes aligned top or bottom)
   // has its baseline at its top; the break goes no higher than the baseline of the block's font
   // centred in its line height there.
-  if (FTrimmedBreak != nullptr)
-    FTrimmedBreak->Pos.Y = Top + std::max(shift, (build.LineHeight - build.StrutFont.Height) * 0.5f + build.StrutFont.Ascent);
+  if (trimmedBreak != nullptr)
+    trimmedBreak->Pos.Y = Top + std::max(shift, (build.LineHeight - build.StrutFont.Height) * 0.5f + build.StrutFont.Ascent);
 
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, &build.StrutFont, nullptr};
@@ -463,7 +468,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       stack.pop_back();
     }
 
-    const bool isAtomic = IsAtomic(item);
+    const bool isAtomic = kind == likContent && css.Display != dispInlineText;
     const float topInset = isAtomic ? renderItem.TopInsets() : 0;
     TOrvelPosition& rect = item.PositionPtr();
     if (context.AlignedBox != nullptr) {

@@ -461,7 +461,7 @@ TOrvelLineItemList TOrvelRenderInlineContext::FinishCurrentLine(bool isLastLine)
     Lines.pop_back();
   } else {
     // The line needs the left floats before its start; the right floats beside it count on their own.
-    ContentWidth = std::max(ContentWidth, line.Left + line.NaturalWidth);
+    ContentWidth = std::max(ContentWidth, line.Left + FLayout->Lines.NaturalWidth);
     line.Settle();
   }
   return carried;

@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/RenderInline.h"
@@ -254,6 +255,41 @@ TEST_F(LineBoxTest, LinePredicates) {
   EXPECT_EQ(text.FirstContentItem(), &word);
 }
 
+TEST_F(LineBoxTest, WhatALineKnowsOfItsItemsWhileBuiltIsWhatAFreshLookFinds) {
+  // The build takes every item in as the line gets it and catches up after items went; at every step
+  // the line answers as a look at its items without the build's memory does. w word, s space (dropped
+  // where it would start the line or follow white space), < and > an inline box's start and end,
+  // b a br, t the last two items taken off.
+  // The fit tests ask them too: of a word, a space, a br and an inline box's start.
+  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool, bool, bool, bool, bool>;
+  const TOrvelLineBoxItem word(&Word(10));
+  const TOrvelLineBoxItem space(&Space());
+  const TOrvelLineBoxItem br(&Br());
+  const TOrvelLbiStart start(&Span());
+  const auto answers = [&](const TOrvelLineBox& line) {
+    return TAnswers(line.IsEmpty(), line.FirstContentItem(), line.LastContentItem(), line.EndsWithSpace(),
+                    line.HoldsOnlyText(), line.HoldsOnlyLineBreaks(), line.CanFit(word, wsNormal),
+                    line.CanFit(space, wsNormal), line.CanFit(br, wsNormal), line.CanFit(start, wsNormal));
+  };
+  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs", "wbt", "b<"}) {
+    TTestLine line = MakeLine(0, 1000);
+    TOrvelRenderItem& span = Span();
+    for (size_t i = 0; i < ops.size(); ++i) {
+      switch (ops[i]) {
+        case 'w': Add(line, Word(20)); break;
+        case 's': Add(line, Space()); break;
+        case '<': Start(line, span); break;
+        case '>': End(line, span); break;
+        case 'b': Add(line, Br()); break;
+        default: line.TakeItemsFrom(line.Items.size() >= 2 ? line.Items.size() - 2 : 0); break;
+      }
+      const TAnswers kept = answers(line);
+      const TOrvelCachesOff cachesOff;
+      EXPECT_EQ(kept, answers(line)) << ops << " after " << i + 1 << " steps";
+    }
+  }
+}
+
 TEST_F(LineBoxTest, ALineKeepsItsAnswersWhenItsBuildServesAnotherOrGoes) {
   // An inline layout builds all its lines on one build, which remembers facts about the line it
   // serves and a move not yet made to its items. The line before answers the same afresh, with its
@@ -391,6 +427,42 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
     EXPECT_EQ(moved(true, settledPlaced), moved(false, unsettledPlaced)) << c.label;
     EXPECT_EQ(unsettledPlaced, 0U) << c.label;
     EXPECT_EQ(settledPlaced, !c.withBox ? 0U : c.isLast && c.withBreak ? 6U : 4U) << c.label;
+  }
+}
+
+TEST_F(LineBoxTest, TheBreakTrimmedOffALineMovesWithItWhateverBuildServesIt) {
+  // Finishing takes a break off a wrapped line's end. The build keeps it while it serves the line,
+  // the line once no build does; moved down afterwards, the line takes its own break along, once,
+  // and not the break of the line its build went on to.
+  enum THandOff { hoServed, hoAnother, hoServedAgain, hoGone };
+  for (const THandOff handOff : {hoServed, hoAnother, hoServedAgain, hoGone}) {
+    TOrvelRenderItem& br = Br();
+    TOrvelRenderItem& otherBr = Br();
+    auto build = std::make_unique<TOrvelLineBuild>(kNormal, 10, Font(10), taLeft, false);
+    auto line = std::make_unique<TOrvelLineBox>(0, 0, 100, *build);
+    Add(*line, Word(20));
+    Add(*line, br);
+    line->Finish(false, Cb);
+    ASSERT_TRUE(br.Collapsed);
+    const float y = br.Pos.Y;
+    std::unique_ptr<TOrvelLineBox> other;
+    if (handOff != hoServed) {
+      other = std::make_unique<TOrvelLineBox>(10, 0, 100, *build);
+      Add(*other, Word(10));
+      Add(*other, otherBr);
+      other->Finish(false, Cb);
+    }
+    const float otherY = otherBr.Pos.Y;
+    if (handOff == hoServedAgain) build->Serve(*line);
+    if (handOff == hoGone) build.reset();
+    line->ShiftVertically(7);
+    EXPECT_EQ(br.Pos.Y, y + 7) << "hand-off " << handOff;
+    EXPECT_EQ(otherBr.Pos.Y, otherY) << "hand-off " << handOff;
+    if (other != nullptr) {
+      other->ShiftVertically(3);
+      EXPECT_EQ(otherBr.Pos.Y, otherY + 3) << "hand-off " << handOff;
+      EXPECT_EQ(br.Pos.Y, y + 7) << "hand-off " << handOff;
+    }
   }
 }
 
