@@ -332,6 +332,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool PresentationInterned() const { return FRareTag == nullptr || !FRareTag->PresentationStyle.IsOwn(); }
   // The candidates of the element's key in the sheet, from the walk's table.
   TOrvelKeyCandidates& CandidatesOfKey(const TOrvelStylesheet& sheet);
+  // Works them out for a key the walk has not met yet, and keeps them. Out of line: the walk meets
+  // a key once and its elements many times.
+  [[gnu::noinline]] TOrvelKeyCandidates& AddCandidatesOfKey(const TOrvelStylesheet& sheet);
   // The candidate selectors of the sheet for this element, in cascade order.
   void CollectCandidates(const TOrvelStylesheet& sheet, std::vector<const TOrvelCssSelector*>& candidates) const;
   // The walk of the children by ApplyStylesheet once this element's pass left rules for its

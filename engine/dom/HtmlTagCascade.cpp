@@ -1038,6 +1038,10 @@ thread_local TPseudoPassTable PseudoPasses;
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
   if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom, GetClassIds())) return *found;
+  return AddCandidatesOfKey(sheet);
+}
+
+TOrvelKeyCandidates& TOrvelHtmlTag::AddCandidatesOfKey(const TOrvelStylesheet& sheet) {
   auto made = std::make_unique<TOrvelKeyCandidates>();
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   CollectCandidates(sheet, candidates);
@@ -1354,7 +1358,9 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   const TStylingScope styling;
   bool shares = SharesComputedValues();
-  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
+  // Most elements have no attributes at all (and pseudo elements never have): no search for them.
+  if (const std::string* inlineStyle = Attributes.empty() ? nullptr : FindAttribute("style");
+      inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");
     ForgetVarSizes();
     shares = false;
