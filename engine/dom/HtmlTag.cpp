@@ -1,8 +1,6 @@
 #include "engine/dom/HtmlTag.h"
 
 #include <algorithm>
-#include <cstddef>
-#include <vector>
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
@@ -14,23 +12,6 @@ namespace orvel {
 
 static_assert(sizeof(TOrvelHtmlTag) <= 128,
               "an element is meant to stay small: a page has one per paragraph and per ::before and ::after");
-
-namespace {
-
-// The owners' rules that wait for their ::before/::after elements' passes (HandOwnerRule). An
-// owner's pass hands its pseudo elements their rules just before the walk reaches its children, so
-// only the owners on the way down from the root may have rules waiting: a short list.
-struct TWaitingOwnerRules {
-  struct TWaiting {
-    const TOrvelHtmlTag* Element;
-    TOrvelUsedSelector Rule;
-  };
-  std::vector<TWaiting> Waiting;
-  std::vector<TOrvelUsedSelector> Taken;  // the last element's, handed out by TakeOwnerRules
-};
-thread_local TWaitingOwnerRules OwnerRulesOfWalk;
-
-}  // namespace
 
 TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(); }
 
@@ -79,25 +60,6 @@ TOrvelElement* TOrvelHtmlTag::GetAfterElement(bool create) {
   if (!Children.empty() && Children.back()->GetTagId() == osid_tag_after) return Children.back();
   return create ? CreateAfter() : nullptr;
 }
-
-void TOrvelHtmlTag::HandOwnerRule(const TOrvelUsedSelector& rule) { OwnerRulesOfWalk.Waiting.push_back({this, rule}); }
-
-std::span<const TOrvelUsedSelector> TOrvelHtmlTag::TakeOwnerRules() {
-  TWaitingOwnerRules& rules = OwnerRulesOfWalk;
-  rules.Taken.clear();
-  // The element's rules leave the list in the order they came; the others stay, in theirs.
-  size_t kept = 0;
-  for (const TWaitingOwnerRules::TWaiting& waiting : rules.Waiting) {
-    if (waiting.Element == this)
-      rules.Taken.push_back(waiting.Rule);
-    else
-      rules.Waiting[kept++] = waiting;
-  }
-  rules.Waiting.erase(rules.Waiting.begin() + static_cast<std::ptrdiff_t>(kept), rules.Waiting.end());
-  return rules.Taken;
-}
-
-void TOrvelHtmlTag::ForgetOwnerRules() { OwnerRulesOfWalk.Waiting.clear(); }
 
 const TOrvelCssProperties* TOrvelHtmlTag::GetParentCss() const {
   return Parent != nullptr ? Parent->GetCss() : nullptr;

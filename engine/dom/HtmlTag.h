@@ -306,18 +306,6 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
   mutable std::unique_ptr<TRareTag> FRareTag;
 
-  // On a ::before/::after element, while a style sheet is applied: the owner's rules of that sheet
-  // that target it, in the owner's cascade order, Used when they apply now. Its own pass of the
-  // sheet, which the same walk makes among the owner's children, merges them with the bare
-  // ::before/::after rules that match it, by specificity and source order, and records them among
-  // its used selectors. They wait beside the walk, not in the element, which would keep a word for
-  // them all its life. The owner hands them over one by one.
-  void HandOwnerRule(const TOrvelUsedSelector& rule);
-  // The element's own pass takes them all: valid until the next element takes its own.
-  std::span<const TOrvelUsedSelector> TakeOwnerRules();
-  // A new walk starts with none waiting.
-  static void ForgetOwnerRules();
-
   // How far a failed match reaches, so that the combinators stop searching where nothing can match.
   enum TMatchFailure : uint8_t {
     mfLocal,     // only this element fails
@@ -344,8 +332,15 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool PresentationInterned() const { return FRareTag == nullptr || !FRareTag->PresentationStyle.IsOwn(); }
   // The candidates of the element's key in the sheet, from the walk's table.
   TOrvelKeyCandidates& CandidatesOfKey(const TOrvelStylesheet& sheet);
+  // Works them out for a key the walk has not met yet, and keeps them. Out of line: the walk meets
+  // a key once and its elements many times.
+  [[gnu::noinline]] TOrvelKeyCandidates& AddCandidatesOfKey(const TOrvelStylesheet& sheet);
   // The candidate selectors of the sheet for this element, in cascade order.
   void CollectCandidates(const TOrvelStylesheet& sheet, std::vector<const TOrvelCssSelector*>& candidates) const;
+  // The walk of the children by ApplyStylesheet once this element's pass left rules for its
+  // ::before or ::after element: each is handed its rules right before the walk enters it. Kept
+  // out of line: most elements hand none, and their walk should not pay for it.
+  [[gnu::noinline]] void ApplyStylesheetHandingOwnerRules(const TOrvelStylesheet& sheet);
   // The cascade of a sheet whose candidates for the key all match by the key alone.
   void ApplyKeyMatches(TOrvelKeyCandidates& keyed);
   // ApplySelectorTo of a selector known to match by the key alone.

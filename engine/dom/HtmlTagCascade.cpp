@@ -118,6 +118,33 @@ void TakePseudoRule(TOrvelHtmlTag& owner, const TOrvelCssSelector& selector, boo
   }
 }
 
+// The owners' rules that wait for their ::before/::after elements' passes, in the owners' cascade
+// order, Used when they apply now. A pseudo element's own pass of the sheet, which the same walk
+// makes among its owner's children, merges them with the bare ::before/::after rules that match it,
+// by specificity and source order, and records them among its used selectors. They wait beside the
+// walk rather than in the element, which would keep a word for them all its life.
+//
+// Only the owners on the way down from the root have rules waiting, each in a run of its own above
+// its ancestors' runs: the rules for its ::before, then those for its ::after. The owner hands a
+// pseudo element its part of the run right before the walk enters it, so that the pseudo element
+// reads its rules in place, and cuts the list back to where its run began once its children are
+// walked: the runs of the children are gone by the time the owner's ::after is reached.
+struct TOwnerRulesOfWalk {
+  std::vector<TOrvelUsedSelector> Waiting;
+  const TOrvelElement* HandedTo = nullptr;  // the pseudo element the walk enters next, or null
+  size_t HandedBegin = 0;                   // its rules: Waiting[HandedBegin, HandedEnd)
+  size_t HandedEnd = 0;
+};
+thread_local TOwnerRulesOfWalk OwnerRulesOfWalk;
+
+// The owner's rules handed to the pseudo element whose pass begins: none when it was handed none.
+// They stay valid until the element hands rules of its own.
+std::span<const TOrvelUsedSelector> TakeOwnerRules(const TOrvelElement& pseudo) {
+  const TOwnerRulesOfWalk& rules = OwnerRulesOfWalk;
+  if (rules.HandedTo != &pseudo) return {};
+  return {rules.Waiting.data() + rules.HandedBegin, rules.Waiting.data() + rules.HandedEnd};
+}
+
 // The blocks of the rules that apply to the element whose candidates are being applied, in
 // cascade order: merged into its declared values at once when all are known, so that each value
 // is copied once instead of once per later rule.
@@ -1011,6 +1038,10 @@ thread_local TPseudoPassTable PseudoPasses;
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
   if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom, GetClassIds())) return *found;
+  return AddCandidatesOfKey(sheet);
+}
+
+TOrvelKeyCandidates& TOrvelHtmlTag::AddCandidatesOfKey(const TOrvelStylesheet& sheet) {
   auto made = std::make_unique<TOrvelKeyCandidates>();
   std::vector<const TOrvelCssSelector*>& candidates = CascadeCandidates;
   CollectCandidates(sheet, candidates);
@@ -1084,7 +1115,8 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (Document != nullptr) Document->DeclaredBlocks.UseSheet(sheet);
     KeyCandidates.Clear();
     PseudoPasses.Clear();
-    ForgetOwnerRules();
+    OwnerRulesOfWalk.Waiting.clear();
+    OwnerRulesOfWalk.HandedTo = nullptr;
   }
   TAncestorScope scope(*this);
   const TOrvelSiblingScope siblingScope;
@@ -1092,7 +1124,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   // content from the blocks it adds: it matches its own, or repeats a twin's pass.
   const bool pseudo = TagId == osid_tag_before || TagId == osid_tag_after;
   const std::span<const TOrvelUsedSelector> ownerRules =
-      pseudo ? TakeOwnerRules() : std::span<const TOrvelUsedSelector>();
+      pseudo ? TakeOwnerRules(*this) : std::span<const TOrvelUsedSelector>();
   TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && ownerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
   const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
@@ -1154,23 +1186,59 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
     if (passToKeep) PseudoPasses.Add(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
   }
-  // The rules for this element's pseudo elements go to those that the candidates left in place.
-  if (handsPseudoRules) {
-    for (const TPseudoRule& rule : PendingPseudoRules) {
-      TOrvelElement* pseudoElement = rule.After ? GetAfterElement(false) : GetBeforeElement(false);
-      if (TOrvelHtmlTag* pseudoTag = pseudoElement != nullptr ? pseudoElement->AsHtmlTag() : nullptr)
-        pseudoTag->HandOwnerRule(TOrvelUsedSelector(rule.Selector, rule.Applies, true));
-    }
-    PendingPseudoRules.clear();
-  }
   scope.EnterChildren();
-  for (TOrvelElement* child : Children) {
-    if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
+  // The rules for this element's pseudo elements go to those that the candidates left in place.
+  if (handsPseudoRules && !PendingPseudoRules.empty()) {
+    ApplyStylesheetHandingOwnerRules(sheet);
+  } else {
+    for (TOrvelElement* child : Children) {
+      if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
+    }
   }
   if (walkStarts) {
     KeyCandidates.Clear();
     PseudoPasses.Clear();
   }
+}
+
+void TOrvelHtmlTag::ApplyStylesheetHandingOwnerRules(const TOrvelStylesheet& sheet) {
+  // This element's run of the waiting list: [runBegin, runMiddle) for its ::before,
+  // [runMiddle, runEnd) for its ::after.
+  TOwnerRulesOfWalk& rules = OwnerRulesOfWalk;
+  std::vector<TOrvelUsedSelector>& waiting = rules.Waiting;
+  const size_t runBegin = waiting.size();
+  for (const TPseudoRule& rule : PendingPseudoRules) {
+    if (!rule.After) waiting.emplace_back(rule.Selector, rule.Applies, true);
+  }
+  const size_t runMiddle = waiting.size();
+  for (const TPseudoRule& rule : PendingPseudoRules) {
+    if (rule.After) waiting.emplace_back(rule.Selector, rule.Applies, true);
+  }
+  const size_t runEnd = waiting.size();
+  PendingPseudoRules.clear();
+  const auto hand = [&](TOrvelElement& pseudoElement, size_t begin, size_t end) {
+    rules.HandedTo = &pseudoElement;
+    rules.HandedBegin = begin;
+    rules.HandedEnd = end;
+    pseudoElement.ApplyStylesheet(sheet);
+    rules.HandedTo = nullptr;
+  };
+  // The ::before element is the first child and the ::after element the last. (A pseudo element
+  // without tag has no pass that takes rules.)
+  TOrvelElement* const before = GetBeforeElement(false);
+  TOrvelElement* const after = GetAfterElement(false);
+  TOrvelElement* const* child = Children.begin();
+  TOrvelElement* const* const end = after != nullptr ? Children.end() - 1 : Children.end();
+  if (before != nullptr) {
+    hand(*before, runBegin, runMiddle);
+    ++child;
+  }
+  for (; child != end; ++child) {
+    if (!IsTextRun(*child)) (*child)->ApplyStylesheet(sheet);
+  }
+  if (after != nullptr) hand(*after, runMiddle, runEnd);
+  // The children's runs are gone already; this one goes too.
+  waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(runBegin), waiting.end());
 }
 
 void TOrvelHtmlTag::MergeRuleStyles(std::span<const TOrvelStyle* const> styles) {
@@ -1290,7 +1358,9 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   const TStylingScope styling;
   bool shares = SharesComputedValues();
-  if (const std::string* inlineStyle = FindAttribute("style"); inlineStyle != nullptr && !inlineStyle->empty()) {
+  // Most elements have no attributes at all (and pseudo elements never have): no search for them.
+  if (const std::string* inlineStyle = Attributes.empty() ? nullptr : FindAttribute("style");
+      inlineStyle != nullptr && !inlineStyle->empty()) {
     OwnStyle.Mutable().ParseDeclarationsText(*inlineStyle, "");
     ForgetVarSizes();
     shares = false;

@@ -44,10 +44,14 @@ TOrvelValuesRef TOrvelStyleSharing::Find(const TOrvelSharingKey& key) const {
   for (const TRecent& recent : FRecent) {
     if (recent.Values != nullptr && recent.Key == key) return TOrvelValuesRef(recent.Values);
   }
+  return TOrvelValuesRef(FindKept(key));
+}
+
+TOrvelSharedValues* TOrvelStyleSharing::FindKept(const TOrvelSharingKey& key) const {
   const auto found = FBlocks.find(key);
-  if (found == FBlocks.end()) return {};
+  if (found == FBlocks.end()) return nullptr;
   Recall(key, found->second);
-  return TOrvelValuesRef(found->second);
+  return found->second;
 }
 
 size_t TOrvelStyleSharing::HashOfValues(const TOrvelCssProperties& values) {

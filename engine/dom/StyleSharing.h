@@ -82,6 +82,9 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
     size_t operator()(const TOrvelSharingKey& key) const;
   };
 
+  // Find in the table, past the recent keys: out of line, so that the recent keys, which answer
+  // most elements, are asked without the table's setup.
+  [[gnu::noinline]] TOrvelSharedValues* FindKept(const TOrvelSharingKey& key) const;
   // Remembers that key found values, for the next Find.
   void Recall(const TOrvelSharingKey& key, TOrvelSharedValues* values) const {
     FRecent[FRecentNext] = {key, values};

@@ -116,16 +116,19 @@ TEST(GeneratedContent, TheOwnersRulesAndBareRulesGenerateInCascadeOrder) {
 // Owners on one path from the root hand their ::after elements rules that wait while the walk goes
 // through the owners' children, whose own pseudo elements take theirs meanwhile: each takes its
 // owner's, in cascade order with the bare rules (which make no pseudo element of their own), on the
-// first build and on the refreshes after a hover and after the pointer leaves.
+// first build and on the refreshes after a hover and after the pointer leaves. The pseudo elements
+// of #u, made by the user agent's rules, are handed none of the author's owner rules while others
+// wait, and #s has a ::before and no ::after.
 TEST(GeneratedContent, PseudoElementsOfNestedOwnersTakeTheirOwnOwnersRules) {
   TTestDocument page(
-      "<!DOCTYPE html><div id=d><p id=p><span id=s>x</span></p><p id=q><span>y</span></p></div><p id=r>z</p>",
+      "<!DOCTYPE html><div id=d><p id=p><span id=s>x<q id=u>w</q></span></p><p id=q><span>y</span></p></div>"
+      "<p id=r>z</p>",
       "div::after { content: 'D' } ::after { content: 'b' } p::after { content: 'P' } #q::after { content: 'Q' }"
       "span::before { content: 's' } div::before { content: 'd' } ::before { content: 'B' }"
       "#p:hover::after { content: 'H' } #q span::after { content: 'S' }");
   const auto generated = [&] {
     std::string text;
-    for (const char* owner : {"#d", "#p", "#s", "#q", "#q span", "#r"}) {
+    for (const char* owner : {"#d", "#p", "#s", "#u", "#q", "#q span", "#r"}) {
       TOrvelHtmlTag* tag = page.Tag(owner);
       const auto names = [](const TOrvelElement* pseudo) { return pseudo != nullptr ? ChildNames(pseudo) : "(none)"; };
       text += std::string(owner) + " " + names(tag->GetBeforeElement(false)) + " / " +
@@ -138,6 +141,7 @@ TEST(GeneratedContent, PseudoElementsOfNestedOwnersTakeTheirOwnOwnersRules) {
             "#d text: \"d\" / text: \"D\"\n"
             "#p (none) / text: \"P\"\n"
             "#s text: \"s\" / (none)\n"
+            "#u text: \"B\" / text: \"b\"\n"
             "#q (none) / text: \"Q\"\n"
             "#q span text: \"s\" / text: \"S\"\n"
             "#r (none) / text: \"P\"\n");
