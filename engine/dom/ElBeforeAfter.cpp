@@ -104,20 +104,17 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   if (content.Kind() != pvkString || Document == nullptr) return;
   const std::string& text = content.Text();
   if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
-  TChildList previous;
-  previous.swap(Children);
-  ChildrenChanged();
+  // The new content follows the earlier one, which stays the element's own until it is replaced:
+  // content that produces nothing (an empty string, an attribute that is not set) keeps it.
+  const size_t earlier = Children.size();
   GenerateContent(text);
-  // Content that produces nothing (an empty string, an attribute that is not set) keeps what an
-  // earlier block produced.
-  if (Children.empty()) {
-    Children = std::move(previous);
-    ChildrenChanged();
-    return;
-  }
-  // The replaced nodes may still be drawn by the render tree built before; the document keeps them
-  // until its next refresh.
+  if (earlier == 0 || Children.size() == earlier) return;
+  // The replaced nodes may still be drawn by the render tree built before: the document takes them
+  // over until its next refresh, and only then do they leave the children.
+  const std::vector<TOrvelElement*> previous(Children.begin(), Children.begin() + earlier);
   Document->RemoveElements(previous);
+  Children.erase(Children.begin(), Children.begin() + earlier);
+  ChildrenChanged();
 }
 
 void TOrvelElBeforeAfterBase::GenerateContent(std::string_view content) {
@@ -164,9 +161,7 @@ void TOrvelElBeforeAfterBase::EvaluateFunction(std::string_view name, std::strin
     image->SetTagName("img");
     image->SetAttribute("src", address);
     image->SetAttribute("style", "display:inline-block");
-    TOrvelElement* made = image.get();
-    AppendGenerated(std::move(image));
-    made->ParseAttributes();
+    if (TOrvelElement* made = AppendGenerated(std::move(image))) made->ParseAttributes();
   }
 }
 
@@ -211,8 +206,8 @@ void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
   endWord();
 }
 
-void TOrvelElBeforeAfterBase::AppendGenerated(std::unique_ptr<TOrvelElement> node) {
-  AppendChild(Document->AddGeneratedElement(std::move(node)));
+TOrvelElement* TOrvelElBeforeAfterBase::AppendGenerated(std::unique_ptr<TOrvelElement> node) {
+  return AdoptGenerated(std::move(node), nullptr);
 }
 
 std::string ListMarkerText(int32_t value, uint8_t listStyleType) {
