@@ -59,7 +59,9 @@ TOrvelDocument::~TOrvelDocument() {
   // The generated nodes first, while their owners, and every child the walk reads, still live.
   if (GeneratedMade) {
     for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements})
-      nodes->ForEach([&](const TOrvelOwnedNode node) { ForEachOwnedGenerated(*node, end); });
+      nodes->ForEach([&](const TOrvelOwnedNode node) {
+        if (node->MayOwnGenerated()) ForEachOwnedGenerated(*node, end);  // a test of each node, no call
+      });
   }
   for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements}) {
     nodes->ForEach([&](const TOrvelOwnedNode node) { end(node.Node); });  // never null (TOrvelNodeList::push_back)

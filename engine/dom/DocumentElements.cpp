@@ -41,7 +41,9 @@ void TOrvelNodeList::DeleteFrom(size_t index) {
   // whose children are read still lives.
   const size_t end = FSize;
   FSize = index;
-  for (size_t i = index; i < end; ++i) DeleteOwnedGenerated(*At(i).Node);
+  for (size_t i = index; i < end; ++i) {
+    if (At(i).Node->MayOwnGenerated()) DeleteOwnedGenerated(*At(i).Node);
+  }
   for (size_t i = index; i < end; ++i) delete At(i).Node;
 }
 
@@ -73,6 +75,7 @@ TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element
 void TOrvelDocument::ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const {
   if (!GeneratedMade) return;
   const auto visitOwned = [&](const auto& self, const TOrvelElement& owner) -> void {
+    if (!owner.MayOwnGenerated()) return;
     for (TOrvelElement* child : owner.GetChildren()) {
       if (!child->IsGeneratedNode()) continue;
       visit(*child);
@@ -241,6 +244,7 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
   // next refresh.
   if (GeneratedMade) {
     Elements.ForEach([&](const TOrvelOwnedNode owner) {
+      if (!owner->MayOwnGenerated()) return;
       for (size_t i = 0; i < owner->GetChildren().size();) {
         TOrvelElement* child = owner->GetChildren()[i];
         if (child->IsGeneratedNode()) DeferredReleases.Reserve(1);  // then the node is never lost

@@ -22,6 +22,9 @@ constexpr std::string_view kContentKeywords[] = {"none",        "normal",       
 
 bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
+// One of kCssWhitespace: space, tab, line feed, form feed, carriage return (not the vertical tab).
+bool IsCssWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r' && c != '\v'); }
+
 // The code point of an escape's hexadecimal digits (after the backslash); U+FFFD for none and for
 // what is no character.
 uint32_t EscapedCodePoint(std::string_view digits) {
@@ -118,6 +121,12 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
 }
 
 void TOrvelElBeforeAfterBase::GenerateContent(std::string_view content) {
+  // Mostly one string and nothing else: its text, as the walk below would add it.
+  if (content.size() >= 2 && (content.front() == '"' || content.front() == '\'') &&
+      content.find(content.front(), 1) == content.size() - 1) {
+    AddContentText(content.substr(1, content.size() - 2));
+    return;
+  }
   // Plain text is gathered only as the name of a function: before a string, or at the end, it is
   // dropped.
   std::string plain;
@@ -167,8 +176,7 @@ void TOrvelElBeforeAfterBase::EvaluateFunction(std::string_view name, std::strin
 
 void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
   // Mostly a single word without escapes: one text node, as the walk below would make it.
-  if (!text.empty() && text.find('\\') == std::string_view::npos &&
-      text.find_first_of(kCssWhitespace) == std::string_view::npos) {
+  if (!text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return c == '\\' || IsCssWhitespace(c); })) {
     AppendGenerated(std::make_unique<TOrvelElText>(text, Document));
     return;
   }
@@ -195,7 +203,7 @@ void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
     }
     // A white-space character after an escape is not swallowed.
     decodeEscape();
-    if (kCssWhitespace.find(c) != std::string_view::npos) {
+    if (IsCssWhitespace(c)) {
       endWord();
       AppendGenerated(std::make_unique<TOrvelElSpace>(std::string_view(&c, 1), Document));
     } else {

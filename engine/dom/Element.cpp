@@ -245,7 +245,9 @@ TOrvelElement* TOrvelElement::AdoptGenerated(std::unique_ptr<TOrvelElement> node
   // kept, it goes with the unique pointer.
   const bool kept =
       (before != nullptr ? InsertChildBefore(node.get(), before) : AppendChild(node.get())) && node->Parent == this;
-  return kept ? node.release() : nullptr;
+  if (!kept) return nullptr;
+  FFlags.OwnsGenerated = true;
+  return node.release();
 }
 
 void DeleteOwnedGenerated(TOrvelElement& node) {

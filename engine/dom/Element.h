@@ -12,7 +12,7 @@
 // element whose it is, and the content generated in it to the pseudo element: a generated node is
 // owned by its parent while it is a child, and by the document's deferred releases once it leaves
 // it (see TOrvelDocument). A node never frees a child itself: the document frees a node together
-// with the generated nodes it owns (TOrvelDocument::DeleteOwnedGenerated). Children and RenderItems
+// with the generated nodes it owns (DeleteOwnedGenerated, below). Children and RenderItems
 // are plain links. The node links to its
 // computed values, a block that alike elements share (a text node reads the block its parent's block
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
@@ -118,6 +118,9 @@ class TOrvelElement {
   // A ::before/::after element or a node made inside one for its content: not registered with the
   // document, but owned by its parent (see Ownership above).
   bool IsGeneratedNode() const { return FFlags.Generated; }
+  // A generated node was once adopted as a child of this one: it may own some. The walks that free
+  // or clear every generated node look among the children of these nodes only.
+  bool MayOwnGenerated() const { return FFlags.OwnsGenerated; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   // Defined in HtmlTag.h, where the class is known: a file that calls it includes that header,
   // or an optimised build finds no copy of it to link (the compiler warns at the call).
@@ -341,7 +344,8 @@ class TOrvelElement {
     bool DocumentMemory = false;     // in the document's node memory (SetInDocumentMemory)
     uint8_t HtmlTag : 1 = 0;         // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
     uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
-    uint8_t Unused : 6 = 0;
+    uint8_t OwnsGenerated : 1 = 0;   // adopted a generated child once (MayOwnGenerated)
+    uint8_t Unused : 5 = 0;
   };
   TNodeFlags FFlags;
   // A page's text node that follows its parent's values, in the document's node memory.
@@ -366,9 +370,10 @@ template <typename TVisit>
 void ForEachOwnedGenerated(TOrvelElement& node, TVisit&& visit) {
   // Two levels (a ::before/::after element and its content), a few more where content has pseudo
   // elements of its own.
+  if (!node.MayOwnGenerated()) return;
   for (TOrvelElement* child : node.GetChildren()) {
     if (!child->IsGeneratedNode()) continue;
-    ForEachOwnedGenerated(*child, visit);
+    if (child->MayOwnGenerated()) ForEachOwnedGenerated(*child, visit);
     visit(child);
   }
 }
