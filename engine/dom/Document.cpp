@@ -49,14 +49,22 @@ TOrvelDocument::~TOrvelDocument() {
   StyleSharing.LetGoOfBlocks();
   // The whole page goes: the nodes in the node memory end their lives without a release each (the
   // page's word and space nodes without their destructors), and the memory goes back at once.
-  for (TOrvelNodeList* nodes : {&DeferredReleases, &GeneratedElements, &Elements}) {
-    nodes->ForEach([](const TOrvelOwnedNode node) {  // never null (TOrvelNodeList::push_back)
-      if (node->EndsWithItsMemory()) return;         // the usual word or space node: nothing to end
-      if (node->InDocumentMemory())
-        node->EndWithDocument();
-      else
-        delete node.Node;
-    });
+  const auto end = [](TOrvelElement* node) {
+    if (node->EndsWithItsMemory()) return;  // the usual word or space node: nothing to end
+    if (node->InDocumentMemory())
+      node->EndWithDocument();
+    else
+      delete node;
+  };
+  // The generated nodes first, while their owners, and every child the walk reads, still live.
+  if (GeneratedMade) {
+    for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements})
+      nodes->ForEach([&](const TOrvelOwnedNode node) {
+        if (node->MayOwnGenerated()) ForEachOwnedGenerated(*node, end);  // a test of each node, no call
+      });
+  }
+  for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements}) {
+    nodes->ForEach([&](const TOrvelOwnedNode node) { end(node.Node); });  // never null (TOrvelNodeList::push_back)
     nodes->Forget();
   }
   NodeMemory.ReleaseAll();

@@ -14,9 +14,12 @@
 // Ownership: the document owns every node. Registered nodes (AddElement) are in Elements in order
 // of registration: parse order first, later-made nodes (SetText, anonymous boxes) at the end. The
 // nodes that queries must not see, ::before/::after elements and the content generated inside them,
-// are kept apart in GeneratedElements. A removed node is not freed at once: a render tree, or a
-// caller that is handling an event on it, may still point at it, so it waits in DeferredReleases
-// until the refresh that follows has freed the render tree built before.
+// are not registered: each is owned by its parent, the pseudo element by the element whose it is and
+// the content by the pseudo element, and freed with it (DeleteOwnedGenerated). A removed node is not
+// freed at once: a render tree, or a caller that is handling an event on it, may still point at it,
+// so it waits in DeferredReleases until the refresh that follows has freed the render tree built
+// before. A generated node that leaves its parent waits there too, with the generated nodes it owns;
+// a removed owner's waits with it, as its child.
 //
 // The operations the HTML view calls are virtual so that the view's tests can stand in a document
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
@@ -93,7 +96,7 @@ struct TOrvelOwnedNode {
 // A list of nodes the document owns. Its entries are plain handles that need no destructor: a page
 // that goes as a whole ends its nodes in one pass over the lists (TOrvelDocument's destructor) and
 // then forgets the lists without a second pass. Otherwise, clearing the list or its end deletes
-// every node it still holds.
+// every node it still holds, with the generated nodes each owns.
 //
 // The handles sit in blocks of kBlockSize that stay where they are: a page of a million nodes
 // neither copies its list as it grows nor keeps up to twice the room it uses, as one growing array
@@ -158,6 +161,10 @@ class TOrvelNodeList {
     if (node == nullptr) return;
     if (FSize == FCapacity) Grow();  // the only step that may throw, before the node is taken
     At(FSize++).Node = node.release();
+  }
+  // Room for count nodes more: the next count push_back calls do not throw.
+  void Reserve(size_t count) {
+    while (FCapacity - FSize < count) Grow();
   }
   // Deletes every node and empties the list.
   void clear() { DeleteFrom(0); }
@@ -306,15 +313,22 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // Registers a node (the document owns it from now on) and returns it; null for null.
   TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
-  // Takes a ::before/::after element, or a node generated inside one, and returns it; null for null.
-  TOrvelElement* AddGeneratedElement(std::unique_ptr<TOrvelElement> element);
+  // A generated node was made for the page (TOrvelElement::AdoptGenerated): from now on the walks
+  // that free or clear every node look for generated ones among the children.
+  void NoteGenerated() { GeneratedMade = true; }
+  // Calls visit(node) for every generated node that a registered node owns, directly or through
+  // other generated nodes, each owner's in child order, a pseudo element before its content.
+  void ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const;
   // Takes the node and its subtree out of the document, clearing every interaction reference to
   // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its
-  // parent's children.
+  // parent's children: a generated node then belongs to the document's deferred releases, with
+  // the generated nodes it owns.
   void RemoveElement(TOrvelElement* element);
   // RemoveElement for several nodes, with one pass over the element lists.
   void RemoveElements(std::span<TOrvelElement* const> elements);
-  // Frees the removed nodes. Only when no render tree refers to them any more.
+  // Frees the removed nodes. Only when no render tree refers to them any more. A pointer over the
+  // render tree built before a removal may have reached a removed node since: such interaction
+  // references move to the nearest ancestor that stays, or go.
   void ReleaseDeferred();
 
   // The first registered element whose id is the text, ASCII letters compared without case; null
@@ -452,18 +466,18 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelMediaFeatures MediaFeatures;       // of the output, from the host
   std::string Language;                    // languages for :lang(); empty after creation
   std::string SecondLanguage;
-  uint8_t QuirksMode = 0;                                // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
-  TOrvelUsedSelectorLists UsedSelectorLists;             // the matched-selector lists the elements share
+  uint8_t QuirksMode = 0;                     // 0 no-quirks, 1 quirks, 2 limited-quirks, from the parse
+  TOrvelUsedSelectorLists UsedSelectorLists;  // the matched-selector lists the elements share
   // The elements' declared values, one block per merge of the same blocks (DeclaredBlocks.h); made
   // anew by every cascade of the sheets.
   TOrvelDeclaredBlocks DeclaredBlocks;
-  TOrvelStyleSharing StyleSharing;                       // computed-value blocks by their inputs; outlives the elements
+  TOrvelStyleSharing StyleSharing;  // computed-value blocks by their inputs; outlives the elements
   // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
   // without a release per node; declared before the lists of nodes, so that it outlives them.
   TOrvelNodeArena NodeMemory;
-  TOrvelNodeList Elements;           // registered nodes
-  TOrvelNodeList GeneratedElements;  // ::before/::after and their content
-  TOrvelNodeList DeferredReleases;   // removed nodes awaiting release
+  TOrvelNodeList Elements;                    // registered nodes
+  TOrvelNodeList DeferredReleases;            // removed nodes awaiting release
+  bool GeneratedMade = false;                 // a generated node was ever made (NoteGenerated)
   std::vector<TOrvelRenderItem*> TableItems;  // table boxes of the render tree, for the fix-up; not owned
   TOrvelElement* Focused = nullptr;           // holds the keyboard focus
   float PressX = 0;                           // document position of the last left-button press
@@ -484,7 +498,7 @@ class TOrvelDocument : public TOrvelFontCache {
   // longer stand for the page. The next Layout builds the tree anew first, keeping the hover, press,
   // focus and selection on the page's own elements. Set with LayoutWanted.
   bool BoxTreeWanted = false;
-  bool DynamicRestyle = false;  // UpdateDynamicStyles is restyling: BoxTreeWanted may be set
+  bool DynamicRestyle = false;              // UpdateDynamicStyles is restyling: BoxTreeWanted may be set
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;
   int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes
@@ -518,6 +532,9 @@ class TOrvelDocument : public TOrvelFontCache {
   // Refresh, or with keepInteraction the render tree built anew for the page in its present state:
   // hover, press, focus and selection stay where they name the page's own elements.
   void Rebuild(bool keepInteraction);
+  // The interaction references into the removed nodes that ReleaseDeferred is about to free moved
+  // off them (see ReleaseDeferred).
+  void MoveInteractionOffDeferred();
   // Nulls every interaction reference into the set.
   void ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed);
 };

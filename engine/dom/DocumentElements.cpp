@@ -21,8 +21,8 @@ bool IsAnonymousElement(const TOrvelElement& element) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
-// A ::before/::after element or a node generated inside one.
-bool IsGenerated(const TOrvelElement* node) {
+// A ::before/::after element or a node inside one.
+bool IsInGeneratedContent(const TOrvelElement* node) {
   for (; node != nullptr; node = node->GetParent()) {
     if (node->IsPseudoElement()) return true;
   }
@@ -37,9 +37,13 @@ void TOrvelNodeList::DeleteFrom(size_t index) {
   if (index >= FSize) return;
   // Dropped from the list first: a node's destructor never finds itself in it. Their handles stay
   // where they were, past the end, until each is deleted (in the order they were taken): a node's
-  // destructor adds no node to a list.
+  // destructor adds no node to a list. The generated nodes they own go first, while every node
+  // whose children are read still lives.
   const size_t end = FSize;
   FSize = index;
+  for (size_t i = index; i < end; ++i) {
+    if (At(i).Node->MayOwnGenerated()) DeleteOwnedGenerated(*At(i).Node);
+  }
   for (size_t i = index; i < end; ++i) delete At(i).Node;
 }
 
@@ -68,10 +72,17 @@ TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element
   return Elements.back().get();
 }
 
-TOrvelElement* TOrvelDocument::AddGeneratedElement(std::unique_ptr<TOrvelElement> element) {
-  if (element == nullptr) return nullptr;
-  GeneratedElements.push_back(std::move(element));
-  return GeneratedElements.back().get();
+void TOrvelDocument::ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const {
+  if (!GeneratedMade) return;
+  const auto visitOwned = [&](const auto& self, const TOrvelElement& owner) -> void {
+    if (!owner.MayOwnGenerated()) return;
+    for (TOrvelElement* child : owner.GetChildren()) {
+      if (!child->IsGeneratedNode()) continue;
+      visit(*child);
+      self(self, *child);
+    }
+  };
+  Elements.ForEach([&](const TOrvelOwnedNode node) { visitOwned(visitOwned, *node); });
 }
 
 void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
@@ -82,28 +93,66 @@ void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
   // Every node of the subtrees, walked with an explicit stack.
   std::unordered_set<const TOrvelElement*> removed;
   std::vector<TOrvelElement*> pending;
-  bool registered = false;  // a registered node is among them, not only generated ones
+  // The generated nodes among those named: leaving their parents, they leave their owners.
+  std::vector<TOrvelElement*> leaving;
   for (TOrvelElement* element : elements) {
     if (element == nullptr) continue;
     pending.push_back(element);
-    registered = registered || !IsGenerated(element);
+    if (element->IsGeneratedNode()) leaving.push_back(element);
   }
+  bool registered = false;  // a registered node is among them, not only generated ones
   while (!pending.empty()) {
     TOrvelElement* node = pending.back();
     pending.pop_back();
     if (!removed.insert(node).second) continue;
+    registered = registered || !node->IsGeneratedNode();
     // The render tree may still draw the node while its parent's blocks move on.
     node->CountValuesLink();
     pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
   }
   if (removed.empty()) return;
+  std::sort(leaving.begin(), leaving.end());
+  leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+  DeferredReleases.Reserve(leaving.size());  // then no node is lost half-way
   ForgetInteractionReferences(removed);
-  const auto isRemoved = [&](const TOrvelElement& element) { return removed.contains(&element); };
-  if (registered) Elements.MoveTo(DeferredReleases, isRemoved);
-  GeneratedElements.MoveTo(DeferredReleases, isRemoved);
+  for (TOrvelElement* node : leaving) DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(node));
+  // The generated nodes inside them stay with their owners.
+  if (registered)
+    Elements.MoveTo(DeferredReleases, [&](const TOrvelElement& element) { return removed.contains(&element); });
 }
 
-void TOrvelDocument::ReleaseDeferred() { DeferredReleases.clear(); }
+void TOrvelDocument::ReleaseDeferred() {
+  if (DeferredReleases.empty()) return;
+  MoveInteractionOffDeferred();
+  DeferredReleases.clear();
+}
+
+void TOrvelDocument::MoveInteractionOffDeferred() {
+  // Mostly none of them is reached: a look at each node first, and the set only when one is.
+  const TOrvelElement* const references[] = {Hovered, Pressed, Focused, SelectionStart, SelectionEnd, WordAnchor};
+  bool reached = false;
+  const auto note = [&](const TOrvelElement* node) {
+    reached = reached || std::find(std::begin(references), std::end(references), node) != std::end(references) ||
+              (!SelectedElements.empty() && SelectedElements.contains(node));
+  };
+  DeferredReleases.ForEach([&](const TOrvelOwnedNode node) {
+    note(node.get());
+    ForEachOwnedGenerated(*node, note);
+  });
+  if (!reached) return;
+  std::unordered_set<const TOrvelElement*> removed;
+  const auto insert = [&](const TOrvelElement* node) { removed.insert(node); };
+  DeferredReleases.ForEach([&](const TOrvelOwnedNode node) {
+    insert(node.get());
+    ForEachOwnedGenerated(*node, insert);
+  });
+  // Hover and press were set on the chain up from the node: the nearest ancestor that stays holds
+  // them too, and takes the reference, so that leaving it clears the chain.
+  for (TOrvelElement** reference : {&Hovered, &Pressed}) {
+    while (*reference != nullptr && removed.contains(*reference)) *reference = (*reference)->GetParent();
+  }
+  ForgetInteractionReferences(removed);
+}
 
 void TOrvelDocument::ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed) {
   for (TOrvelElement** reference : {&Hovered, &Pressed, &Focused, &SelectionStart, &SelectionEnd, &WordAnchor}) {
@@ -177,7 +226,7 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
   // The old render tree goes first; with it the last references to the nodes removed since it was
   // built.
   for (const auto& element : Elements) element->ClearRenderItems();
-  for (const auto& element : GeneratedElements) element->ClearRenderItems();
+  ForEachGenerated([](TOrvelElement& node) { node.ClearRenderItems(); });
   ReleaseRenderTree(std::move(RootItem), RenderArena);
   InkIndex.Clear();
   FixedBoxes.clear();
@@ -193,10 +242,19 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
   // owner (the cascade makes those of the rules that still match), and the elements of anonymous
   // boxes go. A caller may still be handling an event on one of them, so they are freed by the
   // next refresh.
-  for (const auto& element : GeneratedElements) {
-    if (element->IsPseudoElement() && element->GetParent() != nullptr) element->GetParent()->RemoveChild(element.get());
+  if (GeneratedMade) {
+    Elements.ForEach([&](const TOrvelOwnedNode owner) {
+      if (!owner->MayOwnGenerated()) return;
+      for (size_t i = 0; i < owner->GetChildren().size();) {
+        TOrvelElement* child = owner->GetChildren()[i];
+        if (child->IsGeneratedNode()) DeferredReleases.Reserve(1);  // then the node is never lost
+        if (child->IsGeneratedNode() && owner->RemoveChild(child))
+          DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(child));
+        else
+          ++i;
+      }
+    });
   }
-  GeneratedElements.MoveTo(DeferredReleases, [](const TOrvelElement&) { return true; });
   Elements.MoveTo(DeferredReleases, IsAnonymousElement);
 
   for (const auto& element : Elements) {
@@ -222,7 +280,7 @@ void TOrvelDocument::KeepInteractionOnPage() {
   // page's own holds them already and takes the reference. Focus and the selection on a node that
   // goes with the tree go too.
   const auto goes = [](const TOrvelElement* element) {
-    return element != nullptr && (IsGenerated(element) || IsAnonymousElement(*element));
+    return element != nullptr && (IsInGeneratedContent(element) || IsAnonymousElement(*element));
   };
   for (TOrvelElement** reference : {&Hovered, &Pressed}) {
     while (goes(*reference)) *reference = (*reference)->GetParent();

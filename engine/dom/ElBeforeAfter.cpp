@@ -22,6 +22,9 @@ constexpr std::string_view kContentKeywords[] = {"none",        "normal",       
 
 bool IsHexDigit(char c) { return HexDigitValue(c) >= 0; }
 
+// One of kCssWhitespace: space, tab, line feed, form feed, carriage return (not the vertical tab).
+bool IsCssWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r' && c != '\v'); }
+
 // The code point of an escape's hexadecimal digits (after the backslash); U+FFFD for none and for
 // what is no character.
 uint32_t EscapedCodePoint(std::string_view digits) {
@@ -104,23 +107,26 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   if (content.Kind() != pvkString || Document == nullptr) return;
   const std::string& text = content.Text();
   if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
-  TChildList previous;
-  previous.swap(Children);
-  ChildrenChanged();
+  // The new content follows the earlier one, which stays the element's own until it is replaced:
+  // content that produces nothing (an empty string, an attribute that is not set) keeps it.
+  const size_t earlier = Children.size();
   GenerateContent(text);
-  // Content that produces nothing (an empty string, an attribute that is not set) keeps what an
-  // earlier block produced.
-  if (Children.empty()) {
-    Children = std::move(previous);
-    ChildrenChanged();
-    return;
-  }
-  // The replaced nodes may still be drawn by the render tree built before; the document keeps them
-  // until its next refresh.
+  if (earlier == 0 || Children.size() == earlier) return;
+  // The replaced nodes may still be drawn by the render tree built before: the document takes them
+  // over until its next refresh, and only then do they leave the children.
+  const std::vector<TOrvelElement*> previous(Children.begin(), Children.begin() + earlier);
   Document->RemoveElements(previous);
+  Children.erase(Children.begin(), Children.begin() + earlier);
+  ChildrenChanged();
 }
 
 void TOrvelElBeforeAfterBase::GenerateContent(std::string_view content) {
+  // Mostly one string and nothing else: its text, as the walk below would add it.
+  if (content.size() >= 2 && (content.front() == '"' || content.front() == '\'') &&
+      content.find(content.front(), 1) == content.size() - 1) {
+    AddContentText(content.substr(1, content.size() - 2));
+    return;
+  }
   // Plain text is gathered only as the name of a function: before a string, or at the end, it is
   // dropped.
   std::string plain;
@@ -164,16 +170,13 @@ void TOrvelElBeforeAfterBase::EvaluateFunction(std::string_view name, std::strin
     image->SetTagName("img");
     image->SetAttribute("src", address);
     image->SetAttribute("style", "display:inline-block");
-    TOrvelElement* made = image.get();
-    AppendGenerated(std::move(image));
-    made->ParseAttributes();
+    if (TOrvelElement* made = AppendGenerated(std::move(image))) made->ParseAttributes();
   }
 }
 
 void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
   // Mostly a single word without escapes: one text node, as the walk below would make it.
-  if (!text.empty() && text.find('\\') == std::string_view::npos &&
-      text.find_first_of(kCssWhitespace) == std::string_view::npos) {
+  if (!text.empty() && std::none_of(text.begin(), text.end(), [](char c) { return c == '\\' || IsCssWhitespace(c); })) {
     AppendGenerated(std::make_unique<TOrvelElText>(text, Document));
     return;
   }
@@ -200,7 +203,7 @@ void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
     }
     // A white-space character after an escape is not swallowed.
     decodeEscape();
-    if (kCssWhitespace.find(c) != std::string_view::npos) {
+    if (IsCssWhitespace(c)) {
       endWord();
       AppendGenerated(std::make_unique<TOrvelElSpace>(std::string_view(&c, 1), Document));
     } else {
@@ -211,8 +214,8 @@ void TOrvelElBeforeAfterBase::AddContentText(std::string_view text) {
   endWord();
 }
 
-void TOrvelElBeforeAfterBase::AppendGenerated(std::unique_ptr<TOrvelElement> node) {
-  AppendChild(Document->AddGeneratedElement(std::move(node)));
+TOrvelElement* TOrvelElBeforeAfterBase::AppendGenerated(std::unique_ptr<TOrvelElement> node) {
+  return AdoptGenerated(std::move(node), nullptr);
 }
 
 std::string ListMarkerText(int32_t value, uint8_t listStyleType) {

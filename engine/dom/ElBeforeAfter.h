@@ -5,8 +5,9 @@
 // A pseudo element is an element with tag whose tag is the reserved name of ::before or ::after.
 // The cascade makes it (through CreateBeforeAfterElement, the element base's pseudo-element
 // factory) when a ::before or ::after rule applies, and hands it each matching style block; a block
-// with content rebuilds its children. The pseudo element and the nodes made inside it belong to
-// the document but are not registered, so queries never see them; the refresh removes them all and
+// with content rebuilds its children. The pseudo element belongs to its owner and the nodes made
+// inside it to the pseudo element; none is registered with the document, so queries never see
+// them. Removed, they wait in the document's deferred releases; the refresh removes them all and
 // the cascade makes them anew.
 #include <cstdint>
 #include <memory>
@@ -34,7 +35,8 @@ class TOrvelElBeforeAfterBase : public TOrvelHtmlTag {
   void EvaluateFunction(std::string_view name, std::string_view arguments);
   // Words, spaces and CSS escapes of a text as word and space nodes.
   void AddContentText(std::string_view text);
-  void AppendGenerated(std::unique_ptr<TOrvelElement> node);
+  // The node as the element's last child, which it owns; null when it was not kept.
+  TOrvelElement* AppendGenerated(std::unique_ptr<TOrvelElement> node);
 };
 
 class TOrvelElBefore : public TOrvelElBeforeAfterBase {

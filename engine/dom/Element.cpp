@@ -234,12 +234,24 @@ TOrvelElement* TOrvelElement::CreatePseudoElement(bool isBefore) {
   if (PseudoElementFactory == nullptr || Document == nullptr) return nullptr;
   std::unique_ptr<TOrvelElement> made = PseudoElementFactory(*Document, isBefore);
   if (made == nullptr) return nullptr;
-  TOrvelElement* element = Document->AddGeneratedElement(std::move(made));
-  if (isBefore && !Children.empty())
-    InsertChildBefore(element, Children.front());
-  else
-    AppendChild(element);
-  return element;
+  return AdoptGenerated(std::move(made), isBefore && !Children.empty() ? Children.front() : nullptr);
+}
+
+TOrvelElement* TOrvelElement::AdoptGenerated(std::unique_ptr<TOrvelElement> node, TOrvelElement* before) {
+  if (node == nullptr) return nullptr;
+  node->FFlags.Generated = true;
+  if (Document != nullptr) Document->NoteGenerated();
+  // The node is this one's only once it is among the children: until then, and when it is not
+  // kept, it goes with the unique pointer.
+  const bool kept =
+      (before != nullptr ? InsertChildBefore(node.get(), before) : AppendChild(node.get())) && node->Parent == this;
+  if (!kept) return nullptr;
+  FFlags.OwnsGenerated = true;
+  return node.release();
+}
+
+void DeleteOwnedGenerated(TOrvelElement& node) {
+  ForEachOwnedGenerated(node, [](TOrvelElement* generated) { delete generated; });
 }
 
 // Counters.

@@ -8,8 +8,12 @@
 // cascade, layout, painting and input handling talk to any node, each with a neutral default. The
 // element with tag overrides most of them (and keeps the selectors that matched it).
 //
-// Ownership: the document owns every node (generated ::before/::after elements included); a node
-// never frees its children, and Children and RenderItems are plain links. The node links to its
+// Ownership: the document owns every node it registered. A ::before/::after element belongs to the
+// element whose it is, and the content generated in it to the pseudo element: a generated node is
+// owned by its parent while it is a child, and by the document's deferred releases once it leaves
+// it (see TOrvelDocument). A node never frees a child itself: the document frees a node together
+// with the generated nodes it owns (DeleteOwnedGenerated, below). Children and RenderItems
+// are plain links. The node links to its
 // computed values, a block that alike elements share (a text node reads the block its parent's block
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
@@ -111,6 +115,12 @@ class TOrvelElement {
   bool EndsWithItsMemory() const;
   // A word or space node, whatever its display (a closed details element hides its text).
   bool IsTextNode() const { return FFlags.TextValues; }
+  // A ::before/::after element or a node made inside one for its content: not registered with the
+  // document, but owned by its parent (see Ownership above).
+  bool IsGeneratedNode() const { return FFlags.Generated; }
+  // A generated node was once adopted as a child of this one: it may own some. The walks that free
+  // or clear every generated node look among the children of these nodes only.
+  bool MayOwnGenerated() const { return FFlags.OwnsGenerated; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   // Defined in HtmlTag.h, where the class is known: a file that calls it includes that header,
   // or an optimised build finds no copy of it to link (the compiler warns at the call).
@@ -277,6 +287,10 @@ class TOrvelElement {
   void SetHtmlTag() { FFlags.HtmlTag = true; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
+  // Takes a generated node as a child that this node owns: inserted before before, or appended
+  // when before is null. A node the child operations do not keep (a table takes no ::after) is
+  // freed at once, and the answer is null.
+  TOrvelElement* AdoptGenerated(std::unique_ptr<TOrvelElement> node, TOrvelElement* before);
   // The node's parts hold nothing but its link to its values: no child list, counters, positions
   // or array of boxes.
   bool HoldsOnlyItsValues() const {
@@ -322,19 +336,22 @@ class TOrvelElement {
     return *FRare;
   }
   mutable std::unique_ptr<TRare> FRare;
-  // Side by side in one word, so that a page's teardown asks all three of every word in one read
-  // (FollowerInDocumentMemory).
+  // Side by side in one word, so that a page's teardown asks all of them of every word in one read
+  // (FollowerInDocumentMemory). Every bit of the word belongs to a member: no padding enters the read.
   struct alignas(4) TNodeFlags {
     bool TextValues = false;         // a text node: its values follow its parent's
     bool PrivateTextValues = false;  // a text node whose values were changed apart from its parent's
     bool DocumentMemory = false;     // in the document's node memory (SetInDocumentMemory)
-    bool HtmlTag = false;            // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
+    uint8_t HtmlTag : 1 = 0;         // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
+    uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
+    uint8_t OwnsGenerated : 1 = 0;   // adopted a generated child once (MayOwnGenerated)
+    uint8_t Unused : 5 = 0;
   };
   TNodeFlags FFlags;
-  // A text node that follows its parent's values, in the document's node memory.
+  // A page's text node that follows its parent's values, in the document's node memory.
   bool FollowerInDocumentMemory() const {
-    static_assert(std::endian::native == std::endian::little);
-    constexpr TNodeFlags kFollower{true, false, true, false};
+    static_assert(std::endian::native == std::endian::little && sizeof(TNodeFlags) == sizeof(uint32_t));
+    constexpr TNodeFlags kFollower{true, false, true};
     return std::bit_cast<uint32_t>(FFlags) == std::bit_cast<uint32_t>(kFollower);
   }
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
@@ -345,5 +362,24 @@ class TOrvelElement {
 // Here rather than in the box's own header, which the element's includes: every box reads its
 // element's values many times in each layout, and a call for each read cost more than the read.
 inline const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
+
+// Calls visit(node) for each generated node that node owns (TOrvelElement::IsGeneratedNode), each
+// after those it owns in turn: the order in which they can be freed. The nodes it reads must live;
+// visit may free the node it is given.
+template <typename TVisit>
+void ForEachOwnedGenerated(TOrvelElement& node, TVisit&& visit) {
+  // Two levels (a ::before/::after element and its content), a few more where content has pseudo
+  // elements of its own.
+  if (!node.MayOwnGenerated()) return;
+  for (TOrvelElement* child : node.GetChildren()) {
+    if (!child->IsGeneratedNode()) continue;
+    if (child->MayOwnGenerated()) ForEachOwnedGenerated(*child, visit);
+    visit(child);
+  }
+}
+
+// Frees the generated nodes that node owns. The document does this before it frees node, while the
+// children it reads still live.
+void DeleteOwnedGenerated(TOrvelElement& node);
 
 }  // namespace orvel

@@ -125,13 +125,13 @@ class TCascadeBench {
   // The document's cascade: the element state a refresh starts from, the presentational
   // attributes, the author sheet, the inline styles and the computed values.
   void Cascade() {
-    for (const auto* list : {&Document.Elements, &Document.GeneratedElements}) {
-      for (const auto& element : *list) {
-        element->FreeUsedSelectors();
-        element->ClearStyle();
-        element->FreeCounters();
-      }
-    }
+    const auto clear = [](TOrvelElement& element) {
+      element.FreeUsedSelectors();
+      element.ClearStyle();
+      element.FreeCounters();
+    };
+    for (const auto& element : Document.Elements) clear(*element);
+    Document.ForEachGenerated(clear);
     Root->SetPseudoClass(osid_root, true);
     Root->ParseAttributes();
     Root->ApplyStylesheet(Author);

@@ -298,7 +298,7 @@ TEST_F(PseudoElementCascade, RulesCreateAndStyleThePseudoElements) {
   EXPECT_EQ(a->GetAfterElement(false), nullptr);
   EXPECT_EQ(Declared(page.First("#b")->GetAfterElement(false)->AsHtmlTag(), "width"), "2px");
   EXPECT_NE(page.First("div")->GetAfterElement(false), nullptr);
-  EXPECT_EQ(page.Document.GeneratedElements.size(), 4u);
+  EXPECT_EQ(GeneratedNodes(page.Document).size(), 4u);
 }
 
 TEST_F(PseudoElementCascade, ContentNoneRemovesThePseudoElementAndCreatesNone) {
@@ -635,7 +635,7 @@ std::string CascadeDump(const TOrvelDocument& document) {
     text += "\n";
   };
   for (const auto& node : document.Elements) dump(*node);
-  for (const auto& node : document.GeneratedElements) dump(*node);
+  document.ForEachGenerated(dump);
   return text;
 }
 

@@ -21,8 +21,14 @@ std::string Ids(const std::vector<TOrvelElement*>& elements) {
   return text;
 }
 
+// The list holds the node, or a node that owns it (generated nodes go with their owner). Only
+// pointers are compared: element may be gone.
 bool Owns(const TOrvelNodeList& list, const TOrvelElement* element) {
-  return std::any_of(list.begin(), list.end(), [&](const auto& owned) { return owned.get() == element; });
+  return std::any_of(list.begin(), list.end(), [&](const auto& owned) {
+    bool found = owned.get() == element;
+    ForEachOwnedGenerated(*owned, [&](const TOrvelElement* generated) { found = found || generated == element; });
+    return found;
+  });
 }
 
 // Counts the refreshes of the page's document.
@@ -82,9 +88,9 @@ TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
     EXPECT_TRUE(page.Find("#a")->InDocumentMemory());
     EXPECT_TRUE(page.Find("#a")->GetChildren().back()->InDocumentMemory()) << "a text node from the parse";
     size_t generated = 0;
-    for (const auto& node : document.GeneratedElements) generated += node->InDocumentMemory() ? 0 : 1;
+    for (const TOrvelElement* node : GeneratedNodes(document)) generated += node->InDocumentMemory() ? 0 : 1;
     EXPECT_GT(generated, 0u) << "generated content comes from the thread's arena";
-    for (const auto& node : document.GeneratedElements) EXPECT_FALSE(node->InDocumentMemory());
+    for (const TOrvelElement* node : GeneratedNodes(document)) EXPECT_FALSE(node->InDocumentMemory());
 
     const size_t inDocument = document.NodeMemory.SlotsInUse();
     EXPECT_GT(inDocument, 0u);
@@ -225,8 +231,8 @@ TEST(Refresh, GeneratedContentFollowsTheRulesThatMatchNow) {
   EXPECT_EQ(s2->GetAfterElement(false)->GetCss()->Color.B, 255) << "styled by the new cascade";
   EXPECT_EQ(s1->GetAfterElement(false)->GetCss()->Color, TOrvelWebColor::Black());
   EXPECT_EQ(ChildNames(s2->GetAfterElement(false)), "text: \"2\"");
-  EXPECT_EQ(document.GeneratedElements.size(), 7u) << "three pseudo elements and four generated nodes, no others";
-  for (const auto& element : document.GeneratedElements) {
+  EXPECT_EQ(GeneratedNodes(document).size(), 7u) << "three pseudo elements and four generated nodes, no others";
+  for (const TOrvelElement* element : GeneratedNodes(document)) {
     const TOrvelElement* owner = element->IsPseudoElement() ? element->GetParent() : element->GetParent()->GetParent();
     ASSERT_NE(owner, nullptr);
     EXPECT_TRUE(owner == s1 || owner == s2);
@@ -272,6 +278,27 @@ TEST(Refresh, ReplacedNodesLiveUntilTheRenderTreeThatShowsThemIsGone) {
   EXPECT_NE(p->GetBeforeElement(false), before);
   document.Refresh();
   EXPECT_FALSE(Owns(document.DeferredReleases, a));
+}
+
+// A table takes no ::after child (only its own parts): the pseudo element a rule asks for is not
+// kept, and goes at once, however often a restyle asks again.
+TEST(Refresh, APseudoElementItsOwnerDoesNotTakeGoesAtOnce) {
+  TTestDocument page(
+      "<!DOCTYPE html><style>table::after { content: 'x' } table:hover { color: red }</style>"
+      "<table id=t><tr><td>c</td></tr></table>");
+  TOrvelDocument& document = *page.Document;
+  TOrvelHtmlTag* table = page.Tag("#t");
+  EXPECT_EQ(table->GetAfterElement(false), nullptr);
+  EXPECT_EQ(table->CreateAfter(), nullptr);
+  const size_t deferred = document.DeferredReleases.size();
+  for (int i = 0; i < 3; ++i) {
+    table->OnMouseOver();
+    EXPECT_TRUE(document.Root->UpdateDynamicStyles());
+    table->OnMouseLeave();
+    EXPECT_TRUE(document.Root->UpdateDynamicStyles());
+  }
+  EXPECT_TRUE(GeneratedNodes(document).empty());
+  EXPECT_EQ(document.DeferredReleases.size(), deferred) << "nothing made for it waits to be freed";
 }
 
 TEST(Refresh, AnonymousElementsAreNeitherFoundNorKept) {

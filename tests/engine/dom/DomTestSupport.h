@@ -112,6 +112,13 @@ class TTestBoxClasses {
 };
 
 // A ::before or ::after element: an element with tag whose tag is the reserved name.
+// The generated nodes of the document's tree (ForEachGenerated order).
+inline std::vector<TOrvelElement*> GeneratedNodes(const TOrvelDocument& document) {
+  std::vector<TOrvelElement*> nodes;
+  document.ForEachGenerated([&](TOrvelElement& node) { nodes.push_back(&node); });
+  return nodes;
+}
+
 inline std::unique_ptr<TOrvelElement> MakeTestPseudoElement(TOrvelDocument& document, bool isBefore) {
   auto element = std::make_unique<TOrvelHtmlTag>(&document);
   element->SetTagName(NameOfId(isBefore ? osid_tag_before : osid_tag_after));

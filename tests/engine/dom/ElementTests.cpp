@@ -284,7 +284,7 @@ TEST(Counters, CounterToTextAndListNumbering) {
   for (const TCase& c : cases) EXPECT_EQ(CounterToText(c.Value, c.Style), c.Text) << c.Value << " " << c.Style;
 }
 
-TEST(PseudoElements, CreatedThroughTheRegisteredFactoryAndOwnedByTheDocument) {
+TEST(PseudoElements, CreatedThroughTheRegisteredFactoryAndOwnedByTheirOwner) {
   TTestPage page("<p><b>x</b></p><div></div>");
   TOrvelHtmlTag* p = page.First("p");
   RegisterPseudoElementFactory(nullptr);
@@ -300,7 +300,7 @@ TEST(PseudoElements, CreatedThroughTheRegisteredFactoryAndOwnedByTheDocument) {
   EXPECT_EQ(p->GetAfterElement(false), after);
   EXPECT_TRUE(before->IsPseudoElement());
   EXPECT_EQ(before->GetParent(), p);
-  EXPECT_EQ(page.Document.GeneratedElements.size(), 2u);
+  EXPECT_EQ(GeneratedNodes(page.Document).size(), 2u);
   EXPECT_EQ(page.First("div")->GetBeforeElement(false), nullptr);
 }
 

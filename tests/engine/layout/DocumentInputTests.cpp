@@ -90,6 +90,53 @@ TEST(DocumentPointer, NestedSpansAreHitAtTheInnermostUnderThePoint) {
   for (const auto& c : cases) EXPECT_EQ(page.HitAt(c.X, c.Y), c.Hit) << c.X << " " << c.Y;
 }
 
+// An element with ::before and ::after leaves the page inside a batch, while the render tree built
+// before still shows it: the pointer over that tree reaches the removed element, its pseudo
+// elements and their words, which must live until the refresh frees the tree, and no reference into
+// them may outlive it.
+TEST(DocumentPointer, ARemovedOwnerOfGeneratedContentLivesAsLongAsTheRenderTreeThatShowsIt) {
+  const struct {
+    float X;
+    const char* Hit;   // the element under the point
+    const char* Text;  // and its text content
+  } cases[] = {{5, "-tag-before [html_tag]", "ab cd"},
+               {35, "-tag-before [html_tag]", "ab cd"},
+               {55, "p [html_tag]", "ab cdxef"},
+               {65, "-tag-after [html_tag]", "ef"}};
+  for (const auto& c : cases) {
+    TDocumentPage page("<div id=d><p id=p>x</p></div><p id=q>q</p>",
+                       std::string(kFont) +
+                           "p { margin: 0 } p::before { content: 'ab cd' } p::after { content: 'ef' }"
+                           " p:hover::before { color: red } p:hover::after { content: 'gh' }");
+    TOrvelDocument& document = *page.Document;
+    const auto hovered = [&] {
+      return document.Hovered == nullptr ? std::string("none")
+                                         : document.Hovered->GetDebugName() + " " + document.Hovered->GetTextContent();
+    };
+    const std::string expected = std::string(c.Hit) + " " + c.Text;
+    document.OnMouseOver(c.X, 5, c.X, 5);
+    EXPECT_EQ(hovered(), expected);
+
+    document.BeginUpdate();
+    document.SetElementText(page.Get("d"), "gone");
+    EXPECT_EQ(hovered(), "none") << expected << ": the reference went with the node";
+    // The old tree, hovered, left and hovered again: the removed nodes still answer.
+    document.OnMouseOver(c.X, 5, c.X, 5);
+    EXPECT_EQ(hovered(), expected);
+    document.OnMouseOver(5, 15, 5, 15);
+    document.OnMouseOver(c.X, 5, c.X, 5);
+    EXPECT_TRUE(Has(page.Get("d"), osid_hover)) << expected << ": the chain up from the removed node";
+    document.EndUpdate();
+
+    EXPECT_EQ(hovered(), "none") << expected;
+    EXPECT_FALSE(Has(page.Get("d"), osid_hover)) << expected << ": no element of the page stays hovered";
+    EXPECT_FALSE(Has(document.Root, osid_hover)) << expected;
+    document.Layout(800);
+    document.OnMouseOver(5, 5, 5, 5);
+    EXPECT_EQ(hovered(), "div [html_tag] gone") << expected;
+  }
+}
+
 TEST(DocumentPointer, PressAndReleaseMakeAClickOnlyWithinOneElement) {
   TDocumentPage page("<div id=b1>one <span id=w>two</span></div><div id=b2>three</div>",
                      std::string(kFont) + "div { height: 20px }");

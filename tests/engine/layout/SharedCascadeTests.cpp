@@ -45,7 +45,7 @@ struct TLaidOutPage {
   std::vector<const TOrvelElement*> Nodes() const {
     std::vector<const TOrvelElement*> nodes;
     for (const auto& node : Document->Elements) nodes.push_back(node.get());
-    for (const auto& node : Document->GeneratedElements) nodes.push_back(node.get());
+    Document->ForEachGenerated([&](const TOrvelElement& node) { nodes.push_back(&node); });
     return nodes;
   }
   TOrvelTestContainer Host;
