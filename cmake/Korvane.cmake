@@ -27,6 +27,16 @@ endif()
 if(KORVANE_SANITIZE AND NOT WIN32)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' data gives a position-independent engine test program over a million dynamic
+  # relocations, which every start applies: half of a test's start-up, and CTest starts a process
+  # per test. Position-dependent programs start without them. gold links these large programs in
+  # half the processor time of the default linker.
+  add_link_options(-no-pie)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=gold KORVANE_LINKER_GOLD)
+  if(KORVANE_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 # The fuzz build: every library instrumented for libFuzzer's coverage and checked by both
 # sanitizers; any report ends the run, so the fuzzer counts it as a finding.
