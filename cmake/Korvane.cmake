@@ -122,12 +122,13 @@ function(korvane_fuzz_target)
     return()
   endif()
   set(target fuzz_${KF_NAME})
-  add_executable(${target} ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp ${KF_SOURCES})
-  target_link_libraries(${target} PRIVATE korvane_flags korvane_json_lib ${KF_DEPS})
+  # The target's name and time limit for the driver, which is compiled once (korvane_fuzz_driver).
+  set(identity "${CMAKE_CURRENT_BINARY_DIR}/${target}_identity.cpp")
+  file(GENERATE OUTPUT "${identity}" CONTENT
+       "#include \"tests/fuzz/FuzzTarget.h\"\nconst char* const korvane::fuzz::kTargetName = \"${KF_NAME}\";\nconst long korvane::fuzz::kTimeoutSeconds = ${KF_TIMEOUT};\n")
+  add_executable(${target} ${identity} ${KF_SOURCES})
+  target_link_libraries(${target} PRIVATE korvane_flags korvane_fuzz_driver ${KF_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  target_compile_definitions(${target} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             KORVANE_FUZZ_TARGET="${KF_NAME}" KORVANE_FUZZ_TIMEOUT=${KF_TIMEOUT}
-                             KORVANE_TESTDATA_DEFAULT="${KORVANE_TESTDATA}")
   add_dependencies(korvane_fuzz_targets ${target})
   add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
   set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300
