@@ -27,6 +27,16 @@ endif()
 if(KORVANE_SANITIZE AND NOT WIN32)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitizers' data gives a position-independent engine test program over a million dynamic
+  # relocations, which every start applies: half of a test's start-up, and CTest starts a process
+  # per test. Position-dependent programs start without them. gold links these large programs in
+  # half the processor time of the default linker.
+  add_link_options(-no-pie)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=gold KORVANE_LINKER_GOLD)
+  if(KORVANE_LINKER_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 # The fuzz build: every library instrumented for libFuzzer's coverage and checked by both
 # sanitizers; any report ends the run, so the fuzzer counts it as a finding.
@@ -112,12 +122,13 @@ function(korvane_fuzz_target)
     return()
   endif()
   set(target fuzz_${KF_NAME})
-  add_executable(${target} ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp ${KF_SOURCES})
-  target_link_libraries(${target} PRIVATE korvane_flags korvane_json_lib ${KF_DEPS})
+  # The target's name and time limit for the driver, which is compiled once (korvane_fuzz_driver).
+  set(identity "${CMAKE_CURRENT_BINARY_DIR}/${target}_identity.cpp")
+  file(GENERATE OUTPUT "${identity}" CONTENT
+       "#include \"tests/fuzz/FuzzTarget.h\"\nconst char* const korvane::fuzz::kTargetName = \"${KF_NAME}\";\nconst long korvane::fuzz::kTimeoutSeconds = ${KF_TIMEOUT};\n")
+  add_executable(${target} ${identity} ${KF_SOURCES})
+  target_link_libraries(${target} PRIVATE korvane_flags korvane_fuzz_driver ${KF_DEPS})
   target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  target_compile_definitions(${target} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-                             KORVANE_FUZZ_TARGET="${KF_NAME}" KORVANE_FUZZ_TIMEOUT=${KF_TIMEOUT}
-                             KORVANE_TESTDATA_DEFAULT="${KORVANE_TESTDATA}")
   add_dependencies(korvane_fuzz_targets ${target})
   add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
   set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300

@@ -7,7 +7,7 @@
 //                        real run.
 //
 // The replay treats an input as failed, like libFuzzer does, when it runs longer than the target's
-// time limit (KORVANE_FUZZ_TIMEOUT seconds of processor time, so that a busy machine does not make
+// time limit (kTimeoutSeconds of processor time, so that a busy machine does not make
 // an input fail) or the process grows past 2 GB.
 //
 // The conformance data folder is KORVANE_TESTDATA, else the one the build was configured with;
@@ -168,15 +168,15 @@ fs::path TestDataFolder() {
 
 std::vector<TSeed> CollectSeeds() {
   std::vector<TSeedSource> sources = kSeedSources;
-  const std::string own = std::string("tests/fuzz/seeds/") + KORVANE_FUZZ_TARGET;
-  const std::string regressions = std::string("tests/fuzz/regressions/") + KORVANE_FUZZ_TARGET;
+  const std::string own = std::string("tests/fuzz/seeds/") + kTargetName;
+  const std::string regressions = std::string("tests/fuzz/regressions/") + kTargetName;
   sources.push_back({TSeedRoot::Source, own.c_str(), "", TSeedFormat::WholeFile});
   sources.push_back({TSeedRoot::Source, regressions.c_str(), "", TSeedFormat::WholeFile});
 
   const fs::path testData = TestDataFolder();
   const bool haveTestData = fs::is_directory(testData);
   if (!haveTestData)
-    std::printf("fuzz_%s: no conformance data at %s: its seeds are skipped\n", KORVANE_FUZZ_TARGET,
+    std::printf("fuzz_%s: no conformance data at %s: its seeds are skipped\n", kTargetName,
                 testData.c_str());
 
   std::vector<TSeed> seeds;
@@ -202,7 +202,7 @@ std::vector<TSeed> CollectSeeds() {
           break;
       }
     }
-    std::printf("fuzz_%s: %zu inputs from %s\n", KORVANE_FUZZ_TARGET, seeds.size() - before, source.Folder);
+    std::printf("fuzz_%s: %zu inputs from %s\n", kTargetName, seeds.size() - before, source.Folder);
   }
   return seeds;
 }
@@ -212,16 +212,18 @@ const TSeed* gCurrentSeed = nullptr;
 
 void NameCurrentSeed() {
   if (gCurrentSeed != nullptr)
-    std::fprintf(stderr, "fuzz_%s: the input that failed: %s\n", KORVANE_FUZZ_TARGET, gCurrentSeed->Name.c_str());
+    std::fprintf(stderr, "fuzz_%s: the input that failed: %s\n", kTargetName, gCurrentSeed->Name.c_str());
 }
 
 // The most memory a run may hold, as libFuzzer's -rss_limit_mb that tools/fuzz gives it.
 constexpr long kRssLimitKb = 2048L * 1024;
 
 // An input still running when its time is up ends the replay, as a hang would end a fuzzing run.
+// Its message is made before the first input: the handler only writes it.
+std::string gTimeoutMessage;
+
 extern "C" void OnTimeout(int /*signal*/) {
-  static const char message[] = "fuzz_" KORVANE_FUZZ_TARGET ": an input ran past the time limit\n";
-  (void)!write(STDERR_FILENO, message, sizeof message - 1);
+  (void)!write(STDERR_FILENO, gTimeoutMessage.data(), gTimeoutMessage.size());
   NameCurrentSeed();
   _exit(1);
 }
@@ -229,6 +231,7 @@ extern "C" void OnTimeout(int /*signal*/) {
 int Replay() {
   const std::vector<TSeed> seeds = CollectSeeds();
   __sanitizer_set_death_callback(NameCurrentSeed);
+  gTimeoutMessage = std::string("fuzz_") + kTargetName + ": an input ran past the time limit\n";
   std::signal(SIGPROF, OnTimeout);
   auto arm = [](long seconds) {
     itimerval timer{};
@@ -237,24 +240,24 @@ int Replay() {
   };
   for (const TSeed& seed : seeds) {
     gCurrentSeed = &seed;
-    arm(KORVANE_FUZZ_TIMEOUT);
+    arm(kTimeoutSeconds);
     try {
       LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(seed.Bytes.data()), seed.Bytes.size());
     } catch (const std::exception& error) {
       NameCurrentSeed();
-      std::fprintf(stderr, "fuzz_%s: uncaught exception: %s\n", KORVANE_FUZZ_TARGET, error.what());
+      std::fprintf(stderr, "fuzz_%s: uncaught exception: %s\n", kTargetName, error.what());
       return 1;
     }
     arm(0);
     rusage usage{};
     if (getrusage(RUSAGE_SELF, &usage) == 0 && usage.ru_maxrss > kRssLimitKb) {
       NameCurrentSeed();
-      std::fprintf(stderr, "fuzz_%s: the process grew to %ld MB\n", KORVANE_FUZZ_TARGET, usage.ru_maxrss / 1024);
+      std::fprintf(stderr, "fuzz_%s: the process grew to %ld MB\n", kTargetName, usage.ru_maxrss / 1024);
       return 1;
     }
   }
   gCurrentSeed = nullptr;
-  std::printf("fuzz_%s: replayed %zu inputs\n", KORVANE_FUZZ_TARGET, seeds.size());
+  std::printf("fuzz_%s: replayed %zu inputs\n", kTargetName, seeds.size());
   return 0;
 }
 
@@ -271,7 +274,7 @@ int WriteSeeds(const fs::path& folder) {
     std::ofstream(folder / name, std::ios::binary) << seed.Bytes;
     ++written;
   }
-  std::printf("fuzz_%s: wrote %zu seeds to %s\n", KORVANE_FUZZ_TARGET, written, folder.c_str());
+  std::printf("fuzz_%s: wrote %zu seeds to %s\n", kTargetName, written, folder.c_str());
   return 0;
 }
 

@@ -29,6 +29,11 @@ struct TSeedSource {
 // tests/fuzz/seeds/<name> and tests/fuzz/regressions/<name> when those folders exist.
 extern const std::vector<TSeedSource> kSeedSources;
 
+// The target's name and the processor seconds one input may take, defined for each target by the
+// build (korvane_fuzz_target), so that the driver is compiled once for every target.
+extern const char* const kTargetName;
+extern const long kTimeoutSeconds;
+
 }  // namespace korvane::fuzz
 
 // Defined by each target: runs one input. It must return 0; a sanitizer report, an uncaught

@@ -2,10 +2,13 @@
 // reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
 // the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
 // and generated pages. A page with kept or shared answers must show what the same page computed
-// afresh shows. Large corpora are sampled evenly; the differential fuzz target covers the rest.
+// afresh shows. Large corpora are sampled evenly, every topic and every page that once differed
+// included, to keep CI's sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and
+// generated page. The differential fuzz target covers the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +34,22 @@ namespace fs = std::filesystem;
 // with the first stage that differs; none at present. A listed page that passes fails the test, so
 // that the list only shrinks.
 const std::set<std::string, std::less<>> kKnownLayoutFailures = {};
+
+// Pages that once differed, checked in every sample: the own layout and real pages by file name,
+// the generated pages by seed.
+const std::set<std::string, std::less<>> kLayoutPagesThatDiffered = {"margin-bfc-roots.html"};
+const std::set<std::string, std::less<>> kRealPagesThatDiffered = {"python3.11-howto-sorting.html",
+                                                                   "zsh-common-Conditional-Expressions.html"};
+const std::set<uint64_t> kGeneratedSeedsThatDiffered = {
+    4,   17,  28,  38,  46,  53,  70,  92,  94,  96,  99,  100, 103, 116, 119, 120, 127, 130,
+    137, 139, 142, 148, 155, 159, 163, 165, 166, 192, 197, 198, 204, 208, 217, 221, 235, 242,
+    243, 249, 254, 255, 257, 263, 269, 271, 274, 277, 278, 279, 283, 284, 288, 289, 293, 296};
+
+// KORVANE_FULL_CORPORA set (and not "0") checks every layout, real and generated page, unsampled.
+bool FullCorpora() {
+  const char* value = std::getenv("KORVANE_FULL_CORPORA");
+  return value != nullptr && *value != '\0' && std::string_view(value) != "0";
+}
 
 std::string ReadFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -72,15 +91,35 @@ class TCorpus {
   size_t FListed = 0;
 };
 
-// The .html files of a folder by name, each step-th of them (an even sample) from the first.
-std::vector<fs::path> PagesIn(const fs::path& folder, size_t step = 1) {
+// The .html files of a folder by name, each step-th of them (an even sample) from the first, and
+// every page of `always`.
+std::vector<fs::path> PagesIn(const fs::path& folder, size_t step = 1,
+                              const std::set<std::string, std::less<>>& always = {}) {
   std::vector<fs::path> pages;
   if (!fs::is_directory(folder)) return pages;
   for (const auto& entry : fs::directory_iterator(folder))
     if (entry.is_regular_file()) pages.push_back(entry.path());
   std::sort(pages.begin(), pages.end());
   std::vector<fs::path> sample;
-  for (size_t i = 0; i < pages.size(); i += step) sample.push_back(pages[i]);
+  for (size_t i = 0; i < pages.size(); ++i)
+    if (i % step == 0 || always.contains(pages[i].filename().string())) sample.push_back(pages[i]);
+  return sample;
+}
+
+// Of pages named "topic-....html", each step-th of every topic from its first (every topic keeps at
+// least one page), and every page of `always`.
+std::vector<fs::path> SampleByTopic(const std::vector<fs::path>& pages, size_t step,
+                                    const std::set<std::string, std::less<>>& always) {
+  std::vector<fs::path> sample;
+  std::string topic;
+  size_t inTopic = 0;
+  for (const fs::path& page : pages) {
+    const std::string name = page.filename().string();
+    const std::string pageTopic = name.substr(0, name.find('-'));
+    inTopic = pageTopic == topic ? inTopic + 1 : 0;
+    topic = pageTopic;
+    if (inTopic % step == 0 || always.contains(name)) sample.push_back(page);
+  }
   return sample;
 }
 
@@ -97,14 +136,18 @@ TEST(DifferentialCheck, SharedLayoutReferencePages) {
 
 TEST(DifferentialCheck, OwnLayoutReferencePages) {
   TCorpus corpus("layout");
-  const std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/pages");
+  std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/pages");
   ASSERT_FALSE(pages.empty());
+  constexpr size_t kEvery = 3;
+  if (!FullCorpora()) pages = SampleByTopic(pages, kEvery, kLayoutPagesThatDiffered);
   for (const fs::path& page : pages) corpus.Check({page.filename().string(), ReadFile(page), nullptr, {}});
 }
 
 TEST(DifferentialCheck, RealPages) {
   TCorpus corpus("real");
-  const std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/real-pages/pages");
+  constexpr size_t kEvery = 3;
+  const std::vector<fs::path> pages = PagesIn(fs::path(KORVANE_SOURCE_DIR) / "tests/engine/layout/real-pages/pages",
+                                              FullCorpora() ? 1 : kEvery, kRealPagesThatDiffered);
   ASSERT_FALSE(pages.empty());
   // Thousands of elements each: fewer hovers, each compared with a fresh page.
   TOrvelCheckOptions options;
@@ -205,7 +248,9 @@ TEST(DifferentialCheck, GeneratedPages) {
   options.MostHovered = 6;
   options.MostCompared = 2;
   constexpr uint64_t kPages = 300;
+  constexpr uint64_t kEvery = 3;
   for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (!FullCorpora() && seed % kEvery != 0 && !kGeneratedSeedsThatDiffered.contains(seed)) continue;
     options.Hover = seed % 4 == 0;
     corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
   }
