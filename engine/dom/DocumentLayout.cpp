@@ -82,11 +82,18 @@ float TOrvelDocument::Layout(float width) {
   // Every layout starts a new list, so a page that lost its fixed boxes keeps none.
   FixedBoxes.clear();
   if (RootItem->CollectPositioned()) RootItem->LayoutPositioned(0);
+  // The extent and the ink in one walk of the tree; with the caches off, in a walk each, as a check
+  // of the one walk.
   TOrvelSize extent;
-  RootItem->MeasureScrollExtent(extent, 0, 0);
+  if (OrvelCachesEnabled) {
+    InkIndex.Clear();
+    RootItem->MeasureAndUpdateInk(extent, InkIndex);
+  } else {
+    RootItem->MeasureScrollExtent(extent, 0, 0);
+    UpdateInk();
+  }
   ContentWidth = extent.Width;
   ContentHeight = extent.Height;
-  UpdateInk();
   return result;
 }
 

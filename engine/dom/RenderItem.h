@@ -402,6 +402,13 @@ class TOrvelRenderItem {
   // Works out InkOverflow for every box of the subtree, from the layout it holds now, and records
   // in index how far the children of the boxes with many children reach.
   void UpdateInkOverflow(TOrvelInkIndex& index);
+  // The root's MeasureScrollExtent (extent from (0, 0)) and UpdateInkOverflow in one walk of the
+  // tree, each box measured before its ink reads its scroll view: the same extent, scroll views and
+  // ink as the two walks one after the other, as long as no box class measures its extent its own
+  // way.
+  void MeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index);
+  // Makes or updates the scroll view with the content's extent measured from the content origin.
+  void SetScrollContent(const TOrvelSize& content);
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline
   // boxes and table rows, else the border box; right and bottom edges excluded.
   bool ContainsPoint(float x, float y);

@@ -406,34 +406,84 @@ struct TInkPass {
   assert(SameBits(item.InkOverflow(), found.Rect));
 }
 
-TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass);
+// Where a walk that measures the scrollable extent as it goes (MeasureScrollExtent's measuring,
+// box by box in the same order) measures a box: the extent it grows, null where the box is not
+// measured, and the content origin of the box's parent.
+struct TExtentAt {
+  TOrvelSize* Extent;
+  float X;
+  float Y;
+};
 
-// Works out the ink of child's subtree and answers child's: a plain text run's in place, without a
-// call of its own.
-[[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass) {
+// Grows extent by the extents x and y reach to.
+void GrowExtent(TOrvelSize& extent, float x, float y) {
+  extent.Width = std::max(extent.Width, x);
+  extent.Height = std::max(extent.Height, y);
+}
+
+// MeasureScrollExtent's part for item itself, at: grows at's extent by item's edges, and answers
+// where item's children are measured: into own (from 0, 0) for a box that scrolls or whose content
+// grows no extent, else into at's extent from item's content origin; nowhere for an inline box, a
+// row or an invisible box. scrolls tells that own is the content of item's scroll view.
+TExtentAt MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TExtentAt& at,
+                           TOrvelSize& own, bool& scrolls, std::vector<TOrvelPosition>& fragments) {
+  if (at.Extent == nullptr) return {nullptr, 0, 0};
+  if (css.Display == dispInline || css.Display == dispTableRow) {
+    fragments.clear();
+    item.GetFragmentRects(fragments);
+    for (const TOrvelPosition& fragment : fragments) GrowExtent(*at.Extent, at.X + fragment.Right(), at.Y + fragment.Bottom());
+    return {nullptr, 0, 0};
+  }
+  if (!item.IsVisible()) return {nullptr, 0, 0};
+  const bool fixed = css.Position == posFixed;
+  if (!fixed) {
+    GrowExtent(*at.Extent, at.X + item.Pos.X - item.LeftInsets() + item.OuterWidth(),
+               at.Y + item.Pos.Y - item.TopInsets() + item.OuterHeight());
+  }
+  scrolls = css.Overflow == ovScroll || css.Overflow == ovAuto;
+  if (scrolls || fixed || css.Overflow != ovVisible || css.Display == dispTable) return {&own, 0, 0};
+  return {at.Extent, at.X + item.Pos.X, at.Y + item.Pos.Y};
+}
+
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TExtentAt& at);
+
+// Works out the ink of child's subtree and answers child's, measuring it at at: a plain text run's
+// in place, without a call of its own.
+[[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TExtentAt& at) {
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
+    // A run is neither fixed nor an inline box, and has no content to measure.
+    if (at.Extent != nullptr && child.IsVisible()) {
+      GrowExtent(*at.Extent, at.X + child.Pos.X - child.LeftInsets() + child.OuterWidth(),
+                 at.Y + child.Pos.Y - child.TopInsets() + child.OuterHeight());
+    }
     const TFoundInk found = TextRunInk(child);
     SetInk(child, found);
     return found.Rect;
   }
-  return UpdateInk(child, pass);
+  return UpdateInk(child, pass, at);
 }
 
 // Works out the ink of item's subtree and answers item's; records in the index how far the
-// children of each box with many of them reach, as their ink comes.
-TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass) {
+// children of each box with many of them reach, as their ink comes. Measures the subtree's
+// scrollable extent at at as it goes, before each box's ink reads its scroll view.
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TExtentAt& at) {
+  TOrvelSize own;
+  bool scrolls = false;
+  const TExtentAt inner =
+      item.Element != nullptr ? MeasureOwnExtent(item, CssOf(item), at, own, scrolls, pass.Fragments) : TExtentAt{};
   TInkEdges children;
   if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) {
     TOrvelInkIndex::TRecorder record(pass.Index, item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      const TOrvelPosition ink = ChildInk(*child, pass);
+      const TOrvelPosition ink = ChildInk(*child, pass, inner);
       children.Add(ink);
       record.Note(ink);
     }
     record.Finish();
   } else {
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(ChildInk(*child, pass));
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(ChildInk(*child, pass, inner));
   }
+  if (scrolls) item.SetScrollContent(own);
   const TFoundInk found = InkOf(item, children, pass.Fragments);
   SetInk(item, found);
   return found.Rect;
@@ -463,7 +513,20 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass);
+  UpdateInk(*this, pass, {});
+}
+
+void TOrvelRenderItem::MeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index) {
+  TInkPass pass{index, {}};
+  UpdateInk(*this, pass, {&extent, 0, 0});
+}
+
+void TOrvelRenderItem::SetScrollContent(const TOrvelSize& content) {
+  TRare& rare = Rare();
+  if (rare.ScrollView != nullptr)
+    rare.ScrollView->Update(Pos, content);
+  else
+    rare.ScrollView = std::make_unique<TOrvelScrollView>(Pos, content);
 }
 
 void TOrvelRenderItem::KeepInkOverflow(const TOrvelPosition& ink) {
@@ -798,11 +861,7 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
   if (css.Overflow == ovScroll || css.Overflow == ovAuto) {
     TOrvelSize own;
     for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(own, 0, 0);
-    TRare& rare = Rare();
-    if (rare.ScrollView != nullptr)
-      rare.ScrollView->Update(Pos, own);
-    else
-      rare.ScrollView = std::make_unique<TOrvelScrollView>(Pos, own);
+    SetScrollContent(own);
     return;
   }
   if (fixed || css.Overflow != ovVisible || css.Display == dispTable) {

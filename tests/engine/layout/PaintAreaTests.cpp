@@ -228,11 +228,59 @@ void ExpectSameInk(const TOrvelRenderItem& kept, const TOrvelRenderItem& fresh, 
     ExpectSameInk(*kept.Children[i], *fresh.Children[i], where, sources);
 }
 
+// Where box stands in its tree: the index among its parent's children of each box from the root's
+// child down.
+std::vector<size_t> PathOf(const TOrvelRenderItem* box) {
+  std::vector<size_t> path;
+  for (; box->Parent != nullptr; box = box->Parent) {
+    const TOrvelRenderItemList& siblings = box->Parent->Children;
+    const auto at = std::find_if(siblings.begin(), siblings.end(), [box](const auto& s) { return s.get() == box; });
+    path.push_back(static_cast<size_t>(at - siblings.begin()));
+  }
+  std::reverse(path.begin(), path.end());
+  return path;
+}
+
+// Compares what the walks after a layout leave in each box of kept (its positioned mark, the
+// positioned boxes registered with it, its scroll view) with its twin in fresh.
+void ExpectSameWalks(const TOrvelRenderItem& kept, const TOrvelRenderItem& fresh, const std::string& where) {
+  ASSERT_EQ(kept.Children.size(), fresh.Children.size()) << where;
+  const std::string box = where + " " + IdOf(kept.Element);
+  EXPECT_EQ(kept.IsPositioned, fresh.IsPositioned) << box;
+  std::vector<std::vector<size_t>> keptItems;
+  std::vector<std::vector<size_t>> freshItems;
+  for (const TOrvelRenderItem* item : kept.PositionedItems()) keptItems.push_back(PathOf(item));
+  for (const TOrvelRenderItem* item : fresh.PositionedItems()) freshItems.push_back(PathOf(item));
+  EXPECT_EQ(keptItems, freshItems) << box << ": the positioned boxes registered with it";
+  const TOrvelScrollView* a = kept.ScrollView();
+  const TOrvelScrollView* b = fresh.ScrollView();
+  ASSERT_EQ(a != nullptr, b != nullptr) << box << ": a scroll view";
+  if (a != nullptr) {
+    const auto fields = [](const TOrvelScrollView& view) {
+      return std::array{view.Box.X,         view.Box.Y,          view.Box.Width, view.Box.Height,
+                        view.ContentWidth,  view.ContentHeight,  view.ScrollX(), view.ScrollY()};
+    };
+    EXPECT_EQ(fields(*a), fields(*b)) << box << ": its scroll view";
+  }
+  for (size_t i = 0; i < kept.Children.size(); ++i) ExpectSameWalks(*kept.Children[i], *fresh.Children[i], where);
+}
+
+// The ink of every box and what the other walks after a layout leave, and the content's extent.
+void ExpectSameAfterLayout(const TOrvelDocument& kept, const TOrvelDocument& fresh, const std::string& where,
+                           std::array<size_t, 4>& sources) {
+  ExpectSameInk(*kept.RootItem, *fresh.RootItem, where, sources);
+  ExpectSameWalks(*kept.RootItem, *fresh.RootItem, where);
+  EXPECT_EQ(kept.ContentWidth, fresh.ContentWidth) << where;
+  EXPECT_EQ(kept.ContentHeight, fresh.ContentHeight) << where;
+}
+
 // A box keeps its ink only where it is not its own (a text run's rectangle, a border box, or an
 // inline box's border box and its one fragment, each grown by the rounding of text); every other
 // box works it out again when painting or hit testing reads it. What is read is what was worked
 // out, for every box of pages whose ink reaches past their boxes, after the first layout, a hover
-// that restyles without a layout, and a layout at another width; and the pages take every source.
+// that restyles without a layout, a layout at another width and a change of the page; and the
+// pages take every source. The layout measures the extent and works the ink out in one walk, and
+// with the caches off in a walk each: the positioned boxes, scroll views and extents are the same.
 TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
   std::vector<TInkPage> pages = InkPages();
   pages.push_back({"generated content and inline boxes", "<div id=h>hover</div><p>a <b>b <i>c</i></b> d</p><p></p>",
@@ -242,6 +290,19 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
                    "<div id=h>hover</div><p>a <span id=s>b</span> <em>c <b>d</b></em> e</p>",
                    "#s { padding: 3px; border: 1px solid; margin: 0 4px } em { padding: 0 5px } "
                    "#h:hover ~ p #s { margin: 0 -6px } #h:hover ~ p em { padding: 9px }"});
+  pages.push_back({"scrolling boxes in scrolling boxes, positioned boxes inside",
+                   "<div id=h>hover</div><div id=o style='overflow: scroll; height: 50px; width: 300px'>"
+                   "<div style='overflow: auto; height: 30px'><p style='width: 900px'>wide</p>"
+                   "<div style='position: absolute; top: 400px'>far</div></div>"
+                   "<div style='position: relative; z-index: 2'><b style='position: absolute; left: 700px'>a</b>"
+                   "<i style='position: fixed; top: 5px'>f</i></div></div>"
+                   "<div style='overflow: hidden; height: 10px'><div style='overflow: auto; height: 5px'>"
+                   "<p style='height: 80px'>clipped</p></div></div>"
+                   "<span style='overflow: auto'>inline <em style='position: relative; z-index: -1'>e</em></span>"
+                   "<table><tr><td style='overflow: auto; height: 8px'><p style='height: 50px'>cell</p></td></tr></table>"
+                   "<table><caption><div style='position: absolute; top: 3000px'>below</div></caption><tr><td>c</td></tr></table>"
+                   "<div style='visibility: hidden; overflow: auto; height: 5px'><p style='height: 50px'>x</p></div>",
+                   "#h:hover ~ #o { width: 200px }"});
   std::array<size_t, 4> sources{};
   for (const TInkPage& ink : pages) {
     TDocumentPage kept(ink.Body, ink.Css);
@@ -250,14 +311,24 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
       const TOrvelCachesOff off;
       change(*fresh.Document);
     };
+    const auto both = [&](const auto& change) {
+      change(*kept.Document);
+      freshly(change);
+    };
     freshly([](TOrvelDocument& document) { document.Layout(800); });
-    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", laid out", sources);
-    kept.Document->OnMouseOver(12, 12, 12, 12);
-    freshly([](TOrvelDocument& document) { document.OnMouseOver(12, 12, 12, 12); });
-    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", hovered", sources);
-    kept.Document->Layout(500);
-    freshly([](TOrvelDocument& document) { document.Layout(500); });
-    ExpectSameInk(*kept.Document->RootItem, *fresh.Document->RootItem, std::string(ink.Name) + ", at 500 px", sources);
+    ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", laid out", sources);
+    both([](TOrvelDocument& document) { document.OnMouseOver(12, 12, 12, 12); });
+    ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", hovered", sources);
+    both([](TOrvelDocument& document) { document.Layout(500); });
+    ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", at 500 px", sources);
+    // A change of the page: the first paragraph taken out of the flow, and a refresh.
+    both([](TOrvelDocument& document) {
+      const std::vector<TOrvelElement*> paragraphs = document.QuerySelectorAll("p");
+      if (!paragraphs.empty()) paragraphs.front()->SetAttribute("style", "position: absolute; left: 30px");
+      document.Refresh();
+      document.Layout(500);
+    });
+    ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", changed", sources);
   }
   EXPECT_GT(sources[TOrvelRenderItem::ikKept], 0u);
   EXPECT_GT(sources[TOrvelRenderItem::ikTextRun], 0u);
