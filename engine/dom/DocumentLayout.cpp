@@ -81,14 +81,20 @@ float TOrvelDocument::Layout(float width) {
   const float result = RootItem->PlaceAndLayout(0, 0, cb, nullptr, false);
   // Every layout starts a new list, so a page that lost its fixed boxes keeps none.
   FixedBoxes.clear();
-  if (RootItem->CollectPositioned()) RootItem->LayoutPositioned(0);
-  // The extent and the ink in one walk of the tree; with the caches off, in a walk each, as a check
-  // of the one walk.
+  // The positioned boxes, the extent and the ink in one walk of the tree where no box is absolute
+  // or fixed, else the extent and the ink in one walk after the positioned pass; with the caches
+  // off, in a walk each, as a check of the shared walks.
   TOrvelSize extent;
   if (OrvelCachesEnabled) {
     InkIndex.Clear();
-    RootItem->MeasureAndUpdateInk(extent, InkIndex);
+    if (RootItem->CollectMeasureAndUpdateInk(extent, InkIndex)) {
+      RootItem->LayoutPositioned(0);
+      extent = {};
+      InkIndex.Clear();
+      RootItem->MeasureAndUpdateInk(extent, InkIndex);
+    }
   } else {
+    if (RootItem->CollectPositioned()) RootItem->LayoutPositioned(0);
     RootItem->MeasureScrollExtent(extent, 0, 0);
     UpdateInk();
   }

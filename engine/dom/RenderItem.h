@@ -407,6 +407,11 @@ class TOrvelRenderItem {
   // ink as the two walks one after the other, as long as no box class measures its extent its own
   // way.
   void MeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index);
+  // The root's CollectPositioned, MeasureScrollExtent and UpdateInkOverflow in one walk, as long as
+  // the walk meets no absolute or fixed box: then it answers true, and the extent, scroll views and
+  // ink are left for MeasureAndUpdateInk after the positioned pass (which moves such boxes), the
+  // positioned boxes marked and registered as CollectPositioned does.
+  bool CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index);
   // Makes or updates the scroll view with the content's extent measured from the content origin.
   void SetScrollContent(const TOrvelSize& content);
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline

@@ -284,8 +284,9 @@ struct TFoundInk {
 
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
-// cannot be bounded. fragments is scratch room. Tells found which own ink of the box that may be.
-bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
+// cannot be bounded. inPlace is the box's FragmentInPlace() when it is an inline box or a row;
+// fragments is scratch room. Tells found which own ink of the box that may be.
+bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TOrvelPosition* inPlace, TInkEdges& ink,
                std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
   const TOrvelPosition& pos = item.Pos;
   float spread = kInkSlack;
@@ -302,7 +303,7 @@ bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges
   ink.Add(pos.X - spread, pos.Y - spread, pos.Right() + spread, pos.Bottom() + spread);
   if (css.Display == dispInline || css.Display == dispTableRow) {
     // Most inline boxes stand on one line and keep their one fragment in place: no list to fill.
-    if (const TOrvelPosition* fragment = item.FragmentInPlace()) {
+    if (const TOrvelPosition* fragment = inPlace) {
       AddFragmentInk(item, spread, *fragment, ink);
       if (found.Own == TOrvelRenderItem::ikBorderBox) found.Own = TOrvelRenderItem::ikBoxAndFragment;
       found.Fragment = fragment;
@@ -342,8 +343,9 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
 }
 
 // The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
-// children holds how far its children's ink reaches.
-TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<TOrvelPosition>& fragments) {
+// children holds how far its children's ink reaches, inPlace is as AddOwnInk's.
+TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, const TOrvelPosition* inPlace,
+                std::vector<TOrvelPosition>& fragments) {
   if (item.Element == nullptr) return {Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
   if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
@@ -356,7 +358,7 @@ TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<T
   }
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
-  if (!AddOwnInk(item, css, ink, fragments, found)) return {Everywhere()};
+  if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -386,10 +388,14 @@ TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, std::vector<T
   return found;
 }
 
-// What the ink pass carries down the tree.
+// What the ink pass carries down the tree. A pass that collects the positioned boxes as it goes
+// (CollectPositioned's marking and registering, box by box in the same order) stops measuring and
+// working the ink out at the first absolute or fixed box: the positioned pass moves such boxes, and
+// the extent and the ink are worked out after it.
 struct TInkPass {
   TOrvelInkIndex& Index;
   std::vector<TOrvelPosition> Fragments;  // scratch room for a box's fragments
+  bool OutOfFlow = false;                 // the pass met an absolute or fixed box
 };
 
 [[maybe_unused]] bool SameBits(const TOrvelPosition& a, const TOrvelPosition& b) {
@@ -407,55 +413,94 @@ struct TInkPass {
 }
 
 // Where a walk that measures the scrollable extent as it goes (MeasureScrollExtent's measuring,
-// box by box in the same order) measures a box: the extent it grows, null where the box is not
-// measured, and the content origin of the box's parent.
-struct TExtentAt {
+// box by box in the same order) measures a box, and where it registers the positioned boxes among
+// the box's children: the extent it grows, null where the box is not measured, the content origin
+// of the box's parent, and the box positioned children register with, null where the walk does not
+// collect them.
+struct TWalkAt {
   TOrvelSize* Extent;
   float X;
   float Y;
+  TOrvelRenderItem* Holder;
 };
 
-// Grows extent by the extents x and y reach to.
+// Grows extent to reach x and y.
 void GrowExtent(TOrvelSize& extent, float x, float y) {
   extent.Width = std::max(extent.Width, x);
   extent.Height = std::max(extent.Height, y);
 }
 
-// MeasureScrollExtent's part for item itself, at: grows at's extent by item's edges, and answers
-// where item's children are measured: into own (from 0, 0) for a box that scrolls or whose content
-// grows no extent, else into at's extent from item's content origin; nowhere for an inline box, a
-// row or an invisible box. scrolls tells that own is the content of item's scroll view.
-TExtentAt MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TExtentAt& at,
-                           TOrvelSize& own, bool& scrolls, std::vector<TOrvelPosition>& fragments) {
-  if (at.Extent == nullptr) return {nullptr, 0, 0};
-  if (css.Display == dispInline || css.Display == dispTableRow) {
-    fragments.clear();
-    item.GetFragmentRects(fragments);
-    for (const TOrvelPosition& fragment : fragments) GrowExtent(*at.Extent, at.X + fragment.Right(), at.Y + fragment.Bottom());
-    return {nullptr, 0, 0};
-  }
-  if (!item.IsVisible()) return {nullptr, 0, 0};
-  const bool fixed = css.Position == posFixed;
-  if (!fixed) {
-    GrowExtent(*at.Extent, at.X + item.Pos.X - item.LeftInsets() + item.OuterWidth(),
-               at.Y + item.Pos.Y - item.TopInsets() + item.OuterHeight());
-  }
-  scrolls = css.Overflow == ovScroll || css.Overflow == ovAuto;
-  if (scrolls || fixed || css.Overflow != ovVisible || css.Display == dispTable) return {&own, 0, 0};
-  return {at.Extent, at.X + item.Pos.X, at.Y + item.Pos.Y};
+// The box's own margin box, at (x, y), grows extent.
+void GrowByMarginBox(TOrvelSize& extent, const TOrvelRenderItem& item, float x, float y) {
+  GrowExtent(extent, x + item.Pos.X - item.LeftInsets() + item.OuterWidth(),
+             y + item.Pos.Y - item.TopInsets() + item.OuterHeight());
 }
 
-TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TExtentAt& at);
+bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
+  return !item.Collapsed && css.Display != dispNone && css.Visibility == kVisibilityVisible;
+}
 
-// Works out the ink of child's subtree and answers child's, measuring it at at: a plain text run's
-// in place, without a call of its own.
-[[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TExtentAt& at) {
-  if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
-    // A run is neither fixed nor an inline box, and has no content to measure.
-    if (at.Extent != nullptr && child.IsVisible()) {
-      GrowExtent(*at.Extent, at.X + child.Pos.X - child.LeftInsets() + child.OuterWidth(),
-                 at.Y + child.Pos.Y - child.TopInsets() + child.OuterHeight());
+// MeasureScrollExtent's part for item itself, at at: grows at's extent by item's edges, and
+// answers where item's children are measured: into own (from 0, 0) for a box that scrolls or whose
+// content grows no extent, else into at's extent from item's content origin; nowhere for an inline
+// box, a row or an invisible box. inPlace is item's FragmentInPlace() when it is an inline box or a
+// row: an inline box that keeps its one fragment in place has no other. scrolls tells that own is
+// the content of item's scroll view.
+TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TWalkAt& at,
+                             const TOrvelPosition* inPlace, TOrvelSize& own, bool& scrolls, float& cx, float& cy,
+                             std::vector<TOrvelPosition>& fragments) {
+  if (css.Display == dispInline || css.Display == dispTableRow) {
+    const auto grow = [&](const TOrvelPosition& fragment) {
+      GrowExtent(*at.Extent, at.X + fragment.Right(), at.Y + fragment.Bottom());
+    };
+    if (inPlace != nullptr) {
+      grow(*inPlace);
+    } else {
+      fragments.clear();
+      item.GetFragmentRects(fragments);
+      for (const TOrvelPosition& fragment : fragments) grow(fragment);
     }
+    return nullptr;
+  }
+  if (!VisibleWith(item, css)) return nullptr;
+  const bool fixed = css.Position == posFixed;
+  if (!fixed) GrowByMarginBox(*at.Extent, item, at.X, at.Y);
+  scrolls = css.Overflow == ovScroll || css.Overflow == ovAuto;
+  if (scrolls || fixed || css.Overflow != ovVisible || css.Display == dispTable) return &own;
+  cx = at.X + item.Pos.X;
+  cy = at.Y + item.Pos.Y;
+  return at.Extent;
+}
+
+// CollectPositioned's part for child, among the children of a box whose positioned children
+// register with holder: marks child and registers it; answers the box child's own positioned
+// children register with.
+TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder, TInkPass& pass) {
+  const uint8_t position = CssOf(child).Position;
+  if (position == posStatic) {
+    if (child.IsPositioned) child.IsPositioned = false;  // (the flag shares a word: most boxes stay static)
+    return &holder;
+  }
+  child.IsPositioned = true;
+  holder.AddPositionedItem(child);
+  if (position == posAbsolute || position == posFixed) pass.OutOfFlow = true;
+  return &child;
+}
+
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at);
+
+// Works out the ink of child's subtree and answers child's, measuring and collecting at at: a
+// plain text run's in place, without a call of its own.
+[[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
+  if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
+    if (at.Holder != nullptr) {
+      // A plain run is static and holds no positioned boxes.
+      if (child.IsPositioned) child.IsPositioned = false;
+      child.ClearPositionedItems();
+    }
+    // Nor is it fixed or an inline box, and it has no content to measure.
+    if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
+    if (pass.OutOfFlow) return {};
     const TFoundInk found = TextRunInk(child);
     SetInk(child, found);
     return found.Rect;
@@ -465,26 +510,41 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TExtentAt
 
 // Works out the ink of item's subtree and answers item's; records in the index how far the
 // children of each box with many of them reach, as their ink comes. Measures the subtree's
-// scrollable extent at at as it goes, before each box's ink reads its scroll view.
-TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TExtentAt& at) {
+// scrollable extent at at as it goes, before each box's ink reads its scroll view, and collects
+// its positioned boxes before it enters each box.
+TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at) {
   TOrvelSize own;
   bool scrolls = false;
-  const TExtentAt inner =
-      item.Element != nullptr ? MeasureOwnExtent(item, CssOf(item), at, own, scrolls, pass.Fragments) : TExtentAt{};
+  TWalkAt inner{nullptr, 0, 0, nullptr};
+  const TOrvelPosition* inPlace = nullptr;
+  if (item.Element != nullptr) {
+    const TOrvelCssProperties& css = CssOf(item);
+    if (css.Display == dispInline || css.Display == dispTableRow) inPlace = item.FragmentInPlace();
+    if (at.Extent != nullptr)
+      inner.Extent = MeasureOwnExtent(item, css, at, inPlace, own, scrolls, inner.X, inner.Y, pass.Fragments);
+  }
+  if (at.Holder != nullptr) item.ClearPositionedItems();
+  const auto childInk = [&](TOrvelRenderItem& child) {
+    if (at.Holder == nullptr) return ChildInk(child, pass, inner);
+    TWalkAt childAt = inner;
+    childAt.Holder = CollectChild(child, *at.Holder, pass);
+    return ChildInk(child, pass, childAt);
+  };
   TInkEdges children;
   if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) {
     TOrvelInkIndex::TRecorder record(pass.Index, item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      const TOrvelPosition ink = ChildInk(*child, pass, inner);
+      const TOrvelPosition ink = childInk(*child);
       children.Add(ink);
       record.Note(ink);
     }
     record.Finish();
   } else {
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(ChildInk(*child, pass, inner));
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(childInk(*child));
   }
+  if (pass.OutOfFlow) return {};
   if (scrolls) item.SetScrollContent(own);
-  const TFoundInk found = InkOf(item, children, pass.Fragments);
+  const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments);
   SetInk(item, found);
   return found.Rect;
 }
@@ -513,12 +573,18 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass, {});
+  UpdateInk(*this, pass, {nullptr, 0, 0, nullptr});
 }
 
 void TOrvelRenderItem::MeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass, {&extent, 0, 0});
+  UpdateInk(*this, pass, {&extent, 0, 0, nullptr});
+}
+
+bool TOrvelRenderItem::CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index) {
+  TInkPass pass{index, {}};
+  UpdateInk(*this, pass, {&extent, 0, 0, &PositionedHolder()});
+  return pass.OutOfFlow;
 }
 
 void TOrvelRenderItem::SetScrollContent(const TOrvelSize& content) {
@@ -547,10 +613,7 @@ bool IsTransparentForPositions(const TOrvelRenderItem& item) {
   return item.Element != nullptr && PassesPositionsThrough(CssOf(item).Display);
 }
 
-bool TOrvelRenderItem::IsVisible() const {
-  const TOrvelCssProperties& css = CssOf(*this);
-  return !Collapsed && css.Display != dispNone && css.Visibility == kVisibilityVisible;
-}
+bool TOrvelRenderItem::IsVisible() const { return VisibleWith(*this, CssOf(*this)); }
 
 TOrvelPoint TOrvelRenderItem::PageContentOrigin(bool scrolled) const {
   // Boxes made without an element (by hand) count as static.

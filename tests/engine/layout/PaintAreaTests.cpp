@@ -278,9 +278,10 @@ void ExpectSameAfterLayout(const TOrvelDocument& kept, const TOrvelDocument& fre
 // inline box's border box and its one fragment, each grown by the rounding of text); every other
 // box works it out again when painting or hit testing reads it. What is read is what was worked
 // out, for every box of pages whose ink reaches past their boxes, after the first layout, a hover
-// that restyles without a layout, a layout at another width and a change of the page; and the
-// pages take every source. The layout measures the extent and works the ink out in one walk, and
-// with the caches off in a walk each: the positioned boxes, scroll views and extents are the same.
+// that restyles without a layout, a layout at another width, one after the pointer left and a
+// change of the page; and the pages take every source. The layout collects the positioned boxes,
+// measures the extent and works the ink out in shared walks, and with the caches off in a walk
+// each: the positioned boxes, their marks, the scroll views and the extents are the same.
 TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
   std::vector<TInkPage> pages = InkPages();
   pages.push_back({"generated content and inline boxes", "<div id=h>hover</div><p>a <b>b <i>c</i></b> d</p><p></p>",
@@ -321,6 +322,11 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
     ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", hovered", sources);
     both([](TOrvelDocument& document) { document.Layout(500); });
     ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", at 500 px", sources);
+    both([](TOrvelDocument& document) {
+      document.OnMouseLeave();
+      document.Layout(500);
+    });
+    ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", left", sources);
     // A change of the page: the first paragraph taken out of the flow, and a refresh.
     both([](TOrvelDocument& document) {
       const std::vector<TOrvelElement*> paragraphs = document.QuerySelectorAll("p");
