@@ -244,7 +244,7 @@ class TOrvelRenderItem {
   }
   TOrvelPosition OwnBorderBoxInk() const { return OwnBorderBoxEdges().Rect(); }
   // An inline box's own ink on one line: its border box and its fragment, each grown by kInkSlack.
-  static TInkEdgeSums WithFragment(const TInkEdgeSums& box, const TOrvelPosition& fragment) {
+  [[gnu::always_inline]] static TInkEdgeSums WithFragment(const TInkEdgeSums& box, const TOrvelPosition& fragment) {
     return {std::min(box.Left, fragment.X - kInkSlack), std::min(box.Top, fragment.Y - kInkSlack),
             std::max(box.Right, fragment.Right() + kInkSlack), std::max(box.Bottom, fragment.Bottom() + kInkSlack)};
   }

@@ -229,7 +229,7 @@ struct TInkEdges {
   float Bottom = -kFar;
 
   // Grows to cover the rectangle from (left, top) to (right, bottom), whichever way round.
-  void Add(float left, float top, float right, float bottom) {
+  [[gnu::always_inline]] void Add(float left, float top, float right, float bottom) {
     if (right < left) std::swap(left, right);
     if (bottom < top) std::swap(top, bottom);
     Left = std::min(Left, left);
@@ -286,8 +286,9 @@ struct TFoundInk {
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
 // cannot be bounded. inPlace is the box's FragmentInPlace() when it is an inline box or a row;
 // fragments is scratch room. Tells found which own ink of the box that may be.
-bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TOrvelPosition* inPlace, TInkEdges& ink,
-               std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
+[[gnu::always_inline]] inline bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css,
+                                             const TOrvelPosition* inPlace, TInkEdges& ink,
+                                             std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
   const TOrvelPosition& pos = item.Pos;
   float spread = kInkSlack;
   if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
@@ -344,8 +345,8 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
 
 // The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
 // children holds how far its children's ink reaches, inPlace is as AddOwnInk's.
-TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children, const TOrvelPosition* inPlace,
-                std::vector<TOrvelPosition>& fragments) {
+[[gnu::always_inline]] inline TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children,
+                                              const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments) {
   if (item.Element == nullptr) return {Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
   if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
@@ -431,7 +432,7 @@ void GrowExtent(TOrvelSize& extent, float x, float y) {
 }
 
 // The box's own margin box, at (x, y), grows extent.
-void GrowByMarginBox(TOrvelSize& extent, const TOrvelRenderItem& item, float x, float y) {
+[[gnu::always_inline]] inline void GrowByMarginBox(TOrvelSize& extent, const TOrvelRenderItem& item, float x, float y) {
   GrowExtent(extent, x + item.Pos.X - item.LeftInsets() + item.OuterWidth(),
              y + item.Pos.Y - item.TopInsets() + item.OuterHeight());
 }
@@ -446,7 +447,7 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
 // box, a row or an invisible box. inPlace is item's FragmentInPlace() when it is an inline box or a
 // row: an inline box that keeps its one fragment in place has no other. scrolls tells that own is
 // the content of item's scroll view.
-TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TWalkAt& at,
+[[gnu::always_inline]] inline TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TWalkAt& at,
                              const TOrvelPosition* inPlace, TOrvelSize& own, bool& scrolls, float& cx, float& cy,
                              std::vector<TOrvelPosition>& fragments) {
   if (css.Display == dispInline || css.Display == dispTableRow) {
@@ -475,7 +476,7 @@ TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& 
 // CollectPositioned's part for child, among the children of a box whose positioned children
 // register with holder: marks child and registers it; answers the box child's own positioned
 // children register with.
-TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder, TInkPass& pass) {
+[[gnu::always_inline]] inline TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder, TInkPass& pass) {
   const uint8_t position = CssOf(child).Position;
   if (position == posStatic) {
     if (child.IsPositioned) child.IsPositioned = false;  // (the flag shares a word: most boxes stay static)
@@ -487,63 +488,93 @@ TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder
   return &child;
 }
 
+// What a walk does besides working the ink out; chosen when the walk is compiled, so that the ink
+// pass after a restyle pays nothing for the others.
+enum class TWalk : uint8_t {
+  Ink,      // nothing more
+  Measure,  // measures the scrollable extent
+  Collect,  // collects the positioned boxes, and measures the extent
+};
+
+template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at);
 
 // Works out the ink of child's subtree and answers child's, measuring and collecting at at: a
 // plain text run's in place, without a call of its own.
+template <TWalk W>
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
-    if (at.Holder != nullptr) {
+    if constexpr (W == TWalk::Collect) {
       // A plain run is static and holds no positioned boxes.
       if (child.IsPositioned) child.IsPositioned = false;
       child.ClearPositionedItems();
     }
     // Nor is it fixed or an inline box, and it has no content to measure.
-    if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
-    if (pass.OutOfFlow) return {};
+    if constexpr (W != TWalk::Ink) {
+      if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
+    }
+    if constexpr (W == TWalk::Collect) {
+      if (pass.OutOfFlow) return {};
+    }
     const TFoundInk found = TextRunInk(child);
     SetInk(child, found);
     return found.Rect;
   }
-  return UpdateInk(child, pass, at);
+  return UpdateInk<W>(child, pass, at);
+}
+
+// ChildInk for a child of a box whose positioned boxes register with holder, its children measured
+// at inner; a walk that collects marks and registers the child first.
+template <TWalk W>
+[[gnu::always_inline]] inline TOrvelPosition EnterChild(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& inner,
+                                                        TOrvelRenderItem* holder) {
+  if constexpr (W == TWalk::Collect) {
+    TWalkAt childAt = inner;
+    childAt.Holder = CollectChild(child, *holder, pass);
+    return ChildInk<W>(child, pass, childAt);
+  } else {
+    return ChildInk<W>(child, pass, inner);
+  }
 }
 
 // Works out the ink of item's subtree and answers item's; records in the index how far the
 // children of each box with many of them reach, as their ink comes. Measures the subtree's
 // scrollable extent at at as it goes, before each box's ink reads its scroll view, and collects
 // its positioned boxes before it enters each box.
+template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at) {
-  TOrvelSize own;
-  bool scrolls = false;
+  [[maybe_unused]] TOrvelSize own;
+  [[maybe_unused]] bool scrolls = false;
   TWalkAt inner{nullptr, 0, 0, nullptr};
   const TOrvelPosition* inPlace = nullptr;
   if (item.Element != nullptr) {
     const TOrvelCssProperties& css = CssOf(item);
     if (css.Display == dispInline || css.Display == dispTableRow) inPlace = item.FragmentInPlace();
-    if (at.Extent != nullptr)
-      inner.Extent = MeasureOwnExtent(item, css, at, inPlace, own, scrolls, inner.X, inner.Y, pass.Fragments);
+    if constexpr (W != TWalk::Ink) {
+      if (at.Extent != nullptr)
+        inner.Extent = MeasureOwnExtent(item, css, at, inPlace, own, scrolls, inner.X, inner.Y, pass.Fragments);
+    }
   }
-  if (at.Holder != nullptr) item.ClearPositionedItems();
-  const auto childInk = [&](TOrvelRenderItem& child) {
-    if (at.Holder == nullptr) return ChildInk(child, pass, inner);
-    TWalkAt childAt = inner;
-    childAt.Holder = CollectChild(child, *at.Holder, pass);
-    return ChildInk(child, pass, childAt);
-  };
+  if constexpr (W == TWalk::Collect) item.ClearPositionedItems();
   TInkEdges children;
   if (item.Children.size() >= TOrvelInkIndex::kIndexedChildren) {
     TOrvelInkIndex::TRecorder record(pass.Index, item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      const TOrvelPosition ink = childInk(*child);
+      const TOrvelPosition ink = EnterChild<W>(*child, pass, inner, at.Holder);
       children.Add(ink);
       record.Note(ink);
     }
     record.Finish();
   } else {
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(childInk(*child));
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
+      children.Add(EnterChild<W>(*child, pass, inner, at.Holder));
   }
-  if (pass.OutOfFlow) return {};
-  if (scrolls) item.SetScrollContent(own);
+  if constexpr (W == TWalk::Collect) {
+    if (pass.OutOfFlow) return {};
+  }
+  if constexpr (W != TWalk::Ink) {
+    if (scrolls) item.SetScrollContent(own);
+  }
   const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments);
   SetInk(item, found);
   return found.Rect;
@@ -573,17 +604,17 @@ bool MayHit(const TOrvelRenderItem& child, float lx, float ly) {
 
 void TOrvelRenderItem::UpdateInkOverflow(TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass, {nullptr, 0, 0, nullptr});
+  UpdateInk<TWalk::Ink>(*this, pass, {nullptr, 0, 0, nullptr});
 }
 
 void TOrvelRenderItem::MeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass, {&extent, 0, 0, nullptr});
+  UpdateInk<TWalk::Measure>(*this, pass, {&extent, 0, 0, nullptr});
 }
 
 bool TOrvelRenderItem::CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index) {
   TInkPass pass{index, {}};
-  UpdateInk(*this, pass, {&extent, 0, 0, &PositionedHolder()});
+  UpdateInk<TWalk::Collect>(*this, pass, {&extent, 0, 0, &PositionedHolder()});
   return pass.OutOfFlow;
 }
 
