@@ -441,15 +441,16 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
   return !item.Collapsed && css.Display != dispNone && css.Visibility == kVisibilityVisible;
 }
 
-// MeasureScrollExtent's part for item itself, at at: grows at's extent by item's edges, and
+// MeasureScrollExtent's part for item itself, where at says: grows at's extent by its edges, and
 // answers where item's children are measured: into own (from 0, 0) for a box that scrolls or whose
 // content grows no extent, else into at's extent from item's content origin; nowhere for an inline
 // box, a row or an invisible box. inPlace is item's FragmentInPlace() when it is an inline box or a
 // row: an inline box that keeps its one fragment in place has no other. scrolls tells that own is
 // the content of item's scroll view.
-[[gnu::always_inline]] inline TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css, const TWalkAt& at,
-                             const TOrvelPosition* inPlace, TOrvelSize& own, bool& scrolls, float& cx, float& cy,
-                             std::vector<TOrvelPosition>& fragments) {
+[[gnu::always_inline]] inline TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css,
+                                                           const TWalkAt& at, const TOrvelPosition* inPlace,
+                                                           TOrvelSize& own, bool& scrolls, float& cx, float& cy,
+                                                           std::vector<TOrvelPosition>& fragments) {
   if (css.Display == dispInline || css.Display == dispTableRow) {
     const auto grow = [&](const TOrvelPosition& fragment) {
       GrowExtent(*at.Extent, at.X + fragment.Right(), at.Y + fragment.Bottom());
@@ -476,7 +477,8 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
 // CollectPositioned's part for child, among the children of a box whose positioned children
 // register with holder: marks child and registers it; answers the box child's own positioned
 // children register with.
-[[gnu::always_inline]] inline TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder, TInkPass& pass) {
+[[gnu::always_inline]] inline TOrvelRenderItem* CollectChild(TOrvelRenderItem& child, TOrvelRenderItem& holder,
+                                                             TInkPass& pass) {
   const uint8_t position = CssOf(child).Position;
   if (position == posStatic) {
     if (child.IsPositioned) child.IsPositioned = false;  // (the flag shares a word: most boxes stay static)
@@ -499,7 +501,7 @@ enum class TWalk : uint8_t {
 template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at);
 
-// Works out the ink of child's subtree and answers child's, measuring and collecting at at: a
+// Works out the ink of child's subtree and answers child's, measured and collected where at says: a
 // plain text run's in place, without a call of its own.
 template <TWalk W>
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
@@ -539,8 +541,8 @@ template <TWalk W>
 
 // Works out the ink of item's subtree and answers item's; records in the index how far the
 // children of each box with many of them reach, as their ink comes. Measures the subtree's
-// scrollable extent at at as it goes, before each box's ink reads its scroll view, and collects
-// its positioned boxes before it enters each box.
+// scrollable extent where at says as it goes, before each box's ink reads its scroll view, and
+// collects its positioned boxes before it enters each box.
 template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at) {
   [[maybe_unused]] TOrvelSize own;

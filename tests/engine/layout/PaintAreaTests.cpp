@@ -257,8 +257,8 @@ void ExpectSameWalks(const TOrvelRenderItem& kept, const TOrvelRenderItem& fresh
   ASSERT_EQ(a != nullptr, b != nullptr) << box << ": a scroll view";
   if (a != nullptr) {
     const auto fields = [](const TOrvelScrollView& view) {
-      return std::array{view.Box.X,         view.Box.Y,          view.Box.Width, view.Box.Height,
-                        view.ContentWidth,  view.ContentHeight,  view.ScrollX(), view.ScrollY()};
+      return std::array{view.Box.X,        view.Box.Y,         view.Box.Width, view.Box.Height,
+                        view.ContentWidth, view.ContentHeight, view.ScrollX(), view.ScrollY()};
     };
     EXPECT_EQ(fields(*a), fields(*b)) << box << ": its scroll view";
   }
@@ -291,19 +291,20 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
                    "<div id=h>hover</div><p>a <span id=s>b</span> <em>c <b>d</b></em> e</p>",
                    "#s { padding: 3px; border: 1px solid; margin: 0 4px } em { padding: 0 5px } "
                    "#h:hover ~ p #s { margin: 0 -6px } #h:hover ~ p em { padding: 9px }"});
-  pages.push_back({"scrolling boxes in scrolling boxes, positioned boxes inside",
-                   "<div id=h>hover</div><div id=o style='overflow: scroll; height: 50px; width: 300px'>"
-                   "<div style='overflow: auto; height: 30px'><p style='width: 900px'>wide</p>"
-                   "<div style='position: absolute; top: 400px'>far</div></div>"
-                   "<div style='position: relative; z-index: 2'><b style='position: absolute; left: 700px'>a</b>"
-                   "<i style='position: fixed; top: 5px'>f</i></div></div>"
-                   "<div style='overflow: hidden; height: 10px'><div style='overflow: auto; height: 5px'>"
-                   "<p style='height: 80px'>clipped</p></div></div>"
-                   "<span style='overflow: auto'>inline <em style='position: relative; z-index: -1'>e</em></span>"
-                   "<table><tr><td style='overflow: auto; height: 8px'><p style='height: 50px'>cell</p></td></tr></table>"
-                   "<table><caption><div style='position: absolute; top: 3000px'>below</div></caption><tr><td>c</td></tr></table>"
-                   "<div style='visibility: hidden; overflow: auto; height: 5px'><p style='height: 50px'>x</p></div>",
-                   "#h:hover ~ #o { width: 200px }"});
+  pages.push_back(
+      {"scrolling boxes in scrolling boxes, positioned boxes inside",
+       "<div id=h>hover</div><div id=o style='overflow: scroll; height: 50px; width: 300px'>"
+       "<div style='overflow: auto; height: 30px'><p style='width: 900px'>wide</p>"
+       "<div style='position: absolute; top: 400px'>far</div></div>"
+       "<div style='position: relative; z-index: 2'><b style='position: absolute; left: 700px'>a</b>"
+       "<i style='position: fixed; top: 5px'>f</i></div></div>"
+       "<div style='overflow: hidden; height: 10px'><div style='overflow: auto; height: 5px'>"
+       "<p style='height: 80px'>clipped</p></div></div>"
+       "<span style='overflow: auto'>inline <em style='position: relative; z-index: -1'>e</em></span>"
+       "<table><tr><td style='overflow: auto; height: 8px'><p style='height: 50px'>cell</p></td></tr></table>"
+       "<table><caption><div style='position: absolute; top: 3000px'>below</div></caption><tr><td>c</td></tr></table>"
+       "<div style='visibility: hidden; overflow: auto; height: 5px'><p style='height: 50px'>x</p></div>",
+       "#h:hover ~ #o { width: 200px }"});
   std::array<size_t, 4> sources{};
   for (const TInkPage& ink : pages) {
     TDocumentPage kept(ink.Body, ink.Css);
