@@ -328,11 +328,17 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
       document.Layout(500);
     });
     ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", left", sources);
-    // A change of the page: the first paragraph taken out of the flow, and a refresh.
+    // A change of the page in one batch: the first paragraph taken out of the flow, the last one
+    // given other words.
     both([](TOrvelDocument& document) {
       const std::vector<TOrvelElement*> paragraphs = document.QuerySelectorAll("p");
-      if (!paragraphs.empty()) paragraphs.front()->SetAttribute("style", "position: absolute; left: 30px");
-      document.Refresh();
+      document.BeginUpdate();
+      if (!paragraphs.empty()) {
+        paragraphs.front()->SetAttribute("style", "position: absolute; left: 30px");
+        document.SetElementText(paragraphs.back(), "other words, more of them than before");
+      }
+      document.Changed();
+      document.EndUpdate();
       document.Layout(500);
     });
     ExpectSameAfterLayout(*kept.Document, *fresh.Document, std::string(ink.Name) + ", changed", sources);
