@@ -56,17 +56,19 @@ TOrvelDocument::~TOrvelDocument() {
     else
       delete node;
   };
-  // The generated nodes first, while their owners, and every child the walk reads, still live.
-  if (GeneratedMade) {
-    for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements})
-      nodes->ForEach([&](const TOrvelOwnedNode node) {
-        if (node->MayOwnGenerated()) ForEachOwnedGenerated(*node, end);  // a test of each node, no call
-      });
-  }
-  for (TOrvelNodeList* nodes : {&DeferredReleases, &Elements}) {
-    nodes->ForEach([&](const TOrvelOwnedNode node) { end(node.Node); });  // never null (TOrvelNodeList::push_back)
-    nodes->Forget();
-  }
+  // The generated nodes of the registered owners first, while those owners, and every child the
+  // walk reads, still live: nothing keeps a node from sitting under one registered after it, so
+  // that no order of the lists would free every owner before its children.
+  ForEachGeneratedOwner([&](TOrvelElement* owner) { ForEachOwnedGenerated(*owner, end); });
+  // A generated node that left its owner waits with the nodes it owns, all of them generated: only
+  // it reads them.
+  DeferredReleases.ForEach([&](const TOrvelOwnedNode node) {
+    if (node->IsGeneratedNode()) ForEachOwnedGenerated(*node, end);
+    end(node.Node);
+  });
+  DeferredReleases.Forget();
+  Elements.ForEach([&](const TOrvelOwnedNode node) { end(node.Node); });  // never null (TOrvelNodeList::push_back)
+  Elements.Forget();
   NodeMemory.ReleaseAll();
   if (Container == nullptr) return;
   for (const auto& [key, item] : FontCache) {
@@ -185,7 +187,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
         // A child that the element refused, or took in without keeping (a script's or style's text),
         // leaves the document, so that no node outside the tree is ever found.
         if (dropped.size() == made.size())
-          Elements.DeleteFrom(mark);
+          DeleteNodes(Elements, mark);
         else if (!dropped.empty())
           RemoveElements(dropped);
       }

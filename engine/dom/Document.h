@@ -19,7 +19,9 @@
 // freed at once: a render tree, or a caller that is handling an event on it, may still point at it,
 // so it waits in DeferredReleases until the refresh that follows has freed the render tree built
 // before. A generated node that leaves its parent waits there too, with the generated nodes it owns;
-// a removed owner's waits with it, as its child.
+// a removed owner's waits with it, as its child. The registered nodes that took generated children
+// are listed (GeneratedOwners) until they are freed, so that the walks over every generated node
+// look at them only, not at every node of the page, unless they are too many to be worth listing.
 //
 // The operations the HTML view calls are virtual so that the view's tests can stand in a document
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
@@ -93,36 +95,33 @@ struct TOrvelOwnedNode {
   bool operator==(std::nullptr_t) const { return Node == nullptr; }
 };
 
-// A list of nodes the document owns. Its entries are plain handles that need no destructor: a page
-// that goes as a whole ends its nodes in one pass over the lists (TOrvelDocument's destructor) and
-// then forgets the lists without a second pass. Otherwise, clearing the list or its end deletes
-// every node it still holds, with the generated nodes each owns.
-//
-// The handles sit in blocks of kBlockSize that stay where they are: a page of a million nodes
-// neither copies its list as it grows nor keeps up to twice the room it uses, as one growing array
-// would. Only the first block grows as an array does, up to kBlockSize, so that a small page keeps
-// a small list. Room once made is kept until the list goes.
-class TOrvelNodeList {
+// Entries that stand for the document's nodes, in blocks of kBlockSize that stay where they are: a
+// page of a million nodes neither copies its list as it grows nor keeps up to twice the room it
+// uses, as one growing array would. Only the first block grows as an array does, up to kBlockSize,
+// so that a small page keeps a small list. Room once made is kept until the list goes. The lists
+// below say what an entry is.
+template <typename TEntry>
+class TOrvelNodeBlocks {
  public:
   static constexpr size_t kBlockShift = 9;
-  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;  // handles per block: 4 KB
+  static constexpr size_t kBlockSize = size_t{1} << kBlockShift;  // entries per block: 4 KB
 
  private:
-  using TBlock = std::unique_ptr<TOrvelOwnedNode[]>;
-  static TOrvelOwnedNode& Entry(const TBlock* blocks, size_t index) {
+  using TBlock = std::unique_ptr<TEntry[]>;
+  static TEntry& Entry(const TBlock* blocks, size_t index) {
     return blocks[index >> kBlockShift][index & (kBlockSize - 1)];
   }
 
  public:
-  // Invalidated, as an array's iterators are, when the list takes a node. A pass over a whole list
-  // walks it faster with ForEach.
+  // Invalidated, as an array's iterators are, when the list takes an entry. A pass over a whole
+  // list walks it faster with ForEach.
   class const_iterator {
    public:
     using iterator_category = std::random_access_iterator_tag;
-    using value_type = TOrvelOwnedNode;
+    using value_type = TEntry;
     using difference_type = std::ptrdiff_t;
-    using pointer = const TOrvelOwnedNode*;
-    using reference = const TOrvelOwnedNode&;
+    using pointer = const TEntry*;
+    using reference = const TEntry&;
 
     const_iterator() = default;
     reference operator*() const { return Entry(FBlocks, FIndex); }
@@ -144,27 +143,89 @@ class TOrvelNodeList {
     friend auto operator<=>(const const_iterator& a, const const_iterator& b) { return a.FIndex <=> b.FIndex; }
 
    private:
-    friend class TOrvelNodeList;
+    friend class TOrvelNodeBlocks;
     const_iterator(const TBlock* blocks, size_t index) : FBlocks(blocks), FIndex(index) {}
     const TBlock* FBlocks = nullptr;  // the list's blocks, as they were when the iterator was made
     size_t FIndex = 0;
   };
   using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
+  TOrvelNodeBlocks() = default;
+  TOrvelNodeBlocks(const TOrvelNodeBlocks&) = delete;
+  TOrvelNodeBlocks& operator=(const TOrvelNodeBlocks&) = delete;
+
+  // Room for count entries more: the next count entries taken do not throw.
+  void Reserve(size_t count) {
+    while (FCapacity - FSize < count) Grow();
+  }
+
+  // Calls visit(entry) for every entry in order, a block at a time: a walk of the whole list that
+  // reads no more than a walk of an array does, for a pass that does not change the list.
+  template <typename TVisit>
+  void ForEach(TVisit visit) const {
+    for (size_t start = 0; start < FSize; start += kBlockSize) {
+      const TEntry* const block = FBlocks[start >> kBlockShift].get();
+      const size_t count = std::min(kBlockSize, FSize - start);
+      for (size_t i = 0; i < count; ++i) visit(block[i]);
+    }
+  }
+
+  size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  const_iterator begin() const { return const_iterator(FBlocks.data(), 0); }
+  const_iterator end() const { return const_iterator(FBlocks.data(), FSize); }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  const TEntry& operator[](size_t index) const { return Entry(FBlocks.data(), index); }
+  const TEntry& front() const { return (*this)[0]; }
+  const TEntry& back() const { return (*this)[FSize - 1]; }
+
+ protected:
+  ~TOrvelNodeBlocks() = default;
+  TEntry& At(size_t index) { return Entry(FBlocks.data(), index); }
+  // Takes the entry at the end; throws, having taken nothing, only when there is no room.
+  void Append(TEntry entry) {
+    if (FSize == FCapacity) Grow();
+    At(FSize++) = entry;
+  }
+  // Room for one entry more: the first block twice as large (16 to begin with) while it is below
+  // kBlockSize, else one block more.
+  void Grow() {
+    if (FCapacity < kBlockSize) {
+      const size_t room = FCapacity == 0 ? 16 : FCapacity * 2;
+      auto block = std::make_unique<TEntry[]>(room);
+      if (FBlocks.empty()) {
+        FBlocks.push_back(std::move(block));
+      } else {
+        std::copy_n(FBlocks.front().get(), FSize, block.get());
+        FBlocks.front() = std::move(block);
+      }
+      FCapacity = room;
+      return;
+    }
+    FBlocks.push_back(std::make_unique<TEntry[]>(kBlockSize));
+    FCapacity += kBlockSize;
+  }
+
+  std::vector<TBlock> FBlocks;
+  size_t FSize = 0;      // entries in the list, in the blocks in order
+  size_t FCapacity = 0;  // entries the blocks have room for
+};
+
+// A list of nodes the document owns. Its entries are plain handles that need no destructor: a page
+// that goes as a whole ends its nodes in one pass over the lists (TOrvelDocument's destructor) and
+// then forgets the lists without a second pass. Otherwise, clearing the list or its end deletes
+// every node it still holds, with the generated nodes each owns.
+class TOrvelNodeList : public TOrvelNodeBlocks<TOrvelOwnedNode> {
+ public:
   TOrvelNodeList() = default;
   ~TOrvelNodeList() { clear(); }
-  TOrvelNodeList(const TOrvelNodeList&) = delete;
-  TOrvelNodeList& operator=(const TOrvelNodeList&) = delete;
 
   // Takes the node; the list deletes it unless it moves on. A list never holds null: null is not taken.
   void push_back(std::unique_ptr<TOrvelElement> node) {
     if (node == nullptr) return;
-    if (FSize == FCapacity) Grow();  // the only step that may throw, before the node is taken
-    At(FSize++).Node = node.release();
-  }
-  // Room for count nodes more: the next count push_back calls do not throw.
-  void Reserve(size_t count) {
-    while (FCapacity - FSize < count) Grow();
+    Append(TOrvelOwnedNode{node.get()});  // the only step that may throw, before the node is taken
+    node.release();
   }
   // Deletes every node and empties the list.
   void clear() { DeleteFrom(0); }
@@ -182,8 +243,7 @@ class TOrvelNodeList {
       for (; next < FSize; ++next) {
         const TOrvelOwnedNode node = At(next);
         if (moves(*node)) {
-          if (out.FSize == out.FCapacity) out.Grow();
-          out.At(out.FSize++) = node;  // the handle is copied: each node stays in exactly one list
+          out.Append(node);  // the handle is copied: each node stays in exactly one list
         } else {
           At(kept++) = node;
         }
@@ -195,37 +255,28 @@ class TOrvelNodeList {
     }
     FSize = kept;
   }
+};
 
-  // Calls visit(node) for every node in order, a block at a time: a walk of the whole list that
-  // reads no more than a walk of an array does, for a pass that does not change the list.
-  template <typename TVisit>
-  void ForEach(TVisit visit) const {
-    for (size_t start = 0; start < FSize; start += kBlockSize) {
-      const TOrvelOwnedNode* const block = FBlocks[start >> kBlockShift].get();
-      const size_t count = std::min(kBlockSize, FSize - start);
-      for (size_t i = 0; i < count; ++i) visit(block[i]);
-    }
+// Links to nodes that other lists own.
+class TOrvelNodeLinks : public TOrvelNodeBlocks<TOrvelElement*> {
+ public:
+  // Takes the link; throws, having taken nothing, only when there is no room.
+  void push_back(TOrvelElement* node) { Append(node); }
+  // Drops every link and gives the room back.
+  void Clear() {
+    FBlocks.clear();
+    FSize = 0;
+    FCapacity = 0;
   }
-
-  size_t size() const { return FSize; }
-  bool empty() const { return FSize == 0; }
-  const_iterator begin() const { return const_iterator(FBlocks.data(), 0); }
-  const_iterator end() const { return const_iterator(FBlocks.data(), FSize); }
-  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
-  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
-  const TOrvelOwnedNode& operator[](size_t index) const { return Entry(FBlocks.data(), index); }
-  const TOrvelOwnedNode& front() const { return (*this)[0]; }
-  const TOrvelOwnedNode& back() const { return (*this)[FSize - 1]; }
-
- private:
-  TOrvelOwnedNode& At(size_t index) { return Entry(FBlocks.data(), index); }
-  // Room for one handle more: the first block twice as large (16 to begin with) while it is below
-  // kBlockSize, else one block more.
-  void Grow();
-
-  std::vector<TBlock> FBlocks;
-  size_t FSize = 0;      // handles in the list, in the blocks in order
-  size_t FCapacity = 0;  // handles the blocks have room for
+  // Drops the links that drops(node) picks, keeping the order of the others; drops must not throw.
+  template <typename TPredicate>
+  void EraseIf(TPredicate drops) {
+    size_t kept = 0;
+    for (size_t next = 0; next < FSize; ++next) {
+      if (!drops(At(next))) At(kept++) = At(next);
+    }
+    FSize = kept;
+  }
 };
 
 class TOrvelDocument : public TOrvelFontCache {
@@ -313,11 +364,29 @@ class TOrvelDocument : public TOrvelFontCache {
 
   // Registers a node (the document owns it from now on) and returns it; null for null.
   TOrvelElement* AddElement(std::unique_ptr<TOrvelElement> element);
-  // A generated node was made for the page (TOrvelElement::AdoptGenerated): from now on the walks
-  // that free or clear every node look for generated ones among the children.
-  void NoteGenerated() { GeneratedMade = true; }
-  // Calls visit(node) for every generated node that a registered node owns, directly or through
-  // other generated nodes, each owner's in child order, a pseudo element before its content.
+  // A registered node is about to take its first generated child (TOrvelElement::AdoptGenerated):
+  // it joins GeneratedOwners, or throws having changed nothing. The node must be registered: only
+  // the freeing of the element lists takes it off again.
+  void NoteGeneratedOwner(TOrvelElement* owner) {
+    if (!GeneratedOwnersUnlisted) ListGeneratedOwner(owner);
+  }
+  // Calls visit(owner) for every registered node that may own generated nodes: each listed one, or,
+  // once there were too many to list, each of the lists' nodes that ever took a generated child.
+  // visit may move generated nodes to the deferred releases.
+  template <typename TVisit>
+  void ForEachGeneratedOwner(TVisit visit) const {
+    if (!GeneratedOwnersUnlisted) return GeneratedOwners.ForEach(visit);
+    const auto visitOwner = [&](const auto node) {
+      if (node->MayOwnGenerated() && !node->IsGeneratedNode()) visit(node.get());
+    };
+    // By index, as the blocks may move when a visit adds to them.
+    for (size_t i = 0; i < DeferredReleases.size(); ++i) visitOwner(DeferredReleases[i]);
+    Elements.ForEach(visitOwner);
+  }
+  // Calls visit(node) for every generated node that the registered nodes own, directly or through
+  // other generated nodes (ForEachOwnedGenerated for each of GeneratedOwners): the owners in the
+  // order they took their first generated child, each owner's in child order, a node after the
+  // ones it owns (a pseudo element after its content).
   void ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const;
   // Takes the node and its subtree out of the document, clearing every interaction reference to
   // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its
@@ -477,7 +546,16 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelNodeArena NodeMemory;
   TOrvelNodeList Elements;                    // registered nodes
   TOrvelNodeList DeferredReleases;            // removed nodes awaiting release
-  bool GeneratedMade = false;                 // a generated node was ever made (NoteGenerated)
+  // The registered nodes, in Elements or DeferredReleases, that took a generated child: each once,
+  // in the order they did, until it is freed (DeleteNodes). Only these own generated nodes. The
+  // walks over every generated node read the list instead of every node, which pays while the
+  // owners are few among the nodes. Where they are not (a page of paragraphs, each with generated
+  // content), listing them would cost more than it saves: past kNodesPerListedOwner nodes an owner,
+  // the list goes and the walks look at every node (GeneratedOwnersUnlisted, ForEachGeneratedOwner).
+  static constexpr size_t kNodesPerListedOwner = 16;
+  static constexpr size_t kAlwaysListedOwners = 64;
+  TOrvelNodeLinks GeneratedOwners;
+  bool GeneratedOwnersUnlisted = false;
   std::vector<TOrvelRenderItem*> TableItems;  // table boxes of the render tree, for the fix-up; not owned
   TOrvelElement* Focused = nullptr;           // holds the keyboard focus
   float PressX = 0;                           // document position of the last left-button press
@@ -535,6 +613,12 @@ class TOrvelDocument : public TOrvelFontCache {
   // The interaction references into the removed nodes that ReleaseDeferred is about to free moved
   // off them (see ReleaseDeferred).
   void MoveInteractionOffDeferred();
+  // NoteGeneratedOwner while the owners are listed: lists owner, or stops listing when the owners
+  // are too many among the nodes.
+  void ListGeneratedOwner(TOrvelElement* owner);
+  // Deletes the nodes of the list from index on, with the generated nodes they own; those among
+  // them that own generated nodes leave GeneratedOwners first, while they live.
+  void DeleteNodes(TOrvelNodeList& nodes, size_t index);
   // Nulls every interaction reference into the set.
   void ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed);
 };

@@ -47,23 +47,6 @@ void TOrvelNodeList::DeleteFrom(size_t index) {
   for (size_t i = index; i < end; ++i) delete At(i).Node;
 }
 
-void TOrvelNodeList::Grow() {
-  if (FCapacity < kBlockSize) {
-    const size_t room = FCapacity == 0 ? 16 : FCapacity * 2;
-    auto block = std::make_unique<TOrvelOwnedNode[]>(room);
-    if (FBlocks.empty()) {
-      FBlocks.push_back(std::move(block));
-    } else {
-      std::copy_n(FBlocks.front().get(), FSize, block.get());
-      FBlocks.front() = std::move(block);
-    }
-    FCapacity = room;
-    return;
-  }
-  FBlocks.push_back(std::make_unique<TOrvelOwnedNode[]>(kBlockSize));
-  FCapacity += kBlockSize;
-}
-
 // The element list.
 
 TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
@@ -72,17 +55,19 @@ TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element
   return Elements.back().get();
 }
 
+void TOrvelDocument::ListGeneratedOwner(TOrvelElement* owner) {
+  const size_t listed = GeneratedOwners.size();
+  if (listed >= kAlwaysListedOwners && listed * kNodesPerListedOwner >= Elements.size()) {
+    GeneratedOwnersUnlisted = true;
+    GeneratedOwners.Clear();
+    return;
+  }
+  GeneratedOwners.push_back(owner);
+}
+
 void TOrvelDocument::ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const {
-  if (!GeneratedMade) return;
-  const auto visitOwned = [&](const auto& self, const TOrvelElement& owner) -> void {
-    if (!owner.MayOwnGenerated()) return;
-    for (TOrvelElement* child : owner.GetChildren()) {
-      if (!child->IsGeneratedNode()) continue;
-      visit(*child);
-      self(self, *child);
-    }
-  };
-  Elements.ForEach([&](const TOrvelOwnedNode node) { visitOwned(visitOwned, *node); });
+  ForEachGeneratedOwner(
+      [&](TOrvelElement* owner) { ForEachOwnedGenerated(*owner, [&](TOrvelElement* node) { visit(*node); }); });
 }
 
 void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
@@ -124,7 +109,25 @@ void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
 void TOrvelDocument::ReleaseDeferred() {
   if (DeferredReleases.empty()) return;
   MoveInteractionOffDeferred();
-  DeferredReleases.clear();
+  DeleteNodes(DeferredReleases, 0);
+}
+
+void TOrvelDocument::DeleteNodes(TOrvelNodeList& nodes, size_t index) {
+  // Mostly no owner leaves: a look at each node first, and a search of the list only for those
+  // that do.
+  std::vector<const TOrvelElement*> leaving;
+  if (!GeneratedOwners.empty()) {  // (empty when unlisted)
+    for (size_t i = index; i < nodes.size(); ++i) {
+      const TOrvelElement* node = nodes[i].get();
+      if (node->MayOwnGenerated() && !node->IsGeneratedNode()) leaving.push_back(node);
+    }
+  }
+  if (!leaving.empty()) {
+    std::sort(leaving.begin(), leaving.end());
+    GeneratedOwners.EraseIf(
+        [&](const TOrvelElement* owner) { return std::binary_search(leaving.begin(), leaving.end(), owner); });
+  }
+  nodes.DeleteFrom(index);
 }
 
 void TOrvelDocument::MoveInteractionOffDeferred() {
@@ -242,19 +245,20 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
   // owner (the cascade makes those of the rules that still match), and the elements of anonymous
   // boxes go. A caller may still be handling an event on one of them, so they are freed by the
   // next refresh.
-  if (GeneratedMade) {
-    Elements.ForEach([&](const TOrvelOwnedNode owner) {
-      if (!owner->MayOwnGenerated()) return;
-      for (size_t i = 0; i < owner->GetChildren().size();) {
-        TOrvelElement* child = owner->GetChildren()[i];
-        if (child->IsGeneratedNode()) DeferredReleases.Reserve(1);  // then the node is never lost
-        if (child->IsGeneratedNode() && owner->RemoveChild(child))
-          DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(child));
-        else
-          ++i;
+  ForEachGeneratedOwner([&](TOrvelElement* owner) {
+    for (size_t i = 0; i < owner->GetChildren().size();) {
+      TOrvelElement* child = owner->GetChildren()[i];
+      if (!child->IsGeneratedNode()) {
+        ++i;
+        continue;
       }
-    });
-  }
+      DeferredReleases.Reserve(1);  // then the node is never lost
+      if (owner->RemoveChild(child))
+        DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(child));
+      else
+        ++i;
+    }
+  });
   Elements.MoveTo(DeferredReleases, IsAnonymousElement);
 
   for (const auto& element : Elements) {

@@ -240,13 +240,19 @@ TOrvelElement* TOrvelElement::CreatePseudoElement(bool isBefore) {
 TOrvelElement* TOrvelElement::AdoptGenerated(std::unique_ptr<TOrvelElement> node, TOrvelElement* before) {
   if (node == nullptr) return nullptr;
   node->FFlags.Generated = true;
-  if (Document != nullptr) Document->NoteGenerated();
+  // A node of the page (registered: the cascade reaches no other) joins the document's owners
+  // before its first generated child comes, kept or not: should the child operations throw, it is
+  // listed and marked all the same, so that it leaves the list when it is freed. A generated owner
+  // is reached through its own owner.
+  if (!FFlags.OwnsGenerated) {
+    if (!FFlags.Generated && Document != nullptr) Document->NoteGeneratedOwner(this);
+    FFlags.OwnsGenerated = true;
+  }
   // The node is this one's only once it is among the children: until then, and when it is not
   // kept, it goes with the unique pointer.
   const bool kept =
       (before != nullptr ? InsertChildBefore(node.get(), before) : AppendChild(node.get())) && node->Parent == this;
   if (!kept) return nullptr;
-  FFlags.OwnsGenerated = true;
   return node.release();
 }
 

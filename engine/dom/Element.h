@@ -118,8 +118,9 @@ class TOrvelElement {
   // A ::before/::after element or a node made inside one for its content: not registered with the
   // document, but owned by its parent (see Ownership above).
   bool IsGeneratedNode() const { return FFlags.Generated; }
-  // A generated node was once adopted as a child of this one: it may own some. The walks that free
-  // or clear every generated node look among the children of these nodes only.
+  // A generated node was once offered to this one as a child: it may own some. The walks that free
+  // or clear every generated node look among the children of these nodes only, and the document
+  // lists those of them it registered (TOrvelDocument::GeneratedOwners).
   bool MayOwnGenerated() const { return FFlags.OwnsGenerated; }
   // This node as an element with tag; null for text, comment and the other tagless nodes.
   // Defined in HtmlTag.h, where the class is known: a file that calls it includes that header,
@@ -344,7 +345,7 @@ class TOrvelElement {
     bool DocumentMemory = false;     // in the document's node memory (SetInDocumentMemory)
     uint8_t HtmlTag : 1 = 0;         // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
     uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
-    uint8_t OwnsGenerated : 1 = 0;   // adopted a generated child once (MayOwnGenerated)
+    uint8_t OwnsGenerated : 1 = 0;   // was offered a generated child once (MayOwnGenerated)
     uint8_t Unused : 5 = 0;
   };
   TNodeFlags FFlags;

@@ -21,6 +21,7 @@
 #include "engine/layout/LayoutClasses.h"
 #include "engine/paint/FontDescription.h"
 #include "engine/testing/ComputedValuesText.h"
+#include "engine/testing/GeneratedOwnersCheck.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -472,12 +473,16 @@ std::vector<size_t> HoverTargets(const TOrvelDocument& document, size_t most) {
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
   RegisterLayoutClasses();
   TOrvelCheckResult result;
+  TPage loaded = Load(page, options, true);
+  // Each stage also compares the document's list of the owners of generated nodes with a walk of
+  // all its nodes.
   const auto check = [&](std::string_view stage, const TSnapshot& expected, const TSnapshot& actual,
                          TCompare what = TCompare::Everything) {
     if (auto difference = Compare(expected, actual, what)) result.Differences.push_back(std::string(stage) + ": " + *difference);
+    if (std::string owners = GeneratedOwnersDifference(*loaded.Document); !owners.empty())
+      result.Differences.push_back(std::string(stage) + ": " + owners);
   };
 
-  TPage loaded = Load(page, options, true);
   TSnapshotter shot(loaded, options);
   const TSnapshot reference = shot.Take(true);
   {

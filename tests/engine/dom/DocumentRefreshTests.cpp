@@ -10,6 +10,7 @@
 #include "engine/dom/ElDetails.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/testing/GeneratedOwnersCheck.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {
@@ -278,6 +279,69 @@ TEST(Refresh, ReplacedNodesLiveUntilTheRenderTreeThatShowsThemIsGone) {
   EXPECT_NE(p->GetBeforeElement(false), before);
   document.Refresh();
   EXPECT_FALSE(Owns(document.DeferredReleases, a));
+}
+
+// The document lists the nodes that own generated nodes, so that its teardown and refresh need not
+// look at every node: an owner that goes leaves the list before it is freed, whether it goes at the
+// next refresh or with the document, and one that stays keeps its place. After each step the list
+// agrees with a walk of every node; the document goes at each of them (the leak and use-after-free
+// checks of the test run watch that).
+// Where most elements own generated content, the document lists none and its walks look at every
+// node instead: the page of the many paragraphs.
+TEST(Refresh, TheOwnersOfGeneratedNodesAreListedUntilTheyGo) {
+  std::string paragraphs = "<style>p::before, p::after { content: 'x' }</style><div id=d>";
+  for (int i = 0; i < 100; ++i) paragraphs += "<p>" + std::to_string(i) + "</p>";
+  paragraphs += "</div><p>last</p>";
+  const struct {
+    const char* Name;
+    std::string Markup;
+    void (*Change)(TTestDocument& page);
+    bool Listed = true;  // the document lists the owners
+  } cases[] = {
+      {"owners removed with their parent's content",
+       "<style>b::before { content: 'x' } b::after { content: 'y z' }</style><p id=p><b>1</b> <b>2</b></p>",
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#p"), "new"); }},
+      {"an owner deep in a removed subtree",
+       "<style>i::before { content: 'x' }</style><div id=d><section><p><i>1</i></p></section></div><i>2</i>",
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#d"), "new"); }},
+      {"an owner whose own content is replaced", "<style>p::before { content: 'x' }</style><p id=p>old</p>",
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#p"), "new"); }},
+      {"generated content swapped by a hover",
+       "<style>p::before { content: 'a' } p:hover::before { content: 'b c' }</style><p id=p>text</p>",
+       [](TTestDocument& page) {
+         page.Find("#p")->OnMouseOver();
+         page.Document->Root->UpdateDynamicStyles();
+       }},
+      {"a table that takes no ::after",
+       "<style>table::after, td::before { content: 'x' }</style><div id=d><table><tr><td>c</td></tr></table></div>",
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#d"), "new"); }},
+      {"cells that an anonymous table box wraps",
+       "<style>.c::before { content: 'x' }</style><div id=d><div class=c style='display: table-cell'>1</div>"
+       "<div class=c style='display: table-cell'>2</div></div>",
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#d"), "new"); }},
+      {"many owners, most of them removed", paragraphs,
+       [](TTestDocument& page) { page.Document->SetElementText(page.Find("#d"), "new"); }, false},
+  };
+  for (const auto& c : cases) {
+    for (int refreshes = 0; refreshes <= 2; ++refreshes) {
+      SCOPED_TRACE(std::string(c.Name) + ", refreshes: " + std::to_string(refreshes));
+      TTestDocument page("<!DOCTYPE html>" + c.Markup);
+      TOrvelDocument& document = *page.Document;
+      EXPECT_EQ(document.GeneratedOwners.empty(), !c.Listed);
+      EXPECT_EQ(document.GeneratedOwnersUnlisted, !c.Listed);
+      EXPECT_FALSE(GeneratedNodes(document).empty());
+      EXPECT_EQ(GeneratedOwnersDifference(document), "");
+      document.BeginUpdate();
+      c.Change(page);
+      EXPECT_EQ(GeneratedOwnersDifference(document), "") << "changed, the removed nodes waiting";
+      if (refreshes == 0) continue;  // the document goes with the batch open
+      document.EndUpdate();
+      EXPECT_EQ(GeneratedOwnersDifference(document), "") << "the removed nodes freed";
+      if (refreshes == 1) continue;
+      document.Refresh();
+      EXPECT_EQ(GeneratedOwnersDifference(document), "") << "the generated nodes made anew";
+    }
+  }
 }
 
 // A table takes no ::after child (only its own parts): the pseudo element a rule asks for is not
