@@ -75,11 +75,12 @@ class TOrvelCompactVector {
   // The memory it holds: null when none (no items, or a pointer kept in place).
   const void* Storage() const { return Block(); }
   // Non-zero exactly when Storage() is not null, without decoding the block's address: a page asks
-  // it of every word's lists at once when it goes.
+  // it of every word's lists at once when it goes. A list of pointers has an array exactly when
+  // its bit is set (SetBlock is never given null), so the bit alone answers.
   uintptr_t StorageBits() const {
     const auto bits = reinterpret_cast<uintptr_t>(FStore);
     if constexpr (kOneInPlace)
-      return bits & (uintptr_t{0} - (bits & kArrayBit));
+      return bits & kArrayBit;
     else
       return bits;
   }
