@@ -106,7 +106,11 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   const TOrvelPropertyValue& content = style.GetProperty(osid_content);
   if (content.Kind() != pvkString || Document == nullptr) return;
   const std::string& text = content.Text();
-  if (std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords)) return;
+  // Mostly a string: no keyword begins with a quote.
+  const bool quoted = !text.empty() && (text.front() == '"' || text.front() == '\'');
+  if (!quoted &&
+      std::find(std::begin(kContentKeywords), std::end(kContentKeywords), text) != std::end(kContentKeywords))
+    return;
   // The new content follows the earlier one, which stays the element's own until it is replaced:
   // content that produces nothing (an empty string, an attribute that is not set) keeps it.
   const size_t earlier = Children.size();
@@ -121,9 +125,10 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
 }
 
 void TOrvelElBeforeAfterBase::GenerateContent(std::string_view content) {
-  // Mostly one string and nothing else: its text, as the walk below would add it.
+  // Mostly one string and nothing else: its text, as the walk below would add it. (A short string
+  // is searched in place, without a call.)
   if (content.size() >= 2 && (content.front() == '"' || content.front() == '\'') &&
-      content.find(content.front(), 1) == content.size() - 1) {
+      std::find(content.begin() + 1, content.end(), content.front()) == content.end() - 1) {
     AddContentText(content.substr(1, content.size() - 2));
     return;
   }
