@@ -82,7 +82,7 @@ void MoveChildren(TOrvelRenderItem& source, size_t from, size_t to, TOrvelRender
 TOrvelRenderBlockClass TOrvelRenderBlock::BlockContextClass = nullptr;
 TOrvelRenderBlockClass TOrvelRenderBlock::InlineContextClass = nullptr;
 
-TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) {}
+TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) { IsBlockBox = true; }
 
 bool TOrvelRenderBlock::IsContextFor(bool /*blockContent*/) const { return false; }
 
@@ -142,7 +142,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // In a shared context the content starts where the last layout ended up (ContentMoveAhead); the
   // floats it places move with it when its margins move it again.
   const float contentTop = y + TopInsets();
-  const bool ownContext = Element->EstablishesBlockContext();
+  const bool ownContext = OwnsBlockContext();
   const float ahead = ownContext ? 0 : ContentMoveAhead;
   fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
@@ -589,7 +589,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
       if (IsNumberedListStyle(element.GetCss()->ListStyleType)) {
         SetListIndex(element, listIndex);
         // A list item's box is a block box made for it, not yet prepared.
-        if (auto* item = dynamic_cast<TOrvelRenderBlock*>(child.get())) item->FNumbered = true;
+        if (child->IsBlockBox) static_cast<TOrvelRenderBlock&>(*child).FNumbered = true;
       }
       ++listIndex;
     }
