@@ -229,16 +229,16 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
   fc->LeaveBox(0, ahead);
 
-  // Height.
-  const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
+  // Height. (The insets a given height counts are asked only of a box given one.)
+  const auto sizingInsets = [this]() { return BoxSizingTopInset() + BoxSizingBottomInset(); };
   if (ownContext) FloatsBottom = fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms);
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
     Pos.Height = std::max(Pos.Height, ownContext ? FloatsBottom : 0.0f);
   } else if (css.Display == dispTableCell) {
-    Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
+    Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets());
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {
-    Pos.Height = out.Height.Value - sizingInsets;
+    Pos.Height = out.Height.Value - sizingInsets();
   }
   if (measuring && out.Height.Kind == skAbsolute) Pos.Height = out.Height.Value;
   if (Pos.Height < 0) Pos.Height = 0;

@@ -23,6 +23,18 @@ bool AvoidsFloats(const TOrvelElement& element, bool ownContext) {
 
 bool AvoidsFloats(const TOrvelElement& element) { return AvoidsFloats(element, element.EstablishesBlockContext()); }
 
+// Whether ResolveAutoMargins may move the child: an automatic horizontal margin or a -webkit-
+// alignment of its parent's text-align places it in the room. Without either it keeps its margins,
+// and most blocks ask nothing.
+bool MayTakeAutoMargins(const TOrvelRenderItem& child) {
+  const TOrvelCssProperties& css = child.Css();
+  if (css.MarginLeft.IsKeyword() || css.MarginRight.IsKeyword()) return true;
+  const TOrvelElement* parent = child.Element->GetParent();
+  if (parent == nullptr || parent->GetCss() == nullptr) return false;
+  const uint8_t align = parent->GetCss()->TextAlign;
+  return align == taWebkitCenter || align == taWebkitLeft || align == taWebkitRight;
+}
+
 // The block that holds a run of inline content among block-level siblings: the floats before it
 // are on its lines as they would be without it.
 bool IsAnonymousBlock(const TOrvelRenderItem& box) {
@@ -325,7 +337,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       }
     }
 
-    const float shift = child.ResolveAutoMargins(marginRoom);
+    const float shift = MayTakeAutoMargins(child) ? child.ResolveAutoMargins(marginRoom) : 0;
     if (shift != 0) child.Pos.X += shift;
     // A box that keeps out of the floats' way needs them beside it.
     widest = std::max(widest, avoidsFloats ? childX + used : used);
