@@ -18,6 +18,7 @@
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
 #include <bit>
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -363,6 +364,11 @@ class TOrvelElement {
 // Here rather than in the box's own header, which the element's includes: every box reads its
 // element's values many times in each layout, and a call for each read cost more than the read.
 inline const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
+
+inline bool TOrvelRenderItem::OwnsBlockContext() const {
+  assert(OwnBlockContext == Element->EstablishesBlockContext());
+  return OrvelCachesEnabled ? OwnBlockContext : Element->EstablishesBlockContext();
+}
 
 // Calls visit(node) for each generated node that node owns (TOrvelElement::IsGeneratedNode), each
 // after those it owns in turn: the order in which they can be freed. The nodes it reads must live;

@@ -129,8 +129,7 @@ void TOrvelFormattingContext::RemoveFloatsFromDepth(int32_t depth) {
   if (std::erase_if(FFloats, deep) > 0) Rebuild();
 }
 
-void TOrvelFormattingContext::ShiftFloatsAfter(size_t mark, float dy) {
-  if (dy == 0 || FFloats.size() <= mark) return;
+void TOrvelFormattingContext::MoveFloatsAfter(size_t mark, float dy) {
   std::vector<TOrvelFloatedBox> moved;
   moved.reserve(FFloats.size() - mark);
   for (size_t i = mark; i < FFloats.size(); ++i) moved.push_back(FFloats[i].Box);
@@ -189,22 +188,32 @@ std::vector<TOrvelFloatedBox> TOrvelFormattingContext::Side(TOrvelElementFloat s
 
 const TOrvelFormattingContext::TBand* TOrvelFormattingContext::BandAt(float absY) const {
   ++OrvelWork.FloatScans;
+  // Lines and blocks below every float are the most asked about: that is the last band.
+  if (!FBands.empty() && absY >= FBands.back().Y) return &FBands.back();
   const auto after = std::upper_bound(FBands.begin(), FBands.end(), absY, ByY<TBand>);
   return after == FBands.begin() ? nullptr : &*(after - 1);
 }
 
-float TOrvelFormattingContext::LineLeft(float y) {
+float TOrvelFormattingContext::BandLeft(const TBand* band) const {
   // Without a left float beside it a line starts at the box's own edge, also where the box reaches
   // out of the root's content box by a negative margin.
-  const TBand* band = BandAt(y + FOffsetY);
   if (band == nullptr || !band->HasLeft) return 0;
   return std::max(band->LeftEdge - FOffsetX, 0.0f);
 }
 
-float TOrvelFormattingContext::LineRight(float y, float width) {
-  const TBand* band = BandAt(y + FOffsetY);
+float TOrvelFormattingContext::BandRight(const TBand* band, float width) const {
   if (band == nullptr || !band->HasRight) return std::max(width, 0.0f);
   return std::max(std::min(width + FOffsetX, band->RightEdge) - FOffsetX, 0.0f);
+}
+
+float TOrvelFormattingContext::LineLeft(float y) { return BandLeft(BandAt(y + FOffsetY)); }
+
+float TOrvelFormattingContext::LineRight(float y, float width) { return BandRight(BandAt(y + FOffsetY), width); }
+
+void TOrvelFormattingContext::GetBandEdges(float y, float width, float& left, float& right) const {
+  const TBand* band = BandAt(y + FOffsetY);
+  left = BandLeft(band);
+  right = BandRight(band, width);
 }
 
 float TOrvelFormattingContext::FindBandTop(float y, float neededWidth, float width) {
@@ -215,15 +224,13 @@ float TOrvelFormattingContext::FindBandTop(float y, float neededWidth, float wid
   if (band == FBands.end()) return y;
   for (; band != FBands.end(); ++band) {
     ++OrvelWork.FloatScans;
-    const float left = band->HasLeft ? std::max(band->LeftEdge - FOffsetX, 0.0f) : 0.0f;
-    const float right =
-        band->HasRight ? std::max(std::min(width + FOffsetX, band->RightEdge) - FOffsetX, 0.0f) : std::max(width, 0.0f);
-    if (right - left >= neededWidth) return band->Y - FOffsetY;
+    if (BandRight(&*band, width) - BandLeft(&*band) >= neededWidth) return band->Y - FOffsetY;
   }
   return FBands.back().Y - FOffsetY;
 }
 
-float TOrvelFormattingContext::ApplyClearance(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y) {
+float TOrvelFormattingContext::ClearanceBelowFloats(TOrvelElementClear clear, TOrvelElementFloat floatSide,
+                                                     float y) {
   // Without a float on the side it clears a box has no clearance: the bottoms of a side without
   // floats stand at the root's content top, which a box pulled up by a negative margin is above.
   float limit = 0;

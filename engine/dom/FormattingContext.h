@@ -8,10 +8,12 @@
 // out inside the context announces where its content box lies with EnterBox and LeaveBox, and every
 // y, width and edge passed to or returned by the queries is relative to the content box of the box
 // being laid out.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/base/WorkCounters.h"
 
 namespace orvel {
 
@@ -45,8 +47,11 @@ class TOrvelFormattingContext {
   void RemoveFloatsAfter(size_t mark);
   // Moves down by dy the floats added after the mark: the box whose layout placed them moved after
   // its content was laid out (its top margin collapsed with its first child's), and its floats
-  // stand where the box now puts them. The work is that of adding them again.
-  void ShiftFloatsAfter(size_t mark, float dy);
+  // stand where the box now puts them. The work is that of adding them again. Every block's layout
+  // asks, and mostly it placed none or did not move: answered without a call.
+  void ShiftFloatsAfter(size_t mark, float dy) {
+    if (dy != 0 && FFloats.size() > mark) MoveFloatsAfter(mark, dy);
+  }
   // Moves down by dy every float for which isInside (given the float's render item) answers true:
   // the caller asks whether the float's element lies inside the box that moved.
   template <class Predicate>
@@ -57,17 +62,27 @@ class TOrvelFormattingContext {
   // The right edge of the free band at y for a line that may reach width (width itself when no
   // right float covers y).
   float LineRight(float y, float width);
+  // Both, from one look-up of the band. Every line and every block beside floats asks, and most
+  // contexts hold no float: those answer without a call.
   void GetLineEdges(float y, float width, float& left, float& right) {
-    left = LineLeft(y);
-    right = LineRight(y, width);
+    if (FBands.empty()) {
+      ++OrvelWork.FloatScans;
+      left = 0;
+      right = std::max(width, 0.0f);
+      return;
+    }
+    GetBandEdges(y, width, left, right);
   }
   // The first float top or bottom at or below y where the band is at least neededWidth wide, the
   // lowest such edge when it never is, y itself when no float edge lies at or below y. y is not
   // tested unless a float edge lies exactly on it; callers test it first.
   float FindBandTop(float y, float neededWidth, float width);
   // y pushed below the floats that clear demands; for a float (clear none, floatSide left or
-  // right), below the tops of earlier floats that clear that side.
-  float ApplyClearance(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y);
+  // right), below the tops of earlier floats that clear that side. Every block in flow asks, and
+  // one that clears nothing is answered without a call.
+  float ApplyClearance(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y) {
+    return clear == ecNone && floatSide == efNone ? y : ClearanceBelowFloats(clear, floatSide, y);
+  }
 
   // What FloatsLimit measures.
   enum class TFloatsLimit : uint8_t {
@@ -146,6 +161,16 @@ class TOrvelFormattingContext {
 
   // The band holding the absolute y, nullptr above the first band.
   const TBand* BandAt(float absY) const;
+  // ShiftFloatsAfter with floats to move.
+  void MoveFloatsAfter(size_t mark, float dy);
+  // GetLineEdges with bands to look in.
+  void GetBandEdges(float y, float width, float& left, float& right) const;
+  // The left and right edges of the free band of band (nullptr: free) for a line that may reach
+  // width, relative to the current content box.
+  float BandLeft(const TBand* band) const;
+  float BandRight(const TBand* band, float width) const;
+  // ApplyClearance for a box that clears a side or floats.
+  float ClearanceBelowFloats(TOrvelElementClear clear, TOrvelElementFloat floatSide, float y);
   // The index of the band that starts at the absolute y, made by splitting the band around it; a
   // band made is noted on the float.
   size_t SplitAt(float absY, TStoredFloat& stored);

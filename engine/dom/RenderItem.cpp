@@ -276,7 +276,7 @@ bool TOrvelRenderItem::ReadsGivenHeight() const {
 }
 
 bool TOrvelRenderItem::LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const {
-  if (fc == nullptr || Element->EstablishesBlockContext()) return true;
+  if (fc == nullptr || OwnsBlockContext()) return true;
   const uint8_t display = Css().Display;
   return display == dispTable || display == dispInlineTable;
 }
@@ -421,6 +421,7 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
   // A measuring layout in a context that holds no float depends on nothing but its question either,
   // and its answer serves again when it placed no float itself (a fit-content box measures itself
   // where its parent's measuring layout has already measured it).
+  OwnBlockContext = Element->EstablishesBlockContext();
   const bool onItsOwn = LaysOutOnItsOwn(fc);
   const bool measuringAmongNoFloats =
       !onItsOwn && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
@@ -443,6 +444,7 @@ float TOrvelRenderItem::MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelF
 
 float TOrvelRenderItem::SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                      bool secondPass) {
+  OwnBlockContext = Element->EstablishesBlockContext();
   if (LaysOutOnItsOwn(fc)) {
     if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, false)) {
       const float used = answer->Used;
@@ -468,7 +470,7 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
   const float contentY = y + TopInsets();
   Pos = TOrvelPosition::Create(contentX, contentY, 0, 0);
   RelativeApplied = false;
-  if (fc == nullptr || Element->EstablishesBlockContext()) {
+  if (fc == nullptr || OwnsBlockContext()) {
     TOrvelFormattingContext own;
     return Layout(x, y, cb, &own, secondPass);
   }

@@ -147,11 +147,21 @@ class TOrvelRenderItem {
   uint32_t FOneFragmentInPlace : 1 = 0;
 
  public:
+  // The box is a block box (TOrvelRenderBlock or a class derived from it): asked of every child a
+  // block lays out, where a dynamic_cast would cost more than the rest of the question.
+  uint32_t IsBlockBox : 1 = 0;
+  // The element's EstablishesBlockContext, worked out where the box's layout starts
+  // (PlaceAndLayout): the values it reads change only between layouts. Read it through
+  // OwnsBlockContext, during the box's layout.
+  uint32_t OwnBlockContext : 1 = 0;
   // Layouts of this box so far: its children hold what the layout numbered so left. It is only
   // compared for equality within one document layout (the kept answers go with it) and subtracted
   // over one layout of a parent (to tell whether, or how often, the box was laid out in it), so
-  // wrapping after 16 million layouts of one box is harmless.
-  uint32_t LayoutCount : 24 = 0;
+  // wrapping after 4 million layouts of one box is harmless.
+  uint32_t LayoutCount : 22 = 0;
+  // OwnBlockContext; a debug build checks it against a fresh answer, and with the caches off it is
+  // the fresh answer.
+  inline bool OwnsBlockContext() const;
   // The positioned descendants for which this box is the nearest positioned ancestor (the root takes
   // the rest), in z-index order after the positioned pass; boxes of this subtree.
   using TPositionedList = TOrvelCompactVector<TOrvelRenderItem*>;
@@ -299,7 +309,7 @@ class TOrvelRenderItem {
   bool LaidOutInThisLayout() const;
   // Whether the box's layout depends on nothing outside it but the question it is asked: it starts
   // a formatting context of its own (or has none to join), or it is a table, whose cells and
-  // captions do. Only such boxes keep answers.
+  // captions do. Only such boxes keep answers. Asked where the box's layout starts or after it.
   bool LaysOutOnItsOwn(const TOrvelFormattingContext* fc) const;
 
   // The margins, paddings and borders as they stand, and putting them back.

@@ -82,7 +82,7 @@ void MoveChildren(TOrvelRenderItem& source, size_t from, size_t to, TOrvelRender
 TOrvelRenderBlockClass TOrvelRenderBlock::BlockContextClass = nullptr;
 TOrvelRenderBlockClass TOrvelRenderBlock::InlineContextClass = nullptr;
 
-TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) {}
+TOrvelRenderBlock::TOrvelRenderBlock(TOrvelElement* element) : TOrvelRenderItem(element) { IsBlockBox = true; }
 
 bool TOrvelRenderBlock::IsContextFor(bool /*blockContent*/) const { return false; }
 
@@ -142,7 +142,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   // In a shared context the content starts where the last layout ended up (ContentMoveAhead); the
   // floats it places move with it when its margins move it again.
   const float contentTop = y + TopInsets();
-  const bool ownContext = Element->EstablishesBlockContext();
+  const bool ownContext = OwnsBlockContext();
   const float ahead = ownContext ? 0 : ContentMoveAhead;
   fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
@@ -229,16 +229,16 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
 
   fc->LeaveBox(0, ahead);
 
-  // Height.
-  const float sizingInsets = BoxSizingTopInset() + BoxSizingBottomInset();
+  // Height. (The insets a given height counts are asked only of a box given one.)
+  const auto sizingInsets = [this]() { return BoxSizingTopInset() + BoxSizingBottomInset(); };
   if (ownContext) FloatsBottom = fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms);
   if (out.Height.Kind == skAuto || measuring) {
     // A formatting-context root grows to contain its floats.
     Pos.Height = std::max(Pos.Height, ownContext ? FloatsBottom : 0.0f);
   } else if (css.Display == dispTableCell) {
-    Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets);
+    Pos.Height = std::max(Pos.Height, out.Height.Value - sizingInsets());
   } else if (!(out.Height.Kind == skPercent && out.Height.Value <= 0)) {
-    Pos.Height = out.Height.Value - sizingInsets;
+    Pos.Height = out.Height.Value - sizingInsets();
   }
   if (measuring && out.Height.Kind == skAbsolute) Pos.Height = out.Height.Value;
   if (Pos.Height < 0) Pos.Height = 0;
@@ -589,7 +589,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderBlock::Prepare() {
       if (IsNumberedListStyle(element.GetCss()->ListStyleType)) {
         SetListIndex(element, listIndex);
         // A list item's box is a block box made for it, not yet prepared.
-        if (auto* item = dynamic_cast<TOrvelRenderBlock*>(child.get())) item->FNumbered = true;
+        if (child->IsBlockBox) static_cast<TOrvelRenderBlock&>(*child).FNumbered = true;
       }
       ++listIndex;
     }

@@ -15,9 +15,24 @@ constexpr float kFitSlack = 0.01f;
 
 bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
 
-// Replaced elements, formatting-context roots and tables keep their border boxes off the floats.
-bool AvoidsFloats(const TOrvelElement& element) {
-  return element.IsReplaced() || element.EstablishesBlockContext() || element.GetCss()->Display == dispTable;
+// Replaced elements, formatting-context roots (ownContext: the element establishes a block
+// formatting context) and tables keep their border boxes off the floats.
+bool AvoidsFloats(const TOrvelElement& element, bool ownContext) {
+  return ownContext || element.IsReplaced() || element.GetCss()->Display == dispTable;
+}
+
+bool AvoidsFloats(const TOrvelElement& element) { return AvoidsFloats(element, element.EstablishesBlockContext()); }
+
+// Whether ResolveAutoMargins may move the child: an automatic horizontal margin or a -webkit-
+// alignment of its parent's text-align places it in the room. Without either it keeps its margins,
+// and most blocks ask nothing.
+bool MayTakeAutoMargins(const TOrvelRenderItem& child) {
+  const TOrvelCssProperties& css = child.Css();
+  if (css.MarginLeft.IsKeyword() || css.MarginRight.IsKeyword()) return true;
+  const TOrvelElement* parent = child.Element->GetParent();
+  if (parent == nullptr || parent->GetCss() == nullptr) return false;
+  const uint8_t align = parent->GetCss()->TextAlign;
+  return align == taWebkitCenter || align == taWebkitLeft || align == taWebkitRight;
 }
 
 // The block that holds a run of inline content among block-level siblings: the floats before it
@@ -190,7 +205,9 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // the band between the floats, less its margins: beside a 200 px float it is 200 px narrower than
     // without it. A side without a float keeps the margin edge, negative margins too. (A box that a
     // negative margin makes wider than the band goes below the floats, as any box too wide does.)
-    const bool avoidsFloats = AvoidsFloats(*child.Element);
+    // Asked once for the two questions below, before the child's own layout keeps the answer.
+    const bool childOwnContext = child.Element->EstablishesBlockContext();
+    const bool avoidsFloats = AvoidsFloats(*child.Element, childOwnContext);
     struct TFloatBand {
       float ChildX = 0;       // where the margin box starts
       float Room = 0;         // the width the margin box takes when the box's width is automatic
@@ -242,8 +259,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // document layout ended up; when its margins put it elsewhere now, the floats around it may
     // stand beside the lines and floats inside it, which it then lays out again from where it now
     // stands.
-    auto* sharing = childFc == fc && !child.Element->EstablishesBlockContext() ? dynamic_cast<TOrvelRenderBlock*>(&child)
-                                                                              : nullptr;
+    auto* sharing =
+        childFc == fc && !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
     const float layoutY = curY;
     if (sharing != nullptr && !child.LaidOutInThisLayout()) {
       // Laid out for the first time in this document layout (where an earlier one left it is no
@@ -320,7 +337,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       }
     }
 
-    const float shift = child.ResolveAutoMargins(marginRoom);
+    const float shift = MayTakeAutoMargins(child) ? child.ResolveAutoMargins(marginRoom) : 0;
     if (shift != 0) child.Pos.X += shift;
     // A box that keeps out of the floats' way needs them beside it.
     widest = std::max(widest, avoidsFloats ? childX + used : used);

@@ -184,5 +184,61 @@ TEST(FreshLayout, ARelaidOrRepaintedPageIsTheFreshOne) {
   }
 }
 
+// Every box laid out in the page's last layout keeps the answer its element gives now to whether it
+// starts a block formatting context; answers how many boxes it checked.
+size_t CheckKeptBlockContexts(const TOrvelRenderItem& box) {
+  size_t checked = 0;
+  if (box.LaidOutInThisLayout()) {
+    EXPECT_EQ(box.OwnBlockContext, box.Element->EstablishesBlockContext()) << IdOf(box.Element);
+    ++checked;
+  }
+  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) checked += CheckKeptBlockContexts(*child);
+  return checked;
+}
+
+// A box keeps whether it starts a block formatting context for its layout: a restyle between two
+// layouts that changes any value the answer reads (a box kept by the restyle, for overflow, or a
+// box built anew) gives the fresh page's boxes, and the pointer leaving gives the first page's.
+TEST(FreshLayout, AKeptBlockContextAnswerFollowsEveryEdit) {
+  struct TEdit {
+    const char* Name;
+    const char* Css;
+  };
+  // #h holds a float its own context would contain, and its first child's top margin would stay
+  // inside it; #o is its parent.
+  const char* body =
+      "<div id=o><div id=h><span id=f style='float:left;width:20px;height:50px'></span>"
+      "<p id=p style='margin-top:30px'>text</p></div><p id=after>after</p></div>";
+  const TEdit edits[] = {
+      {"overflow set", "#h:hover { overflow: hidden }"},
+      {"overflow cleared", "#h { overflow: hidden } #h:hover { overflow: visible }"},
+      {"float", "#h:hover { float: left }"},
+      {"position", "#h:hover { position: absolute }"},
+      {"display flow-root", "#h:hover { display: flow-root }"},
+      {"display inline-block", "#h:hover { display: inline-block }"},
+      {"flow-root left", "#h { display: flow-root } #h:hover { display: block }"},
+      {"parent made flex", "#o:hover { display: flex }"},
+      {"parent made grid", "#o:hover { display: grid }"},
+      {"parent no longer flex", "#o { display: flex } #o:hover { display: block }"},
+  };
+  for (const TEdit& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    const TFreshCase test{edit.Name, TAction::HoverRelayout, 800, body, edit.Css, "p", ""};
+    const std::unique_ptr<TDocumentPage> fresh = FreshPage(test);
+    TDocumentPage page(body, edit.Css, TDocumentPage::TLayout::No);
+    page.Document->Layout(800);
+    const std::string before = Boxes(*page.Document);
+    Hover(page, "p");
+    page.Document->Layout(800);
+    EXPECT_NE(Boxes(*page.Document), before) << "the edit changes the layout";
+    EXPECT_EQ(Boxes(*fresh->Document), Boxes(*page.Document));
+    EXPECT_GT(CheckKeptBlockContexts(*page.Document->GetRootRenderItem()), 5u);
+    page.Document->OnMouseLeave();
+    page.Document->Layout(800);
+    EXPECT_EQ(before, Boxes(*page.Document)) << "after the pointer left";
+    CheckKeptBlockContexts(*page.Document->GetRootRenderItem());
+  }
+}
+
 }  // namespace
 }  // namespace orvel
