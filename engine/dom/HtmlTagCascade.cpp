@@ -202,6 +202,18 @@ void MergeCandidateRuns(std::vector<const TOrvelCssSelector*>& candidates, std::
   }
 }
 
+// The flag of a pseudo-element condition in a compound on an element with tag id tagId: 0 when it
+// rules the element out (another pseudo-element than ::before and ::after, or a lone ::before or
+// ::after on any element but that pseudo element itself).
+int32_t PseudoElementFlag(const TOrvelCompoundSelector& compound, const TOrvelAttrSelector& condition, int32_t tagId) {
+  const bool after = condition.NameId == osid_after;
+  if (!after && condition.NameId != osid_before) return 0;
+  if (compound.Conditions.size() == 1 && compound.TagId == StarNameId &&
+      tagId != (after ? osid_tag_after : osid_tag_before))
+    return 0;
+  return after ? kMatchAfter : kMatchBefore;
+}
+
 // The compound names a type other than the element's: the cheapest and most frequent failure,
 // told before a call into the full match. It counts as a compound tested, as the full match does.
 bool RejectedByType(const TOrvelCompoundSelector& compound, int32_t tagId) {
@@ -274,7 +286,9 @@ class TAncestorScope {
   }
   TAncestorScope(const TAncestorScope&) = delete;
   TAncestorScope& operator=(const TAncestorScope&) = delete;
+  // Before the first child is matched; again at no cost.
   void EnterChildren() {
+    if (FChildren) return;
     AncestorFilter.Add(FElement, 1);
     FChildren = true;
   }
@@ -575,12 +589,9 @@ int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound
         if (condition.NameId != IdAtom) return 0;
         break;
       case askPseudoElement: {
-        const bool after = condition.NameId == osid_after;
-        if (!after && condition.NameId != osid_before) return 0;
-        if (compound.Conditions.size() == 1 && compound.TagId == StarNameId &&
-            TagId != (after ? osid_tag_after : osid_tag_before))
-          return 0;
-        flags |= after ? kMatchAfter : kMatchBefore;
+        const int32_t flag = PseudoElementFlag(compound, condition, TagId);
+        if (flag == 0) return 0;
+        flags |= flag;
         break;
       }
       case askPseudoClass:
@@ -746,6 +757,8 @@ bool TOrvelHtmlTag::IsOnlyChild(const TOrvelElement* child, bool ofType) {
 }
 
 bool TOrvelHtmlTag::MatchAttributeCondition(const TOrvelAttrSelector& condition) const {
+  // Most elements have no attributes: no name to look up for them.
+  if (Attributes.empty()) return false;
   const std::string* stored = FindAttribute(NameOfId(condition.NameId));
   if (stored == nullptr) return false;
   std::string lowered;
@@ -867,6 +880,26 @@ bool MatchesByKey(const TOrvelCssSelector& selector) {
       selector.Right.Conditions.begin(), selector.Right.Conditions.end(), [](const TOrvelAttrSelector& condition) {
         return condition.Kind == askClass || condition.Kind == askId || condition.Kind == askPseudoElement;
       });
+}
+
+// The selector's last compound fails on every element with the tag, id and classes of the key
+// through its type, a class, the id or a pseudo-element condition, whatever the element's
+// ancestors, siblings, attributes and state: no element of the key can match it.
+bool RuledOutByKey(const TOrvelCssSelector& selector, int32_t tagId, int32_t idAtom, std::span<const int32_t> classIds) {
+  const TOrvelCompoundSelector& compound = selector.Right;
+  if (compound.TagId != StarNameId && compound.TagId != tagId) return true;
+  return std::any_of(compound.Conditions.begin(), compound.Conditions.end(), [&](const TOrvelAttrSelector& condition) {
+    switch (condition.Kind) {
+      case askClass:
+        return !std::ranges::binary_search(classIds, condition.NameId);
+      case askId:
+        return condition.NameId != idAtom;
+      case askPseudoElement:
+        return PseudoElementFlag(compound, condition, tagId) == 0;
+      default:
+        return false;
+    }
+  });
 }
 
 // The blocks that set counters (the cascade opens or counts them on every element they apply to).
@@ -1047,6 +1080,10 @@ TOrvelKeyCandidates& TOrvelHtmlTag::AddCandidatesOfKey(const TOrvelStylesheet& s
   CollectCandidates(sheet, candidates);
   for (const TOrvelCssSelector* selector : candidates) {
     if (!MatchesByKey(*selector)) {
+      // A candidate that its last compound's key parts rule out is no candidate: the buckets
+      // give every rule whose last compound names one of the key's parts, and most of those
+      // name other parts too.
+      if (RuledOutByKey(*selector, TagId, IdAtom, GetClassIds())) continue;
       made->Candidates.push_back({selector, false});
       made->AllMatched = false;
       continue;
@@ -1186,13 +1223,17 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
     if (passToKeep) PseudoPasses.Add(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
   }
-  scope.EnterChildren();
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   if (handsPseudoRules && !PendingPseudoRules.empty()) {
+    scope.EnterChildren();
     ApplyStylesheetHandingOwnerRules(sheet);
   } else {
+    // The filter takes this element's keys for the children that are matched: an element of words
+    // alone (a pseudo element's generated text) needs none.
     for (TOrvelElement* child : Children) {
-      if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
+      if (IsTextRun(child)) continue;
+      scope.EnterChildren();
+      child->ApplyStylesheet(sheet);
     }
   }
   if (walkStarts) {
@@ -1311,7 +1352,9 @@ void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
   else
     OwnStyle.Mutable().MergeFrom(style);
   ForgetVarSizes();
-  if (!FRestyling) ApplyCounterProperties(style);
+  // Few blocks set counters: the others are told by two bits, without a call.
+  if (!FRestyling && (style.Holds(osid_counter_reset) || style.Holds(osid_counter_increment)))
+    ApplyCounterProperties(style);
 }
 
 void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
