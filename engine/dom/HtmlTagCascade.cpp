@@ -230,15 +230,21 @@ class TAncestorFilter {
  public:
   bool Active() const { return FDepth > 0; }
 
+  // Changes whenever a walk starts or ends: what was learnt under one number holds within its walk.
+  uint64_t Walk() const { return FWalk; }
+
   // Entered for every element the cascade walks; the outermost one adds its own ancestors.
   void Enter(const TOrvelHtmlTag& element) {
     if (FDepth++ > 0) return;
+    ++FWalk;
     for (const TOrvelElement* node = element.GetParent(); node != nullptr; node = node->GetParent()) {
       if (const TOrvelHtmlTag* ancestor = node->AsHtmlTag()) Add(*ancestor, 1);
     }
   }
   void Leave() {
-    if (--FDepth == 0) FCounts.fill(0);
+    if (--FDepth > 0) return;
+    FCounts.fill(0);
+    ++FWalk;
   }
   // Around the walk of an element's children.
   void Add(const TOrvelHtmlTag& element, int delta) {
@@ -272,6 +278,7 @@ class TAncestorFilter {
   // Per element at most one count per distinct key, so no count can wrap around.
   std::array<uint32_t, size_t{1} << kSlotBits> FCounts{};
   int32_t FDepth = 0;
+  uint64_t FWalk = 0;
 };
 
 thread_local TAncestorFilter AncestorFilter;
@@ -327,6 +334,30 @@ thread_local struct {
   uint64_t Generation = 0;
   std::unordered_map<TSiblingSearchKey, TSiblingSearch, TSiblingSearchHash> Searches;
 } SiblingSearches;
+
+// The answers of the searches among an element and its ancestors during one walk of the cascade
+// over the tree: the children of an element ask for the same selectors from it, and nothing such a
+// search reads changes during the walk (the element, its ancestors and their earlier siblings,
+// which the walk has entered, and whose states, attributes and classes only change between walks;
+// the walk adds and removes pseudo elements and generated words, which no search counts, and each
+// within its owner's own pass, before its children ask). A direct-mapped table by the element the
+// search starts at, the selector and applyPseudo: a later search that falls on the same slot
+// replaces the answer, and an answer of another walk is no answer.
+struct TAncestorSearch {
+  uint64_t Walk = 0;  // TAncestorFilter::Walk() of the walk that found it; 0 for none
+  TSiblingSearchKey Key{};
+  TOrvelElement* Found = nullptr;
+  int32_t Result = 0;
+  uint8_t Failure = 0;  // a TOrvelHtmlTag::TMatchFailure
+};
+constexpr int kAncestorSearchSlotBits = 10;
+thread_local std::array<TAncestorSearch, size_t{1} << kAncestorSearchSlotBits> AncestorSearches;
+
+size_t AncestorSearchSlot(const TSiblingSearchKey& key) {
+  const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.Parent) * 0x9E3779B97F4A7C15ull) ^
+                         (reinterpret_cast<uintptr_t>(key.Selector) * 0xC2B2AE3D27D4EB4Full) ^ (key.ApplyPseudo ? 1 : 0);
+  return static_cast<size_t>(mixed >> (64 - kAncestorSearchSlotBits));
+}
 
 // The counts that :nth-child(An+B of S) needs in one child list, while a sibling scope lives:
 // Before[i] is the number of counted children before position i that match S; the last entry is
@@ -438,24 +469,39 @@ int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyP
 
 TOrvelElement* TOrvelHtmlTag::SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo,
                                                      int32_t& result, TMatchFailure& failure) {
-  result = 0;
-  for (TOrvelHtmlTag* node = this; node != nullptr;) {
-    if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+  const auto search = [&]() -> TOrvelElement* {
+    result = 0;
+    for (TOrvelHtmlTag* node = this; node != nullptr;) {
+      if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+        node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+        continue;
+      }
+      TMatchFailure nodeFailure;
+      result = node->MatchChain(selector, applyPseudo, nodeFailure);
+      if (result != 0) {
+        failure = mfLocal;
+        return node;
+      }
+      if (nodeFailure == mfComplete) break;
       node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
-      continue;
     }
-    TMatchFailure nodeFailure;
-    result = node->MatchChain(selector, applyPseudo, nodeFailure);
-    if (result != 0) {
-      failure = mfLocal;
-      return node;
-    }
-    if (nodeFailure == mfComplete) break;
-    node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+    // No ancestor matches: none of theirs can either, and siblings share them.
+    failure = mfComplete;
+    return nullptr;
+  };
+  if (!AncestorFilter.Active() || !OrvelCachesEnabled) return search();
+  const uint64_t walk = AncestorFilter.Walk();
+  const TSiblingSearchKey key{this, &selector, applyPseudo};
+  const size_t slot = AncestorSearchSlot(key);
+  if (const TAncestorSearch& kept = AncestorSearches[slot]; kept.Walk == walk && kept.Key == key) {
+    result = kept.Result;
+    failure = static_cast<TMatchFailure>(kept.Failure);
+    return kept.Found;
   }
-  // No ancestor matches: none of theirs can either, and siblings share them.
-  failure = mfComplete;
-  return nullptr;
+  // The search may ask for others first, which take slots: this one is kept after it.
+  TOrvelElement* const node = search();
+  AncestorSearches[slot] = {walk, key, node, result, failure};
+  return node;
 }
 
 TOrvelElement* TOrvelHtmlTag::SearchAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,

@@ -641,9 +641,10 @@ std::string CascadeDump(const TOrvelDocument& document) {
 }
 
 // The cascade with its tables (declared values merged once per sequence of blocks, the candidates and
-// matches of a key worked out once per walk) leaves every node as the cascade without them does: on
-// the first build, after a hover restyle and after a refresh. The pages mix rules that match by the
-// key alone (types, classes, ids) with rules that do not, on alike and unalike elements.
+// matches of a key worked out once per walk, the answers of searches among ancestors kept during a
+// walk) leaves every node as the cascade without them does: on the first build, after a hover
+// restyle and after a refresh. The pages mix rules that match by the key alone (types, classes, ids)
+// with rules that do not, on alike and unalike elements.
 TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
   struct TPage {
     std::string Markup;
