@@ -420,8 +420,14 @@ class TStylingScope {
 // Matching.
 
 int32_t TOrvelHtmlTag::MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) {
+  // A query asks every element: most of them fail on the type, told without a call, and a selector
+  // of one compound is that compound's match.
   for (const auto& selector : list) {
-    if (const int32_t m = MatchSelector(*selector, applyPseudo)) return m;
+    if (RejectedByType(selector->Right, TagId)) continue;
+    TMatchFailure failure;
+    const int32_t m = selector->Left == nullptr ? MatchCompoundChain(selector->Right, applyPseudo, failure)
+                                                : MatchChain(*selector, applyPseudo, failure);
+    if (m != 0) return m;
   }
   return 0;
 }
