@@ -355,7 +355,8 @@ thread_local std::array<TAncestorSearch, size_t{1} << kAncestorSearchSlotBits> A
 
 size_t AncestorSearchSlot(const TSiblingSearchKey& key) {
   const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.Parent) * 0x9E3779B97F4A7C15ull) ^
-                         (reinterpret_cast<uintptr_t>(key.Selector) * 0xC2B2AE3D27D4EB4Full) ^ (key.ApplyPseudo ? 1 : 0);
+                         (reinterpret_cast<uintptr_t>(key.Selector) * 0xC2B2AE3D27D4EB4Full) ^
+                         (key.ApplyPseudo ? 1 : 0);
   return static_cast<size_t>(mixed >> (64 - kAncestorSearchSlotBits));
 }
 
@@ -937,7 +938,8 @@ bool MatchesByKey(const TOrvelCssSelector& selector) {
 // The selector's last compound fails on every element with the tag, id and classes of the key
 // through its type, a class, the id or a pseudo-element condition, whatever the element's
 // ancestors, siblings, attributes and state: no element of the key can match it.
-bool RuledOutByKey(const TOrvelCssSelector& selector, int32_t tagId, int32_t idAtom, std::span<const int32_t> classIds) {
+bool RuledOutByKey(const TOrvelCssSelector& selector, int32_t tagId, int32_t idAtom,
+                   std::span<const int32_t> classIds) {
   const TOrvelCompoundSelector& compound = selector.Right;
   if (compound.TagId != StarNameId && compound.TagId != tagId) return true;
   return std::any_of(compound.Conditions.begin(), compound.Conditions.end(), [&](const TOrvelAttrSelector& condition) {
