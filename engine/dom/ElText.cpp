@@ -1,6 +1,7 @@
 #include "engine/dom/ElText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <new>
 
@@ -14,6 +15,17 @@ namespace orvel {
 static_assert(sizeof(TOrvelElText) <= 96, "a word node is meant to stay small: a page has one per word");
 
 namespace {
+
+// What a word's bytes hold that its displayed text may not keep as they are.
+constexpr uint8_t kHoldsLineBreak = 1;
+constexpr uint8_t kHoldsTab = 2;
+constexpr std::array<uint8_t, 256> kLineBreakOrTab = [] {
+  std::array<uint8_t, 256> table{};
+  table['\n'] = kHoldsLineBreak;
+  table['\r'] = kHoldsLineBreak;
+  table['\t'] = kHoldsTab;
+  return table;
+}();
 
 // The colour in which selected text is highlighted.
 constexpr TOrvelWebColor kSelectionColor = TOrvelWebColor::Create(51, 153, 255, 102);
@@ -71,14 +83,11 @@ void TOrvelElText::ComputeStyles(bool /*recursive*/) {
   if (!CollapsedSpace) {
     const bool transforms = own.TextTransform != 0;
     const bool keepsLineBreaks = own.WhiteSpace >= wsNowrap && own.WhiteSpace <= wsPreWrap;
-    // One pass over the word for line breaks and tabs alike.
-    bool holdsLineBreak = false;
-    bool holdsTab = false;
-    for (const char c : Text.Raw()) {
-      holdsLineBreak |= c == '\n' || c == '\r';
-      holdsTab |= c == '\t';
-    }
-    const bool dropsLineBreaks = !keepsLineBreaks && holdsLineBreak;
+    // One pass over the word for line breaks and tabs alike: one table look-up a byte.
+    uint8_t held = 0;
+    for (const char c : Text.Raw()) held |= kLineBreakOrTab[static_cast<unsigned char>(c)];
+    const bool holdsTab = (held & kHoldsTab) != 0;
+    const bool dropsLineBreaks = !keepsLineBreaks && (held & kHoldsLineBreak) != 0;
     if (transforms || dropsLineBreaks || holdsTab) {
       std::string text(Text.Raw());
       // text-transform applies to the raw text before tabs are expanded.

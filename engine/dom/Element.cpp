@@ -554,12 +554,15 @@ bool TOrvelElement::IsOnlyChild(const TOrvelElement* /*child*/, bool /*ofType*/)
 const TOrvelBackground* TOrvelElement::GetPaintedBackground(bool /*ownOnly*/) { return nullptr; }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderItem* parentItem) {
+  const uint8_t display = GetCss()->Display;
   TOrvelRenderItemKind kind = rikBlock;
-  if (!RenderItemKindOf(GetCss()->Display, kind)) return nullptr;
+  if (!RenderItemKindOf(display, kind)) return nullptr;
   std::unique_ptr<TOrvelRenderItem> item = CreateRenderItemOfKind(kind, *this);
   if (item == nullptr) return nullptr;
-  if (IsTableDisplay(GetCss()->Display) && Document != nullptr) Document->AddTableItem(item.get());
+  if (IsTableDisplay(display) && Document != nullptr) Document->AddTableItem(item.get());
   item->Parent = parentItem;
+  // Words, the most frequent nodes, have no children to walk.
+  if (Children.empty()) return item;
   // Most children make one box each: room for them at once, not grown box by box.
   item->Children.reserve(Children.size());
   for (TOrvelElement* child : Children) {

@@ -202,6 +202,18 @@ void MergeCandidateRuns(std::vector<const TOrvelCssSelector*>& candidates, std::
   }
 }
 
+// The flag of a pseudo-element condition in a compound on an element with tag id tagId: 0 when it
+// rules the element out (another pseudo-element than ::before and ::after, or a lone ::before or
+// ::after on any element but that pseudo element itself).
+int32_t PseudoElementFlag(const TOrvelCompoundSelector& compound, const TOrvelAttrSelector& condition, int32_t tagId) {
+  const bool after = condition.NameId == osid_after;
+  if (!after && condition.NameId != osid_before) return 0;
+  if (compound.Conditions.size() == 1 && compound.TagId == StarNameId &&
+      tagId != (after ? osid_tag_after : osid_tag_before))
+    return 0;
+  return after ? kMatchAfter : kMatchBefore;
+}
+
 // The compound names a type other than the element's: the cheapest and most frequent failure,
 // told before a call into the full match. It counts as a compound tested, as the full match does.
 bool RejectedByType(const TOrvelCompoundSelector& compound, int32_t tagId) {
@@ -218,15 +230,21 @@ class TAncestorFilter {
  public:
   bool Active() const { return FDepth > 0; }
 
+  // Changes whenever a walk starts or ends: what was learnt under one number holds within its walk.
+  uint64_t Walk() const { return FWalk; }
+
   // Entered for every element the cascade walks; the outermost one adds its own ancestors.
   void Enter(const TOrvelHtmlTag& element) {
     if (FDepth++ > 0) return;
+    ++FWalk;
     for (const TOrvelElement* node = element.GetParent(); node != nullptr; node = node->GetParent()) {
       if (const TOrvelHtmlTag* ancestor = node->AsHtmlTag()) Add(*ancestor, 1);
     }
   }
   void Leave() {
-    if (--FDepth == 0) FCounts.fill(0);
+    if (--FDepth > 0) return;
+    FCounts.fill(0);
+    ++FWalk;
   }
   // Around the walk of an element's children.
   void Add(const TOrvelHtmlTag& element, int delta) {
@@ -260,6 +278,7 @@ class TAncestorFilter {
   // Per element at most one count per distinct key, so no count can wrap around.
   std::array<uint32_t, size_t{1} << kSlotBits> FCounts{};
   int32_t FDepth = 0;
+  uint64_t FWalk = 0;
 };
 
 thread_local TAncestorFilter AncestorFilter;
@@ -274,7 +293,9 @@ class TAncestorScope {
   }
   TAncestorScope(const TAncestorScope&) = delete;
   TAncestorScope& operator=(const TAncestorScope&) = delete;
+  // Before the first child is matched; again at no cost.
   void EnterChildren() {
+    if (FChildren) return;
     AncestorFilter.Add(FElement, 1);
     FChildren = true;
   }
@@ -313,6 +334,31 @@ thread_local struct {
   uint64_t Generation = 0;
   std::unordered_map<TSiblingSearchKey, TSiblingSearch, TSiblingSearchHash> Searches;
 } SiblingSearches;
+
+// The answers of the searches among an element and its ancestors during one walk of the cascade
+// over the tree: the children of an element ask for the same selectors from it, and nothing such a
+// search reads changes during the walk (the element, its ancestors and their earlier siblings,
+// which the walk has entered, and whose states, attributes and classes only change between walks;
+// the walk adds and removes pseudo elements and generated words, which no search counts, and each
+// within its owner's own pass, before its children ask). A direct-mapped table by the element the
+// search starts at, the selector and applyPseudo: a later search that falls on the same slot
+// replaces the answer, and an answer of another walk is no answer.
+struct TAncestorSearch {
+  uint64_t Walk = 0;  // TAncestorFilter::Walk() of the walk that found it; 0 for none
+  TSiblingSearchKey Key{};
+  TOrvelElement* Found = nullptr;
+  int32_t Result = 0;
+  uint8_t Failure = 0;  // a TOrvelHtmlTag::TMatchFailure
+};
+constexpr int kAncestorSearchSlotBits = 10;
+thread_local std::array<TAncestorSearch, size_t{1} << kAncestorSearchSlotBits> AncestorSearches;
+
+size_t AncestorSearchSlot(const TSiblingSearchKey& key) {
+  const uint64_t mixed = (reinterpret_cast<uintptr_t>(key.Parent) * 0x9E3779B97F4A7C15ull) ^
+                         (reinterpret_cast<uintptr_t>(key.Selector) * 0xC2B2AE3D27D4EB4Full) ^
+                         (key.ApplyPseudo ? 1 : 0);
+  return static_cast<size_t>(mixed >> (64 - kAncestorSearchSlotBits));
+}
 
 // The counts that :nth-child(An+B of S) needs in one child list, while a sibling scope lives:
 // Before[i] is the number of counted children before position i that match S; the last entry is
@@ -375,8 +421,14 @@ class TStylingScope {
 // Matching.
 
 int32_t TOrvelHtmlTag::MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) {
+  // A query asks every element: most of them fail on the type, told without a call, and a selector
+  // of one compound is that compound's match.
   for (const auto& selector : list) {
-    if (const int32_t m = MatchSelector(*selector, applyPseudo)) return m;
+    if (RejectedByType(selector->Right, TagId)) continue;
+    TMatchFailure failure;
+    const int32_t m = selector->Left == nullptr ? MatchCompoundChain(selector->Right, applyPseudo, failure)
+                                                : MatchChain(*selector, applyPseudo, failure);
+    if (m != 0) return m;
   }
   return 0;
 }
@@ -424,24 +476,39 @@ int32_t TOrvelHtmlTag::MatchChain(const TOrvelCssSelector& selector, bool applyP
 
 TOrvelElement* TOrvelHtmlTag::SearchSelfAndAncestors(const TOrvelCssSelector& selector, bool applyPseudo,
                                                      int32_t& result, TMatchFailure& failure) {
-  result = 0;
-  for (TOrvelHtmlTag* node = this; node != nullptr;) {
-    if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+  const auto search = [&]() -> TOrvelElement* {
+    result = 0;
+    for (TOrvelHtmlTag* node = this; node != nullptr;) {
+      if (RejectedByType(selector.Right, node->TagId)) {  // a local failure: on to the parent
+        node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+        continue;
+      }
+      TMatchFailure nodeFailure;
+      result = node->MatchChain(selector, applyPseudo, nodeFailure);
+      if (result != 0) {
+        failure = mfLocal;
+        return node;
+      }
+      if (nodeFailure == mfComplete) break;
       node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
-      continue;
     }
-    TMatchFailure nodeFailure;
-    result = node->MatchChain(selector, applyPseudo, nodeFailure);
-    if (result != 0) {
-      failure = mfLocal;
-      return node;
-    }
-    if (nodeFailure == mfComplete) break;
-    node = node->Parent != nullptr ? node->Parent->AsHtmlTag() : nullptr;
+    // No ancestor matches: none of theirs can either, and siblings share them.
+    failure = mfComplete;
+    return nullptr;
+  };
+  if (!AncestorFilter.Active() || !OrvelCachesEnabled) return search();
+  const uint64_t walk = AncestorFilter.Walk();
+  const TSiblingSearchKey key{this, &selector, applyPseudo};
+  const size_t slot = AncestorSearchSlot(key);
+  if (const TAncestorSearch& kept = AncestorSearches[slot]; kept.Walk == walk && kept.Key == key) {
+    result = kept.Result;
+    failure = static_cast<TMatchFailure>(kept.Failure);
+    return kept.Found;
   }
-  // No ancestor matches: none of theirs can either, and siblings share them.
-  failure = mfComplete;
-  return nullptr;
+  // The search may ask for others first, which take slots: this one is kept after it.
+  TOrvelElement* const node = search();
+  AncestorSearches[slot] = {walk, key, node, result, failure};
+  return node;
 }
 
 TOrvelElement* TOrvelHtmlTag::SearchAdjacentSibling(const TOrvelElement* child, const TOrvelCssSelector& selector,
@@ -575,12 +642,9 @@ int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound
         if (condition.NameId != IdAtom) return 0;
         break;
       case askPseudoElement: {
-        const bool after = condition.NameId == osid_after;
-        if (!after && condition.NameId != osid_before) return 0;
-        if (compound.Conditions.size() == 1 && compound.TagId == StarNameId &&
-            TagId != (after ? osid_tag_after : osid_tag_before))
-          return 0;
-        flags |= after ? kMatchAfter : kMatchBefore;
+        const int32_t flag = PseudoElementFlag(compound, condition, TagId);
+        if (flag == 0) return 0;
+        flags |= flag;
         break;
       }
       case askPseudoClass:
@@ -746,6 +810,8 @@ bool TOrvelHtmlTag::IsOnlyChild(const TOrvelElement* child, bool ofType) {
 }
 
 bool TOrvelHtmlTag::MatchAttributeCondition(const TOrvelAttrSelector& condition) const {
+  // Most elements have no attributes: no name to look up for them.
+  if (Attributes.empty()) return false;
   const std::string* stored = FindAttribute(NameOfId(condition.NameId));
   if (stored == nullptr) return false;
   std::string lowered;
@@ -867,6 +933,27 @@ bool MatchesByKey(const TOrvelCssSelector& selector) {
       selector.Right.Conditions.begin(), selector.Right.Conditions.end(), [](const TOrvelAttrSelector& condition) {
         return condition.Kind == askClass || condition.Kind == askId || condition.Kind == askPseudoElement;
       });
+}
+
+// The selector's last compound fails on every element with the tag, id and classes of the key
+// through its type, a class, the id or a pseudo-element condition, whatever the element's
+// ancestors, siblings, attributes and state: no element of the key can match it.
+bool RuledOutByKey(const TOrvelCssSelector& selector, int32_t tagId, int32_t idAtom,
+                   std::span<const int32_t> classIds) {
+  const TOrvelCompoundSelector& compound = selector.Right;
+  if (compound.TagId != StarNameId && compound.TagId != tagId) return true;
+  return std::any_of(compound.Conditions.begin(), compound.Conditions.end(), [&](const TOrvelAttrSelector& condition) {
+    switch (condition.Kind) {
+      case askClass:
+        return !std::ranges::binary_search(classIds, condition.NameId);
+      case askId:
+        return condition.NameId != idAtom;
+      case askPseudoElement:
+        return PseudoElementFlag(compound, condition, tagId) == 0;
+      default:
+        return false;
+    }
+  });
 }
 
 // The blocks that set counters (the cascade opens or counts them on every element they apply to).
@@ -1047,6 +1134,10 @@ TOrvelKeyCandidates& TOrvelHtmlTag::AddCandidatesOfKey(const TOrvelStylesheet& s
   CollectCandidates(sheet, candidates);
   for (const TOrvelCssSelector* selector : candidates) {
     if (!MatchesByKey(*selector)) {
+      // A candidate that its last compound's key parts rule out is no candidate: the buckets
+      // give every rule whose last compound names one of the key's parts, and most of those
+      // name other parts too.
+      if (RuledOutByKey(*selector, TagId, IdAtom, GetClassIds())) continue;
       made->Candidates.push_back({selector, false});
       made->AllMatched = false;
       continue;
@@ -1186,13 +1277,17 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
     if (used.size() != UsedSelectors->size()) UsedSelectors = SharedUsedSelectors(used);
     if (passToKeep) PseudoPasses.Add(std::move(*passToKeep), TPseudoPass{std::move(added), UsedSelectors, OwnStyle});
   }
-  scope.EnterChildren();
   // The rules for this element's pseudo elements go to those that the candidates left in place.
   if (handsPseudoRules && !PendingPseudoRules.empty()) {
+    scope.EnterChildren();
     ApplyStylesheetHandingOwnerRules(sheet);
   } else {
+    // The filter takes this element's keys for the children that are matched: an element of words
+    // alone (a pseudo element's generated text) needs none.
     for (TOrvelElement* child : Children) {
-      if (!IsTextRun(child)) child->ApplyStylesheet(sheet);
+      if (IsTextRun(child)) continue;
+      scope.EnterChildren();
+      child->ApplyStylesheet(sheet);
     }
   }
   if (walkStarts) {
@@ -1311,7 +1406,9 @@ void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
   else
     OwnStyle.Mutable().MergeFrom(style);
   ForgetVarSizes();
-  if (!FRestyling) ApplyCounterProperties(style);
+  // Few blocks set counters: the others are told by two bits, without a call.
+  if (!FRestyling && (style.Holds(osid_counter_reset) || style.Holds(osid_counter_increment)))
+    ApplyCounterProperties(style);
 }
 
 void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {

@@ -167,11 +167,6 @@ void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& 
   if (abandoned == arena.SlotsInUse()) arena.ReleaseAll();
 }
 
-void TOrvelRenderItem::AddChild(std::unique_ptr<TOrvelRenderItem> child) {
-  child->Parent = this;
-  Children.push_back(std::move(child));
-}
-
 float TOrvelRenderItem::BoxSizingTopInset() const {
   return Css().BoxSizing == bxBorderBox ? Paddings.Top + Borders.Top : 0;
 }

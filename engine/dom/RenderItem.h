@@ -262,8 +262,12 @@ class TOrvelRenderItem {
     return WithFragment(OwnBorderBoxEdges(), fragment).Rect();
   }
 
-  // Appends child and makes this box its parent.
-  void AddChild(std::unique_ptr<TOrvelRenderItem> child);
+  // Appends child and makes this box its parent (inline: the building of the tree calls it for every
+  // box).
+  void AddChild(std::unique_ptr<TOrvelRenderItem> child) {
+    child->Parent = this;
+    Children.push_back(std::move(child));
+  }
   // The element's computed values (defined with the element, Element.h).
   inline const TOrvelCssProperties& Css() const;
 

@@ -11,6 +11,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/HtmlTag.h"
+#include "tests/engine/dom/CascadeBenchInput.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {
@@ -640,15 +641,17 @@ std::string CascadeDump(const TOrvelDocument& document) {
 }
 
 // The cascade with its tables (declared values merged once per sequence of blocks, the candidates and
-// matches of a key worked out once per walk) leaves every node as the cascade without them does: on
-// the first build, after a hover restyle and after a refresh. The pages mix rules that match by the
-// key alone (types, classes, ids) with rules that do not, on alike and unalike elements.
+// matches of a key worked out once per walk, the answers of searches among ancestors kept during a
+// walk) leaves every node as the cascade without them does: on the first build, after a hover
+// restyle and after a refresh. The pages mix rules that match by the key alone (types, classes, ids)
+// with rules that do not, on alike and unalike elements.
 TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
-  const struct {
-    const char* Markup;
+  struct TPage {
+    std::string Markup;
     const char* Hover;  // the element the pointer goes over
     const char* UserCss = "div { border-left: 1px solid }";
-  } pages[] = {
+  };
+  std::vector<TPage> pages = {
       // Many rules of one class on alike elements, important ones among them, some under media.
       {"<style>.c{margin-left:1px}.c{margin-left:2px !important}.c{margin-left:3px}.c{color:red}"
        "@media (min-width:10000px){.c{color:blue}}@media (min-width:10px){.c{padding:1px}}"
@@ -678,7 +681,22 @@ TEST(Cascade, KeptMergesAndKeyMatchesEqualAFreshCascade) {
        "<section><p class=a>11</p><p class=a>12</p></section><p class=a align=center>13</p><p class=a>14</p>"
        "<p class=a align=center>15</p><div class=a>16</div><p class=a>17</p>",
        "p", "p.a { margin-right: 5px } .b { color: blue } p { width: 9px }"},
+      // Rules with combinators whose last compound names a class, an id or a pseudo element that
+      // elements of a key lack (which the key's candidates leave out) beside ones they have: lone
+      // ::before and ::after after a combinator, an unknown pseudo element, rules for the owner's
+      // pseudo elements that need a sibling, and keys whose only such rules are left out.
+      {"<style>.a .b.c{margin-left:1px}.a .b{margin-right:2px}div > p#z{color:red}div > p{color:blue}"
+       ".a + p.b::after{content:'s'}p.c::after{content:'c'}section ::before{content:'v';width:3px}"
+       "p::before{content:'p'}.a ::marker{color:green}#y .b:hover{height:4px}.b.c.d ~ p{width:5px}"
+       "p.b:first-child::before{color:gray}</style>"
+       "<div class=a id=y><p class=b>1</p><p class='b c'>2</p><p id=z class=b>3</p><p class=c>4</p>"
+       "<section><p class=b>5</p><p class='c b d'>6</p><p class=b>7</p></section><p class=b>8</p></div>"
+       "<p class=b>9</p><p class='b c'>10</p>",
+       ".b", "section p::after { content: 'u' } .c::before { padding: 1px }"},
   };
+  // A sample of the cascade benchmark's corpus: a generated page under its generated sheet, whose
+  // rules reach the page's tags and classes through every kind of selector.
+  pages.push_back({"<style>" + GenerateCascadeSheet(kCascadeBenchRules) + "</style>" + GeneratePage(6000), "p"});
   for (const auto& page : pages) {
     const auto build = [&](bool caches) {
       std::optional<TOrvelCachesOff> off;
