@@ -38,33 +38,30 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
 
-// A word: a text run that is neither white space nor a line break.
-bool IsWordItem(const TOrvelLineBoxItem& item) {
-  const TOrvelElement& element = *item.RenderItem->Element;
-  return !item.IsMarker() && CssOf(*item.RenderItem).Display == dispInlineText && !element.IsSpace() &&
-         !element.IsLineBreak();
-}
-
 }  // namespace
 
-void TOrvelLineBoxItem::ExtendExtent(float top, float bottom) {
-  ExtentTop = std::min(ExtentTop, top);
-  ExtentBottom = std::max(ExtentBottom, bottom);
+// A line keeps its items by value, and a long line moves them when its list grows.
+static_assert(sizeof(TOrvelLineBoxItem) <= 32, "a line item is meant to stay small");
+
+TOrvelLineBoxItem::TOrvelLineBoxItem(TOrvelRenderItem* renderItem) : RenderItem(renderItem), FKind(likContent) {
+  const TOrvelElement& element = *renderItem->Element;
+  const bool isBreak = element.IsLineBreak();
+  if (isBreak) FFlags |= kBreak;
+  if (!isBreak && element.IsWhiteSpace()) FFlags |= kCollapsible;
+  if (element.IsSpace()) FFlags |= kSpace;
+  if (CssOf(*renderItem).Display == dispInlineText) FFlags |= kText;
 }
 
-TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind)
-    : TOrvelLineBoxItem(inlineBox, kind) {
-  Rect.Width = inlineBox->LeftInsets();
-  Rect.Height = CssOf(*inlineBox).FontMetrics.Height;
-}
+TOrvelLineBoxItem::TOrvelLineBoxItem(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind, float width)
+    : RenderItem(inlineBox), FRect{0, 0, width, CssOf(*inlineBox).FontMetrics.Height}, FKind(kind) {}
 
-TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likEnd) {
-  Rect.Width = RightInsets(*inlineBox);
-}
+TOrvelLbiStart::TOrvelLbiStart(TOrvelRenderItem* inlineBox)
+    : TOrvelLineBoxItem(inlineBox, likStart, inlineBox->LeftInsets()) {}
 
-TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likContinue) {
-  Rect.Width = 0;
-}
+TOrvelLbiEnd::TOrvelLbiEnd(TOrvelRenderItem* inlineBox)
+    : TOrvelLineBoxItem(inlineBox, likEnd, RightInsets(*inlineBox)) {}
+
+TOrvelLbiContinue::TOrvelLbiContinue(TOrvelRenderItem* inlineBox) : TOrvelLineBoxItem(inlineBox, likContinue, 0) {}
 
 bool IsLineBreakItem(const TOrvelRenderItem& item) { return item.Element->IsLineBreak(); }
 
@@ -165,7 +162,7 @@ float TOrvelLineBox::PreferredWidth() const {
   if (sum.Count > Items.size()) sum = TOrvelLineBuild::TSum();
   for (; sum.Count < Items.size(); ++sum.Count) {
     ++OrvelWork.LineSteps;
-    sum.Width += Items[sum.Count]->PreferredWidth();
+    sum.Width += Items[sum.Count].PreferredWidth();
   }
   return sum.Width;
 }
@@ -178,8 +175,8 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
   Right = right;
   TOrvelLineBuild* const build = Build();
   if (build == nullptr) {
-    for (const auto& item : Items) {
-      TOrvelPosition& rect = item->PositionPtr();
+    for (TOrvelLineBoxItem& item : Items) {
+      TOrvelPosition& rect = item.PositionPtr();
       rect.X += dx;
       rect.Y += dy;
     }
@@ -192,9 +189,9 @@ void TOrvelLineBox::MoveTo(float top, float left, float right) {
 void TOrvelLineBox::ApplyMove() {
   TOrvelLineBuild* const build = Build();
   if (build == nullptr || (build->FPendingX == 0 && build->FPendingY == 0)) return;
-  for (const auto& item : Items) {
+  for (TOrvelLineBoxItem& item : Items) {
     ++OrvelWork.LineSteps;
-    TOrvelPosition& rect = item->PositionPtr();
+    TOrvelPosition& rect = item.PositionPtr();
     rect.X += build->FPendingX;
     rect.Y += build->FPendingY;
   }
@@ -213,28 +210,33 @@ void TOrvelLineBox::CatchUpFacts(TOrvelLineBuild::TFacts& facts) const {
   if (facts.Count > count) facts = TOrvelLineBuild::TFacts();
   for (; facts.Count < count; ++facts.Count) {
     ++OrvelWork.LineSteps;
-    const TOrvelLineBoxItem& item = *Items[facts.Count];
+    const TOrvelLineBoxItem& item = Items[facts.Count];
     if (item.IsMarker()) continue;
     if (facts.FirstContentEnd == 0) facts.FirstContentEnd = facts.Count + 1;
     facts.LastContentEnd = facts.Count + 1;
-    const bool isBreak = IsLineBreakItem(*item.RenderItem);
+    const bool isBreak = item.IsLineBreak();
     facts.EndsWithBreak = isBreak;
-    facts.EndsWithSpace = !isBreak && item.RenderItem->Element->IsWhiteSpace();
+    facts.EndsWithSpace = item.IsCollapsibleSpace();
     if (!item.RenderItem->Collapsed && !isBreak) facts.Filled = true;
-    if (isBreak || CssOf(*item.RenderItem).Display != dispInlineText) facts.HoldsOther = true;
+    if (isBreak || !item.IsText()) facts.HoldsOther = true;
   }
 }
 
-void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
-  TOrvelRenderItem& renderItem = *item->RenderItem;
+void TOrvelLineBox::AddItem(const TOrvelLineBoxItem& item) {
+  TOrvelRenderItem& renderItem = *item.RenderItem;
   renderItem.Collapsed = false;
-  const bool isMarker = item->IsMarker();
-  const bool isBreak = !isMarker && IsLineBreakItem(renderItem);
+  const bool isMarker = item.IsMarker();
+  const bool isBreak = item.IsLineBreak();
   // White space that collapses.
-  const bool isSpace = !isMarker && !isBreak && renderItem.Element->IsWhiteSpace();
-  if (isSpace && (IsEmpty() || EndsWithSpace())) {
-    renderItem.Collapsed = true;
-    return;
+  const bool isSpace = item.IsCollapsibleSpace();
+  if (isSpace) {
+    // Dropped where the line is empty (IsEmpty) or ends with white space (EndsWithSpace): one look
+    // at the facts answers both.
+    const TOrvelLineBuild::TFacts facts = Facts();
+    if (!facts.Filled || facts.EndsWithSpace || facts.EndsWithBreak) {
+      renderItem.Collapsed = true;
+      return;
+    }
   }
   ++OrvelWork.LineSteps;
   // Room for the items of a short line at once, rather than a list grown one item at a time; the
@@ -256,15 +258,15 @@ void TOrvelLineBox::AddItem(std::unique_ptr<TOrvelLineBoxItem> item) {
         facts.EndsWithBreak = isBreak;
         facts.EndsWithSpace = isSpace;
         if (!isBreak) facts.Filled = true;
-        if (isBreak || CssOf(renderItem).Display != dispInlineText) facts.HoldsOther = true;
+        if (isBreak || !item.IsText()) facts.HoldsOther = true;
       }
     }
   }
   // Where the items placed before a move of the line still are.
-  item->SetPosition(Left + UsedWidth - pendingX, Top - pendingY);
-  UsedWidth += item->Width();
+  TOrvelLineBoxItem& added = Items.emplace_back(item);
+  added.SetPosition(Left + UsedWidth - pendingX, Top - pendingY);
+  UsedWidth += added.Width();
   Height = std::max(Height, renderItem.OuterHeight());
-  Items.push_back(std::move(item));
 }
 
 bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) const {
@@ -276,7 +278,7 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
     if (item.Kind() != likStart) return true;
     return !EndsWithPlainBreak(Facts());
   }
-  const bool isBreak = IsLineBreakItem(renderItem);
+  const bool isBreak = item.IsLineBreak();
   // A break that clears floats always starts a line of its own, below them.
   if (isBreak && CssOf(renderItem).Clear != ecNone) return false;
   const TOrvelLineBuild::TFacts facts = Facts();
@@ -286,18 +288,18 @@ bool TOrvelLineBox::CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) co
   // White space that collapses is trimmed off the end of its line, so it never ends one: starting a
   // line for it would leave that line empty when a break follows it (the break then ends the empty
   // line, one line too many).
-  if (renderItem.Element->IsWhiteSpace()) return true;
+  if (item.IsCollapsibleSpace()) return true;
   if (whiteSpace == wsNowrap || whiteSpace == wsPre) return true;
-  if (whiteSpace == wsPreWrap && renderItem.Element->IsSpace()) return true;
+  if (whiteSpace == wsPreWrap && item.IsSpace()) return true;
   return Left + UsedWidth + item.Width() <= Right + 0.5f;
 }
 
 bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
   bool found = false;
   for (auto it = Items.rbegin(); it != Items.rend(); ++it) {
-    const TOrvelLineBoxItem& item = **it;
+    const TOrvelLineBoxItem& item = *it;
     if (item.IsMarker() || item.RenderItem->Collapsed) continue;
-    if (!IsLineBreakItem(*item.RenderItem)) return false;
+    if (!item.IsLineBreak()) return false;
     found = true;
   }
   return found;
@@ -305,7 +307,7 @@ bool TOrvelLineBox::HoldsOnlyLineBreaks() const {
 
 bool TOrvelLineBox::HoldsBoxEdges() const {
   return std::any_of(Items.begin(), Items.end(),
-                     [](const auto& item) { return item->IsMarker() && item->Width() != 0; });
+                     [](const TOrvelLineBoxItem& item) { return item.IsMarker() && item.Width() != 0; });
 }
 
 bool TOrvelLineBox::EndsWithSpace() const {
@@ -314,13 +316,13 @@ bool TOrvelLineBox::EndsWithSpace() const {
 }
 
 bool TOrvelLineBox::EndsWithPlainBreak(const TOrvelLineBuild::TFacts& facts) const {
-  return facts.EndsWithBreak && CssOf(*Items[facts.LastContentEnd - 1]->RenderItem).Clear == ecNone;
+  return facts.EndsWithBreak && CssOf(*Items[facts.LastContentEnd - 1].RenderItem).Clear == ecNone;
 }
 
 void TOrvelLineBox::ShiftVertically(float dy) {
   ApplyMove();
   Top += dy;
-  for (const auto& item : Items) item->ShiftVertically(dy);
+  for (TOrvelLineBoxItem& item : Items) item.ShiftVertically(dy);
   for (TOrvelRenderItem* box : FPlaced) box->ShiftVertically(dy);
   if (TOrvelRenderItem* trimmed = TrimmedBreak(); trimmed != nullptr) trimmed->ShiftVertically(dy);
 }
@@ -335,7 +337,7 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
   // The first item is the break that cleared the floats above the line; it takes no width.
   size_t stop = Items.size();
   for (size_t i = 1; i < Items.size(); ++i) {
-    TOrvelLineBoxItem& item = *Items[i];
+    TOrvelLineBoxItem& item = Items[i];
     if (item.RenderItem->Collapsed) continue;
     if (Left + UsedWidth + item.Width() > Right + 0.5f) {
       stop = i;
@@ -346,13 +348,13 @@ TOrvelLineItemList TOrvelLineBox::RefitItems(float newLeft, float newRight) {
   }
   if (stop < Items.size()) ItemsRemoved();
   removed.reserve(Items.size() - stop);
-  for (size_t i = stop; i < Items.size(); ++i) removed.push_back(std::move(Items[i]));
+  for (size_t i = stop; i < Items.size(); ++i) removed.push_back(Items[i]);
   Items.erase(Items.begin() + stop, Items.end());
   return removed;
 }
 
 std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) const {
-  if (!IsWordItem(next)) return Items.size();
+  if (!next.IsWord()) return Items.size();
   // Walks back word by word while each word is glued to the one after it: an inline box begins or
   // ends between them, or they come from different elements. Words of one element next to each other
   // were split there by the host (ideographs), which allows a break. The start markers in front of a
@@ -360,35 +362,35 @@ std::optional<size_t> TOrvelLineBox::BreakBefore(const TOrvelLineBoxItem& next) 
   const TOrvelLineBoxItem* after = &next;
   size_t i = Items.size();
   TOrvelLineBuild* const build = Build();
-  const TOrvelLineBoxItem* lastWord = nullptr;  // the first word the walk went past
+  const TOrvelRenderItem* lastWord = nullptr;  // the first word the walk went past
   size_t lastWordIndex = 0;
   std::optional<size_t> end;
   while (true) {
     const size_t runEnd = i;
-    while (i > 0 && Items[i - 1]->IsMarker()) {
+    while (i > 0 && Items[i - 1].IsMarker()) {
       ++OrvelWork.LineSteps;
       --i;
     }
     if (i == 0) break;
     ++OrvelWork.LineSteps;
-    const TOrvelLineBoxItem& word = *Items[i - 1];
+    const TOrvelLineBoxItem& word = Items[i - 1];
     const bool markerBetween = i != runEnd;
-    if (!IsWordItem(word) ||
+    if (!word.IsWord() ||
         (!markerBetween && word.RenderItem->Element->GetParent() == after->RenderItem->Element->GetParent() &&
          BreaksBetweenPieces(*word.RenderItem->Element, *after->RenderItem->Element))) {
       if (after == &next) return Items.size();
       // Boxes that end right at the break end on this line.
-      while (i < Items.size() && Items[i]->Kind() == likEnd) ++i;
+      while (i < Items.size() && Items[i].Kind() == likEnd) ++i;
       end = i;
       break;
     }
     --i;
-    if (build != nullptr && &word == build->FGluedWord && i == build->FGluedIndex) {
+    if (build != nullptr && word.RenderItem == build->FGluedWord && i == build->FGluedIndex) {
       end = build->FGluedEnd;
       break;
     }
     if (lastWord == nullptr) {
-      lastWord = &word;
+      lastWord = word.RenderItem;
       lastWordIndex = i;
     }
     after = &word;
@@ -407,8 +409,8 @@ TOrvelLineItemList TOrvelLineBox::TakeItemsFrom(size_t index) {
   ItemsRemoved();
   taken.reserve(Items.size() - index);
   for (size_t i = index; i < Items.size(); ++i) {
-    UsedWidth -= Items[i]->Width();
-    taken.push_back(std::move(Items[i]));
+    UsedWidth -= Items[i].Width();
+    taken.push_back(Items[i]);
   }
   Items.erase(Items.begin() + index, Items.end());
   return taken;

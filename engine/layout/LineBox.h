@@ -16,7 +16,8 @@
 // markers.
 //
 // Coordinates are CSS pixels in the inline formatting context's content box. Ownership: a line owns
-// its items; items only point at render items, which the render tree owns.
+// its items, which are values in its list; items only point at render items, which the render tree
+// owns.
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -41,109 +42,104 @@ enum TOrvelLineItemKind : uint8_t {
   likEnd = 3,       // an inline box ends
 };
 
-// One item on a line. This class is the content item; the markers derive from it.
+// One item on a line: a value kept in the line's list, not an object of its own. A layout makes one
+// for every word, space and marker it places, and moves them between lines as it breaks them; an
+// allocation and a free for each cost more than the rest of placing it. This class is the content
+// item; the markers (TOrvelLbiStart, TOrvelLbiEnd, TOrvelLbiContinue) make items of their kinds and
+// add nothing to them.
 class TOrvelLineBoxItem {
  public:
-  // Every layout makes one per piece of text: from the arena of the render tree (RenderItem.h
-  // brings it), which lets the items of a tree torn down whole go without a destructor. So an item
-  // holds nothing that needs one.
-  ORVEL_ARENA_NODE
-  explicit TOrvelLineBoxItem(TOrvelRenderItem* renderItem) : RenderItem(renderItem) {}
-  virtual ~TOrvelLineBoxItem() = default;
-  TOrvelLineBoxItem(const TOrvelLineBoxItem&) = delete;
-  TOrvelLineBoxItem& operator=(const TOrvelLineBoxItem&) = delete;
+  // A content item for renderItem. What its element is (a line break, white space, a word) is read
+  // here once: building and finishing the line ask it of every item at several steps.
+  explicit TOrvelLineBoxItem(TOrvelRenderItem* renderItem);
 
-  TOrvelRenderItem* const RenderItem;  // the box the item stands for (an inline box for markers); not owned
-  // The vertical extent of the items inside an inline box aligned top or bottom, gathered on that
-  // box's marker while the line is finished.
-  float ExtentTop = 0;
-  float ExtentBottom = 0;
+  TOrvelRenderItem* RenderItem;  // the box the item stands for (an inline box for markers); not owned
 
   TOrvelLineItemKind Kind() const { return FKind; }
   bool IsMarker() const { return FKind != likContent; }
-  // The item answers by the kind it keeps, not through virtual calls: finishing a line asks every
-  // item most of these in each of its passes, and a call the compiler cannot see into costs more
-  // than the answer.
+  // The element of a content item is a line break (IsLineBreakItem).
+  bool IsLineBreak() const { return (FFlags & kBreak) != 0; }
+  // The element of a content item is white space that collapses (IsCollapsibleSpace).
+  bool IsCollapsibleSpace() const { return (FFlags & kCollapsible) != 0; }
+  // The element of a content item is a white-space character, collapsing or not.
+  bool IsSpace() const { return (FFlags & kSpace) != 0; }
+  // A content item that is a text run (display inline-text), not an atomic inline.
+  bool IsText() const { return (FFlags & kText) != 0; }
+  // A word: a text run that is neither white space nor a line break.
+  bool IsWord() const { return (FFlags & (kText | kSpace | kBreak)) == kText; }
+
+  // The item answers by its kind: finishing a line asks every item most of these in each of its
+  // passes.
   // The rectangle that finishing moves: the render item's content box, a marker's own rectangle.
-  TOrvelPosition& PositionPtr();
+  TOrvelPosition& PositionPtr() { return IsMarker() ? FRect : RenderItem->Pos; }
   // Places the item's margin box at (x, y).
   void SetPosition(float x, float y);
   // The margin box.
-  float Width() const;
-  float Height() const;
-  float Top() const;
+  float Width() const { return IsMarker() ? FRect.Width : RenderItem->OuterWidth(); }
+  float Height() const { return IsMarker() ? FRect.Height : RenderItem->OuterHeight(); }
+  float Top() const { return IsMarker() ? FRect.Y : RenderItem->Pos.Y - RenderItem->TopInsets(); }
   float Bottom() const { return Top() + Height(); }
   float Left() const;
   float Right() const { return Left() + Width(); }
   void ShiftVertically(float dy);
-  // The width the item needs on the line, as the inline layout measured it.
-  float NaturalWidth() const { return IsMarker() ? Width() : FNaturalWidth; }
-  void SetNaturalWidth(float value) { FNaturalWidth = value; }
-  float PreferredWidth() const { return IsMarker() ? Width() : RenderItem->PreferredWidth(); }
-
-  void ClearExtent() { ExtentTop = ExtentBottom = 0; }
-  void ExtendExtent(float top, float bottom);
+  // The width the item needs on the line: as the inline layout measured it, a marker's Width.
+  float NaturalWidth() const { return FRect.Width; }
+  void SetNaturalWidth(float value) {
+    if (!IsMarker()) FRect.Width = value;
+  }
+  float PreferredWidth() const { return IsMarker() ? FRect.Width : RenderItem->PreferredWidth(); }
 
  protected:
-  TOrvelLineBoxItem(TOrvelRenderItem* renderItem, TOrvelLineItemKind kind) : RenderItem(renderItem), FKind(kind) {}
+  // A marker of kind for inlineBox, width wide and as high as the box's font.
+  TOrvelLineBoxItem(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind, float width);
 
  private:
-  float FNaturalWidth = 0;
-  // Kept, not answered by a virtual call: building and finishing a line ask it of every item at
-  // every step. (In the room the item has beside its width.)
-  TOrvelLineItemKind FKind = likContent;
+  static constexpr uint8_t kBreak = 1;
+  static constexpr uint8_t kCollapsible = 2;
+  static constexpr uint8_t kSpace = 4;
+  static constexpr uint8_t kText = 8;
+
+  // A marker's own rectangle. A content item moves its render item's Pos instead and keeps only its
+  // natural width here, in Width (a marker's natural width is its Width).
+  TOrvelPosition FRect;
+  TOrvelLineItemKind FKind;
+  uint8_t FFlags = 0;  // k* of a content item's element; 0 for markers
 };
 
 // Where an inline box starts: it takes the box's left margin, border and padding, and its rectangle
 // starts at their inner end. Its height is the box's font height.
 class TOrvelLbiStart : public TOrvelLineBoxItem {
  public:
-  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox) : TOrvelLbiStart(inlineBox, likStart) {}
-
-  TOrvelPosition Rect;  // the marker's own rectangle
-
- protected:
-  TOrvelLbiStart(TOrvelRenderItem* inlineBox, TOrvelLineItemKind kind);
+  explicit TOrvelLbiStart(TOrvelRenderItem* inlineBox);
 };
 
 // Where an inline box ends: it takes the box's right padding, border and margin. Its rectangle
 // starts at its left end, and it is not moved vertically: the line's contexts close with it.
-class TOrvelLbiEnd : public TOrvelLbiStart {
+class TOrvelLbiEnd : public TOrvelLineBoxItem {
  public:
   explicit TOrvelLbiEnd(TOrvelRenderItem* inlineBox);
 };
 
 // Where an inline box goes on at the start of a line: it takes no width. Its rectangle starts at
 // its left end.
-class TOrvelLbiContinue : public TOrvelLbiStart {
+class TOrvelLbiContinue : public TOrvelLineBoxItem {
  public:
   explicit TOrvelLbiContinue(TOrvelRenderItem* inlineBox);
 };
 
-inline TOrvelPosition& TOrvelLineBoxItem::PositionPtr() {
-  return IsMarker() ? static_cast<TOrvelLbiStart*>(this)->Rect : RenderItem->Pos;
-}
-
-inline float TOrvelLineBoxItem::Width() const {
-  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Width : RenderItem->OuterWidth();
-}
-
-inline float TOrvelLineBoxItem::Height() const {
-  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Height : RenderItem->OuterHeight();
-}
-
-inline float TOrvelLineBoxItem::Top() const {
-  return IsMarker() ? static_cast<const TOrvelLbiStart*>(this)->Rect.Y : RenderItem->Pos.Y - RenderItem->TopInsets();
-}
+// The markers are items and nothing more: a line keeps them by value.
+static_assert(sizeof(TOrvelLbiStart) == sizeof(TOrvelLineBoxItem) &&
+              sizeof(TOrvelLbiEnd) == sizeof(TOrvelLineBoxItem) &&
+              sizeof(TOrvelLbiContinue) == sizeof(TOrvelLineBoxItem));
 
 inline float TOrvelLineBoxItem::Left() const {
   switch (FKind) {
     case likContent:
       return RenderItem->Pos.X - RenderItem->LeftInsets();
     case likStart:
-      return static_cast<const TOrvelLbiStart*>(this)->Rect.X - RenderItem->LeftInsets();
+      return FRect.X - RenderItem->LeftInsets();
     default:
-      return static_cast<const TOrvelLbiStart*>(this)->Rect.X;
+      return FRect.X;
   }
 }
 
@@ -153,10 +149,10 @@ inline void TOrvelLineBoxItem::SetPosition(float x, float y) {
       RenderItem->Pos.MoveTo(x + RenderItem->LeftInsets(), y + RenderItem->TopInsets());
       break;
     case likStart:
-      static_cast<TOrvelLbiStart*>(this)->Rect.MoveTo(x + RenderItem->LeftInsets(), y);
+      FRect.MoveTo(x + RenderItem->LeftInsets(), y);
       break;
     default:
-      static_cast<TOrvelLbiStart*>(this)->Rect.MoveTo(x, y);
+      FRect.MoveTo(x, y);
       break;
   }
 }
@@ -169,14 +165,14 @@ inline void TOrvelLineBoxItem::ShiftVertically(float dy) {
     case likEnd:
       break;
     default:
-      static_cast<TOrvelLbiStart*>(this)->Rect.Y += dy;
+      FRect.Y += dy;
       break;
   }
 }
 
-// Its memory comes from the arena of the render tree, as the items' does, and it takes one pointer's
-// room in its line.
-using TOrvelLineItemList = TOrvelCompactVector<std::unique_ptr<TOrvelLineBoxItem>, TOrvelCurrentArena>;
+// A line's items, left to right, in one array from the arena of the render tree; it takes one
+// pointer's room in its line.
+using TOrvelLineItemList = TOrvelCompactVector<TOrvelLineBoxItem, TOrvelCurrentArena>;
 
 // The boxes a finished line keeps (TOrvelLineBox::Settle): one pointer's room in the line, which a
 // line of one box keeps in place; the render tree owns the boxes.
@@ -247,19 +243,20 @@ class TOrvelLineBuild {
   float FPendingY = 0;
   TFacts FFacts;
   TSum FPreferred;
-  // The last word walk of BreakBefore: the walk back from the word FGluedWord (at index
-  // FGluedIndex), glued to the word after it, ended at FGluedEnd. A later walk that reaches the same
-  // word ends there too, so a word glued from many pieces is walked once, not once per piece.
-  const TOrvelLineBoxItem* FGluedWord = nullptr;
+  // The last word walk of BreakBefore: the walk back from the word of FGluedWord (at index
+  // FGluedIndex, which no other item takes before the items are forgotten), glued to the word after
+  // it, ended at FGluedEnd. A later walk that reaches the same word ends there too, so a word glued
+  // from many pieces is walked once, not once per piece.
+  const TOrvelRenderItem* FGluedWord = nullptr;
   size_t FGluedIndex = 0;
   std::optional<size_t> FGluedEnd;
 };
 
 class TOrvelLineBox {
  public:
-  // One per line of every layout: from the arena of the render tree, as the items. A line holds
-  // nothing that needs a destructor but its items and their list, which are in the arena too, and
-  // the link to its build, which only a layout under way has.
+  // One per line of every layout: from the arena of the render tree, as the list of its items. A
+  // line holds nothing that needs a destructor but that list, which is in the arena too, and the
+  // link to its build, which only a layout under way has.
   ORVEL_ARENA_NODE
   // A line at top between left and right, built on build, which serves it from now on.
   TOrvelLineBox(float top, float left, float right, TOrvelLineBuild& build);
@@ -287,8 +284,8 @@ class TOrvelLineBox {
   bool HoldsOnlyText() const;
 
   // Puts the item at the end of the line, or drops white space that would start the line or follow
-  // other white space (its render item is marked collapsed). The line owns the item either way.
-  void AddItem(std::unique_ptr<TOrvelLineBoxItem> item);
+  // other white space (its render item is marked collapsed).
+  void AddItem(const TOrvelLineBoxItem& item);
   // Whether the item may go on this line; whiteSpace is the context's white-space (TOrvelWhiteSpace).
   bool CanFit(const TOrvelLineBoxItem& item, uint8_t whiteSpace) const;
   // No items, or only markers, collapsed items and line breaks.
@@ -304,11 +301,11 @@ class TOrvelLineBox {
   // The render item of the first (last) content item; null when there is none.
   TOrvelRenderItem* FirstContentItem() const {
     const uint32_t end = Facts().FirstContentEnd;
-    return end != 0 ? Items[end - 1]->RenderItem : nullptr;
+    return end != 0 ? Items[end - 1].RenderItem : nullptr;
   }
   TOrvelRenderItem* LastContentItem() const {
     const uint32_t end = Facts().LastContentEnd;
-    return end != 0 ? Items[end - 1]->RenderItem : nullptr;
+    return end != 0 ? Items[end - 1].RenderItem : nullptr;
   }
   void ShiftVertically(float dy);
   // Moves the line's edges after a float was placed beside it: the items after the first move with
@@ -328,14 +325,13 @@ class TOrvelLineBox {
   // the end. cb is the containing block of relative offsets. Only a line its build serves is
   // finished: finishing reads the block's values there.
   TOrvelLineItemList Finish(bool isLastLine, const TOrvelContainingBlock& cb);
-  // Lets go of the items of a finished line that held inline-box markers, which is never finished
-  // or built on again: its boxes have their places and the inline boxes their fragments. What it
-  // keeps is the boxes of its content (Placed), which ShiftVertically moves: a page keeps its lines
-  // as long as it shows, and an item and its slot in the line's list took five times a box pointer's
-  // room. Text inside n nested boxes would otherwise keep n markers on every line.
+  // Lets go of the items of a finished line, which is never finished or built on again: its boxes
+  // have their places and the inline boxes their fragments. What it keeps is the boxes of its
+  // content (Placed), which ShiftVertically moves: a page keeps its lines as long as it shows, and an
+  // item takes four times a box pointer's room. Text inside n nested boxes would otherwise keep n
+  // markers on every line.
   void Settle();
-  // The boxes of the content of a settled line, left to right; empty before Settle and on a line
-  // without markers, which keeps its items.
+  // The boxes of the content of a settled line, left to right; empty before Settle.
   const TOrvelPlacedList& Placed() const { return FPlaced; }
 
  private:

@@ -3,7 +3,6 @@
 // fragments of the inline boxes on the line.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 #include "engine/dom/Element.h"
 #include "engine/layout/LineBox.h"
@@ -19,8 +18,10 @@ struct TVaContext {
   // The box's font: its values' own record (or the line's strut), which outlives the finishing. A
   // pointer, as the context is copied on every box's start and end.
   const TOrvelFontMetrics* Font = nullptr;
-  // The marker of the nearest enclosing inline box aligned top or bottom, or null.
+  // The marker of the nearest enclosing inline box aligned top or bottom, or null, and in the first
+  // pass the index of its extent (TBoxExtent).
   TOrvelLineBoxItem* AlignedBox = nullptr;
+  uint32_t AlignedExtent = 0;
 
   // The baseline of an item or box with that vertical-align inside this context; top and bottom
   // are the extent it aligns to for top and bottom.
@@ -65,10 +66,29 @@ struct TLineExtent {
   float Height() const { return Bottom - Top; }
 };
 
+// The vertical extent of the items inside an inline box aligned top or bottom: the first pass
+// gathers it, the second puts the box's baseline by it. Such boxes open in the same order in both.
+struct TBoxExtent {
+  float Top = 0;
+  float Bottom = 0;
+
+  void Extend(float top, float bottom) {
+    Top = std::min(Top, top);
+    Bottom = std::max(Bottom, bottom);
+  }
+};
+
 // One fragment of an inline box while the line is finished.
 struct TInlineItemBox {
   TOrvelRenderItem* RenderItem;
   TOrvelPosition Rect;
+};
+
+// The lists the passes over a line's items work with.
+struct TPassLists {
+  std::vector<TVaContext> Stack;     // the contexts of the open inline boxes
+  std::vector<TBoxExtent> Extents;   // of the boxes aligned top or bottom, in line order
+  std::vector<TInlineItemBox> Open;  // the fragments of the open inline boxes
 };
 
 bool OpensBox(TOrvelLineItemKind kind) { return kind == likStart || kind == likContinue; }
@@ -107,15 +127,14 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
     // line instead. They are taken off last first and put back in order at the end.
     const size_t carriedBefore = carried.size();
     while (!Items.empty()) {
-      TOrvelLineBoxItem& last = *Items.back();
+      TOrvelLineBoxItem& last = Items.back();
       if (last.Kind() == likStart) {
         UsedWidth -= last.Width();
-        carried.push_back(std::move(Items.back()));
-      } else if (last.Kind() == likContent &&
-                 (IsLineBreakItem(*last.RenderItem) || IsCollapsibleSpace(*last.RenderItem))) {
+        carried.push_back(last);
+      } else if (last.IsLineBreak() || last.IsCollapsibleSpace()) {
         UsedWidth -= last.Width();
         last.RenderItem->Collapsed = true;
-        if (IsLineBreakItem(*last.RenderItem)) Build()->FTrimmedBreak = last.RenderItem;
+        if (last.IsLineBreak()) Build()->FTrimmedBreak = last.RenderItem;
       } else {
         break;
       }
@@ -127,13 +146,13 @@ bool TOrvelLineBox::Trim(bool isLastLine, TOrvelLineItemList& carried) {
   // The last line keeps its breaks; white space behind its last other content goes, and what follows
   // it moves left into its place.
   for (size_t i = Items.size(); i-- > 0;) {
-    TOrvelLineBoxItem& item = *Items[i];
+    TOrvelLineBoxItem& item = Items[i];
     if (item.IsMarker()) continue;
-    if (!IsCollapsibleSpace(*item.RenderItem)) break;
+    if (!item.IsCollapsibleSpace()) break;
     const float width = item.Width();
     UsedWidth -= width;
     item.RenderItem->Collapsed = true;
-    for (size_t j = i + 1; j < Items.size(); ++j) Items[j]->PositionPtr().X -= width;
+    for (size_t j = i + 1; j < Items.size(); ++j) Items[j].PositionPtr().X -= width;
     Items.erase(Items.begin() + static_cast<ptrdiff_t>(i));
   }
   return Items.size() != count;
@@ -149,9 +168,9 @@ void TOrvelLineBox::FinishEmpty() {
   // In a quirks-mode table cell a line without text takes no strut, only its first break's height.
   Height = 0;
   Baseline = 0;
-  for (const auto& item : Items) {
-    if (item->IsMarker() || !IsLineBreakItem(*item->RenderItem)) continue;
-    const TOrvelCssProperties& css = CssOf(*item->RenderItem);
+  for (const TOrvelLineBoxItem& item : Items) {
+    if (!item.IsLineBreak()) continue;
+    const TOrvelCssProperties& css = CssOf(*item.RenderItem);
     Height = css.ComputedLineHeight;
     Baseline = css.FontMetrics.BaselineOffset();
     break;
@@ -160,15 +179,12 @@ void TOrvelLineBox::FinishEmpty() {
 
 void TOrvelLineBox::Settle() {
   const size_t kept = static_cast<size_t>(
-      std::count_if(Items.begin(), Items.end(), [](const auto& item) { return !item->IsMarker(); }));
-  // A line without markers keeps its items: giving them back costs a free of every word on a page of
-  // prose or table cells, more than its lines' layout saves elsewhere.
-  if (kept == Items.size()) return;
+      std::count_if(Items.begin(), Items.end(), [](const TOrvelLineBoxItem& item) { return !item.IsMarker(); }));
   FPlaced.reserve(kept);
-  for (const auto& item : Items) {
-    if (!item->IsMarker()) FPlaced.push_back(item->RenderItem);
+  for (const TOrvelLineBoxItem& item : Items) {
+    if (!item.IsMarker()) FPlaced.push_back(item.RenderItem);
   }
-  // The items and their list go back to the arena, where the next line's take their slots.
+  // The items' list goes back to the arena, where the next line's takes its slot.
   Items = TOrvelLineItemList();
   ItemsRemoved();
 }
@@ -181,8 +197,7 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
   // break takes no room, and neither do the boxes on it.
   const bool takesNoRoom = isLastLine && !HoldsOnlyLineBreaks();
   std::vector<TInlineItemBox> open;
-  for (const auto& itemPtr : Items) {
-    TOrvelLineBoxItem& item = *itemPtr;
+  for (const TOrvelLineBoxItem& item : Items) {
     const TOrvelLineItemKind kind = item.Kind();
     if (!item.IsMarker()) continue;
     TOrvelRenderItem& box = *item.RenderItem;
@@ -204,11 +219,11 @@ TOrvelLineItemList TOrvelLineBox::FinishEmptyBoxes(TOrvelLineItemList carried, b
   TOrvelLineItemList next;
   next.reserve(open.size() + carried.size());
   for (TInlineItemBox& record : open) {
-    record.Rect.Width = Items.back()->Right() - record.Rect.X;
+    record.Rect.Width = Items.back().Right() - record.Rect.X;
     CloseFragment(record);
-    next.push_back(std::make_unique<TOrvelLbiContinue>(record.RenderItem));
+    next.push_back(TOrvelLbiContinue(record.RenderItem));
   }
-  std::move(carried.begin(), carried.end(), std::back_inserter(next));
+  for (const TOrvelLineBoxItem& item : carried) next.push_back(item);
   return next;
 }
 
@@ -237,11 +252,11 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     // content, as the breaks of lines with content do; left at the line's top it would lie above it.
     // The font that gave the line its height (the strut's, or in a quirks-mode cell the break's own)
     // is centred in it.
-    for (const auto& item : Items) {
-      if (item->IsMarker() || !IsLineBreakItem(*item->RenderItem)) continue;
-      const TOrvelFontMetrics& font = build.QuirksMode ? CssOf(*item->RenderItem).FontMetrics : build.StrutFont;
-      item->RenderItem->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
-      item->RenderItem->Pos.Y = Top + std::floor((Height - font.Height) * 0.5f) + font.Ascent;
+    for (const TOrvelLineBoxItem& item : Items) {
+      if (!item.IsLineBreak()) continue;
+      const TOrvelFontMetrics& font = build.QuirksMode ? CssOf(*item.RenderItem).FontMetrics : build.StrutFont;
+      item.RenderItem->Pos.X = Left + AlignmentOffset(build.TextAlign, Right - Left);
+      item.RenderItem->Pos.Y = Top + std::floor((Height - font.Height) * 0.5f) + font.Ascent;
       break;
     }
     return FinishEmptyBoxes(std::move(carried), isLastLine, cb);
@@ -265,8 +280,12 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   TVaContext context{0, &build.StrutFont, nullptr};
   // The passes' lists are kept for the next line (no line is finished while another one is): a
   // paragraph of a line or two would otherwise pay more for them than for its items.
-  thread_local std::vector<TVaContext> stack;
+  thread_local TPassLists lists;
+  std::vector<TVaContext>& stack = lists.Stack;
+  std::vector<TBoxExtent>& extents = lists.Extents;
+  std::vector<TInlineItemBox>& open = lists.Open;
   stack.clear();
+  extents.clear();
   TLineExtent normal;  // text and inline boxes outside boxes aligned top or bottom
   TLineExtent top;     // items aligned top, themselves or by an enclosing box
   TLineExtent bottom;  // items aligned bottom
@@ -274,10 +293,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   bool hasExplicitLineHeight = !build.LineHeightCss.IsKeyword();
   float maxLineHeight = hasExplicitLineHeight ? build.LineHeight : 0;
   bool hasText = false;
-  const std::unique_ptr<TOrvelLineBoxItem>* const first = Items.begin();
-  const std::unique_ptr<TOrvelLineBoxItem>* const end = Items.end();
-  for (const std::unique_ptr<TOrvelLineBoxItem>* at = first; at != end; ++at) {
-    TOrvelLineBoxItem& item = **at;
+  TOrvelLineBoxItem* const first = Items.begin();
+  TOrvelLineBoxItem* const end = Items.end();
+  for (TOrvelLineBoxItem* at = first; at != end; ++at) {
+    TOrvelLineBoxItem& item = *at;
     TOrvelPosition& rect = item.PositionPtr();
     naturalWidth += item.NaturalWidth();
     if (spread != 0 && at != first) {
@@ -303,7 +322,8 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       if (IsTopOrBottom(css.VerticalAlign)) {
         context.Baseline = 0;
         context.AlignedBox = &item;
-        item.ClearExtent();
+        context.AlignedExtent = static_cast<uint32_t>(extents.size());
+        extents.emplace_back();
       } else {
         const float alignTop = outer.AlignedBox != nullptr ? outer.AlignedBox->Top() : normal.Top;
         const float alignBottom = outer.AlignedBox != nullptr ? outer.AlignedBox->Bottom() : normal.Bottom;
@@ -313,7 +333,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
     }
 
     // Atomic inlines are the content items that are not text runs: inline-blocks, images, line breaks.
-    const bool isAtomic = kind == likContent && css.Display != dispInlineText;
+    const bool isAtomic = kind == likContent && !item.IsText();
     float itemBaseline = context.Baseline;
     float topInset = 0;
     bool alignedTopOrBottom = false;
@@ -359,7 +379,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       // baselines aligned alike make the line as high as their extents together.
       (css.VerticalAlign == vaTop ? top : bottom).Add(item);
     } else if (context.AlignedBox != nullptr) {
-      context.AlignedBox->ExtendExtent(item.Top(), item.Bottom());
+      extents[context.AlignedExtent].Extend(item.Top(), item.Bottom());
       (CssOf(*context.AlignedBox->RenderItem).VerticalAlign == vaTop ? top : bottom).Add(item);
     } else if (!isAtomic) {
       normal.Add(item);
@@ -381,7 +401,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // The break taken off the end stands where the line's content ends once aligned, before the
   // white space dropped with it: where a caret after the line's last character would be. It goes on
   // the line's baseline once that is known.
-  if (trimmedBreak != nullptr) trimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back()->Right();
+  if (trimmedBreak != nullptr) trimmedBreak->Pos.X = Items.empty() ? Left + offset : Items.back().Right();
   build.NaturalWidth = naturalWidth;
 
   // The line's height and shift, the distance from its top down to its baseline.
@@ -446,10 +466,9 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
   // Second pass: final positions, relative offsets and fragments.
   context = TVaContext{0, &build.StrutFont, nullptr};
   stack.clear();
-  thread_local std::vector<TInlineItemBox> open;
   open.clear();
-  for (const auto& itemPtr : Items) {
-    TOrvelLineBoxItem& item = *itemPtr;
+  const TBoxExtent* nextExtent = extents.data();
+  for (TOrvelLineBoxItem& item : Items) {
     TOrvelRenderItem& renderItem = *item.RenderItem;
     const TOrvelCssProperties& css = CssOf(renderItem);
     const TOrvelLineItemKind kind = item.Kind();
@@ -457,10 +476,10 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       stack.push_back(context);
       context.Font = &css.FontMetrics;
       if (css.VerticalAlign == vaTop) {
-        context.Baseline = Top - item.ExtentTop;
+        context.Baseline = Top - (nextExtent++)->Top;
         context.AlignedBox = &item;
       } else if (css.VerticalAlign == vaBottom) {
-        context.Baseline = Top + Height - item.ExtentBottom;
+        context.Baseline = Top + Height - (nextExtent++)->Bottom;
         context.AlignedBox = &item;
       }
     } else if (kind == likEnd && !stack.empty()) {
@@ -468,7 +487,7 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
       stack.pop_back();
     }
 
-    const bool isAtomic = kind == likContent && css.Display != dispInlineText;
+    const bool isAtomic = kind == likContent && !item.IsText();
     const float topInset = isAtomic ? renderItem.TopInsets() : 0;
     TOrvelPosition& rect = item.PositionPtr();
     if (context.AlignedBox != nullptr) {
@@ -504,15 +523,15 @@ TOrvelLineItemList TOrvelLineBox::Finish(bool isLastLine, const TOrvelContaining
 
   // Boxes still open go on: their fragments end with the line, and the next line starts with a
   // continuation of each, the outermost first, then the boxes that start at the end of this one.
-  const float lineEnd = Items.back()->Right();
+  const float lineEnd = Items.back().Right();
   TOrvelLineItemList next;
   next.reserve(open.size() + carried.size());
   for (TInlineItemBox& record : open) {
     record.Rect.Width = lineEnd - record.Rect.X;
     CloseFragment(record);
-    next.push_back(std::make_unique<TOrvelLbiContinue>(record.RenderItem));
+    next.push_back(TOrvelLbiContinue(record.RenderItem));
   }
-  std::move(carried.begin(), carried.end(), std::back_inserter(next));
+  for (const TOrvelLineBoxItem& item : carried) next.push_back(item);
   return next;
 }
 

@@ -72,8 +72,8 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderInlineContext::CloneEmpty() const 
 
 bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& abandoned) {
   if (!ReleaseOwnOutsideArena(arena, abandoned)) return false;
-  // A line or item made while another arena was current is freed as usual; the rest stays where
-  // it is, their lists with them.
+  // A line or list made while another arena was current is freed as usual; the rest stays where
+  // it is, the lists with their lines.
   for (TOrvelLineBox* line : Lines) {
     const TOrvelLineItemList& items = line->Items;
     const TOrvelPlacedList& placed = line->Placed();
@@ -81,14 +81,6 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
         (placed.Storage() != nullptr && !placed.StorageFrom(arena))) {
       delete line;
       continue;
-    }
-    for (std::unique_ptr<TOrvelLineBoxItem>& item : line->Items) {
-      if (arena.Holds(item.get())) {
-        static_cast<void>(item.release());
-        ++abandoned;
-      } else {
-        item.reset();
-      }
     }
     abandoned += 1 + (items.Storage() != nullptr ? 1 : 0) + (placed.Storage() != nullptr ? 1 : 0);
   }
@@ -235,8 +227,9 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
 void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {
   switch (kind) {
     case iwkItem: {
+      const TOrvelLineBoxItem item(&renderItem);
       if (FCollapseSpaces) {
-        if (IsCollapsibleSpace(renderItem)) {
+        if (item.IsCollapsibleSpace()) {
           if (FLastWasSpace) {
             renderItem.Collapsed = true;
             return;
@@ -244,10 +237,10 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
           FLastWasSpace = true;
         } else if (CssOf(renderItem).Float == efNone) {
           // Floats stand outside the text: white space on both sides of one still collapses.
-          FLastWasSpace = IsLineBreakItem(renderItem);
+          FLastWasSpace = item.IsLineBreak();
         }
       }
-      PlaceItem(std::make_unique<TOrvelLineBoxItem>(&renderItem));
+      PlaceItem(item);
       break;
     }
     case iwkEnter: {
@@ -260,12 +253,12 @@ void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrve
       renderItem.RelativeApplied = false;
       renderItem.ClearFragmentRects();
       if (ReadsFragmentsInside(renderItem, measuring ? 0 : FLayout->ContainingBlock.Width.Value)) break;
-      PlaceItem(std::make_unique<TOrvelLbiStart>(&renderItem));
+      PlaceItem(TOrvelLbiStart(&renderItem));
       break;
     }
     case iwkLeave:
       if (const auto* box = AsRenderInline(&renderItem); box != nullptr && box->FragmentSource() != nullptr) break;
-      PlaceItem(std::make_unique<TOrvelLbiEnd>(&renderItem));
+      PlaceItem(TOrvelLbiEnd(&renderItem));
       break;
   }
 }
@@ -306,12 +299,12 @@ bool TOrvelRenderInlineContext::ReadsFragmentsInside(TOrvelRenderItem& renderIte
   return true;
 }
 
-void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine) {
-  TOrvelRenderItem& renderItem = *item->RenderItem;
+void TOrvelRenderInlineContext::PlaceItem(TOrvelLineBoxItem item, bool newLine) {
+  TOrvelRenderItem& renderItem = *item.RenderItem;
   const TOrvelCssProperties& css = CssOf(renderItem);
   if (css.Display == dispNone) return;
   const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
-  if (!item->IsMarker() && css.Float != efNone) {
+  if (!item.IsMarker() && css.Float != efNone) {
     // Floats never go on a line: they are placed at the top of the current one, whose content flows
     // again beside or below them when it no longer fits there (FloatPlaced), also when the line was
     // full or ended by a break.
@@ -324,17 +317,17 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   // finds its band itself.
   TOrvelLineBox* const last = Lines.empty() ? nullptr : Lines.back();
   TOrvelLineBand band;
-  if (!item->IsMarker()) {
+  if (!item.IsMarker()) {
     TakeEdges(band, last != nullptr ? last->Top : 0);
-    if (css.Display == dispInlineText) {
+    if (item.IsText()) {
       const TOrvelSize size = renderItem.Element->GetContentSize(band.Right);
       renderItem.Pos.Width = size.Width;
       renderItem.Pos.Height = size.Height;
-      item->SetNaturalWidth(size.Width);
+      item.SetNaturalWidth(size.Width);
     } else {
       // An atomic inline shrinks within the containing block's width, not within the room the
       // floats leave on the line: when that is too narrow the line goes down to where it fits.
-      item->SetNaturalWidth(LayoutAtomic(renderItem, band, cb.InnerWidth.Value));
+      item.SetNaturalWidth(LayoutAtomic(renderItem, band, cb.InnerWidth.Value));
     }
   }
 
@@ -345,9 +338,9 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   std::optional<size_t> breakAt;
   if (open != nullptr) {
     const uint8_t whiteSpace = Css().WhiteSpace;
-    if (!open->CanFit(*item, whiteSpace))
-      breakAt = open->BreakBefore(*item);
-    else if (item->NaturalWidth() > open->Right - open->Left && renderItem.Element->EstablishesBlockContext() &&
+    if (!open->CanFit(item, whiteSpace))
+      breakAt = open->BreakBefore(item);
+    else if (item.NaturalWidth() > open->Right - open->Left && renderItem.Element->EstablishesBlockContext() &&
              whiteSpace != wsNowrap && whiteSpace != wsPre && open->FirstContentItem() != nullptr)
       // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
       // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
@@ -356,29 +349,29 @@ void TOrvelRenderInlineContext::PlaceItem(std::unique_ptr<TOrvelLineBoxItem> ite
   }
   TOrvelLineBox* line = open;
   if (open == nullptr) {
-    line = &StartNewLine(*item, band, 0);
+    line = &StartNewLine(item, band, 0);
   } else if (breakAt.has_value()) {
-    TOrvelLineItemList word = open->TakeItemsFrom(*breakAt);
-    TOrvelLineItemList carried = FinishCurrentLine(false);
+    const TOrvelLineItemList word = open->TakeItemsFrom(*breakAt);
+    const TOrvelLineItemList carried = FinishCurrentLine(false);
     float lead = 0;
-    for (const auto& marker : carried) lead += marker->Width();
-    for (const auto& wordItem : word) lead += wordItem->Width();
-    line = &StartNewLine(*item, band, lead);
-    for (auto& marker : carried) line->AddItem(std::move(marker));
-    for (auto& wordItem : word) line->AddItem(std::move(wordItem));
-  } else if (!item->IsMarker() && open->Left + open->UsedWidth + item->Width() > open->Right + 0.5f &&
+    for (const TOrvelLineBoxItem& marker : carried) lead += marker.Width();
+    for (const TOrvelLineBoxItem& wordItem : word) lead += wordItem.Width();
+    line = &StartNewLine(item, band, lead);
+    for (const TOrvelLineBoxItem& marker : carried) line->AddItem(marker);
+    for (const TOrvelLineBoxItem& wordItem : word) line->AddItem(wordItem);
+  } else if (!item.IsMarker() && open->Left + open->UsedWidth + item.Width() > open->Right + 0.5f &&
              open->FirstContentItem() == nullptr &&
-             FLayout->FormattingContext->FindBandTop(open->Top, open->UsedWidth + item->Width(), cb.InnerWidth.Value) >
+             FLayout->FormattingContext->FindBandTop(open->Top, open->UsedWidth + item.Width(), cb.InnerWidth.Value) >
                  open->Top) {
     // The line holds only the starts of inline boxes, and its first content does not fit beside the
     // floats: it goes down with them to where the floats leave room, as it would without the boxes.
-    TOrvelLineItemList markers = std::move(open->Items);
+    const TOrvelLineItemList markers = std::move(open->Items);
     const float markersWidth = open->UsedWidth;
     Lines.pop_back();
-    line = &StartNewLine(*item, band, markersWidth);
-    for (auto& marker : markers) line->AddItem(std::move(marker));
+    line = &StartNewLine(item, band, markersWidth);
+    for (const TOrvelLineBoxItem& marker : markers) line->AddItem(marker);
   }
-  line->AddItem(std::move(item));
+  line->AddItem(item);
 }
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {
@@ -443,7 +436,7 @@ float TOrvelRenderInlineContext::FindLineBand(TOrvelLineBoxItem& item, TOrvelLin
 bool TOrvelRenderInlineContext::FlowsAgainWhole(const TOrvelLineBox& line) const {
   const uint8_t whiteSpace = Css().WhiteSpace;
   if (whiteSpace != wsNowrap && whiteSpace != wsPre) return false;
-  return !line.Items.empty() && !line.Items.front()->IsMarker() && line.HoldsOnlyText();
+  return !line.Items.empty() && !line.Items.front().IsMarker() && line.HoldsOnlyText();
 }
 
 TOrvelLineBox& TOrvelRenderInlineContext::OpenLine() {
@@ -499,7 +492,7 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   const TOrvelRenderItem* first = last.FirstContentItem();
   if (first != nullptr && ClearsFloat(CssOf(*first).Clear, side)) {
     // The line starts with a break that cleared the floats above: it stays, narrower.
-    for (auto& item : last.RefitItems(left + indent, right)) PlaceItem(std::move(item));
+    for (const TOrvelLineBoxItem& item : last.RefitItems(left + indent, right)) PlaceItem(item);
     return;
   }
   // The line flows again below or beside the float. It has not been finished, so its items start a
@@ -508,16 +501,16 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   if (FlowsAgainWhole(last)) {
     std::unique_ptr<TOrvelLineBox> line = Lines.TakeBack();
     TOrvelLineBand band;
-    const float lineLeft = FindLineBand(*line->Items.front(), band, 0);
+    const float lineLeft = FindLineBand(line->Items.front(), band, 0);
     line->MoveTo(band.Top, lineLeft, band.Right);
     Lines.push_back(std::move(line));
     return;
   }
-  TOrvelLineItemList items = std::move(last.Items);
+  const TOrvelLineItemList items = std::move(last.Items);
   Lines.pop_back();
   bool isFirst = true;
-  for (auto& item : items) {
-    PlaceItem(std::move(item), isFirst);
+  for (const TOrvelLineBoxItem& item : items) {
+    PlaceItem(item, isFirst);
     isFirst = false;
   }
 }

@@ -102,7 +102,7 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Puts the item on the last line, or on a new line when it does not fit there. With newLine it
   // starts a new line below the last one without finishing that (the items of a line that flows
   // again). Floats are placed beside the lines instead.
-  void PlaceItem(std::unique_ptr<TOrvelLineBoxItem> item, bool newLine = false);
+  void PlaceItem(TOrvelLineBoxItem item, bool newLine = false);
   // Appends a line for item below the last line, where clearance and the floats leave room for it
   // and for the markers of leadWidth that go first on the line; answers the new line.
   TOrvelLineBox& StartNewLine(TOrvelLineBoxItem& item, TOrvelLineBand& band, float leadWidth);

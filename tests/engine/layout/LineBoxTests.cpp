@@ -107,21 +107,17 @@ class LineBoxTest : public ::testing::Test {
     return span;
   }
 
-  static void Add(TOrvelLineBox& line, TOrvelRenderItem& item) {
-    line.AddItem(std::make_unique<TOrvelLineBoxItem>(&item));
-  }
-  static void Start(TOrvelLineBox& line, TOrvelRenderItem& span) {
-    line.AddItem(std::make_unique<TOrvelLbiStart>(&span));
-  }
-  static void End(TOrvelLineBox& line, TOrvelRenderItem& span) { line.AddItem(std::make_unique<TOrvelLbiEnd>(&span)); }
+  static void Add(TOrvelLineBox& line, TOrvelRenderItem& item) { line.AddItem(TOrvelLineBoxItem(&item)); }
+  static void Start(TOrvelLineBox& line, TOrvelRenderItem& span) { line.AddItem(TOrvelLbiStart(&span)); }
+  static void End(TOrvelLineBox& line, TOrvelRenderItem& span) { line.AddItem(TOrvelLbiEnd(&span)); }
 
   // The margin-box left and top of every item, "x,y" separated by spaces.
   static std::string Places(const TOrvelLineBox& line) {
     std::string text;
     for (const auto& item : line.Items) {
       char place[48];
-      std::snprintf(place, sizeof place, "%s%g,%g", text.empty() ? "" : " ", static_cast<double>(item->Left()),
-                    static_cast<double>(item->Top()));
+      std::snprintf(place, sizeof place, "%s%g,%g", text.empty() ? "" : " ", static_cast<double>(item.Left()),
+                    static_cast<double>(item.Top()));
       text += place;
     }
     return text;
@@ -259,19 +255,36 @@ TEST_F(LineBoxTest, WhatALineKnowsOfItsItemsWhileBuiltIsWhatAFreshLookFinds) {
   // The build takes every item in as the line gets it and catches up after items went; at every step
   // the line answers as a look at its items without the build's memory does. w word, s space (dropped
   // where it would start the line or follow white space), < and > an inline box's start and end,
-  // b a br, t the last two items taken off.
-  // The fit tests ask them too: of a word, a space, a br and an inline box's start.
-  using TAnswers = std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool, bool, bool, bool, bool>;
+  // b a br, f a line feed kept as a break (pre-line), k a space kept (pre-wrap), i an inline-block,
+  // t the last two items taken off.
+  // The fit tests ask them too: of a word, a space, a kept space, a br and an inline box's start.
+  // Every item answers what its element is as the element does now.
+  using TAnswers =
+      std::tuple<bool, TOrvelRenderItem*, TOrvelRenderItem*, bool, bool, bool, bool, bool, bool, bool, bool>;
   const TOrvelLineBoxItem word(&Word(10));
   const TOrvelLineBoxItem space(&Space());
+  const TOrvelLineBoxItem keptSpace(&Space(10, wsPreWrap));
   const TOrvelLineBoxItem br(&Br());
   const TOrvelLbiStart start(&Span());
   const auto answers = [&](const TOrvelLineBox& line) {
     return TAnswers(line.IsEmpty(), line.FirstContentItem(), line.LastContentItem(), line.EndsWithSpace(),
                     line.HoldsOnlyText(), line.HoldsOnlyLineBreaks(), line.CanFit(word, wsNormal),
-                    line.CanFit(space, wsNormal), line.CanFit(br, wsNormal), line.CanFit(start, wsNormal));
+                    line.CanFit(space, wsNormal), line.CanFit(keptSpace, wsPreWrap), line.CanFit(br, wsNormal),
+                    line.CanFit(start, wsNormal));
   };
-  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs", "wbt", "b<"}) {
+  using TItemFacts = std::tuple<bool, bool, bool, bool, bool>;
+  const auto keptFacts = [](const TOrvelLineBoxItem& item) {
+    return TItemFacts(item.IsLineBreak(), item.IsCollapsibleSpace(), item.IsSpace(), item.IsText(), item.IsWord());
+  };
+  const auto freshFacts = [](const TOrvelLineBoxItem& item) {
+    if (item.IsMarker()) return TItemFacts(false, false, false, false, false);
+    const TOrvelElement& element = *item.RenderItem->Element;
+    const bool text = element.GetCss()->Display == dispInlineText;
+    return TItemFacts(IsLineBreakItem(*item.RenderItem), IsCollapsibleSpace(*item.RenderItem), element.IsSpace(), text,
+                      text && !element.IsSpace() && !element.IsLineBreak());
+  };
+  for (const std::string ops : {"wsw", "<sw>ssw", "wbw", "<>bs", "wstw", "s<wts", "bt<w>", "w<s>tbs", "wbt", "b<",
+                                "wfsw", "kwkk", "<iw>ft", "wki<f"}) {
     TTestLine line = MakeLine(0, 1000);
     TOrvelRenderItem& span = Span();
     for (size_t i = 0; i < ops.size(); ++i) {
@@ -281,11 +294,16 @@ TEST_F(LineBoxTest, WhatALineKnowsOfItsItemsWhileBuiltIsWhatAFreshLookFinds) {
         case '<': Start(line, span); break;
         case '>': End(line, span); break;
         case 'b': Add(line, Br()); break;
+        case 'f': Add(line, Run(TFixedNode::LineFeed, 0, 10, wsPreLine)); break;
+        case 'k': Add(line, Space(10, wsPreWrap)); break;
+        case 'i': Add(line, InlineBlock(10, 10)); break;
         default: line.TakeItemsFrom(line.Items.size() >= 2 ? line.Items.size() - 2 : 0); break;
       }
+      const std::string step = ops + " after " + std::to_string(i + 1) + " steps";
+      for (const TOrvelLineBoxItem& item : line.Items) EXPECT_EQ(keptFacts(item), freshFacts(item)) << step;
       const TAnswers kept = answers(line);
       const TOrvelCachesOff cachesOff;
-      EXPECT_EQ(kept, answers(line)) << ops << " after " << i + 1 << " steps";
+      EXPECT_EQ(kept, answers(line)) << step;
     }
   }
 }
@@ -348,7 +366,7 @@ TEST_F(LineBoxTest, RefitMovesItemsWithTheLeftEdgeAndHandsBackWhatNoLongerFits) 
   EXPECT_EQ(line.Right, 100);
   const TOrvelLineItemList removed = line.RefitItems(40, 90);
   ASSERT_EQ(removed.size(), 1U);
-  EXPECT_EQ(removed[0]->RenderItem, &b);
+  EXPECT_EQ(removed[0].RenderItem, &b);
   EXPECT_EQ(Places(line), "0,0 40,0");
   EXPECT_EQ(line.UsedWidth, 30);
 }
@@ -384,10 +402,10 @@ TEST_F(LineBoxTest, ABreakTakenOffTheLineMovesWithIt) {
 }
 
 TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
-  // A finished line that held the markers of an inline box lets go of its items and keeps only the
-  // boxes of its content; one without markers keeps its items. Moved down afterwards (content
-  // aligned in a taller box), every box stands where the same line with its items would put it, the
-  // break trimmed off its end too, and the inline box's fragment stays.
+  // A finished line lets go of its items and keeps only the boxes of its content, with or without the
+  // markers of an inline box. Moved down afterwards (content aligned in a taller box), every box
+  // stands where the same line with its items would put it, the break trimmed off its end too, and
+  // the inline box's fragment stays.
   struct TCase {
     const char* label;
     bool isLast;
@@ -416,7 +434,7 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
       line.Finish(c.isLast, Cb);
       if (settle) line.Settle();
       placed = line.Placed().size();
-      EXPECT_EQ(line.Items.empty(), settle && c.withBox) << c.label;
+      EXPECT_EQ(line.Items.empty(), settle) << c.label;
       line.ShiftVertically(7);
       std::string text;
       for (TOrvelRenderItem* box : boxes) text += Rect(box->Pos) + (box->Collapsed ? " collapsed" : "") + " | ";
@@ -426,7 +444,7 @@ TEST_F(LineBoxTest, ASettledLineMovesItsBoxesAsTheLineWithItsItemsDid) {
     size_t settledPlaced = 0;
     EXPECT_EQ(moved(true, settledPlaced), moved(false, unsettledPlaced)) << c.label;
     EXPECT_EQ(unsettledPlaced, 0U) << c.label;
-    EXPECT_EQ(settledPlaced, !c.withBox ? 0U : c.isLast && c.withBreak ? 6U : 4U) << c.label;
+    EXPECT_EQ(settledPlaced, c.isLast && c.withBreak ? 6U : 4U) << c.label;
   }
 }
 
@@ -481,8 +499,8 @@ TEST_F(LineBoxTest, TrimmingDropsTrailingWhiteSpaceAndCarriesStartMarkers) {
   EXPECT_EQ(line.UsedWidth, 35);
   const TOrvelLineItemList carried = line.Finish(false, Cb);
   ASSERT_EQ(carried.size(), 2U);
-  EXPECT_EQ(carried[0]->RenderItem, &outer);
-  EXPECT_EQ(carried[1]->RenderItem, &inner);
+  EXPECT_EQ(carried[0].RenderItem, &outer);
+  EXPECT_EQ(carried[1].RenderItem, &inner);
   EXPECT_EQ(line.Items.size(), 1U);
   EXPECT_TRUE(space.Collapsed);
   EXPECT_EQ(line.UsedWidth, 20);
@@ -618,7 +636,7 @@ TEST_F(LineBoxTest, VerticalAlignOfAtomicInlines) {
     Add(line, box);
     line.Finish(true, Cb);
     EXPECT_FLOAT_EQ(line.Height, c.height) << "vertical-align " << int(c.align);
-    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.boxTop) << "vertical-align " << int(c.align);
+    EXPECT_FLOAT_EQ(line.Items[1].Top(), c.boxTop) << "vertical-align " << int(c.align);
     EXPECT_FLOAT_EQ(word.Pos.Y, c.textTop) << "vertical-align " << int(c.align);
   }
 }
@@ -644,7 +662,7 @@ TEST_F(LineBoxTest, ExplicitLineHeightCentresTheText) {
   // The text's top is 14.4 above the baseline and 6 below the top: the block reaches 40 - 20.4 higher.
   EXPECT_FLOAT_EQ(tall.Height, 30 + 19.6f);
   EXPECT_FLOAT_EQ(text.Pos.Y, 6 + 19.6f);
-  EXPECT_FLOAT_EQ(tall.Items[1]->Top(), 0);
+  EXPECT_FLOAT_EQ(tall.Items[1].Top(), 0);
 }
 
 TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
@@ -676,12 +694,12 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomKeepTheRestOfTheLineInside) {
     const std::string label = std::to_string(c.topBox) + " / " + std::to_string(c.bottomBox);
     EXPECT_FLOAT_EQ(line.Height, c.height) << label;
     EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
-    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.baselineBoxTop) << label;
-    EXPECT_FLOAT_EQ(line.Items[2]->Top(), 0) << label;
-    EXPECT_FLOAT_EQ(line.Items[3]->Top(), c.bottomBoxTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[1].Top(), c.baselineBoxTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[2].Top(), 0) << label;
+    EXPECT_FLOAT_EQ(line.Items[3].Top(), c.bottomBoxTop) << label;
     for (const auto& item : line.Items) {
-      EXPECT_GE(item->Top(), 0) << label;
-      EXPECT_LE(item->Bottom(), line.Height) << label;
+      EXPECT_GE(item.Top(), 0) << label;
+      EXPECT_LE(item.Bottom(), line.Height) << label;
     }
   }
 }
@@ -719,8 +737,8 @@ TEST_F(LineBoxTest, BoxesAlignedTopOrBottomAreMeasuredFromTheBaseline) {
     line.Finish(true, Cb);
     const std::string label = std::string(c.align == vaTop ? "top" : "bottom") + (c.explicitLineHeight ? ", 10px" : "");
     EXPECT_FLOAT_EQ(line.Height, c.height) << label;
-    EXPECT_FLOAT_EQ(line.Items[1]->Top(), c.tallTop) << label;
-    EXPECT_FLOAT_EQ(line.Items[2]->Top(), c.shortTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[1].Top(), c.tallTop) << label;
+    EXPECT_FLOAT_EQ(line.Items[2].Top(), c.shortTop) << label;
     EXPECT_FLOAT_EQ(word.Pos.Y, c.wordTop) << label;
     EXPECT_LE(word.Pos.Y + 10, line.Height) << label << ": the word stays inside its line";
   }
@@ -770,16 +788,16 @@ TEST_F(LineBoxTest, OpenInlineBoxesContinueOnTheNextLine) {
   Add(line, Word(20));
   const TOrvelLineItemList carried = line.Finish(false, Cb);
   ASSERT_EQ(carried.size(), 2U);
-  EXPECT_EQ(carried[0]->Kind(), likContinue);
-  EXPECT_EQ(carried[0]->RenderItem, &outer);
-  EXPECT_EQ(carried[1]->RenderItem, &inner);
+  EXPECT_EQ(carried[0].Kind(), likContinue);
+  EXPECT_EQ(carried[0].RenderItem, &outer);
+  EXPECT_EQ(carried[1].RenderItem, &inner);
   EXPECT_EQ(Fragments(outer), "20 -4 45 18");
   EXPECT_EQ(Fragments(inner), "44 -1 21 12");
 
   // On the next line the continued span has no left padding and ends with its end marker.
   TTestLine next = MakeLine(0, 100);
   next.Top = 10;
-  next.AddItem(std::make_unique<TOrvelLbiContinue>(&outer));
+  next.AddItem(TOrvelLbiContinue(&outer));
   Add(next, Word(20));
   End(next, outer);
   next.Finish(true, Cb);

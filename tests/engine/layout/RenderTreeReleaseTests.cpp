@@ -40,13 +40,13 @@ const TReleaseCase kPages[] = {
     {"list items, an image and a form control", "<ul><li>one</li><li>two</li></ul><img width=10 height=10><input>", ""},
 };
 
-// Every box of the tree, and every line with its items, came from the arena.
+// Every box of the tree, and every line with the lists of its items and boxes, came from the arena.
 void ExpectMadeIn(const TOrvelNodeArena& arena, const TOrvelRenderItem& box) {
   EXPECT_TRUE(arena.Holds(&box)) << (box.Element != nullptr ? box.Element->GetDebugName() : "a box");
   if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&box)) {
     for (const auto& line : inlines->Lines) {
       EXPECT_TRUE(arena.Holds(line));
-      for (const auto& item : line->Items) EXPECT_TRUE(arena.Holds(item.get()));
+      EXPECT_TRUE(line->Items.Storage() == nullptr || line->Items.StorageFrom(arena));
       EXPECT_TRUE(line->Placed().Storage() == nullptr || line->Placed().StorageFrom(arena));
     }
   }
