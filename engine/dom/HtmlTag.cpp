@@ -10,7 +10,7 @@
 
 namespace orvel {
 
-static_assert(sizeof(TOrvelHtmlTag) <= 128,
+static_assert(sizeof(TOrvelHtmlTag) <= 112,
               "an element is meant to stay small: a page has one per paragraph and per ::before and ::after");
 
 TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(); }
@@ -19,7 +19,7 @@ TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 
 std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& parent, std::string_view styleText) {
   auto element = std::make_unique<TOrvelHtmlTag>(parent.GetDocument());
-  element->FAnonymous = true;
+  element->FFlags.TagAnonymous = true;
   TOrvelStyle style;
   style.ParseDeclarationsText(styleText, "");
   element->AddStyle(style);
@@ -165,7 +165,7 @@ void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) 
     std::sort(rare.ClassIds.begin(), rare.ClassIds.end());
     DropRareTagIfEmpty();
   } else if (LowerEquals(name, "id")) {
-    IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
+    RareTag().IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
   }
 }
 

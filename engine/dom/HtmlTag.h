@@ -45,7 +45,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   static std::unique_ptr<TOrvelHtmlTag> CreateAnonymous(TOrvelElement& parent, std::string_view styleText);
   // Made by CreateAnonymous. Only this mark tells such an element from the page's own: a page may use
   // any tag name, the one given to anonymous table cells included.
-  bool IsAnonymous() const { return FAnonymous; }
+  bool IsAnonymous() const { return FFlags.TagAnonymous; }
 
   // Accessors.
   int32_t GetQuirksMode() const;  // the document's; 0 without document
@@ -132,7 +132,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool InsertChildBefore(TOrvelElement* child, TOrvelElement* before) override;
   bool RemoveChild(TOrvelElement* child) override;
   void ClearChildren() override;
-  int32_t GetIdAtom() const override { return IdAtom; }
+  int32_t GetIdAtom() const override { return IdAtom(); }
   int32_t GetTagId() const override { return TagId; }
   std::string GetTagName() const override;
   void SetTagName(std::string_view name) override;
@@ -200,7 +200,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
  protected:
   // ReapplyStyles is merging the styles again (for a pseudo element: its owner's).
-  bool IsRestyling() const { return FRestyling; }
+  bool IsRestyling() const { return FFlags.TagRestyling; }
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}
@@ -208,21 +208,20 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // display of replaced elements); a function of the values, the declared values and the tag.
   virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
 
-  int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
-  int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
+  int32_t TagId = -1;  // string id of the tag name; -1 for an anonymous element
+  // String id of the "id" attribute's value; -1 without. Few elements have one: it is kept in the
+  // block of rare members.
+  int32_t IdAtom() const { return FRareTag != nullptr ? FRareTag->IdAtom : -1; }
 
  private:
-  // (These stand beside the two numbers above, where they take no padding: a page has an element
-  // per paragraph, and one for each ::before and ::after.)
+  // (This stands beside the tag's id, where it takes no padding. The element's marks are bits of
+  // the node's flags: TagPresentationUnnamed, set when the presentational declarations came
+  // outside the naming (PresentationName); TagRestyling, set while ReapplyStyles merges styles
+  // again, so that counters stay as the build set them; TagAnonymous. So the element takes 112
+  // bytes: a page has one per paragraph, and one for each ::before and ::after.)
   // How many used selectors the element had at its last ParseAttributes: a restyle merges the
   // presentational declarations (PresentationStyle) back at that place.
   uint32_t PresentationalAt = 0;
-  // The presentational declarations came outside the naming (PresentationName).
-  bool FPresentationUnnamed = false;
-  // Set while ReapplyStyles merges styles again: counters stay as the build set them.
-  bool FRestyling = false;
-  // The element of an anonymous box (CreateAnonymous).
-  bool FAnonymous = false;
 
  protected:
   TOrvelStyleRef OwnStyle;        // the cascaded declared values; null for none
@@ -268,8 +267,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     uintptr_t FBits = 0;
   };
   // What few elements set, in one block made on first use: a page has an element per paragraph and
-  // per ::before and ::after, most of them without a class, a dynamic pseudo-class, presentational
-  // attributes or custom properties. The lists live in the thread's arena, as the elements do.
+  // per ::before and ::after, most of them without a class, an id, a dynamic pseudo-class,
+  // presentational attributes or custom properties. The lists live in the thread's arena, as the elements do.
   struct TRareTag {
     ORVEL_THREAD_NODE
     TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
@@ -282,10 +281,11 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     // What var() substitution learnt about the custom properties this element declares (and those
     // it inherits); see GetVarSizes.
     std::unique_ptr<TVarSizes> VarSizes;
+    int32_t IdAtom = -1;  // see IdAtom()
 
     bool IsEmpty() const {
       return ClassNames.empty() && ClassIds.empty() && PseudoClasses.empty() && PresentationStyle.Get() == nullptr &&
-             PresentationName == nullptr && VarSizes == nullptr;
+             PresentationName == nullptr && VarSizes == nullptr && IdAtom == -1;
     }
   };
   TRareTag& RareTag() const {

@@ -572,7 +572,7 @@ int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound
         if (!std::ranges::binary_search(GetClassIds(), condition.NameId)) return 0;
         break;
       case askId:
-        if (condition.NameId != IdAtom) return 0;
+        if (condition.NameId != IdAtom()) return 0;
         break;
       case askPseudoElement: {
         const bool after = condition.NameId == osid_after;
@@ -804,7 +804,7 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
     add(sheet.SelectorsByTag(TagId));
     // class="a a" must not apply the rules of .a twice.
     ForEachDistinct(GetClassIds(), [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
-    if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
+    if (const int32_t id = IdAtom(); id != -1) add(sheet.SelectorsById(id));
     add(sheet.UniversalSelectors());
     // Each bucket is in cascade order already; only a mix of them needs merging (sorting, for an
     // element of very many classes).
@@ -1037,7 +1037,7 @@ thread_local TPseudoPassTable PseudoPasses;
 }  // namespace
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
-  if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom, GetClassIds())) return *found;
+  if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom(), GetClassIds())) return *found;
   return AddCandidatesOfKey(sheet);
 }
 
@@ -1128,7 +1128,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && ownerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
   const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
-  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && GetClassIds().empty() && Document != nullptr &&
+  if (pseudo && OrvelCachesEnabled && IdAtom() == -1 && GetClassIds().empty() && Document != nullptr &&
       PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
     const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), ownerRules};
     twinPass = PseudoPasses.Find(start);
@@ -1311,7 +1311,7 @@ void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
   else
     OwnStyle.Mutable().MergeFrom(style);
   ForgetVarSizes();
-  if (!FRestyling) ApplyCounterProperties(style);
+  if (!FFlags.TagRestyling) ApplyCounterProperties(style);
 }
 
 void TOrvelHtmlTag::ApplyCounterProperties(const TOrvelStyle& style) {
@@ -1335,8 +1335,8 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
   // A pseudo element's declared values come from its owner's rules for it and its own matched rules,
   // all of which its used selectors record in order, with whether each applied: it shares as any
   // other element (its generated words are children, not values).
-  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed &&
-         (!FAnonymous || PresentationName() != nullptr);
+  return Document != nullptr && Parent != nullptr && !FFlags.TagPresentationUnnamed &&
+         (!FFlags.TagAnonymous || PresentationName() != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
@@ -1426,7 +1426,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
-  FRestyling = true;
+  FFlags.TagRestyling = true;
   TCascadeStylesScope styles(*this);
   const auto addPresentational = [this] {
     if (const TOrvelStyle& presentational = GetPresentationalStyle(); !presentational.IsEmpty())
@@ -1466,7 +1466,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   if (presentationalAt == usedSelectors.size()) addPresentational();
   styles.Merge();
   UsedSelectors = SharedUsedSelectors(usedSelectors);
-  FRestyling = false;
+  FFlags.TagRestyling = false;
   if (Document != nullptr && ((GetBeforeElement(false) != nullptr) != makesBefore ||
                               (GetAfterElement(false) != nullptr) != makesAfter))
     Document->WantBoxTree();
