@@ -360,7 +360,7 @@ class TOrvelElement {
     uint8_t TagPresentationUnnamed : 1 = 0;  // its presentational declarations came outside the naming
     uint8_t TagRestyling : 1 = 0;            // ReapplyStyles is merging its styles again
     uint8_t TagAnonymous : 1 = 0;            // the element of an anonymous box (CreateAnonymous)
-    uint8_t Unused : 2 = 0;
+    uint8_t TagPresentationalAt : 2 = 0;     // its PresentationalAt below 3; 3: in its rare block
   };
   // The element with a tag keeps its marks in the word (TNodeFlags).
   friend class TOrvelHtmlTag;

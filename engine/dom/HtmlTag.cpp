@@ -165,7 +165,7 @@ void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) 
     std::sort(rare.ClassIds.begin(), rare.ClassIds.end());
     DropRareTagIfEmpty();
   } else if (LowerEquals(name, "id")) {
-    RareTag().IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
+    IdAtom = InternName(value);  // interning folds the case, in quirks mode as in any other
   }
 }
 
@@ -184,9 +184,22 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
   AppendChild(Document->AddElement(std::make_unique<TOrvelElText>(text, Document)));
 }
 
+void TOrvelHtmlTag::SetPresentationalAt(uint32_t count) {
+  if (count >= kPresentationalAtInRare) {
+    RareTag().PresentationalAt = count;
+    FFlags.TagPresentationalAt = kPresentationalAtInRare;
+    return;
+  }
+  FFlags.TagPresentationalAt = static_cast<uint8_t>(count);
+  if (FRareTag != nullptr) {
+    FRareTag->PresentationalAt = 0;
+    DropRareTagIfEmpty();
+  }
+}
+
 void TOrvelHtmlTag::ParseAttributes() {
   CollectPresentationalDeclarations();
-  PresentationalAt = static_cast<uint32_t>(UsedSelectors->size());
+  SetPresentationalAt(static_cast<uint32_t>(UsedSelectors->size()));
   // While the document gathers the blocks, the declarations take their place among them.
   const TOrvelStyle* const presentational = &GetPresentationalStyle();
   if (!presentational->IsEmpty()) MergeRuleStyles({&presentational, 1});

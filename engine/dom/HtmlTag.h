@@ -132,7 +132,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   bool InsertChildBefore(TOrvelElement* child, TOrvelElement* before) override;
   bool RemoveChild(TOrvelElement* child) override;
   void ClearChildren() override;
-  int32_t GetIdAtom() const override { return IdAtom(); }
+  int32_t GetIdAtom() const override { return IdAtom; }
   int32_t GetTagId() const override { return TagId; }
   std::string GetTagName() const override;
   void SetTagName(std::string_view name) override;
@@ -208,20 +208,25 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // display of replaced elements); a function of the values, the declared values and the tag.
   virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
 
-  int32_t TagId = -1;  // string id of the tag name; -1 for an anonymous element
-  // String id of the "id" attribute's value; -1 without. Few elements have one: it is kept in the
-  // block of rare members.
-  int32_t IdAtom() const { return FRareTag != nullptr ? FRareTag->IdAtom : -1; }
+  int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
+  int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
 
  private:
-  // (This stands beside the tag's id, where it takes no padding. The element's marks are bits of
-  // the node's flags: TagPresentationUnnamed, set when the presentational declarations came
-  // outside the naming (PresentationName); TagRestyling, set while ReapplyStyles merges styles
-  // again, so that counters stay as the build set them; TagAnonymous. So the element takes 112
-  // bytes: a page has one per paragraph, and one for each ::before and ::after.)
+  // (The element's marks are bits of the node's flags: TagPresentationUnnamed, set when the
+  // presentational declarations came outside the naming (PresentationName); TagRestyling, set while
+  // ReapplyStyles merges styles again, so that counters stay as the build set them; TagAnonymous.
+  // So the element takes 112 bytes: a page has one per paragraph, and one for each ::before and
+  // ::after.)
   // How many used selectors the element had at its last ParseAttributes: a restyle merges the
-  // presentational declarations (PresentationStyle) back at that place.
-  uint32_t PresentationalAt = 0;
+  // presentational declarations (PresentationStyle) back at that place. Read only by restyles and
+  // the sharing of values of elements with such declarations, and mostly 0, 1 or 2 (the user
+  // agent's rules come before): small counts sit in the node's flags, larger ones in the rare block.
+  static constexpr uint8_t kPresentationalAtInRare = 3;
+  uint32_t PresentationalAt() const {
+    return FFlags.TagPresentationalAt != kPresentationalAtInRare ? FFlags.TagPresentationalAt
+                                                                  : FRareTag->PresentationalAt;
+  }
+  void SetPresentationalAt(uint32_t count);
 
  protected:
   TOrvelStyleRef OwnStyle;        // the cascaded declared values; null for none
@@ -267,8 +272,8 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     uintptr_t FBits = 0;
   };
   // What few elements set, in one block made on first use: a page has an element per paragraph and
-  // per ::before and ::after, most of them without a class, an id, a dynamic pseudo-class,
-  // presentational attributes or custom properties. The lists live in the thread's arena, as the elements do.
+  // per ::before and ::after, most of them without a class, a dynamic pseudo-class, presentational
+  // attributes or custom properties. The lists live in the thread's arena, as the elements do.
   struct TRareTag {
     ORVEL_THREAD_NODE
     TOrvelCompactVector<std::string> ClassNames;  // the words of the "class" attribute in order
@@ -276,16 +281,16 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
     TPresentationStyle PresentationStyle;         // null for none; the place they go is PresentationalAt
     // Names the presentational declarations: equal texts, equal declarations (the document's
-    // interned copy, null without declarations; see FPresentationUnnamed).
+    // interned copy, null without declarations; see TagPresentationUnnamed).
     const std::string* PresentationName = nullptr;
     // What var() substitution learnt about the custom properties this element declares (and those
     // it inherits); see GetVarSizes.
     std::unique_ptr<TVarSizes> VarSizes;
-    int32_t IdAtom = -1;  // see IdAtom()
+    uint32_t PresentationalAt = 0;  // see PresentationalAt(); 0 unless 3 or more
 
     bool IsEmpty() const {
       return ClassNames.empty() && ClassIds.empty() && PseudoClasses.empty() && PresentationStyle.Get() == nullptr &&
-             PresentationName == nullptr && VarSizes == nullptr && IdAtom == -1;
+             PresentationName == nullptr && VarSizes == nullptr && PresentationalAt == 0;
     }
   };
   TRareTag& RareTag() const {

@@ -572,7 +572,7 @@ int32_t TOrvelHtmlTag::MatchCompoundChain(const TOrvelCompoundSelector& compound
         if (!std::ranges::binary_search(GetClassIds(), condition.NameId)) return 0;
         break;
       case askId:
-        if (condition.NameId != IdAtom()) return 0;
+        if (condition.NameId != IdAtom) return 0;
         break;
       case askPseudoElement: {
         const bool after = condition.NameId == osid_after;
@@ -804,7 +804,7 @@ void TOrvelHtmlTag::CollectCandidates(const TOrvelStylesheet& sheet,
     add(sheet.SelectorsByTag(TagId));
     // class="a a" must not apply the rules of .a twice.
     ForEachDistinct(GetClassIds(), [&](int32_t classId) { add(sheet.SelectorsByClass(classId)); });
-    if (const int32_t id = IdAtom(); id != -1) add(sheet.SelectorsById(id));
+    if (IdAtom != -1) add(sheet.SelectorsById(IdAtom));
     add(sheet.UniversalSelectors());
     // Each bucket is in cascade order already; only a mix of them needs merging (sorting, for an
     // element of very many classes).
@@ -1037,7 +1037,7 @@ thread_local TPseudoPassTable PseudoPasses;
 }  // namespace
 
 TOrvelKeyCandidates& TOrvelHtmlTag::CandidatesOfKey(const TOrvelStylesheet& sheet) {
-  if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom(), GetClassIds())) return *found;
+  if (TOrvelKeyCandidates* found = KeyCandidates.Find(TagId, IdAtom, GetClassIds())) return *found;
   return AddCandidatesOfKey(sheet);
 }
 
@@ -1128,7 +1128,7 @@ void TOrvelHtmlTag::ApplyStylesheet(const TOrvelStylesheet& sheet) {
   TOrvelKeyCandidates* keyed = OrvelCachesEnabled && !pseudo && ownerRules.empty() ? &CandidatesOfKey(sheet) : nullptr;
   const TPseudoPass* twinPass = nullptr;
   std::optional<TPseudoPassKey> passToKeep;
-  if (pseudo && OrvelCachesEnabled && IdAtom() == -1 && GetClassIds().empty() && Document != nullptr &&
+  if (pseudo && OrvelCachesEnabled && IdAtom == -1 && GetClassIds().empty() && Document != nullptr &&
       PresentationInterned() && (!OwnStyle || OwnStyle.Kept())) {
     const TPseudoPassStart start{TagId, UsedSelectors, OwnStyle.Get(), ownerRules};
     twinPass = PseudoPasses.Find(start);
@@ -1384,7 +1384,7 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
            PresentationName(),
            &typeid(*this),
            TagId,
-           PresentationName() != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
+           PresentationName() != nullptr ? PresentationalAt() : 0,
            host != nullptr ? TStylingScope::MediaKey(*sharing, *host) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
@@ -1434,7 +1434,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   };
   TOrvelUsedSelectorLists::TScratch& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
-  const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
+  const size_t presentationalAt = std::min<size_t>(PresentationalAt(), usedSelectors.size());
   // Whether a build would make this element's ::before and ::after: the last of its rules for each
   // that applies says so, content none taking the element away.
   bool makesBefore = false;

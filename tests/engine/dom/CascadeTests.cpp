@@ -462,7 +462,7 @@ TEST(Cascade, AlikeElementsShareTheirDeclaredValues) {
   EXPECT_EQ(blocksFor(11, " style='width: 3px'") - blocksFor(1, " style='width: 3px'"), 10u);
 }
 
-TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
+void ExpectRestyleKeepsPresentationalPlace(const char* userAgentText) {
   TOrvelDocument document(nullptr);
   auto* root = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document))->AsHtmlTag();
   root->SetTagName("tr");
@@ -472,10 +472,15 @@ TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRule
   td->SetAttribute("width", "50");
   td->SetAttribute("align", "center");
   root->AppendChild(document.AddElement(std::move(cell)));
+  // A cell whose declarations come from the public helpers after its attributes were read: a
+  // restyle puts them at the same place.
+  TOrvelHtmlTag* plain = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document))->AsHtmlTag();
+  plain->SetTagName("td");
+  root->AppendChild(plain);
 
   TOrvelStylesheet userAgent, author;
   TOrvelMediaFeatures media;
-  ParseSheet(userAgent, "td { width: 1px; text-align: right; height: 2px }", false, media);
+  ParseSheet(userAgent, userAgentText, false, media);
   ParseSheet(author, "td { width: 10px } tr:hover { color: red }", false, media);
   root->ApplyStylesheet(userAgent);
   root->ParseAttributes();
@@ -488,17 +493,29 @@ TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRule
     EXPECT_EQ(Declared(td, "height"), "2px") << when;
   };
   expect("first cascade");
+  plain->AddAlignProperty("center");
 
   EXPECT_TRUE(root->OnMouseOver());
   EXPECT_TRUE(root->UpdateDynamicStyles());
   EXPECT_EQ(Declared(root, "color"), "#ff0000ff");
   expect("after a restyle of the parent");
+  EXPECT_EQ(Declared(plain, "text-align"), "kw 4") << "helper's declaration over user agent";
   td->OnMouseOver();
   root->SetPseudoClass(osid_hover, false);
   EXPECT_TRUE(root->UpdateDynamicStyles());
   expect("after a second restyle");
   EXPECT_EQ(td->Declarations, 1);
   EXPECT_EQ(td->SideEffects, 1);
+}
+
+TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
+  // However many user agent rules came before the attributes (small counts and larger ones are kept
+  // apart).
+  for (const char* userAgentText : {"td { width: 1px; text-align: right; height: 2px }",
+                                    "td { width: 1px } td { text-align: right } td { height: 2px } td { top: 1px }"}) {
+    SCOPED_TRACE(userAgentText);
+    ExpectRestyleKeepsPresentationalPlace(userAgentText);
+  }
 }
 
 }  // namespace

@@ -171,8 +171,10 @@ const TRareTagCase kRareTagCases[] = {
     {"custom properties", "<div t=c style='--a: 2px'><p t=n style='margin: var(--a)'>x</p></div><b t=h></b>",
      "html c ", "html body c h ", "html c n "},
     {"links", "<a t=c href=x>y</a><a t=n>z</a><a t=h href=y>w</a>", "html c h ", "html body c h ", "html c n h "},
-    {"ids, which stay when the class goes", "<p t=c id=a class=x>y</p><p t=n>z</p><i t=h id=b></i>", "html c h ",
-     "html body c h ", "html c n h "},
+    {"ids, which the element holds itself", "<p t=c id=a class=x>y</p><p t=n>z</p><i t=h id=b></i>", "html c ",
+     "html body c h ", "html n "},
+    {"three user agent rules before the attributes", "<ul><li><ul t=c><li>x</ul></ul><ul t=n></ul><i t=h></i>",
+     "html c ", "html body c h ", "html c n "},
 };
 
 std::string RareTagHolders(const TOrvelElement& node) {
