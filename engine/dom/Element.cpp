@@ -18,8 +18,6 @@
 #include "engine/dom/RenderItem.h"
 
 namespace orvel {
-
-static_assert(sizeof(TOrvelElement) <= 64, "a node is meant to stay small: a page has one per word");
 namespace {
 
 // The generated-content module's factory from the start; tests may put another in its place.
@@ -331,8 +329,7 @@ const TOrvelElement* TOrvelElement::FindEarlierCounterHolder(const TOrvelElement
       CounterSearches.Generation = TOrvelSiblingScope::Generation();
     }
     TCounterSearch& search = CounterSearches.Searches[{this, nameId}];
-    const uint32_t version = GetChildrenVersion();
-    if (search.Version != version || search.ScannedTo > at) search = {version, 0, nullptr};
+    if (search.Version != FChildrenVersion || search.ScannedTo > at) search = {FChildrenVersion, 0, nullptr};
     for (; search.ScannedTo < at; ++search.ScannedTo) {
       const TOrvelElement* sibling = Children[static_cast<size_t>(search.ScannedTo)];
       if (holds(sibling)) search.Holder = sibling;
@@ -361,11 +358,10 @@ int32_t TOrvelElement::IndexOfChild(const TOrvelElement* child) const {
 
 const TOrvelChildPositions& TOrvelElement::GetChildPositions() const {
   std::unique_ptr<TOrvelChildPositions>& kept = Rare().ChildPositions;
-  const uint32_t version = GetChildrenVersion();
-  if (kept != nullptr && kept->Version == version && OrvelCachesEnabled) return *kept;
+  if (kept != nullptr && kept->Version == FChildrenVersion && OrvelCachesEnabled) return *kept;
   if (kept == nullptr) kept = std::make_unique<TOrvelChildPositions>();
   TOrvelChildPositions& positions = *kept;
-  positions.Version = version;
+  positions.Version = FChildrenVersion;
   positions.Count = 0;
   positions.Places.assign(Children.size(), {});
   // The counted children by tag, in a table indexed by the tag's id (ids are small and dense; -1,

@@ -181,13 +181,8 @@ class TOrvelElement {
   // The nearest child before child (pseudo elements aside) that holds a counter of the name; null
   // when none does.
   const TOrvelElement* FindEarlierCounterHolder(const TOrvelElement* child, int32_t nameId) const;
-  // Changes with every change of Children. The count lives in the rare block from its first read
-  // on: until a search keeps a version, no change needs counting (most nodes are never asked).
-  uint32_t GetChildrenVersion() const {
-    TRare& rare = Rare();
-    if (rare.ChildrenVersion == 0) rare.ChildrenVersion = 1;
-    return rare.ChildrenVersion;
-  }
+  // Changes with every change of Children.
+  uint32_t GetChildrenVersion() const { return FChildrenVersion; }
 
   // True when a selector recorded for this node now matches differently than when it was applied.
   bool DynamicSelectorsChanged();
@@ -206,8 +201,7 @@ class TOrvelElement {
   void FreeCounters() {
     if (FRare == nullptr) return;
     TOrvelCompactVector<TCounter>().swap(FRare->Counters);
-    // A version once read stays: a search may still hold it.
-    if (FRare->ChildPositions == nullptr && FRare->ChildrenVersion == 0) FRare.reset();
+    if (FRare->ChildPositions == nullptr) FRare.reset();
   }
 
   // The virtual operations, in the order of their slots.
@@ -306,10 +300,7 @@ class TOrvelElement {
     return (Children.StorageBits() | reinterpret_cast<uintptr_t>(FRare.get()) | RenderItems.StorageBits()) == 0;
   }
   // Every change of Children reports itself here (appending reports the new last child).
-  void ChildrenChanged() {
-    // Zero stays the mark of a version never read.
-    if (FRare != nullptr && FRare->ChildrenVersion != 0 && ++FRare->ChildrenVersion == 0) FRare->ChildrenVersion = 1;
-  }
+  void ChildrenChanged() { ++FChildrenVersion; }
   void ChildAppended(TOrvelElement* child) {
     ChildrenChanged();
     child->FSiblingPosition = static_cast<int32_t>(Children.size()) - 1;
@@ -339,7 +330,6 @@ class TOrvelElement {
     ORVEL_THREAD_NODE
     TOrvelCompactVector<TCounter> Counters;                // in the order the counters were opened
     std::unique_ptr<TOrvelChildPositions> ChildPositions;  // built on first use
-    uint32_t ChildrenVersion = 0;                          // GetChildrenVersion; 0 while never read
   };
   inline static const TOrvelCompactVector<TCounter> kNoCounters;
   const TOrvelCompactVector<TCounter>& OwnCounters() const { return FRare != nullptr ? FRare->Counters : kNoCounters; }
@@ -357,14 +347,8 @@ class TOrvelElement {
     uint8_t HtmlTag : 1 = 0;         // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
     uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
     uint8_t OwnsGenerated : 1 = 0;   // was offered a generated child once (MayOwnGenerated)
-    // The element with a tag's own marks (TOrvelHtmlTag), here where they take no room of its own.
-    uint8_t TagPresentationUnnamed : 1 = 0;  // its presentational declarations came outside the naming
-    uint8_t TagRestyling : 1 = 0;            // ReapplyStyles is merging its styles again
-    uint8_t TagAnonymous : 1 = 0;            // the element of an anonymous box (CreateAnonymous)
-    uint8_t TagPresentationalAt : 2 = 0;     // its PresentationalAt below 3; 3: in its rare block
+    uint8_t Unused : 5 = 0;
   };
-  // The element with a tag keeps its marks in the word (TNodeFlags).
-  friend class TOrvelHtmlTag;
   TNodeFlags FFlags;
   // A page's text node that follows its parent's values, in the document's node memory.
   bool FollowerInDocumentMemory() const {
@@ -373,7 +357,8 @@ class TOrvelElement {
     return std::bit_cast<uint32_t>(FFlags) == std::bit_cast<uint32_t>(kFollower);
   }
   mutable int32_t FSiblingPosition = -1;  // the last known position in the parent's Children
-  // (The node ends here, at 64 bytes with no byte to spare: a page has a node for every word.)
+  uint32_t FChildrenVersion = 0;
+  // (The node ends here, with four bytes to spare that a subclass's first small members take.)
 };
 
 // Here rather than in the box's own header, which the element's includes: every box reads its

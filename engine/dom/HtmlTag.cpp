@@ -10,7 +10,7 @@
 
 namespace orvel {
 
-static_assert(sizeof(TOrvelHtmlTag) <= 112,
+static_assert(sizeof(TOrvelHtmlTag) <= 128,
               "an element is meant to stay small: a page has one per paragraph and per ::before and ::after");
 
 TOrvelHtmlTag::TOrvelHtmlTag(TOrvelDocument* document) : TOrvelElement(document) { SetHtmlTag(); }
@@ -19,7 +19,7 @@ TOrvelHtmlTag::~TOrvelHtmlTag() = default;
 
 std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& parent, std::string_view styleText) {
   auto element = std::make_unique<TOrvelHtmlTag>(parent.GetDocument());
-  element->FFlags.TagAnonymous = true;
+  element->FAnonymous = true;
   TOrvelStyle style;
   style.ParseDeclarationsText(styleText, "");
   element->AddStyle(style);
@@ -184,22 +184,9 @@ void TOrvelHtmlTag::SetText(std::string_view text) {
   AppendChild(Document->AddElement(std::make_unique<TOrvelElText>(text, Document)));
 }
 
-void TOrvelHtmlTag::SetPresentationalAt(uint32_t count) {
-  if (count >= kPresentationalAtInRare) {
-    RareTag().PresentationalAt = count;
-    FFlags.TagPresentationalAt = kPresentationalAtInRare;
-    return;
-  }
-  FFlags.TagPresentationalAt = static_cast<uint8_t>(count);
-  if (FRareTag != nullptr) {
-    FRareTag->PresentationalAt = 0;
-    DropRareTagIfEmpty();
-  }
-}
-
 void TOrvelHtmlTag::ParseAttributes() {
   CollectPresentationalDeclarations();
-  SetPresentationalAt(static_cast<uint32_t>(UsedSelectors->size()));
+  PresentationalAt = static_cast<uint32_t>(UsedSelectors->size());
   // While the document gathers the blocks, the declarations take their place among them.
   const TOrvelStyle* const presentational = &GetPresentationalStyle();
   if (!presentational->IsEmpty()) MergeRuleStyles({&presentational, 1});

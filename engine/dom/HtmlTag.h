@@ -45,7 +45,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   static std::unique_ptr<TOrvelHtmlTag> CreateAnonymous(TOrvelElement& parent, std::string_view styleText);
   // Made by CreateAnonymous. Only this mark tells such an element from the page's own: a page may use
   // any tag name, the one given to anonymous table cells included.
-  bool IsAnonymous() const { return FFlags.TagAnonymous; }
+  bool IsAnonymous() const { return FAnonymous; }
 
   // Accessors.
   int32_t GetQuirksMode() const;  // the document's; 0 without document
@@ -200,7 +200,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
 
  protected:
   // ReapplyStyles is merging the styles again (for a pseudo element: its owner's).
-  bool IsRestyling() const { return FFlags.TagRestyling; }
+  bool IsRestyling() const { return FRestyling; }
   // The element's own presentational declarations, added with the helpers above; no children, no
   // side effects. Element classes with presentational attributes override it; the base adds none.
   virtual void AddPresentationalDeclarations() {}
@@ -212,21 +212,17 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
 
  private:
-  // (The element's marks are bits of the node's flags: TagPresentationUnnamed, set when the
-  // presentational declarations came outside the naming (PresentationName); TagRestyling, set while
-  // ReapplyStyles merges styles again, so that counters stay as the build set them; TagAnonymous.
-  // So the element takes 112 bytes: a page has one per paragraph, and one for each ::before and
-  // ::after.)
+  // (These stand beside the two numbers above, where they take no padding: a page has an element
+  // per paragraph, and one for each ::before and ::after.)
   // How many used selectors the element had at its last ParseAttributes: a restyle merges the
-  // presentational declarations (PresentationStyle) back at that place. Read only by restyles and
-  // the sharing of values of elements with such declarations, and mostly 0, 1 or 2 (the user
-  // agent's rules come before): small counts sit in the node's flags, larger ones in the rare block.
-  static constexpr uint8_t kPresentationalAtInRare = 3;
-  uint32_t PresentationalAt() const {
-    return FFlags.TagPresentationalAt != kPresentationalAtInRare ? FFlags.TagPresentationalAt
-                                                                  : FRareTag->PresentationalAt;
-  }
-  void SetPresentationalAt(uint32_t count);
+  // presentational declarations (PresentationStyle) back at that place.
+  uint32_t PresentationalAt = 0;
+  // The presentational declarations came outside the naming (PresentationName).
+  bool FPresentationUnnamed = false;
+  // Set while ReapplyStyles merges styles again: counters stay as the build set them.
+  bool FRestyling = false;
+  // The element of an anonymous box (CreateAnonymous).
+  bool FAnonymous = false;
 
  protected:
   TOrvelStyleRef OwnStyle;        // the cascaded declared values; null for none
@@ -281,16 +277,15 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
     TOrvelCompactVector<int32_t> PseudoClasses;   // string ids of the dynamic pseudo-classes that hold
     TPresentationStyle PresentationStyle;         // null for none; the place they go is PresentationalAt
     // Names the presentational declarations: equal texts, equal declarations (the document's
-    // interned copy, null without declarations; see TagPresentationUnnamed).
+    // interned copy, null without declarations; see FPresentationUnnamed).
     const std::string* PresentationName = nullptr;
     // What var() substitution learnt about the custom properties this element declares (and those
     // it inherits); see GetVarSizes.
     std::unique_ptr<TVarSizes> VarSizes;
-    uint32_t PresentationalAt = 0;  // see PresentationalAt(); 0 unless 3 or more
 
     bool IsEmpty() const {
       return ClassNames.empty() && ClassIds.empty() && PseudoClasses.empty() && PresentationStyle.Get() == nullptr &&
-             PresentationName == nullptr && VarSizes == nullptr && PresentationalAt == 0;
+             PresentationName == nullptr && VarSizes == nullptr;
     }
   };
   TRareTag& RareTag() const {

@@ -1407,7 +1407,7 @@ void TOrvelHtmlTag::AddStyle(const TOrvelStyle& style) {
     OwnStyle.Mutable().MergeFrom(style);
   ForgetVarSizes();
   // Few blocks set counters: the others are told by two bits, without a call.
-  if (!FFlags.TagRestyling && (style.Holds(osid_counter_reset) || style.Holds(osid_counter_increment)))
+  if (!FRestyling && (style.Holds(osid_counter_reset) || style.Holds(osid_counter_increment)))
     ApplyCounterProperties(style);
 }
 
@@ -1432,8 +1432,8 @@ bool TOrvelHtmlTag::SharesComputedValues() const {
   // A pseudo element's declared values come from its owner's rules for it and its own matched rules,
   // all of which its used selectors record in order, with whether each applied: it shares as any
   // other element (its generated words are children, not values).
-  return Document != nullptr && Parent != nullptr && !FFlags.TagPresentationUnnamed &&
-         (!FFlags.TagAnonymous || PresentationName() != nullptr);
+  return Document != nullptr && Parent != nullptr && !FPresentationUnnamed &&
+         (!FAnonymous || PresentationName() != nullptr);
 }
 
 void TOrvelHtmlTag::ComputeStyles(bool recursive) {
@@ -1481,7 +1481,7 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
            PresentationName(),
            &typeid(*this),
            TagId,
-           PresentationName() != nullptr ? PresentationalAt() : 0,
+           PresentationName() != nullptr ? static_cast<uint32_t>(PresentationalAt) : 0,
            host != nullptr ? TStylingScope::MediaKey(*sharing, *host) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
@@ -1523,7 +1523,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   // The declarations come back in the order of the first cascade: the rules matched before the
   // presentational attributes were read, those attributes, then the rest. Counters stay as the
   // build set them.
-  FFlags.TagRestyling = true;
+  FRestyling = true;
   TCascadeStylesScope styles(*this);
   const auto addPresentational = [this] {
     if (const TOrvelStyle& presentational = GetPresentationalStyle(); !presentational.IsEmpty())
@@ -1531,7 +1531,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   };
   TOrvelUsedSelectorLists::TScratch& usedSelectors = CascadeUsed;
   usedSelectors.assign(UsedSelectors->begin(), UsedSelectors->end());
-  const size_t presentationalAt = std::min<size_t>(PresentationalAt(), usedSelectors.size());
+  const size_t presentationalAt = std::min<size_t>(PresentationalAt, usedSelectors.size());
   // Whether a build would make this element's ::before and ::after: the last of its rules for each
   // that applies says so, content none taking the element away.
   bool makesBefore = false;
@@ -1563,7 +1563,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   if (presentationalAt == usedSelectors.size()) addPresentational();
   styles.Merge();
   UsedSelectors = SharedUsedSelectors(usedSelectors);
-  FFlags.TagRestyling = false;
+  FRestyling = false;
   if (Document != nullptr && ((GetBeforeElement(false) != nullptr) != makesBefore ||
                               (GetAfterElement(false) != nullptr) != makesAfter))
     Document->WantBoxTree();

@@ -58,7 +58,7 @@ void TOrvelHtmlTag::CollectPresentationalDeclarations() {
     FRareTag->PresentationName = nullptr;
     DropRareTagIfEmpty();
   }
-  FFlags.TagPresentationUnnamed = false;
+  FPresentationUnnamed = false;
   std::string text;
   TOrvelStyle style;
   const TPresentationNaming outer = Naming;
@@ -94,7 +94,7 @@ TOrvelStyle& TOrvelHtmlTag::PresentationTarget() {
 void TOrvelHtmlTag::NamePresentation(char kind, int32_t propertyId, std::string_view payload) {
   if (Naming.Element != this) {
     // Declared outside the reading of the attributes: no name covers them.
-    FFlags.TagPresentationUnnamed = true;
+    FPresentationUnnamed = true;
     return;
   }
   std::string& text = *Naming.Text;

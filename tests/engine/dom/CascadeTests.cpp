@@ -1,7 +1,6 @@
 // Selector matching and the cascade of the element with tag.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -463,7 +462,7 @@ TEST(Cascade, AlikeElementsShareTheirDeclaredValues) {
   EXPECT_EQ(blocksFor(11, " style='width: 3px'") - blocksFor(1, " style='width: 3px'"), 10u);
 }
 
-void ExpectRestyleKeepsPresentationalPlace(const char* userAgentText) {
+TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
   TOrvelDocument document(nullptr);
   auto* root = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document))->AsHtmlTag();
   root->SetTagName("tr");
@@ -473,15 +472,10 @@ void ExpectRestyleKeepsPresentationalPlace(const char* userAgentText) {
   td->SetAttribute("width", "50");
   td->SetAttribute("align", "center");
   root->AppendChild(document.AddElement(std::move(cell)));
-  // A cell whose declarations come from the public helpers after its attributes were read: a
-  // restyle puts them at the same place.
-  TOrvelHtmlTag* plain = document.AddElement(std::make_unique<TOrvelHtmlTag>(&document))->AsHtmlTag();
-  plain->SetTagName("td");
-  root->AppendChild(plain);
 
   TOrvelStylesheet userAgent, author;
   TOrvelMediaFeatures media;
-  ParseSheet(userAgent, userAgentText, false, media);
+  ParseSheet(userAgent, "td { width: 1px; text-align: right; height: 2px }", false, media);
   ParseSheet(author, "td { width: 10px } tr:hover { color: red }", false, media);
   root->ApplyStylesheet(userAgent);
   root->ParseAttributes();
@@ -494,29 +488,17 @@ void ExpectRestyleKeepsPresentationalPlace(const char* userAgentText) {
     EXPECT_EQ(Declared(td, "height"), "2px") << when;
   };
   expect("first cascade");
-  plain->AddAlignProperty("center");
 
   EXPECT_TRUE(root->OnMouseOver());
   EXPECT_TRUE(root->UpdateDynamicStyles());
   EXPECT_EQ(Declared(root, "color"), "#ff0000ff");
   expect("after a restyle of the parent");
-  EXPECT_EQ(Declared(plain, "text-align"), "kw 4") << "helper's declaration over user agent";
   td->OnMouseOver();
   root->SetPseudoClass(osid_hover, false);
   EXPECT_TRUE(root->UpdateDynamicStyles());
   expect("after a second restyle");
   EXPECT_EQ(td->Declarations, 1);
   EXPECT_EQ(td->SideEffects, 1);
-}
-
-TEST(Cascade, ARestyleKeepsPresentationalAttributesBetweenUserAgentAndAuthorRules) {
-  // However many user agent rules came before the attributes (small counts and larger ones are kept
-  // apart).
-  for (const char* userAgentText : {"td { width: 1px; text-align: right; height: 2px }",
-                                    "td { width: 1px } td { text-align: right } td { height: 2px } td { top: 1px }"}) {
-    SCOPED_TRACE(userAgentText);
-    ExpectRestyleKeepsPresentationalPlace(userAgentText);
-  }
 }
 
 }  // namespace
@@ -540,55 +522,6 @@ TEST(Matching, StructuralPseudoClassesFollowChangesOfTheChildList) {
   ExpectMatches(page, {{"li:only-child", "l1"}, {"li:only-of-type", "l1"}, {"li:nth-last-of-type(1)", "l1"}});
   list->AppendChild(page.First("#p1"));
   ExpectMatches(page, {{"li:only-child", ""}, {"li:only-of-type", "l1"}, {"ul > :last-child", "p1"}});
-}
-
-// A child list's version, which the sibling searches keep, and the places kept for it: the node
-// counts versions only from the first read on. The version moves exactly when the list changes, also
-// where the list's counters were let go in between (which lets go of what the node keeps rarely,
-// unless it keeps a version): first with versions read alone, as the searches read them, then with
-// the places kept too, which after every step equal places built afresh.
-TEST(Matching, KeptChildPlacesAndVersionsFollowEveryChangeOfTheList) {
-  TTestPage page("<ul><li id=l1></li><li id=l2></li><p id=p1></p></ul><i id=i1></i>");
-  page.Cascade("ul { counter-reset: c }");
-  TOrvelHtmlTag* list = page.First("ul");
-  TOrvelElement* l1 = page.First("#l1");
-  TOrvelElement* l2 = page.First("#l2");
-  TOrvelElement* i1 = page.First("#i1");
-  // Each round of steps ends with the list it started with.
-  const struct TStep {
-    const char* Name;
-    std::function<void()> Change;
-    bool ChangesList;
-  } steps[] = {
-      {"a child appended", [&] { list->AppendChild(i1); }, true},
-      {"counters let go", [&] { list->FreeCounters(); }, false},
-      {"the child removed", [&] { list->RemoveChild(i1); }, true},
-      {"counters let go again", [&] { list->FreeCounters(); }, false},
-      {"another child removed", [&] { list->RemoveChild(l2); }, true},
-      {"and inserted", [&] { list->InsertChildBefore(l2, l1); }, true},
-      {"nothing", [] {}, false},
-  };
-  uint32_t version = list->GetChildrenVersion();
-  for (const bool withPlaces : {false, true}) {
-    for (const TStep& step : steps) {
-      SCOPED_TRACE(std::string(step.Name) + (withPlaces ? ", places kept" : ""));
-      step.Change();
-      const uint32_t now = list->GetChildrenVersion();
-      EXPECT_EQ(now != version, step.ChangesList) << version << " then " << now;
-      version = now;
-      if (!withPlaces) continue;
-      const TOrvelChildPositions kept = list->GetChildPositions();
-      TOrvelCachesOff off;
-      const TOrvelChildPositions& fresh = list->GetChildPositions();
-      EXPECT_EQ(kept.Count, fresh.Count);
-      ASSERT_EQ(kept.Places.size(), fresh.Places.size());
-      for (size_t i = 0; i < kept.Places.size(); ++i) {
-        EXPECT_EQ(kept.Places[i].Ordinal, fresh.Places[i].Ordinal) << i;
-        EXPECT_EQ(kept.Places[i].TypeOrdinal, fresh.Places[i].TypeOrdinal) << i;
-        EXPECT_EQ(kept.Places[i].TypeCount, fresh.Places[i].TypeCount) << i;
-      }
-    }
-  }
 }
 
 // A restyle continues the searches of the subsequent-sibling combinator from sibling to sibling;

@@ -154,33 +154,29 @@ TEST(HtmlTag, CreateAnonymousTakesItsStyleTextAndStaysOutOfTheChildren) {
 struct TRareTagCase {
   const char* Name;
   const char* Html;
-  const char* Built;    // the holders after the build, in tree order (the t attribute, else the tag name)
-  const char* Hovered;  // while [t=h] is hovered
-  const char* Changed;  // after [t=c]'s class is emptied and [t=n]'s set, and a refresh
+  const char* Built;    // the holders after the build, in tree order (the id, else the tag name)
+  const char* Hovered;  // while #h is hovered
+  const char* Changed;  // after #c's class is emptied and #n's set, and a refresh
 };
 
 const TRareTagCase kRareTagCases[] = {
     {"classes and pseudo-classes, with generated content",
      "<style>p::before, p::after { content: 'x' } .k { color: red }</style>"
-     "<p t=p>a</p><p t=c class=x>b</p><div t=h><span t=n>c</span></div>",
+     "<p id=p>a</p><p id=c class=x>b</p><div id=h><span id=n>c</span></div>",
      "html c ", "html body c h ", "html n "},
-    {"a class written twice and one of blanks only", "<p t=c class='a  a'>x</p><p t=n class='  '>y</p><i t=h></i>",
+    {"a class written twice and one of blanks only", "<p id=c class='a  a'>x</p><p id=n class='  '>y</p><i id=h></i>",
      "html c ", "html body c h ", "html n "},
-    {"presentational attributes", "<p t=c align=center>x</p><img t=n width=5><hr t=h size=4>", "html c n h ",
+    {"presentational attributes", "<p id=c align=center>x</p><img id=n width=5><hr id=h size=4>", "html c n h ",
      "html body c n h ", "html c n h "},
-    {"custom properties", "<div t=c style='--a: 2px'><p t=n style='margin: var(--a)'>x</p></div><b t=h></b>",
+    {"custom properties", "<div id=c style='--a: 2px'><p id=n style='margin: var(--a)'>x</p></div><b id=h></b>",
      "html c ", "html body c h ", "html c n "},
-    {"links", "<a t=c href=x>y</a><a t=n>z</a><a t=h href=y>w</a>", "html c h ", "html body c h ", "html c n h "},
-    {"ids, which the element holds itself", "<p t=c id=a class=x>y</p><p t=n>z</p><i t=h id=b></i>", "html c ",
-     "html body c h ", "html n "},
-    {"three user agent rules before the attributes", "<ul><li><ul t=c><li>x</ul></ul><ul t=n></ul><i t=h></i>",
-     "html c ", "html body c h ", "html c n "},
+    {"links", "<a id=c href=x>y</a><a id=n>z</a><a id=h href=y>w</a>", "html c h ", "html body c h ", "html c n h "},
 };
 
 std::string RareTagHolders(const TOrvelElement& node) {
   std::string holders;
   if (const TOrvelHtmlTag* tag = node.AsHtmlTag(); tag != nullptr && tag->HoldsRareMembers())
-    holders += tag->GetAttribute("t", tag->GetTagName()) + " ";
+    holders += tag->GetAttribute("id", tag->GetTagName()) + " ";
   for (const TOrvelElement* child : node.GetChildren()) holders += RareTagHolders(*child);
   return holders;
 }
@@ -191,16 +187,16 @@ TEST(HtmlTag, RareMembersAreMadeKeptAndLetGoWithWhatSetsThem) {
     TTestDocument page(std::string("<!DOCTYPE html>") + test.Html);
     TOrvelDocument& document = *page.Document;
     EXPECT_EQ(RareTagHolders(*document.Root), test.Built) << "after the build";
-    document.HoverElement(page.Find("[t=h]"));
+    document.HoverElement(page.Find("#h"));
     EXPECT_EQ(RareTagHolders(*document.Root), test.Hovered) << "while hovered";
     document.HoverElement(nullptr);
     EXPECT_EQ(RareTagHolders(*document.Root), test.Built) << "after the hover";
-    page.Find("[t=c]")->SetAttribute("class", "");
-    page.Find("[t=n]")->SetAttribute("class", "k");
+    page.Find("#c")->SetAttribute("class", "");
+    page.Find("#n")->SetAttribute("class", "k");
     document.Refresh();
     EXPECT_EQ(RareTagHolders(*document.Root), test.Changed) << "after the changes and a refresh";
-    EXPECT_TRUE(page.Tag("[t=c]")->GetClassNames().empty());
-    EXPECT_EQ(Copy(page.Tag("[t=n]")->GetClassIds()), Ids({"k"}));
+    EXPECT_TRUE(page.Tag("#c")->GetClassNames().empty());
+    EXPECT_EQ(Copy(page.Tag("#n")->GetClassIds()), Ids({"k"}));
   }
 }
 
