@@ -68,6 +68,22 @@ const TFreshCase kCases[] = {
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
      "d: 8 6 784 0\np: 8 16 784 16\n"},
+    // Row groups and rows take no layout of their own: the table places them, and adds their
+    // relative offsets, at each of its layouts, the empty ones as well.
+    {"an empty relatively positioned row group", TAction::LaidOutAgain, 800,
+     "<table id=t style='border-spacing:0'><tbody id=g style='position:relative;left:30px'></tbody></table>", "",
+     nullptr, "t: 8 8 0 0\ng: 38 8 0 0\n"},
+    {"relatively positioned row groups without rows before and after one with a row", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:4px;font-size:10px'><tbody id=g style='position:relative;left:30px'></tbody>"
+     "<tbody id=b><tr><td style='padding:0'>x</td></tr></tbody><tbody id=h style='position:relative;top:5px'></tbody>"
+     "<thead id=e style='position:relative;left:2px'></thead></table>",
+     "", nullptr, "g: 42 8 10 0\nb: 12 12 10 10\nh: 12 27 10 0\ne: 14 8 10 0\n"},
+    {"a relatively positioned row in a table without cells", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:0'><tr id=r style='position:relative;left:30px;top:4px'></tr></table>", "", nullptr,
+     "r: 38 12 0 0\n"},
+    {"a relatively positioned row group with a row without cells", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:0'><tbody id=g style='position:relative;left:30px'><tr id=r></tr></tbody></table>",
+     "", nullptr, "g: 38 8 0 0\nr: 38 8 0 0\n"},
     {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
      "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
      "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
