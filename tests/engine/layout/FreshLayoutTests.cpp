@@ -256,5 +256,50 @@ TEST(FreshLayout, AKeptBlockContextAnswerFollowsEveryEdit) {
   }
 }
 
+// A change of the root element's attributes that takes its box away (display none), or gives it
+// back, leaves what a fresh page with those attributes has: its content size, which the view
+// scrolls by, its fixed boxes, and what it paints.
+TEST(FreshLayout, ARootThatLosesOrRegainsItsBoxIsTheFreshOne) {
+  struct TCase {
+    const char* Name;
+    const char* Attribute;  // of the root
+    const char* Before;     // its value as loaded
+    const char* After;      // and as changed
+  };
+  const TCase cases[] = {
+      {"the root's style made display none", "style", "", "display:none"},
+      {"the root's class made one that hides it", "class", "wide", "wide gone"},
+      {"the root's style no longer display none", "style", "display:none", "color:red"},
+  };
+  const auto html = [](const TCase& test, const char* value) {
+    return std::string("<!DOCTYPE html><html ") + test.Attribute + "='" + value +
+           "'><head><style>.gone{display:none} #f{position:fixed;top:0;width:50px;height:50px}"
+           " .wide #w{width:2000px}</style></head><body><p>some text</p><div id=w style='height:900px'></div>"
+           "<div id=f></div></body></html>";
+  };
+  // What the view reads of a laid-out page.
+  const auto state = [](TDocumentPage& page) {
+    const TOrvelDocument& document = *page.Document;
+    return "content " + std::to_string(document.ContentWidth) + " x " + std::to_string(document.GetContentHeight()) +
+           ", fixed boxes " + std::to_string(document.FixedBoxes.size()) + "\n" + SortedPaint(page);
+  };
+  RegisterLayoutClasses();
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Name) + ": " + html(test, test.After));
+    TDocumentPage fresh("", "", TDocumentPage::TLayout::No);
+    fresh.Document = TOrvelDocument::CreateFromHtml(html(test, test.After), fresh.Host.get(), "", "");
+    fresh.Document->Layout(800);
+    TDocumentPage page("", "", TDocumentPage::TLayout::No);
+    page.Document = TOrvelDocument::CreateFromHtml(html(test, test.Before), page.Host.get(), "", "");
+    page.Document->Layout(800);
+    const std::string before = state(page);
+    page.Document->Root->SetAttribute(test.Attribute, test.After);
+    page.Document->Refresh();
+    page.Document->Layout(800);
+    EXPECT_NE(before, state(page)) << "the change shows";
+    EXPECT_EQ(state(fresh), state(page));
+  }
+}
+
 }  // namespace
 }  // namespace orvel
