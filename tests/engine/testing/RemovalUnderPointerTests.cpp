@@ -22,12 +22,6 @@
 namespace orvel {
 namespace {
 
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n  " + line;
-  return text;
-}
-
 // What the pointer does before the host changes the page.
 enum class TPointer { Hover, Press, PressThenMove };
 
@@ -112,37 +106,35 @@ TEST(RemovalUnderPointer, TheNodesUnderThePointerGoAndThePageIsTheFreshOne) {
   for (const TRemovalCase& test : kCases) {
     const std::string html = std::string("<!DOCTYPE html>") + kStateRules + test.Html;
     SCOPED_TRACE(std::string(test.Name) + ": " + html);
-    {
-      // The pointer is where the case says, and the host replaces the content outside a batch and
-      // inside one, where the pointer moves over the old render tree before the batch ends.
-      for (const bool batch : {false, true}) {
-        TOrvelTestContainer host;
-        std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
-        PointAt(*document, test);
-        const TOrvelElement* under = document->Hovered;
-        if (test.Pointer != TPointer::Hover) under = document->Pressed;
-        ASSERT_NE(under, nullptr);
-        EXPECT_EQ(under->GetDebugName(), test.Under);
-        if (batch) document->BeginUpdate();
-        document->SetElementText(Replaced(*document, test), "replaced");
-        // The removed nodes are left as the pointer leaving them would leave them.
-        if (test.Pointer != TPointer::PressThenMove) {
-          EXPECT_EQ(document->Hovered, nullptr) << "batch " << batch;
-        }
-        EXPECT_EQ(document->Pressed, nullptr) << "batch " << batch;
-        EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
-        if (batch) {
-          document->OnMouseOver(test.X, test.Y, test.X, test.Y);
-          document->EndUpdate();
-        }
-        EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
-        document->Layout(800);
-        // The next move hovers what the new page has there, and nothing else.
-        document->OnMouseOver(5, 5, 5, 5);
-        EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
-        document->OnMouseLeave();
-        EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
+    // The pointer is where the case says, and the host replaces the content outside a batch and
+    // inside one, where the pointer moves over the old render tree before the batch ends.
+    for (const bool batch : {false, true}) {
+      TOrvelTestContainer host;
+      std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(html, &host, "", "");
+      PointAt(*document, test);
+      const TOrvelElement* under = document->Hovered;
+      if (test.Pointer != TPointer::Hover) under = document->Pressed;
+      ASSERT_NE(under, nullptr);
+      EXPECT_EQ(under->GetDebugName(), test.Under);
+      if (batch) document->BeginUpdate();
+      document->SetElementText(Replaced(*document, test), "replaced");
+      // The removed nodes are left as the pointer leaving them would leave them.
+      if (test.Pointer != TPointer::PressThenMove) {
+        EXPECT_EQ(document->Hovered, nullptr) << "batch " << batch;
       }
+      EXPECT_EQ(document->Pressed, nullptr) << "batch " << batch;
+      EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
+      if (batch) {
+        document->OnMouseOver(test.X, test.Y, test.X, test.Y);
+        document->EndUpdate();
+      }
+      EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
+      document->Layout(800);
+      // The next move hovers what the new page has there, and nothing else.
+      document->OnMouseOver(5, 5, 5, 5);
+      EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
+      document->OnMouseLeave();
+      EXPECT_EQ(StrayPointerState(*document), "") << "batch " << batch;
     }
     // The page after the change against the page loaded with the new text, in every stage of the
     // differential check.
@@ -150,8 +142,7 @@ TEST(RemovalUnderPointer, TheNodesUnderThePointerGoAndThePageIsTheFreshOne) {
     page.Changes.push_back([&test](TOrvelDocument& document) { PointAt(document, test); });
     page.Changes.push_back(
         [&test](TOrvelDocument& document) { document.SetElementText(Replaced(document, test), "replaced"); });
-    const TOrvelCheckResult result = CheckPage(page);
-    EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
+    for (const std::string& difference : CheckPage(page).Differences) ADD_FAILURE() << difference;
   }
 }
 
