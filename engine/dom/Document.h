@@ -279,6 +279,18 @@ class TOrvelNodeLinks : public TOrvelNodeBlocks<TOrvelElement*> {
   }
 };
 
+// What a removal does with hover and press on the nodes it takes, or on the anonymous and generated
+// nodes below them.
+enum class TOrvelPointerOnRemoval : uint8_t {
+  // The host changed the page under the pointer: the removed node is left as the pointer leaving
+  // it leaves it, hover and active off the whole chain up from it, and nothing stays hovered or
+  // pressed until the pointer moves again (the view hovers anew at its next move).
+  Leaves,
+  // A restyle replaced generated content: the pointer is still over the owner, the nearest node
+  // that stays, which holds hover and active already and takes the references.
+  MovesUp,
+};
+
 class TOrvelDocument : public TOrvelFontCache {
  public:
   // Called at the end of every refresh, with the document.
@@ -388,13 +400,15 @@ class TOrvelDocument : public TOrvelFontCache {
   // order they took their first generated child, each owner's in child order, a node after the
   // ones it owns (a pseudo element after its content).
   void ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const;
-  // Takes the node and its subtree out of the document, clearing every interaction reference to
-  // them; they are freed by the next ReleaseDeferred. The caller takes the node out of its
-  // parent's children: a generated node then belongs to the document's deferred releases, with
-  // the generated nodes it owns.
-  void RemoveElement(TOrvelElement* element);
+  // Takes the node and its subtree out of the document, with the elements of the anonymous boxes
+  // that hang below them, and takes every interaction reference off them (pointer says how hover
+  // and press go); they are freed by the next ReleaseDeferred. The caller takes the node out of
+  // its parent's children, after this: a generated node then belongs to the document's deferred
+  // releases, with the generated nodes it owns.
+  void RemoveElement(TOrvelElement* element, TOrvelPointerOnRemoval pointer = TOrvelPointerOnRemoval::Leaves);
   // RemoveElement for several nodes, with one pass over the element lists.
-  void RemoveElements(std::span<TOrvelElement* const> elements);
+  void RemoveElements(std::span<TOrvelElement* const> elements,
+                      TOrvelPointerOnRemoval pointer = TOrvelPointerOnRemoval::Leaves);
   // Frees the removed nodes. Only when no render tree refers to them any more. A pointer over the
   // render tree built before a removal may have reached a removed node since: such interaction
   // references move to the nearest ancestor that stays, or go.
@@ -619,8 +633,16 @@ class TOrvelDocument : public TOrvelFontCache {
   // Deletes the nodes of the list from index on, with the generated nodes they own; those among
   // them that own generated nodes leave GeneratedOwners first, while they live.
   void DeleteNodes(TOrvelNodeList& nodes, size_t index);
-  // Nulls every interaction reference into the set.
-  void ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed);
+  // Takes every interaction reference off the nodes of the set and the anonymous elements below
+  // them: hover and press as pointer says, the focus, the selection's ends and nodes and the word
+  // anchor dropped.
+  void TakeInteractionOff(const std::unordered_set<const TOrvelElement*>& removed, TOrvelPointerOnRemoval pointer);
+  // The pointer taken off the hovered element: hover and active off it and its ancestors, the host
+  // told; true when a pseudo-class changed. No restyle.
+  bool LeaveHovered();
+  // The press given up without a click: active off the pressed element and its ancestors; true
+  // when a pseudo-class changed. No restyle.
+  bool DropPressed();
 };
 
 }  // namespace orvel

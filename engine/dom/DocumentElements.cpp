@@ -21,6 +21,15 @@ bool IsAnonymousElement(const TOrvelElement& element) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
+// The node of the tree of children that the node goes with: itself, or for the element of an
+// anonymous box the nearest node it hangs below that is not one. Those elements are no children of
+// their parents, so a walk of the children never meets them, yet they go with the node they hang
+// below, and the pointer may be over one.
+const TOrvelElement* InChildTree(const TOrvelElement* node) {
+  while (node != nullptr && IsAnonymousElement(*node)) node = node->GetParent();
+  return node;
+}
+
 // A ::before/::after element or a node inside one.
 bool IsInGeneratedContent(const TOrvelElement* node) {
   for (; node != nullptr; node = node->GetParent()) {
@@ -70,9 +79,11 @@ void TOrvelDocument::ForEachGenerated(const std::function<void(TOrvelElement& no
       [&](TOrvelElement* owner) { ForEachOwnedGenerated(*owner, [&](TOrvelElement* node) { visit(*node); }); });
 }
 
-void TOrvelDocument::RemoveElement(TOrvelElement* element) { RemoveElements({&element, 1}); }
+void TOrvelDocument::RemoveElement(TOrvelElement* element, TOrvelPointerOnRemoval pointer) {
+  RemoveElements({&element, 1}, pointer);
+}
 
-void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
+void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements, TOrvelPointerOnRemoval pointer) {
   // Generated content removes what it held before, mostly nothing: no set to build then.
   if (elements.empty()) return;
   // Every node of the subtrees, walked with an explicit stack.
@@ -99,11 +110,14 @@ void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements) {
   std::sort(leaving.begin(), leaving.end());
   leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
   DeferredReleases.Reserve(leaving.size());  // then no node is lost half-way
-  ForgetInteractionReferences(removed);
+  TakeInteractionOff(removed, pointer);
   for (TOrvelElement* node : leaving) DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(node));
-  // The generated nodes inside them stay with their owners.
+  // The generated nodes inside them stay with their owners. The elements of the anonymous boxes
+  // below them go along: left in the list, they would outlive the nodes they hang below. (Those
+  // below generated nodes alone wait for the refresh that makes every anonymous box anew.)
   if (registered)
-    Elements.MoveTo(DeferredReleases, [&](const TOrvelElement& element) { return removed.contains(&element); });
+    Elements.MoveTo(DeferredReleases,
+                    [&](const TOrvelElement& element) { return removed.contains(InChildTree(&element)); });
 }
 
 void TOrvelDocument::ReleaseDeferred() {
@@ -132,7 +146,9 @@ void TOrvelDocument::DeleteNodes(TOrvelNodeList& nodes, size_t index) {
 
 void TOrvelDocument::MoveInteractionOffDeferred() {
   // Mostly none of them is reached: a look at each node first, and the set only when one is.
-  const TOrvelElement* const references[] = {Hovered, Pressed, Focused, SelectionStart, SelectionEnd, WordAnchor};
+  const TOrvelElement* const references[] = {InChildTree(Hovered),      InChildTree(Pressed),
+                                             InChildTree(Focused),      InChildTree(SelectionStart),
+                                             InChildTree(SelectionEnd), InChildTree(WordAnchor)};
   bool reached = false;
   const auto note = [&](const TOrvelElement* node) {
     reached = reached || std::find(std::begin(references), std::end(references), node) != std::end(references) ||
@@ -149,19 +165,28 @@ void TOrvelDocument::MoveInteractionOffDeferred() {
     insert(node.get());
     ForEachOwnedGenerated(*node, insert);
   });
-  // Hover and press were set on the chain up from the node: the nearest ancestor that stays holds
-  // them too, and takes the reference, so that leaving it clears the chain.
-  for (TOrvelElement** reference : {&Hovered, &Pressed}) {
-    while (*reference != nullptr && removed.contains(*reference)) *reference = (*reference)->GetParent();
-  }
-  ForgetInteractionReferences(removed);
+  // A pointer over the render tree built before the removal reached them: it is still over the
+  // page there.
+  TakeInteractionOff(removed, TOrvelPointerOnRemoval::MovesUp);
 }
 
-void TOrvelDocument::ForgetInteractionReferences(const std::unordered_set<const TOrvelElement*>& removed) {
-  for (TOrvelElement** reference : {&Hovered, &Pressed, &Focused, &SelectionStart, &SelectionEnd, &WordAnchor}) {
-    if (removed.contains(*reference)) *reference = nullptr;
+void TOrvelDocument::TakeInteractionOff(const std::unordered_set<const TOrvelElement*>& removed,
+                                        TOrvelPointerOnRemoval pointer) {
+  const auto goes = [&](const TOrvelElement* node) { return node != nullptr && removed.contains(InChildTree(node)); };
+  if (pointer == TOrvelPointerOnRemoval::Leaves) {
+    if (goes(Hovered)) LeaveHovered();
+    if (goes(Pressed)) DropPressed();
+  } else {
+    // Hover and press were set on the chain up from the node: the nearest ancestor that stays holds
+    // them too, and takes the reference, so that leaving it clears the chain.
+    for (TOrvelElement** reference : {&Hovered, &Pressed}) {
+      while (goes(*reference)) *reference = (*reference)->GetParent();
+    }
   }
-  std::erase_if(SelectedElements, [&](const TOrvelElement* element) { return removed.contains(element); });
+  for (TOrvelElement** reference : {&Focused, &SelectionStart, &SelectionEnd, &WordAnchor}) {
+    if (goes(*reference)) *reference = nullptr;
+  }
+  if (!SelectedElements.empty()) std::erase_if(SelectedElements, goes);
 }
 
 // Queries.
@@ -299,15 +324,12 @@ void TOrvelDocument::KeepInteractionOnPage() {
 
 void TOrvelDocument::ResetInteractionState() {
   // Hover, active and focus leave the elements with the references, so that none stays styled.
-  for (TOrvelElement* element : {Hovered, Pressed}) {
-    if (element != nullptr) element->OnMouseLeave();
-  }
+  LeaveHovered();
+  DropPressed();
   if (Focused != nullptr) {
     Focused->SetPseudoClass(osid_focus, false);
     Focused->OnBlur();
   }
-  Hovered = nullptr;
-  Pressed = nullptr;
   Focused = nullptr;
   // The selection's fields only, without the virtual call: a reset is no clearing by the user.
   TOrvelDocument::ClearSelection();

@@ -3,6 +3,7 @@
 // pseudo-classes, routes keys and typed text to the focused element, and keeps a selection over the
 // page's word nodes.
 #include <algorithm>
+#include <utility>
 
 #include "engine/base/FlagScope.h"
 #include "engine/base/StringId.h"
@@ -66,19 +67,24 @@ bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
 
 bool TOrvelDocument::OnMouseLeave() {
   if (Root == nullptr || RootItem == nullptr) return false;
-  bool changed = false;
-  if (Hovered != nullptr) {
-    changed = Hovered->OnMouseLeave();
-    if (Container != nullptr) Container->MouseEvent(Hovered, mekLeave);
-    Hovered = nullptr;
-  }
-  if (Pressed != nullptr) {
-    changed = Pressed->OnLButtonUp(false) || changed;
-    Pressed = nullptr;
-  }
+  const bool hover = LeaveHovered();
+  const bool press = DropPressed();
   if (Container != nullptr) Container->SetCursor("auto");
-  if (changed) UpdateDynamicStyles(*Root);
+  if (hover || press) UpdateDynamicStyles(*Root);
+  return hover || press;
+}
+
+bool TOrvelDocument::LeaveHovered() {
+  TOrvelElement* const old = std::exchange(Hovered, nullptr);
+  if (old == nullptr) return false;
+  const bool changed = old->OnMouseLeave();
+  if (Container != nullptr) Container->MouseEvent(old, mekLeave);
   return changed;
+}
+
+bool TOrvelDocument::DropPressed() {
+  TOrvelElement* const old = std::exchange(Pressed, nullptr);
+  return old != nullptr && old->OnLButtonUp(false);
 }
 
 bool TOrvelDocument::OnLButtonDown(float x, float y, float clientX, float clientY) {

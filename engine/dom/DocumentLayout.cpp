@@ -69,7 +69,15 @@ class TOrvelWrapPass {
 float TOrvelDocument::Layout(float width) {
   if (BoxTreeWanted) Rebuild(true);
   LayoutWanted = false;
-  if (Root == nullptr || RootItem == nullptr) return 0;
+  if (Root == nullptr || RootItem == nullptr) {
+    // Nothing is laid out, and nothing of an earlier layout stays for the view to scroll by or
+    // paint: the page is as a fresh one without a box.
+    ContentWidth = 0;
+    ContentHeight = 0;
+    FixedBoxes.clear();
+    InkIndex.Clear();
+    return 0;
+  }
   if (Container == nullptr) throw EOrvelNoContainer();
   // The lines the layout makes belong to the render tree.
   const TOrvelNodeArena::TScope inArena(RenderArena);

@@ -119,7 +119,7 @@ void TOrvelElBeforeAfterBase::AddStyle(const TOrvelStyle& style) {
   // The replaced nodes may still be drawn by the render tree built before: the document takes them
   // over until its next refresh, and only then do they leave the children.
   const std::vector<TOrvelElement*> previous(Children.begin(), Children.begin() + earlier);
-  Document->RemoveElements(previous);
+  Document->RemoveElements(previous, TOrvelPointerOnRemoval::MovesUp);
   Children.erase(Children.begin(), Children.begin() + earlier);
   ChildrenChanged();
 }

@@ -113,8 +113,10 @@ void TakePseudoRule(TOrvelHtmlTag& owner, const TOrvelCssSelector& selector, boo
   }
   std::erase_if(PendingPseudoRules, [&](const TPseudoRule& rule) { return rule.After == after; });
   if (pseudo != nullptr) {
+    // Removed while it still hangs below its owner, which takes hover and press off it.
+    if (TOrvelDocument* document = owner.GetDocument())
+      document->RemoveElement(pseudo, TOrvelPointerOnRemoval::MovesUp);
     owner.RemoveChild(pseudo);
-    if (TOrvelDocument* document = owner.GetDocument()) document->RemoveElement(pseudo);
   }
 }
 

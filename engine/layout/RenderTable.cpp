@@ -455,35 +455,53 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
 
   grid.BottomCaptionHeight = LayoutCaptions(kCaptionBottom, captionTop + gridHeight, captionWidth, out, fc);
 
-  // Rows and row groups: rectangles for backgrounds and hit testing.
-  if (!rows.empty() && !columns.empty()) {
-    float rowWidth = 0;
-    if (separate) {
-      rowWidth = columns.back().Right - columns.front().Left;
-    } else {
-      for (const TOrvelTableColumn& column : columns) rowWidth += column.Width;
-    }
-    float rowY = captionTop;
-    for (const TOrvelTableRow& row : rows) {
-      const float top = separate ? captionTop + row.Top : rowY;
-      if (row.RenderItem != nullptr)
-        row.RenderItem->Pos = TOrvelPosition::Create(separate ? BorderSpacingX : 0, top, rowWidth, row.Height);
-      rowY += row.Height;
-    }
+  // Rows and row groups: rectangles for backgrounds and hit testing, every one of them set anew at
+  // every layout, so that the relative offsets added to them below count once. The rows of a table
+  // without cells have no width.
+  const float rowLeft = separate ? BorderSpacingX : 0;
+  float rowWidth = 0;
+  if (!separate) {
+    for (const TOrvelTableColumn& column : columns) rowWidth += column.Width;
+  } else if (!columns.empty()) {
+    rowWidth = columns.back().Right - columns.front().Left;
   }
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
-    if (!IsRowGroupDisplay(child->Css().Display)) continue;
-    const TOrvelRenderItem* firstRow = nullptr;
-    const TOrvelRenderItem* lastRow = nullptr;
-    for (const std::unique_ptr<TOrvelRenderItem>& row : child->Children) {
-      if (row->Css().Display != dispTableRow) continue;
-      if (firstRow == nullptr) firstRow = row.get();
-      lastRow = row.get();
-    }
-    if (firstRow == nullptr) continue;
-    child->Pos = firstRow->Pos;
-    child->Pos.Height = lastRow->Pos.Bottom() - firstRow->Pos.Y;
+  float rowY = captionTop;
+  for (const TOrvelTableRow& row : rows) {
+    const float top = separate ? captionTop + row.Top : rowY;
+    if (row.RenderItem != nullptr) row.RenderItem->Pos = TOrvelPosition::Create(rowLeft, top, rowWidth, row.Height);
+    rowY += row.Height;
   }
+  // A group spans its rows. One without rows sits where they would be, as wide as the rows and
+  // without height: below the rows before it in the grid's order (header groups first, footer
+  // groups last), or at the grid's top.
+  float rowsBottom = captionTop;
+  const auto placeGroups = [&](const auto& inPhase) {
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+      const uint8_t display = child->Css().Display;
+      if (!inPhase(display)) continue;
+      if (display == dispTableRow) {
+        rowsBottom = child->Pos.Bottom();
+        continue;
+      }
+      const TOrvelRenderItem* firstRow = nullptr;
+      const TOrvelRenderItem* lastRow = nullptr;
+      for (const std::unique_ptr<TOrvelRenderItem>& row : child->Children) {
+        if (row->Css().Display != dispTableRow) continue;
+        if (firstRow == nullptr) firstRow = row.get();
+        lastRow = row.get();
+      }
+      if (firstRow == nullptr) {
+        child->Pos = TOrvelPosition::Create(rowLeft, rowsBottom, rowWidth, 0);
+        continue;
+      }
+      child->Pos = firstRow->Pos;
+      child->Pos.Height = lastRow->Pos.Bottom() - firstRow->Pos.Y;
+      rowsBottom = lastRow->Pos.Bottom();
+    }
+  };
+  placeGroups([](uint8_t display) { return display == dispTableHeaderGroup; });
+  placeGroups([](uint8_t display) { return display == dispTableRowGroup || display == dispTableRow; });
+  placeGroups([](uint8_t display) { return display == dispTableFooterGroup; });
 
   if (!measuring) ShiftRelativeParts(grid, Children, out);
 

@@ -1,7 +1,8 @@
 // Document: a page built into a styled document with its render tree through the public entry
 // point (CreateFromHtml on the fixed-metric test host, the layout's box classes registered), then
-// queried and refreshed as the tutorial window does. The page's own style sheets drive the cascade,
-// the generated content and the element classes.
+// queried and refreshed as the tutorial window does, the second time with the pointer pressed over
+// the page, where the text that replaces an element's content may take away what it is over. The
+// page's own style sheets drive the cascade, the generated content and the element classes.
 #include <string>
 #include <string_view>
 
@@ -32,7 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < all.size(); i += 7) all[i]->SetAttribute("class", i % 2 == 0 ? "a" : "");
   if (!all.empty()) document->SetElementText(all.back(), "x y");
   document->EndUpdate();
+  // The pointer pressed near the top left, over the first lines of most pages.
+  constexpr float kX = 20;
+  constexpr float kY = 20;
+  document->Layout(800);
+  document->OnMouseOver(kX, kY, kX, kY);
+  document->OnLButtonDown(kX, kY, kX, kY);
   if (all.size() > 1) document->SetElementText(all[all.size() / 2], "z");
+  document->Layout(800);
+  document->OnMouseOver(kX, kY, kX, kY);
+  document->OnLButtonUp(kX, kY, kX, kY);
+  document->OnMouseLeave();
   document->UpdateMedia();
   return 0;
 }

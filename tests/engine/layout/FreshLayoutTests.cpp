@@ -68,6 +68,22 @@ const TFreshCase kCases[] = {
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
      "d: 8 6 784 0\np: 8 16 784 16\n"},
+    // Row groups and rows take no layout of their own: the table places them, and adds their
+    // relative offsets, at each of its layouts, the empty ones as well.
+    {"an empty relatively positioned row group", TAction::LaidOutAgain, 800,
+     "<table id=t style='border-spacing:0'><tbody id=g style='position:relative;left:30px'></tbody></table>", "",
+     nullptr, "t: 8 8 0 0\ng: 38 8 0 0\n"},
+    {"relatively positioned row groups without rows before and after one with a row", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:4px;font-size:10px'><tbody id=g style='position:relative;left:30px'></tbody>"
+     "<tbody id=b><tr><td style='padding:0'>x</td></tr></tbody><tbody id=h style='position:relative;top:5px'></tbody>"
+     "<thead id=e style='position:relative;left:2px'></thead></table>",
+     "", nullptr, "g: 42 8 10 0\nb: 12 12 10 10\nh: 12 27 10 0\ne: 14 8 10 0\n"},
+    {"a relatively positioned row in a table without cells", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:0'><tr id=r style='position:relative;left:30px;top:4px'></tr></table>", "", nullptr,
+     "r: 38 12 0 0\n"},
+    {"a relatively positioned row group with a row without cells", TAction::LaidOutAgain, 800,
+     "<table style='border-spacing:0'><tbody id=g style='position:relative;left:30px'><tr id=r></tr></tbody></table>",
+     "", nullptr, "g: 38 8 0 0\nr: 38 8 0 0\n"},
     {"a box made relative by the hover, and its text", TAction::HoverRepaint, 800,
      "<div id=h>hover here</div><div style='height:1000px'></div><p id=x>moved up</p><p id=y>outlined</p>",
      "#h:hover ~ #x { position: relative; top: -990px; background: yellow } "
@@ -237,6 +253,51 @@ TEST(FreshLayout, AKeptBlockContextAnswerFollowsEveryEdit) {
     page.Document->Layout(800);
     EXPECT_EQ(before, Boxes(*page.Document)) << "after the pointer left";
     CheckKeptBlockContexts(*page.Document->GetRootRenderItem());
+  }
+}
+
+// A change of the root element's attributes that takes its box away (display none), or gives it
+// back, leaves what a fresh page with those attributes has: its content size, which the view
+// scrolls by, its fixed boxes, and what it paints.
+TEST(FreshLayout, ARootThatLosesOrRegainsItsBoxIsTheFreshOne) {
+  struct TCase {
+    const char* Name;
+    const char* Attribute;  // of the root
+    const char* Before;     // its value as loaded
+    const char* After;      // and as changed
+  };
+  const TCase cases[] = {
+      {"the root's style made display none", "style", "", "display:none"},
+      {"the root's class made one that hides it", "class", "wide", "wide gone"},
+      {"the root's style no longer display none", "style", "display:none", "color:red"},
+  };
+  const auto html = [](const TCase& test, const char* value) {
+    return std::string("<!DOCTYPE html><html ") + test.Attribute + "='" + value +
+           "'><head><style>.gone{display:none} #f{position:fixed;top:0;width:50px;height:50px}"
+           " .wide #w{width:2000px}</style></head><body><p>some text</p><div id=w style='height:900px'></div>"
+           "<div id=f></div></body></html>";
+  };
+  // What the view reads of a laid-out page.
+  const auto state = [](TDocumentPage& page) {
+    const TOrvelDocument& document = *page.Document;
+    return "content " + std::to_string(document.ContentWidth) + " x " + std::to_string(document.GetContentHeight()) +
+           ", fixed boxes " + std::to_string(document.FixedBoxes.size()) + "\n" + SortedPaint(page);
+  };
+  RegisterLayoutClasses();
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(std::string(test.Name) + ": " + html(test, test.After));
+    TDocumentPage fresh("", "", TDocumentPage::TLayout::No);
+    fresh.Document = TOrvelDocument::CreateFromHtml(html(test, test.After), fresh.Host.get(), "", "");
+    fresh.Document->Layout(800);
+    TDocumentPage page("", "", TDocumentPage::TLayout::No);
+    page.Document = TOrvelDocument::CreateFromHtml(html(test, test.Before), page.Host.get(), "", "");
+    page.Document->Layout(800);
+    const std::string before = state(page);
+    page.Document->Root->SetAttribute(test.Attribute, test.After);
+    page.Document->Refresh();
+    page.Document->Layout(800);
+    EXPECT_NE(before, state(page)) << "the change shows";
+    EXPECT_EQ(state(fresh), state(page));
   }
 }
 
