@@ -199,7 +199,7 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
 }
 
 TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
-                                                                     float room) {
+                                                                     float room, TNarrowestWider narrowest) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
@@ -210,11 +210,13 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
   float reportedContent = content;
   if (content + insets > room) {
     // No room for the content unwrapped: it fills the room. Where even its narrowest is wider, the
-    // box keeps to the room and its content overflows it, as a box of a given width would; the
-    // box reports what its content takes, so that a box shrinking to fit around it holds it.
+    // box keeps to the room and its content overflows it, as a box of a given width would, or
+    // holds its narrowest; the box reports what its content takes, so that a box shrinking to fit
+    // around it holds it.
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(room - insets, 0.0f);
     reportedContent = std::max(minContent - measuredInsets, content);
+    if (narrowest == TNarrowestWider::HoldsNarrowest) content = reportedContent;
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -281,6 +282,53 @@ TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
   EXPECT_EQ(order, "c r b d a ");
   // The relative box keeps the shift of the normal flow.
   EXPECT_EQ(page.Item("r").Pos.Y, 5);
+}
+
+// --- Boxes that shrink to fit around content that cannot wrap ---------------------------------------
+
+// A box that shrinks to fit keeps to its room where even its narrowest content is wider, and the
+// content overflows it on the side away from where it stands, where nothing lands on it. An atomic
+// inline holds that content instead, or the next item on its line would be drawn over it.
+TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItem) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* css;
+    std::vector<std::pair<const char*, const char*>> boxes;  // id, border box
+    float hitX, hitY;                                        // a point on the content
+    const char* hit;                                         // the element there
+  };
+  const Case cases[] = {
+      {"an inline-block on an unwrapped line holds its word; the next item follows it",
+       "<div id=w style='width: 100px; white-space: nowrap'><span id=ib style='display: inline-block'><span "
+       "id=in>aaaaaaaaaaaaaaa</span></span><span id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 150 10"}, {"in", "0 0 150 10"}, {"t", "150 0 20 10"}},
+       105,
+       5,
+       "in"},
+      {"an inline flex container likewise",
+       "<div id=w style='width: 100px; white-space: nowrap'><span id=ib style='display: inline-flex'><span "
+       "id=in>aaaaaaaaaaaaaaa</span></span><span id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 150 10"}, {"t", "150 0 20 10"}},
+       105,
+       5,
+       "in"},
+      {"an inline-block whose content wraps keeps to the room",
+       "<div id=w style='width: 100px'><span id=ib style='display: inline-block'>aaaa bbbb cccc</span> <span "
+       "id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 100 20"}, {"t", "0 20 20 10"}},
+       5,
+       15,
+       "ib"},
+  };
+  for (const Case& c : cases) {
+    const TDocumentPage page(c.body, std::string(kFont) + c.css);
+    for (const auto& [id, box] : c.boxes) EXPECT_EQ(PageBoxText(*page.Get(id)), box) << c.name << ": #" << id;
+    EXPECT_EQ(page.HitAt(c.hitX, c.hitY), c.hit) << c.name << " at " << c.hitX << ", " << c.hitY;
+  }
 }
 
 // --- Paint order ------------------------------------------------------------------------------------
