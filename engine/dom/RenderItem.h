@@ -391,8 +391,8 @@ class TOrvelRenderItem {
   // What a box that shrinks to fit takes where even its narrowest content is wider than its room.
   enum class TNarrowestWider : uint8_t {
     KeepsToRoom,     // the room: the content overflows the box on the side away from where it stands
-    HoldsNarrowest,  // its narrowest content: where the box after it on its line would otherwise
-                     // stand in the overflow
+    HoldsNarrowest,  // its narrowest content: where the box after it on its line, or the edge it is
+                     // anchored to on the right, would otherwise stand in the overflow
   };
   // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's

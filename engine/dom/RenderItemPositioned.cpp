@@ -331,7 +331,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool replaced = item->Element->IsReplaced();
 
       // An automatic width shrinks to fit the room between the offsets that are set (from the static
-      // position when neither is), not the room its static layout had.
+      // position when neither is), not the room its static layout had. A box anchored to the right
+      // holds its narrowest content, so that nothing overflows past the edge it is anchored to: it
+      // grows to the left.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
@@ -348,7 +350,10 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        const float fit = item->FitContentOuterWidths(roomBlock, cbWidth, room).Width;
+        const float fit =
+            item->FitContentOuterWidths(roomBlock, cbWidth, room,
+                                        rightSet ? TNarrowestWider::HoldsNarrowest : TNarrowestWider::KeepsToRoom)
+                .Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again
         // at the width it takes even when that is the width it had.

@@ -288,8 +288,10 @@ TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
 
 // A box that shrinks to fit keeps to its room where even its narrowest content is wider, and the
 // content overflows it on the side away from where it stands, where nothing lands on it. An atomic
-// inline holds that content instead, or the next item on its line would be drawn over it.
-TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItem) {
+// inline holds that content instead, or the next item on its line would be drawn over it; so does
+// a box that stands against the right (a right float, a positioned box anchored to the right), or
+// its content would run out past that edge: it grows to the left.
+TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStandsAgainst) {
   struct Case {
     const char* name;
     const char* body;
@@ -323,6 +325,38 @@ TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItem) {
        5,
        15,
        "ib"},
+      {"a left float keeps to the room: its word overflows to the right",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: left'><span "
+       "id=wd>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></div></div>",
+       "",
+       {{"f", "480 0 300 10"}, {"wd", "480 0 360 10"}},
+       790,
+       5,
+       "wd"},
+      {"a right float holds its word, overflowing its container on the left",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: right'><span "
+       "id=wd>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></div></div>",
+       "",
+       {{"f", "420 0 360 10"}, {"wd", "420 0 360 10"}},
+       430,
+       5,
+       "wd"},
+      {"a right float whose content wraps keeps to the room",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: right'>aaaaaaaaaaaaaaaaaaaa "
+       "bbbbbbbbbbbbbbbbbbbb</div></div>",
+       "",
+       {{"f", "480 0 300 20"}},
+       490,
+       15,
+       "f"},
+      {"a heading's mark anchored to the right of a box of no width holds its text, inside the heading",
+       "<h2 id=h style='position: relative'>Title<span id=s style='position: absolute; display: block; top: 0; "
+       "right: 0'><a id=a style='position: absolute; top: 0; right: 0; padding: 0 3px'>#</a></span></h2>",
+       "body { margin: 8px } h2 { font-size: 32px; line-height: 40px; margin: 0 }",
+       {{"s", "792 8 0 0"}, {"a", "754 8 38 40"}},
+       770,
+       20,
+       "a"},
   };
   for (const Case& c : cases) {
     const TDocumentPage page(c.body, std::string(kFont) + c.css);
