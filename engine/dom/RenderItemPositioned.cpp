@@ -131,6 +131,18 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
   }
 }
 
+// The width of the content box an absolutely positioned box's static layout shrinks it in: its
+// parent's, or, inside an inline box (which lays out nothing of its own), the one of the box that
+// holds the lines.
+float StaticRoom(const TOrvelRenderItem& item) {
+  const TOrvelRenderItem* holder = item.Parent;
+  while (holder->Parent != nullptr && holder->Css().Display == dispInline) {
+    ++OrvelWork.AncestorSteps;
+    holder = holder->Parent;
+  }
+  return holder->Pos.Width;
+}
+
 }  // namespace
 
 TOrvelRenderItem& TOrvelRenderItem::PositionedHolder() {
@@ -330,10 +342,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool borderBox = css.BoxSizing == bxBorderBox;
       const bool replaced = item->Element->IsReplaced();
 
-      // An automatic width shrinks to fit the room between the offsets that are set (from the static
-      // position when neither is), not the room its static layout had. A box anchored to the right
-      // holds its narrowest content, so that nothing overflows past the edge it is anchored to: it
-      // grows to the left.
+      // An automatic width between offsets that are not both set keeps the width of its static
+      // layout: shrunk to fit the content box it stands in, as that box's final layout left it (the
+      // layout in the flow may have been in another room: a second pass only moves the box, and a
+      // box measured or laid out in several rooms keeps its last). Where the content can wrap, the
+      // box reaches no further than its containing block from its offset (from its static
+      // position when neither is set): wider, it would stand out of it, past the left edge of the
+      // page for a box anchored to the right. A box anchored to the right holds its narrowest
+      // content, so that nothing overflows past the edge it is anchored to: it grows to the left.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
@@ -342,7 +358,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       bool layOutAgain = !item->LaidOutInThisLayout();
       if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
         const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
-        const float room = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        const float offsetsRoom = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        const float room = std::min(StaticRoom(*item), offsetsRoom);
         TOrvelContainingBlock roomBlock;
         roomBlock.Width = TOrvelSizeValue::Create(room, skAuto);
         roomBlock.InnerWidth = roomBlock.Width;

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/dom/RenderItem.h"
@@ -249,6 +249,63 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
     const std::optional<TOrvelPosition> box = ElementPageBox(*page.Element("a"));
     ASSERT_TRUE(box.has_value()) << c.name;
     EXPECT_FLOAT_EQ(box->Width, c.width) << c.name;
+  }
+}
+
+// An automatic width between offsets that are not both set is the width the box's static layout
+// gave it: shrunk to fit the content box it stands in, in that box's final layout. Where its content
+// can wrap it reaches no further than its containing block from its offset, and a box anchored to
+// the right holds its narrowest content (growing to the left) rather than let it overflow past its
+// right edge. Every page has a 210 px wide positioned #cb (padding 5px) at the page's origin.
+TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
+  struct Case {
+    const char* name;
+    const char* html;      // inside #cb
+    const char* css;       // more rules
+    const char* expected;  // #a's border box
+  };
+  const Case cases[] = {
+      {"in a narrower block: its width, five lines (the browser: the room between the offsets)",
+       "<div style='width: 40px'><div id=a style='left: 10px; top: 20px'>aaaa bbbb cccc dddd eeee</div></div>", "",
+       "10 20 40 50"},
+      {"no offset set: the static position and width",
+       "<div style='width: 40px; margin-left: 30px'><div id=a>aaaa bbbb</div></div>", "", "35 5 40 20"},
+      {"in a float, at the width the float took after measuring its content",
+       "<div style='float: left'>xxxxxx<div id=a style='left: 0; top: 0'>aaaa bbbb cccc</div></div>", "", "0 0 60 30"},
+      {"in a flex item, at the item's final width",
+       "<div style='display: flex; width: 100px'><div style='flex: 1'><div id=a style='left: 0; top: 0'>aaaa bbbb "
+       "cccc</div>x</div><div style='flex: 1'>y</div></div>",
+       "", "0 0 50 30"},
+      {"a child of a flex container, shrunk in its content box",
+       "<div style='display: flex; width: 100px'><div id=a style='left: 0; top: 0'>aaaa bbbb</div></div>", "",
+       "0 0 90 10"},
+      {"inside an inline box: the room of the block holding the lines",
+       "<div style='width: 60px'>aa <span><span id=a style='left: 0; top: 0'>aaaa bbbb cccc</span></span></div>", "",
+       "0 0 60 30"},
+      {"in a box the positioned pass widened after the flow laid it out narrower",
+       "<div style='width: 20px'><div id=o style='left: 0; right: 0; top: 0'>xx<div id=a style='left: 0'>aaaa "
+       "bbbb cccc</div></div></div>",
+       "", "0 10 140 10"},
+      {"no further than the containing block from its offset, where its content wraps",
+       "<div id=a style='left: 150px; top: 0'>aaaa bbbb cccc</div>", "", "150 0 60 30"},
+      {"anchored to the right: no further left than the containing block, where its content wraps",
+       "<div id=a style='right: 150px; top: 0'>aaaa bbbb cccc</div>", "", "0 0 60 30"},
+      {"anchored to the right: its narrowest content, growing to the left",
+       "<div style='width: 30px'><div id=a style='right: 200px; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
+       "-56 0 66 10"},
+      {"anchored to the left: its narrowest overflows it to the right",
+       "<div style='width: 30px'><div id=a style='left: 0; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
+       "0 0 30 10"},
+      {"a maximum width bounds the narrowest content of a box anchored to the right",
+       "<div style='width: 30px'><div id=a style='right: 0; top: 0; max-width: 40px'>aaaaaa</div></div>", "",
+       "170 0 40 10"},
+  };
+  for (const Case& c : cases) {
+    const TDocumentPage page(
+        std::string("<div id=cb>") + c.html + "</div>",
+        std::string(kFont) + "#cb { position: relative; width: 200px; padding: 5px } #a, #o { position: absolute } " +
+            c.css);
+    EXPECT_EQ(PageBoxText(*page.Get("a")), c.expected) << c.name << "\n  html: " << c.html;
   }
 }
 
