@@ -388,21 +388,28 @@ class TOrvelRenderItem {
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
+  // What a box that shrinks to fit takes where even its narrowest content is wider than its room.
+  enum class TNarrowestWider : uint8_t {
+    KeepsToRoom,     // the room: the content overflows the box on the side away from where it stands
+    HoldsNarrowest,  // its narrowest content: where the box after it on its line, or the edge it is
+                     // anchored to on the right, would otherwise stand in the overflow
+  };
   // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's
   // width, which the box's max-width does not bound: a box that shrinks to fit around it holds its
-  // content). Width is its max-content width, or the room when that is wider, also where its
-  // min-content width is wider still (the content then overflows the box); its own margins,
-  // paddings and borders resolved against refWidth (which they keep), and the percentages inside it
-  // counting as nothing, as a browser sizes a box that shrinks to fit; then bounded by the box's
-  // min- and max-width, percentages against refWidth (none in a measuring cb). The measuring
-  // layouts ask the same questions whatever the room, so a nest of such boxes asks each box a
-  // bounded number of questions.
+  // content). Width is its max-content width, or the room when that is wider; where its min-content
+  // width is wider still, narrowest says which it takes. Its own margins, paddings and borders are
+  // resolved against refWidth (which they keep), and the percentages inside it count as nothing,
+  // as a browser sizes a box that shrinks to fit; then bounded by the box's min- and max-width,
+  // percentages against refWidth (none in a measuring cb). The measuring layouts ask the same
+  // questions whatever the room, so a nest of such boxes asks each box a bounded number of
+  // questions.
   struct TFitWidths {
     float Width = 0;
     float Reported = 0;
   };
-  TFitWidths FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth, float room);
+  TFitWidths FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth, float room,
+                                   TNarrowestWider narrowest = TNarrowestWider::KeepsToRoom);
   // The horizontal insets with the box's metrics resolved against refWidth (which they keep).
   float OwnInsetsAt(float refWidth);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their

@@ -131,6 +131,18 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
   }
 }
 
+// The width of the content box an absolutely positioned box's static layout shrinks it in: its
+// parent's, or, inside an inline box (which lays out nothing of its own), the one of the box that
+// holds the lines.
+float StaticRoom(const TOrvelRenderItem& item) {
+  const TOrvelRenderItem* holder = item.Parent;
+  while (holder->Parent != nullptr && holder->Css().Display == dispInline) {
+    ++OrvelWork.AncestorSteps;
+    holder = holder->Parent;
+  }
+  return holder->Pos.Width;
+}
+
 }  // namespace
 
 TOrvelRenderItem& TOrvelRenderItem::PositionedHolder() {
@@ -199,7 +211,7 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
 }
 
 TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
-                                                                     float room) {
+                                                                     float room, TNarrowestWider narrowest) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
@@ -210,11 +222,13 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
   float reportedContent = content;
   if (content + insets > room) {
     // No room for the content unwrapped: it fills the room. Where even its narrowest is wider, the
-    // box keeps to the room and its content overflows it, as a box of a given width would; the
-    // box reports what its content takes, so that a box shrinking to fit around it holds it.
+    // box keeps to the room and its content overflows it, as a box of a given width would, or
+    // holds its narrowest; the box reports what its content takes, so that a box shrinking to fit
+    // around it holds it.
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(room - insets, 0.0f);
     reportedContent = std::max(minContent - measuredInsets, content);
+    if (narrowest == TNarrowestWider::HoldsNarrowest) content = reportedContent;
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).
@@ -328,8 +342,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       const bool borderBox = css.BoxSizing == bxBorderBox;
       const bool replaced = item->Element->IsReplaced();
 
-      // An automatic width shrinks to fit the room between the offsets that are set (from the static
-      // position when neither is), not the room its static layout had.
+      // An automatic width between offsets that are not both set keeps the width of its static
+      // layout: shrunk to fit the content box it stands in, as that box's final layout left it (the
+      // layout in the flow may have been in another room: a second pass only moves the box, and a
+      // box measured or laid out in several rooms keeps its last). Where the content can wrap, the
+      // box reaches no further than its containing block from its offset (from its static
+      // position when neither is set): wider, it would stand out of it, past the left edge of the
+      // page for a box anchored to the right. A box anchored to the right holds its narrowest
+      // content, so that nothing overflows past the edge it is anchored to: it grows to the left.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
@@ -338,7 +358,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       bool layOutAgain = !item->LaidOutInThisLayout();
       if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
         const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
-        const float room = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        const float offsetsRoom = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        const float room = std::min(StaticRoom(*item), offsetsRoom);
         TOrvelContainingBlock roomBlock;
         roomBlock.Width = TOrvelSizeValue::Create(room, skAuto);
         roomBlock.InnerWidth = roomBlock.Width;
@@ -346,7 +367,10 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        const float fit = item->FitContentOuterWidths(roomBlock, cbWidth, room).Width;
+        const float fit =
+            item->FitContentOuterWidths(roomBlock, cbWidth, room,
+                                        rightSet ? TNarrowestWider::HoldsNarrowest : TNarrowestWider::KeepsToRoom)
+                .Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again
         // at the width it takes even when that is the width it had.

@@ -5,7 +5,6 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/layout/RenderInlineContext.h"
 
 namespace orvel {
 namespace {
@@ -77,33 +76,6 @@ float LeadingTopMargin(TOrvelRenderItem& box, float refWidth) {
     node = inner;
   }
   return top;
-}
-
-// The last baseline the lines inside a block give it, in its margin-box coordinates; false without
-// one, as for empty blocks. Positioned boxes do not count; floats do, and so do the lines of a box
-// that clips its overflow. A box of another kind (a table, a flex or grid container) has a baseline
-// of its own. One walk answers both whether there is a line and where it is.
-bool LastLineBaseline(TOrvelRenderItem& box, float& baseline) {
-  for (auto it = box.Children.rbegin(); it != box.Children.rend(); ++it) {
-    TOrvelRenderItem& child = **it;
-    const TOrvelCssProperties& css = child.Css();
-    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
-    float childBaseline = 0;
-    bool found = true;
-    if (const auto* inlines = dynamic_cast<const TOrvelRenderInlineContext*>(&child)) {
-      found = !inlines->Lines.empty();
-      if (found) childBaseline = child.LastBaseline();
-    } else if (dynamic_cast<const TOrvelRenderBlockContext*>(&child) != nullptr) {
-      found = LastLineBaseline(child, childBaseline);
-    } else {
-      childBaseline = child.LastBaseline();
-    }
-    if (found) {
-      baseline = childBaseline + child.Pos.Y - child.TopInsets() + box.TopInsets();
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -444,10 +416,12 @@ float TOrvelRenderBlockContext::FirstBaseline() {
 }
 
 float TOrvelRenderBlockContext::LastBaseline() {
-  // The last line gives the baseline, a float's too: empty blocks after it do not count. Without one
-  // the box sits on the bottom of its margin box, as a box of inline content without lines does.
-  float baseline = 0;
-  return LastLineBaseline(*this, baseline) ? baseline : OuterHeight();
+  // The last child in flow gives the baseline, a float too, and so does an empty block after the
+  // last line: it has its own at its bottom. Without one the box sits on the bottom of its margin
+  // box, as a box of inline content without lines does.
+  TOrvelRenderItem* child = BaselineChild(true);
+  if (child == nullptr) return OuterHeight();
+  return child->LastBaseline() + child->Pos.Y - child->TopInsets() + TopInsets();
 }
 
 }  // namespace orvel

@@ -389,7 +389,10 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
                            css.Display == dispInlineGrid || item.Element->EstablishesBlockContext());
   if (css.Width.IsKeyword() && ownContent) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
-    const TOrvelRenderItem::TFitWidths fit = item.FitContentOuterWidths(cb, measuring ? 0 : width, width);
+    // Where what cannot wrap is wider than the room, the box holds it: the line goes on after the
+    // content, never over it.
+    const TOrvelRenderItem::TFitWidths fit =
+        item.FitContentOuterWidths(cb, measuring ? 0 : width, width, TOrvelRenderItem::TNarrowestWider::HoldsNarrowest);
     ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FLayout->FormattingContext);
     return fit.Reported;
   }

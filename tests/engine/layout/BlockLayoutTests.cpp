@@ -1197,19 +1197,29 @@ TEST(BlockContext, AnInlineBlockHoldingOnlyPositionedBoxesSitsOnItsMarginBottom)
   EXPECT_EQ(page.Box("w"), "0 0 800 10");
 }
 
-TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLine) {
-  // The inline-block's blocks after "aa " (#t) on a 10 px line (baseline 8): it sits on its last
-  // line, passing empty blocks but not floats, and a block that clips its overflow gives its lines
-  // too. The line's height and where "aa" stands on it tell where the baseline went.
+TEST(BlockContext, AnInlineBlocksBaselineIsItsLastChildsInFlow) {
+  // The inline-block's blocks after "aa " (#t) on a 10 px line (baseline 8): it sits on the last
+  // baseline of its last child in flow, a float too; a block that clips its overflow gives its
+  // lines, and an empty block (a float too) after the last line gives its own baseline, the bottom
+  // of its margin box: the inline-block then stands on its content's bottom (the browser passes
+  // such blocks and stays on the last line). The line's height and where "aa" stands on it tell
+  // where the baseline went.
   struct Case {
     const char* inside;
     const char* line;  // #w, one line high
     const char* text;  // #t
   };
   const Case cases[] = {
-      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 30", "0 0 20 10"},
-      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 30",
-       "0 0 20 10"},
+      // An empty block after the last line: the baseline at its bottom, 10, so "aa" at 2 and the
+      // line 12 high.
+      {"<span class=bl>x</span><span class=bl></span>", "0 0 800 12", "0 2 20 10"},
+      {"<span class=bl>x</span><span class=bl style='height: 20px'></span>", "0 0 800 32", "0 22 20 10"},
+      {"<span class=bl>x</span><span class=bl style='float: left; width: 10px; height: 20px'></span>", "0 0 800 32",
+       "0 22 20 10"},
+      // Empty blocks inside the last block count as well; positioned boxes do not.
+      {"<span class=bl>x</span><span class=bl><span class=bl style='height: 5px'></span></span>"
+       "<span class=bl style='position: absolute'>y</span>",
+       "0 0 800 17", "0 7 20 10"},
       {"<span class=bl>x</span><span class=bl style='float: left; width: 10px'><span class=bl>y</span><span "
        "class=bl>z</span></span>",
        "0 0 800 30", "0 20 20 10"},
@@ -1218,7 +1228,7 @@ TEST(BlockContext, AnInlineBlocksBaselineIsItsLastLine) {
        "0 10 20 10"},
       {"<span class=bl style='overflow: hidden; height: 30px; margin-bottom: 7px'>y</span>"
        "<span class=bl style='height: 20px'></span>",
-       "0 0 800 57", "0 0 20 10"},
+       "0 0 800 59", "0 49 20 10"},
       {"<span class=bl style='float: left; width: 10px; height: 20px'></span>"
        "<span class=bl style='overflow: hidden'>y</span>",
        "0 0 800 20", "0 0 20 10"},

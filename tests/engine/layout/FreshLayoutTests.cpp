@@ -57,11 +57,32 @@ const TFreshCase kCases[] = {
      "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
      "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
      "</div></td></table>",
-     "", nullptr, "s: 789 95.7100067 16 64\n"},
+     "", nullptr, "s: 789 68.6000061 16 64\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
      "", nullptr, "a: 11 31 10 10\n"},
+    // An absolutely positioned box of automatic width keeps the width of its static layout: the one
+    // in the final layout of the box it stands in, never one of the rooms that box was measured in.
+    {"an absolutely positioned box in a table cell narrower than its content", TAction::LaidOutAgain, 800,
+     "<table style='width:120px'><tr><td id=c><div id=a style='position:absolute'>aaaa bbbb cccc dddd</div>"
+     "eeee ffff gggg hhhh</td><td>x</td></tr></table>",
+     "", nullptr, "a: 11 11 88 64\n"},
+    {"an absolutely positioned box in a float measured before its layout", TAction::LaidOutAgain, 800,
+     "<div style='width:150px'><div id=f style='float:left'><div id=a style='position:absolute'>aaaa bbbb cccc "
+     "dddd</div>eeee ffff gggg hhhh</div></div>",
+     "", nullptr, "a: 8 8 150 32\n"},
+    {"an absolutely positioned box in a flex item", TAction::LaidOutAgain, 800,
+     "<div style='display:flex;width:200px'><div id=i style='flex:1'><div id=a style='position:absolute'>aaaa bbbb "
+     "cccc</div>eeee ffff gggg</div><div style='flex:1'>hhhh</div></div>",
+     "", nullptr, "a: 8 8 100 48\n"},
+    {"an absolutely positioned box in a grid item", TAction::LaidOutAgain, 800,
+     "<div style='display:grid;grid-template-columns:1fr 1fr;width:200px'><div id=i><div id=a "
+     "style='position:absolute'>aaaa bbbb cccc</div>eeee</div><div>hhhh</div></div>",
+     "", nullptr, "a: 8 8 100 48\n"},
+    {"an absolutely positioned box inside an inline box", TAction::LaidOutAgain, 800,
+     "<div style='width:120px'>aa <span><b id=a style='position:absolute'>aaaa bbbb cccc dddd</b></span> bb</div>", "",
+     nullptr, "a: 8 8 120 64\n"},
     {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
      "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
      "t: 8 8 204 28\nc: 10 10 200 24\n"},

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/dom/RenderItem.h"
@@ -251,6 +252,63 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
   }
 }
 
+// An automatic width between offsets that are not both set is the width the box's static layout
+// gave it: shrunk to fit the content box it stands in, in that box's final layout. Where its content
+// can wrap it reaches no further than its containing block from its offset, and a box anchored to
+// the right holds its narrowest content (growing to the left) rather than let it overflow past its
+// right edge. Every page has a 210 px wide positioned #cb (padding 5px) at the page's origin.
+TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
+  struct Case {
+    const char* name;
+    const char* html;      // inside #cb
+    const char* css;       // more rules
+    const char* expected;  // #a's border box
+  };
+  const Case cases[] = {
+      {"in a narrower block: its width, five lines (the browser: the room between the offsets)",
+       "<div style='width: 40px'><div id=a style='left: 10px; top: 20px'>aaaa bbbb cccc dddd eeee</div></div>", "",
+       "10 20 40 50"},
+      {"no offset set: the static position and width",
+       "<div style='width: 40px; margin-left: 30px'><div id=a>aaaa bbbb</div></div>", "", "35 5 40 20"},
+      {"in a float, at the width the float took after measuring its content",
+       "<div style='float: left'>xxxxxx<div id=a style='left: 0; top: 0'>aaaa bbbb cccc</div></div>", "", "0 0 60 30"},
+      {"in a flex item, at the item's final width",
+       "<div style='display: flex; width: 100px'><div style='flex: 1'><div id=a style='left: 0; top: 0'>aaaa bbbb "
+       "cccc</div>x</div><div style='flex: 1'>y</div></div>",
+       "", "0 0 50 30"},
+      {"a child of a flex container, shrunk in its content box",
+       "<div style='display: flex; width: 100px'><div id=a style='left: 0; top: 0'>aaaa bbbb</div></div>", "",
+       "0 0 90 10"},
+      {"inside an inline box: the room of the block holding the lines",
+       "<div style='width: 60px'>aa <span><span id=a style='left: 0; top: 0'>aaaa bbbb cccc</span></span></div>", "",
+       "0 0 60 30"},
+      {"in a box the positioned pass widened after the flow laid it out narrower",
+       "<div style='width: 20px'><div id=o style='left: 0; right: 0; top: 0'>xx<div id=a style='left: 0'>aaaa "
+       "bbbb cccc</div></div></div>",
+       "", "0 10 140 10"},
+      {"no further than the containing block from its offset, where its content wraps",
+       "<div id=a style='left: 150px; top: 0'>aaaa bbbb cccc</div>", "", "150 0 60 30"},
+      {"anchored to the right: no further left than the containing block, where its content wraps",
+       "<div id=a style='right: 150px; top: 0'>aaaa bbbb cccc</div>", "", "0 0 60 30"},
+      {"anchored to the right: its narrowest content, growing to the left",
+       "<div style='width: 30px'><div id=a style='right: 200px; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
+       "-56 0 66 10"},
+      {"anchored to the left: its narrowest overflows it to the right",
+       "<div style='width: 30px'><div id=a style='left: 0; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
+       "0 0 30 10"},
+      {"a maximum width bounds the narrowest content of a box anchored to the right",
+       "<div style='width: 30px'><div id=a style='right: 0; top: 0; max-width: 40px'>aaaaaa</div></div>", "",
+       "170 0 40 10"},
+  };
+  for (const Case& c : cases) {
+    const TDocumentPage page(
+        std::string("<div id=cb>") + c.html + "</div>",
+        std::string(kFont) + "#cb { position: relative; width: 200px; padding: 5px } #a, #o { position: absolute } " +
+            c.css);
+    EXPECT_EQ(PageBoxText(*page.Get("a")), c.expected) << c.name << "\n  html: " << c.html;
+  }
+}
+
 TEST(PositionedBoxes, FixedBoxesCountFromTheViewportAndReportTheirArea) {
   TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=f><div id=c></div></div></div>"),
                        std::string(kFont) +
@@ -281,6 +339,87 @@ TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
   EXPECT_EQ(order, "c r b d a ");
   // The relative box keeps the shift of the normal flow.
   EXPECT_EQ(page.Item("r").Pos.Y, 5);
+}
+
+// --- Boxes that shrink to fit around content that cannot wrap ---------------------------------------
+
+// A box that shrinks to fit keeps to its room where even its narrowest content is wider, and the
+// content overflows it on the side away from where it stands, where nothing lands on it. An atomic
+// inline holds that content instead, or the next item on its line would be drawn over it; so does
+// a box that stands against the right (a right float, a positioned box anchored to the right), or
+// its content would run out past that edge: it grows to the left.
+TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStandsAgainst) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* css;
+    std::vector<std::pair<const char*, const char*>> boxes;  // id, border box
+    float hitX, hitY;                                        // a point on the content
+    const char* hit;                                         // the element there
+  };
+  const Case cases[] = {
+      {"an inline-block on an unwrapped line holds its word; the next item follows it",
+       "<div id=w style='width: 100px; white-space: nowrap'><span id=ib style='display: inline-block'><span "
+       "id=in>aaaaaaaaaaaaaaa</span></span><span id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 150 10"}, {"in", "0 0 150 10"}, {"t", "150 0 20 10"}},
+       105,
+       5,
+       "in"},
+      {"an inline flex container likewise",
+       "<div id=w style='width: 100px; white-space: nowrap'><span id=ib style='display: inline-flex'><span "
+       "id=in>aaaaaaaaaaaaaaa</span></span><span id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 150 10"}, {"t", "150 0 20 10"}},
+       105,
+       5,
+       "in"},
+      {"an inline-block whose content wraps keeps to the room",
+       "<div id=w style='width: 100px'><span id=ib style='display: inline-block'>aaaa bbbb cccc</span> <span "
+       "id=t>bb</span></div>",
+       "",
+       {{"ib", "0 0 100 20"}, {"t", "0 20 20 10"}},
+       5,
+       15,
+       "ib"},
+      {"a left float keeps to the room: its word overflows to the right",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: left'><span "
+       "id=wd>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></div></div>",
+       "",
+       {{"f", "480 0 300 10"}, {"wd", "480 0 360 10"}},
+       790,
+       5,
+       "wd"},
+      {"a right float holds its word, overflowing its container on the left",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: right'><span "
+       "id=wd>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></div></div>",
+       "",
+       {{"f", "420 0 360 10"}, {"wd", "420 0 360 10"}},
+       430,
+       5,
+       "wd"},
+      {"a right float whose content wraps keeps to the room",
+       "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: right'>aaaaaaaaaaaaaaaaaaaa "
+       "bbbbbbbbbbbbbbbbbbbb</div></div>",
+       "",
+       {{"f", "480 0 300 20"}},
+       490,
+       15,
+       "f"},
+      {"a heading's mark anchored to the right of a box of no width holds its text, inside the heading",
+       "<h2 id=h style='position: relative'>Title<span id=s style='position: absolute; display: block; top: 0; "
+       "right: 0'><a id=a style='position: absolute; top: 0; right: 0; padding: 0 3px'>#</a></span></h2>",
+       "body { margin: 8px } h2 { font-size: 32px; line-height: 40px; margin: 0 }",
+       {{"s", "792 8 0 0"}, {"a", "754 8 38 40"}},
+       770,
+       20,
+       "a"},
+  };
+  for (const Case& c : cases) {
+    const TDocumentPage page(c.body, std::string(kFont) + c.css);
+    for (const auto& [id, box] : c.boxes) EXPECT_EQ(PageBoxText(*page.Get(id)), box) << c.name << ": #" << id;
+    EXPECT_EQ(page.HitAt(c.hitX, c.hitY), c.hit) << c.name << " at " << c.hitX << ", " << c.hitY;
+  }
 }
 
 // --- Paint order ------------------------------------------------------------------------------------

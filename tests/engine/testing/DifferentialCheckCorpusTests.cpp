@@ -37,7 +37,8 @@ const std::set<std::string, std::less<>> kKnownLayoutFailures = {};
 
 // Pages that once differed, checked in every sample: the own layout and real pages by file name,
 // the generated pages by seed.
-const std::set<std::string, std::less<>> kLayoutPagesThatDiffered = {"margin-bfc-roots.html"};
+const std::set<std::string, std::less<>> kLayoutPagesThatDiffered = {"absolute-static-width.html",
+                                                                     "margin-bfc-roots.html"};
 const std::set<std::string, std::less<>> kRealPagesThatDiffered = {"python3.11-howto-sorting.html",
                                                                    "zsh-common-Conditional-Expressions.html"};
 const std::set<uint64_t> kGeneratedSeedsThatDiffered = {
