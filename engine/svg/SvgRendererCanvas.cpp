@@ -444,20 +444,18 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
-  // Whole periods over the covered range; at most kSvgMaxGradientPeriods of them, and no more than
-  // keep the points within kSvgMaxSpreadColourPoints. Periods finer than a device pixel are made
-  // too: stripes the canvas cannot resolve still reach the ends, where padding would paint them in
-  // one colour.
+  // Whole periods over the covered range, at most kSvgMaxGradientPeriods of them, however many
+  // stops a period has (the rendering's budget bounds the points). Periods finer than a device
+  // pixel are made too: stripes the canvas cannot resolve still reach the ends, where padding would
+  // paint them in one colour.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
   const double stops = static_cast<double>(Gradient.Stops.size());
-  const double most = std::max(
-      1.0, std::min(static_cast<double>(kSvgMaxGradientPeriods), std::floor(kSvgMaxSpreadColourPoints / stops)));
-  if (!(periods <= most)) {
+  if (!(periods <= kSvgMaxGradientPeriods)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
-    periods = most;
+    periods = kSvgMaxGradientPeriods;
     first = std::floor((tMin + tMax) * 0.5 - periods / 2);
     last = first + periods;
   }

@@ -29,13 +29,12 @@ inline constexpr int64_t kSvgMaxPatternTiles = 100000;
 inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
 // Pattern fills with more tiles than this render their content once into an offscreen tile.
 inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
-// Gradient spread emulation repeats the stops at most this many times.
+// Gradient spread emulation repeats the stops at most this many times; beyond the periods made the
+// canvas pads.
 inline constexpr int32_t kSvgMaxGradientPeriods = 256;
-// One repeated or reflected gradient makes at most this many colour points (fewer periods when the
-// gradient has many stops, at least one); beyond the periods made the canvas pads.
-inline constexpr int32_t kSvgMaxSpreadColourPoints = 4096;
 // All the repeated gradients of one rendering make at most this many colour points; a gradient that
-// would pass it draws its stops once.
+// would pass it draws its stops once. With the period cap this bounds the work of a gradient of any
+// number of stops, so no gradient gives up periods for having many stops.
 inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
 // A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
 // more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
@@ -106,8 +105,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
-  // the covered range, at most kSvgMaxGradientPeriods times and kSvgMaxSpreadColourPoints points;
-  // shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
+  // the covered range, at most kSvgMaxGradientPeriods times; shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
   // spread, or past the rendering's budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);

@@ -37,23 +37,34 @@ TOrvelPixels RenderSvg(const std::string& svg, int32_t width, int32_t height, fl
 
 // A repeated gradient whose period is finer than a pixel keeps its stripes to both ends of the
 // shape: the outer fifteen columns on either side show red and blue as the middle ones do, where
-// padding would paint them solid red on the left and solid blue on the right.
+// padding would paint them solid red on the left and solid blue on the right. The 143 periods
+// across the shape are all made whatever the number of stops in a period (a period of 40 stops
+// makes 5,720 colour points).
 TEST(RasterSvg, RepeatedGradientsFinerThanAPixelRunEdgeToEdge) {
-  const TOrvelPixels pixels = RenderSvg(
-      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='10'><linearGradient id='g' "
-      "gradientUnits='userSpaceOnUse' x2='0.7' spreadMethod='repeat'><stop stop-color='red'/>"
-      "<stop offset='1' stop-color='blue'/></linearGradient>"
-      "<rect width='100' height='10' fill='url(#g)'/></svg>",
-      100, 10);
-  for (const int32_t first : {0, 45, 85}) {
-    int mostRed = 0;
-    int mostBlue = 0;
-    for (int32_t x = first; x < first + 15; ++x) {
-      mostRed = std::max(mostRed, Channel(pixels, x, 5, 2));
-      mostBlue = std::max(mostBlue, Channel(pixels, x, 5, 0));
+  for (const int stops : {2, 40}) {
+    // The first half of the stops red, the second blue.
+    std::string stopText;
+    for (int i = 0; i < stops; ++i) {
+      stopText += "<stop offset='" + std::to_string(static_cast<double>(i) / (stops - 1)) + "' stop-color='" +
+                  (i < stops / 2 ? "red" : "blue") + "'/>";
     }
-    EXPECT_GT(mostRed, 180) << "columns from " << first;
-    EXPECT_GT(mostBlue, 180) << "columns from " << first;
+    const TOrvelPixels pixels = RenderSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='10'><linearGradient id='g' "
+        "gradientUnits='userSpaceOnUse' x2='0.7' spreadMethod='repeat'>" +
+            stopText +
+            "</linearGradient>"
+            "<rect width='100' height='10' fill='url(#g)'/></svg>",
+        100, 10);
+    for (const int32_t first : {0, 45, 85}) {
+      int mostRed = 0;
+      int mostBlue = 0;
+      for (int32_t x = first; x < first + 15; ++x) {
+        mostRed = std::max(mostRed, Channel(pixels, x, 5, 2));
+        mostBlue = std::max(mostBlue, Channel(pixels, x, 5, 0));
+      }
+      EXPECT_GT(mostRed, 180) << stops << " stops, columns from " << first;
+      EXPECT_GT(mostBlue, 180) << stops << " stops, columns from " << first;
+    }
   }
 }
 
