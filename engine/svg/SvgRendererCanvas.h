@@ -105,8 +105,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
-  // the covered range, at most kSvgMaxGradientPeriods times; shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
-  // spread, or past the rendering's budget, the points are P1, P2 and the stops once.
+  // the covered range, at most kSvgMaxGradientPeriods times; shapes that need the same periods
+  // hold one shared list (Layer.SharedPoints). Without either spread, or past the rendering's
+  // budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
