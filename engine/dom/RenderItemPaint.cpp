@@ -10,6 +10,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/base/WorkCounters.h"
@@ -214,19 +215,27 @@ bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { retu
 
 // --- Ink overflow ---
 
-// Far enough in every direction for any page; finite, so that moving it stays exact enough.
+// Far enough sideways for any list marker's number; finite, so that moving it stays exact enough.
 constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
 constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
 
-TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
+// Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on to
+// infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches every
+// point: its left and top stay the lowest a float can be (or become minus infinity) and its right
+// and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test. (Ink
+// that is not finite is this ink.)
+TOrvelPosition Everywhere() {
+  return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+}
 
 // A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
 struct TInkEdges {
-  float Left = kFar;
-  float Top = kFar;
-  float Right = -kFar;
-  float Bottom = -kFar;
+  float Left = std::numeric_limits<float>::infinity();
+  float Top = std::numeric_limits<float>::infinity();
+  float Right = -std::numeric_limits<float>::infinity();
+  float Bottom = -std::numeric_limits<float>::infinity();
 
   // Grows to cover the rectangle from (left, top) to (right, bottom), whichever way round.
   [[gnu::always_inline]] void Add(float left, float top, float right, float bottom) {

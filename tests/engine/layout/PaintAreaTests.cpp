@@ -349,6 +349,24 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
   EXPECT_GT(sources[TOrvelRenderItem::ikBoxAndFragment], 0u);
 }
 
+// A fixed box is painted from the viewport and hit at the client point however far from the frame
+// the layout put its parent: the ink of the boxes around it reaches everywhere, not only as far as
+// a number the parent's place could move out of the frame.
+TEST(PaintArea, AFixedBoxIsPaintedAndHitWhereverItsParentLies) {
+  const TOrvelPosition frame = TOrvelPosition::Create(0, 0, 800, 200);
+  for (const char* spacer : {"0", "500000000", "1500000000", "1e12", "1e30"}) {
+    TDocumentPage page("<div style='height: " + std::string(spacer) +
+                           "px'></div><div><div><div id=f style='position: fixed; left: 0; top: 0; width: 100px; "
+                           "height: 100px; background: red'></div></div></div>",
+                       "body { margin: 0 }");
+    const std::string log = PaintLog(page, frame, 0);
+    EXPECT_NE(log.find("FillRoundRect 0 0 100 100 radii 0 #FF0000FF"), std::string::npos)
+        << "below a spacer of " << spacer << " px:\n"
+        << log;
+    EXPECT_EQ(page.HitAt(50, 50), "f") << "below a spacer of " << spacer << " px";
+  }
+}
+
 // The boxes below the view are passed over: a frame of a page twice as long visits the same boxes.
 TEST(PaintArea, AFrameCostsWhatItShowsNotThePagesLength) {
   const auto stepsOfFrame = [](int paragraphs) {
