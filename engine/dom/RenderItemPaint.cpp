@@ -292,9 +292,9 @@ struct TFoundInk {
 };
 
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
-// box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
-// cannot be bounded. inPlace is the box's FragmentInPlace() when it is an inline box or a row;
-// fragments is scratch room. Tells found which own ink of the box that may be.
+// box, its fragments (inline boxes, table rows), its outline, its list marker and whatever else it
+// draws past its box (DrawnExtent); false when that cannot be bounded. inPlace is the box's FragmentInPlace() when it
+// is an inline box or a row; fragments is scratch room. Tells found which own ink of the box that may be.
 [[gnu::always_inline]] inline bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css,
                                              const TOrvelPosition* inPlace, TInkEdges& ink,
                                              std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
@@ -322,6 +322,12 @@ struct TFoundInk {
       fragments.clear();
       item.GetFragmentRects(fragments);
       for (const TOrvelPosition& rect : fragments) AddFragmentInk(item, spread, rect, ink);
+    }
+  }
+  if (item.Element->MayDrawPastItsBox()) {
+    TOrvelPosition drawn;
+    if (item.Element->DrawnExtent(item, drawn)) {
+      ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
     }
   }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {

@@ -74,17 +74,21 @@ void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height
   TSvgScopeExit restore([this] { Canvas.RestoreState(); });
   Canvas.Transform(1, 0, 0, 1, x, y);
   if (ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f) {
-    // Fitted whole and centred: there is no preserveAspectRatio.
-    const float scale = std::min(width / ViewBoxWidth, height / ViewBoxHeight);
-    const float dx = (width - ViewBoxWidth * scale) * 0.5f;
-    const float dy = (height - ViewBoxHeight * scale) * 0.5f;
-    if (std::fabs(dx) > 0.01f || std::fabs(dy) > 0.01f) Canvas.Transform(1, 0, 0, 1, dx, dy);
-    Canvas.Transform(scale, 0, 0, scale, 0, 0);
+    const TFit fit = FitInto(width, height);
+    if (std::fabs(fit.Dx) > 0.01f || std::fabs(fit.Dy) > 0.01f) Canvas.Transform(1, 0, 0, 1, fit.Dx, fit.Dy);
+    Canvas.Transform(fit.Scale, 0, 0, fit.Scale, 0, 0);
     if (!OverflowVisible) Canvas.ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
   }
   if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas.Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
   RenderDocument();
   restore.Close();
+}
+
+TOrvelSvgCanvasRenderer::TFit TOrvelSvgCanvasRenderer::FitInto(float width, float height) const {
+  if (!(ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f)) return {};
+  // Fitted whole and centred: there is no preserveAspectRatio.
+  const float scale = std::min(width / ViewBoxWidth, height / ViewBoxHeight);
+  return {scale, (width - ViewBoxWidth * scale) * 0.5f, (height - ViewBoxHeight * scale) * 0.5f};
 }
 
 void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }

@@ -59,6 +59,14 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // scaled uniformly to fit and centred, and clipped to unless the root's overflow is visible.
   // Everything happens inside one SaveState of the canvas, restored also when an exception passes.
   void Render(float x, float y, float width, float height);
+  // How Render places the drawing in a box of width x height: a point of the user space at (ux, uy)
+  // lands at (Dx + (ux - ViewBoxX) x Scale, Dy + (uy - ViewBoxY) x Scale) from the box's corner.
+  struct TFit {
+    float Scale = 1;
+    float Dx = 0;
+    float Dy = 0;
+  };
+  TFit FitInto(float width, float height) const;
 
   // The renderer's drawing operations on the canvas.
   void MoveTo(float X, float Y) override;
