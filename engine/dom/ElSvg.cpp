@@ -11,7 +11,6 @@
 #include "engine/css/PropertyValue.h"
 #include "engine/dom/ElImage.h"
 #include "engine/dom/ElMisc.h"
-#include "engine/paint/ExtentCanvas.h"
 #include "engine/svg/SvgRendererCanvas.h"
 
 namespace orvel {
@@ -207,23 +206,20 @@ TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box) {
 
 const TOrvelPosition& TOrvelElSvg::Reach() {
   if (MeasuredReach) return *MeasuredReach;
-  const TOrvelSvgCanvasRenderer& renderer = *Renderer;
+  TOrvelSvgCanvasRenderer& renderer = *Renderer;
   const TOrvelPosition viewBox = TOrvelPosition::Create(0, 0, renderer.ViewBoxWidth, renderer.ViewBoxHeight);
   if (!renderer.OverflowVisible && renderer.ViewBoxWidth > 0.01f && renderer.ViewBoxHeight > 0.01f) {
     return MeasuredReach.emplace(viewBox);
   }
-  TOrvelExtentCanvas canvas(*GetContainer()->GetCanvas());
+  TOrvelPosition drawn;
   try {
-    TOrvelSvgCanvasRenderer measuring(canvas);
-    float width = 0;
-    float height = 0;
-    if (measuring.Load(GetDocumentText(), width, height)) measuring.Render(0, 0, viewBox.Width, viewBox.Height);
+    if (!renderer.MeasureDrawnExtent(drawn)) drawn = viewBox;
   } catch (...) {
     // What the drawing would reach is not known: anywhere.
-    return MeasuredReach.emplace(
-        TOrvelPosition::Create(0, 0, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()));
+    drawn =
+        TOrvelPosition::Create(0, 0, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
   }
-  return MeasuredReach.emplace(canvas.HasExtent() ? canvas.Extent() : viewBox);
+  return MeasuredReach.emplace(drawn);
 }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelElSvg::CreateRenderItem(TOrvelRenderItem* parentItem) {

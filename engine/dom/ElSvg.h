@@ -56,9 +56,9 @@ class TOrvelElSvg : public TOrvelHtmlTag {
   TOrvelPosition DrawnRect(const TOrvelPosition& box);
 
  private:
-  // Where the drawing reaches in units of the view box, from its corner: measured once, by the same
-  // text drawn with a second renderer on a canvas that only measures (TOrvelExtentCanvas); the view
-  // box when the root clips to it; everywhere when the measuring failed.
+  // Where the drawing reaches in units of the view box, from its corner: measured once, the first
+  // time it is asked (TOrvelSvgCanvasRenderer::MeasureDrawnExtent); the view box when the root clips
+  // to it or nothing is drawn; everywhere when the measuring failed.
   const TOrvelPosition& Reach();
 
   std::unique_ptr<TOrvelSvgCanvasRenderer> Renderer;

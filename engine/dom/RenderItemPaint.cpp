@@ -215,7 +215,8 @@ bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { retu
 
 // --- Ink overflow ---
 
-// Far enough sideways for any list marker's number; finite, so that moving it stays exact enough.
+// Far enough sideways for any list marker's number, and where empty edges start; finite, so that
+// moving it stays exact enough.
 constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
 constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
@@ -232,10 +233,10 @@ TOrvelPosition Everywhere() {
 
 // A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
 struct TInkEdges {
-  float Left = std::numeric_limits<float>::infinity();
-  float Top = std::numeric_limits<float>::infinity();
-  float Right = -std::numeric_limits<float>::infinity();
-  float Bottom = -std::numeric_limits<float>::infinity();
+  float Left = kFar;
+  float Top = kFar;
+  float Right = -kFar;
+  float Bottom = -kFar;
 
   // Grows to cover the rectangle from (left, top) to (right, bottom), whichever way round.
   [[gnu::always_inline]] void Add(float left, float top, float right, float bottom) {
@@ -247,7 +248,9 @@ struct TInkEdges {
     Bottom = std::max(Bottom, bottom);
   }
   void Add(const TOrvelPosition& rect) { Add(rect.X, rect.Y, rect.Right(), rect.Bottom()); }
-  void Add(const TOrvelRenderItem::TInkEdgeSums& edges) { Add(edges.Left, edges.Top, edges.Right, edges.Bottom); }
+  [[gnu::always_inline]] void Add(const TOrvelRenderItem::TInkEdgeSums& edges) {
+    Add(edges.Left, edges.Top, edges.Right, edges.Bottom);
+  }
   bool IsEmpty() const { return Right < Left; }
   TOrvelPosition Rect() const { return TOrvelPosition::Create(Left, Top, Right - Left, Bottom - Top); }
   // Whether the edges are those sums, bit for bit: then Rect() is theirs too.
@@ -292,9 +295,10 @@ struct TFoundInk {
 };
 
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
-// box, its fragments (inline boxes, table rows), its outline, its list marker and whatever else it
-// draws past its box (DrawnExtent); false when that cannot be bounded. inPlace is the box's FragmentInPlace() when it
-// is an inline box or a row; fragments is scratch room. Tells found which own ink of the box that may be.
+// box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
+// cannot be bounded. (What a few elements draw past their boxes is AddDrawnInk's.) inPlace is the
+// box's FragmentInPlace() when it is an inline box or a row; fragments is scratch room. Tells found
+// which own ink of the box that may be.
 [[gnu::always_inline]] inline bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css,
                                              const TOrvelPosition* inPlace, TInkEdges& ink,
                                              std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
@@ -324,12 +328,6 @@ struct TFoundInk {
       for (const TOrvelPosition& rect : fragments) AddFragmentInk(item, spread, rect, ink);
     }
   }
-  if (item.Element->MayDrawPastItsBox()) {
-    TOrvelPosition drawn;
-    if (item.Element->DrawnExtent(item, drawn)) {
-      ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
-    }
-  }
   if (css.Display == dispListItem && (css.ListStyleType != lstNone || !css.ListStyleImage.empty())) {
     // An image marker may stand higher than the box; a number reaches as far left as it is long.
     if (!css.ListStyleImage.empty()) return false;
@@ -340,6 +338,17 @@ struct TFoundInk {
     ink.Add(-kFar, std::min(pos.Y, baseline) - reach, kFar, std::max(pos.Y, baseline) + reach);
   }
   return true;
+}
+
+// Grows ink by what the box's element draws past its box (DrawnExtent), as far again as its own ink
+// reaches past its rectangles. Few elements draw there, and the walk of every box stays lean
+// without their work.
+[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink) {
+  TOrvelPosition drawn;
+  if (!item.Element->DrawnExtent(item, drawn)) return;
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
 }
 
 // A run of text in the flow, without boxes inside.
@@ -375,6 +384,7 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
   if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
+  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink);
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.

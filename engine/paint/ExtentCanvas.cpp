@@ -23,16 +23,16 @@ TOrvelPosition TOrvelExtentCanvas::Extent() const {
 }
 
 float TOrvelExtentCanvas::MeasureText(std::string_view text, TOrvelFontHandle font) {
-  return FFonts.MeasureTextCached(text, font);
+  return FHost.MeasureTextCached(text, font);
 }
 
-void TOrvelExtentCanvas::ReleaseFont(TOrvelFontHandle font) { FFonts.ReleaseFontCached(font); }
+void TOrvelExtentCanvas::ReleaseFont(TOrvelFontHandle font) { FHost.ReleaseFontCached(font); }
 
 TOrvelFontHandle TOrvelExtentCanvas::CreateFont(const TOrvelFontDescription& desc, TOrvelFontMetrics& metrics) {
-  return FFonts.CreateFont(desc, metrics);
+  return FHost.CreateFont(desc, metrics);
 }
 
-float TOrvelExtentCanvas::PointsToPixels(float points) { return FFonts.PointsToPixels(points); }
+float TOrvelExtentCanvas::PointsToPixels(float points) { return FHost.PointsToPixels(points); }
 
 void TOrvelExtentCanvas::SaveState() { FSaved.push_back(FTransform); }
 
@@ -163,31 +163,38 @@ void TOrvelExtentCanvas::DrawPolyline(std::span<const TOrvelPoint> points, const
   AddPath(std::fabs(width) * 0.5f);
 }
 
-// Pictures: none is read, each counts by where it is drawn.
+// Pictures: the host's, but for the offscreen ones; each counts by where it is drawn.
 
-TOrvelImageHandle TOrvelExtentCanvas::LoadImageFile(std::string_view /*fileName*/) { return CreateImage(0, 0, {}, 0); }
+TOrvelImageHandle TOrvelExtentCanvas::LoadImageFile(std::string_view fileName) { return FHost.LoadImageFile(fileName); }
 
-TOrvelImageHandle TOrvelExtentCanvas::CreateImage(int32_t width, int32_t height, const uint8_t* /*pixels*/,
-                                                  int32_t /*stride*/) {
-  FImages.emplace(++FLastImage, TOrvelSize{static_cast<float>(width), static_cast<float>(height)});
-  return FLastImage;
+TOrvelImageHandle TOrvelExtentCanvas::CreateImage(int32_t width, int32_t height, const uint8_t* pixels,
+                                                  int32_t stride) {
+  return FHost.CreateImage(width, height, pixels, stride);
 }
 
-void TOrvelExtentCanvas::ReleaseImage(TOrvelImageHandle image) { FImages.erase(image); }
+void TOrvelExtentCanvas::ReleaseImage(TOrvelImageHandle image) {
+  if (FOwnImages.erase(image) == 0) FHost.ReleaseImage(image);
+}
 
 void TOrvelExtentCanvas::GetImageSize(TOrvelImageHandle image, float& width, float& height) {
-  const auto found = FImages.find(image);
-  width = found != FImages.end() ? found->second.Width : 0;
-  height = found != FImages.end() ? found->second.Height : 0;
+  const auto own = FOwnImages.find(image);
+  if (own == FOwnImages.end()) return FHost.GetImageSize(image, width, height);
+  width = own->second.Width;
+  height = own->second.Height;
+}
+
+bool TOrvelExtentCanvas::GetImageAspectRatio(TOrvelImageHandle image, float& ratio) {
+  if (FOwnImages.contains(image)) return TOrvelCanvas::GetImageAspectRatio(image, ratio);
+  return FHost.GetImageAspectRatio(image, ratio);
 }
 
 void TOrvelExtentCanvas::DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) {
-  if (FImages.contains(image)) AddRect(x, y, w, h);
+  if (image != 0) AddRect(x, y, w, h);
 }
 
 void TOrvelExtentCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH,
                                         float areaX, float areaY, float areaW, float areaH) {
-  if (!FImages.contains(image) || !(tileW > 0) || !(tileH > 0)) return;
+  if (image == 0 || !(tileW > 0) || !(tileH > 0)) return;
   // The whole tiles that touch the area.
   const double left = x + std::floor((static_cast<double>(areaX) - x) / tileW) * tileW;
   const double top = y + std::floor((static_cast<double>(areaY) - y) / tileH) * tileH;
@@ -197,9 +204,9 @@ void TOrvelExtentCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float 
           static_cast<float>(bottom - top));
 }
 
-TOrvelImageHandle TOrvelExtentCanvas::LoadImageStream(std::string_view /*bytes*/) { return CreateImage(0, 0, {}, 0); }
+TOrvelImageHandle TOrvelExtentCanvas::LoadImageStream(std::string_view bytes) { return FHost.LoadImageBytes(bytes); }
 
-TOrvelImageHandle TOrvelExtentCanvas::LoadSvgImage(std::string_view /*data*/) { return CreateImage(0, 0, {}, 0); }
+TOrvelImageHandle TOrvelExtentCanvas::LoadSvgImage(std::string_view data) { return FHost.LoadSvgImage(data); }
 
 bool TOrvelExtentCanvas::BeginOffscreen(int32_t width, int32_t height) {
   if (FOffscreen.size() >= kMaxOffscreenDepth) return false;
@@ -215,7 +222,9 @@ TOrvelImageHandle TOrvelExtentCanvas::EndOffscreen() {
   FOffscreen.pop_back();
   FTransform = offscreen.Transform;
   FSaved = std::move(offscreen.Saved);
-  return CreateImage(offscreen.Width, offscreen.Height, {}, 0);
+  const TOrvelImageHandle image = FNextOwnImage--;
+  FOwnImages.emplace(image, TOrvelSize{static_cast<float>(offscreen.Width), static_cast<float>(offscreen.Height)});
+  return image;
 }
 
 // Paths.

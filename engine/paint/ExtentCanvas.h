@@ -6,12 +6,16 @@
 //
 // The box may be larger than what a real canvas shows, never smaller: clips and masks are not
 // applied, a stroke counts as far as its miter joins or square caps could reach, and text as far as
-// the line box it is drawn in and a quarter of its height around it. Images are not read: every
-// image it is asked to load is an empty picture of its own, which counts by the box it is drawn
-// into (a picture that draws past its own box, an SVG one, counts by that box too). What is drawn
-// offscreen counts only where its picture is drawn. Fonts and text widths come from another canvas,
-// so that text measures as it does there.
+// the line box it is drawn in and a quarter of its height around it. A picture counts by the box it
+// is drawn into (one that draws past its own box, an SVG one, counts by that box too). What is drawn
+// offscreen counts only where its picture is drawn.
+//
+// Fonts, text widths and pictures come from another canvas, which makes them as it does for itself:
+// a drawing that keeps fonts and pictures from one rendering to the next may be measured here in
+// between and keep drawing with them there. Only the offscreen pictures are this canvas's own, with
+// handles counted down from the largest, where the other canvas's count up.
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <unordered_map>
@@ -23,8 +27,9 @@ namespace orvel {
 
 class TOrvelExtentCanvas : public TOrvelCanvas {
  public:
-  // Fonts, text widths and pixel sizes of points come from fonts, which must outlive this canvas.
-  explicit TOrvelExtentCanvas(TOrvelCanvas& fonts) : FFonts(fonts) {}
+  // Fonts, text widths, pixel sizes of points and pictures come from host, which must outlive
+  // this canvas.
+  explicit TOrvelExtentCanvas(TOrvelCanvas& host) : FHost(host) {}
 
   // Whether anything was drawn, and the box it covers (Left <= Right, Top <= Bottom).
   bool HasExtent() const { return FHasExtent; }
@@ -70,9 +75,11 @@ class TOrvelExtentCanvas : public TOrvelCanvas {
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;
+  bool GetImageAspectRatio(TOrvelImageHandle image, float& ratio) override;
   void DrawImage(TOrvelImageHandle image, float x, float y, float w, float h) override;
   void DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX, float areaY,
                       float areaW, float areaH) override;
+  // The host's whole reading of the bytes (its decoders, not this canvas's).
   TOrvelImageHandle LoadImageStream(std::string_view bytes) override;
   TOrvelImageHandle LoadSvgImage(std::string_view data) override;
   bool BeginOffscreen(int32_t width, int32_t height) override;
@@ -102,7 +109,7 @@ class TOrvelExtentCanvas : public TOrvelCanvas {
   // where joins may be mitred, or times the root of two for square caps.
   float StrokeReach(float width) const;
 
-  TOrvelCanvas& FFonts;
+  TOrvelCanvas& FHost;
   TOrvelMatrix FTransform;
   std::vector<TOrvelMatrix> FSaved;
   std::vector<TOrvelPoint> FPath;  // the points of the path being built, control points included
@@ -115,8 +122,8 @@ class TOrvelExtentCanvas : public TOrvelCanvas {
     std::vector<TOrvelMatrix> Saved;
   };
   std::vector<TOffscreen> FOffscreen;
-  std::unordered_map<TOrvelImageHandle, TOrvelSize> FImages;  // the pictures it made, by handle
-  TOrvelImageHandle FLastImage = 0;
+  std::unordered_map<TOrvelImageHandle, TOrvelSize> FOwnImages;  // the offscreen pictures it made
+  TOrvelImageHandle FNextOwnImage = std::numeric_limits<TOrvelImageHandle>::max();
   bool FHasExtent = false;
   float FLeft = 0;
   float FTop = 0;

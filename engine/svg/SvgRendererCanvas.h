@@ -51,7 +51,7 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity);
 class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
  public:
   // Draws on canvas, which must outlive the renderer. Nothing is loaded yet: Load comes next.
-  explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(canvas) {}
+  explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(&canvas) {}
   // Releases the font and the cached images through the canvas.
   ~TOrvelSvgCanvasRenderer() override;
 
@@ -67,6 +67,12 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
     float Dy = 0;
   };
   TFit FitInto(float width, float height) const;
+  // Where the drawing reaches when it is rendered into a box of the view box's size at (0, 0) (in
+  // units of the view box from its corner, past the view box where the drawing goes past it): the
+  // document drawn once more on a canvas that only measures (TOrvelExtentCanvas). That canvas loads
+  // images and fonts through this renderer's own, so what the renderer keeps of them stays good.
+  // False when nothing would be drawn.
+  bool MeasureDrawnExtent(TOrvelPosition& extent);
 
   // The renderer's drawing operations on the canvas.
   void MoveTo(float X, float Y) override;
@@ -232,7 +238,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                     const TOrvelPosition& Bounds);
 
-  TOrvelCanvas& Canvas;  // not owned; outlives the renderer
+  // Not owned; outlives the renderer. Another only while MeasureDrawnExtent draws on it.
+  TOrvelCanvas* Canvas;
   // The font of text runs; 0 before the first run and whenever the canvas could make none.
   TOrvelFontHandle Font = 0;
   TOrvelFontMetrics FontMetrics;  // the canvas's metrics of Font
