@@ -138,6 +138,8 @@ class TOrvelCanvas {
                              const TOrvelWebColor& color) = 0;
   virtual void FillLinearGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                   const TOrvelLinearGradientLayer& gradient) = 0;
+  // A box with a rounded corner is filled whole; one with square corners only where it meets the
+  // bounding rectangle of the ending ellipse (RadialGradientFillRect), the rest left as it was.
   virtual void FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                   const TOrvelRadialGradientLayer& gradient) = 0;
   virtual void FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
