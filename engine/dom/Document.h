@@ -483,7 +483,12 @@ class TOrvelDocument : public TOrvelFontCache {
   // The element under the point handles the wheel; false when none does.
   virtual bool OnMouseWheel(float x, float y, int32_t delta);
 
+  // Moves the focus and restyles what it reaches: the subtrees of the element that lost it and of
+  // the one that took it, or of their parents where a rule tests :focus beyond the element it styles.
   void SetFocusedElement(TOrvelElement* element);
+  // Whether a rule of the page's sheets tests the pseudo-class on another element than the one it
+  // styles (TOrvelCssSelector::TestsPseudoClassOnOthers).
+  bool TestsPseudoClassOnOthers(int32_t pseudoClassId) const;
   TOrvelElement* GetFocusedElement() const { return Focused; }
   // Restyles the nodes from from down whose dynamic selectors match differently now (a hover, a
   // press, the focus); true when any did. The page is painted and hit-tested again before the next

@@ -128,17 +128,34 @@ bool TOrvelDocument::OnTextInput(std::string_view text) { return Focused != null
 
 void TOrvelDocument::SetFocusedElement(TOrvelElement* element) {
   if (element == Focused) return;
+  // The focus styles the element's own subtree, and where a rule tests it on another element than
+  // the one it styles, the element's siblings and what they hold too: the subtree of its parent is
+  // everything such a rule can reach.
+  const bool stylesOthers = TestsPseudoClassOnOthers(osid_focus);
+  const auto restyle = [&](TOrvelElement& changed) {
+    TOrvelElement* parent = changed.GetParent();
+    UpdateDynamicStyles(stylesOthers && parent != nullptr ? *parent : changed);
+  };
   if (Focused != nullptr) {
     Focused->SetPseudoClass(osid_focus, false);
     Focused->OnBlur();
-    UpdateDynamicStyles(*Focused);
+    restyle(*Focused);
   }
   Focused = element;
   if (element != nullptr) {
     element->SetPseudoClass(osid_focus, true);
     element->OnFocus();
-    UpdateDynamicStyles(*element);
+    restyle(*element);
   }
+}
+
+bool TOrvelDocument::TestsPseudoClassOnOthers(int32_t pseudoClassId) const {
+  const auto tests = [pseudoClassId](const TOrvelStylesheet* sheet) {
+    return sheet != nullptr && std::any_of(sheet->Selectors.begin(), sheet->Selectors.end(), [&](const auto& selector) {
+             return selector->TestsPseudoClassOnOthers(pseudoClassId);
+           });
+  };
+  return tests(UserAgentSheet) || tests(AuthorSheet.get()) || tests(&UserSheet);
 }
 
 bool TOrvelDocument::FocusNext() {
