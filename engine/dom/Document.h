@@ -590,12 +590,17 @@ class TOrvelDocument : public TOrvelFontCache {
   // The view lays out before its next paint; Layout clears it. Colours, outline and background
   // alone are repainted as they are (painting reads them from the values).
   bool LayoutWanted = false;
+  // Counts the restyles of the built page that set LayoutWanted: a box that copied such values
+  // when it was built (a table's grid) copies them again once the count moved on.
+  uint32_t LayoutValuesGeneration = 0;
   // A restyle changed what the render tree is built from (a display, a float or position, the
   // generated content, whether a ::before/::after element is made...): the boxes built before no
   // longer stand for the page. The next Layout builds the tree anew first, keeping the hover, press,
   // focus and selection on the page's own elements. Set with LayoutWanted.
   bool BoxTreeWanted = false;
-  bool DynamicRestyle = false;              // UpdateDynamicStyles is restyling: BoxTreeWanted may be set
+  // UpdateDynamicStyles is restyling the built page, not a build: BoxTreeWanted may be set, and
+  // LayoutValuesGeneration counts.
+  bool DynamicRestyle = false;
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;
   int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes

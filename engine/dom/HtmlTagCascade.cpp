@@ -1449,9 +1449,11 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
   ComputeOwnStyles(recursive);
   if (Values->Values.LaysOutAlike(before->Values)) return;
   Document->LayoutWanted = true;
+  if (!Document->DynamicRestyle) return;
+  ++Document->LayoutValuesGeneration;
   // Boxes made, or left out, or given their content by the values of the last build stand for a
   // page that is no more: a hover that opens a menu is to show the menu.
-  if (Document->DynamicRestyle && !Values->Values.BuildsAlike(before->Values)) Document->WantBoxTree();
+  if (!Values->Values.BuildsAlike(before->Values)) Document->WantBoxTree();
 }
 
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {

@@ -403,6 +403,8 @@ bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
 bool TOrvelCssProperties::BuildsAlike(const TOrvelCssProperties& other) const {
   // What the render tree's building and preparation read: which box and whether one, whether it is
   // in flow, the list numbering, a table's spacing (kept by its box), and the generated content.
+  // (A table's grid copies the sizes and borders of its parts too, but again in its next layout
+  // after a restyle changed any.)
   return Display == other.Display && Float == other.Float && Position == other.Position &&
          ListStyleType == other.ListStyleType && BorderCollapse == other.BorderCollapse &&
          BorderSpacingX == other.BorderSpacingX && BorderSpacingY == other.BorderSpacingY &&
