@@ -207,6 +207,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Changes the element class makes to values just computed, before twins may share them (the
   // display of replaced elements); a function of the values, the declared values and the tag.
   virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
+  // The values of the elements of the anonymous boxes below this element's boxes, computed again:
+  // they inherit from this element (nested ones from each other), so they change with it as a build
+  // would compute them. Part of every recursive computation.
+  void ComputeAnonymousStyles();
 
   int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
@@ -363,6 +367,7 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // from those, its parent's and its tag (see StyleSharing.h).
   bool SharesComputedValues() const;
   void ComputeOwnStyles(bool recursive);
+  // The children's values and then those of the anonymous boxes.
   void ComputeChildStyles();
   // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
   // with an interned text for the style-sharing cache (PresentationName).

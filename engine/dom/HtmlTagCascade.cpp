@@ -24,6 +24,7 @@
 #include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/dom/RenderItem.h"
 
 namespace orvel {
 namespace {
@@ -1515,6 +1516,26 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
 
 void TOrvelHtmlTag::ComputeChildStyles() {
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
+  ComputeAnonymousStyles();
+}
+
+namespace {
+
+// The elements of the anonymous boxes among box's children and, nested, among theirs.
+void ComputeAnonymousStylesBelow(const TOrvelRenderItem& box) {
+  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+    TOrvelHtmlTag* element = child->Element->AsHtmlTag();
+    if (element == nullptr || !element->IsAnonymous()) continue;
+    element->ComputeStyles(false);
+    ComputeAnonymousStylesBelow(*child);
+  }
+}
+
+}  // namespace
+
+void TOrvelHtmlTag::ComputeAnonymousStyles() {
+  // Before the render tree is built (and while a refresh builds it anew) the element has no boxes.
+  for (const TOrvelRenderItem* box : GetRenderItems()) ComputeAnonymousStylesBelow(*box);
 }
 
 void TOrvelHtmlTag::ReapplyStyles() {
