@@ -77,4 +77,8 @@ struct TOrvelCalcMetrics {
   float ToPixels(const TOrvelCssLength& length) const;
 };
 
+// The unit measures the viewport: vw, vh, vmin and vmax, and the container-query units, which
+// measure it where no container gives a size.
+bool MeasuresViewport(TOrvelCssUnits units);
+
 }  // namespace orvel

@@ -494,6 +494,11 @@ class TOrvelDocument : public TOrvelFontCache {
   // press, the focus); true when any did. The page is painted and hit-tested again before the next
   // layout, so where each box may draw is worked out anew from the values it has now.
   bool UpdateDynamicStyles(TOrvelElement& from);
+  // The host's viewport changed size (the view was resized): a refresh when a media condition of
+  // the sheets flips, otherwise the values that measured the viewport's size (and those below them)
+  // computed again, as the page loaded at this size has them. True when anything was restyled; the
+  // caller lays the page out afresh either way.
+  bool ViewportResized();
   // Tab and Shift+Tab: the next (previous) element in document order that can take the focus,
   // wrapping around; from the start (end) when nothing is focused. False when none can.
   virtual bool FocusNext();
@@ -598,9 +603,13 @@ class TOrvelDocument : public TOrvelFontCache {
   // longer stand for the page. The next Layout builds the tree anew first, keeping the hover, press,
   // focus and selection on the page's own elements. Set with LayoutWanted.
   bool BoxTreeWanted = false;
-  // UpdateDynamicStyles is restyling the built page, not a build: BoxTreeWanted may be set, and
-  // LayoutValuesGeneration counts.
+  // A restyle of the built page is running (a pointer or focus change, a resize: Restyle), not a
+  // build: BoxTreeWanted may be set, and LayoutValuesGeneration counts.
   bool DynamicRestyle = false;
+  // Some element's values measured the viewport's size since the last cascade of the sheets: a
+  // resize restyles those (ViewportResized). A page whose values read no viewport size is left as
+  // it is.
+  bool ValuesReadViewport = false;
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;
   int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes
@@ -616,6 +625,10 @@ class TOrvelDocument : public TOrvelFontCache {
   void WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
   // Gives item an anonymous parent of the wanted display, taking its like siblings along.
   void WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
+  // Runs restyle (which answers whether it restyled anything) as a restyle of the page between
+  // layouts: the boxes may ask to be built anew, and where each box may draw is worked out again.
+  template <class TRestyle>
+  bool Restyle(TRestyle restyle);
   // An anonymous element "display: name" below parent, registered with the document.
   TOrvelElement* CreateAnonymousElement(TOrvelElement& parent, std::string_view name);
   // The style sheets and values of the page, as the first build and every refresh make them: the

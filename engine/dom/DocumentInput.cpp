@@ -57,12 +57,28 @@ bool TOrvelDocument::HoverElement(TOrvelElement* element) {
   return changed;
 }
 
-bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
-  const TOrvelFlagScope restyle(DynamicRestyle);
-  if (!from.UpdateDynamicStyles()) return false;
+template <class TRestyle>
+bool TOrvelDocument::Restyle(TRestyle restyle) {
+  const TOrvelFlagScope restyling(DynamicRestyle);
+  if (!restyle()) return false;
   // Before the first layout there is no ink to work out: every box is looked at.
   if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();
   return true;
+}
+
+bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
+  return Restyle([&from] { return from.UpdateDynamicStyles(); });
+}
+
+bool TOrvelDocument::ViewportResized() {
+  if (Container == nullptr) return false;
+  if (UpdateMedia()) {
+    Refresh();
+    return true;
+  }
+  // The conditions hold as they did; what measures the viewport is measured again.
+  MediaFeatures = Container->GetMediaFeatures();
+  return ValuesReadViewport && Root != nullptr && Restyle([this] { return Root->UpdateViewportStyles(); });
 }
 
 bool TOrvelDocument::OnMouseLeave() {

@@ -1490,6 +1490,7 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
            host != nullptr ? TStylingScope::MediaKey(*sharing, *host) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
+      if (twin->ReadsViewport) Document->ValuesReadViewport = true;
       SetValuesBlock(std::move(twin));
       if (recursive) ComputeChildStyles();
       return;
@@ -1498,17 +1499,21 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   ++OrvelWork.ComputedValues;
   // The text children follow once the block is computed: their block is made from it.
   Values = TOrvelSharedValues::Create();
-  const bool readAncestors = Values->Values.Compute(*this, Document);
+  const TOrvelComputedReads reads = Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
   if (Document != nullptr && OrvelCachesEnabled) {
     // Other inputs often compute the same: then the kept block serves, and the children of
     // elements that differed find their twins again.
     if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);
     // Values that measured an ancestor hold for this element alone, not for its key.
-    if (sharing != nullptr && !readAncestors)
+    if (sharing != nullptr && !reads.Ancestors)
       sharing->Keep(Values, key, Parent->GetValuesBlock());
     else
       Document->StyleSharing.KeepValues(Values);
+  }
+  if (reads.Viewport) {
+    Values->ReadsViewport = true;
+    if (Document != nullptr) Document->ValuesReadViewport = true;
   }
   SetValuesBlock(Values);
   if (recursive) ComputeChildStyles();

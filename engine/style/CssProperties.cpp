@@ -328,6 +328,7 @@ TOrvelCalcMetrics CalcMetricsOf(const TOrvelFontMetrics& metrics, const TOrvelLe
 
 float CssLengthToPixels(const TOrvelCssLength& length, const TOrvelFontMetrics& metrics,
                         const TOrvelLengthContext& context) {
+  if (!length.IsKeyword() && MeasuresViewport(length.Units())) context.ReadViewport = true;
   double points = 0;
   if (context.Container != nullptr && !length.IsKeyword() && PointsOf(length, points)) {
     return context.Container->PointsToPixels(static_cast<float>(points));
@@ -501,7 +502,7 @@ bool TOrvelCssProperties::HasSameFontAs(const TOrvelCssProperties& other) const 
 
 // --- The computation ---
 
-bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
+TOrvelComputedReads TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
   const TComputation c{*this, element, element.GetParentCss(), document, InitLengthContext(element)};
   SetDefaults();
 
@@ -538,7 +539,8 @@ bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   }
 
   ComputeFont(c);
-  if (c.Style.MayDefer()) element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context));
+  if (c.Style.MayDefer() && element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context)))
+    c.Context.ReadViewport = true;
 
   for (const TLengthField& size : kSizes) c.ReadAbsoluteLength(size.Id, kOwn, size.Field);
   ComputeBorders(c);
@@ -579,7 +581,7 @@ bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   ComputeBackground(c);
   ComputeFlex(c);
   ComputeGrid(c);
-  return c.ReadAncestors;
+  return {c.ReadAncestors, c.Context.ReadViewport};
 }
 
 void TOrvelCssProperties::ComputeFont(const TComputation& c) {
@@ -596,7 +598,8 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   parentMetrics.RootFontSize = c.Context.RootFontSize;
   parentMetrics.ViewportWidth = c.Context.Media.Width;
   parentMetrics.ViewportHeight = c.Context.Media.Height;
-  if (c.Style.MayDefer()) c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics);
+  if (c.Style.MayDefer() && c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics))
+    c.Context.ReadViewport = true;
 
   const TOrvelCssLength declared = c.LengthOf(osid_font_size, kInherited, FontSize, &TCss::FontSize);
   const bool monospace = IsMonospaceFamily(FontFamily);
@@ -606,8 +609,10 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   } else if (declared.Units() == cssUnitsPercentage || declared.Units() == cssUnitsCalc) {
     size = declared.ResolvePercent(parentSize);
   } else if (IsContainerQueryUnit(declared.Units())) {
-    // The nearest ancestor with a width in px (or else a max-width above 0) is the container.
+    // The nearest ancestor with a width in px (or else a max-width above 0) is the container; the
+    // viewport stands in for it without one, and its height is the viewport's.
     c.ReadAncestors = true;
+    c.Context.ReadViewport = true;
     float width = 0;
     for (const TOrvelDeclaredValueSource* a = c.Element.GetParentSource(); a != nullptr; a = a->GetParentSource()) {
       const TOrvelCssProperties& css = a->GetComputedValues();
