@@ -39,10 +39,6 @@ void TOrvelCssLength::SetKeyword(int32_t keyword) {
   FIsKeyword = true;
 }
 
-bool MeasuresViewport(TOrvelCssUnits units) {
-  return (units >= cssUnitsVw && units <= cssUnitsVmax) || (units >= cssUnitsCqw && units <= cssUnitsCqmax);
-}
-
 float TOrvelCalcMetrics::ToPixels(const TOrvelCssLength& length) const {
   if (length.IsKeyword()) return 0;
   const double v = length.Value();

@@ -79,6 +79,8 @@ struct TOrvelCalcMetrics {
 
 // The unit measures the viewport: vw, vh, vmin and vmax, and the container-query units, which
 // measure it where no container gives a size.
-bool MeasuresViewport(TOrvelCssUnits units);
+constexpr bool MeasuresViewport(TOrvelCssUnits units) {
+  return (units >= cssUnitsVw && units <= cssUnitsVmax) || (units >= cssUnitsCqw && units <= cssUnitsCqmax);
+}
 
 }  // namespace orvel

@@ -124,7 +124,6 @@ void TOrvelDocument::StyleAndBuild() {
 
 void TOrvelDocument::ApplyStyles(bool collectFontFaces) {
   const bool quirks = QuirksMode == 1;
-  ValuesReadViewport = false;  // the computation below tells again
   if (Container != nullptr) MediaFeatures = Container->GetMediaFeatures();
   // Every sheet's media conditions are evaluated before its rules are applied.
   if (OwnUserAgentSheet != nullptr) OwnUserAgentSheet->EvaluateMedia(MediaFeatures);

@@ -606,9 +606,9 @@ class TOrvelDocument : public TOrvelFontCache {
   // A restyle of the built page is running (a pointer or focus change, a resize: Restyle), not a
   // build: BoxTreeWanted may be set, and LayoutValuesGeneration counts.
   bool DynamicRestyle = false;
-  // Some element's values measured the viewport's size since the last cascade of the sheets: a
-  // resize restyles those (ViewportResized). A page whose values read no viewport size is left as
-  // it is.
+  // Some element's values measured the viewport's size since the document was made (the twins the
+  // style-sharing cache hands out were computed by it too): a resize restyles those
+  // (ViewportResized). A page whose values never read a viewport size is left as it is.
   bool ValuesReadViewport = false;
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;

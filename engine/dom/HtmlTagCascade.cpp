@@ -24,7 +24,6 @@
 #include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
 
 namespace orvel {
 namespace {
@@ -1445,9 +1444,14 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
     ComputeOwnStyles(recursive);
     return;
   }
+  ComputeStylesOfBuiltPage(recursive);
+}
+
+void TOrvelHtmlTag::ComputeStylesOfBuiltPage(bool recursive) {
   // Held until the new values are in, to tell whether the box is still laid out and placed alike.
   const TOrvelValuesRef before = Values;
   ComputeOwnStyles(recursive);
+  if (recursive) ComputeAnonymousStyles();
   if (Values->Values.LaysOutAlike(before->Values)) return;
   Document->LayoutWanted = true;
   if (!Document->DynamicRestyle) return;
@@ -1490,7 +1494,6 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
            host != nullptr ? TStylingScope::MediaKey(*sharing, *host) : 0};
     if (TOrvelValuesRef twin = sharing->Find(key)) {
       ++OrvelWork.SharedValues;
-      if (twin->ReadsViewport) Document->ValuesReadViewport = true;
       SetValuesBlock(std::move(twin));
       if (recursive) ComputeChildStyles();
       return;
@@ -1521,26 +1524,6 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
 
 void TOrvelHtmlTag::ComputeChildStyles() {
   for (TOrvelElement* child : Children) child->ComputeStyles(true);
-  ComputeAnonymousStyles();
-}
-
-namespace {
-
-// The elements of the anonymous boxes among box's children and, nested, among theirs.
-void ComputeAnonymousStylesBelow(const TOrvelRenderItem& box) {
-  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
-    TOrvelHtmlTag* element = child->Element->AsHtmlTag();
-    if (element == nullptr || !element->IsAnonymous()) continue;
-    element->ComputeStyles(false);
-    ComputeAnonymousStylesBelow(*child);
-  }
-}
-
-}  // namespace
-
-void TOrvelHtmlTag::ComputeAnonymousStyles() {
-  // Before the render tree is built (and while a refresh builds it anew) the element has no boxes.
-  for (const TOrvelRenderItem* box : GetRenderItems()) ComputeAnonymousStylesBelow(*box);
 }
 
 void TOrvelHtmlTag::ReapplyStyles() {
