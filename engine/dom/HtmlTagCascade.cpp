@@ -1534,8 +1534,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   OwnStyle.Reset();
   ForgetVarSizes();
   // The declarations come back in the order of the first cascade: the rules matched before the
-  // presentational attributes were read, those attributes, then the rest. Counters stay as the
-  // build set them.
+  // presentational attributes were read, those attributes, then the rest.
   FRestyling = true;
   TCascadeStylesScope styles(*this);
   const auto addPresentational = [this] {
@@ -1575,9 +1574,18 @@ void TOrvelHtmlTag::ReapplyStyles() {
   }
   if (presentationalAt == usedSelectors.size()) addPresentational();
   styles.Merge();
+  // Counters stay as the build set them, and generated content counted with them: a rule that sets
+  // counters and applies now where it did not (or no longer applies) has the tree built anew, which
+  // counts afresh.
+  bool countersChange = false;
+  for (size_t i = 0; i < usedSelectors.size() && !countersChange; ++i) {
+    const TOrvelStyle* style = usedSelectors[i].Selector->Style;
+    countersChange = usedSelectors[i].Used != (*UsedSelectors)[i].Used && style != nullptr &&
+                     (style->Holds(osid_counter_reset) || style->Holds(osid_counter_increment));
+  }
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
-  if (Document != nullptr && ((GetBeforeElement(false) != nullptr) != makesBefore ||
+  if (Document != nullptr && (countersChange || (GetBeforeElement(false) != nullptr) != makesBefore ||
                               (GetAfterElement(false) != nullptr) != makesAfter))
     Document->WantBoxTree();
 }

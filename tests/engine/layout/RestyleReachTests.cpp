@@ -17,6 +17,7 @@
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
+#include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/dom/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
@@ -73,7 +74,8 @@ std::string BoxText(const TOrvelRenderItem& box) {
 }
 
 // The values of every box's element in tree order (one line per value, an anonymous element's
-// too), then the boxes' border boxes, then the content size: a difference of values shows first.
+// too), then the boxes' border boxes (with the text of words), then the content size: a difference
+// of values shows first.
 std::vector<std::string> PageLines(const TPage& page) {
   std::vector<std::string> lines;
   std::vector<std::string> boxes;
@@ -89,7 +91,9 @@ std::vector<std::string> PageLines(const TPage& page) {
     if (tag != nullptr && tag->IsAnonymous()) name = "anonymous";
     if (tag == nullptr) name = "text";
     const std::string at = path + "/" + name;
-    boxes.push_back(at + ": " + BoxText(box));
+    const auto* word = dynamic_cast<const TOrvelElText*>(&element);
+    boxes.push_back(at + ": " + BoxText(box) +
+                    (word != nullptr ? " \"" + std::string(word->DisplayedText()) + "\"" : ""));
     if (tag != nullptr) {
       const std::string values = ComputedValuesText(*element.GetCss(), fontName);
       for (size_t start = 0; start < values.size();) {
@@ -297,6 +301,37 @@ TEST(RestyleReach, ATableLaysOutTheValuesARestyleGaveItsParts) {
     page.Document->HoverElement(nullptr);
     page.Document->Layout(800);
     EXPECT_EQ(Difference(LoadInState(test.Css, test.Body, 800, 600, nullptr), page), "") << "left";
+  }
+}
+
+// Counters are counted while the rules are applied: a hover that gives a rule setting counters
+// counts them afresh, and generated content shows the new numbers. Each page hovers "h".
+TEST(RestyleReach, GeneratedContentCountsWithTheCountersARestyleSets) {
+  const char* const kCounted = "li{counter-increment:n} li::before{content:counter(n)} ";
+  struct TCase {
+    const char* Name;
+    const char* Css;
+    const char* Body;
+  };
+  const TCase cases[] = {
+      {"a reset given", "ul{counter-reset:n} ul:hover{counter-reset:n 7}", "<ul id=h><li>a<li>b<li>c</ul>"},
+      {"an increment given", "#h:hover{counter-increment:n 50}", "<ul><li>a<li id=h>b<li>c</ul>"},
+      {"a reset no longer given", "ul:not(:hover){counter-reset:n 30}", "<ul id=h><li>a<li>b</ul>"},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const std::string css = kCounted + std::string(test.Css);
+    SCOPED_TRACE(css + "  " + test.Body);
+    TPage page = Load(css, test.Body, 800);
+    page.Document->HoverElement(page.Get("h"));
+    page.Document->Layout(800);
+    const TPage hovered = LoadInState(css, test.Body, 800, 600, [](TOrvelDocument& document) {
+      document.HoverElement(document.GetElementById("h"));
+    });
+    EXPECT_EQ(Difference(hovered, page), "") << "hovered";
+    page.Document->HoverElement(nullptr);
+    page.Document->Layout(800);
+    EXPECT_EQ(Difference(LoadInState(css, test.Body, 800, 600, nullptr), page), "") << "left";
   }
 }
 
