@@ -123,16 +123,33 @@ std::string Difference(const TPage& expected, const TPage& actual) {
   return "";
 }
 
+// A page of the tables below: its sheet and body.
+struct TCase {
+  const char* Name;
+  const char* Css;
+  const char* Body;
+};
+
+// The page with "h" hovered and laid out is the page loaded with "h" hovered; once the pointer
+// left, it is the page loaded.
+void CheckHoverAndLeave(const std::string& css, const std::string& body) {
+  SCOPED_TRACE(css + "  " + body);
+  TPage page = Load(css, body, 800);
+  page.Document->HoverElement(page.Get("h"));
+  page.Document->Layout(800);
+  const TPage hovered = LoadInState(
+      css, body, 800, 600, [](TOrvelDocument& document) { document.HoverElement(document.GetElementById("h")); });
+  EXPECT_EQ(Difference(hovered, page), "") << "hovered";
+  page.Document->HoverElement(nullptr);
+  page.Document->Layout(800);
+  EXPECT_EQ(Difference(LoadInState(css, body, 800, 600, nullptr), page), "") << "left";
+}
+
 // --- The focus ---
 
 // A rule that tests :focus on one element styles others: its later siblings, their subtrees. Each
 // page focuses "i" (a text field), and is compared focused, and once more after the blur.
 TEST(RestyleReach, FocusRestylesWhatItsRulesReach) {
-  struct TCase {
-    const char* Name;
-    const char* Css;
-    const char* Body;
-  };
   const TCase cases[] = {
       {"the next sibling", "input:focus + span{padding-left:9px}", "<p><input id=i><span id=s>s</span></p>"},
       {"a later sibling", "input:focus ~ b{padding-left:9px}", "<p><input id=i><span>s</span><b id=b>b</b></p>"},
@@ -169,11 +186,6 @@ TEST(RestyleReach, FocusRestylesWhatItsRulesReach) {
 // the viewport) are computed again when the view changes size, whether or not a media condition
 // flips. Each page is loaded in a view of 800 x 600, resized to 320 x 480 and laid out.
 TEST(RestyleReach, AResizeRecomputesWhatReadsTheViewport) {
-  struct TCase {
-    const char* Name;
-    const char* Css;
-    const char* Body;
-  };
   const TCase cases[] = {
       {"a font size in cqw and a width in vw", "",
        "<p id=p style='font-size:4cqw'>x</p><div id=d style='width:50vw;height:5px'></div>"},
@@ -202,16 +214,16 @@ TEST(RestyleReach, AResizeRecomputesWhatReadsTheViewport) {
 // A page whose values read no viewport size is not restyled by a resize; one that has some restyles
 // those elements (and what is below them) alone.
 TEST(RestyleReach, AResizeRestylesOnlyWhatReadsTheViewport) {
-  struct TCase {
+  struct TCountCase {
     const char* Name;
     const char* Body;
     uint64_t Restyled;  // elements computed again
   };
-  const TCase cases[] = {
+  const TCountCase cases[] = {
       {"percentages, em and px", "<p style='width:50%'>x</p><div style='font-size:2em;width:300px'>y</div>", 0},
       {"one block in vw among others", "<p>a</p><div id=d style='width:50vw'>x<b>y</b></div><p>b</p>", 2},
   };
-  for (const TCase& test : cases) {
+  for (const TCountCase& test : cases) {
     SCOPED_TRACE(test.Name);
     TPage page = Load("", test.Body, 800, 600);
     page.Host->SetViewport(320, 480);
@@ -226,13 +238,8 @@ TEST(RestyleReach, AResizeRestylesOnlyWhatReadsTheViewport) {
 // --- Boxes whose elements the page does not name ---
 
 // The elements of anonymous boxes take their values from their parents: a restyle of the parent
-// computes theirs again. Each page hovers "h".
+// computes theirs again. Each page hovers "h", then the pointer leaves.
 TEST(RestyleReach, AnonymousBoxesFollowTheirParentsRestyle) {
-  struct TCase {
-    const char* Name;
-    const char* Css;
-    const char* Body;
-  };
   const TCase cases[] = {
       {"the block around inline content beside a block",
        ".inh{font-size:16px;line-height:1.5} .inh:hover{font-size:24px} .inh > *{font-size:12px}",
@@ -246,14 +253,7 @@ TEST(RestyleReach, AnonymousBoxesFollowTheirParentsRestyle) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
-    SCOPED_TRACE(std::string(test.Css) + "  " + test.Body);
-    TPage page = Load(test.Css, test.Body, 800);
-    page.Document->HoverElement(page.Get("h"));
-    page.Document->Layout(800);
-    const TPage hovered = LoadInState(test.Css, test.Body, 800, 600, [](TOrvelDocument& document) {
-      document.HoverElement(document.GetElementById("h"));
-    });
-    EXPECT_EQ(Difference(hovered, page), "");
+    CheckHoverAndLeave(test.Css, test.Body);
   }
 }
 
@@ -261,13 +261,8 @@ TEST(RestyleReach, AnonymousBoxesFollowTheirParentsRestyle) {
 
 // A table copies what its grid is built from (the cells' widths, heights and borders, the rows'
 // heights, its spacing) when its boxes are made: a restyle of any of it reaches the next layout.
-// Each page hovers "h", is laid out, and is compared hovered; then the pointer leaves.
+// Each page hovers "h", then the pointer leaves.
 TEST(RestyleReach, ATableLaysOutTheValuesARestyleGaveItsParts) {
-  struct TCase {
-    const char* Name;
-    const char* Css;
-    const char* Body;
-  };
   const TCase cases[] = {
       {"a cell's width", "td:hover{width:300px}", "<table id=t><tr><td id=h>t</table>"},
       {"a row's height", "tr:hover{height:90px}", "<table id=t><tr id=h><td>t</td><td>u</td></tr></table>"},
@@ -290,29 +285,15 @@ TEST(RestyleReach, ATableLaysOutTheValuesARestyleGaveItsParts) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
-    SCOPED_TRACE(std::string(test.Css) + "  " + test.Body);
-    TPage page = Load(test.Css, test.Body, 800);
-    page.Document->HoverElement(page.Get("h"));
-    page.Document->Layout(800);
-    const TPage hovered = LoadInState(test.Css, test.Body, 800, 600, [](TOrvelDocument& document) {
-      document.HoverElement(document.GetElementById("h"));
-    });
-    EXPECT_EQ(Difference(hovered, page), "") << "hovered";
-    page.Document->HoverElement(nullptr);
-    page.Document->Layout(800);
-    EXPECT_EQ(Difference(LoadInState(test.Css, test.Body, 800, 600, nullptr), page), "") << "left";
+    CheckHoverAndLeave(test.Css, test.Body);
   }
 }
 
 // Counters are counted while the rules are applied: a hover that gives a rule setting counters
-// counts them afresh, and generated content shows the new numbers. Each page hovers "h".
+// counts them afresh, and generated content shows the new numbers. Each page hovers "h", then the
+// pointer leaves.
 TEST(RestyleReach, GeneratedContentCountsWithTheCountersARestyleSets) {
   const char* const kCounted = "li{counter-increment:n} li::before{content:counter(n)} ";
-  struct TCase {
-    const char* Name;
-    const char* Css;
-    const char* Body;
-  };
   const TCase cases[] = {
       {"a reset given", "ul{counter-reset:n} ul:hover{counter-reset:n 7}", "<ul id=h><li>a<li>b<li>c</ul>"},
       {"an increment given", "#h:hover{counter-increment:n 50}", "<ul><li>a<li id=h>b<li>c</ul>"},
@@ -320,18 +301,7 @@ TEST(RestyleReach, GeneratedContentCountsWithTheCountersARestyleSets) {
   };
   for (const TCase& test : cases) {
     SCOPED_TRACE(test.Name);
-    const std::string css = kCounted + std::string(test.Css);
-    SCOPED_TRACE(css + "  " + test.Body);
-    TPage page = Load(css, test.Body, 800);
-    page.Document->HoverElement(page.Get("h"));
-    page.Document->Layout(800);
-    const TPage hovered = LoadInState(css, test.Body, 800, 600, [](TOrvelDocument& document) {
-      document.HoverElement(document.GetElementById("h"));
-    });
-    EXPECT_EQ(Difference(hovered, page), "") << "hovered";
-    page.Document->HoverElement(nullptr);
-    page.Document->Layout(800);
-    EXPECT_EQ(Difference(LoadInState(css, test.Body, 800, 600, nullptr), page), "") << "left";
+    CheckHoverAndLeave(kCounted + std::string(test.Css), test.Body);
   }
 }
 
