@@ -189,6 +189,10 @@ class TOrvelElement {
   // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
   // when any did.
   bool UpdateDynamicStyles();
+  // Restyles, in document order, the subtree of every node whose values measured the viewport's
+  // size (TOrvelSharedValues::ReadsViewport): with the viewport's size now, as a build would style
+  // them. True when any was restyled.
+  bool UpdateViewportStyles();
   // The node and its subtree back at the values before any computation (a text node follows its
   // parent again): content that is not computed (hidden by a closed details element) then holds
   // what it holds in a page just loaded.

@@ -503,14 +503,16 @@ TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOption
   document.Layout(options.Width);
   check("refresh", reference, shot.Take(true));
 
-  // Resized as the view resizes: the viewport, a refresh when a media condition flips, a layout.
-  const auto resize = [&](float width) {
-    host.SetViewport(width, options.Height);
-    if (document.UpdateMedia()) document.Refresh();
-    document.Layout(width);
+  // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
+  // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.
+  const TOrvelPosition viewport = host.GetViewport();
+  const auto resize = [&](float width, float height, float layoutWidth) {
+    host.SetViewport(width, height);
+    document.ViewportResized();
+    document.Layout(layoutWidth);
   };
-  resize(options.NarrowWidth);
-  resize(options.Width);
+  resize(options.NarrowWidth, options.Height, options.NarrowWidth);
+  resize(viewport.Width, viewport.Height, options.Width);
   check("narrow", reference, shot.Take(true));
 
   if (!options.Hover || document.Root == nullptr) return result;
