@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (result.Differences.empty()) continue;
     std::fprintf(stderr, "at %g px narrowed to %g:\n", static_cast<double>(options.Width),
                  static_cast<double>(options.NarrowWidth));
-    for (const std::string& difference : result.Differences) std::fprintf(stderr, "difference: %s\n", difference.c_str());
+    for (const std::string& difference : result.Differences)
+      std::fprintf(stderr, "difference: %s\n", difference.c_str());
     std::abort();
   }
   return 0;
