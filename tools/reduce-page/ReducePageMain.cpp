@@ -1,13 +1,14 @@
 // reduce-page: cuts a page that the differential check or the bounds invariant flags down to the
 // few elements that still show the same fault, and prints what is left.
 //
-//   reduce-page [--width 800] [--narrow 320] [--no-hover] [--any] PAGE.html
+//   reduce-page [--width 800] [--narrow 320] [--no-hover] [--stage NAME] [--any] PAGE.html
 //   reduce-page --layouts 800,157 PAGE.html
 //
 // Without --layouts the page goes through the differential check (engine/testing/DifferentialCheck.h)
 // at the width, narrowed to --narrow and widened again, and a cut is kept while the check still
-// finds a difference in the stage of the whole page's first difference, and of its kind (values,
-// boxes, ink, content size, bounds, paint, hits), or of any kind with --any. --no-hover leaves the
+// finds a difference in the stage of the whole page's first difference (or of its first difference
+// in the stage --stage names, "narrow" say), and of its kind (values, boxes, ink, content size,
+// bounds, paint, hits), or of any kind with --any. --no-hover leaves the
 // hovers out, which makes each check quicker where the difference lies before them. With --layouts
 // the page is laid out at each width in turn, as the layout fuzz target lays it out, and a cut is
 // kept while a layout still reaches beyond the page's bound (engine/testing/LayoutBounds.h). The
@@ -38,7 +39,7 @@ using namespace orvel;
 
 int Usage() {
   std::fputs(
-      "usage: reduce-page [--width 800] [--narrow 320] [--no-hover] [--any] PAGE.html\n"
+      "usage: reduce-page [--width 800] [--narrow 320] [--no-hover] [--stage NAME] [--any] PAGE.html\n"
       "       reduce-page --layouts 800,157 PAGE.html\n",
       stderr);
   return 2;
@@ -82,6 +83,7 @@ TFault FaultOf(const std::string& difference) {
 struct TArguments {
   TOrvelCheckOptions Options;
   bool AnyKind = false;
+  std::string Stage;           // the stage whose first difference is reduced; empty for the first
   std::vector<float> Layouts;  // widths laid out in turn; empty for the check
   std::string Page;
 };
@@ -102,8 +104,11 @@ std::optional<TFault> FirstFault(const TArguments& arguments, const std::string&
     return std::nullopt;
   }
   const TOrvelCheckResult result = CheckPage({"page", html, AddSeedImages, {}}, arguments.Options);
-  if (result.Differences.empty()) return std::nullopt;
-  return FaultOf(result.Differences.front());
+  for (const std::string& difference : result.Differences) {
+    TFault fault = FaultOf(difference);
+    if (arguments.Stage.empty() || fault.Stage == arguments.Stage) return fault;
+  }
+  return std::nullopt;
 }
 
 // Whether the page still shows a fault of the stage and kind of fault.
@@ -140,6 +145,8 @@ int main(int argc, char** argv) {
       }
     } else if (arg == "--no-hover") {
       arguments.Options.Hover = false;
+    } else if (arg == "--stage" && hasValue) {
+      arguments.Stage = argv[++i];
     } else if (arg == "--any") {
       arguments.AnyKind = true;
     } else if (!arg.starts_with("--") && file.empty()) {
