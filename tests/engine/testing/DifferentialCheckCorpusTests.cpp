@@ -2,9 +2,10 @@
 // reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
 // the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
 // generated pages, and generated pages shaped for layout's kept answers at two pairs of widths. A
-// page with kept or shared answers must show what the same page computed afresh shows. Large corpora are sampled evenly, every topic and every page that once differed
-// included, to keep CI's sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and
-// generated page. The differential fuzz target covers the rest.
+// page with kept or shared answers must show what the same page computed afresh shows. Large
+// corpora are sampled evenly, every topic and every page that once differed included, to keep CI's
+// sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and generated page. The
+// differential fuzz target covers the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
