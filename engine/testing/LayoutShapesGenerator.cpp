@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/testing/SeededChoices.h"
+
 namespace orvel {
 namespace {
 
@@ -35,9 +37,9 @@ constexpr std::array<std::string_view, 9> kColumnTracks = {
 constexpr std::array<std::string_view, 10> kWords = {"a",  "word", "longer", "text",     "xy",
                                                      "hh", "i",    "gg",     "wrapping", "bbbbbbbb"};
 
-class TShapesMaker {
+class TShapesMaker : TOrvelSeededChoices {
  public:
-  explicit TShapesMaker(uint64_t seed) : FState(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL) {}
+  explicit TShapesMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL) {}
 
   std::string Make() {
     FBudget = 3 + static_cast<int>(Below(8));
@@ -47,18 +49,9 @@ class TShapesMaker {
   }
 
  private:
-  // splitmix64: the same seed, the same page on every build.
-  uint64_t Next() {
-    uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(Next() % n); }
-  bool Chance(uint32_t percent) { return Below(100) < percent; }
   template <size_t N>
   std::string Pick(const std::array<std::string_view, N>& from) {
-    return std::string(from[Below(N)]);
+    return std::string(TOrvelSeededChoices::Pick(from));
   }
   std::string Px(uint32_t least, uint32_t range) { return std::to_string(least + Below(range)) + "px"; }
 
@@ -265,7 +258,6 @@ class TShapesMaker {
     }
   }
 
-  uint64_t FState;
   int FBudget = 0;  // shapes still to make
   int FIds = 0;     // ids given so far (e0, e1, ...)
 };
