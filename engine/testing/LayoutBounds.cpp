@@ -258,6 +258,14 @@ std::string Name(const TOrvelElement* element) {
   return name;
 }
 
+// The box's place in the render tree, from the root ("/html/body/div#a"); the page's for null.
+std::string PathOf(const TOrvelRenderItem* item) {
+  if (item == nullptr) return "the page";
+  std::string path;
+  for (; item != nullptr; item = item->Parent) path.insert(0, "/" + Name(item->Element));
+  return path;
+}
+
 // Walks the boxes with the page position of their parents' content boxes.
 class TBoundsWalk {
  public:
@@ -265,9 +273,8 @@ class TBoundsWalk {
 
   // The first place beyond the bound in the subtree of item, whose parent's content box has its
   // origin at base in the page; empty when there is none.
-  std::string Find(TOrvelRenderItem& item, TOrvelPoint base, const std::string& path) {
+  std::string Find(TOrvelRenderItem& item, TOrvelPoint base) {
     if (item.Collapsed) return {};
-    const std::string here = path + "/" + Name(item.Element);
     const bool fixed = item.Element != nullptr && item.Css().Position == posFixed;
     if (fixed) base = TOrvelPoint();
     const TOrvelPosition border =
@@ -275,19 +282,19 @@ class TBoundsWalk {
                                base.Y + item.Pos.Y - item.Paddings.Top - item.Borders.Top,
                                item.Pos.Width + item.Paddings.Horizontal() + item.Borders.Horizontal(),
                                item.Pos.Height + item.Paddings.Vertical() + item.Borders.Vertical());
-    if (std::string found = Beyond("border box", border, here); !found.empty()) return found;
+    if (std::string found = Beyond("border box", border, &item); !found.empty()) return found;
     FFragments.clear();
     item.GetFragmentRects(FFragments);
     for (TOrvelPosition fragment : FFragments) {
       fragment.X += base.X;
       fragment.Y += base.Y;
-      if (std::string found = Beyond("fragment", fragment, here); !found.empty()) return found;
+      if (std::string found = Beyond("fragment", fragment, &item); !found.empty()) return found;
     }
     if (item.InkKnown) {
       TOrvelPosition ink = item.InkOverflow();
       ink.X += base.X;
       ink.Y += base.Y;
-      if (std::string found = Beyond("ink", ink, here); !found.empty()) return found;
+      if (std::string found = Beyond("ink", ink, &item); !found.empty()) return found;
     }
     // Rows and row groups pass their cells' positions through.
     TOrvelPoint inner = base;
@@ -296,14 +303,14 @@ class TBoundsWalk {
       inner.Y += item.Pos.Y;
     }
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      if (std::string found = Find(*child, inner, here); !found.empty()) return found;
+      if (std::string found = Find(*child, inner); !found.empty()) return found;
     }
     return {};
   }
 
   // The extent described when it is no number or reaches beyond the bound; ink that reaches
   // without end is let be.
-  std::string Beyond(std::string_view what, const TOrvelPosition& rect, const std::string& where) const {
+  std::string Beyond(std::string_view what, const TOrvelPosition& rect, const TOrvelRenderItem* item) const {
     const float edges[] = {rect.X, rect.Y, rect.X + rect.Width, rect.Y + rect.Height};
     const bool ink = what == "ink";
     bool beyond = false;
@@ -312,7 +319,7 @@ class TBoundsWalk {
       beyond = beyond || !std::isfinite(edge) || std::fabs(edge) > FBound;
     }
     if (!beyond) return {};
-    std::string text = std::string(what) + " of " + where + " at ";
+    std::string text = std::string(what) + " of " + PathOf(item) + " at ";
     for (const float value : {rect.X, rect.Y, rect.Width, rect.Height}) {
       AppendNumber(text, value);
       text += ' ';
@@ -350,9 +357,9 @@ std::string LayoutBeyondBounds(const TOrvelDocument& document, float width) {
   const float bound = LayoutBound(document, width);
   TBoundsWalk walk(bound);
   const TOrvelPosition extent = TOrvelPosition::Create(0, 0, document.ContentWidth, document.GetContentHeight());
-  if (std::string found = walk.Beyond("content size", extent, "the page"); !found.empty()) return found;
+  if (std::string found = walk.Beyond("content size", extent, nullptr); !found.empty()) return found;
   TOrvelRenderItem* root = document.GetRootRenderItem();
-  return root != nullptr ? walk.Find(*root, TOrvelPoint(), "") : std::string();
+  return root != nullptr ? walk.Find(*root, TOrvelPoint()) : std::string();
 }
 
 }  // namespace orvel
