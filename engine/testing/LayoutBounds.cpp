@@ -21,7 +21,8 @@ namespace {
 
 // The least bound: what a page of small lengths may reach.
 constexpr float kLeastBound = 100000;
-// Ink this far out reaches without end (where no bound can be told): it is no extent.
+// Ink this far out, or no number, reaches without end (where no bound can be told): it is no
+// extent.
 constexpr float kEndlessInk = 1e8f;
 // The widest number a list marker writes, in characters ("-2147483648.").
 constexpr float kMarkerCharacters = 12;
@@ -311,13 +312,12 @@ class TBoundsWalk {
   // The extent described when it is no number or reaches beyond the bound; ink that reaches
   // without end is let be.
   std::string Beyond(std::string_view what, const TOrvelPosition& rect, const TOrvelRenderItem* item) const {
+    if (what == "ink" && !(std::fabs(rect.X) < kEndlessInk && std::fabs(rect.Y) < kEndlessInk &&
+                           std::fabs(rect.Width) < kEndlessInk && std::fabs(rect.Height) < kEndlessInk))
+      return {};
     const float edges[] = {rect.X, rect.Y, rect.X + rect.Width, rect.Y + rect.Height};
-    const bool ink = what == "ink";
-    bool beyond = false;
-    for (const float edge : edges) {
-      if (ink && std::fabs(edge) >= kEndlessInk) return {};
-      beyond = beyond || !std::isfinite(edge) || std::fabs(edge) > FBound;
-    }
+    const bool beyond =
+        std::any_of(std::begin(edges), std::end(edges), [this](float edge) { return !(std::fabs(edge) <= FBound); });
     if (!beyond) return {};
     std::string text = std::string(what) + " of " + PathOf(item) + " at ";
     for (const float value : {rect.X, rect.Y, rect.Width, rect.Height}) {
