@@ -34,7 +34,7 @@ std::string Repeated(const std::string& text, int times) {
 }
 
 // Each page lays a box out past 100,000 px by what it states, most of them with lengths that each
-// stay small.
+// stay small; and the ink around a fixed box reaches without end, which is no extent.
 TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
   struct TCase {
     const char* Name;
@@ -62,6 +62,7 @@ TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
        "<table style='border-spacing:9000px'><tr>" + Repeated("<td>x</td>", 15) + "</tr></table>"},
       {"tall line heights", Repeated("<p style='line-height:9000px'>x</p>", 15)},
       {"large fonts", "<p style='font-size:8000px'>xx xx</p>"},
+      {"a fixed box", "<div style='position:relative;height:9px'><p style='position:fixed;top:5px'>x</p></div>"},
       {"floats in a column", Repeated("<div style='float:left;clear:left;width:10px;height:9000px'></div>", 15)},
   };
   for (const TCase& c : cases) {
