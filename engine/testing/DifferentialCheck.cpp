@@ -22,6 +22,7 @@
 #include "engine/paint/FontDescription.h"
 #include "engine/testing/ComputedValuesText.h"
 #include "engine/testing/GeneratedOwnersCheck.h"
+#include "engine/testing/LayoutBounds.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -154,6 +155,7 @@ struct TSnapshot {
   std::string Extent;                   // the content's width and height
   std::vector<std::string> Paint;       // the paint log, handles by what they stand for
   std::vector<std::string> Hits;        // the element hit at each point of a grid
+  std::string BeyondBounds;             // a box or extent beyond what the page's lengths justify
 };
 
 std::string NodeName(const TOrvelElement& node) {
@@ -271,6 +273,7 @@ class TSnapshotter {
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
     snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
+    snapshot.BeyondBounds = LayoutBeyondBounds(document, FOptions.Width);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
   }
@@ -408,6 +411,8 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
       if (e.Ink != a.Ink) return e.Label + ": ink: expected " + e.Ink + ", got " + a.Ink;
     }
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
+    for (const TSnapshot* page : {&actual, &expected})
+      if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;

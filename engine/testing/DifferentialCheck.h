@@ -18,6 +18,9 @@
 //                   the same as well
 //   leave           the pointer gone: the same as before the hovers
 //
+// Every page a stage compares is also held to the bounds invariant (LayoutBounds.h): a box or
+// extent beyond what the page's own lengths justify is a difference of that stage.
+//
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>

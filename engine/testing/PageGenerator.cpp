@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/testing/SeededChoices.h"
+
 namespace orvel {
 namespace {
 
@@ -44,9 +46,9 @@ constexpr std::array<std::string_view, 12> kHoverChanges = {
 // Which elements a hover rule reaches from the hovered one.
 constexpr std::array<std::string_view, 5> kHoverReaches = {"", "", " > *", " ~ *", " .v"};
 
-class TPageMaker {
+class TPageMaker : TOrvelSeededChoices {
  public:
-  explicit TPageMaker(uint64_t seed) : FState(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
+  explicit TPageMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
 
   std::string Make() {
     FBudget = 12 + static_cast<int>(Below(30));
@@ -62,20 +64,6 @@ class TPageMaker {
   }
 
  private:
-  // splitmix64: the same seed, the same page on every build.
-  uint64_t Next() {
-    uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(Next() % n); }
-  bool Chance(uint32_t percent) { return Below(100) < percent; }
-  template <size_t N>
-  std::string_view Pick(const std::array<std::string_view, N>& from) {
-    return from[Below(N)];
-  }
-
   std::string Box() {
     return std::string(Pick(kWidths)) + std::string(Pick(kMargins)) + std::string(Pick(kPaddings)) +
            std::string(Pick(kBorders)) + std::string(Pick(kExtras));
@@ -216,7 +204,6 @@ class TPageMaker {
     }
   }
 
-  uint64_t FState;
   int FBudget = 0;  // elements still to make
   int FIds = 0;     // ids given so far (e0, e1, ...)
 };
