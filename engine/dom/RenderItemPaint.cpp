@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
@@ -340,12 +341,13 @@ struct TFoundInk {
   return true;
 }
 
-// Grows ink by what the box's element draws past its box (DrawnExtent), as far again as its own ink
-// reaches past its rectangles. Few elements draw there, and the walk of every box stays lean
-// without their work.
-[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink) {
+// Grows ink by what the box's element draws past its box (DrawnExtent, taking a reach measured
+// already where takeMeasured says), as far again as its own ink reaches past its rectangles. Few
+// elements draw there, and the walk of every box stays lean without their work.
+[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
+                                   bool takeMeasured) {
   TOrvelPosition drawn;
-  if (!item.Element->DrawnExtent(item, drawn)) return;
+  if (!item.Element->DrawnExtent(item, drawn, takeMeasured)) return;
   float spread = kInkSlack;
   if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
   ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
@@ -368,9 +370,11 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
 }
 
 // The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
-// children holds how far its children's ink reaches, inPlace is as AddOwnInk's.
+// children holds how far its children's ink reaches, inPlace is as AddOwnInk's, takeMeasured as
+// AddDrawnInk's.
 [[gnu::always_inline]] inline TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children,
-                                              const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments) {
+                                              const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments,
+                                              bool takeMeasured) {
   if (item.Element == nullptr) return {Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
   if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
@@ -384,7 +388,7 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
   if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
-  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink);
+  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink, takeMeasured);
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -422,6 +426,8 @@ struct TInkPass {
   TOrvelInkIndex& Index;
   std::vector<TOrvelPosition> Fragments;  // scratch room for a box's fragments
   bool OutOfFlow = false;                 // the pass met an absolute or fixed box
+  // The boxes a walk that narrows goes into (TWalk::Narrow); the ink of the others stays.
+  const std::unordered_set<const TOrvelRenderItem*>* Narrowed = nullptr;
 };
 
 [[maybe_unused]] bool SameBits(const TOrvelPosition& a, const TOrvelPosition& b) {
@@ -521,7 +527,11 @@ enum class TWalk : uint8_t {
   Ink,      // nothing more
   Measure,  // measures the scrollable extent
   Collect,  // collects the positioned boxes, and measures the extent
+  // Nothing more either, but only of the boxes TInkPass::Narrowed names, taking what their
+  // elements measured of how far they draw past them (TOrvelRenderItem::NarrowInk).
+  Narrow,
 };
+constexpr bool MeasuresExtent(TWalk walk) { return walk == TWalk::Measure || walk == TWalk::Collect; }
 
 template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at);
@@ -530,6 +540,10 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
 // plain text run's in place, without a call of its own.
 template <TWalk W>
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
+  if constexpr (W == TWalk::Narrow) {
+    if (pass.Narrowed->contains(&child)) return UpdateInk<W>(child, pass, at);
+    return child.InkKnown ? child.InkOverflow() : Everywhere();
+  }
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
     if constexpr (W == TWalk::Collect) {
       // A plain run is static and holds no positioned boxes.
@@ -537,7 +551,7 @@ template <TWalk W>
       child.ClearPositionedItems();
     }
     // Nor is it fixed or an inline box, and it has no content to measure.
-    if constexpr (W != TWalk::Ink) {
+    if constexpr (MeasuresExtent(W)) {
       if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
     }
     if constexpr (W == TWalk::Collect) {
@@ -577,7 +591,7 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
   if (item.Element != nullptr) {
     const TOrvelCssProperties& css = CssOf(item);
     if (css.Display == dispInline || css.Display == dispTableRow) inPlace = item.FragmentInPlace();
-    if constexpr (W != TWalk::Ink) {
+    if constexpr (MeasuresExtent(W)) {
       if (at.Extent != nullptr)
         inner.Extent = MeasureOwnExtent(item, css, at, inPlace, own, scrolls, inner.X, inner.Y, pass.Fragments);
     }
@@ -599,10 +613,10 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
   if constexpr (W == TWalk::Collect) {
     if (pass.OutOfFlow) return {};
   }
-  if constexpr (W != TWalk::Ink) {
+  if constexpr (MeasuresExtent(W)) {
     if (scrolls) item.SetScrollContent(own);
   }
-  const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments);
+  const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments, W == TWalk::Narrow);
   SetInk(item, found);
   return found.Rect;
 }
@@ -643,6 +657,18 @@ bool TOrvelRenderItem::CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkI
   TInkPass pass{index, {}};
   UpdateInk<TWalk::Collect>(*this, pass, {&extent, 0, 0, &PositionedHolder()});
   return pass.OutOfFlow;
+}
+
+void TOrvelRenderItem::NarrowInk(std::span<TOrvelRenderItem* const> boxes, TOrvelInkIndex& index) {
+  std::unordered_set<const TOrvelRenderItem*> narrowed;
+  for (const TOrvelRenderItem* box : boxes) {
+    while (box != nullptr && narrowed.insert(box).second) box = box->Parent;
+  }
+  // Boxes of another tree are none of this root's.
+  if (!narrowed.contains(this)) return;
+  TInkPass pass{index, {}};
+  pass.Narrowed = &narrowed;
+  UpdateInk<TWalk::Narrow>(*this, pass, {nullptr, 0, 0, nullptr});
 }
 
 void TOrvelRenderItem::SetScrollContent(const TOrvelSize& content) {
