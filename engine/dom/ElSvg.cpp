@@ -75,12 +75,6 @@ std::string WellFormedUtf8(std::string_view text) {
   return result;
 }
 
-// A rectangle that reaches every point: from the lowest float on to infinity on both axes.
-TOrvelPosition Everywhere() {
-  return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
-}
-
 }  // namespace
 
 std::string SvgXmlEscape(std::string_view text) {
@@ -191,7 +185,7 @@ bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent, bo
   const TOrvelPosition* reach = KnownReach(takeMeasured);
   InkAwaitsReach = reach == nullptr;
   if (reach == nullptr) {
-    extent = Everywhere();
+    extent = TOrvelRenderItem::Everywhere();
     return true;
   }
   // Drawn into the content box snapped to whole pixels, whose edges move by half a pixel at most:
@@ -217,7 +211,7 @@ TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box) {
 }
 
 TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box, const TOrvelPosition& reach) const {
-  if (!std::isfinite(reach.Width) || !std::isfinite(reach.Height)) return Everywhere();
+  if (!std::isfinite(reach.Width) || !std::isfinite(reach.Height)) return TOrvelRenderItem::Everywhere();
   const TOrvelSvgCanvasRenderer::TFit fit = Renderer->FitInto(box.Width, box.Height);
   const float left = std::min(box.X, box.X + fit.Dx + reach.X * fit.Scale);
   const float top = std::min(box.Y, box.Y + fit.Dy + reach.Y * fit.Scale);

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -236,6 +237,15 @@ class TOrvelRenderItem {
   // How far past its rectangles a box may draw without an outline: the rounding of text to whole
   // pixels.
   static constexpr float kInkSlack = 2;
+  // Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on
+  // to infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches
+  // every point: its left and top stay the lowest a float can be (or become minus infinity) and its
+  // right and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test.
+  // (Ink that is not finite is this ink.)
+  static TOrvelPosition Everywhere() {
+    return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+  }
   // The edges of a rectangle that the ink pass grows.
   struct TInkEdgeSums {
     float Left;

@@ -222,16 +222,6 @@ constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
 constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
 
-// Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on to
-// infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches every
-// point: its left and top stay the lowest a float can be (or become minus infinity) and its right
-// and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test. (Ink
-// that is not finite is this ink.)
-TOrvelPosition Everywhere() {
-  return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
-}
-
 // A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
 struct TInkEdges {
   float Left = kFar;
@@ -365,7 +355,7 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
   TInkEdges ink;
   ink.Add(own);
   const TOrvelPosition rect = ink.Rect();
-  if (!IsFinite(rect)) return {Everywhere()};
+  if (!IsFinite(rect)) return {TOrvelRenderItem::Everywhere()};
   return {rect, ink.Are(own) ? TOrvelRenderItem::ikTextRun : TOrvelRenderItem::ikKept};
 }
 
@@ -375,19 +365,19 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
 [[gnu::always_inline]] inline TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children,
                                               const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments,
                                               bool takeMeasured) {
-  if (item.Element == nullptr) return {Everywhere()};
+  if (item.Element == nullptr) return {TOrvelRenderItem::Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
   if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (css.Position == posFixed) return {Everywhere()};
+  if (css.Position == posFixed) return {TOrvelRenderItem::Everywhere()};
   if (css.Position == posRelative) {
     const TOrvelPoint pending = PendingRelativeShift(item);
-    if (pending.X != 0 || pending.Y != 0) return {Everywhere()};
+    if (pending.X != 0 || pending.Y != 0) return {TOrvelRenderItem::Everywhere()};
   }
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
-  if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
+  if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {TOrvelRenderItem::Everywhere()};
   if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink, takeMeasured);
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
@@ -404,11 +394,11 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
         scrollY = view->MaxScrollY();
       }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return {Everywhere()};
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return {TOrvelRenderItem::Everywhere()};
     ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
   }
   const TOrvelPosition rect = ink.Rect();
-  if (!IsFinite(rect)) return {Everywhere()};
+  if (!IsFinite(rect)) return {TOrvelRenderItem::Everywhere()};
   found.Rect = rect;
   // Own only where no other part moved an edge of the own ink.
   if (found.Own == TOrvelRenderItem::ikBorderBox && !ink.Are(found.Box)) found.Own = TOrvelRenderItem::ikKept;
@@ -542,7 +532,7 @@ template <TWalk W>
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
   if constexpr (W == TWalk::Narrow) {
     if (pass.Narrowed->contains(&child)) return UpdateInk<W>(child, pass, at);
-    return child.InkKnown ? child.InkOverflow() : Everywhere();
+    return child.InkKnown ? child.InkOverflow() : TOrvelRenderItem::Everywhere();
   }
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
     if constexpr (W == TWalk::Collect) {
