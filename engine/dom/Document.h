@@ -648,6 +648,10 @@ class TOrvelDocument : public TOrvelFontCache {
   void ResetInteractionState();
   // The interaction references moved off the generated and anonymous nodes that a rebuild frees.
   void KeepInteractionOnPage();
+  // Before the sheets are made anew: every node lets go of its matched rules, and the lists of
+  // matched rules go with the sharing keys that name them, so that no rule of the new sheets, which
+  // may stand where a freed one stood, is taken for it.
+  void ForgetMatchedRules();
   // Refresh, or with keepInteraction the render tree built anew for the page in its present state:
   // hover, press, focus and selection stay where they name the page's own elements.
   void Rebuild(bool keepInteraction);

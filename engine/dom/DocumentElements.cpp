@@ -291,6 +291,7 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
     element->ClearStyle();
     element->FreeCounters();
   }
+  ForgetMatchedRules();
   AuthorSheet = std::make_unique<TOrvelStylesheet>();
   CssTexts.clear();
   ApplyStyles(false);
@@ -302,6 +303,18 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
     return;
   }
   if (OnRefreshed) OnRefreshed(*this);
+}
+
+void TOrvelDocument::ForgetMatchedRules() {
+  // The nodes that wait to be freed let go of their lists too: nothing reads one after this.
+  const auto forget = [](TOrvelElement* node) { node->FreeUsedSelectors(); };
+  DeferredReleases.ForEach([&](const TOrvelOwnedNode node) {
+    forget(node.Node);
+    ForEachOwnedGenerated(*node, forget);
+  });
+  // The sharing's keys name the lists by their addresses: they go first.
+  StyleSharing.ForgetKeys();
+  UsedSelectorLists.Clear();
 }
 
 void TOrvelDocument::KeepInteractionOnPage() {

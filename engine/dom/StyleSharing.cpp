@@ -24,6 +24,17 @@ void TOrvelStyleSharing::LetGoOfBlocks() {
   for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
 }
 
+void TOrvelStyleSharing::ForgetKeys() {
+  // Held while their keys go: a key's parent block that goes with it may be the last link to
+  // another block of the table.
+  std::vector<TOrvelValuesRef> keyed;
+  keyed.reserve(FBlocks.size());
+  for (const auto& [key, values] : FBlocks) keyed.emplace_back(values);
+  FBlocks.clear();
+  FRecent.fill({});
+  for (const TOrvelValuesRef& values : keyed) values->ForgetKeys();
+}
+
 size_t TOrvelStyleSharing::THash::operator()(const TOrvelSharingKey& key) const {
   size_t h = std::hash<const void*>()(key.Parent);
   h = h * 31 + std::hash<const void*>()(key.Rules);

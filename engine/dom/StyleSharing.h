@@ -63,6 +63,10 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // Lets go of every kept block at once (the cache empties): the blocks' readers that go afterwards
   // free them without looking each up in the cache. For a document that goes as a whole.
   void LetGoOfBlocks();
+  // Forgets every key, keeping the blocks for elements with equal values: for the owner of the
+  // matched-rule lists that keys name, before those lists go (another list may then be made at the
+  // address of one, and must not find the blocks of its rules).
+  void ForgetKeys();
 
   // The one copy of a text that names an element's presentational declarations, and the one copy of
   // those declarations (declarations, moved in, the first time the name comes).

@@ -25,6 +25,11 @@ const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(std::span<
   return kept;
 }
 
+void TOrvelUsedSelectorLists::Clear() {
+  FIndex.clear();
+  FLists.clear();
+}
+
 size_t TOrvelUsedSelectorLists::THash::operator()(std::span<const TOrvelUsedSelector> list) const {
   size_t hash = list.size();
   for (const TOrvelUsedSelector& used : list) {

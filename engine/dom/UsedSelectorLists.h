@@ -4,8 +4,13 @@
 // spans) match the same rules; a copy of the list per element made a sheet of n rules on n alike
 // elements cost n² of memory.
 //
-// A list is kept, unchanged, as long as its table: an element that matches differently after a
-// restyle asks for the list it now has, and the old one stays for the elements that still share it.
+// A list is kept, unchanged, until its table is cleared: an element that matches differently after
+// a restyle asks for the list it now has, and the old one stays for the elements that still share
+// it. A list names its selectors by their addresses, and so does the table that finds it by its
+// contents: once the sheets of those selectors go, a new sheet's selectors may stand at the same
+// addresses, and the old list would pass for a list of the new rules (and its identity, a key of
+// the style sharing, for theirs). The table is therefore cleared, with every key that names one of
+// its lists, when a sheet whose selectors it may hold goes (the document's refresh).
 #include <cstddef>
 #include <memory>
 #include <span>
@@ -31,6 +36,9 @@ class TOrvelUsedSelectorLists {
   const TList* Intern(std::span<const TOrvelUsedSelector> list);
   // The empty list, shared by every table.
   static const TList* Empty();
+  // Frees every kept list: for an owner that knows no element reads one any more.
+  void Clear();
+  size_t Size() const { return FLists.size(); }
 
  private:
   // Over kept lists and lists being made alike.
