@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,48 @@ TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
     EXPECT_LE(document.NodeMemory.SlotsInUse(), inDocument) << "a removed node went back to the document's memory";
   }
   EXPECT_EQ(pool.SlotsInUse(), before) << "every node from the thread's arena went too";
+}
+
+// A node the page let go of is freed by the next refresh; a use of it afterwards is a report of
+// the address sanitizer, also where the page made new nodes of its kind since (generated content is
+// made anew by every refresh, and the next refresh frees the last one's).
+TEST(DocumentMemory, ANodeUsedAfterARefreshFreedItIsReported) {
+#if !defined(ORVEL_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "built without AddressSanitizer: nothing reports a use after free";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct TCase {
+    const char* Name;
+    const char* Html;
+    // The node the page lets go of, and what it then does until the node is freed and beyond.
+    std::function<TOrvelElement*(TTestDocument& page)> Node;
+    std::function<void(TTestDocument& page)> Then;
+  };
+  const TCase cases[] = {
+      {"a parsed node whose parent's text was set", "<!DOCTYPE html><p id=p><i>a</i> <b>b</b></p><p id=q>c</p>",
+       [](TTestDocument& page) { return page.Find("#p i"); },
+       [](TTestDocument& page) {
+         page.Document->SetElementText(page.Find("#p"), "replaced");
+         for (const char* text : {"one", "two", "three"}) page.Document->SetElementText(page.Find("#q"), text);
+       }},
+      {"generated content made anew", "<!DOCTYPE html><style>p::before{content:'x'}</style><p id=p>a</p>",
+       [](TTestDocument& page) { return page.Find("#p")->GetChildren().front(); },
+       [](TTestDocument& page) {
+         for (int i = 0; i < 3; ++i) page.Document->Refresh();
+       }},
+  };
+  // Generated nodes come from the thread's arena: with its quarantine, whatever the sanitizer's.
+  struct TQuarantined {
+    TQuarantined() { TOrvelNodeArena::Thread().SetQuarantine(TOrvelNodeArena::kQuarantineBytes); }
+    ~TQuarantined() { TOrvelNodeArena::Thread().SetQuarantine(TOrvelNodeArena::DefaultQuarantine()); }
+  } quarantined;
+  for (const TCase& c : cases) {
+    TTestDocument page(c.Html);
+    TOrvelElement* node = c.Node(page);
+    c.Then(page);
+    EXPECT_DEATH(static_cast<void>(node->GetIdAtom()), "use-after-poison") << c.Name;
+  }
+#endif
 }
 
 TEST(BatchedUpdates, OneRefreshPerBatch) {
