@@ -24,15 +24,22 @@ void TOrvelStyleSharing::LetGoOfBlocks() {
   for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
 }
 
-void TOrvelStyleSharing::ForgetKeys() {
-  // Held while their keys go: a key's parent block that goes with it may be the last link to
+void TOrvelStyleSharing::ForgetKeys(const std::function<bool(const TOrvelSharingKey&)>& names) {
+  // Held while their keys go: a key's parent block, which goes with it, may hold the last link to
   // another block of the table.
   std::vector<TOrvelValuesRef> keyed;
-  keyed.reserve(FBlocks.size());
-  for (const auto& [key, values] : FBlocks) keyed.emplace_back(values);
-  FBlocks.clear();
-  FRecent.fill({});
-  for (const TOrvelValuesRef& values : keyed) values->ForgetKeys();
+  for (auto at = FBlocks.begin(); at != FBlocks.end();) {
+    if (!names(at->first)) {
+      ++at;
+      continue;
+    }
+    keyed.emplace_back(at->second);
+    at = FBlocks.erase(at);
+  }
+  for (TRecent& recent : FRecent) {
+    if (recent.Values != nullptr && names(recent.Key)) recent = {};
+  }
+  for (const TOrvelValuesRef& values : keyed) values->ForgetKeys(names);
 }
 
 size_t TOrvelStyleSharing::THash::operator()(const TOrvelSharingKey& key) const {

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElDetails.h"
 #include "engine/dom/ElText.h"
@@ -31,6 +34,14 @@ bool Owns(const TOrvelNodeList& list, const TOrvelElement* element) {
     ForEachOwnedGenerated(*owned, [&](const TOrvelElement* generated) { found = found || generated == element; });
     return found;
   });
+}
+
+// The page's first style element (which takes no id).
+TOrvelElement& StyleElement(const TOrvelDocument& document) {
+  for (const auto& node : document.Elements) {
+    if (node->GetTagName() == "style") return *node;
+  }
+  std::abort();
 }
 
 // Counts the refreshes of the page's document.
@@ -247,6 +258,60 @@ TEST(Refresh, DropsTheInteractionStateAndItsPseudoClasses) {
   EXPECT_TRUE(document.SelectedElements.empty());
   EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black()) << "no element stays hovered";
   EXPECT_EQ(page.Css("#i").Color, TOrvelWebColor::Black()) << "the input lost the focus";
+}
+
+// A refresh keeps the author's sheet where the page's style texts are the same (its rules would be
+// the same), and otherwise parses the new texts; either way the document's lists of matched rules
+// name only rules of its sheets as they are now: none names a rule of a sheet that went, whose place
+// a later rule may take.
+TEST(Refresh, TheListsOfMatchedRulesNameOnlyTheRulesOfTheSheetsThatStay) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTestDocument& page)> Change;  // ends with a refresh
+    bool SheetKept;
+  };
+  const TCase cases[] = {
+      {"the same texts", [](TTestDocument& page) { page.Document->Refresh(); }, true},
+      {"a class changed",
+       [](TTestDocument& page) {
+         page.Find("#p")->SetAttribute("class", "b");
+         page.Document->Refresh();
+       },
+       true},
+      {"a style element's media",
+       [](TTestDocument& page) {
+         StyleElement(*page.Document).SetAttribute("media", "print");
+         page.Document->Refresh();
+       },
+       false},
+      {"a linked sheet swapped",
+       [](TTestDocument& page) {
+         page.Document->GetElementById("l")->SetAttribute("href", "b.css");
+         page.Document->Refresh();
+       },
+       false},
+  };
+  for (const TCase& c : cases) {
+    TTestDocument page(
+        "<!DOCTYPE html><link id=l rel=stylesheet href=a.css><style>.a{color:blue} p + p{margin:2px}"
+        "</style><p id=p class=a>x</p><p>y<b>z</b></p>");
+    page.Host.AddCss("a.css", "b{color:green}");
+    page.Host.AddCss("b.css", "b{color:green} .b{padding:1px}");
+    page.Document->Refresh();  // with the linked sheet
+    TOrvelDocument& document = *page.Document;
+    const uint64_t serial = document.AuthorSheet->Serial;
+    c.Change(page);
+    EXPECT_EQ(document.AuthorSheet->Serial == serial, c.SheetKept) << c.Name;
+    std::unordered_set<const TOrvelCssSelector*> rules;
+    const TOrvelStylesheet* const sheets[] = {document.UserAgentSheet, document.AuthorSheet.get(), &document.UserSheet};
+    for (const TOrvelStylesheet* sheet : sheets) {
+      for (const auto& selector : sheet->Selectors) rules.insert(selector.get());
+    }
+    EXPECT_TRUE(
+        document.UsedSelectorLists.Naming([&](const TOrvelCssSelector* selector) { return !rules.contains(selector); })
+            .empty())
+        << c.Name;
+  }
 }
 
 TEST(Refresh, GeneratedContentFollowsTheRulesThatMatchNow) {
