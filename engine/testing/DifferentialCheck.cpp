@@ -497,7 +497,10 @@ TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOption
   document.Layout(options.Width);
   check("second layout", reference, shot.Take(true));
 
-  document.Refresh();
+  // Refreshed again and again: each frees the sheets, the matched-rule lists and the generated
+  // nodes, and where freed memory is handed out again at once (as in the product) the next one
+  // makes its own at their addresses.
+  for (size_t i = 0; i < options.Refreshes; ++i) document.Refresh();
   document.Layout(options.Width);
   check("refresh", reference, shot.Take(true));
 

@@ -7,7 +7,7 @@
 //   caches off      the same with every kept or shared answer computed afresh (CacheSwitch.h)
 //   as loaded       loaded in its final state, when the page was changed after loading
 //   second layout   laid out again at the same width
-//   refresh         restyled and rebuilt by a refresh
+//   refresh         restyled and rebuilt by refreshes, one after the other
 //   narrow          the view narrowed and widened again (each a resize, then a layout)
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
 //                   page (some of those, and one that did not), the page laid out is the same as
@@ -48,6 +48,8 @@ struct TOrvelCheckOptions {
   float Width = 800;
   float Height = 600;
   float NarrowWidth = 320;
+  // The refreshes of the refresh stage.
+  size_t Refreshes = 12;
   // The most elements hovered in turn; a page with more hovers an even sample of them.
   size_t MostHovered = 16;
   // The most of those hovers that restyled the page to compare with fresh pages (of the hovers
