@@ -43,8 +43,8 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
 
 // A height or minimum that leaves an empty box of no height: automatic, or a length of 0.
 bool LeavesNoHeight(const TOrvelCssLength& length) {
-  return length.IsKeyword() || (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc &&
-                                length.Value() == 0);
+  return length.IsKeyword() ||
+         (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc && length.Value() == 0);
 }
 
 // The top margin box will have once its layout has collapsed the top margins of the first boxes
@@ -228,8 +228,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
     // A block box that shares this context starts its content where its last layout in this
-    // document layout ended up; when its margins put it elsewhere now, the floats around it may
-    // stand beside the lines and floats inside it, which it then lays out again from where it now
+    // document layout ended up; when its margins put it elsewhere now, it is laid out again from
+    // where it now stands wherever floats are about: those around it may stand beside the lines and
+    // floats inside it (also floats that end above both places: a negative margin inside lifts its
+    // content above its content box), and those it placed itself would only be moved, by a
+    // difference that a start kept from a layout in another room leaves a rounding step of that
+    // room's size off. So whichever layout the start came from, the box ends up laid out where it
     // stands.
     auto* sharing =
         childFc == fc && !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
@@ -245,9 +249,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
         sharing->ContentMoveAhead = target - (curY + oldTop);
       }
     }
-    const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
-    const float floatsAroundBottom =
-        floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;
+    const float startTop = layoutY + child.TopInsets();
+    const float enteredTop = startTop + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
     float newTop = 0;
     const auto layOut = [&]() {
       float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
@@ -273,8 +276,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     };
     float used = layOut();
     if (sharing != nullptr && child.Pos.Y != enteredTop) {
-      sharing->ContentMoveAhead += child.Pos.Y - enteredTop;
-      if (floatsBefore > 0 && floatsAroundBottom > std::min(enteredTop, child.Pos.Y)) {
+      sharing->ContentMoveAhead = child.Pos.Y - startTop;
+      if (floatsBefore > 0 || fc->FloatCount() > floatsBefore) {
         fc->RemoveFloatsAfter(floatsBefore);
         curY = layoutY;
         used = layOut();
