@@ -469,11 +469,11 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
     TOrvelFormattingContext own;
     return Layout(x, y, cb, &own, secondPass);
   }
-  // The layout may move the content box (a collapsed top margin); the context leaves by the amounts
-  // it entered with.
-  fc->EnterBox(contentX, contentY);
+  // The layout may move the content box (a collapsed top margin); the context goes back to where it
+  // was before it entered.
+  const TOrvelFormattingContext::TOffset outside = fc->EnterBox(contentX, contentY);
   const float result = Layout(x, y, cb, fc, secondPass);
-  fc->LeaveBox(contentX, contentY);
+  fc->LeaveBox(outside);
   return result;
 }
 
