@@ -91,6 +91,17 @@ const TFreshCase kCases[] = {
      "<table><td style='padding:75%;display:flex'><div id=i style='min-width:38px'><div style='padding:64%'>"
      "<span id=f style='float:left'>a eeeeeeeeee</span></div></div></td></table>",
      "body{margin:0}", nullptr, "i: 146 146 38 56.3199997\n"},
+    {"a float of a percentage width in a flex item that does not shrink: its base size counts the percentage from "
+     "the container's width, never from the measure's unbounded room",
+     TAction::CachesOn, 800,
+     "<div style='display:flex'><div id=i style='flex-shrink:0'><table id=t style='width:69%;float:left'><tr><td>"
+     "</td></tr></table><br></div></div>",
+     "", nullptr, "i: 8 8 540.960022 16\nt: 8 8 373.262421 6\n"},
+    {"a float around a block of a percentage width, whose measure counts the block by its content", TAction::CachesOn,
+     800,
+     "<div style='width:300px;font-size:10px'><div id=f style='float:left'><div id=p style='width:50%'>aaaaaaaaaaaa"
+     "</div></div></div>",
+     "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
