@@ -521,7 +521,10 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     box.SizingLayout(0, 0, itemCb, fc, false);
     const float width = box.Pos.Width;
     box.CalcBoxMetrics(w);
-    const float given = width + box.HorizontalInsets() - HorizontalSizingInsets(box);
+    // (Its border box for one that sizes the border box; never its width with the insets added and
+    // taken off again, which may come out a rounding step off.)
+    const float given =
+        itemCss.BoxSizing == bxBorderBox ? width + box.Paddings.Horizontal() + box.Borders.Horizontal() : width;
     box.PlaceAndLayout(
         0, 0,
         cb.WithWidthHeight(given, heightGiven,
