@@ -395,10 +395,16 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
 }
 
 void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
-  Pos = answer.Pos;
-  Pos.X += x - answer.X;
-  Pos.Y += y - answer.Y;
   SetMetrics(answer.Metrics);
+  if (answer.RelativeApplied) {
+    Pos = answer.Pos;
+    Pos.X += x - answer.X;
+    Pos.Y += y - answer.Y;
+  } else {
+    // Where every layout puts the content box, summed as it sums it: the answer's box moved by the
+    // difference of the two corners could come out a rounding step off.
+    Pos = TOrvelPosition::Create(x + LeftInsets(), y + TopInsets(), answer.Pos.Width, answer.Pos.Height);
+  }
   SetPreferredWidthValue(answer.PreferredWidthValue);
   SetContentWidthValue(answer.ContentWidthValue);
   RelativeApplied = answer.RelativeApplied;

@@ -91,6 +91,11 @@ const TFreshCase kCases[] = {
      "<table><td style='padding:75%;display:flex'><div id=i style='min-width:38px'><div style='padding:64%'>"
      "<span id=f style='float:left'>a eeeeeeeeee</span></div></div></td></table>",
      "body{margin:0}", nullptr, "i: 146 146 38 56.3199997\n"},
+    {"a table after a percentage height in a stretched flex item, its kept answer moved into place", TAction::CachesOn,
+     800,
+     "eeeeeeeeee eeeeeeeeee adddddd<div style='display:flex;height:13px'><div><div style='height:44%'>dddddd"
+     "<span style='padding:9%;display:flex'>dddddd</span></div><table id=t></table></div></div>",
+     "body{margin:0}", nullptr, "t: 0 21.7199993 2 2\n"},
     {"a float of a percentage width in a flex item that does not shrink: its base size counts the percentage from "
      "the container's width, never from the measure's unbounded room",
      TAction::CachesOn, 800,
