@@ -291,18 +291,24 @@ class TOrvelRenderItem {
   //
   // Within one document layout the same question gets the same answer. A box that lays out on its
   // own, asked again what its last layout was asked, is only moved to (x, y): its subtree is as that
-  // layout left it. Without this every layout of a box that lays its children out more than once
-  // (to measure them, then at their final sizes) would lay out again all that lies inside it, and
-  // the work would multiply with every level of nesting.
+  // layout left it (nothing lays a box out but the layouts of the boxes around it), and what its
+  // layout read beside the question is held in the answer. Without this every layout of a box that
+  // lays its children out more than once (to measure them, then at their final sizes) would lay out
+  // again all that lies inside it, and the work would multiply with every level of nesting.
   float PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
   // A layout of the box at (0, 0) whose caller reads only the answer and the box's own metrics,
   // never its children, before it lays the box out again (sizing questions: a table cell's minimum
   // and maximum, a shrink-to-fit width, a flex item's base size). Any earlier answer to the same
-  // question in this document layout will do, not only the last one. With childrenRead the caller
-  // does read the children, and it is PlaceAndLayout.
+  // question in this document layout will do, not only the last one: the subtree may be another
+  // layout's, and the box's own size that answer's. That is sound because a measuring layout is
+  // never the last layout of what it lays out: every box is placed by a layout that is not
+  // measuring (PlaceAndLayout in its real room), which finds the box's latest answer only where
+  // its subtree is that answer's. With childrenRead the caller does read the children, and it is
+  // PlaceAndLayout.
   float MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool childrenRead);
   // A layout with the margin box at (x, y) whose caller, like MeasuringLayout's without
-  // childrenRead, reads only the answer and the box's own metrics.
+  // childrenRead, reads only the answer and the box's own metrics: it lays the box out again with
+  // PlaceAndLayout on every path, or it is a measuring layout itself.
   float SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
   // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
   // width that it is given) between the width it answered and the room it answered in, and in any
