@@ -612,8 +612,8 @@ class TOrvelRenderItem {
   TOrvelPosition InkOverflowElsewhere() const;
   // Keeps ink in the rare block, to be read from there.
   void KeepInkOverflow(const TOrvelPosition& ink);
-  // Forgets the answers, RoomFree and BaseRead of an earlier document layout (kept in the rare block: a box
-  // without one has neither).
+  // Forgets the answers, RoomFree and BaseRead of an earlier document layout (kept in the rare
+  // block: a box without one has none of them).
   void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.

@@ -43,8 +43,8 @@ bool IsAnonymousBlock(const TOrvelRenderItem& box) {
 
 // A height or minimum that leaves an empty box of no height: automatic, or a length of 0.
 bool LeavesNoHeight(const TOrvelCssLength& length) {
-  return length.IsKeyword() ||
-         (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc && length.Value() == 0);
+  return length.IsKeyword() || (length.Units() != cssUnitsPercentage && length.Units() != cssUnitsCalc &&
+                                length.Value() == 0);
 }
 
 // The top margin box will have once its layout has collapsed the top margins of the first boxes

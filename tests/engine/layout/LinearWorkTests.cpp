@@ -205,10 +205,10 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
 
 // Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin, maximum or
 // width inside, inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes),
-// of grid items that are not stretched and of flex containers at a few depths, printed for the record; each level costs a bounded number of layouts,
-// so 32 levels cost about four times what 8 do. A flex level measures its item for its base size and
-// lays it out in its line, in the measuring and the final layouts of the levels above; an answer
-// found once serves again.
+// of grid items that are not stretched and of flex containers at a few depths, printed for the
+// record; each level costs a bounded number of layouts, so 32 levels cost about four times what 8
+// do. A flex level measures its item for its base size and lays it out in its line, in the
+// measuring and the final layouts of the levels above; an answer found once serves again.
 TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
   const struct {
     std::string_view Shape;
