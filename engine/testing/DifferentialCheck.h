@@ -17,13 +17,27 @@
 //                   repaint without a layout (as the view repaints after a hover) paints and hits
 //                   the same as well
 //   leave           the pointer gone: the same as before the hovers
+//   refreshed       refreshed again and again (kRefreshes times), each laid out
+//   sheets swapped  every style element's text and every linked sheet replaced by another sheet,
+//                   refreshed, laid out: the same as a page loaded with those sheets; swapped back:
+//                   the same as before
+//   steps           the page's script (HostSteps.h) run as the view runs it; after some of its
+//                   steps and after the last, the page as the view would paint it is the same as a
+//                   fresh page loaded in the state the steps left (its changes, controls, hover,
+//                   press, focus and width), with caches off
+//
+// The nodes compared are the page's own with their generated content, and the elements of the
+// anonymous boxes, which belong to no parent's children, found through the render tree.
 //
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/testing/HostSteps.h"
 
 namespace orvel {
 
@@ -31,6 +45,15 @@ class TOrvelDocument;
 class TOrvelTestContainer;
 
 struct TOrvelCheckPage {
+  TOrvelCheckPage(std::string name, std::string html, std::function<void(TOrvelTestContainer& host)> setUpHost = {},
+                  std::vector<std::function<void(TOrvelDocument& document)>> changes = {},
+                  std::vector<TOrvelHostStep> steps = {})
+      : Name(std::move(name)),
+        Html(std::move(html)),
+        SetUpHost(std::move(setUpHost)),
+        Changes(std::move(changes)),
+        Steps(std::move(steps)) {}
+
   std::string Name;
   std::string Html;
   // Readies each host the check makes for the page (images and style sheets it names); may be empty.
@@ -39,6 +62,8 @@ struct TOrvelCheckPage {
   // SetElementText, as the tutorial window switches steps); the page checked is the page after
   // them.
   std::vector<std::function<void(TOrvelDocument& document)>> Changes;
+  // Steps run on the page after every other stage (HostSteps.h); none when empty.
+  std::vector<TOrvelHostStep> Steps;
 };
 
 struct TOrvelCheckOptions {
@@ -53,13 +78,22 @@ struct TOrvelCheckOptions {
   // Hover is compared with fresh pages only where some rule depends on a pointer state; without
   // Hover the stage is left out.
   bool Hover = true;
+  // The refreshes of the refreshed stage (a refresh once in a while is no test of what a page
+  // refreshed at every step, as the tutorial's, keeps or frees).
+  size_t Refreshes = 12;
+  // The sheets-swapped stage; left out without it.
+  bool SwapSheets = true;
+  // The most states of a script compared with fresh pages: evenly spread over its steps, the last
+  // always among them.
+  size_t MostStepStates = 3;
 };
 
 struct TOrvelCheckResult {
   // The first difference of each stage that differs, with the stage's name first.
   std::vector<std::string> Differences;
-  size_t Hovered = 0;  // elements hovered
+  size_t Hovered = 0;   // elements hovered
   size_t Compared = 0;  // fresh pages compared with a hovered one
+  size_t StepsRun = 0;  // steps of the script that ran (a step that points at no box does nothing)
 };
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "engine/testing/SeededRandom.h"
+
 namespace orvel {
 namespace {
 
@@ -38,15 +40,15 @@ constexpr std::array<std::string_view, 10> kWords = {"a",     "word",  "longer",
 // What a hover rule changes: painted values only, the metrics, a relative shift, custom
 // properties that descendants read, the boxes there are (a menu that opens, a box taken away).
 constexpr std::array<std::string_view, 12> kHoverChanges = {
-    "color:red", "background:#ddd", "outline:3px solid blue",     "border-top:6px solid", "padding:4px 9px",
-    "width:60%", "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px",
+    "color:red",    "background:#ddd", "outline:3px solid blue",     "border-top:6px solid", "padding:4px 9px",
+    "width:60%",    "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px",
     "display:none", "display:block"};
 // Which elements a hover rule reaches from the hovered one.
 constexpr std::array<std::string_view, 5> kHoverReaches = {"", "", " > *", " ~ *", " .v"};
 
 class TPageMaker {
  public:
-  explicit TPageMaker(uint64_t seed) : FState(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
+  explicit TPageMaker(uint64_t seed) : FRandom(seed) {}
 
   std::string Make() {
     FBudget = 12 + static_cast<int>(Below(30));
@@ -62,18 +64,11 @@ class TPageMaker {
   }
 
  private:
-  // splitmix64: the same seed, the same page on every build.
-  uint64_t Next() {
-    uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-    return z ^ (z >> 31);
-  }
-  uint32_t Below(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(Next() % n); }
-  bool Chance(uint32_t percent) { return Below(100) < percent; }
+  uint32_t Below(uint32_t n) { return FRandom.Below(n); }
+  bool Chance(uint32_t percent) { return FRandom.Chance(percent); }
   template <size_t N>
   std::string_view Pick(const std::array<std::string_view, N>& from) {
-    return from[Below(N)];
+    return FRandom.Pick(from);
   }
 
   std::string Box() {
@@ -216,7 +211,7 @@ class TPageMaker {
     }
   }
 
-  uint64_t FState;
+  TOrvelSeededRandom FRandom;
   int FBudget = 0;  // elements still to make
   int FIds = 0;     // ids given so far (e0, e1, ...)
 };

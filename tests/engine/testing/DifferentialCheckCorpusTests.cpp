@@ -23,6 +23,7 @@
 #include "engine/dom/Element.h"
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/PageGenerator.h"
+#include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -67,12 +68,19 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // Checks pages of one corpus and reports each that differs and is not listed, and each listed one
 // that no longer differs.
+// The refreshes and sheet swaps of the check cost about as much as all its other stages: they go
+// through every historyEvery-th page of a corpus from its first (every page with
+// KORVANE_FULL_CORPORA).
 class TCorpus {
  public:
-  explicit TCorpus(std::string name) : FName(std::move(name)) {}
+  explicit TCorpus(std::string name, size_t historyEvery = 3) : FName(std::move(name)), FHistoryEvery(historyEvery) {}
   ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
 
-  void Check(TOrvelCheckPage page, const TOrvelCheckOptions& options = {}) {
+  void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
+    if (!FullCorpora() && FPages % FHistoryEvery != 0) {
+      options.Refreshes = 0;
+      options.SwapSheets = false;
+    }
     ++FPages;
     page.Name = FName + "/" + page.Name;
     const TOrvelCheckResult result = CheckPage(page, options);
@@ -88,6 +96,7 @@ class TCorpus {
 
  private:
   std::string FName;
+  size_t FHistoryEvery;
   size_t FPages = 0;
   size_t FListed = 0;
 };
@@ -254,6 +263,23 @@ TEST(DifferentialCheck, GeneratedPages) {
     if (!FullCorpora() && seed % kEvery != 0 && !kGeneratedSeedsThatDiffered.contains(seed)) continue;
     options.Hover = seed % 4 == 0;
     corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
+  }
+}
+
+// Pages with histories: every page through the stages and its script of host steps, each state
+// compared with a fresh page loaded in it (the script prints with the difference; layout-dump
+// --steps replays it).
+TEST(DifferentialCheck, ScriptedPages) {
+  TCorpus corpus("scripted", 1);
+  TOrvelCheckOptions options;
+  options.Hover = false;  // the scripts hover
+  constexpr uint64_t kPages = 400;
+  constexpr uint64_t kEvery = 4;
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (!FullCorpora() && seed % kEvery != 0) continue;
+    TOrvelCheckPage page = GenerateScriptedPage(seed);
+    page.Name = "seed " + std::to_string(seed);
+    corpus.Check(std::move(page), options);
   }
 }
 
