@@ -363,7 +363,7 @@ TOrvelHostStepRunner::~TOrvelHostStepRunner() { FDocument.OnRefreshed = std::mov
 TOrvelElement& TOrvelHostStepRunner::ElementOf(const TOrvelHostStep& step) const {
   TOrvelElement* element = FDocument.GetElementById(step.Id);
   if (element == nullptr)
-    throw EOrvelHostStepError("\"" + HostStepsText({step}) + "\": no element has the id \"" + step.Id + "\"");
+    throw EOrvelHostStepError("no element has the id \"" + step.Id + "\"");
   return *element;
 }
 
@@ -440,7 +440,7 @@ bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
     case TOrvelStepKind::Remove: {
       TOrvelElement& element = ElementOf(step);
       if (element.GetParent() == nullptr)
-        throw EOrvelHostStepError("\"" + HostStepsText({step}) + "\": the root element cannot be removed");
+        throw EOrvelHostStepError("the root element cannot be removed");
       ChangeNode(element, TOrvelNodeChange::TKind::Removal, {}, {});
       return true;
     }

@@ -144,7 +144,8 @@ class TOrvelHostStepRunner {
   TOrvelHostStepRunner& operator=(const TOrvelHostStepRunner&) = delete;
 
   // Runs the step. False when it points at an element that has no box (nothing was done);
-  // EOrvelHostStepError when its id names no element, or the element cannot be removed.
+  // EOrvelHostStepError, saying why, when its id names no element or the element cannot be removed
+  // (the caller names the step).
   bool Run(const TOrvelHostStep& step);
   // The state a fresh page is to be built in, now.
   TOrvelPageState State() const;

@@ -98,18 +98,21 @@ TOutcome DumpPage(const fs::path& page, const TOptions& options, std::string& js
     if (!options.Steps.empty()) {
       TOrvelHostStepRunner runner(*document, host, options.Width, options.Height, TOrvelStepLayout::EveryStep);
       for (size_t i = 0; i < options.Steps.size(); ++i) {
-        if (!runner.Run(options.Steps[i])) {
+        std::string failure;
+        try {
+          if (!runner.Run(options.Steps[i])) failure = "the element has no box to point at";
+        } catch (const EOrvelHostStepError& error) {
+          failure = error.what();
+        }
+        if (!failure.empty()) {
           errors << page.string() << ": step " << i + 1 << " (\"" << HostStepsText({options.Steps[i]})
-                 << "\"): the element has no box to point at\n";
+                 << "\"): " << failure << "\n";
           return TOutcome::BadStep;
         }
       }
       width = runner.Width();
     }
     json = LayoutDumpJson(*document, width, options.Height);
-  } catch (const EOrvelHostStepError& error) {
-    errors << page.string() << ": " << error.what() << "\n";
-    return TOutcome::BadStep;
   } catch (const std::exception& error) {
     errors << page.string() << ": " << error.what() << "\n";
     return TOutcome::Failed;
