@@ -271,7 +271,10 @@ bool IsResourceLine(std::string_view line) {
 class TSnapshotter {
  public:
   // Snapshots of the page in a view of the size.
-  TSnapshotter(TPage& page, float width, float height) : FPage(page), FWidth(width), FHeight(height) {}
+  TSnapshotter(TOrvelDocument& document, TOrvelTestContainer& host, bool caches, float width, float height)
+      : FDocument(document), FHost(host), FCaches(caches), FWidth(width), FHeight(height) {}
+  TSnapshotter(TPage& page, float width, float height)
+      : TSnapshotter(*page.Document, *page.Host, page.Caches, width, height) {}
 
   // The view resized.
   void SetView(float width, float height) {
@@ -281,9 +284,9 @@ class TSnapshotter {
 
   // The nodes' values and boxes; with paint, also the paint log and the hit tests.
   TSnapshot Take(bool withPaint) {
-    const TCachesScope scope(FPage.Caches);
+    const TCachesScope scope(FCaches);
     TSnapshot snapshot;
-    TOrvelDocument& document = *FPage.Document;
+    TOrvelDocument& document = FDocument;
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
@@ -294,9 +297,9 @@ class TSnapshotter {
 
   // The paint log and the hit tests, to a snapshot taken without them.
   void AddPaint(TSnapshot& snapshot) {
-    const TCachesScope scope(FPage.Caches);
-    TOrvelDocument& document = *FPage.Document;
-    TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+    const TCachesScope scope(FCaches);
+    TOrvelDocument& document = FDocument;
+    TOrvelRecordingCanvas& canvas = FHost.Canvas();
     for (const std::string& line : canvas.TakeLog()) FFonts.Read(line);
     // The whole page where it is longer than the view's first screen, then that screen as the view
     // paints it.
@@ -359,7 +362,7 @@ class TSnapshotter {
     const TOrvelValuesRef& block = node.GetValuesBlock();
     TMemo& memo = FTexts[block.Get()];
     if (memo.Text == nullptr) {
-      TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+      TOrvelRecordingCanvas& canvas = FHost.Canvas();
       memo.Block = block;
       memo.Text =
           std::make_shared<const std::string>(ComputedValuesText(block->Values, [&canvas](TOrvelFontHandle font) {
@@ -378,7 +381,9 @@ class TSnapshotter {
     return "anonymous " + element->GetTagName() + " in " + (parent != nullptr ? LabelOf(parent) : "nothing");
   }
 
-  TPage& FPage;
+  TOrvelDocument& FDocument;
+  TOrvelTestContainer& FHost;
+  bool FCaches;  // the page is worked on with caches on
   float FWidth;  // the view's size
   float FHeight;
   std::unordered_map<const TOrvelElement*, std::string> FLabels;
@@ -740,6 +745,17 @@ class TChecker {
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
   RegisterLayoutClasses();
   return TChecker(page, options).Run();
+}
+
+std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
+                                                   TOrvelTestContainer& host, const TOrvelPageState& state) {
+  RegisterLayoutClasses();
+  const TSnapshot actual = TSnapshotter(document, host, true, state.Width, state.Height).Take(false);
+  TPage fresh = LoadInState(page, state);
+  const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(false);
+  if (auto difference = Compare(expected, actual, TCompare::Everything)) return difference;
+  if (std::string owners = GeneratedOwnersDifference(document); !owners.empty()) return owners;
+  return std::nullopt;
 }
 
 }  // namespace orvel

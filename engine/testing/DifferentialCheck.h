@@ -33,6 +33,7 @@
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -97,5 +98,12 @@ struct TOrvelCheckResult {
 };
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});
+
+// The first difference between a page after a history (its document, on a host the page's SetUpHost
+// readied, and the state a runner of the history keeps) and the page loaded in that state with
+// caches off: computed values, boxes, ink and the content's size, without painting; none when they
+// agree. One fresh page per call: the differential fuzz target's check of its histories.
+std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
+                                                   TOrvelTestContainer& host, const TOrvelPageState& state);
 
 }  // namespace orvel
