@@ -316,8 +316,10 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
         document.SetElementText(node, change.Value);
         break;
       case TOrvelNodeChange::TKind::Removal:
-        if (node->GetParent() != nullptr) node->GetParent()->RemoveChild(node);
-        document.RemoveElement(node);
+        if (TOrvelElement* parent = node->GetParent()) {
+          document.RemoveElement(node);
+          parent->RemoveChild(node);
+        }
         break;
     }
   }
@@ -362,8 +364,7 @@ TOrvelHostStepRunner::~TOrvelHostStepRunner() { FDocument.OnRefreshed = std::mov
 
 TOrvelElement& TOrvelHostStepRunner::ElementOf(const TOrvelHostStep& step) const {
   TOrvelElement* element = FDocument.GetElementById(step.Id);
-  if (element == nullptr)
-    throw EOrvelHostStepError("no element has the id \"" + step.Id + "\"");
+  if (element == nullptr) throw EOrvelHostStepError("no element has the id \"" + step.Id + "\"");
   return *element;
 }
 
@@ -439,8 +440,7 @@ bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
       return true;
     case TOrvelStepKind::Remove: {
       TOrvelElement& element = ElementOf(step);
-      if (element.GetParent() == nullptr)
-        throw EOrvelHostStepError("the root element cannot be removed");
+      if (element.GetParent() == nullptr) throw EOrvelHostStepError("the root element cannot be removed");
       ChangeNode(element, TOrvelNodeChange::TKind::Removal, {}, {});
       return true;
     }
@@ -478,11 +478,14 @@ void TOrvelHostStepRunner::ChangeNode(TOrvelElement& node, TOrvelNodeChange::TKi
     case TOrvelNodeChange::TKind::Text:
       FDocument.SetElementText(&node, value);
       break;
-    case TOrvelNodeChange::TKind::Removal:
-      node.GetParent()->RemoveChild(&node);
+    case TOrvelNodeChange::TKind::Removal: {
+      // Taken off the document while it hangs below its parent, whose chain the pointer leaves.
+      TOrvelElement* parent = node.GetParent();
       FDocument.RemoveElement(&node);
+      parent->RemoveChild(&node);
       FDocument.Changed();
       break;
+    }
   }
   FDocument.EndUpdate();
   Paint();
