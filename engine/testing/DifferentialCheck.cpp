@@ -114,8 +114,8 @@ std::string BoxesOf(const TOrvelElement& node, std::vector<TOrvelPosition>& frag
   for (TOrvelRenderItem* item : node.GetRenderItems()) {
     const TOrvelPoint origin = item->PageContentOrigin(false);
     numbers("[", {origin.X, origin.Y, item->Pos.Width, item->Pos.Height});
-    for (const auto& [name, m] :
-         {std::pair(" m", &item->Margins), std::pair(" p", &item->Paddings), std::pair(" b", &item->Borders)})
+    for (const auto& [name, m] : {std::pair(" m", &item->Margins), std::pair(" p", &item->Paddings),
+                                  std::pair(" b", &item->Borders)})
       numbers(name, {m->Left, m->Right, m->Top, m->Bottom});
     if (item->Collapsed) text += " collapsed";
     fragments.clear();
@@ -159,10 +159,10 @@ struct TSnapshot {
     std::string Boxes;
     std::string Ink;
   };
-  std::vector<TNode> Nodes;        // in tree order
-  std::string Extent;              // the content's width and height
-  std::vector<std::string> Paint;  // the paint log, handles by what they stand for
-  std::vector<std::string> Hits;   // the element hit at each point of a grid
+  std::vector<TNode> Nodes;             // in tree order
+  std::string Extent;                   // the content's width and height
+  std::vector<std::string> Paint;       // the paint log, handles by what they stand for
+  std::vector<std::string> Hits;        // the element hit at each point of a grid
 };
 
 std::string NodeName(const TOrvelElement& node) {
@@ -262,8 +262,8 @@ class THandleNames {
 };
 
 bool IsResourceLine(std::string_view line) {
-  static constexpr std::string_view kResources[] = {"CreateFont ",  "ReleaseFont ",  "LoadImageFile ",
-                                                    "CreateImage ", "ReleaseImage ", "MeasureText "};
+  static constexpr std::string_view kResources[] = {"CreateFont ",    "ReleaseFont ",  "LoadImageFile ",
+                                                    "CreateImage ",   "ReleaseImage ", "MeasureText "};
   return std::any_of(std::begin(kResources), std::end(kResources),
                      [&](std::string_view resource) { return line.starts_with(resource); });
 }
@@ -364,11 +364,10 @@ class TSnapshotter {
     if (memo.Text == nullptr) {
       TOrvelRecordingCanvas& canvas = FHost.Canvas();
       memo.Block = block;
-      memo.Text =
-          std::make_shared<const std::string>(ComputedValuesText(block->Values, [&canvas](TOrvelFontHandle font) {
-            const TOrvelFontDescription* description = canvas.FontDescription(font);
-            return description != nullptr ? description->CacheKey() : "unknown font";
-          }));
+      memo.Text = std::make_shared<const std::string>(ComputedValuesText(block->Values, [&canvas](TOrvelFontHandle font) {
+        const TOrvelFontDescription* description = canvas.FontDescription(font);
+        return description != nullptr ? description->CacheKey() : "unknown font";
+      }));
     }
     return memo.Text;
   }
@@ -392,7 +391,7 @@ class TSnapshotter {
     std::shared_ptr<const std::string> Text;
   };
   std::unordered_map<const TOrvelSharedValues*, TMemo> FTexts;
-  TFontNames FFonts;                       // every font the page's canvas made
+  TFontNames FFonts;  // every font the page's canvas made
   std::vector<TOrvelPosition> FFragments;  // reused from box to box
 };
 
@@ -415,14 +414,12 @@ std::optional<std::string> CompareLists(std::string_view what, const std::vector
   const size_t common = std::min(expected.size(), actual.size());
   for (size_t i = 0; i < common; ++i) {
     if (!(expected[i] == actual[i]))
-      return std::string(what) + " " + std::to_string(i) + ": expected " + text(expected[i]) + ", got " +
-             text(actual[i]);
+      return std::string(what) + " " + std::to_string(i) + ": expected " + text(expected[i]) + ", got " + text(actual[i]);
   }
   if (expected.size() != actual.size())
     return std::string(what) + ": expected " + std::to_string(expected.size()) + " entries, got " +
-           std::to_string(actual.size()) +
-           (common < expected.size() ? ", first missing " + text(expected[common])
-                                     : ", first extra " + text(actual[common]));
+           std::to_string(actual.size()) + (common < expected.size() ? ", first missing " + text(expected[common])
+                                                                     : ", first extra " + text(actual[common]));
   return std::nullopt;
 }
 
