@@ -83,12 +83,7 @@ class TScriptedPageMaker {
     std::string html =
         "<!DOCTYPE html><html id=e0><style>" + std::string(kRules) + "</style><body id=e1>" + FBody + "</body></html>";
     TOrvelCheckPage page(std::move(name), std::move(html));
-    if (FLinked) {
-      page.SetUpHost = [](TOrvelTestContainer& host) {
-        host.AddCss("a.css", kSheetA);
-        host.AddCss("b.css", kSheetB);
-      };
-    }
+    if (FLinked) page.SetUpHost = AddScriptedPageSheets;
     page.Steps = Script();
     return page;
   }
@@ -373,6 +368,11 @@ class TScriptedPageMaker {
 };
 
 }  // namespace
+
+void AddScriptedPageSheets(TOrvelTestContainer& host) {
+  host.AddCss("a.css", kSheetA);
+  host.AddCss("b.css", kSheetB);
+}
 
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed) {
   return TScriptedPageMaker(seed).Make("scripted " + std::to_string(seed));

@@ -17,7 +17,11 @@
 
 namespace orvel {
 
+class TOrvelTestContainer;
+
 // The page of the seed, named "scripted <seed>", with its script and the sheets its host serves.
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed);
+// The two sheets that a scripted page links and its steps swap (a.css and b.css), given to a host.
+void AddScriptedPageSheets(TOrvelTestContainer& host);
 
 }  // namespace orvel

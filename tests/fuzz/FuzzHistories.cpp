@@ -23,6 +23,7 @@
 #include "engine/layout/LayoutClasses.h"
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/HostSteps.h"
+#include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -136,11 +137,10 @@ std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TO
   return step;
 }
 
-// The host the check gives a page: the seed images and the two sheets the scripted pages link.
+// The host of a page: the images of the seed pages and the two sheets the scripted pages link.
 void SetUpHost(orvel::TOrvelTestContainer& host) {
   orvel::AddSeedImages(host);
-  host.AddCss("a.css", ".ls{width:40px;height:6px;display:block}.ls+.ls{width:60px}");
-  host.AddCss("b.css", ".ls{width:70px;height:2px;display:block}.ls:hover{width:9px}");
+  orvel::AddScriptedPageSheets(host);
 }
 
 }  // namespace

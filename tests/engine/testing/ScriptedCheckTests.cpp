@@ -8,16 +8,10 @@
 
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/HostSteps.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/ScriptedPages.h"
 
 namespace orvel {
 namespace {
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += "\n  " + line;
-  return text;
-}
 
 // The state a history leaves is the document's rules applied to its steps: hover moves, a press
 // holds active where the pointer stays, a release and a refresh let go, clicks toggle controls.
@@ -53,17 +47,15 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
       {"a linked sheet swapped", "<link id=l rel=stylesheet href=a.css><i class=ls id=i></i><i class=ls></i>",
        "attr l href b.css; hover i; attr l href none.css; attr l href a.css"},
   };
-  const auto sheets = [](TOrvelTestContainer& host) {
-    host.AddCss("a.css", ".ls{display:block;width:40px;height:6px}.ls+.ls{width:60px}");
-    host.AddCss("b.css", ".ls+.ls{width:60px}.ls{display:block;width:70px;height:2px}.ls:hover{width:9px}");
-  };
   for (const TCase& c : cases) {
-    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, sheets, {}, ParseHostSteps(c.Script));
+    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
+                               ParseHostSteps(c.Script));
     TOrvelCheckOptions options;
     options.Hover = false;
     options.MostStepStates = page.Steps.size();  // every state
     const TOrvelCheckResult result = CheckPage(page, options);
-    EXPECT_TRUE(result.Differences.empty()) << c.Name << ": " << c.Script << Joined(result.Differences);
+    for (const std::string& difference : result.Differences)
+      ADD_FAILURE() << c.Name << ": " << c.Script << "\n  " << difference;
     EXPECT_EQ(result.StepsRun, page.Steps.size()) << c.Name << ": a step pointed at nothing";
   }
 }
@@ -72,8 +64,8 @@ TEST(ScriptedCheck, AStepThatNamesNoElementIsADifference) {
   const TOrvelCheckPage page("a missing id", "<!DOCTYPE html><p id=p>p</p>", {}, {},
                              ParseHostSteps("hover p; remove p; hover p"));
   const TOrvelCheckResult result = CheckPage(page);
-  ASSERT_EQ(result.Differences.size(), 1u) << Joined(result.Differences);
-  EXPECT_EQ(result.Differences[0], "steps hover p; remove p; hover p: no element has the id \"p\"");
+  EXPECT_EQ(result.Differences,
+            std::vector<std::string>{"steps hover p; remove p; hover p: no element has the id \"p\""});
 }
 
 }  // namespace
