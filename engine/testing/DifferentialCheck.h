@@ -8,7 +8,10 @@
 //   as loaded       loaded in its final state, when the page was changed after loading
 //   second layout   laid out again at the same width
 //   refresh         restyled and rebuilt by a refresh
-//   narrow          the view narrowed and widened again (each a resize, then a layout)
+//   refreshed       refreshed again and again (Refreshes times), then laid out: every sheet and
+//                   every block of values made anew that many times over the freed ones
+//   narrow          the view narrowed and widened again to the viewport it had (each a resize, then
+//                   a layout)
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
 //                   page (some of those, and one that did not), the page laid out is the same as
 //                   the page loaded with that element hovered (with caches off); and where the
@@ -17,7 +20,6 @@
 //                   repaint without a layout (as the view repaints after a hover) paints and hits
 //                   the same as well
 //   leave           the pointer gone: the same as before the hovers
-//   refreshed       refreshed again and again (kRefreshes times), each laid out
 //   sheets swapped  every style element's text and every linked sheet replaced by another sheet,
 //                   refreshed, laid out: the same as a page loaded with those sheets; swapped back:
 //                   the same as before
