@@ -51,17 +51,22 @@ class TProgram {
   // disk full, folder gone, file held) is shown and logged, and the rest of the shutdown runs.
   // Answers false after such an error.
   bool Shutdown();
+  // Frees whatever start-up made, in the order of the shutdown: the helper processes are stopped
+  // and waited for, then the windows go, then the state they read. Nothing is saved. The end of the
+  // shutdown, and of a start-up that an error ended.
+  void Release();
 
  private:
   void LocateWinget();
   void RepairWinget();
   void LoadProjects();
   void CreateWindows();
-  // The help window, owned by the application; null when its page is missing or breaks its
-  // contract (the error dialog has said why, and no empty window stays behind).
+  // The help window of the tray's "Hilfe", owned by the application; null when its page is missing
+  // or breaks its contract (the error dialog has said why, and no empty window stays behind).
   TTutorialForm* CreateTutorialWindow();
-  // The first run's tour. A page that cannot be shown never stops the start: the error is logged
-  // and shown, and the tour counts as shown only when it was.
+  // The first run's tour. The window stays when its creation failed (the error dialog said why);
+  // showing it without its page then raises, and that error ends the start-up: the tour is not
+  // counted as shown, as nothing is saved, so every start tries it again until the page is there.
   void ShowFirstRunTutorial();
 
   platform::gui::Application& app_;
@@ -135,14 +140,10 @@ TTutorialForm* TProgram::CreateTutorialWindow() {
 }
 
 void TProgram::ShowFirstRunTutorial() {
-  try {
-    Project.TutorialForm = CreateTutorialWindow();
-    if (Project.TutorialForm == nullptr) return;
-    Project.TutorialForm->Show();
-    MainConfig->TutorialShown = Project.TutorialForm->Visible();
-  } catch (...) {
-    app_.HandleException(std::current_exception());
-  }
+  TTutorialForm* window = app_.CreateForm<TTutorialForm>();
+  Project.TutorialForm = window;
+  window->ShowTour();
+  MainConfig->TutorialShown = true;
 }
 
 bool TProgram::Startup() {
@@ -198,7 +199,12 @@ bool TProgram::Shutdown() {
   } catch (...) {
     app_.HandleException(std::current_exception());
   }
+  Release();
+  return saved;
+}
 
+void TProgram::Release() {
+  if (WingetDriver) WingetDriver->StopAll();
   // The windows refer to position records owned by the settings, so they go first.
   app_.DestroyForm(Project.TutorialForm);
   Project.TutorialForm = nullptr;
@@ -213,7 +219,6 @@ bool TProgram::Shutdown() {
   PackageList.reset();
   Project.Projects.reset();
   Project.ProjectResolver.reset();
-  return saved;
 }
 
 }  // namespace
@@ -235,10 +240,10 @@ int RunProgram() {
     try {
       started = program.Startup();
     } catch (...) {
-      // Neither positions nor settings are saved: the shutdown sequence does not run.
+      // Neither positions nor settings are saved: the shutdown sequence does not run. What start-up
+      // made goes all the same, the helper processes first, before the mutex is let go.
       exitCode = app.HandleStartupFailure(std::current_exception());
-      CloseHandle(instanceMutex);
-      return exitCode;
+      program.Release();
     }
     if (started) {
       try {

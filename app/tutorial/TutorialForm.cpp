@@ -61,6 +61,11 @@ void TTutorialForm::FormCreate() {
 
 void TTutorialForm::FormShow() { Tour.Restart(); }
 
+void TTutorialForm::ShowTour() {
+  if (!pageReady_) Tour.Restart();
+  Show();
+}
+
 void TTutorialForm::FormResize() {
   if (HtmlView != nullptr) HtmlView->Invalidate();
 }

@@ -26,6 +26,11 @@ class TTutorialForm : public platform::gui::Form {
   // True once the create handler has loaded the page and shown its first step: a window without
   // it (a missing or broken page) has nothing to show.
   bool PageReady() const { return pageReady_; }
+  // Shows the window at the first step of the tour. A window without its page raises the tour's
+  // error here, to the caller, and stays hidden, where the window's own show would hand the error
+  // to the error dialog: "Orvel could not load tutorial file" when there is no page, else the
+  // page's fault.
+  void ShowTour();
 
   // Handlers bound to the window's events.
   void FormCreate();

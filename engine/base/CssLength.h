@@ -77,4 +77,10 @@ struct TOrvelCalcMetrics {
   float ToPixels(const TOrvelCssLength& length) const;
 };
 
+// The unit measures the viewport: vw, vh, vmin and vmax, and the container-query units, which
+// measure it where no container gives a size.
+constexpr bool MeasuresViewport(TOrvelCssUnits units) {
+  return (units >= cssUnitsVw && units <= cssUnitsVmax) || (units >= cssUnitsCqw && units <= cssUnitsCqmax);
+}
+
 }  // namespace orvel

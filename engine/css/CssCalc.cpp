@@ -171,6 +171,14 @@ bool ContainsFontRelativeUnit(TOrvelCssTokenSpan tokens) {
   return false;
 }
 
+bool ContainsViewportUnit(TOrvelCssTokenSpan tokens) {
+  for (const TOrvelCssToken token : tokens) {
+    if (token.Kind() == ctkDimension && MeasuresViewport(CssUnitFromName(token.Value()))) return true;
+    if (token.IsComponentValue() && ContainsViewportUnit(token.Children())) return true;
+  }
+  return false;
+}
+
 bool ContainsDeferredCalc(TOrvelCssTokenSpan tokens) {
   for (const TOrvelCssToken token : tokens) {
     if (!token.IsComponentValue()) continue;

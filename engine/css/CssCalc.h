@@ -21,6 +21,8 @@ bool ParseCalc(TOrvelCssTokenSpan arguments, TOrvelCssLength& length);
 bool ContainsFontRelativeUnit(TOrvelCssTokenSpan tokens);
 // A calc() at any depth whose arguments hold a font- or viewport-relative unit.
 bool ContainsDeferredCalc(TOrvelCssTokenSpan tokens);
+// True when a dimension among the tokens, at any depth, has a unit that measures the viewport.
+bool ContainsViewportUnit(TOrvelCssTokenSpan tokens);
 
 // Makes the metrics current for ParseCalc while it lives and puts the earlier ones (usually none)
 // back when it ends, also when an exception leaves the scope. GUI thread only.

@@ -358,6 +358,23 @@ bool TOrvelCssSelector::HasCondition(TOrvelAttrSelectorKind kind, std::string_vi
   return false;
 }
 
+bool TOrvelCssSelector::TestsPseudoClassOnOthers(int32_t pseudoClassId, bool onSubject) const {
+  // The recursion follows the nesting of is(), not() and nth-child(), bounded as their parse is by
+  // the nesting of the tokens.
+  bool subject = onSubject;
+  for (const TOrvelCssSelector* part = this; part != nullptr; part = part->Left.get(), subject = false) {
+    for (const TOrvelAttrSelector& condition : part->Right.Conditions) {
+      if (condition.Kind != askPseudoClass) continue;
+      if (condition.NameId == pseudoClassId && !subject) return true;
+      const bool sameElement = subject && condition.NameId != osid_nth_child && condition.NameId != osid_nth_last_child;
+      for (const std::unique_ptr<TOrvelCssSelector>& inner : condition.Selectors) {
+        if (inner->TestsPseudoClassOnOthers(pseudoClassId, sameElement)) return true;
+      }
+    }
+  }
+  return false;
+}
+
 TOrvelCssSelectorList ParseSelectorList(TOrvelCssTokenSpan tokens, uint32_t flags, bool quirks) {
   TOrvelCssSelectorList selectors;
   // The parts between top-level commas, read in place.

@@ -127,6 +127,15 @@ class TOrvelCssSelector {
   // True when some compound of the chain has a condition of the kind whose name (when name is not
   // empty) equals name, ignoring ASCII case.
   bool HasCondition(TOrvelAttrSelectorKind kind, std::string_view name = {}) const;
+  // True when a compound of the chain tests the pseudo-class (its id) on another element than the
+  // one the selector styles: left of a combinator, or inside the selectors of nth-child() and
+  // nth-last-child(), which test the siblings (is() and not() test the element of their compound).
+  // A change of that state on one element may then restyle its siblings and their subtrees.
+  bool TestsPseudoClassOnOthers(int32_t pseudoClassId) const { return TestsPseudoClassOnOthers(pseudoClassId, true); }
+
+ private:
+  // onSubject: the rightmost compound stands for the element the outermost selector styles.
+  bool TestsPseudoClassOnOthers(int32_t pseudoClassId, bool onSubject) const;
 };
 
 // A selector that matched an element, and whether its declarations are applied to it. The element

@@ -374,21 +374,24 @@ bool TOrvelStyle::HoldsVar() const {
   return std::any_of(Entries.begin(), Entries.end(), [](const TEntry& entry) { return entry.Value.HasVar(); });
 }
 
-void TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
-  if (!FMayDefer) return;
+bool TOrvelStyle::ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return false;
   const TOrvelPropertyValue& value = GetProperty(propertyId);
-  if (!value.DeferredCalc()) return;
+  if (!value.DeferredCalc()) return false;
   const TOrvelCssTokenList tokens = value.TokenList();  // shares the tokens; the stored value may go
   const bool important = value.Important();
   const TOrvelCalcMetricsScope scope(metrics);
   AddParsedProperty(propertyId, tokens, {}, important);
+  return ContainsViewportUnit(tokens);
 }
 
-void TOrvelStyle::ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics) {
-  if (!FMayDefer) return;
+bool TOrvelStyle::ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics) {
+  if (!FMayDefer) return false;
+  bool readViewport = false;
   for (const int32_t id : IdsWhere([](const TOrvelPropertyValue& value) { return value.DeferredCalc(); })) {
-    ResolveDeferredCalc(id, metrics);
+    readViewport = ResolveDeferredCalc(id, metrics) || readViewport;
   }
+  return readViewport;
 }
 
 }  // namespace orvel

@@ -162,10 +162,12 @@ class TOrvelStyle {
   bool ResolveVariables(const TOrvelCustomPropertySource& element);
   // Parses the raw value of the property whose calc() waits for metrics again, with the metrics
   // current. The parsed value replaces a longhand's raw value; a shorthand's raw value stays
-  // beside the longhands it now set. Nothing changes when the value still does not parse.
-  void ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics);
-  // ResolveDeferredCalc for every property that has such a value.
-  void ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics);
+  // beside the longhands it now set. Nothing changes when the value still does not parse. True when
+  // the value measured the viewport (the metrics' viewport size).
+  bool ResolveDeferredCalc(int32_t propertyId, const TOrvelCalcMetrics& metrics);
+  // ResolveDeferredCalc for every property that has such a value; true when any measured the
+  // viewport.
+  bool ResolveAllDeferredCalc(const TOrvelCalcMetrics& metrics);
   // Whether resolving could change the block: some value waits for var() substitution, or was
   // stored waiting for calc() metrics since the last Clear (it may be resolved since).
   bool HoldsVar() const;

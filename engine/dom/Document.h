@@ -483,12 +483,22 @@ class TOrvelDocument : public TOrvelFontCache {
   // The element under the point handles the wheel; false when none does.
   virtual bool OnMouseWheel(float x, float y, int32_t delta);
 
+  // Moves the focus and restyles what it reaches: the subtrees of the element that lost it and of
+  // the one that took it, or of their parents where a rule tests :focus beyond the element it styles.
   void SetFocusedElement(TOrvelElement* element);
+  // Whether a rule of the page's sheets tests the pseudo-class on another element than the one it
+  // styles (TOrvelCssSelector::TestsPseudoClassOnOthers).
+  bool TestsPseudoClassOnOthers(int32_t pseudoClassId) const;
   TOrvelElement* GetFocusedElement() const { return Focused; }
   // Restyles the nodes from from down whose dynamic selectors match differently now (a hover, a
   // press, the focus); true when any did. The page is painted and hit-tested again before the next
   // layout, so where each box may draw is worked out anew from the values it has now.
   bool UpdateDynamicStyles(TOrvelElement& from);
+  // The host's viewport changed size (the view was resized): a refresh when a media condition of
+  // the sheets flips, otherwise the values that measured the viewport's size (and those below them)
+  // computed again, as the page loaded at this size has them. True when anything was restyled; the
+  // caller lays the page out afresh either way.
+  bool ViewportResized();
   // Tab and Shift+Tab: the next (previous) element in document order that can take the focus,
   // wrapping around; from the start (end) when nothing is focused. False when none can.
   virtual bool FocusNext();
@@ -585,12 +595,21 @@ class TOrvelDocument : public TOrvelFontCache {
   // The view lays out before its next paint; Layout clears it. Colours, outline and background
   // alone are repainted as they are (painting reads them from the values).
   bool LayoutWanted = false;
+  // Counts the restyles of the built page that set LayoutWanted: a box that copied such values
+  // when it was built (a table's grid) copies them again once the count moved on.
+  uint32_t LayoutValuesGeneration = 0;
   // A restyle changed what the render tree is built from (a display, a float or position, the
   // generated content, whether a ::before/::after element is made...): the boxes built before no
   // longer stand for the page. The next Layout builds the tree anew first, keeping the hover, press,
   // focus and selection on the page's own elements. Set with LayoutWanted.
   bool BoxTreeWanted = false;
-  bool DynamicRestyle = false;              // UpdateDynamicStyles is restyling: BoxTreeWanted may be set
+  // A restyle of the built page is running (a pointer or focus change, a resize: Restyle), not a
+  // build: BoxTreeWanted may be set, and LayoutValuesGeneration counts.
+  bool DynamicRestyle = false;
+  // Some element's values measured the viewport's size since the document was made (the twins the
+  // style-sharing cache hands out were computed by it too): a resize restyles those
+  // (ViewportResized). A page whose values never read a viewport size is left as it is.
+  bool ValuesReadViewport = false;
   TOrvelElement* SelectionStart = nullptr;  // the two ends of the text selection
   TOrvelElement* SelectionEnd = nullptr;
   int32_t SelectionStartOffset = 0;  // byte offsets into the texts of those nodes
@@ -606,6 +625,10 @@ class TOrvelDocument : public TOrvelFontCache {
   void WrapChildren(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
   // Gives item an anonymous parent of the wanted display, taking its like siblings along.
   void WrapInAnonymousParent(TOrvelRenderItem& item, uint8_t wanted, std::string_view name, TOrvelWrapPass& pass);
+  // Runs restyle (which answers whether it restyled anything) as a restyle of the page between
+  // layouts: the boxes may ask to be built anew, and where each box may draw is worked out again.
+  template <class TRestyle>
+  bool Restyle(TRestyle restyle);
   // An anonymous element "display: name" below parent, registered with the document.
   TOrvelElement* CreateAnonymousElement(TOrvelElement& parent, std::string_view name);
   // The style sheets and values of the page, as the first build and every refresh make them: the

@@ -57,12 +57,28 @@ bool TOrvelDocument::HoverElement(TOrvelElement* element) {
   return changed;
 }
 
-bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
-  const TOrvelFlagScope restyle(DynamicRestyle);
-  if (!from.UpdateDynamicStyles()) return false;
+template <class TRestyle>
+bool TOrvelDocument::Restyle(TRestyle restyle) {
+  const TOrvelFlagScope restyling(DynamicRestyle);
+  if (!restyle()) return false;
   // Before the first layout there is no ink to work out: every box is looked at.
   if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();
   return true;
+}
+
+bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
+  return Restyle([&from] { return from.UpdateDynamicStyles(); });
+}
+
+bool TOrvelDocument::ViewportResized() {
+  if (Container == nullptr) return false;
+  if (UpdateMedia()) {
+    Refresh();
+    return true;
+  }
+  // The conditions hold as they did; what measures the viewport is measured again.
+  MediaFeatures = Container->GetMediaFeatures();
+  return ValuesReadViewport && Root != nullptr && Restyle([this] { return Root->UpdateViewportStyles(); });
 }
 
 bool TOrvelDocument::OnMouseLeave() {
@@ -128,17 +144,34 @@ bool TOrvelDocument::OnTextInput(std::string_view text) { return Focused != null
 
 void TOrvelDocument::SetFocusedElement(TOrvelElement* element) {
   if (element == Focused) return;
+  // The focus styles the element's own subtree, and where a rule tests it on another element than
+  // the one it styles, the element's siblings and what they hold too: the subtree of its parent is
+  // everything such a rule can reach.
+  const bool stylesOthers = TestsPseudoClassOnOthers(osid_focus);
+  const auto restyle = [&](TOrvelElement& changed) {
+    TOrvelElement* parent = changed.GetParent();
+    UpdateDynamicStyles(stylesOthers && parent != nullptr ? *parent : changed);
+  };
   if (Focused != nullptr) {
     Focused->SetPseudoClass(osid_focus, false);
     Focused->OnBlur();
-    UpdateDynamicStyles(*Focused);
+    restyle(*Focused);
   }
   Focused = element;
   if (element != nullptr) {
     element->SetPseudoClass(osid_focus, true);
     element->OnFocus();
-    UpdateDynamicStyles(*element);
+    restyle(*element);
   }
+}
+
+bool TOrvelDocument::TestsPseudoClassOnOthers(int32_t pseudoClassId) const {
+  const auto tests = [pseudoClassId](const TOrvelStylesheet* sheet) {
+    return sheet != nullptr && std::any_of(sheet->Selectors.begin(), sheet->Selectors.end(), [&](const auto& selector) {
+             return selector->TestsPseudoClassOnOthers(pseudoClassId);
+           });
+  };
+  return tests(UserAgentSheet) || tests(AuthorSheet.get()) || tests(&UserSheet);
 }
 
 bool TOrvelDocument::FocusNext() {

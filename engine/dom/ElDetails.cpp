@@ -17,6 +17,7 @@ void TOrvelElDetails::ComputeStyles(bool recursive) {
     child->ForgetValues();
     child->MutableCss().Display = dispNone;
   }
+  ComputeAnonymousStyles();
 }
 
 bool TOrvelElDetails::HidesChild(const TOrvelElement& child) const {

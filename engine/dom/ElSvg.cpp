@@ -1,7 +1,10 @@
 #include "engine/dom/ElSvg.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/base/StringId.h"
 #include "engine/base/Utf8.h"
@@ -124,7 +127,7 @@ void SerializeSvgChildren(const TOrvelElement& node, std::string& text) {
   for (const TOrvelElement* child : node.GetChildren()) SerializeSvgNode(*child, text);
 }
 
-TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) {}
+TOrvelElSvg::TOrvelElSvg(TOrvelDocument* document) : TOrvelHtmlTag(document) { SetMayDrawPastItsBox(); }
 
 TOrvelElSvg::~TOrvelElSvg() = default;
 
@@ -160,9 +163,63 @@ void TOrvelElSvg::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip
   TOrvelHtmlTag::Draw(dc, x, y, clip, item);
   EnsureLoaded();
   TOrvelPosition box;
-  if (Renderer == nullptr || item == nullptr || !ReplacedContentBox(*item, x, y, clip, true, box)) return;
+  if (Renderer == nullptr || item == nullptr || !ReplacedContentBox(*item, x, y, nullptr, true, box)) return;
+  if (clip != nullptr && !DrawnRect(box).Overlaps(*clip)) return;
   Renderer->SetCurrentColor(GetCss()->Color);
   Renderer->Render(box.X, box.Y, box.Width, box.Height);
+}
+
+bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) {
+  EnsureLoaded();
+  if (Renderer == nullptr) return false;
+  // Drawn into the content box snapped to whole pixels, whose edges move by half a pixel at most:
+  // the extents of a box a pixel larger and one a pixel smaller on every side cover it.
+  TOrvelPosition larger = item.Pos;
+  larger.Inflate({1, 1, 1, 1});
+  TOrvelPosition smaller = item.Pos;
+  smaller.Deflate({1, 1, 1, 1});
+  smaller.Width = std::max(smaller.Width, 0.0f);
+  smaller.Height = std::max(smaller.Height, 0.0f);
+  const TOrvelPosition a = DrawnRect(larger);
+  const TOrvelPosition b = DrawnRect(smaller);
+  const float left = std::min(a.X, b.X);
+  const float top = std::min(a.Y, b.Y);
+  extent =
+      TOrvelPosition::Create(left, top, std::max(a.Right(), b.Right()) - left, std::max(a.Bottom(), b.Bottom()) - top);
+  return true;
+}
+
+TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box) {
+  if (Renderer == nullptr) return box;
+  const TOrvelPosition& reach = Reach();
+  if (!std::isfinite(reach.Width) || !std::isfinite(reach.Height)) {
+    return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+  }
+  const TOrvelSvgCanvasRenderer::TFit fit = Renderer->FitInto(box.Width, box.Height);
+  const float left = std::min(box.X, box.X + fit.Dx + reach.X * fit.Scale);
+  const float top = std::min(box.Y, box.Y + fit.Dy + reach.Y * fit.Scale);
+  const float right = std::max(box.Right(), box.X + fit.Dx + reach.Right() * fit.Scale);
+  const float bottom = std::max(box.Bottom(), box.Y + fit.Dy + reach.Bottom() * fit.Scale);
+  return TOrvelPosition::Create(left, top, right - left, bottom - top);
+}
+
+const TOrvelPosition& TOrvelElSvg::Reach() {
+  if (MeasuredReach) return *MeasuredReach;
+  TOrvelSvgCanvasRenderer& renderer = *Renderer;
+  const TOrvelPosition viewBox = TOrvelPosition::Create(0, 0, renderer.ViewBoxWidth, renderer.ViewBoxHeight);
+  if (!renderer.OverflowVisible && renderer.ViewBoxWidth > 0.01f && renderer.ViewBoxHeight > 0.01f) {
+    return MeasuredReach.emplace(viewBox);
+  }
+  TOrvelPosition drawn;
+  try {
+    if (!renderer.MeasureDrawnExtent(drawn)) drawn = viewBox;
+  } catch (...) {
+    // What the drawing would reach is not known: anywhere.
+    drawn =
+        TOrvelPosition::Create(0, 0, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+  }
+  return MeasuredReach.emplace(drawn);
 }
 
 std::unique_ptr<TOrvelRenderItem> TOrvelElSvg::CreateRenderItem(TOrvelRenderItem* parentItem) {

@@ -7,6 +7,7 @@
 // host's canvas. It loads once: later changes of the subtree are not shown. Without a host canvas,
 // or when the renderer cannot read the text, it measures 0 x 0 and draws only its background.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,12 +45,25 @@ class TOrvelElSvg : public TOrvelHtmlTag {
   bool IsReplaced() const override { return true; }
   // Loads when not yet attempted, then the size the renderer reported.
   TOrvelSize GetContentSize(float availableWidth) override;
+  // Drawn wherever its drawing meets the area, which may be past its box.
   void Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelRenderItem* item) override;
   std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem) override;
+  // Where the drawing reaches when the box is drawn where the layout put it, by pixel snapping
+  // either way; false without a renderer.
+  bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) override;
+
+  // Where the drawing reaches when it is rendered into the box, the box included.
+  TOrvelPosition DrawnRect(const TOrvelPosition& box);
 
  private:
+  // Where the drawing reaches in units of the view box, from its corner: measured once, the first
+  // time it is asked (TOrvelSvgCanvasRenderer::MeasureDrawnExtent); the view box when the root clips
+  // to it or nothing is drawn; everywhere when the measuring failed.
+  const TOrvelPosition& Reach();
+
   std::unique_ptr<TOrvelSvgCanvasRenderer> Renderer;
-  float SvgWidth = 0;  // intrinsic size from the renderer; 0 until loaded
+  std::optional<TOrvelPosition> MeasuredReach;  // Reach(), once measured
+  float SvgWidth = 0;                           // intrinsic size from the renderer; 0 until loaded
   float SvgHeight = 0;
   bool Loaded = false;  // loading was attempted
 };

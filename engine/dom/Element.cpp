@@ -455,6 +455,21 @@ bool TOrvelElement::UpdateDynamicStyles() {
   return changed;
 }
 
+bool TOrvelElement::UpdateViewportStyles() {
+  if (IsTextNode()) return false;
+  if (GetValuesBlock()->ReadsViewport) {
+    // The declared values again too: a calc() that measured the viewport was resolved in them.
+    ReapplyStyles();
+    ComputeStyles(true);
+    return true;
+  }
+  bool changed = false;
+  for (TOrvelElement* child : Children) {
+    if (!HidesChild(*child)) changed = child->UpdateViewportStyles() || changed;
+  }
+  return changed;
+}
+
 void TOrvelElement::ForgetValues() {
   if (FFlags.TextValues) {
     FollowParentValues();
@@ -575,5 +590,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelElement::CreateRenderItem(TOrvelRenderIt
 void TOrvelElement::ClearStyle() {}
 std::string TOrvelElement::GetDebugName() const { return "element"; }
 bool TOrvelElement::HidesChild(const TOrvelElement& /*child*/) const { return false; }
+
+bool TOrvelElement::DrawnExtent(TOrvelRenderItem& /*item*/, TOrvelPosition& /*extent*/) { return false; }
 
 }  // namespace orvel

@@ -189,6 +189,10 @@ class TOrvelElement {
   // Restyles, in document order, every node of the subtree whose dynamic selectors changed; true
   // when any did.
   bool UpdateDynamicStyles();
+  // Restyles, in document order, the subtree of every node whose values measured the viewport's
+  // size (TOrvelSharedValues::ReadsViewport): with the viewport's size now, as a build would style
+  // them. True when any was restyled.
+  bool UpdateViewportStyles();
   // The node and its subtree back at the values before any computation (a text node follows its
   // parent again): content that is not computed (hidden by a closed details element) then holds
   // what it holds in a page just loaded.
@@ -280,6 +284,14 @@ class TOrvelElement {
   // After the slots above: the child is hidden by this node and its styles are not computed (a
   // closed details element's content).
   virtual bool HidesChild(const TOrvelElement& child) const;
+  // Where the node's own drawing of its box item reaches past the box's border box (an inline SVG
+  // drawing past its view box), in the coordinates of item.Pos; false when it draws nothing there.
+  // Asked only of nodes that may (MayDrawPastItsBox).
+  virtual bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent);
+
+  // Whether DrawnExtent is worth asking: the ink of every box asks this, and only a few kinds of
+  // node draw past their boxes.
+  bool MayDrawPastItsBox() const { return FFlags.DrawsPastBox; }
 
  protected:
   // A text node's constructor: no values block of its own (see Values).
@@ -287,6 +299,8 @@ class TOrvelElement {
   TOrvelElement(TOrvelDocument* document, TSharedValues);
   // Constructors of the element with tag say so, for AsHtmlTag.
   void SetHtmlTag() { FFlags.HtmlTag = true; }
+  // Constructors of nodes that may draw past their boxes say so, for MayDrawPastItsBox.
+  void SetMayDrawPastItsBox() { FFlags.DrawsPastBox = true; }
   // Inserts a new ::before child (before the first child) or ::after child (at the end).
   TOrvelElement* CreatePseudoElement(bool isBefore);
   // Takes a generated node as a child that this node owns: inserted before before, or appended
@@ -347,7 +361,8 @@ class TOrvelElement {
     uint8_t HtmlTag : 1 = 0;         // an element with a tag (TOrvelHtmlTag), for AsHtmlTag
     uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
     uint8_t OwnsGenerated : 1 = 0;   // was offered a generated child once (MayOwnGenerated)
-    uint8_t Unused : 5 = 0;
+    uint8_t DrawsPastBox : 1 = 0;    // may draw past its boxes (MayDrawPastItsBox)
+    uint8_t Unused : 4 = 0;
   };
   TNodeFlags FFlags;
   // A page's text node that follows its parent's values, in the document's node memory.

@@ -7,6 +7,7 @@
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElText.h"
+#include "engine/dom/RenderItem.h"
 
 namespace orvel {
 
@@ -30,6 +31,24 @@ std::unique_ptr<TOrvelHtmlTag> TOrvelHtmlTag::CreateAnonymous(TOrvelElement& par
   element->SetParent(&parent);
   element->ComputeStyles(true);
   return element;
+}
+
+namespace {
+
+// The elements of the anonymous boxes among box's children and, nested, among theirs.
+void ComputeAnonymousStylesBelow(const TOrvelRenderItem& box) {
+  for (const std::unique_ptr<TOrvelRenderItem>& child : box.Children) {
+    TOrvelHtmlTag* element = child->Element->AsHtmlTag();
+    if (element == nullptr || !element->IsAnonymous()) continue;
+    element->ComputeStyles(false);
+    ComputeAnonymousStylesBelow(*child);
+  }
+}
+
+}  // namespace
+
+void TOrvelHtmlTag::ComputeAnonymousStyles() {
+  for (const TOrvelRenderItem* box : GetRenderItems()) ComputeAnonymousStylesBelow(*box);
 }
 
 const TOrvelStyle& TOrvelHtmlTag::GetPresentationalStyle() const {

@@ -141,8 +141,9 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   void ApplyStylesheet(const TOrvelStylesheet& sheet) override;
   void ReapplyStyles() override;
   // Takes a twin's block from the document's style-sharing cache when one has the same inputs
-  // (SharesComputedValues), else computes a new one. A box whose new values differ in more than
-  // what painting alone reads asks the document for a layout (LayoutWanted).
+  // (SharesComputedValues), else computes a new one; recursive, the children's and then the
+  // anonymous boxes' values too. A box whose new values differ in more than what painting alone
+  // reads asks the document for a layout (LayoutWanted).
   void ComputeStyles(bool recursive) override;
   int32_t MatchSelectorList(const TOrvelCssSelectorList& list, bool applyPseudo) override;
   int32_t MatchSelector(const TOrvelCssSelector& selector, bool applyPseudo) override;
@@ -207,6 +208,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // Changes the element class makes to values just computed, before twins may share them (the
   // display of replaced elements); a function of the values, the declared values and the tag.
   virtual void AdjustComputedValues(TOrvelCssProperties& /*values*/) {}
+  // The values of the elements of the anonymous boxes below this element's boxes, computed again:
+  // they inherit from this element (nested ones from each other), so they change with it as a build
+  // would compute them. Part of every recursive computation once the render tree stands.
+  void ComputeAnonymousStyles();
 
   int32_t TagId = -1;   // string id of the tag name; -1 for an anonymous element
   int32_t IdAtom = -1;  // string id of the "id" attribute's value; -1 without
@@ -363,6 +368,10 @@ class TOrvelHtmlTag : public TOrvelElement, public TOrvelDeclaredValueSource {
   // from those, its parent's and its tag (see StyleSharing.h).
   bool SharesComputedValues() const;
   void ComputeOwnStyles(bool recursive);
+  // ComputeStyles once the render tree stands: the anonymous boxes' values too, and what the new
+  // values ask of the boxes. (Out of line: the first styling of a page takes the other way for
+  // every element.)
+  [[gnu::noinline]] void ComputeStylesOfBuiltPage(bool recursive);
   void ComputeChildStyles();
   // Clears and adds the presentational declarations (AddPresentationalDeclarations), naming them
   // with an interned text for the style-sharing cache (PresentationName).

@@ -1444,14 +1444,21 @@ void TOrvelHtmlTag::ComputeStyles(bool recursive) {
     ComputeOwnStyles(recursive);
     return;
   }
+  ComputeStylesOfBuiltPage(recursive);
+}
+
+void TOrvelHtmlTag::ComputeStylesOfBuiltPage(bool recursive) {
   // Held until the new values are in, to tell whether the box is still laid out and placed alike.
   const TOrvelValuesRef before = Values;
   ComputeOwnStyles(recursive);
+  if (recursive) ComputeAnonymousStyles();
   if (Values->Values.LaysOutAlike(before->Values)) return;
   Document->LayoutWanted = true;
+  if (!Document->DynamicRestyle) return;
+  ++Document->LayoutValuesGeneration;
   // Boxes made, or left out, or given their content by the values of the last build stand for a
   // page that is no more: a hover that opens a menu is to show the menu.
-  if (Document->DynamicRestyle && !Values->Values.BuildsAlike(before->Values)) Document->WantBoxTree();
+  if (!Values->Values.BuildsAlike(before->Values)) Document->WantBoxTree();
 }
 
 void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
@@ -1495,17 +1502,21 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   ++OrvelWork.ComputedValues;
   // The text children follow once the block is computed: their block is made from it.
   Values = TOrvelSharedValues::Create();
-  const bool readAncestors = Values->Values.Compute(*this, Document);
+  const TOrvelComputedReads reads = Values->Values.Compute(*this, Document);
   AdjustComputedValues(Values->Values);
   if (Document != nullptr && OrvelCachesEnabled) {
     // Other inputs often compute the same: then the kept block serves, and the children of
     // elements that differed find their twins again.
     if (TOrvelValuesRef same = Document->StyleSharing.FindEqual(Values->Values)) Values = std::move(same);
     // Values that measured an ancestor hold for this element alone, not for its key.
-    if (sharing != nullptr && !readAncestors)
+    if (sharing != nullptr && !reads.Ancestors)
       sharing->Keep(Values, key, Parent->GetValuesBlock());
     else
       Document->StyleSharing.KeepValues(Values);
+  }
+  if (reads.Viewport) {
+    Values->ReadsViewport = true;
+    if (Document != nullptr) Document->ValuesReadViewport = true;
   }
   SetValuesBlock(Values);
   if (recursive) ComputeChildStyles();
@@ -1523,8 +1534,7 @@ void TOrvelHtmlTag::ReapplyStyles() {
   OwnStyle.Reset();
   ForgetVarSizes();
   // The declarations come back in the order of the first cascade: the rules matched before the
-  // presentational attributes were read, those attributes, then the rest. Counters stay as the
-  // build set them.
+  // presentational attributes were read, those attributes, then the rest.
   FRestyling = true;
   TCascadeStylesScope styles(*this);
   const auto addPresentational = [this] {
@@ -1564,9 +1574,18 @@ void TOrvelHtmlTag::ReapplyStyles() {
   }
   if (presentationalAt == usedSelectors.size()) addPresentational();
   styles.Merge();
+  // Counters stay as the build set them, and generated content counted with them: a rule that sets
+  // counters and applies now where it did not (or no longer applies) has the tree built anew, which
+  // counts afresh.
+  bool countersChange = false;
+  for (size_t i = 0; i < usedSelectors.size() && !countersChange; ++i) {
+    const TOrvelStyle* style = usedSelectors[i].Selector->Style;
+    countersChange = usedSelectors[i].Used != (*UsedSelectors)[i].Used && style != nullptr &&
+                     (style->Holds(osid_counter_reset) || style->Holds(osid_counter_increment));
+  }
   UsedSelectors = SharedUsedSelectors(usedSelectors);
   FRestyling = false;
-  if (Document != nullptr && ((GetBeforeElement(false) != nullptr) != makesBefore ||
+  if (Document != nullptr && (countersChange || (GetBeforeElement(false) != nullptr) != makesBefore ||
                               (GetAfterElement(false) != nullptr) != makesAfter))
     Document->WantBoxTree();
 }

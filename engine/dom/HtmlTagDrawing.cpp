@@ -251,8 +251,14 @@ void DrawBox(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelHt
   TOrvelPosition border = content;
   border.Inflate(item.Paddings);
   border.Inflate(item.Borders);
-  // The root paints the canvas: whatever part of the page is being drawn.
-  if (clip != nullptr && !isRoot && !clip->Overlaps(border)) return;
+  const float outline = css.OutlineStyle > bsHidden && css.OutlineWidth > 0 ? css.OutlineWidth : 0;
+  // The root paints the canvas: whatever part of the page is being drawn. Any other box draws when
+  // what it draws meets the area, its outline included: a box just outside the area may reach in.
+  if (clip != nullptr && !isRoot) {
+    TOrvelPosition drawn = border;
+    drawn.Inflate({outline, outline, outline, outline});
+    if (!clip->Overlaps(drawn)) return;
+  }
 
   // A table's captions lie inside its box but outside its background and borders.
   const float top = item.TopCaptionHeight();
@@ -282,14 +288,13 @@ void DrawBox(TOrvelDC dc, float x, float y, const TOrvelPosition* clip, TOrvelHt
     host.DrawBorders(dc, borders, rounded, isRoot);
   }
 
-  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) {
-    const float width = css.OutlineWidth;
-    TOrvelBorders outline;
-    outline.SetAll(width, css.OutlineStyle, ResolveColor(css.OutlineColor, css));
+  if (outline > 0) {
+    TOrvelBorders sides;
+    sides.SetAll(outline, css.OutlineStyle, ResolveColor(css.OutlineColor, css));
     TOrvelPosition around = border;
-    around.Inflate({width, width, width, width});
+    around.Inflate({outline, outline, outline, outline});
     around.RoundToPixels();
-    host.DrawBorders(dc, outline, around, false);
+    host.DrawBorders(dc, sides, around, false);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/base/WorkCounters.h"
@@ -214,12 +215,21 @@ bool Accepts(TOrvelRenderItemFilter filter, const TOrvelRenderItem& item) { retu
 
 // --- Ink overflow ---
 
-// Far enough in every direction for any page; finite, so that moving it stays exact enough.
+// Far enough sideways for any list marker's number, and where empty edges start; finite, so that
+// moving it stays exact enough.
 constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
 constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
 
-TOrvelPosition Everywhere() { return TOrvelPosition::Create(-kFar, -kFar, 2 * kFar, 2 * kFar); }
+// Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on to
+// infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches every
+// point: its left and top stay the lowest a float can be (or become minus infinity) and its right
+// and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test. (Ink
+// that is not finite is this ink.)
+TOrvelPosition Everywhere() {
+  return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+}
 
 // A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
 struct TInkEdges {
@@ -238,7 +248,9 @@ struct TInkEdges {
     Bottom = std::max(Bottom, bottom);
   }
   void Add(const TOrvelPosition& rect) { Add(rect.X, rect.Y, rect.Right(), rect.Bottom()); }
-  void Add(const TOrvelRenderItem::TInkEdgeSums& edges) { Add(edges.Left, edges.Top, edges.Right, edges.Bottom); }
+  [[gnu::always_inline]] void Add(const TOrvelRenderItem::TInkEdgeSums& edges) {
+    Add(edges.Left, edges.Top, edges.Right, edges.Bottom);
+  }
   bool IsEmpty() const { return Right < Left; }
   TOrvelPosition Rect() const { return TOrvelPosition::Create(Left, Top, Right - Left, Bottom - Top); }
   // Whether the edges are those sums, bit for bit: then Rect() is theirs too.
@@ -284,8 +296,9 @@ struct TFoundInk {
 
 // Grows ink by where the box's own element may draw, in the coordinates of its Pos: its border
 // box, its fragments (inline boxes, table rows), its outline and its list marker; false when that
-// cannot be bounded. inPlace is the box's FragmentInPlace() when it is an inline box or a row;
-// fragments is scratch room. Tells found which own ink of the box that may be.
+// cannot be bounded. (What a few elements draw past their boxes is AddDrawnInk's.) inPlace is the
+// box's FragmentInPlace() when it is an inline box or a row; fragments is scratch room. Tells found
+// which own ink of the box that may be.
 [[gnu::always_inline]] inline bool AddOwnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css,
                                              const TOrvelPosition* inPlace, TInkEdges& ink,
                                              std::vector<TOrvelPosition>& fragments, TFoundInk& found) {
@@ -327,6 +340,17 @@ struct TFoundInk {
   return true;
 }
 
+// Grows ink by what the box's element draws past its box (DrawnExtent), as far again as its own ink
+// reaches past its rectangles. Few elements draw there, and the walk of every box stays lean
+// without their work.
+[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink) {
+  TOrvelPosition drawn;
+  if (!item.Element->DrawnExtent(item, drawn)) return;
+  float spread = kInkSlack;
+  if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
+  ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
+}
+
 // A run of text in the flow, without boxes inside.
 bool IsPlainTextRun(const TOrvelCssProperties& css) {
   return css.Display == dispInlineText && css.Position == posStatic;
@@ -360,6 +384,7 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
   if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
+  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink);
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.

@@ -22,10 +22,8 @@ float RightInsets(const TOrvelRenderItem& item) {
   return item.Margins.Right + item.Paddings.Right + item.Borders.Right;
 }
 
-// Two words of one element's text next to each other: the host split an ideograph off there, which
-// allows a break. Otherwise they are one word of pieces that only came apart in the document (text
-// on both sides of a comment, strings and attribute values of generated content) and no line
-// breaks between them.
+}  // namespace
+
 bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after) {
   const std::string first = before.GetText();
   const std::string second = after.GetText();
@@ -37,8 +35,6 @@ bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after
   const uint32_t next = DecodeUtf8CodePoint(second, pos);
   return IsSplitIdeograph(last) || IsSplitIdeograph(next);
 }
-
-}  // namespace
 
 // A line keeps its items by value, and a long line moves them when its list grows.
 static_assert(sizeof(TOrvelLineBoxItem) <= 32, "a line item is meant to stay small");

@@ -461,6 +461,11 @@ bool IsInlineBoxItem(const TOrvelRenderItem& item);
 // One item on a line: a text run, an atomic inline (inline-block, inline-table, inline-flex,
 // inline-grid, or a replaced element whatever its display), or a float.
 bool IsAtomicLineItem(const TOrvelRenderItem& item);
+// Whether a line may break between two words of one element's text that stand next to each other,
+// with no white space and no inline box's edge between them: only where the host split an
+// ideograph off. Otherwise they are one word of pieces that only came apart in the document (text
+// on both sides of a comment, strings and attribute values of generated content).
+bool BreaksBetweenPieces(const TOrvelElement& before, const TOrvelElement& after);
 
 // Walks the children of root in order: a child for which descend holds is entered (kind 1 with
 // withMarkers), walked the same way, and left (kind 2); otherwise one for which emit holds (or any,

@@ -158,12 +158,13 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
   // end; the widths add up in line order, as the line's natural width does (the boxes' markers add
   // nothing).
   float pendingSpace = -1;  // the width of the space kept after the last word, while no word followed
-  // The runs: a word goes on with the run before it when no space lies between them and an inline
-  // box starts or ends between them or they belong to different elements (TOrvelLineBox::BreakBefore).
+  // The runs: a word goes on with the run before it when no space lies between them, unless they
+  // are words of one element with nothing between them that the host split at an ideograph
+  // (TOrvelLineBox::BreakBefore).
   bool boxEdgeSinceWord = false;
   bool spaceSinceWord = false;
   bool boxEndSinceSpace = false;
-  const TOrvelElement* lastParent = nullptr;
+  const TOrvelElement* lastWord = nullptr;
   const auto sidesAddNothing = [](const TOrvelCssProperties& box) {
     for (const TOrvelCssLength* side : {&box.MarginLeft, &box.MarginRight, &box.PaddingLeft, &box.PaddingRight,
                                         &box.Borders.Left.Width, &box.Borders.Right.Width}) {
@@ -195,7 +196,7 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
       const float width = child->Element->GetContentSize(0).Width;
       if (element.IsWhiteSpace()) {
         // White space that is no line break collapses (IsCollapsibleSpace).
-        if (lastParent != nullptr && pendingSpace < 0) pendingSpace = width;
+        if (lastWord != nullptr && pendingSpace < 0) pendingSpace = width;
         spaceSinceWord = true;
         continue;
       }
@@ -213,9 +214,11 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
       pendingSpace = -1;
       boxEndSinceSpace = false;
       words.Line += width;
-      const TOrvelElement* parent = element.GetParent();
-      word.StartsRun = !(lastParent != nullptr && !spaceSinceWord && (boxEdgeSinceWord || parent != lastParent));
-      lastParent = parent;
+      // The pieces' own test comes last: words side by side in one element are rare.
+      word.StartsRun = lastWord == nullptr || spaceSinceWord ||
+                       (!boxEdgeSinceWord && element.GetParent() == lastWord->GetParent() &&
+                        BreaksBetweenPieces(*lastWord, element));
+      lastWord = &element;
       boxEdgeSinceWord = false;
       spaceSinceWord = false;
     }

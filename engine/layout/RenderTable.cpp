@@ -187,6 +187,9 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::CloneEmpty() const {
 bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   if (!TOrvelRenderItem::OwnSizesIgnoreRoom()) return false;
   if (!Grid) return true;
+  // Columns derived from values that a restyle has changed since answer nothing until the layout
+  // derives them again.
+  if (!ValuesCopiedNow()) return false;
   const auto columns = Grid->Columns();
   return std::none_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
     return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
@@ -243,8 +246,38 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderTable::Prepare() {
     BorderSpacingX = std::max(document->ToPixels(css.BorderSpacingX, css.FontMetrics, 0), 0.0f);
     BorderSpacingY = std::max(document->ToPixels(css.BorderSpacingY, css.FontMetrics, 0), 0.0f);
   }
+  if (document != nullptr) FValuesCopiedAt = document->LayoutValuesGeneration;
   Element->AddRenderItem(this);
   return nullptr;
+}
+
+bool TOrvelRenderTable::ValuesCopiedNow() const {
+  const TOrvelDocument* document = Element->GetDocument();
+  return document == nullptr || (OrvelCachesEnabled && FValuesCopiedAt == document->LayoutValuesGeneration);
+}
+
+void TOrvelRenderTable::CopyValuesAgain() {
+  if (const TOrvelDocument* document = Element->GetDocument()) FValuesCopiedAt = document->LayoutValuesGeneration;
+  for (TOrvelTableRow& row : Grid->Rows()) {
+    if (row.RenderItem != nullptr) row.CssHeight = row.RenderItem->Css().Height;
+  }
+  // The widths and borders of the cells give the columns theirs: those derived again when one differs.
+  bool columnsChange = false;
+  for (TOrvelTableCell& cell : Grid->Cells()) {
+    const TOrvelCssProperties& css = cell.RenderItem->Css();
+    cell.CssHeight = css.Height;
+    TOrvelMargins margins;
+    TOrvelMargins paddings;
+    TOrvelMargins borders;
+    ResolveBoxEdges(css, 0, margins, paddings, borders);
+    if (cell.CssWidth == css.Width && borders.Left == cell.Borders.Left && borders.Right == cell.Borders.Right &&
+        borders.Top == cell.Borders.Top && borders.Bottom == cell.Borders.Bottom)
+      continue;
+    cell.CssWidth = css.Width;
+    cell.Borders = borders;
+    columnsChange = true;
+  }
+  if (columnsChange) Grid->DeriveColumns();
 }
 
 // Row groups and rows are registered with their elements too, so that the rectangles the layout
@@ -306,6 +339,7 @@ float TOrvelRenderTable::LayoutCaptions(uint8_t side, float top, float width, co
 float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                 bool /*secondPass*/) {
   if (!Grid) return 0;
+  if (!ValuesCopiedNow()) CopyValuesAgain();
   TOrvelTableGrid& grid = *Grid;
   ++OrvelWork.TableLayouts;
   OrvelWork.TableCells += grid.Cells().size();

@@ -68,11 +68,21 @@ class TOrvelRenderTable : public TOrvelRenderItem {
                               TOrvelRenderItemFilter filter) override;
 
  private:
+  // The document's LayoutValuesGeneration when the values were last copied (ValuesCopiedNow).
+  uint32_t FValuesCopiedAt = 0;
   // A candidate of NearestTextElement: a run's element and its weighted distance.
   struct TNearestText {
     TOrvelElement* Element = nullptr;
     float Distance = 0;
   };
+  // Whether the values the grid copied when it was built (the cells' widths, heights and borders,
+  // the rows' heights) are still the values of the boxes: no restyle changed what a layout reads
+  // since. (The spacing, which the table copies too, rebuilds the boxes when it changes.) Never
+  // with the caches off, which copy them for every layout.
+  bool ValuesCopiedNow() const;
+  // Copies those values again, and derives the grid's columns again when a cell's width or borders
+  // changed.
+  void CopyValuesAgain();
   void AddRowsOfGroup(TOrvelRenderItem& group);
   void AddCellsOfRow(TOrvelRenderItem& row);
   void AddCell(TOrvelRenderItem& row, size_t index);

@@ -282,6 +282,10 @@ void TOrvelTableGrid::CloseRowGroup() {
 void TOrvelTableGrid::Finish() {
   CloseRowGroup();
   FCover->Clear();
+  DeriveColumns();
+}
+
+void TOrvelTableGrid::DeriveColumns() {
   const std::vector<int64_t> edges = BuildColumns();
   FoldBordersAndWidths();
   AssignColumnWidths(edges);

@@ -108,6 +108,10 @@ class TOrvelTableGrid {
   // Completes the grid: the column records, the cells' column indexes, the row spans cut at their
   // groups' ends, the collapsed border widths and the columns' specified widths.
   void Finish();
+  // The column records, the columns' specified widths and the collapsed border widths derived again
+  // from the cells and col widths, as Finish derives them: after a cell's CssWidth or Borders
+  // changed.
+  void DeriveColumns();
 
   // --- The grid ---
 

@@ -127,9 +127,9 @@ bool TOrvelCanvas::GetImageAspectRatio(TOrvelImageHandle /*image*/, float& ratio
   return false;
 }
 
-void TOrvelCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX,
-                                  float areaY, float areaW, float areaH) {
-  if (image == 0 || !(tileW > 0) || !(tileH > 0)) return;
+void ForEachTile(float x, float y, float tileW, float tileH, float areaX, float areaY, float areaW, float areaH,
+                 int64_t maxTiles, const std::function<void(float tileX, float tileY)>& draw) {
+  if (!(tileW > 0) || !(tileH > 0)) return;
   const double firstColumn = std::floor((static_cast<double>(areaX) - x) / tileW);
   const double endColumn = std::ceil((static_cast<double>(areaX) + areaW - x) / tileW);
   const double firstRow = std::floor((static_cast<double>(areaY) - y) / tileH);
@@ -140,13 +140,19 @@ void TOrvelCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, flo
 
   // Counted in integers: a far-away area cannot turn the loop into a float that no longer grows.
   int64_t drawn = 0;
-  for (int64_t row = 0; row < rows && drawn < kMaxTilesPerDraw; ++row) {
+  for (int64_t row = 0; row < rows && drawn < maxTiles; ++row) {
     const auto tileY = static_cast<float>(y + (firstRow + static_cast<double>(row)) * tileH);
-    for (int64_t column = 0; column < columns && drawn < kMaxTilesPerDraw; ++column, ++drawn) {
-      const auto tileX = static_cast<float>(x + (firstColumn + static_cast<double>(column)) * tileW);
-      DrawImage(image, tileX, tileY, tileW, tileH);
+    for (int64_t column = 0; column < columns && drawn < maxTiles; ++column, ++drawn) {
+      draw(static_cast<float>(x + (firstColumn + static_cast<double>(column)) * tileW), tileY);
     }
   }
+}
+
+void TOrvelCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH, float areaX,
+                                  float areaY, float areaW, float areaH) {
+  if (image == 0) return;
+  ForEachTile(x, y, tileW, tileH, areaX, areaY, areaW, areaH, kMaxTilesPerDraw,
+              [&](float tileX, float tileY) { DrawImage(image, tileX, tileY, tileW, tileH); });
 }
 
 TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {

@@ -55,6 +55,12 @@ struct TOrvelPixels {
 // data, copied without the rows' padding. The caller has checked that the rows are there to read.
 TOrvelPixels CopyPixelRows(const uint8_t* data, int32_t width, int32_t height, ptrdiff_t stride);
 
+// Calls draw(tileX, tileY) for every whole tile of tileW x tileH on the grid through (x, y) that
+// touches the area, tiles left of and above the anchor included, row by row from the top, at most
+// maxTiles of them. Nothing for a tile size that is not above 0 or an area that is not finite.
+void ForEachTile(float x, float y, float tileW, float tileH, float areaX, float areaY, float areaW, float areaH,
+                 int64_t maxTiles, const std::function<void(float tileX, float tileY)>& draw);
+
 // Fill rules of FillPath, FillAndStrokePath, ClipToPath and the path gradients.
 inline constexpr uint8_t kFillRuleNonZero = 0;
 inline constexpr uint8_t kFillRuleEvenOdd = 1;  // any other value is non-zero
@@ -132,6 +138,8 @@ class TOrvelCanvas {
                              const TOrvelWebColor& color) = 0;
   virtual void FillLinearGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                   const TOrvelLinearGradientLayer& gradient) = 0;
+  // A box with a rounded corner is filled whole; one with square corners only where it meets the
+  // bounding rectangle of the ending ellipse (RadialGradientFillRect), the rest left as it was.
   virtual void FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                   const TOrvelRadialGradientLayer& gradient) = 0;
   virtual void FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,

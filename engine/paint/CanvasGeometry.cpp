@@ -14,6 +14,18 @@ TOrvelEdgeRect SnapRect(float x, float y, float w, float h, float scale) {
   return {snap(x), snap(y), snap(x + w), snap(y + h)};
 }
 
+TOrvelEdgeRect RadialGradientFillRect(float x, float y, float w, float h, const TOrvelRadialGradientLayer& gradient,
+                                      float scale) {
+  const TOrvelEdgeRect box = SnapRect(x, y, w, h, scale);
+  const TOrvelEdgeRect ending = SnapRect(gradient.Center.X - gradient.RadiusX, gradient.Center.Y - gradient.RadiusY,
+                                         2 * gradient.RadiusX, 2 * gradient.RadiusY, scale);
+  // An ellipse of no known size or place covers nothing.
+  if (std::isnan(ending.Left + ending.Top + ending.Right + ending.Bottom))
+    return {box.Left, box.Top, box.Left, box.Top};
+  return {std::max(box.Left, ending.Left), std::max(box.Top, ending.Top), std::min(box.Right, ending.Right),
+          std::min(box.Bottom, ending.Bottom)};
+}
+
 TOrvelRoundRectFigure BuildRoundRectFigure(float x, float y, float w, float h, const TOrvelBorderRadii& radii) {
   // The control points of a quarter ellipse lie this fraction of the radius from its ends.
   constexpr float kKappa = 0.5522847498f;

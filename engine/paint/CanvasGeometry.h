@@ -31,6 +31,13 @@ struct TOrvelEdgeRect {
 // boxes that touch still touch. A scale that is not above 0 leaves the box as it is.
 TOrvelEdgeRect SnapRect(float x, float y, float w, float h, float scale);
 
+// Where a radial gradient fills a box with square corners: the snapped box cut to the snapped
+// bounding rectangle of the gradient's ending ellipse. Past the ellipse the last colour reaches that
+// rectangle and no further; the rest of the box is left as it was. Empty (Right <= Left or Bottom
+// <= Top) where the two do not meet. (A box with rounded corners is filled whole.)
+TOrvelEdgeRect RadialGradientFillRect(float x, float y, float w, float h, const TOrvelRadialGradientLayer& gradient,
+                                      float scale);
+
 // One piece of a figure outline: a straight line or a cubic Bezier curve that ends at To.
 struct TOrvelFigureSegment {
   bool IsCurve = false;

@@ -328,6 +328,7 @@ TOrvelCalcMetrics CalcMetricsOf(const TOrvelFontMetrics& metrics, const TOrvelLe
 
 float CssLengthToPixels(const TOrvelCssLength& length, const TOrvelFontMetrics& metrics,
                         const TOrvelLengthContext& context) {
+  if (!length.IsKeyword() && MeasuresViewport(length.Units())) context.ReadViewport = true;
   double points = 0;
   if (context.Container != nullptr && !length.IsKeyword() && PointsOf(length, points)) {
     return context.Container->PointsToPixels(static_cast<float>(points));
@@ -403,6 +404,8 @@ bool TOrvelCssProperties::LaysOutAlike(const TOrvelCssProperties& other) const {
 bool TOrvelCssProperties::BuildsAlike(const TOrvelCssProperties& other) const {
   // What the render tree's building and preparation read: which box and whether one, whether it is
   // in flow, the list numbering, a table's spacing (kept by its box), and the generated content.
+  // (A table's grid copies the sizes and borders of its parts too, but again in its next layout
+  // after a restyle changed any.)
   return Display == other.Display && Float == other.Float && Position == other.Position &&
          ListStyleType == other.ListStyleType && BorderCollapse == other.BorderCollapse &&
          BorderSpacingX == other.BorderSpacingX && BorderSpacingY == other.BorderSpacingY &&
@@ -499,7 +502,7 @@ bool TOrvelCssProperties::HasSameFontAs(const TOrvelCssProperties& other) const 
 
 // --- The computation ---
 
-bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
+TOrvelComputedReads TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document) {
   const TComputation c{*this, element, element.GetParentCss(), document, InitLengthContext(element)};
   SetDefaults();
 
@@ -536,7 +539,8 @@ bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   }
 
   ComputeFont(c);
-  if (c.Style.MayDefer()) element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context));
+  if (c.Style.MayDefer() && element.GetDeclaredStyle().ResolveAllDeferredCalc(CalcMetricsOf(FontMetrics, c.Context)))
+    c.Context.ReadViewport = true;
 
   for (const TLengthField& size : kSizes) c.ReadAbsoluteLength(size.Id, kOwn, size.Field);
   ComputeBorders(c);
@@ -577,7 +581,7 @@ bool TOrvelCssProperties::Compute(TOrvelDeclaredValueSource& element, TOrvelFont
   ComputeBackground(c);
   ComputeFlex(c);
   ComputeGrid(c);
-  return c.ReadAncestors;
+  return {c.ReadAncestors, c.Context.ReadViewport};
 }
 
 void TOrvelCssProperties::ComputeFont(const TComputation& c) {
@@ -594,7 +598,8 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   parentMetrics.RootFontSize = c.Context.RootFontSize;
   parentMetrics.ViewportWidth = c.Context.Media.Width;
   parentMetrics.ViewportHeight = c.Context.Media.Height;
-  if (c.Style.MayDefer()) c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics);
+  if (c.Style.MayDefer() && c.Element.GetDeclaredStyle().ResolveDeferredCalc(osid_font_size, parentMetrics))
+    c.Context.ReadViewport = true;
 
   const TOrvelCssLength declared = c.LengthOf(osid_font_size, kInherited, FontSize, &TCss::FontSize);
   const bool monospace = IsMonospaceFamily(FontFamily);
@@ -604,8 +609,10 @@ void TOrvelCssProperties::ComputeFont(const TComputation& c) {
   } else if (declared.Units() == cssUnitsPercentage || declared.Units() == cssUnitsCalc) {
     size = declared.ResolvePercent(parentSize);
   } else if (IsContainerQueryUnit(declared.Units())) {
-    // The nearest ancestor with a width in px (or else a max-width above 0) is the container.
+    // The nearest ancestor with a width in px (or else a max-width above 0) is the container; the
+    // viewport stands in for it without one, and its height is the viewport's.
     c.ReadAncestors = true;
+    c.Context.ReadViewport = true;
     float width = 0;
     for (const TOrvelDeclaredValueSource* a = c.Element.GetParentSource(); a != nullptr; a = a->GetParentSource()) {
       const TOrvelCssProperties& css = a->GetComputedValues();

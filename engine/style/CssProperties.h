@@ -160,6 +160,19 @@ struct TOrvelLengthContext {
   TOrvelContainer* Container = nullptr;  // the element's host, not owned; null without one
   float RootFontSize = 16;
   TOrvelMediaFeatures Media;
+  // Set by a conversion that measured the viewport (MeasuresViewport): what it gave holds for this
+  // viewport size only.
+  mutable bool ReadViewport = false;
+};
+
+// What a computation of values read besides the element's declared values and its parent's values.
+struct TOrvelComputedReads {
+  // An ancestor above the parent (the width that container-query units measure): the values are
+  // then the element's alone, which the parent's values do not determine.
+  bool Ancestors = false;
+  // The viewport's size (viewport units, container-query units without a container): the values
+  // hold for this viewport size only.
+  bool Viewport = false;
 };
 
 class TOrvelCssProperties {
@@ -255,10 +268,9 @@ class TOrvelCssProperties {
   bool operator==(const TOrvelCssProperties&) const = default;
 
   // Computes every field from the element's declared values and its parent's computed values.
-  // document may be null: no font is made then, and the metrics are derived from the size. True
-  // when the values also read ancestors above the parent (the width that container-query units
-  // measure), which the parent's values do not hold: they are then this element's alone.
-  bool Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);
+  // document may be null: no font is made then, and the metrics are derived from the size. Answers
+  // what else the values read.
+  TOrvelComputedReads Compute(TOrvelDeclaredValueSource& element, TOrvelFontCache* document);
 
   float GetFontSize() const { return FontSize.Value(); }
   void SetFontSize(float size) { FontSize = TOrvelCssLength::Create(size, cssUnitsNone); }

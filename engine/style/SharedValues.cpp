@@ -71,7 +71,11 @@ const TOrvelValuesRef& TOrvelSharedValues::Initial() {
   return *initial;
 }
 
-TOrvelValuesRef TOrvelSharedValues::Copy() const { return Make(Values); }
+TOrvelValuesRef TOrvelSharedValues::Copy() const {
+  TOrvelValuesRef copy = Make(Values);
+  copy->ReadsViewport = ReadsViewport;
+  return copy;
+}
 
 const TOrvelValuesRef& TOrvelSharedValues::MakeTextChild() {
   // The index that keeps this block keeps text blocks too (a relatively positioned parent hands

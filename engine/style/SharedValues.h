@@ -147,6 +147,10 @@ class TOrvelSharedValues {
   // does) and gives it its meaning; MakePrivate forgets it, as Values may be written afterwards, and
   // a copy starts without it.
   uint8_t EdgesKind = 0;
+  // Values measured the viewport's size (TOrvelComputedReads::Viewport): they hold for that size
+  // only, and a resize computes them again. Set with the computation; a block of equal values that
+  // stands in for such a computation takes it on too, and a copy keeps it.
+  bool ReadsViewport = false;
   TOrvelMargins EdgeMargins, EdgePaddings, EdgeBorders;
 
  private:

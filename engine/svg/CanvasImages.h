@@ -35,7 +35,7 @@ struct TOrvelCanvasImage {
 };
 
 // An SVG image tiled over more tiles than this is rendered once into a picture that is repeated;
-// fewer tiles are each drawn as vectors.
+// fewer tiles are each drawn as vectors, clipped to the tile as the picture is.
 inline constexpr int64_t kSvgTilesDrawnAsVectors = 4;
 // The sizes of tile pictures an SVG image keeps; a new size beyond them replaces the oldest.
 inline constexpr size_t kSvgTilePictureSizes = 4;
@@ -182,6 +182,28 @@ bool DrawSvgTilesAsPicture(TOrvelCanvas& canvas, TOrvelCanvasImageTable<TRecord>
   }
   canvas.DrawImageTiled(picture, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
   return true;
+}
+
+// Tiles an SVG image of the table: as one picture repeated (DrawSvgTilesAsPicture), else tile by
+// tile as vectors, each tile clipped to its own rectangle. Either way a drawing that reaches past
+// its view box is cut at the edge of its tile, as the picture cuts it, instead of spilling into the
+// neighbouring tiles: the pixels do not depend on how many tiles the area holds.
+template <class TRecord>
+void DrawSvgTiles(TOrvelCanvas& canvas, TOrvelCanvasImageTable<TRecord>& images, TOrvelImageHandle image, float x,
+                  float y, float tileW, float tileH, float areaX, float areaY, float areaW, float areaH) {
+  if (DrawSvgTilesAsPicture(canvas, images, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH)) return;
+  ForEachTile(x, y, tileW, tileH, areaX, areaY, areaW, areaH, TOrvelCanvas::kMaxTilesPerDraw,
+              [&](float tileX, float tileY) {
+                canvas.SaveState();
+                canvas.ClipRect(TOrvelPosition::Create(tileX, tileY, tileW, tileH), TOrvelBorderRadii());
+                try {
+                  canvas.DrawImage(image, tileX, tileY, tileW, tileH);
+                } catch (...) {
+                  canvas.RestoreState();
+                  throw;
+                }
+                canvas.RestoreState();
+              });
 }
 
 }  // namespace orvel

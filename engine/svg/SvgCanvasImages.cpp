@@ -38,10 +38,10 @@ TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
   if (Href.starts_with("data:")) {
     std::string bytes;
     if (!DecodeDataUri(Href, bytes)) return 0;
-    image = Canvas.LoadImageBytes(bytes);
+    image = Canvas->LoadImageBytes(bytes);
   } else if (!IsNetworkPath(Href)) {
     // As written: no base address is applied.
-    image = Canvas.LoadImageFile(Href);
+    image = Canvas->LoadImageFile(Href);
   }
   // A failure is not cached: it is tried again at the next use.
   if (image != 0) ImageCache.emplace(std::move(key), image);
@@ -49,14 +49,14 @@ TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
 }
 
 void TOrvelSvgCanvasRenderer::ClearImageCache() {
-  for (const auto& [key, image] : ImageCache) Canvas.ReleaseImage(image);
+  for (const auto& [key, image] : ImageCache) Canvas->ReleaseImage(image);
   ImageCache.clear();
 }
 
 void TOrvelSvgCanvasRenderer::ReleaseImages() { ClearImageCache(); }
 
 void TOrvelSvgCanvasRenderer::DrawImage(const std::string& Href, float X, float Y, float Width, float Height) {
-  if (const TOrvelImageHandle image = LoadImage(Href)) Canvas.DrawImage(image, X, Y, Width, Height);
+  if (const TOrvelImageHandle image = LoadImage(Href)) Canvas->DrawImage(image, X, Y, Width, Height);
 }
 
 void TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) {
@@ -64,7 +64,7 @@ void TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, f
   MaskPushed.push_back(false);
   if (image == 0) return;
   try {
-    Canvas.PushMask(image, X, Y, Width, Height);
+    Canvas->PushMask(image, X, Y, Width, Height);
   } catch (...) {
     MaskPushed.pop_back();  // no EndImageMask follows a failed begin
     throw;
@@ -76,7 +76,7 @@ void TOrvelSvgCanvasRenderer::EndImageMask() {
   if (MaskPushed.empty()) return;
   const bool pushed = MaskPushed.back();
   MaskPushed.pop_back();
-  if (pushed) Canvas.PopMask();
+  if (pushed) Canvas->PopMask();
 }
 
 }  // namespace orvel

@@ -65,7 +65,7 @@ void ForEachTile(const Grid& grid, const TOrvelPosition& tile, Draw&& draw) {
 void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool EvenOdd) {
   TOrvelSvgPatternInfo pattern;
   if (!ResolvePattern(State.FillServer, pattern) || !HasBounds) {
-    Canvas.DiscardPath();
+    Canvas->DiscardPath();
     return;
   }
   // The content, unless pattern fills are nested too deeply for it; else the pattern's image.
@@ -79,17 +79,17 @@ void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool 
   // A tile too small to be told from 0 (a tiny fraction of a tiny box) cannot be counted either.
   if ((!drawContent && image == 0) || !(bounds.Width > 0 && bounds.Height > 0) ||
       !(tile.Width > 0 && tile.Height > 0)) {
-    Canvas.DiscardPath();
+    Canvas->DiscardPath();
     return;
   }
 
-  Canvas.SaveState();
-  TSvgScopeExit restore([this] { Canvas.RestoreState(); });
-  Canvas.ClipToPath(EvenOdd ? kFillRuleEvenOdd : kFillRuleNonZero);
+  Canvas->SaveState();
+  TSvgScopeExit restore([this] { Canvas->RestoreState(); });
+  Canvas->ClipToPath(EvenOdd ? kFillRuleEvenOdd : kFillRuleNonZero);
   const bool faded = State.FillOpacity < 1;
-  if (faded) Canvas.PushOpacity(State.FillOpacity);
+  if (faded) Canvas->PushOpacity(State.FillOpacity);
   TSvgScopeExit unfade([this, faded] {
-    if (faded) Canvas.PopOpacity();
+    if (faded) Canvas->PopOpacity();
   });
   if (pattern.HasTransform) {
     Transform(pattern.Transform);
@@ -153,7 +153,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     if (const auto cached = PatternTiles.find(key); cached != PatternTiles.end()) {
       tileImage = cached->second;
       rendered = true;
-    } else if (Canvas.BeginOffscreen(window.PixelWidth, window.PixelHeight)) {
+    } else if (Canvas->BeginOffscreen(window.PixelWidth, window.PixelHeight)) {
       OrvelWork.TilePixels += static_cast<uint64_t>(window.PixelWidth) * static_cast<uint64_t>(window.PixelHeight);
       // Rendered once; the canvas repeats the picture over the area.
       const TOrvelPosition deviceBox = DeviceBox;
@@ -165,20 +165,20 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
         DeviceBox = deviceBox;
         // The canvas goes back to its own target before the states around it are restored.
         try {
-          Canvas.ReleaseImage(Canvas.EndOffscreen());
+          Canvas->ReleaseImage(Canvas->EndOffscreen());
         } catch (...) {  // NOLINT(bugprone-empty-catch): the exception already passing is the one to report
         }
         throw;
       }
-      tileImage = Canvas.EndOffscreen();
+      tileImage = Canvas->EndOffscreen();
       // Kept, also when the canvas made no image, so that the tile is not rendered again.
       PatternTiles.emplace(key, tileImage);
       rendered = true;
     }
     if (tileImage != 0) {
       const TOrvelPosition& rect = window.Rect;
-      Canvas.DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
-                            area.Height);
+      Canvas->DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
+                             area.Height);
     }
     // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
     if (rendered) {
@@ -191,9 +191,9 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
       // Content drawn in tiles counts against the walk's budget of expanded elements; once it is
       // spent, the remaining tiles would draw nothing.
       if (ExpansionSpent()) return false;
-      Canvas.SaveState();
-      TSvgScopeExit restore([this] { Canvas.RestoreState(); });
-      Canvas.Transform(1, 0, 0, 1, x, y);
+      Canvas->SaveState();
+      TSvgScopeExit restore([this] { Canvas->RestoreState(); });
+      Canvas->Transform(1, 0, 0, 1, x, y);
       ClipToTile(Tile);
       ApplyPatternContentTransform(Pattern, Tile, Bounds);
       RenderPatternContent(Pattern.ContentElement);
@@ -205,7 +205,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
 }
 
 TOrvelSvgMatrix TOrvelSvgCanvasRenderer::DeviceMatrix() {
-  const TOrvelMatrix m = Canvas.GetTransform();
+  const TOrvelMatrix m = Canvas->GetTransform();
   return {m.M11, m.M12, m.M21, m.M22, m.Dx, m.Dy};
 }
 
@@ -213,7 +213,7 @@ TOrvelSvgCanvasRenderer::TTileWindow TOrvelSvgCanvasRenderer::PatternTileWindow(
                                                                                 const TOrvelPosition& Area) {
   float scaleX = 1;
   float scaleY = 1;
-  Canvas.GetScale(scaleX, scaleY);
+  Canvas->GetScale(scaleX, scaleY);
   TTileWindow window;
   window.WholeColumns = !(Area.Width < Tile.Width);
   window.WholeRows = !(Area.Height < Tile.Height);
@@ -227,8 +227,8 @@ TOrvelSvgCanvasRenderer::TTileWindow TOrvelSvgCanvasRenderer::PatternTileWindow(
 void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                                   const TOrvelPosition& Bounds, const TTileWindow& Window) {
   const TOrvelPosition& rect = Window.Rect;
-  Canvas.Transform(static_cast<float>(Window.PixelWidth) / rect.Width, 0, 0,
-                   static_cast<float>(Window.PixelHeight) / rect.Height, 0, 0);
+  Canvas->Transform(static_cast<float>(Window.PixelWidth) / rect.Width, 0, 0,
+                    static_cast<float>(Window.PixelHeight) / rect.Height, 0, 0);
   // The tiles the window shows: one along a whole axis, at most two where the window is shorter
   // than a tile.
   const double firstColumn = Window.WholeColumns ? 0 : std::floor((static_cast<double>(rect.X) - Tile.X) / Tile.Width);
@@ -242,11 +242,11 @@ void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pa
   for (double row = firstRow; row <= lastRow; ++row) {
     for (double column = firstColumn; column <= lastColumn; ++column) {
       if (ExpansionSpent()) return;
-      Canvas.SaveState();
-      TSvgScopeExit restore([this] { Canvas.RestoreState(); });
+      Canvas->SaveState();
+      TSvgScopeExit restore([this] { Canvas->RestoreState(); });
       const auto dx = static_cast<float>(column * Tile.Width + Tile.X - rect.X);
       const auto dy = static_cast<float>(row * Tile.Height + Tile.Y - rect.Y);
-      if (dx != 0 || dy != 0) Canvas.Transform(1, 0, 0, 1, dx, dy);
+      if (dx != 0 || dy != 0) Canvas->Transform(1, 0, 0, 1, dx, dy);
       if (clipEach) ClipToTile(Tile);
       ApplyPatternContentTransform(Pattern, Tile, Bounds);
       RenderPatternContent(Pattern.ContentElement);
@@ -256,13 +256,13 @@ void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pa
 }
 
 void TOrvelSvgCanvasRenderer::ClipToTile(const TOrvelPosition& Tile) {
-  Canvas.BeginPath();
-  Canvas.MoveTo(0, 0);
-  Canvas.LineTo(Tile.Width, 0);
-  Canvas.LineTo(Tile.Width, Tile.Height);
-  Canvas.LineTo(0, Tile.Height);
-  Canvas.ClosePath();
-  Canvas.ClipToPath(kFillRuleNonZero);
+  Canvas->BeginPath();
+  Canvas->MoveTo(0, 0);
+  Canvas->LineTo(Tile.Width, 0);
+  Canvas->LineTo(Tile.Width, Tile.Height);
+  Canvas->LineTo(0, Tile.Height);
+  Canvas->ClosePath();
+  Canvas->ClipToPath(kFillRuleNonZero);
 }
 
 void TOrvelSvgCanvasRenderer::ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern,
@@ -271,9 +271,9 @@ void TOrvelSvgCanvasRenderer::ApplyPatternContentTransform(const TOrvelSvgPatter
     // The view box stretched onto the tile; no aspect-ratio rule.
     const float sx = Tile.Width / Pattern.ViewBoxWidth;
     const float sy = Tile.Height / Pattern.ViewBoxHeight;
-    Canvas.Transform(sx, 0, 0, sy, -Pattern.ViewBoxX * sx, -Pattern.ViewBoxY * sy);
+    Canvas->Transform(sx, 0, 0, sy, -Pattern.ViewBoxX * sx, -Pattern.ViewBoxY * sy);
   } else if (Pattern.ContentObjectBoundingBox) {
-    Canvas.Transform(Bounds.Width, 0, 0, Bounds.Height, 0, 0);
+    Canvas->Transform(Bounds.Width, 0, 0, Bounds.Height, 0, 0);
   }
 }
 
@@ -300,11 +300,11 @@ void TOrvelSvgCanvasRenderer::DrawPatternImage(const TOrvelSvgPatternInfo& Patte
 
   if (std::fabs(box.X) < 0.001f && std::fabs(box.Y) < 0.001f && std::fabs(box.Width - Tile.Width) < 0.001f &&
       std::fabs(box.Height - Tile.Height) < 0.001f) {
-    Canvas.DrawImageTiled(Image, Tile.X, Tile.Y, Tile.Width, Tile.Height, Bounds.X, Bounds.Y, Bounds.Width,
-                          Bounds.Height);
+    Canvas->DrawImageTiled(Image, Tile.X, Tile.Y, Tile.Width, Tile.Height, Bounds.X, Bounds.Y, Bounds.Width,
+                           Bounds.Height);
   } else if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
-      Canvas.DrawImage(Image, x + box.X, y + box.Y, box.Width, box.Height);
+      Canvas->DrawImage(Image, x + box.X, y + box.Y, box.Width, box.Height);
       return true;
     });
   }

@@ -49,7 +49,7 @@ void TOrvelSvgCanvasRenderer::SelectFont(const TOrvelSvgState& State) {
     return;
   }
   if (Font != 0) {
-    Canvas.ReleaseFontCached(Font);
+    Canvas->ReleaseFontCached(Font);
     Font = 0;
   }
   TOrvelFontDescription description;
@@ -59,7 +59,7 @@ void TOrvelSvgCanvasRenderer::SelectFont(const TOrvelSvgState& State) {
   description.Weight = State.FontWeight;
   if (State.Italic) description.Style = 1;
   FontMetrics = TOrvelFontMetrics();
-  Font = Canvas.CreateFont(description, FontMetrics);
+  Font = Canvas->CreateFont(description, FontMetrics);
   // Kept also when the canvas made no font, which is then asked again at the next run.
   FontFamily = State.FontFamily;
   FontSize = State.FontSize;
@@ -70,7 +70,7 @@ void TOrvelSvgCanvasRenderer::SelectFont(const TOrvelSvgState& State) {
 float TOrvelSvgCanvasRenderer::MeasureText(const std::string& Text, const TOrvelSvgState& State) {
   SelectFont(State);
   if (Font == 0) return 0;
-  float width = Canvas.MeasureTextCached(Text, Font);
+  float width = Canvas->MeasureTextCached(Text, Font);
   if (State.LetterSpacing != 0) {
     int32_t codePoints = 0;
     ForEachCodePoint(Text, [&](std::string_view) { ++codePoints; });
@@ -98,8 +98,8 @@ void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, floa
   const TOrvelWebColor strokeColor = SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity);
 
   auto drawPiece = [&](std::string_view piece, float x) {
-    auto drawFill = [&] { Canvas.DrawTextAtBaseline(piece, Font, FontMetrics, fillColor, x, y); };
-    auto drawStroke = [&] { Canvas.StrokeText(piece, Font, FontMetrics, strokeColor, State.StrokeWidth, x, y); };
+    auto drawFill = [&] { Canvas->DrawTextAtBaseline(piece, Font, FontMetrics, fillColor, x, y); };
+    auto drawStroke = [&] { Canvas->StrokeText(piece, Font, FontMetrics, strokeColor, State.StrokeWidth, x, y); };
     if (fill && stroke && State.StrokeFirst) {
       drawStroke();
       drawFill();
@@ -111,13 +111,13 @@ void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, floa
   float width = 0;
   if (State.LetterSpacing == 0) {
     drawPiece(Text, X);
-    width = Canvas.MeasureTextCached(Text, Font);
+    width = Canvas->MeasureTextCached(Text, Font);
   } else {
     // Each code point after the previous one's own width and the spacing.
     float advance = 0;
     ForEachCodePoint(Text, [&](std::string_view piece) {
       drawPiece(piece, X + advance);
-      advance += Canvas.MeasureTextCached(piece, Font) + State.LetterSpacing;
+      advance += Canvas->MeasureTextCached(piece, Font) + State.LetterSpacing;
     });
     width = advance > 0 ? advance - State.LetterSpacing : 0;
   }
@@ -125,7 +125,7 @@ void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, floa
   if (State.TextDecoration == 0) return;
   const TOrvelWebColor lineColor = fill ? fillColor : strokeColor;
   const float thickness = State.FontSize * 0.05f;
-  auto line = [&](float lineY) { Canvas.DrawLine(X, lineY, X + width, lineY, lineColor, thickness, 0); };
+  auto line = [&](float lineY) { Canvas->DrawLine(X, lineY, X + width, lineY, lineColor, thickness, 0); };
   if ((State.TextDecoration & kDecorationUnderline) != 0) line(y + State.FontSize * 0.15f);
   if ((State.TextDecoration & kDecorationOverline) != 0) line(y - FontMetrics.Ascent);
   if ((State.TextDecoration & kDecorationLineThrough) != 0) line(y - FontMetrics.XHeight * 0.5f);

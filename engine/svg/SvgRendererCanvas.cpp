@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/WorkCounters.h"
+#include "engine/paint/ExtentCanvas.h"
 #include "engine/svg/SvgRendererInternal.h"
 
 namespace orvel {
@@ -55,7 +56,7 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
 }
 
 TOrvelSvgCanvasRenderer::~TOrvelSvgCanvasRenderer() {
-  if (Font != 0) Canvas.ReleaseFontCached(Font);
+  if (Font != 0) Canvas->ReleaseFontCached(Font);
   // The base destructor resets only what the base owns.
   ClearImageCache();
   ForgetRenderingCaches();
@@ -70,27 +71,45 @@ void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height
   ++OrvelWork.SvgRenders;
   DeviceBox = {x, y, width, height};
   MapRect(DeviceMatrix(), DeviceBox.X, DeviceBox.Y, DeviceBox.Width, DeviceBox.Height);
-  Canvas.SaveState();
-  TSvgScopeExit restore([this] { Canvas.RestoreState(); });
-  Canvas.Transform(1, 0, 0, 1, x, y);
+  Canvas->SaveState();
+  TSvgScopeExit restore([this] { Canvas->RestoreState(); });
+  Canvas->Transform(1, 0, 0, 1, x, y);
   if (ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f) {
-    // Fitted whole and centred: there is no preserveAspectRatio.
-    const float scale = std::min(width / ViewBoxWidth, height / ViewBoxHeight);
-    const float dx = (width - ViewBoxWidth * scale) * 0.5f;
-    const float dy = (height - ViewBoxHeight * scale) * 0.5f;
-    if (std::fabs(dx) > 0.01f || std::fabs(dy) > 0.01f) Canvas.Transform(1, 0, 0, 1, dx, dy);
-    Canvas.Transform(scale, 0, 0, scale, 0, 0);
-    if (!OverflowVisible) Canvas.ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
+    const TFit fit = FitInto(width, height);
+    if (std::fabs(fit.Dx) > 0.01f || std::fabs(fit.Dy) > 0.01f) Canvas->Transform(1, 0, 0, 1, fit.Dx, fit.Dy);
+    Canvas->Transform(fit.Scale, 0, 0, fit.Scale, 0, 0);
+    if (!OverflowVisible) Canvas->ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
   }
-  if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas.Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
+  if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas->Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
   RenderDocument();
   restore.Close();
+}
+
+bool TOrvelSvgCanvasRenderer::MeasureDrawnExtent(TOrvelPosition& extent) {
+  TOrvelExtentCanvas measuring(*Canvas);
+  TOrvelCanvas* const canvas = Canvas;
+  Canvas = &measuring;
+  TSvgScopeExit back([this, canvas] { Canvas = canvas; });
+  // A rendering leaves nothing of itself on the canvas (its tiles go at its end), so the measuring
+  // one leaves nothing of the measuring canvas behind.
+  Render(0, 0, ViewBoxWidth, ViewBoxHeight);
+  back.Close();
+  if (!measuring.HasExtent()) return false;
+  extent = measuring.Extent();
+  return true;
+}
+
+TOrvelSvgCanvasRenderer::TFit TOrvelSvgCanvasRenderer::FitInto(float width, float height) const {
+  if (!(ViewBoxWidth > 0.01f && ViewBoxHeight > 0.01f)) return {};
+  // Fitted whole and centred: there is no preserveAspectRatio.
+  const float scale = std::min(width / ViewBoxWidth, height / ViewBoxHeight);
+  return {scale, (width - ViewBoxWidth * scale) * 0.5f, (height - ViewBoxHeight * scale) * 0.5f};
 }
 
 void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }
 
 void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
-  for (const auto& [key, image] : PatternTiles) Canvas.ReleaseImage(image);
+  for (const auto& [key, image] : PatternTiles) Canvas->ReleaseImage(image);
   PatternTiles.clear();
   GradientPoints.clear();
   SpreadPointsLeft = kSvgSpreadColourPointBudget;
@@ -100,19 +119,19 @@ void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
 // The path recorder.
 
 void TOrvelSvgCanvasRenderer::MoveTo(float X, float Y) {
-  Canvas.MoveTo(X, Y);
+  Canvas->MoveTo(X, Y);
   ExtendBounds(X, Y);
   PathEntries.push_back({kPathMove, X, Y});
 }
 
 void TOrvelSvgCanvasRenderer::LineTo(float X, float Y) {
-  Canvas.LineTo(X, Y);
+  Canvas->LineTo(X, Y);
   ExtendBounds(X, Y);
   PathEntries.push_back({kPathLine, X, Y});
 }
 
 void TOrvelSvgCanvasRenderer::CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) {
-  Canvas.BezierTo(X1, Y1, X2, Y2, X, Y);
+  Canvas->BezierTo(X1, Y1, X2, Y2, X, Y);
   ExtendBounds(X1, Y1);
   ExtendBounds(X2, Y2);
   ExtendBounds(X, Y);
@@ -120,7 +139,7 @@ void TOrvelSvgCanvasRenderer::CurveTo(float X1, float Y1, float X2, float Y2, fl
 }
 
 void TOrvelSvgCanvasRenderer::ClosePath() {
-  Canvas.ClosePath();
+  Canvas->ClosePath();
   PathEntries.push_back({kPathClose});
 }
 
@@ -155,16 +174,16 @@ void TOrvelSvgCanvasRenderer::ReplayPath() {
   for (const TPathEntry& entry : PathEntries) {
     switch (entry.Kind) {
       case kPathMove:
-        Canvas.MoveTo(entry.X1, entry.Y1);
+        Canvas->MoveTo(entry.X1, entry.Y1);
         break;
       case kPathLine:
-        Canvas.LineTo(entry.X1, entry.Y1);
+        Canvas->LineTo(entry.X1, entry.Y1);
         break;
       case kPathCubic:
-        Canvas.BezierTo(entry.X1, entry.Y1, entry.X2, entry.Y2, entry.X3, entry.Y3);
+        Canvas->BezierTo(entry.X1, entry.Y1, entry.X2, entry.Y2, entry.X3, entry.Y3);
         break;
       default:
-        Canvas.ClosePath();
+        Canvas->ClosePath();
         break;
     }
   }
@@ -187,18 +206,18 @@ void TOrvelSvgCanvasRenderer::PutRecordedPath(TRecordedPath&& path) {
 
 // Forwarded operations.
 
-void TOrvelSvgCanvasRenderer::SaveState() { Canvas.SaveState(); }
+void TOrvelSvgCanvasRenderer::SaveState() { Canvas->SaveState(); }
 
-void TOrvelSvgCanvasRenderer::RestoreState() { Canvas.RestoreState(); }
+void TOrvelSvgCanvasRenderer::RestoreState() { Canvas->RestoreState(); }
 
-void TOrvelSvgCanvasRenderer::Transform(const TOrvelSvgMatrix& M) { Canvas.Transform(M.A, M.B, M.C, M.D, M.E, M.F); }
+void TOrvelSvgCanvasRenderer::Transform(const TOrvelSvgMatrix& M) { Canvas->Transform(M.A, M.B, M.C, M.D, M.E, M.F); }
 
-void TOrvelSvgCanvasRenderer::BeginOpacityLayer(float Opacity) { Canvas.PushOpacity(Opacity); }
+void TOrvelSvgCanvasRenderer::BeginOpacityLayer(float Opacity) { Canvas->PushOpacity(Opacity); }
 
-void TOrvelSvgCanvasRenderer::EndOpacityLayer() { Canvas.PopOpacity(); }
+void TOrvelSvgCanvasRenderer::EndOpacityLayer() { Canvas->PopOpacity(); }
 
 void TOrvelSvgCanvasRenderer::ClipToPath() {
-  Canvas.ClipToPath(kFillRuleNonZero);
+  Canvas->ClipToPath(kFillRuleNonZero);
   ForgetPath();
 }
 
@@ -207,26 +226,26 @@ void TOrvelSvgCanvasRenderer::ClipToPath() {
 void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
   if (State.Visibility != 0) {  // the markers of a hidden shape still draw, with their own visibility
     ForgetPath();
-    Canvas.DiscardPath();
+    Canvas->DiscardPath();
     return;
   }
   if (State.HasStroke) {
-    Canvas.SetLineStyle(State.LineCap, State.LineJoin);
-    if (DashesWithinBudget(State)) Canvas.SetLineDash(State.DashArray, State.DashOffset);
+    Canvas->SetLineStyle(State.LineCap, State.LineJoin);
+    if (DashesWithinBudget(State)) Canvas->SetLineDash(State.DashArray, State.DashOffset);
   }
   // A canvas without the blend mode paints the stroke as usual but not the fill.
   bool blended = false;
   bool fillSuppressed = false;
   if (State.BlendMode != 0) {
-    blended = Canvas.PushBlendMode(State.BlendMode);
+    blended = Canvas->PushBlendMode(State.BlendMode);
     fillSuppressed = !blended;
   }
   // No blend group, stroke setting or recorded path outlives this call, also when an exception passes.
   TSvgScopeExit finish([&] {
     ForgetPath();
-    if (blended) Canvas.PopBlendMode();
-    Canvas.SetLineStyle(0, 0);
-    Canvas.ClearLineDash();
+    if (blended) Canvas->PopBlendMode();
+    Canvas->SetLineStyle(0, 0);
+    Canvas->ClearLineDash();
   });
 
   const bool fillServer = !State.FillServer.empty() && !fillSuppressed;
@@ -245,14 +264,14 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
     const TOrvelWebColor fillColor = SvgColorWithOpacity(State.FillColor, State.FillOpacity);
     if (State.HasStroke && !strokeServer) {
       if (State.StrokeFirst) {
-        Canvas.StrokePath(strokeColor, State.StrokeWidth);
+        Canvas->StrokePath(strokeColor, State.StrokeWidth);
         ReplayPath();
-        Canvas.FillPath(fillColor, FillRule(evenOdd));
+        Canvas->FillPath(fillColor, FillRule(evenOdd));
       } else {
-        Canvas.FillAndStrokePath(fillColor, strokeColor, State.StrokeWidth, FillRule(evenOdd));
+        Canvas->FillAndStrokePath(fillColor, strokeColor, State.StrokeWidth, FillRule(evenOdd));
       }
     } else {
-      Canvas.FillPath(fillColor, FillRule(evenOdd));
+      Canvas->FillPath(fillColor, FillRule(evenOdd));
       if (strokeServer) {
         ReplayPath();
         StrokeWithGradient(State);
@@ -261,9 +280,9 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
   } else if (strokeServer) {
     StrokeWithGradient(State);
   } else if (State.HasStroke) {
-    Canvas.StrokePath(strokeColor, State.StrokeWidth);
+    Canvas->StrokePath(strokeColor, State.StrokeWidth);
   } else {
-    Canvas.DiscardPath();
+    Canvas->DiscardPath();
   }
   finish.Close();
 }
@@ -316,7 +335,7 @@ void TOrvelSvgCanvasRenderer::StrokeAgain(const TOrvelSvgState& State, bool Stro
   if (StrokeServer) {
     StrokeWithGradient(State);
   } else {
-    Canvas.StrokePath(SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity), State.StrokeWidth);
+    Canvas->StrokePath(SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity), State.StrokeWidth);
   }
 }
 
@@ -343,7 +362,7 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
                                                 uint8_t Rule, float Width) {
   const TOrvelSvgGradient* gradient = PaintableGradient(Server);
   if (!gradient) {
-    Canvas.DiscardPath();
+    Canvas->DiscardPath();
     return;
   }
   const TOrvelPosition bounds = BoundsRect();
@@ -377,9 +396,9 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
     if (hasMatrix || toUserSpace) MapLinearGradient(map, p1, p2);
     AddRepeatedGradientStops(layer, *gradient, p1, p2, boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity);
     if (Use == TGradientUse::Fill) {
-      Canvas.FillPathLinearGradient(layer, Rule);
+      Canvas->FillPathLinearGradient(layer, Rule);
     } else {
-      Canvas.StrokePathLinearGradient(layer, Width);
+      Canvas->StrokePathLinearGradient(layer, Width);
     }
     return;
   }
@@ -396,9 +415,9 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
   }
   AddGradientStops(layer, *gradient, Opacity);
   if (Use == TGradientUse::Fill) {
-    Canvas.FillPathRadialGradient(layer, Rule);
+    Canvas->FillPathRadialGradient(layer, Rule);
   } else {
-    Canvas.StrokePathRadialGradient(layer, Width);
+    Canvas->StrokePathRadialGradient(layer, Width);
   }
 }
 
@@ -444,20 +463,18 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
-  // Whole periods over the covered range; at most kSvgMaxGradientPeriods of them, and no more than
-  // keep the points within kSvgMaxSpreadColourPoints. Periods finer than a device pixel are made
-  // too: stripes the canvas cannot resolve still reach the ends, where padding would paint them in
-  // one colour.
+  // Whole periods over the covered range, at most kSvgMaxGradientPeriods of them, however many
+  // stops a period has (the rendering's budget bounds the points). Periods finer than a device
+  // pixel are made too: stripes the canvas cannot resolve still reach the ends, where padding would
+  // paint them in one colour.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
   const double stops = static_cast<double>(Gradient.Stops.size());
-  const double most = std::max(
-      1.0, std::min(static_cast<double>(kSvgMaxGradientPeriods), std::floor(kSvgMaxSpreadColourPoints / stops)));
-  if (!(periods <= most)) {
+  if (!(periods <= kSvgMaxGradientPeriods)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
-    periods = most;
+    periods = kSvgMaxGradientPeriods;
     first = std::floor((tMin + tMax) * 0.5 - periods / 2);
     last = first + periods;
   }

@@ -29,13 +29,12 @@ inline constexpr int64_t kSvgMaxPatternTiles = 100000;
 inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
 // Pattern fills with more tiles than this render their content once into an offscreen tile.
 inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
-// Gradient spread emulation repeats the stops at most this many times.
+// Gradient spread emulation repeats the stops at most this many times; beyond the periods made the
+// canvas pads.
 inline constexpr int32_t kSvgMaxGradientPeriods = 256;
-// One repeated or reflected gradient makes at most this many colour points (fewer periods when the
-// gradient has many stops, at least one); beyond the periods made the canvas pads.
-inline constexpr int32_t kSvgMaxSpreadColourPoints = 4096;
 // All the repeated gradients of one rendering make at most this many colour points; a gradient that
-// would pass it draws its stops once.
+// would pass it draws its stops once. With the period cap this bounds the work of a gradient of any
+// number of stops, so no gradient gives up periods for having many stops.
 inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
 // A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
 // more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
@@ -52,7 +51,7 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity);
 class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
  public:
   // Draws on canvas, which must outlive the renderer. Nothing is loaded yet: Load comes next.
-  explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(canvas) {}
+  explicit TOrvelSvgCanvasRenderer(TOrvelCanvas& canvas) : Canvas(&canvas) {}
   // Releases the font and the cached images through the canvas.
   ~TOrvelSvgCanvasRenderer() override;
 
@@ -60,6 +59,20 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // scaled uniformly to fit and centred, and clipped to unless the root's overflow is visible.
   // Everything happens inside one SaveState of the canvas, restored also when an exception passes.
   void Render(float x, float y, float width, float height);
+  // How Render places the drawing in a box of width x height: a point of the user space at (ux, uy)
+  // lands at (Dx + (ux - ViewBoxX) x Scale, Dy + (uy - ViewBoxY) x Scale) from the box's corner.
+  struct TFit {
+    float Scale = 1;
+    float Dx = 0;
+    float Dy = 0;
+  };
+  TFit FitInto(float width, float height) const;
+  // Where the drawing reaches when it is rendered into a box of the view box's size at (0, 0) (in
+  // units of the view box from its corner, past the view box where the drawing goes past it): the
+  // document drawn once more on a canvas that only measures (TOrvelExtentCanvas). That canvas loads
+  // images and fonts through this renderer's own, so what the renderer keeps of them stays good.
+  // False when nothing would be drawn.
+  bool MeasureDrawnExtent(TOrvelPosition& extent);
 
   // The renderer's drawing operations on the canvas.
   void MoveTo(float X, float Y) override;
@@ -106,9 +119,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
   // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
-  // the covered range, at most kSvgMaxGradientPeriods times and kSvgMaxSpreadColourPoints points;
-  // shapes that need the same periods hold one shared list (Layer.SharedPoints). Without either
-  // spread, or past the rendering's budget, the points are P1, P2 and the stops once.
+  // the covered range, at most kSvgMaxGradientPeriods times; shapes that need the same periods
+  // hold one shared list (Layer.SharedPoints). Without either spread, or past the rendering's
+  // budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
@@ -225,7 +238,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ApplyPatternContentTransform(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                     const TOrvelPosition& Bounds);
 
-  TOrvelCanvas& Canvas;  // not owned; outlives the renderer
+  // Not owned; outlives the renderer. Another only while MeasureDrawnExtent draws on it.
+  TOrvelCanvas* Canvas;
   // The font of text runs; 0 before the first run and whenever the canvas could make none.
   TOrvelFontHandle Font = 0;
   TOrvelFontMetrics FontMetrics;  // the canvas's metrics of Font

@@ -24,6 +24,7 @@
 #include "engine/paint/FontDescription.h"
 #include "engine/testing/ComputedValuesText.h"
 #include "engine/testing/GeneratedOwnersCheck.h"
+#include "engine/testing/LayoutBounds.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -163,6 +164,7 @@ struct TSnapshot {
   std::string Extent;                   // the content's width and height
   std::vector<std::string> Paint;       // the paint log, handles by what they stand for
   std::vector<std::string> Hits;        // the element hit at each point of a grid
+  std::string BeyondBounds;             // a box or extent beyond what the page's lengths justify
 };
 
 std::string NodeName(const TOrvelElement& node) {
@@ -291,6 +293,7 @@ class TSnapshotter {
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
     snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
+    snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
   }
@@ -446,6 +449,8 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
       if (e.Ink != a.Ink) return e.Label + ": ink: expected " + e.Ink + ", got " + a.Ink;
     }
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
+    for (const TSnapshot* page : {&actual, &expected})
+      if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
@@ -603,16 +608,16 @@ class TChecker {
     if (FOptions.Refreshes > 0)
       Check("refreshed " + std::to_string(FOptions.Refreshes + 1) + " times", FReference, FShot.Take(true));
 
-    // Resized as the view resizes: the viewport, a refresh when a media condition flips, a layout;
-    // then back to the viewport it had.
+    // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
+    // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.
     const TOrvelPosition viewport = host.GetViewport();
-    const auto resize = [&](float width, float viewportWidth) {
-      host.SetViewport(viewportWidth, viewport.Height);
-      if (document.UpdateMedia()) document.Refresh();
-      document.Layout(width);
+    const auto resize = [&](float width, float height, float layoutWidth) {
+      host.SetViewport(width, height);
+      document.ViewportResized();
+      document.Layout(layoutWidth);
     };
-    resize(FOptions.NarrowWidth, FOptions.NarrowWidth);
-    resize(FOptions.Width, viewport.Width);
+    resize(FOptions.NarrowWidth, FOptions.Height, FOptions.NarrowWidth);
+    resize(viewport.Width, viewport.Height, FOptions.Width);
     Check("narrow", FReference, FShot.Take(true));
 
     if (FOptions.Hover && document.Root != nullptr) Hovers();

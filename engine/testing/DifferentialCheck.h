@@ -31,6 +31,9 @@
 // The nodes compared are the page's own with their generated content, and the elements of the
 // anonymous boxes, which belong to no parent's children, found through the render tree.
 //
+// Every page a stage compares is also held to the bounds invariant (LayoutBounds.h): a box or
+// extent beyond what the page's own lengths justify is a difference of that stage.
+//
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>

@@ -449,10 +449,11 @@ bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
       Paint();
       return true;
     case TOrvelStepKind::Width:
-      // As the view resizes: the viewport, a refresh when a media condition flips, a layout.
+      // As the view resizes: the viewport, a refresh when a media condition flips (else what
+      // measures the viewport restyled), a layout.
       FWidth = step.X;
       FHost.SetViewport(FWidth, FHeight);
-      if (FDocument.UpdateMedia()) FDocument.Refresh();
+      FDocument.ViewportResized();
       FNeedsLayout = true;
       Paint();
       return true;

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "engine/testing/SeededRandom.h"
+#include "engine/testing/SeededChoices.h"
 
 namespace orvel {
 namespace {
@@ -40,15 +40,15 @@ constexpr std::array<std::string_view, 10> kWords = {"a",     "word",  "longer",
 // What a hover rule changes: painted values only, the metrics, a relative shift, custom
 // properties that descendants read, the boxes there are (a menu that opens, a box taken away).
 constexpr std::array<std::string_view, 12> kHoverChanges = {
-    "color:red",    "background:#ddd", "outline:3px solid blue",     "border-top:6px solid", "padding:4px 9px",
-    "width:60%",    "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px",
+    "color:red", "background:#ddd", "outline:3px solid blue",     "border-top:6px solid", "padding:4px 9px",
+    "width:60%", "--w:70px",        "position:relative;top:-7px", "margin-left:15px",     "--h:11px",
     "display:none", "display:block"};
 // Which elements a hover rule reaches from the hovered one.
 constexpr std::array<std::string_view, 5> kHoverReaches = {"", "", " > *", " ~ *", " .v"};
 
-class TPageMaker {
+class TPageMaker : TOrvelSeededChoices {
  public:
-  explicit TPageMaker(uint64_t seed) : FRandom(seed) {}
+  explicit TPageMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
 
   std::string Make() {
     FBudget = 12 + static_cast<int>(Below(30));
@@ -64,13 +64,6 @@ class TPageMaker {
   }
 
  private:
-  uint32_t Below(uint32_t n) { return FRandom.Below(n); }
-  bool Chance(uint32_t percent) { return FRandom.Chance(percent); }
-  template <size_t N>
-  std::string_view Pick(const std::array<std::string_view, N>& from) {
-    return FRandom.Pick(from);
-  }
-
   std::string Box() {
     return std::string(Pick(kWidths)) + std::string(Pick(kMargins)) + std::string(Pick(kPaddings)) +
            std::string(Pick(kBorders)) + std::string(Pick(kExtras));
@@ -211,7 +204,6 @@ class TPageMaker {
     }
   }
 
-  TOrvelSeededRandom FRandom;
   int FBudget = 0;  // elements still to make
   int FIds = 0;     // ids given so far (e0, e1, ...)
 };

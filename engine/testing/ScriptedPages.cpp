@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/SeededRandom.h"
+#include "engine/testing/SeededChoices.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -71,7 +71,8 @@ struct TNode {
 
 class TScriptedPageMaker {
  public:
-  explicit TScriptedPageMaker(uint64_t seed) : FRandom(seed) {}
+  // Spread otherwise than the other generators': their pages of one seed are no twins of these.
+  explicit TScriptedPageMaker(uint64_t seed) : FRandom(seed * 0xD1B54A32D192ED03ULL + 0x8BB84B93962EACC9ULL) {}
 
   TOrvelCheckPage Make(std::string name) {
     FNodes.push_back({-1, 0, {{"style", {"display:none", "", "font-size:20px"}}}});  // html
@@ -337,7 +338,7 @@ class TScriptedPageMaker {
         step.Kind = TOrvelStepKind::Refresh;
       } else if (kind < 95) {
         step.Kind = TOrvelStepKind::Width;
-        step.X = FRandom.Pick(kWidths);
+        step.X = kWidths[FRandom.Below(kWidths.size())];
       } else {
         step.Kind = TOrvelStepKind::Layout;
       }
@@ -359,7 +360,7 @@ class TScriptedPageMaker {
     return steps;
   }
 
-  TOrvelSeededRandom FRandom;
+  TOrvelSeededChoices FRandom;
   std::vector<TNode> FNodes;  // by index: the element with the id "e<index>"
   std::vector<int> FOpen;     // the elements open while the page is written
   std::vector<int> FGone;     // removed, or children of an element whose text was replaced

@@ -217,9 +217,13 @@ float TOrvelHtmlViewCore::ViewHeight() const { return static_cast<float>(ClientH
 
 float TOrvelHtmlViewCore::MaxScrollY(float h) const { return std::max(ContentHeight - h, 0.0f); }
 
-void TOrvelHtmlViewCore::UpdateViewport() {
-  Container->ViewportWidth = std::nearbyint(ViewWidth());
-  Container->ViewportHeight = std::nearbyint(ViewHeight());
+bool TOrvelHtmlViewCore::UpdateViewport() {
+  const float width = std::nearbyint(ViewWidth());
+  const float height = std::nearbyint(ViewHeight());
+  if (width == Container->ViewportWidth && height == Container->ViewportHeight) return false;
+  Container->ViewportWidth = width;
+  Container->ViewportHeight = height;
+  return true;
 }
 
 void TOrvelHtmlViewCore::Paint(TOrvelDC dc) {
@@ -249,7 +253,8 @@ void TOrvelHtmlViewCore::PaintPage() {
   // A hover, press or focus that restyled a box into another stacking context or place asks for a
   // layout too: painted without one, it would keep the last layout's paint order.
   if (NeedsLayout || Document->LayoutWanted) {
-    UpdateViewport();
+    // A zoom changes the viewport's size in CSS pixels as a resize does.
+    if (UpdateViewport()) Document->ViewportResized();
     const float old = ContentHeight;
     Document->Layout(std::nearbyint(w));
     ContentHeight = Document->GetContentHeight();
@@ -263,7 +268,7 @@ void TOrvelHtmlViewCore::PaintPage() {
 
 void TOrvelHtmlViewCore::Resize() {
   UpdateViewport();
-  if (Document && Document->UpdateMedia()) Document->Refresh();
+  if (Document) Document->ViewportResized();
   NeedsLayout = true;
   Invalidate();
 }

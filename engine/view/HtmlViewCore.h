@@ -129,7 +129,8 @@ class TOrvelHtmlViewCore {
   void Invalidate();
   // Paints the view into the device context (the canvas's EndDraw runs also when painting fails).
   void Paint(TOrvelDC dc);
-  // The control's size changed: new viewport, restyle when a media query flips, new layout.
+  // The control's size changed: new viewport, a refresh when a media query flips (else a restyle of
+  // what measures the viewport), new layout.
   void Resize();
 
   // --- Input (positions in device pixels, the wheel's in CSS pixels of the view) ---
@@ -199,8 +200,8 @@ class TOrvelHtmlViewCore {
   float MaxScrollY(float h) const;
   // The host's base URL, and with it the folder tree whose files the page may read.
   void SetHostBaseUrl(std::string_view url);
-  // The host's viewport: the view's size in whole CSS pixels.
-  void UpdateViewport();
+  // The host's viewport: the view's size in whole CSS pixels; true when that changed it.
+  bool UpdateViewport();
   // Steps 3 to 7 of a paint, between BeginDraw and EndDraw.
   void PaintPage();
   void DoScrollChanged();

@@ -130,9 +130,12 @@ TEST_F(ProgramStart, SettingsThatCannotBeSavedAtShutdownAreReportedAndTheShutdow
   EXPECT_NE(text.find("korvanepackageupdater.toml", saving + 1), std::string::npos) << "the error is logged\n" << text;
 }
 
-// A missing tutorial page never stops the start: the first run reports it once in the error
-// dialog, goes on to the tray, and leaves the tour to be offered again on the next start.
-TEST_F(ProgramStart, AMissingTutorialPageIsReportedAndTheProgramStartsAllTheSame) {
+// A missing tutorial page on the first run: the window's creation reports it in the error dialog,
+// the window stays without a page, and showing it raises the error that ends the start-up with exit
+// code 217. Nothing is saved, so the tour is offered again on the next start; what start-up made
+// goes, its helper processes first. (The dialogs are answered once the helper runs are over: a
+// helper killed as the program ends would leave Wine's console host holding CTest's output.)
+TEST_F(ProgramStart, AMissingTutorialPageOnTheFirstRunEndsTheStartWith217) {
   for (const char* file : {"pwsh\\winget.ps1", "korvanepackageupdater.toml"}) {
     std::wstring name(file, file + strlen(file));
     CopyFileTo(WindowsPathOf(KORVANE_PROGRAM_FOLDER) + L"\\" + name, appDir_ + L"\\" + name);
@@ -141,35 +144,35 @@ TEST_F(ProgramStart, AMissingTutorialPageIsReportedAndTheProgramStartsAllTheSame
   const std::wstring fixtures = root_ + L"\\helper";
   WriteTextFile(fixtures + L"\\winget-source-update.txt", "exit 0\n");
   const std::wstring settings = localAppData_ + L"\\Korvane\\PackageUpdater\\korvanepackageupdater.toml";
-  WriteTextFile(settings, "projects_url = \"https://localhost:9/projects.json\"\ntutorial_shown = false\n");
+  const std::string settingsText = "projects_url = \"https://localhost:9/projects.json\"\ntutorial_shown = false\n";
+  WriteTextFile(settings, settingsText);
 
   std::wstring log = root_ + L"\\debug.log";
   TProgramRun run = Run({L"--debug-log=" + log});
   run.Environment.push_back({L"KORVANE_FAKE_HELPER_DIR", fixtures});
   run.Timeout = std::chrono::milliseconds(60000);
-  bool told = false;
-  run.WhileRunning = [&](DWORD processId) {
-    HWND tray = FindTopWindow(processId, L"KorvaneForm", L"Korvane Package Updater");
-    if (told || tray == nullptr) return;
+  run.AnswerDialogsWhen = [&](DWORD /*processId*/) {
     const std::string text = ReadTextFile(log);
-    for (const char* ended : {"The tutorial window has no page to show", "Callback source installed, exit code: ",
-                              "Self update available, exit code: ", "WinGet source update completed: "})
-      if (text.find(ended) == std::string::npos) return;
-    PostMessageW(tray, WM_CLOSE, 0, 0);
-    told = true;
+    for (const char* ended : {"Callback source installed, exit code: ", "Self update available, exit code: ",
+                              "WinGet source update completed: "})
+      if (text.find(ended) == std::string::npos) return false;
+    return true;
   };
   TProgramResult result = RunProgramToEnd(run);
   const std::string text = ReadTextFile(log);
-  ASSERT_TRUE(told) << "the program never reached its tray\n" << text;
   EXPECT_FALSE(result.TimedOut) << text;
-  EXPECT_EQ(result.ExitCode, 0u) << text;
-  ASSERT_EQ(result.DialogTexts.size(), 1u) << text;
+  EXPECT_EQ(result.ExitCode, 217u) << text;
+  ASSERT_EQ(result.DialogTexts.size(), 2u) << text;
   EXPECT_NE(result.DialogTexts[0].find(L"Tutorial file could not be found: " + appDir_ + L"\\docs\\tutorial.html"),
             std::wstring::npos)
       << platform::WideToUtf8(result.DialogTexts[0]);
+  EXPECT_NE(result.DialogTexts[1].find(L"Orvel could not load tutorial file"), std::wstring::npos)
+      << platform::WideToUtf8(result.DialogTexts[1]);
+  EXPECT_NE(text.find("Unhandled exception during start-up: Orvel could not load tutorial file"), std::string::npos)
+      << text;
   EXPECT_EQ(text.find("Tutorial step"), std::string::npos) << text;
-  const std::string saved = ReadTextFile(settings);
-  EXPECT_NE(saved.find("tutorial_shown = false"), std::string::npos) << saved;
+  EXPECT_EQ(text.find("Config to save"), std::string::npos) << text;
+  EXPECT_EQ(ReadTextFile(settings), settingsText) << "nothing saved: the next start offers the tour again";
 }
 
 TEST_F(ProgramStart, DebugLogNamedByTheEnvironment) {

@@ -1,8 +1,9 @@
 // Document: a page built into a styled document with its render tree through the public entry
 // point (CreateFromHtml on the fixed-metric test host, the layout's box classes registered), then
 // queried and refreshed as the tutorial window does, the second time with the pointer pressed over
-// the page, where the text that replaces an element's content may take away what it is over. The
-// page's own style sheets drive the cascade, the generated content and the element classes.
+// the page, where the text that replaces an element's content may take away what it is over; then
+// the focus moves and the view narrows. The page's own style sheets drive the cascade, the
+// generated content and the element classes.
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   document->OnMouseOver(kX, kY, kX, kY);
   document->OnLButtonUp(kX, kY, kX, kY);
   document->OnMouseLeave();
-  document->UpdateMedia();
+  // The focus moved on twice, then the view narrowed: the restyles they reach, and a layout.
+  document->FocusNext();
+  document->FocusNext();
+  host.SetViewport(320, 480);
+  document->ViewportResized();
+  document->Layout(320);
   return 0;
 }

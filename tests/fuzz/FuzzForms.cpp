@@ -3,9 +3,13 @@
 // actions. Each action is one byte (its low four bits choose it) and the bytes after it that it
 // needs: clicks and drags where the next bytes say, keys with Shift and Ctrl (copy, cut, paste, undo,
 // select all, caret and word moves), characters typed, Tab, the wheel, a double click, and a new
-// layout and paint at another width. The clipboard is held in memory.
+// layout and paint at another width. The clipboard is held in memory. A box or extent of the last
+// layout beyond what the page's own lengths justify (engine/testing/LayoutBounds.h) is a finding:
+// it is printed and the run aborts.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -14,6 +18,7 @@
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/paint/Clipboard.h"
+#include "engine/testing/LayoutBounds.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -157,6 +162,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // At most this many actions: a long input is not a slow one.
     for (int count = 0; count < 2000 && !steps.Done(); ++count) Act(*document, steps, width);
     document->Layout(width);
+    if (const std::string beyond = orvel::LayoutBeyondBounds(*document, width); !beyond.empty()) {
+      std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), beyond.c_str());
+      std::abort();
+    }
     document->Draw(0, 0, 0, nullptr);
     (void)document->GetSelectedText();
   }

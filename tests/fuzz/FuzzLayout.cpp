@@ -2,13 +2,17 @@
 // two widths, each time painted on the recording canvas and hit-tested at a few points, as the
 // help window does when it is resized and the pointer moves. Everything the render tree holds is
 // reached: tables, floats, flex, grid, generated content, backgrounds and gradients, images and
-// inline SVG.
+// inline SVG. A box or extent of either layout beyond what the page's own lengths justify
+// (engine/testing/LayoutBounds.h) is a finding: it is printed and the run aborts.
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/dom/Document.h"
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
+#include "engine/testing/LayoutBounds.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -20,9 +24,14 @@ const std::vector<TSeedSource> kSeedSources = {
 
 namespace {
 
-// Lays the document out at the width, paints it whole and moves the pointer over it.
+// Lays the document out at the width, holds the layout to its bounds, paints it whole and moves
+// the pointer over it.
 void LayOutPaintAndHit(orvel::TOrvelDocument& document, float width) {
   document.Layout(width);
+  if (const std::string beyond = orvel::LayoutBeyondBounds(document, width); !beyond.empty()) {
+    std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), beyond.c_str());
+    std::abort();
+  }
   document.Draw(0, 0, 0, nullptr);
   const orvel::TOrvelPosition clip{0, 0, width, 300};
   document.Draw(0, 0, -40, &clip);

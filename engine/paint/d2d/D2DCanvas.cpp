@@ -412,11 +412,17 @@ void TOrvelD2DCanvas::FillLinearGradient(float x, float y, float w, float h, con
   if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false)) FillBox(x, y, w, h, radii, brush.Get());
 }
 
-// The whole box is painted: past the ending ellipse the clamped last colour continues to the edges.
+// A rounded box is painted whole; a square one only inside the bounding rectangle of the ending
+// ellipse (RadialGradientFillRect).
 void TOrvelD2DCanvas::FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                          const TOrvelRadialGradientLayer& gradient) {
   if (!Current().Target) return;
-  if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false)) FillBox(x, y, w, h, radii, brush.Get());
+  TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false);
+  if (!brush) return;
+  if (radii.IsNonZero()) return FillBox(x, y, w, h, radii, brush.Get());
+  const TOrvelEdgeRect part = RadialGradientFillRect(x, y, w, h, gradient, Current().SnapScale);
+  if (!(part.Right > part.Left) || !(part.Bottom > part.Top)) return;
+  Current().Target->FillRectangle(ToD2DRect(part), brush.Get());
 }
 
 void TOrvelD2DCanvas::FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,

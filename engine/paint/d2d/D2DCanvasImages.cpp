@@ -156,10 +156,9 @@ void TOrvelD2DCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, 
                                      float areaY, float areaW, float areaH) {
   TOrvelD2DTarget& target = Current();
   TOrvelD2DImage* record = FImages.Find(image);
-  // Vectors are rendered once into a bitmap to repeat, or else tile by tile.
+  // Vectors are rendered once into a bitmap to repeat, or else tile by tile, cut at the tiles.
   if (record != nullptr && record->Svg) {
-    if (DrawSvgTilesAsPicture(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH)) return;
-    return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
+    return DrawSvgTiles(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
   }
   if (record == nullptr || !target.Target || !(tileW > 0) || !(tileH > 0) || record->Width == 0 ||
       record->Height == 0) {

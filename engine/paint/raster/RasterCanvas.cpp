@@ -536,10 +536,14 @@ void TOrvelRasterCanvas::FillLinearGradient(float x, float y, float w, float h, 
   FillBoxGradient(x, y, w, h, radii, gradient);
 }
 
-// The whole box is painted: past the ending ellipse the clamped last colour continues to the edges.
+// A rounded box is painted whole; a square one only inside the bounding rectangle of the ending
+// ellipse (RadialGradientFillRect).
 void TOrvelRasterCanvas::FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                             const TOrvelRadialGradientLayer& gradient) {
-  FillBoxGradient(x, y, w, h, radii, gradient);
+  if (radii.IsNonZero()) return FillBoxGradient(x, y, w, h, radii, gradient);
+  const TOrvelEdgeRect part = RadialGradientFillRect(x, y, w, h, gradient, Current().SnapScale);
+  if (!(part.Right > part.Left) || !(part.Bottom > part.Top)) return;
+  FillBoxGradient(part.Left, part.Top, part.Right - part.Left, part.Bottom - part.Top, radii, gradient);
 }
 
 void TOrvelRasterCanvas::FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,

@@ -133,10 +133,9 @@ void TOrvelRasterCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float 
                                         float areaX, float areaY, float areaW, float areaH) {
   TOrvelRasterTarget& target = Current();
   TOrvelRasterPicture* record = FImages.Find(image);
-  // Vectors are rendered once into a picture to repeat, or else tile by tile.
+  // Vectors are rendered once into a picture to repeat, or else tile by tile, cut at the tiles.
   if (record != nullptr && record->Svg) {
-    if (DrawSvgTilesAsPicture(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH)) return;
-    return TOrvelCanvas::DrawImageTiled(image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
+    return DrawSvgTiles(*this, FImages, image, x, y, tileW, tileH, areaX, areaY, areaW, areaH);
   }
   if (record == nullptr || !target.Drawable() || record->Pixels.empty() || !(tileW > 0) || !(tileH > 0) ||
       !IsFinite(x, y)) {

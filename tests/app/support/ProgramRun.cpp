@@ -25,8 +25,10 @@ std::wstring QuoteArgument(const std::wstring& arg) {
     if (c == L'\\') {
       ++backslashes;
     } else {
-      if (c == L'"') out.append(backslashes * 2 + 1, L'\\');
-      else out.append(backslashes, L'\\');
+      if (c == L'"')
+        out.append(backslashes * 2 + 1, L'\\');
+      else
+        out.append(backslashes, L'\\');
       backslashes = 0;
       out += c;
     }
@@ -100,9 +102,9 @@ TProgramResult RunProgramToEnd(const TProgramRun& run) {
   STARTUPINFOW startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process = {};
-  BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                run.WorkingDirectory.empty() ? nullptr : run.WorkingDirectory.c_str(), &startup,
-                                &process);
+  BOOL started =
+      CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                     run.WorkingDirectory.empty() ? nullptr : run.WorkingDirectory.c_str(), &startup, &process);
   for (const auto& [name, value] : run.Environment) SetEnvironmentVariableW(name.c_str(), nullptr);
   if (!started) throw std::runtime_error("cannot start the program under test");
   CloseHandle(process.hThread);
@@ -117,7 +119,7 @@ TProgramResult RunProgramToEnd(const TProgramRun& run) {
       break;
     }
     if (run.WhileRunning) run.WhileRunning(process.dwProcessId);
-    if (!run.AnswerDialogs) continue;
+    if (!run.AnswerDialogs || (run.AnswerDialogsWhen && !run.AnswerDialogsWhen(process.dwProcessId))) continue;
     TDialogSearch search{process.dwProcessId, {}};
     EnumWindows(CollectDialogs, reinterpret_cast<LPARAM>(&search));
     for (HWND dialog : search.Found) {

@@ -26,10 +26,14 @@ struct TProgramResult {
 struct TProgramRun {
   std::wstring Program;
   std::vector<std::wstring> Arguments;
-  std::wstring WorkingDirectory;                          // empty: the test's own
+  std::wstring WorkingDirectory;                                   // empty: the test's own
   std::vector<std::pair<std::wstring, std::wstring>> Environment;  // set for the child only
   std::chrono::milliseconds Timeout{20000};
   bool AnswerDialogs = true;  // press the default button of every message box the child shows
+  // While this answers false for the child's process id, its message boxes wait to be answered (a
+  // program that ends after its dialog must not end while its helper processes still run); null
+  // answers them at once.
+  std::function<bool(DWORD processId)> AnswerDialogsWhen;
   // Called about every 100 ms while the child runs, with its process id: what the test does to a
   // running program.
   std::function<void(DWORD processId)> WhileRunning;

@@ -210,6 +210,37 @@ TEST(CssSelector, HasConditionLooksAtEveryCompoundIgnoringCase) {
   EXPECT_FALSE(selectors[0]->HasCondition(askPseudoElement));
 }
 
+// Whether a change of :focus on one element may restyle another through the selector.
+TEST(CssSelector, TestsPseudoClassOnOthersWhereAStateReachesBeyondTheSubject) {
+  const struct {
+    const char* Css;
+    bool Others;
+  } cases[] = {
+      {"input:focus", false},
+      {"input:focus::after", false},
+      {"span:not(:focus)", false},
+      {"span:is(:focus, .x)", false},
+      {":is(:not(:focus))", false},
+      {"p span:focus", false},
+      {"input:hover + span", false},
+      {"input:focus + span", true},
+      {"input:focus ~ b", true},
+      {"div:focus span", true},
+      {"div:focus > span", true},
+      {":focus ~ div p", true},
+      {"span:is(input:focus + *)", true},
+      {"span:not(:focus ~ *)", true},
+      {"li:nth-child(2 of :focus)", true},
+      {"li:nth-last-child(odd of li:not(:focus))", true},
+      {"div:is(:focus) span", true},
+  };
+  for (const auto& c : cases) {
+    const TOrvelCssSelectorList selectors = Parse(c.Css);
+    ASSERT_EQ(selectors.size(), 1u) << c.Css;
+    EXPECT_EQ(selectors[0]->TestsPseudoClassOnOthers(osid_focus), c.Others) << c.Css;
+  }
+}
+
 struct TAnPlusBCase {
   std::string Text;
   bool Valid;

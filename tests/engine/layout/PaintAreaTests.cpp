@@ -81,6 +81,13 @@ const TInkPage kInkPages[] = {
     {"an inline box whose padding reaches past its negative margins",
      "<p style='margin-top: 150px'>a <span id=s>b</span> c</p>",
      "#s { padding: 28px; margin: -15px; background: red }"},
+    {"inline svgs drawing past their view boxes, one scaled down, one clipped to it",
+     "<div style='height: 100px'></div><svg width='100' height='20' viewBox='0 0 100 20'><rect y='-90' "
+     "width='50' height='200' fill='blue'/><circle cx='300' cy='10' r='30' stroke='red' stroke-width='20'/></svg>"
+     "<svg width='50.5' height='10.25' viewBox='0 0 100 20'><path d='M0 0L10 500' stroke='green'/></svg>"
+     "<svg width='100' height='20' overflow='hidden'><rect y='-90' width='50' height='200'/></svg>"
+     "<div style='height: 300px'></div>",
+     ""},
     {"cells, rows and a scrolling box",
      "<table><tr style='background: gray'><td>a</td><td style='padding: 50px'>b</td></tr>"
      "<tr><td colspan=2>c d e</td></tr></table>"
@@ -347,6 +354,59 @@ TEST(PaintArea, TheInkReadIsTheInkWorkedOut) {
   EXPECT_GT(sources[TOrvelRenderItem::ikTextRun], 0u);
   EXPECT_GT(sources[TOrvelRenderItem::ikBorderBox], 0u);
   EXPECT_GT(sources[TOrvelRenderItem::ikBoxAndFragment], 0u);
+}
+
+// A fixed box is painted from the viewport and hit at the client point however far from the frame
+// the layout put its parent: the ink of the boxes around it reaches everywhere, not only as far as
+// a number the parent's place could move out of the frame.
+TEST(PaintArea, AFixedBoxIsPaintedAndHitWhereverItsParentLies) {
+  const TOrvelPosition frame = TOrvelPosition::Create(0, 0, 800, 200);
+  for (const char* spacer : {"0", "500000000", "1500000000", "1e12", "1e30"}) {
+    TDocumentPage page("<div style='height: " + std::string(spacer) +
+                           "px'></div><div><div><div id=f style='position: fixed; left: 0; top: 0; width: 100px; "
+                           "height: 100px; background: red'></div></div></div>",
+                       "body { margin: 0 }");
+    const std::string log = PaintLog(page, frame, 0);
+    EXPECT_NE(log.find("FillRoundRect 0 0 100 100 radii 0 #FF0000FF"), std::string::npos)
+        << "below a spacer of " << spacer << " px:\n"
+        << log;
+    EXPECT_EQ(page.HitAt(50, 50), "f") << "below a spacer of " << spacer << " px";
+  }
+}
+
+// What an element draws past its border box counts where the frame is drawn, wherever the box
+// itself lies: an outline reaching into the frame from a box above or below it, and an inline SVG
+// drawing past its view box. The element is drawn exactly when what it draws meets the frame.
+TEST(PaintArea, WhatReachesIntoTheFrameIsDrawnWhereverItsBoxLies) {
+  struct TCase {
+    const char* What;
+    std::string Body;
+    std::string_view Drawn;  // the line that draws the part reaching past the box
+    float Top;               // what the element draws, from the page's top
+    float Bottom;
+  };
+  const std::string above = "<div style='height: 215px; background: #eee'></div>";
+  const TCase cases[] = {
+      {"an outline",
+       above + "<div style='outline: 40px solid #f00; margin-left: 60px; width: 100px; height: 20px'>"
+               "</div><div style='height: 1000px'></div>",
+       "DrawBorders 20 ", 175, 275},
+      {"an inline svg drawing past its view box",
+       above + "<svg width='100' height='20' viewBox='0 0 100 20' style='display: block'><rect y='-60' "
+               "width='50' height='140' fill='#00f'/></svg><div style='height: 1000px'></div>",
+       "#0000FFFF", 155, 295},
+  };
+  for (const TCase& c : cases) {
+    TDocumentPage page(c.Body, "body { margin: 0 }");
+    for (const float scrollY : {0.0f, 150.0f, 170.0f, 240.0f, 280.0f, 290.0f, 300.0f}) {
+      const TOrvelPosition frame = TOrvelPosition::Create(0, 0, 800, 200);
+      const std::string log = PaintLog(page, frame, scrollY);
+      const bool reaches = c.Top < scrollY + 200 && c.Bottom > scrollY;
+      EXPECT_EQ(log.find(c.Drawn) != std::string::npos, reaches)
+          << c.What << ", scrolled " << scrollY << ": drawn from " << c.Top << " to " << c.Bottom << "\n"
+          << log;
+    }
+  }
 }
 
 // The boxes below the view are passed over: a frame of a page twice as long visits the same boxes.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/layout/RenderInlineContext.h"
 #include "engine/layout/RenderTable.h"
@@ -463,6 +464,11 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
       {"<td id=c>aa <b style='padding: 0 2px'>bbbb</b> c</td>", 0, false},
       {"<td id=c>aa <b style='margin-left: 1px'>bbbb</b> c</td>", 1e6f, false},
       {"<td id=c>aa <b style='white-space: nowrap'>b b</b></td>", 0, false},
+      {"<td id=c>aaaa<!---->b cc</td>", 0, true},  // a comment splits no word: "aaaab"
+      {"<td id=c>aa<!---->bb<!---->c d</td>", 0, true},
+      {"<td id=c>aaaa<!---->b cc</td>", 55, true},
+      {"<td id=c>\xe4\xb8\x80\xe4\xb8\x80<!---->b</td>", 0, true},  // ideographs break, also beside pieces
+      {"<td id=c>aa<b>b<!---->b</b>b c</td>", 0, true},
       {"<td id=c>aa <span style='display: inline-block'>bbbb</span></td>", 0, false},
       {"<td id=c>aa<br>bbbb</td>", 0, false},
       {"<td id=c style='white-space: nowrap'>aa bbbb</td>", 1e6f, false},
@@ -489,6 +495,49 @@ TEST(RenderTable, PlainWordsGiveWhatTheirMeasuringLayoutGives) {
         cell.MeasuringLayout(question.WithWidth(insets + c.room, TOrvelContainingBlock::kMeasuring), nullptr, false);
     EXPECT_NE(cell.Children.size(), 1u) << c.cell << ": the words are items of their own";
     EXPECT_EQ(byWords, measured - cell.HorizontalInsets()) << c.cell << " in " << c.room << " px";
+  }
+}
+
+// The table measures cells of plain words by their words only while the caches are on: it must
+// answer what the cells' measuring layouts answer, so that where words stand glued (pieces of one
+// word that the document split, or words across an inline box's edge with no space between) the
+// minimum keeps them whole either way.
+TEST(RenderTable, CellsMeasuredByTheirWordsGiveTheTableTheirLayoutsWidth) {
+  struct Case {
+    const char* name;
+    std::string css;    // besides the document's own
+    const char* body;   // a table #t
+    const char* table;  // its border box
+  };
+  const std::string kNarrow = "table { border-spacing: 0 } td { padding: 0 }";
+  const Case cases[] = {
+      // A 50 px column and "b" below "aaaab", which takes 80 px and its padding.
+      {"text on both sides of a comment", "html { font-size: 16px; line-height: normal }",
+       "<table id=t><tr><td style='width:50px'>a<td>b<tr><td colspan=2>aaaa<!---->b</table>", "0 0 88 42"},
+      {"... in a narrow room", kNarrow,
+       "<div style='width: 1px'><table id=t><tr><td>aaaa<!---->b</td><td>c</td></tr></table></div>", "0 0 60 10"},
+      {"pieces of generated content", kNarrow + " td::before { content: 'aaaa' 'b' }",
+       "<div style='width: 1px'><table id=t><tr><td>c d</td></tr></table></div>", "0 0 60 20"},
+      {"pieces of generated content and an attribute", kNarrow + " td::after { content: 'aa' attr(title) 'b' }",
+       "<div style='width: 1px'><table id=t><tr><td title=aa>c</td></tr></table></div>", "0 0 60 10"},
+      {"words across the edges of a box", kNarrow,
+       "<div style='width: 1px'><table id=t><tr><td>aaaa<span>b</span> c</td></tr></table></div>", "0 0 50 20"},
+      {"words across an empty box", kNarrow,
+       "<div style='width: 1px'><table id=t><tr><td>aaaa<span></span>b c</td></tr></table></div>", "0 0 50 20"},
+      {"ideographs, split wherever they meet", kNarrow,
+       "<div style='width: 1px'><table id=t><tr><td>\xe4\xb8\x80\xe4\xb8\x80<!---->\xe4\xb8\x80</td></tr>"
+       "</table></div>", "0 0 10 30"},
+  };
+  for (const Case& c : cases) {
+    std::string widths[2];
+    for (const bool caches : {true, false}) {
+      std::optional<TOrvelCachesOff> off;
+      if (!caches) off.emplace();
+      const TDocumentPage page(c.body, std::string(kDocumentCss) + c.css);
+      widths[caches ? 0 : 1] = DocumentBox(page, "t");
+    }
+    EXPECT_EQ(widths[0], c.table) << c.name << " (caches on)\n  " << c.body;
+    EXPECT_EQ(widths[1], c.table) << c.name << " (caches off)\n  " << c.body;
   }
 }
 

@@ -164,9 +164,9 @@ TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
     size_t Expected;  // colour points of the layer
   };
   const TCase cases[] = {
-      {2, "repeat", 512},      // 256 periods, the most there are
-      {100, "reflect", 4000},  // 40 periods: no more than 4096 points
-      {5000, "repeat", 5000},  // more stops than that: the stops once
+      {2, "repeat", 512},       // 256 periods, the most there are
+      {100, "reflect", 25600},  // 256 periods too, however many stops each has
+      {5000, "repeat", 5000},   // 256 periods would pass the rendering's budget: the stops once
   };
   for (const TCase& c : cases) {
     std::string stops;

@@ -1,10 +1,11 @@
 // The differential check (engine/testing/DifferentialCheck.h) over the page corpora: the layout
 // reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
 // the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
-// and generated pages. A page with kept or shared answers must show what the same page computed
-// afresh shows. Large corpora are sampled evenly, every topic and every page that once differed
-// included, to keep CI's sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and
-// generated page. The differential fuzz target covers the rest.
+// generated pages, and generated pages shaped for layout's kept answers at two pairs of widths. A
+// page with kept or shared answers must show what the same page computed afresh shows. Large
+// corpora are sampled evenly, every topic and every page that once differed included, to keep CI's
+// sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and generated page. The
+// differential fuzz target covers the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,6 +24,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/testing/DifferentialCheck.h"
+#include "engine/testing/LayoutShapesGenerator.h"
 #include "engine/testing/PageGenerator.h"
 #include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
@@ -31,129 +34,49 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Pages known to differ still, each named by its corpus and page as the failure messages name it,
-// by the first difference they show (of the sampled and the full corpora). A listed page that passes
-// fails the test, so that the list only shrinks.
-const std::set<std::string, std::less<>> kKnownLayoutFailures = {
-    // An anonymous block keeps the values it was built with when a hover or press changes what it
-    // inherits.
-    "generated/seed 276",
-    "scripted/seed 7",
-    "scripted/seed 46",
-    "scripted/seed 61",
-    "scripted/seed 68",
-    "scripted/seed 74",
-    "scripted/seed 78",
-    "scripted/seed 84",
-    "scripted/seed 97",
-    "scripted/seed 103",
-    "scripted/seed 110",
-    "scripted/seed 113",
-    "scripted/seed 163",
-    "scripted/seed 168",
-    "scripted/seed 179",
-    "scripted/seed 205",
-    "scripted/seed 233",
-    "scripted/seed 268",
-    "scripted/seed 274",
-    "scripted/seed 279",
-    "scripted/seed 287",
-    "scripted/seed 296",
-    "scripted/seed 306",
-    "scripted/seed 313",
-    "scripted/seed 349",
-    "scripted/seed 356",
-    "scripted/seed 363",
-    "scripted/seed 364",
-    "scripted/seed 370",
-    "scripted/seed 378",
-    // Focus restyles the focused element's subtree only: input:focus + span and input:focus ~ b keep
-    // their values.
-    "scripted/seed 12",
-    "scripted/seed 13",
-    "scripted/seed 16",
-    "scripted/seed 22",
-    "scripted/seed 24",
-    "scripted/seed 26",
-    "scripted/seed 30",
-    "scripted/seed 33",
-    "scripted/seed 36",
-    "scripted/seed 37",
-    "scripted/seed 38",
-    "scripted/seed 39",
-    "scripted/seed 40",
-    "scripted/seed 41",
-    "scripted/seed 44",
-    "scripted/seed 54",
-    "scripted/seed 55",
-    "scripted/seed 64",
-    "scripted/seed 76",
-    "scripted/seed 79",
-    "scripted/seed 80",
-    "scripted/seed 82",
-    "scripted/seed 85",
-    "scripted/seed 95",
-    "scripted/seed 140",
-    "scripted/seed 206",
-    "scripted/seed 210",
-    "scripted/seed 215",
-    "scripted/seed 221",
-    "scripted/seed 223",
-    "scripted/seed 224",
-    "scripted/seed 232",
-    "scripted/seed 244",
-    "scripted/seed 297",
-    "scripted/seed 301",
-    "scripted/seed 307",
-    "scripted/seed 308",
-    "scripted/seed 339",
-    "scripted/seed 365",
-    "scripted/seed 371",
-    "scripted/seed 374",
-    "scripted/seed 376",
-    "scripted/seed 377",
-    "scripted/seed 385",
-    "scripted/seed 397",
-    // A hover that resizes a table cell or row is never laid out.
-    "scripted/seed 34",
-    "scripted/seed 57",
-    "scripted/seed 99",
-    "scripted/seed 104",
-    "scripted/seed 106",
-    "scripted/seed 214",
-    "scripted/seed 218",
-    "scripted/seed 265",
-    "scripted/seed 269",
-    "scripted/seed 270",
-    "scripted/seed 294",
-    "scripted/seed 300",
-    "scripted/seed 347",
-    "scripted/seed 350",
-    "scripted/seed 353",
-    "scripted/seed 381",
-    "scripted/seed 387",
-    // A resize that flips no media condition restyles nothing: lengths in vw, vh and cqw keep the values
-    // of the last width.
-    "scripted/seed 77",
-    "scripted/seed 137",
-    "scripted/seed 141",
-    "scripted/seed 146",
-    "scripted/seed 150",
-    "scripted/seed 151",
-    "scripted/seed 153",
-    "scripted/seed 154",
-    "scripted/seed 156",
-    "scripted/seed 157",
-    "scripted/seed 159",
-    "scripted/seed 186",
-    "scripted/seed 192",
-    "scripted/seed 200",
-    "scripted/seed 202",
-    "scripted/seed 207",
-    "scripted/seed 314",
-    "scripted/seed 359",
-    "scripted/seed 367",
-};
+// The layout-shapes pages, by seed, that differ still in the "caches off" stage when laid out at
+// 800 px (narrowed to 320) and at 1200 px (narrowed to 157). All but three hold a grid item that
+// does not stretch (justify-self or justify-items start, end or center) around a table or a flex
+// container: the item keeps a layout that measured it, or a kept answer of another room, or one that
+// restores the item and not its subtree, whose floats and cells keep their places in the
+// max-content room (seed 356 reaches 500,000 px in the second layout). Seeds 71, 313 and 355 differ
+// in the last bit of positions below percentage paddings in tables and flex items nested in measured
+// boxes.
+constexpr uint64_t kShapesDifferAt800[] = {
+    0,   3,   6,   10,  14,  19,  22,  23,  25,  26,  30,  31,  35,  36,  37,  38,  39,  42,  43,  45,  47,  48,
+    51,  52,  55,  56,  59,  60,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  95,  96,  97,  98,
+    99,  101, 107, 108, 110, 112, 113, 115, 117, 118, 120, 123, 127, 128, 132, 133, 134, 135, 136, 137, 141, 146,
+    148, 149, 150, 153, 155, 157, 160, 163, 164, 166, 167, 171, 173, 174, 175, 177, 178, 181, 182, 183, 186, 188,
+    189, 190, 195, 197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247,
+    249, 250, 252, 263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303,
+    304, 305, 311, 313, 314, 316, 317, 318, 324, 326, 332, 333, 334, 336, 338, 339, 340, 350, 351, 352, 354, 355,
+    356, 360, 361, 362, 363, 365, 366, 367, 369, 372, 373, 378, 382, 384, 392, 394, 397, 398, 399};
+constexpr uint64_t kShapesDifferAt1200[] = {
+    0,   3,   6,   14,  19,  22,  23,  25,  26,  30,  31,  35,  37,  38,  39,  42,  43,  45,  47,  48,  55,  56,
+    59,  60,  61,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  91,  95,  96,  97,  98,  99,  101,
+    107, 108, 110, 112, 113, 115, 117, 118, 120, 123, 127, 128, 132, 133, 134, 135, 136, 137, 146, 148, 149, 150,
+    151, 153, 155, 157, 163, 164, 166, 167, 171, 173, 174, 175, 177, 178, 181, 182, 183, 186, 188, 189, 190, 195,
+    197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247, 249, 250, 252,
+    263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303, 304, 305, 311,
+    313, 314, 316, 317, 318, 324, 326, 332, 334, 336, 338, 339, 340, 342, 350, 351, 352, 353, 354, 355, 356, 360,
+    361, 362, 363, 365, 366, 367, 369, 372, 378, 382, 384, 392, 394, 397, 399};
+
+// The scripted pages, by seed, that differ still.
+constexpr uint64_t kScriptedDiffer[] = {0};
+
+std::string ShapesPageName(uint64_t seed, float width) {
+  return "seed " + std::to_string(seed) + " at " + std::to_string(static_cast<int>(width));
+}
+
+// Pages known to differ still, each named by its corpus and page as the failure messages name it.
+// A listed page that passes fails the test, so that the list only shrinks.
+const std::set<std::string, std::less<>> kKnownLayoutFailures = [] {
+  std::set<std::string, std::less<>> names;
+  for (const uint64_t seed : kShapesDifferAt800) names.insert("layout-shapes/" + ShapesPageName(seed, 800));
+  for (const uint64_t seed : kShapesDifferAt1200) names.insert("layout-shapes/" + ShapesPageName(seed, 1200));
+  for (const uint64_t seed : kScriptedDiffer) names.insert("scripted/seed " + std::to_string(seed));
+  return names;
+}();
 
 // Pages that once differed, checked in every sample: the own layout and real pages by file name,
 // the generated pages by seed.
@@ -165,6 +88,15 @@ const std::set<uint64_t> kGeneratedSeedsThatDiffered = {
     4,   17,  28,  38,  46,  53,  70,  92,  94,  96,  99,  100, 103, 116, 119, 120, 127, 130,
     137, 139, 142, 148, 155, 159, 163, 165, 166, 192, 197, 198, 204, 208, 217, 221, 235, 242,
     243, 249, 254, 255, 257, 263, 269, 271, 274, 277, 278, 279, 283, 284, 288, 289, 293, 296};
+
+// The layout-shapes pages, by seed, that once differed: those that differ still, and a seed taken off
+// the lists of those goes here.
+const std::set<uint64_t> kLayoutShapesSeedsThatDiffered = [] {
+  std::set<uint64_t> seeds = {};
+  seeds.insert(std::begin(kShapesDifferAt800), std::end(kShapesDifferAt800));
+  seeds.insert(std::begin(kShapesDifferAt1200), std::end(kShapesDifferAt1200));
+  return seeds;
+}();
 
 // KORVANE_FULL_CORPORA set (and not "0") checks every layout, real and generated page, unsampled.
 bool FullCorpora() {
@@ -402,6 +334,27 @@ TEST(DifferentialCheck, ScriptedPages) {
     corpus.Check(std::move(page), options);
   }
 }
+
+// Pages shaped for the answers that sizing and measuring keep, laid out at width and narrowed to
+// narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
+// side by side.
+void CheckLayoutShapes(float width, float narrow) {
+  TCorpus corpus("layout-shapes");
+  constexpr uint64_t kPages = 400;
+  constexpr uint64_t kEvery = 8;
+  TOrvelCheckOptions options;
+  options.Width = width;
+  options.NarrowWidth = narrow;
+  options.Hover = false;
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (!FullCorpora() && seed % kEvery != 0 && !kLayoutShapesSeedsThatDiffered.contains(seed)) continue;
+    corpus.Check({ShapesPageName(seed, width), GenerateLayoutShapesPage(seed), nullptr, {}}, options);
+  }
+}
+
+TEST(DifferentialCheck, LayoutShapesPagesAt800) { CheckLayoutShapes(800, 320); }
+
+TEST(DifferentialCheck, LayoutShapesPagesAt1200) { CheckLayoutShapes(1200, 157); }
 
 }  // namespace
 }  // namespace orvel

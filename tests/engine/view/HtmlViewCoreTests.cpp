@@ -291,7 +291,8 @@ TEST_F(TViewCoreTest, ZoomIsClampedAndAnUnchangedZoomCausesNoLayout) {
   EXPECT_EQ(Core->GetZoom(), 4);
   EXPECT_THAT(Canvas.Log(), ElementsAre("SetScale 4"));
   Core->Paint(0);
-  EXPECT_THAT(Doc().Calls, ElementsAre("Layout 200", "Draw 0 0 0 clip 0 0 200 150"));
+  // The viewport is 200 CSS pixels wide now, as after a resize.
+  EXPECT_THAT(Doc().Calls, ElementsAre("UpdateMedia", "Layout 200", "Draw 0 0 0 clip 0 0 200 150"));
 
   Doc().Calls.clear();
   Core->SetZoom(4);
@@ -320,6 +321,15 @@ TEST_F(TViewCoreTest, ResizeRestylesOnlyWhenAMediaQueryFlips) {
   Core->Paint(0);
   EXPECT_THAT(Doc().Calls,
               ElementsAre("UpdateMedia", "UpdateMedia", "Refresh", "Layout 500", "Draw 0 0 0 clip 0 0 500 600"));
+}
+
+TEST_F(TViewCoreTest, AZoomThatFlipsAMediaQueryRestylesBeforeTheLayout) {
+  ShowPage(100);
+  Doc().MediaChanges = true;
+  Core->SetZoom(2);
+  Core->Paint(0);
+  EXPECT_EQ(Core->GetContainer().ViewportWidth, 400);
+  EXPECT_THAT(Doc().Calls, ElementsAre("UpdateMedia", "Refresh", "Layout 400", "Draw 0 0 0 clip 0 0 400 300"));
 }
 
 TEST_F(TViewCoreTest, APaintThatFailsStillEndsDrawingAndSkipsTheAfterPaintEvent) {

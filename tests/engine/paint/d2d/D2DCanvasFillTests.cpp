@@ -145,9 +145,12 @@ TEST_F(OrvelD2DCanvasFill, GradientsAtKnownPoints) {
   EXPECT_TRUE(At(1, 31).IsClear()) << "a linear gradient follows the rounded corner";
 
   EXPECT_GE(At(130, 30).R, 230) << "red at the centre";
-  // Past the ending circle the last colour goes on to the edges of the box.
-  EXPECT_EQ(At(102, 2), Opaque(kBlue));
-  EXPECT_EQ(At(158, 58), Opaque(kBlue));
+  // Past the ending circle the last colour goes on to the bounding rectangle of the circle, and no
+  // further.
+  EXPECT_EQ(At(121, 21), Opaque(kBlue));
+  EXPECT_EQ(At(139, 39), Opaque(kBlue));
+  EXPECT_TRUE(At(102, 2).IsClear()) << At(102, 2);
+  EXPECT_TRUE(At(158, 58).IsClear()) << At(158, 58);
 
   // Conic: clockwise from the top, blue on the second half (the left), reddish just after the start.
   EXPECT_EQ(At(185, 30), Opaque(kBlue));
@@ -155,6 +158,54 @@ TEST_F(OrvelD2DCanvasFill, GradientsAtKnownPoints) {
   EXPECT_GT(early.R, early.B) << early;
   EXPECT_FALSE(At(180, 10).IsClear()) << "conic gradients keep square corners";
   EXPECT_TRUE(At(178, 30).IsClear()) << "and stay in their box";
+}
+
+// A radial gradient fills a box with square corners only inside the bounding rectangle of its
+// ending shape: a circle of 20 at the middle of a 200 x 100 box is blue only inside 80..120 x
+// 30..70 and leaves the rest of the box alone; a box with a rounded corner is filled whole.
+TEST_F(OrvelD2DCanvasFill, RadialGradientsFillTheBoundingRectangleOfTheirEndingShape) {
+  struct TPixel {
+    int32_t X;
+    int32_t Y;
+    bool Blue;  // else clear
+  };
+  struct TCase {
+    const char* What;
+    float Radius;  // of the top-left corner
+    float Scale;
+    std::vector<TPixel> Pixels;
+  };
+  const TCase cases[] = {
+      {"square box",
+       0,
+       1,
+       {{80, 30, true},
+        {119, 69, true},
+        {79, 50, false},
+        {120, 50, false},
+        {100, 29, false},
+        {100, 70, false},
+        {10, 10, false}}},
+      {"square box at scale 1.5", 0, 1.5f, {{120, 45, true}, {179, 104, true}, {119, 75, false}, {180, 75, false}}},
+      {"rounded box", 10, 1, {{79, 50, true}, {10, 50, true}, {190, 90, true}, {0, 0, false}}},
+  };
+  for (const TCase& c : cases) {
+    TOrvelRadialGradientLayer gradient;
+    gradient.Points = RedToBlue();
+    gradient.Center = {100, 50};
+    gradient.RadiusX = gradient.RadiusY = 20;
+    TOrvelBorderRadii radii;
+    radii.TopLeftX = radii.TopLeftY = c.Radius;
+    Paint(static_cast<int32_t>(200 * c.Scale), static_cast<int32_t>(100 * c.Scale), c.Scale,
+          [&] { canvas.FillRadialGradient(0, 0, 200, 100, radii, gradient); });
+    for (const TPixel& pixel : c.Pixels) {
+      const TBgra actual = At(pixel.X, pixel.Y);
+      EXPECT_TRUE(pixel.Blue ? actual == Opaque(kBlue) : actual.IsClear())
+          << c.What << ", pixel " << pixel.X << " " << pixel.Y << ": expected " << (pixel.Blue ? "blue" : "clear")
+          << ", got " << actual;
+    }
+  }
+  SaveArtifact("d2d-radial-gradient-boxes.png");
 }
 
 TEST_F(OrvelD2DCanvasFill, GradientsWithOneColourPointDrawNothing) {

@@ -2,6 +2,7 @@
 // through the SVG renderer, and kept from drawing themselves inside themselves.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -107,6 +108,36 @@ TEST_F(OrvelD2DCanvasSvgImage, TiledAsOneBitmapOfTheTilesSize) {
     EXPECT_EQ(OrvelWork.SvgRenders, 1u) << "tile " << tile;
   }
   SaveArtifact("d2d-svg-image-tiled.png");
+  canvas.ReleaseImage(image);
+}
+
+// An SVG image that draws past its view box is cut at each tile's edge, whether four tiles are drawn
+// as vectors or twelve repeat one bitmap: the same pixels either way over the tiles both cover, and
+// nothing past the last tile. Each 10 x 10 tile holds a blue bar that starts left of its view box
+// and a red circle centred on its right edge.
+TEST_F(OrvelD2DCanvasSvgImage, PastTheViewBoxEveryTileIsCutAtItsEdge) {
+  const TOrvelImageHandle image = canvas.LoadSvgImage(
+      Svg(10, 10, "<rect x='-3' width='6' height='10' fill='blue'/><circle cx='10' cy='5' r='3' fill='red'/>"));
+  ASSERT_NE(image, 0u);
+  for (const float scale : {1.0f, 1.5f}) {
+    const auto side = static_cast<int32_t>(60 * scale);
+    const auto twoTiles = static_cast<int32_t>(20 * scale);
+    Paint(side, side, scale, [&] { canvas.DrawImageTiled(image, 0, 0, 10, 10, 0, 0, 20, 20); });
+    const TOrvelPixels vectors = pixels;
+    EXPECT_EQ(Row(twoTiles / 4, twoTiles, twoTiles + 4), ".....") << "nothing past the last tile, scale " << scale;
+    Paint(side, side, scale, [&] { canvas.DrawImageTiled(image, 0, 0, 10, 10, 0, 0, 40, 30); });
+    for (int32_t y = 0; y < twoTiles; ++y) {
+      for (int32_t x = 0; x < twoTiles; ++x) {
+        const size_t at = (static_cast<size_t>(y) * side + x) * 4;
+        ASSERT_TRUE(std::equal(vectors.Bgra.begin() + at, vectors.Bgra.begin() + at + 4, pixels.Bgra.begin() + at))
+            << "pixel " << x << " " << y << " at scale " << scale;
+      }
+    }
+    // Tile by tile: blue from the tile's left edge, red up to its right edge, never the neighbour's.
+    EXPECT_EQ(At(static_cast<int32_t>(11 * scale), twoTiles / 4), Opaque(kBlue)) << "scale " << scale;
+    EXPECT_EQ(At(static_cast<int32_t>(9 * scale), twoTiles / 4), Opaque(kRed)) << "scale " << scale;
+  }
+  SaveArtifact("d2d-svg-image-tiles-cut.png");
   canvas.ReleaseImage(image);
 }
 

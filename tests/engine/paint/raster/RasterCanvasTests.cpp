@@ -14,6 +14,8 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace orvel {
 namespace {
@@ -124,6 +126,83 @@ TEST_F(RasterCanvas, GradientsMixWithPremultipliedAlpha) {
   canvas.FillLinearGradient(0, 0, 100, 4, {}, gradient);
   End();
   EXPECT_EQ(At(pixels, 50, 2), "126,0,0,126");
+}
+
+// A radial gradient fills a box with square corners only inside the bounding rectangle of its
+// ending shape: the worked example, a circle of 20 at the middle of a 200 x 100 box, is blue only
+// inside 80..120 x 30..70 (past the circle, up to the rectangle) and leaves the rest of the box
+// alone. A box with a rounded corner is filled whole, and the box's own edges still bound the fill.
+TEST_F(RasterCanvas, RadialGradientsFillTheBoundingRectangleOfTheirEndingShape) {
+  // "blue" past the circle, "painted" any opaque colour (red to blue inside it), "clear" untouched.
+  struct TPixel {
+    int32_t X;
+    int32_t Y;
+    std::string_view Expected;
+  };
+  struct TCase {
+    const char* What;
+    TOrvelPosition Box;
+    float Radius;  // of the top-left corner
+    float Scale;
+    std::vector<TPixel> Pixels;
+  };
+  const TCase cases[] = {
+      {"square box",
+       TOrvelPosition::Create(0, 0, 200, 100),
+       0,
+       1,
+       {{80, 30, "blue"},
+        {119, 30, "blue"},
+        {80, 69, "blue"},
+        {119, 69, "blue"},
+        {100, 50, "painted"},
+        {79, 50, "clear"},
+        {120, 50, "clear"},
+        {100, 29, "clear"},
+        {100, 70, "clear"},
+        {10, 10, "clear"},
+        {190, 90, "clear"}}},
+      {"square box at scale 1.5: the rectangle snapped to device pixels",
+       TOrvelPosition::Create(0, 0, 200, 100),
+       0,
+       1.5f,
+       {{120, 45, "blue"},
+        {179, 104, "blue"},
+        {150, 75, "painted"},
+        {119, 75, "clear"},
+        {180, 75, "clear"},
+        {150, 44, "clear"},
+        {150, 105, "clear"}}},
+      {"rounded box: filled whole",
+       TOrvelPosition::Create(0, 0, 200, 100),
+       10,
+       1,
+       {{79, 50, "blue"}, {10, 50, "blue"}, {190, 90, "blue"}, {0, 0, "clear"}}},
+      {"an ending shape reaching past the box's edge",
+       TOrvelPosition::Create(90, 0, 110, 100),
+       0,
+       1,
+       {{90, 50, "painted"}, {119, 69, "blue"}, {89, 50, "clear"}, {120, 50, "clear"}, {95, 29, "clear"}}},
+  };
+  for (const TCase& c : cases) {
+    TOrvelRadialGradientLayer gradient;
+    gradient.Points = {TOrvelColorPoint::Create(0, kRed), TOrvelColorPoint::Create(1, kBlue)};
+    gradient.Center = {100, 50};
+    gradient.RadiusX = gradient.RadiusY = 20;
+    TOrvelBorderRadii radii;
+    radii.TopLeftX = radii.TopLeftY = c.Radius;
+    Begin(static_cast<int32_t>(200 * c.Scale), static_cast<int32_t>(100 * c.Scale), c.Scale);
+    canvas.FillRadialGradient(c.Box.X, c.Box.Y, c.Box.Width, c.Box.Height, radii, gradient);
+    End();
+    for (const TPixel& pixel : c.Pixels) {
+      const std::string actual = At(pixels, pixel.X, pixel.Y);
+      const bool ok = pixel.Expected == "blue"      ? actual == "0,0,255,255"
+                      : pixel.Expected == "painted" ? actual.ends_with(",255")
+                                                    : actual == "0,0,0,0";
+      EXPECT_TRUE(ok) << c.What << ", pixel " << pixel.X << " " << pixel.Y << ": expected " << pixel.Expected
+                      << ", got " << actual;
+    }
+  }
 }
 
 // Shapes sharing a gradient share its pattern (building one costs cairo time quadratic in the

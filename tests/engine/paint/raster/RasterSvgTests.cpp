@@ -37,23 +37,34 @@ TOrvelPixels RenderSvg(const std::string& svg, int32_t width, int32_t height, fl
 
 // A repeated gradient whose period is finer than a pixel keeps its stripes to both ends of the
 // shape: the outer fifteen columns on either side show red and blue as the middle ones do, where
-// padding would paint them solid red on the left and solid blue on the right.
+// padding would paint them solid red on the left and solid blue on the right. The 143 periods
+// across the shape are all made whatever the number of stops in a period (a period of 40 stops
+// makes 5,720 colour points).
 TEST(RasterSvg, RepeatedGradientsFinerThanAPixelRunEdgeToEdge) {
-  const TOrvelPixels pixels = RenderSvg(
-      "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='10'><linearGradient id='g' "
-      "gradientUnits='userSpaceOnUse' x2='0.7' spreadMethod='repeat'><stop stop-color='red'/>"
-      "<stop offset='1' stop-color='blue'/></linearGradient>"
-      "<rect width='100' height='10' fill='url(#g)'/></svg>",
-      100, 10);
-  for (const int32_t first : {0, 45, 85}) {
-    int mostRed = 0;
-    int mostBlue = 0;
-    for (int32_t x = first; x < first + 15; ++x) {
-      mostRed = std::max(mostRed, Channel(pixels, x, 5, 2));
-      mostBlue = std::max(mostBlue, Channel(pixels, x, 5, 0));
+  for (const int stops : {2, 40}) {
+    // The first half of the stops red, the second blue.
+    std::string stopText;
+    for (int i = 0; i < stops; ++i) {
+      stopText += "<stop offset='" + std::to_string(static_cast<double>(i) / (stops - 1)) + "' stop-color='" +
+                  (i < stops / 2 ? "red" : "blue") + "'/>";
     }
-    EXPECT_GT(mostRed, 180) << "columns from " << first;
-    EXPECT_GT(mostBlue, 180) << "columns from " << first;
+    const TOrvelPixels pixels = RenderSvg(
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='10'><linearGradient id='g' "
+        "gradientUnits='userSpaceOnUse' x2='0.7' spreadMethod='repeat'>" +
+            stopText +
+            "</linearGradient>"
+            "<rect width='100' height='10' fill='url(#g)'/></svg>",
+        100, 10);
+    for (const int32_t first : {0, 45, 85}) {
+      int mostRed = 0;
+      int mostBlue = 0;
+      for (int32_t x = first; x < first + 15; ++x) {
+        mostRed = std::max(mostRed, Channel(pixels, x, 5, 2));
+        mostBlue = std::max(mostBlue, Channel(pixels, x, 5, 0));
+      }
+      EXPECT_GT(mostRed, 180) << stops << " stops, columns from " << first;
+      EXPECT_GT(mostBlue, 180) << stops << " stops, columns from " << first;
+    }
   }
 }
 
@@ -156,6 +167,57 @@ TEST(RasterSvg, SvgImagesAreTiledAsOnePictureOfTheTilesSize) {
     EXPECT_EQ(OrvelWork.SvgRenders, 1u) << "tile " << c.Tile << " at scale " << c.Scale;
     ASSERT_EQ(tiled.Bgra.size(), eachTile.Bgra.size());
     EXPECT_EQ(tiled.Bgra, eachTile.Bgra) << "tile " << c.Tile << " at scale " << c.Scale;
+  }
+}
+
+// An SVG image that draws past its view box is cut at each tile's edge, whether its tiles are drawn
+// as vectors one by one (a few tiles) or repeated as one picture (many): a neighbour's spill never
+// lands in a tile, and the last tile spills nowhere. Each 10 x 10 tile holds a blue bar that starts
+// left of the view box and a red circle centred on its right edge; along y 5 a tile shows blue,
+// clear and red, and nothing else.
+TEST(RasterSvg, SvgImagesPastTheirViewBoxAreCutAtEachTilesEdge) {
+  const std::string svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'><rect x='-3' width='6' height='10' "
+      "fill='blue'/><circle cx='10' cy='5' r='3' fill='red'/></svg>";
+  struct TCase {
+    const char* What;
+    float AreaWidth;  // from (0, 0), in tiles of 10
+    float AreaHeight;
+    float Scale;
+  };
+  const TCase cases[] = {
+      {"four tiles, as vectors", 20, 20, 1},
+      {"twelve tiles, as a picture", 40, 30, 1},
+      {"four tiles, as vectors, at scale 1.5", 20, 20, 1.5f},
+      {"twelve tiles, as a picture, at scale 1.5", 40, 30, 1.5f},
+  };
+  for (const TCase& c : cases) {
+    TOrvelRasterCanvas canvas;
+    const TOrvelImageHandle image = canvas.LoadSvgImage(svg);
+    ASSERT_NE(image, 0u);
+    const auto width = static_cast<int32_t>(60 * c.Scale);
+    canvas.SetSize(width, width, c.Scale);
+    canvas.SetScale(c.Scale);
+    canvas.BeginDraw(0);
+    canvas.DrawImageTiled(image, 0, 0, 10, 10, 0, 0, c.AreaWidth, c.AreaHeight);
+    canvas.EndDraw();
+    const TOrvelPixels pixels = canvas.ReadBitmap();
+    canvas.ReleaseImage(image);
+    // Along y 5: "B" blue, "R" red, "." clear, "?" anything else (an antialiased edge), device
+    // pixel by device pixel up to 3 px past the area.
+    std::string row;
+    const auto y = static_cast<int32_t>(5.5f * c.Scale);
+    for (int32_t x = 0; x < static_cast<int32_t>((c.AreaWidth + 3) * c.Scale); ++x) {
+      const int red = Channel(pixels, x, y, 2);
+      const int blue = Channel(pixels, x, y, 0);
+      const int alpha = Channel(pixels, x, y, 3);
+      row += alpha == 0 ? '.' : blue == 255 && red == 0 ? 'B' : red == 255 && blue == 0 ? 'R' : '?';
+    }
+    const std::string tile = c.Scale == 1 ? "BBB....?RR" : "BBBB?.....?RRRR";
+    std::string expected;
+    for (float x = 0; x < c.AreaWidth; x += 10) expected += tile;
+    expected += std::string(static_cast<size_t>(3 * c.Scale), '.');
+    EXPECT_EQ(row, expected) << c.What;
   }
 }
 

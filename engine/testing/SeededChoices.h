@@ -1,15 +1,17 @@
 #pragma once
-// The random numbers of the page generators: splitmix64, so that a seed makes the same page on
-// every build and machine.
+// The choices of the page generators (PageGenerator.h, LayoutShapesGenerator.h), made from a seed
+// with splitmix64: the same seed, the same choices, and so the same page, on every build.
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace orvel {
 
-class TOrvelSeededRandom {
+class TOrvelSeededChoices {
  public:
-  explicit TOrvelSeededRandom(uint64_t seed) : FState(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
+  // state: the seed as the generator spreads it, so that generators of one seed differ.
+  explicit TOrvelSeededChoices(uint64_t state) : FState(state) {}
 
   uint64_t Next() {
     uint64_t z = (FState += 0x9E3779B97F4A7C15ULL);
@@ -17,11 +19,11 @@ class TOrvelSeededRandom {
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);
   }
-  // 0 to n - 1 (0 for n 0).
+  // 0 ... n - 1 (0 for n 0).
   uint32_t Below(uint32_t n) { return n == 0 ? 0 : static_cast<uint32_t>(Next() % n); }
   bool Chance(uint32_t percent) { return Below(100) < percent; }
-  template <class T, size_t N>
-  const T& Pick(const std::array<T, N>& from) {
+  template <size_t N>
+  std::string_view Pick(const std::array<std::string_view, N>& from) {
     return from[Below(N)];
   }
 

@@ -1,0 +1,269 @@
+#include "engine/testing/LayoutShapesGenerator.h"
+
+#include <array>
+#include <string_view>
+
+#include "engine/testing/SeededChoices.h"
+
+namespace orvel {
+namespace {
+
+constexpr std::string_view kRules = "body{margin:0}td,th{border:1px solid #444}";
+
+// Percentages a box reads from the box that measures it, negative margins among them.
+constexpr std::array<std::string_view, 14> kPercentages = {"",
+                                                           "",
+                                                           "",
+                                                           "width:40%;",
+                                                           "width:75%;",
+                                                           "width:100%;",
+                                                           "padding:3%;",
+                                                           "padding:1px 6%;",
+                                                           "margin:4%;",
+                                                           "margin-left:-8%;",
+                                                           "margin:0 -5%;",
+                                                           "max-width:60%;",
+                                                           "min-width:30%;",
+                                                           "margin-top:-3%;padding:2%;"};
+// Self-alignment that keeps a grid item from stretching, and stretching for comparison.
+constexpr std::array<std::string_view, 4> kSelf = {"start", "end", "center", "stretch"};
+constexpr std::array<std::string_view, 6> kGrowth = {"0.25", "0.5", "0.3", "1", "2", "0"};
+constexpr std::array<std::string_view, 4> kDirections = {"row", "row-reverse", "column", "column-reverse"};
+constexpr std::array<std::string_view, 3> kWraps = {"nowrap", "wrap", "wrap-reverse"};
+constexpr std::array<std::string_view, 6> kGaps = {
+    "", "gap:3%;", "gap:5% 2%;", "column-gap:4px;", "gap:7px 10%;", "row-gap:2%;"};
+constexpr std::array<std::string_view, 9> kColumnTracks = {
+    "0.5fr", "0.25fr", "minmax(20px,0.3fr)", "minmax(0,1fr)", "40px", "20%", "auto", "1fr", "minmax(30px,60px)"};
+constexpr std::array<std::string_view, 10> kWords = {"a",  "word", "longer", "text",     "xy",
+                                                     "hh", "i",    "gg",     "wrapping", "bbbbbbbb"};
+
+class TShapesMaker : TOrvelSeededChoices {
+ public:
+  explicit TShapesMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL) {}
+
+  std::string Make() {
+    FBudget = 3 + static_cast<int>(Below(8));
+    std::string body;
+    while (FBudget > 0) Shape(body, 0);
+    return "<!DOCTYPE html><style>" + std::string(kRules) + "</style><body>" + body + "</body>";
+  }
+
+ private:
+  template <size_t N>
+  std::string Pick(const std::array<std::string_view, N>& from) {
+    return std::string(TOrvelSeededChoices::Pick(from));
+  }
+  std::string Px(uint32_t least, uint32_t range) { return std::to_string(least + Below(range)) + "px"; }
+
+  std::string Open(std::string_view tag, const std::string& style) {
+    std::string text = "<" + std::string(tag) + " id=e" + std::to_string(FIds++);
+    if (!style.empty()) text += " style='" + style + "'";
+    return text + ">";
+  }
+
+  void Words(std::string& out) {
+    for (uint32_t i = 1 + Below(5); i > 0; --i) {
+      out += Pick(kWords);
+      if (i > 1) out += ' ';
+    }
+  }
+
+  // What goes inside a shape: words, a float beside them, and further shapes while the budget and
+  // the depth allow.
+  void Content(std::string& out, int depth) {
+    if (depth >= 3 || FBudget <= 0 || Chance(25)) {
+      Words(out);
+      if (Chance(25)) {
+        out +=
+            Open("span", std::string(Chance(50) ? "float:right;" : "float:left;") + (Chance(30) ? "clear:both;" : ""));
+        Words(out);
+        out += "</span>";
+      }
+      return;
+    }
+    for (uint32_t i = 1 + Below(3); i > 0 && FBudget > 0; --i) Shape(out, depth + 1);
+    if (Chance(30)) Words(out);
+  }
+
+  // A box measured for its content, with a child that reads percentages of it.
+  void Measured(std::string& out, int depth) {
+    const auto child = [this] { return Open("div", Pick(kPercentages) + Pick(kPercentages)); };
+    switch (Below(5)) {
+      case 0:
+        out +=
+            Open("div", std::string(Chance(50) ? "float:left;" : "float:right;") + (Chance(30) ? "clear:both;" : ""));
+        break;
+      case 1:
+        out += Open("div", "display:inline-block;" + Pick(kPercentages));
+        break;
+      case 2:
+        out += Open("div", "display:flex;" + Pick(kGaps));
+        out += Open("div", Chance(50) ? "flex-grow:" + Pick(kGrowth) + ";" : "");
+        out += child();
+        Content(out, depth);
+        out += "</div></div></div>";
+        return;
+      case 3:
+        out += Open("div", "display:grid;justify-items:" + Pick(kSelf) + ";");
+        break;
+      default:
+        out += Open("table", Chance(50) ? "width:" + std::to_string(20 + Below(80)) + "%;" : "");
+        out += "<tr>" + Open("td", Pick(kPercentages));
+        out += child();
+        Content(out, depth);
+        out += "</div></td>" + std::string(Chance(50) ? "<td>x</td>" : "") + "</tr></table>";
+        return;
+    }
+    out += child();
+    Content(out, depth);
+    out += "</div></div>";
+  }
+
+  // A table whose cells hold content, a table nested in one of them, positioned boxes in others.
+  void Table(std::string& out, int depth, bool nested) {
+    out += Open("table", (Chance(60) ? "width:" + std::to_string(30 + Below(70)) + "%;" : std::string()) +
+                             (Chance(30) ? "border-spacing:" + Px(0, 6) + ";" : ""));
+    const uint32_t rows = 1 + Below(2);
+    for (uint32_t r = 0; r < rows; ++r) {
+      out += "<tr>";
+      for (uint32_t c = 1 + Below(3); c > 0; --c) {
+        std::string style = Pick(kPercentages);
+        if (Chance(25)) style += "width:" + (Chance(50) ? std::to_string(10 + Below(50)) + "%;" : Px(10, 60) + ";");
+        if (Chance(20)) style += "vertical-align:middle;";
+        const bool positioned = Chance(20);
+        if (positioned) style += "position:relative;";
+        out += Open("td", style);
+        if (positioned) {
+          out += Open("div", "position:absolute;" + std::string(Chance(50) ? "left:" : "right:") +
+                                 std::to_string(Below(60)) + "%;top:" + Px(0, 20) + ";");
+          Words(out);
+          out += "</div>";
+        }
+        if (!nested && FBudget > 0 && Chance(25)) {
+          --FBudget;
+          Table(out, depth + 1, true);
+        } else {
+          Content(out, depth);
+        }
+        out += "</td>";
+      }
+      out += "</tr>";
+    }
+    out += "</table>";
+  }
+
+  void Shape(std::string& out, int depth) {
+    --FBudget;
+    switch (Below(10)) {
+      case 0: {
+        // A flex item that grows inside a grid item that does not stretch.
+        out += Open("div", "display:grid;" + std::string(Chance(40) ? "grid-template-columns:" + Pick(kColumnTracks) +
+                                                                          " " + Pick(kColumnTracks) + ";"
+                                                                    : ""));
+        out += Open("div", "justify-self:" + Pick(kSelf) + ";align-self:" + Pick(kSelf) + ";" + Pick(kPercentages));
+        out += Open("div", "display:flex;flex-direction:" + Pick(kDirections) + ";" + Pick(kGaps));
+        for (uint32_t i = 1 + Below(2); i > 0; --i) {
+          out += Open("div", "flex-grow:" + Pick(kGrowth) + ";" + (Chance(30) ? Pick(kPercentages) : ""));
+          Content(out, depth);
+          out += "</div>";
+        }
+        out += "</div></div></div>";
+        break;
+      }
+      case 1:
+        // A table in a self-aligned grid item.
+        out += Open("div", "display:grid;" + std::string(Chance(30) ? "grid-template-columns:1fr;" : ""));
+        out += Open("div", "justify-self:" + Pick(kSelf) + ";align-self:" + Pick(kSelf) + ";");
+        Table(out, depth, false);
+        out += "</div></div>";
+        break;
+      case 2:
+      case 3:
+        Measured(out, depth);
+        break;
+      case 4: {
+        // Reverse directions and wrapping, percentage gaps, fractional growth.
+        out += Open("div", "display:flex;flex-direction:" + Pick(kDirections) + ";flex-wrap:" + Pick(kWraps) + ";" +
+                               Pick(kGaps) + (Chance(40) ? "width:" + std::to_string(40 + Below(60)) + "%;" : ""));
+        for (uint32_t i = 1 + Below(4); i > 0; --i) {
+          std::string style = "flex-grow:" + Pick(kGrowth) + ";";
+          if (Chance(30))
+            style += "flex-basis:" + (Chance(50) ? std::to_string(10 + Below(50)) + "%;" : Px(10, 90) + ";");
+          if (Chance(20)) style += "flex-shrink:0;";
+          out += Open("div", style + (Chance(30) ? Pick(kPercentages) : ""));
+          Content(out, depth);
+          out += "</div>";
+        }
+        out += "</div>";
+        break;
+      }
+      case 5: {
+        // Floats with clearance inside a flex item or a cell.
+        const bool cell = Chance(50);
+        out += cell ? Open("table", "") + "<tr>" + Open("td", Pick(kPercentages))
+                    : Open("div", "display:flex;") + Open("div", Chance(50) ? "flex-grow:" + Pick(kGrowth) + ";" : "");
+        for (uint32_t i = 1 + Below(3); i > 0; --i) {
+          out +=
+              Open("div", std::string(Chance(50) ? "float:left;" : "float:right;") + (Chance(50) ? "clear:both;" : "") +
+                              (Chance(50) ? "width:" + std::to_string(10 + Below(60)) + "%;" : "") +
+                              "height:" + Px(5, 30) + ";");
+          if (Chance(50)) Words(out);
+          out += "</div>";
+        }
+        Content(out, depth);
+        out += cell ? "</td></tr></table>" : "</div></div>";
+        break;
+      }
+      case 6: {
+        // A grid of tracks below 1fr, minmax() and spanning items.
+        std::string tracks;
+        for (uint32_t i = 2 + Below(3); i > 0; --i) tracks += Pick(kColumnTracks) + (i > 1 ? " " : "");
+        out += Open("div", "display:grid;grid-template-columns:" + tracks + ";" +
+                               (Chance(40) ? "grid-template-rows:" + Pick(kColumnTracks) + ";" : "") + Pick(kGaps));
+        for (uint32_t i = 1 + Below(4); i > 0; --i) {
+          std::string style;
+          if (Chance(40)) style += "grid-column:span " + std::to_string(2 + Below(2)) + ";";
+          if (Chance(20)) style += "grid-row:span 2;";
+          if (Chance(50)) style += "justify-self:" + Pick(kSelf) + ";";
+          if (Chance(30)) style += "align-self:" + Pick(kSelf) + ";";
+          out += Open("div", style + (Chance(30) ? Pick(kPercentages) : ""));
+          Content(out, depth);
+          out += "</div>";
+        }
+        out += "</div>";
+        break;
+      }
+      case 7:
+        // Positioned boxes inside an inline box.
+        out += Open("p", "");
+        Words(out);
+        out += ' ' + Open("span", "position:relative;" + std::string(Chance(30) ? "left:" + Px(0, 10) + ";" : ""));
+        Words(out);
+        out += Open("b", "position:absolute;" + std::string(Chance(50) ? "left:" : "right:") +
+                             std::to_string(Below(80)) + "%;top:" + Px(0, 20) + ";" +
+                             (Chance(30) ? "width:" + std::to_string(10 + Below(40)) + "%;" : ""));
+        Words(out);
+        out += "</b></span> ";
+        Words(out);
+        out += "</p>";
+        break;
+      case 8:
+        Table(out, depth, false);
+        break;
+      default:
+        out += Open("div", Pick(kPercentages) + (Chance(20) ? "border:" + Px(1, 4) + " solid;" : ""));
+        Content(out, depth);
+        out += "</div>";
+        break;
+    }
+  }
+
+  int FBudget = 0;  // shapes still to make
+  int FIds = 0;     // ids given so far (e0, e1, ...)
+};
+
+}  // namespace
+
+std::string GenerateLayoutShapesPage(uint64_t seed) { return TShapesMaker(seed).Make(); }
+
+}  // namespace orvel
