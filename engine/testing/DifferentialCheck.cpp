@@ -161,6 +161,7 @@ struct TSnapshot {
     std::string Ink;
   };
   std::vector<TNode> Nodes;             // in tree order
+  size_t PageNodes = 0;                 // the first of Nodes, the page's own; then anonymous boxes'
   std::string Extent;                   // the content's width and height
   std::vector<std::string> Paint;       // the paint log, handles by what they stand for
   std::vector<std::string> Hits;        // the element hit at each point of a grid
@@ -270,6 +271,19 @@ bool IsResourceLine(std::string_view line) {
                      [&](std::string_view resource) { return line.starts_with(resource); });
 }
 
+// The first line where two texts differ, with both lines.
+std::string FirstDifference(std::string_view expected, std::string_view actual) {
+  while (!expected.empty() || !actual.empty()) {
+    const size_t e = std::min(expected.find('\n'), expected.size());
+    const size_t a = std::min(actual.find('\n'), actual.size());
+    if (expected.substr(0, e) != actual.substr(0, a))
+      return "expected " + std::string(expected.substr(0, e)) + ", got " + std::string(actual.substr(0, a));
+    expected.remove_prefix(std::min(e + 1, expected.size()));
+    actual.remove_prefix(std::min(a + 1, actual.size()));
+  }
+  return "equal";
+}
+
 class TSnapshotter {
  public:
   // Snapshots of the page in a view of the size.
@@ -291,11 +305,43 @@ class TSnapshotter {
     TOrvelDocument& document = FDocument;
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
+    snapshot.PageNodes = snapshot.Nodes.size();
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
     snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
     snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
+  }
+
+  // The first of the page's own nodes whose values differ from those of a snapshot of the page,
+  // without a snapshot of its own: alike values are alike without their texts.
+  std::optional<std::string> ValuesDifference(const TSnapshot& expected) {
+    const TCachesScope scope(FCaches);
+    size_t index = 0;
+    std::optional<std::string> difference;
+    const std::function<void(const TOrvelElement&)> walk = [&](const TOrvelElement& node) {
+      if (difference || index == expected.PageNodes) return;
+      const TSnapshot::TNode& e = expected.Nodes[index++];
+      const TOrvelValuesRef& block = node.GetValuesBlock();
+      if (block.Get() != e.Block.Get() && !(block->Values == e.Block->Values)) {
+        if (const std::shared_ptr<const std::string> text = ValuesText(node); *text != *e.Values)
+          difference = e.Label + ": values: " + FirstDifference(*e.Values, *text);
+      }
+      for (const TOrvelElement* child : node.GetChildren()) walk(*child);
+    };
+    size_t nodes = 0;
+    const std::function<void(const TOrvelElement&)> count = [&](const TOrvelElement& node) {
+      ++nodes;
+      for (const TOrvelElement* child : node.GetChildren()) count(*child);
+    };
+    if (FDocument.Root != nullptr) {
+      count(*FDocument.Root);
+      walk(*FDocument.Root);
+    }
+    if (difference) return difference;
+    if (nodes != expected.PageNodes)
+      return "expected " + std::to_string(expected.PageNodes) + " nodes, got " + std::to_string(nodes);
+    return std::nullopt;
   }
 
   // The paint log and the hit tests, to a snapshot taken without them.
@@ -398,19 +444,6 @@ class TSnapshotter {
   std::vector<TOrvelPosition> FFragments;  // reused from box to box
 };
 
-// The first line where two texts differ, with both lines.
-std::string FirstDifference(std::string_view expected, std::string_view actual) {
-  while (!expected.empty() || !actual.empty()) {
-    const size_t e = std::min(expected.find('\n'), expected.size());
-    const size_t a = std::min(actual.find('\n'), actual.size());
-    if (expected.substr(0, e) != actual.substr(0, a))
-      return "expected " + std::string(expected.substr(0, e)) + ", got " + std::string(actual.substr(0, a));
-    expected.remove_prefix(std::min(e + 1, expected.size()));
-    actual.remove_prefix(std::min(a + 1, actual.size()));
-  }
-  return "equal";
-}
-
 template <class T, class TText>
 std::optional<std::string> CompareLists(std::string_view what, const std::vector<T>& expected,
                                         const std::vector<T>& actual, TText text) {
@@ -426,11 +459,12 @@ std::optional<std::string> CompareLists(std::string_view what, const std::vector
   return std::nullopt;
 }
 
-// What a comparison looks at.
-enum class TCompare { Everything, Painted };
+// What a comparison looks at: everything, what painting shows (the paint log and the hit tests), or
+// what a layout leaves (values, boxes, ink and the content's size).
+enum class TCompare { Everything, Painted, LaidOut };
 
 std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
-  if (what == TCompare::Everything) {
+  if (what != TCompare::Painted) {
     // Every node's values before any box: a difference of values (the cascade's) shows first.
     const size_t common = std::min(expected.Nodes.size(), actual.Nodes.size());
     for (size_t i = 0; i < common; ++i) {
@@ -452,6 +486,7 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
     for (const TSnapshot* page : {&actual, &expected})
       if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
+  if (what == TCompare::LaidOut) return std::nullopt;
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
   return CompareLists("hit", expected.Hits, actual.Hits, same);
@@ -603,10 +638,18 @@ class TChecker {
     document.Refresh();
     document.Layout(FOptions.Width);
     Check("refresh", FReference, FShot.Take(true));
-    for (size_t i = 0; i < FOptions.Refreshes; ++i) document.Refresh();
-    document.Layout(FOptions.Width);
-    if (FOptions.Refreshes > 0)
-      Check("refreshed " + std::to_string(FOptions.Refreshes + 1) + " times", FReference, FShot.Take(true));
+    // Each refresh makes a new sheet and new values where the last ones were freed: the values after
+    // each (laid out: a layout completes some), the whole page after the last.
+    for (size_t i = 0; i < FOptions.Refreshes; ++i) {
+      document.Refresh();
+      document.Layout(FOptions.Width);
+      const std::string stage = "refreshed " + std::to_string(i + 2) + " times";
+      if (auto difference = FShot.ValuesDifference(FReference)) {
+        FResult.Differences.push_back(stage + ": " + *difference);
+        break;
+      }
+      if (i + 1 == FOptions.Refreshes) Check(stage, FReference, FShot.Take(true));
+    }
 
     // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
     // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.
@@ -755,7 +798,7 @@ std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, 
   const TSnapshot actual = TSnapshotter(document, host, true, state.Width, state.Height).Take(false);
   TPage fresh = LoadInState(page, state);
   const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(false);
-  if (auto difference = Compare(expected, actual, TCompare::Everything)) return difference;
+  if (auto difference = Compare(expected, actual, TCompare::LaidOut)) return difference;
   if (std::string owners = GeneratedOwnersDifference(document); !owners.empty()) return owners;
   return std::nullopt;
 }

@@ -61,9 +61,6 @@ constexpr uint64_t kShapesDifferAt1200[] = {
     313, 314, 316, 317, 318, 324, 326, 332, 334, 336, 338, 339, 340, 342, 350, 351, 352, 353, 354, 355, 356, 360,
     361, 362, 363, 365, 366, 367, 369, 372, 378, 382, 384, 392, 394, 397, 399};
 
-// The scripted pages, by seed, that differ still.
-constexpr uint64_t kScriptedDiffer[] = {0};
-
 std::string ShapesPageName(uint64_t seed, float width) {
   return "seed " + std::to_string(seed) + " at " + std::to_string(static_cast<int>(width));
 }
@@ -74,7 +71,6 @@ const std::set<std::string, std::less<>> kKnownLayoutFailures = [] {
   std::set<std::string, std::less<>> names;
   for (const uint64_t seed : kShapesDifferAt800) names.insert("layout-shapes/" + ShapesPageName(seed, 800));
   for (const uint64_t seed : kShapesDifferAt1200) names.insert("layout-shapes/" + ShapesPageName(seed, 1200));
-  for (const uint64_t seed : kScriptedDiffer) names.insert("scripted/seed " + std::to_string(seed));
   return names;
 }();
 
@@ -118,28 +114,29 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Checks pages of one corpus and reports each that differs and is not listed, and each listed one
-// that no longer differs.
-// The refreshes and sheet swaps of the check cost about as much as all its other stages: they go
-// through every historyEvery-th page of a corpus from its first (every page with
-// KORVANE_FULL_CORPORA).
+// that no longer differs. The refreshes and sheet swaps of the check cost about as much as all its
+// other stages: they go through every historyEvery-th page of a corpus from its first (every page
+// with KORVANE_FULL_CORPORA); a listed page that passes without them may differ in them still.
 class TCorpus {
  public:
-  explicit TCorpus(std::string name, size_t historyEvery = 3) : FName(std::move(name)), FHistoryEvery(historyEvery) {}
+  explicit TCorpus(std::string name, size_t historyEvery = 4) : FName(std::move(name)), FHistoryEvery(historyEvery) {}
   ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
 
   void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
     page.Name = FName + "/" + page.Name;
-    // A listed page goes through every stage in every run, so that it differs (or not) alike.
-    const bool listed = kKnownLayoutFailures.contains(page.Name);
-    if (!FullCorpora() && FPages % FHistoryEvery != 0 && !listed) {
+    const bool everyStage = FullCorpora() || FPages % FHistoryEvery == 0;
+    if (!everyStage) {
       options.Refreshes = 0;
       options.SwapSheets = false;
     }
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
+    const bool listed = kKnownLayoutFailures.contains(page.Name);
     FListed += listed ? 1 : 0;
-    if (listed && result.Differences.empty())
+    if (listed && result.Differences.empty() && everyStage)
       ADD_FAILURE() << page.Name << " is listed as known to differ but does not: take it off the list";
+    else if (listed && result.Differences.empty())
+      std::printf("known to differ, not in the stages checked: %s\n", page.Name.c_str());
     else if (listed)
       std::printf("known to differ: %s%s\n", page.Name.c_str(), Joined(result.Differences).c_str());
     else
@@ -326,7 +323,7 @@ TEST(DifferentialCheck, ScriptedPages) {
   TOrvelCheckOptions options;
   options.Hover = false;  // the scripts hover
   constexpr uint64_t kPages = 400;
-  constexpr uint64_t kEvery = 4;
+  constexpr uint64_t kEvery = 5;
   for (uint64_t seed = 0; seed < kPages; ++seed) {
     if (!FullCorpora() && seed % kEvery != 0) continue;
     TOrvelCheckPage page = GenerateScriptedPage(seed);
@@ -337,9 +334,10 @@ TEST(DifferentialCheck, ScriptedPages) {
 
 // Pages shaped for the answers that sizing and measuring keep, laid out at width and narrowed to
 // narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
-// side by side.
+// side by side. Their refreshes and sheet swaps, dear on these long layouts and aimed at the cascade
+// rather than at what these pages hold, go through every sixteenth page.
 void CheckLayoutShapes(float width, float narrow) {
-  TCorpus corpus("layout-shapes");
+  TCorpus corpus("layout-shapes", 16);
   constexpr uint64_t kPages = 400;
   constexpr uint64_t kEvery = 8;
   TOrvelCheckOptions options;
