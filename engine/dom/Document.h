@@ -565,6 +565,10 @@ class TOrvelDocument : public TOrvelFontCache {
   // anew by every cascade of the sheets.
   TOrvelDeclaredBlocks DeclaredBlocks;
   TOrvelStyleSharing StyleSharing;  // computed-value blocks by their inputs; outlives the elements
+  // Boxes whose element, drawn in the frame under way, knows by now how far it draws past them, which
+  // the ink pass took for everywhere (TOrvelElement::DrawnExtent): Draw narrows their ink and that of
+  // the boxes around them once the frame is drawn.
+  std::vector<TOrvelRenderItem*> InkToNarrow;
   // The memory of the nodes the document makes itself (MakeNode), given back whole when it goes,
   // without a release per node; declared before the lists of nodes, so that it outlives them.
   TOrvelNodeArena NodeMemory;

@@ -118,8 +118,13 @@ void TOrvelDocument::UpdateInk() {
 
 void TOrvelDocument::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip) {
   if (Root == nullptr || RootItem == nullptr) return;
+  InkToNarrow.clear();  // left by a frame that did not finish, whose boxes may be gone
   Root->Draw(dc, x, y, clip, RootItem.get());
   RootItem->Paint(dc, x, y, clip, true);
+  if (!InkToNarrow.empty()) {
+    RootItem->NarrowInk(InkToNarrow, InkIndex);
+    InkToNarrow.clear();
+  }
 }
 
 TOrvelElement* TOrvelDocument::CreateAnonymousElement(TOrvelElement& parent, std::string_view name) {

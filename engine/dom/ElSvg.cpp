@@ -9,6 +9,7 @@
 #include "engine/base/StringId.h"
 #include "engine/base/Utf8.h"
 #include "engine/css/PropertyValue.h"
+#include "engine/dom/Document.h"
 #include "engine/dom/ElImage.h"
 #include "engine/dom/ElMisc.h"
 #include "engine/svg/SvgRendererCanvas.h"
@@ -164,14 +165,29 @@ void TOrvelElSvg::Draw(TOrvelDC dc, float x, float y, const TOrvelPosition* clip
   EnsureLoaded();
   TOrvelPosition box;
   if (Renderer == nullptr || item == nullptr || !ReplacedContentBox(*item, x, y, nullptr, true, box)) return;
-  if (clip != nullptr && !DrawnRect(box).Overlaps(*clip)) return;
+  // A box that meets the area is drawn without finding how far past it the drawing reaches (the
+  // frame that shows an SVG measures nothing); only a box outside the area has it measured.
+  const bool meets = clip == nullptr || box.Overlaps(*clip) || DrawnRect(box).Overlaps(*clip);
+  // The ink pass took the reach for everywhere: once it is known, the frames that the drawing
+  // misses may leave the box out again.
+  if (InkAwaitsReach && MeasuredReach && item->InkKnown) {
+    InkAwaitsReach = false;
+    if (TOrvelDocument* document = GetDocument()) document->InkToNarrow.push_back(item);
+  }
+  if (!meets) return;
   Renderer->SetCurrentColor(GetCss()->Color);
   Renderer->Render(box.X, box.Y, box.Width, box.Height);
 }
 
-bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) {
+bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent, bool takeMeasured) {
   EnsureLoaded();
   if (Renderer == nullptr) return false;
+  const TOrvelPosition* reach = KnownReach(takeMeasured);
+  InkAwaitsReach = reach == nullptr;
+  if (reach == nullptr) {
+    extent = TOrvelRenderItem::Everywhere();
+    return true;
+  }
   // Drawn into the content box snapped to whole pixels, whose edges move by half a pixel at most:
   // the extents of a box a pixel larger and one a pixel smaller on every side cover it.
   TOrvelPosition larger = item.Pos;
@@ -180,8 +196,8 @@ bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) {
   smaller.Deflate({1, 1, 1, 1});
   smaller.Width = std::max(smaller.Width, 0.0f);
   smaller.Height = std::max(smaller.Height, 0.0f);
-  const TOrvelPosition a = DrawnRect(larger);
-  const TOrvelPosition b = DrawnRect(smaller);
+  const TOrvelPosition a = DrawnRect(larger, *reach);
+  const TOrvelPosition b = DrawnRect(smaller, *reach);
   const float left = std::min(a.X, b.X);
   const float top = std::min(a.Y, b.Y);
   extent =
@@ -191,11 +207,11 @@ bool TOrvelElSvg::DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) {
 
 TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box) {
   if (Renderer == nullptr) return box;
-  const TOrvelPosition& reach = Reach();
-  if (!std::isfinite(reach.Width) || !std::isfinite(reach.Height)) {
-    return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
-  }
+  return DrawnRect(box, Reach());
+}
+
+TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box, const TOrvelPosition& reach) const {
+  if (!std::isfinite(reach.Width) || !std::isfinite(reach.Height)) return TOrvelRenderItem::Everywhere();
   const TOrvelSvgCanvasRenderer::TFit fit = Renderer->FitInto(box.Width, box.Height);
   const float left = std::min(box.X, box.X + fit.Dx + reach.X * fit.Scale);
   const float top = std::min(box.Y, box.Y + fit.Dy + reach.Y * fit.Scale);
@@ -204,13 +220,20 @@ TOrvelPosition TOrvelElSvg::DrawnRect(const TOrvelPosition& box) {
   return TOrvelPosition::Create(left, top, right - left, bottom - top);
 }
 
+bool TOrvelElSvg::ClipsToViewBox() const {
+  return !Renderer->OverflowVisible && Renderer->ViewBoxWidth > 0.01f && Renderer->ViewBoxHeight > 0.01f;
+}
+
+const TOrvelPosition* TOrvelElSvg::KnownReach(bool takeMeasured) {
+  if (ClipsToViewBox()) return &Reach();
+  return takeMeasured && MeasuredReach ? &*MeasuredReach : nullptr;
+}
+
 const TOrvelPosition& TOrvelElSvg::Reach() {
   if (MeasuredReach) return *MeasuredReach;
   TOrvelSvgCanvasRenderer& renderer = *Renderer;
   const TOrvelPosition viewBox = TOrvelPosition::Create(0, 0, renderer.ViewBoxWidth, renderer.ViewBoxHeight);
-  if (!renderer.OverflowVisible && renderer.ViewBoxWidth > 0.01f && renderer.ViewBoxHeight > 0.01f) {
-    return MeasuredReach.emplace(viewBox);
-  }
+  if (ClipsToViewBox()) return MeasuredReach.emplace(viewBox);
   TOrvelPosition drawn;
   try {
     if (!renderer.MeasureDrawnExtent(drawn)) drawn = viewBox;

@@ -50,20 +50,31 @@ class TOrvelElSvg : public TOrvelHtmlTag {
   std::unique_ptr<TOrvelRenderItem> CreateRenderItem(TOrvelRenderItem* parentItem) override;
   // Where the drawing reaches when the box is drawn where the layout put it, by pixel snapping
   // either way; false without a renderer.
-  bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent) override;
+  bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent, bool takeMeasured) override;
 
-  // Where the drawing reaches when it is rendered into the box, the box included.
+  // Where the drawing reaches when it is rendered into the box, the box included; measures the
+  // reach when it is not known yet.
   TOrvelPosition DrawnRect(const TOrvelPosition& box);
 
  private:
-  // Where the drawing reaches in units of the view box, from its corner: measured once, the first
-  // time it is asked (TOrvelSvgCanvasRenderer::MeasureDrawnExtent); the view box when the root clips
-  // to it or nothing is drawn; everywhere when the measuring failed.
+  // Where the drawing reaches in units of the view box, from its corner: the view box when the
+  // root clips to it; else measured once, the first time it is asked
+  // (TOrvelSvgCanvasRenderer::MeasureDrawnExtent), the view box when nothing is drawn and
+  // everywhere when the measuring failed.
   const TOrvelPosition& Reach();
+  // Reach() where it is known without drawing (the root clips to the view box), or, with
+  // takeMeasured, was measured already; else null.
+  const TOrvelPosition* KnownReach(bool takeMeasured);
+  bool ClipsToViewBox() const;
+  // DrawnRect with that reach.
+  TOrvelPosition DrawnRect(const TOrvelPosition& box, const TOrvelPosition& reach) const;
 
   std::unique_ptr<TOrvelSvgCanvasRenderer> Renderer;
-  std::optional<TOrvelPosition> MeasuredReach;  // Reach(), once measured
-  float SvgWidth = 0;                           // intrinsic size from the renderer; 0 until loaded
+  std::optional<TOrvelPosition> MeasuredReach;  // Reach(), once known
+  // The last ink pass took the reach for everywhere, not knowing it: the first frame that draws
+  // the element once the reach is known has the box's ink narrowed to it.
+  bool InkAwaitsReach = false;
+  float SvgWidth = 0;  // intrinsic size from the renderer; 0 until loaded
   float SvgHeight = 0;
   bool Loaded = false;  // loading was attempted
 };

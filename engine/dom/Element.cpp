@@ -591,6 +591,8 @@ void TOrvelElement::ClearStyle() {}
 std::string TOrvelElement::GetDebugName() const { return "element"; }
 bool TOrvelElement::HidesChild(const TOrvelElement& /*child*/) const { return false; }
 
-bool TOrvelElement::DrawnExtent(TOrvelRenderItem& /*item*/, TOrvelPosition& /*extent*/) { return false; }
+bool TOrvelElement::DrawnExtent(TOrvelRenderItem& /*item*/, TOrvelPosition& /*extent*/, bool /*takeMeasured*/) {
+  return false;
+}
 
 }  // namespace orvel

@@ -286,8 +286,12 @@ class TOrvelElement {
   virtual bool HidesChild(const TOrvelElement& child) const;
   // Where the node's own drawing of its box item reaches past the box's border box (an inline SVG
   // drawing past its view box), in the coordinates of item.Pos; false when it draws nothing there.
-  // Asked only of nodes that may (MayDrawPastItsBox).
-  virtual bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent);
+  // Asked only of nodes that may (MayDrawPastItsBox). A reach that only drawing the node tells (an
+  // SVG that does not clip to its view box) is found when the node is first drawn where its box
+  // misses the area; until then, and whenever takeMeasured is false, the extent reaches everywhere
+  // (it is not finite). The ink pass asks without takeMeasured, so that the ink it works out never
+  // depends on what the frames before it drew.
+  virtual bool DrawnExtent(TOrvelRenderItem& item, TOrvelPosition& extent, bool takeMeasured);
 
   // Whether DrawnExtent is worth asking: the ink of every box asks this, and only a few kinds of
   // node draw past their boxes.

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -192,12 +194,14 @@ class TOrvelRenderItem {
   const TOrvelPosition* FragmentInPlace() const { return FOneFragmentInPlace ? InPlaceFragment() : nullptr; }
 
   // Where the subtree may draw, in the coordinates of Pos (the parent's content box): the border
-  // boxes, fragments, outlines and list markers of the box and of every box inside it, reaching
-  // without end where no bound can be told (a fixed box inside, an offset not yet applied, a list
-  // marker's number). Painting leaves out a subtree whose ink misses the area being drawn, and hit
+  // boxes, fragments, outlines and list markers of the box and of every box inside it, and what
+  // their elements draw past them, reaching without end where no bound can be told (a fixed box
+  // inside, an offset not yet applied, a list marker's number, an SVG drawing whose reach no frame
+  // has measured yet). Painting leaves out a subtree whose ink misses the area being drawn, and hit
   // testing one whose ink misses the point. Worked out by UpdateInkOverflow after each document
-  // layout and after a restyle that may change what is painted; read only while InkKnown (until
-  // then the box is never left out).
+  // layout and after a restyle that may change what is painted, and narrowed by NarrowInk after a
+  // frame that measured an SVG's reach; read only while InkKnown (until then the box is never left
+  // out).
   //
   // Most boxes' ink is their own rectangles grown by kInkSlack, and a page has boxes by the hundred
   // thousand: the pass keeps only where the ink is to be read (InkSource), and that is worked out
@@ -233,6 +237,15 @@ class TOrvelRenderItem {
   // How far past its rectangles a box may draw without an outline: the rounding of text to whole
   // pixels.
   static constexpr float kInkSlack = 2;
+  // Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on
+  // to infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches
+  // every point: its left and top stay the lowest a float can be (or become minus infinity) and its
+  // right and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test.
+  // (Ink that is not finite is this ink.)
+  static TOrvelPosition Everywhere() {
+    return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
+  }
   // The edges of a rectangle that the ink pass grows.
   struct TInkEdgeSums {
     float Left;
@@ -433,6 +446,11 @@ class TOrvelRenderItem {
   // ink are left for MeasureAndUpdateInk after the positioned pass (which moves such boxes), the
   // positioned boxes marked and registered as CollectPositioned does.
   bool CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkIndex& index);
+  // Works the ink out again, taking what their elements have measured since the ink pass of how far
+  // they draw past them, for each box of boxes and every box around it up to this root, with the
+  // records in index of those boxes that have many children. The pass took such a reach for
+  // everywhere: the ink only narrows.
+  void NarrowInk(std::span<TOrvelRenderItem* const> boxes, TOrvelInkIndex& index);
   // Makes or updates the scroll view with the content's extent measured from the content origin.
   void SetScrollContent(const TOrvelSize& content);
   // Whether the point (in the parent's content coordinates) lies in the box: the fragments of inline

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
@@ -221,16 +222,6 @@ constexpr float kFar = 1e9f;
 // What a box may draw past its rectangles: the rounding of text rectangles to whole pixels.
 constexpr float kInkSlack = TOrvelRenderItem::kInkSlack;
 
-// Ink that may reach anywhere (a fixed box's, drawn from the viewport): from the lowest float on to
-// infinity on both axes. Moved by where its boxes lie, however far that is, it still reaches every
-// point: its left and top stay the lowest a float can be (or become minus infinity) and its right
-// and bottom stay infinite, so no box holding it is ever left out of a frame or a hit test. (Ink
-// that is not finite is this ink.)
-TOrvelPosition Everywhere() {
-  return TOrvelPosition::Create(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest(),
-                                std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity());
-}
-
 // A rectangle by its edges, grown one rectangle at a time; empty (Left > Right) until the first.
 struct TInkEdges {
   float Left = kFar;
@@ -340,12 +331,13 @@ struct TFoundInk {
   return true;
 }
 
-// Grows ink by what the box's element draws past its box (DrawnExtent), as far again as its own ink
-// reaches past its rectangles. Few elements draw there, and the walk of every box stays lean
-// without their work.
-[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink) {
+// Grows ink by what the box's element draws past its box (DrawnExtent, taking a reach measured
+// already where takeMeasured says), as far again as its own ink reaches past its rectangles. Few
+// elements draw there, and the walk of every box stays lean without their work.
+[[gnu::noinline]] void AddDrawnInk(TOrvelRenderItem& item, const TOrvelCssProperties& css, TInkEdges& ink,
+                                   bool takeMeasured) {
   TOrvelPosition drawn;
-  if (!item.Element->DrawnExtent(item, drawn)) return;
+  if (!item.Element->DrawnExtent(item, drawn, takeMeasured)) return;
   float spread = kInkSlack;
   if (css.OutlineStyle > bsHidden && css.OutlineWidth > 0) spread += css.OutlineWidth;
   ink.Add(drawn.X - spread, drawn.Y - spread, drawn.Right() + spread, drawn.Bottom() + spread);
@@ -363,28 +355,30 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
   TInkEdges ink;
   ink.Add(own);
   const TOrvelPosition rect = ink.Rect();
-  if (!IsFinite(rect)) return {Everywhere()};
+  if (!IsFinite(rect)) return {TOrvelRenderItem::Everywhere()};
   return {rect, ink.Are(own) ? TOrvelRenderItem::ikTextRun : TOrvelRenderItem::ikKept};
 }
 
 // The ink of item's subtree (Everywhere where it cannot be bounded), from the layout it holds now;
-// children holds how far its children's ink reaches, inPlace is as AddOwnInk's.
+// children holds how far its children's ink reaches, inPlace is as AddOwnInk's, takeMeasured as
+// AddDrawnInk's.
 [[gnu::always_inline]] inline TFoundInk InkOf(TOrvelRenderItem& item, const TInkEdges& children,
-                                              const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments) {
-  if (item.Element == nullptr) return {Everywhere()};
+                                              const TOrvelPosition* inPlace, std::vector<TOrvelPosition>& fragments,
+                                              bool takeMeasured) {
+  if (item.Element == nullptr) return {TOrvelRenderItem::Everywhere()};
   const TOrvelCssProperties& css = CssOf(item);
   if (IsPlainTextRun(css) && children.IsEmpty()) return TextRunInk(item);
   // A fixed box is painted from the viewport origin, not from its parent's; a pending relative
   // offset moves the box only while it is painted.
-  if (css.Position == posFixed) return {Everywhere()};
+  if (css.Position == posFixed) return {TOrvelRenderItem::Everywhere()};
   if (css.Position == posRelative) {
     const TOrvelPoint pending = PendingRelativeShift(item);
-    if (pending.X != 0 || pending.Y != 0) return {Everywhere()};
+    if (pending.X != 0 || pending.Y != 0) return {TOrvelRenderItem::Everywhere()};
   }
   TFoundInk found{{}, TOrvelRenderItem::ikBorderBox};
   TInkEdges ink;
-  if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {Everywhere()};
-  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink);
+  if (!AddOwnInk(item, css, inPlace, ink, fragments, found)) return {TOrvelRenderItem::Everywhere()};
+  if (item.Element->MayDrawPastItsBox()) AddDrawnInk(item, css, ink, takeMeasured);
   if (!children.IsEmpty()) {
     // Rows and row groups pass their cells' positions through; the content of a scrolling box moves
     // up and left by as much as it can scroll.
@@ -400,11 +394,11 @@ bool IsPlainTextRun(const TOrvelCssProperties& css) {
         scrollY = view->MaxScrollY();
       }
     }
-    if (!std::isfinite(dx) || !std::isfinite(dy)) return {Everywhere()};
+    if (!std::isfinite(dx) || !std::isfinite(dy)) return {TOrvelRenderItem::Everywhere()};
     ink.Add(children.Left + dx - scrollX, children.Top + dy - scrollY, children.Right + dx, children.Bottom + dy);
   }
   const TOrvelPosition rect = ink.Rect();
-  if (!IsFinite(rect)) return {Everywhere()};
+  if (!IsFinite(rect)) return {TOrvelRenderItem::Everywhere()};
   found.Rect = rect;
   // Own only where no other part moved an edge of the own ink.
   if (found.Own == TOrvelRenderItem::ikBorderBox && !ink.Are(found.Box)) found.Own = TOrvelRenderItem::ikKept;
@@ -422,6 +416,8 @@ struct TInkPass {
   TOrvelInkIndex& Index;
   std::vector<TOrvelPosition> Fragments;  // scratch room for a box's fragments
   bool OutOfFlow = false;                 // the pass met an absolute or fixed box
+  // The boxes a walk that narrows goes into (TWalk::Narrow); the ink of the others stays.
+  const std::unordered_set<const TOrvelRenderItem*>* Narrowed = nullptr;
 };
 
 [[maybe_unused]] bool SameBits(const TOrvelPosition& a, const TOrvelPosition& b) {
@@ -521,7 +517,11 @@ enum class TWalk : uint8_t {
   Ink,      // nothing more
   Measure,  // measures the scrollable extent
   Collect,  // collects the positioned boxes, and measures the extent
+  // Nothing more either, but only of the boxes TInkPass::Narrowed names, taking what their
+  // elements measured of how far they draw past them (TOrvelRenderItem::NarrowInk).
+  Narrow,
 };
+constexpr bool MeasuresExtent(TWalk walk) { return walk == TWalk::Measure || walk == TWalk::Collect; }
 
 template <TWalk W>
 TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& at);
@@ -530,6 +530,10 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
 // plain text run's in place, without a call of its own.
 template <TWalk W>
 [[gnu::always_inline]] inline TOrvelPosition ChildInk(TOrvelRenderItem& child, TInkPass& pass, const TWalkAt& at) {
+  if constexpr (W == TWalk::Narrow) {
+    if (pass.Narrowed->contains(&child)) return UpdateInk<W>(child, pass, at);
+    return child.InkKnown ? child.InkOverflow() : TOrvelRenderItem::Everywhere();
+  }
   if (child.Children.empty() && child.Element != nullptr && IsPlainTextRun(CssOf(child))) {
     if constexpr (W == TWalk::Collect) {
       // A plain run is static and holds no positioned boxes.
@@ -537,7 +541,7 @@ template <TWalk W>
       child.ClearPositionedItems();
     }
     // Nor is it fixed or an inline box, and it has no content to measure.
-    if constexpr (W != TWalk::Ink) {
+    if constexpr (MeasuresExtent(W)) {
       if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
     }
     if constexpr (W == TWalk::Collect) {
@@ -577,7 +581,7 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
   if (item.Element != nullptr) {
     const TOrvelCssProperties& css = CssOf(item);
     if (css.Display == dispInline || css.Display == dispTableRow) inPlace = item.FragmentInPlace();
-    if constexpr (W != TWalk::Ink) {
+    if constexpr (MeasuresExtent(W)) {
       if (at.Extent != nullptr)
         inner.Extent = MeasureOwnExtent(item, css, at, inPlace, own, scrolls, inner.X, inner.Y, pass.Fragments);
     }
@@ -599,10 +603,10 @@ TOrvelPosition UpdateInk(TOrvelRenderItem& item, TInkPass& pass, const TWalkAt& 
   if constexpr (W == TWalk::Collect) {
     if (pass.OutOfFlow) return {};
   }
-  if constexpr (W != TWalk::Ink) {
+  if constexpr (MeasuresExtent(W)) {
     if (scrolls) item.SetScrollContent(own);
   }
-  const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments);
+  const TFoundInk found = InkOf(item, children, inPlace, pass.Fragments, W == TWalk::Narrow);
   SetInk(item, found);
   return found.Rect;
 }
@@ -643,6 +647,18 @@ bool TOrvelRenderItem::CollectMeasureAndUpdateInk(TOrvelSize& extent, TOrvelInkI
   TInkPass pass{index, {}};
   UpdateInk<TWalk::Collect>(*this, pass, {&extent, 0, 0, &PositionedHolder()});
   return pass.OutOfFlow;
+}
+
+void TOrvelRenderItem::NarrowInk(std::span<TOrvelRenderItem* const> boxes, TOrvelInkIndex& index) {
+  std::unordered_set<const TOrvelRenderItem*> narrowed;
+  for (const TOrvelRenderItem* box : boxes) {
+    while (box != nullptr && narrowed.insert(box).second) box = box->Parent;
+  }
+  // Boxes of another tree are none of this root's.
+  if (!narrowed.contains(this)) return;
+  TInkPass pass{index, {}};
+  pass.Narrowed = &narrowed;
+  UpdateInk<TWalk::Narrow>(*this, pass, {nullptr, 0, 0, nullptr});
 }
 
 void TOrvelRenderItem::SetScrollContent(const TOrvelSize& content) {

@@ -264,13 +264,6 @@ class THandleNames {
   int32_t FUnknown = 0;  // handles named by their order
 };
 
-bool IsResourceLine(std::string_view line) {
-  static constexpr std::string_view kResources[] = {"CreateFont ",    "ReleaseFont ",  "LoadImageFile ",
-                                                    "CreateImage ",   "ReleaseImage ", "MeasureText "};
-  return std::any_of(std::begin(kResources), std::end(kResources),
-                     [&](std::string_view resource) { return line.starts_with(resource); });
-}
-
 // The first line where two texts differ, with both lines.
 std::string FirstDifference(std::string_view expected, std::string_view actual) {
   while (!expected.empty() || !actual.empty()) {
@@ -360,7 +353,7 @@ class TSnapshotter {
       // Fonts and images are made when first asked for, which a page made otherwise asks at
       // another time: what is drawn counts, not when its resources came.
       FFonts.Read(line);
-      if (IsResourceLine(line)) continue;
+      if (TOrvelRecordingCanvas::IsResourceLine(line)) continue;
       snapshot.Paint.push_back(names.Line(line));
     }
     TOrvelRenderItem* root = document.GetRootRenderItem();

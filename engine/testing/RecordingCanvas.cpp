@@ -1,5 +1,6 @@
 #include "engine/testing/RecordingCanvas.h"
 
+#include <algorithm>
 #include <cassert>
 #include <charconv>
 #include <cmath>
@@ -173,6 +174,13 @@ std::string TOrvelRecordingCanvas::FormatColor(const TOrvelWebColor& color) {
   std::string text;
   AppendColor(text, color);
   return text;
+}
+
+bool TOrvelRecordingCanvas::IsResourceLine(std::string_view line) {
+  static constexpr std::string_view kResources[] = {"CreateFont ",  "ReleaseFont ",  "LoadImageFile ",
+                                                    "CreateImage ", "ReleaseImage ", "MeasureText "};
+  return std::any_of(std::begin(kResources), std::end(kResources),
+                     [&](std::string_view resource) { return line.starts_with(resource); });
 }
 
 std::string TOrvelRecordingCanvas::FormatText(std::string_view text) {

@@ -131,6 +131,10 @@ class TOrvelRecordingCanvas : public TOrvelCanvas {
   static std::string FormatNumber(float value);
   static std::string FormatColor(const TOrvelWebColor& color);
   static std::string FormatText(std::string_view text);
+  // Whether a log line makes, releases or measures with a font or an image instead of drawing: a
+  // canvas makes those when first asked for them, which another page or frame may ask at another
+  // time.
+  static bool IsResourceLine(std::string_view line);
 
   const TOrvelCanvasLog& Log() const { return FLog; }
   std::string LogText() const;  // the lines joined with "\n"

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
+#include "engine/testing/RecordingCanvas.h"
 #include "tests/engine/layout/DocumentTestPage.h"
 
 namespace orvel {
@@ -24,11 +26,13 @@ void ForgetInk(TOrvelRenderItem& item) {
 }
 
 // The calls that drew something when the page was drawn in the area: clips and opacity groups
-// with nothing drawn inside them draw nothing.
+// with nothing drawn inside them draw nothing, nor does making a font or a picture (an SVG makes
+// the fonts of its text when its reach is measured, in the first frame its box misses).
 std::string PaintLog(TDocumentPage& page, const TOrvelPosition& area, float scrollY) {
   page.Host->Canvas().ClearLog();
   page.Document->Draw(0, 0, -scrollY, &area);
   std::vector<std::string> lines = page.Host->Canvas().TakeLog();
+  std::erase_if(lines, TOrvelRecordingCanvas::IsResourceLine);
   for (bool removed = true; removed;) {
     removed = false;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -87,6 +91,10 @@ const TInkPage kInkPages[] = {
      "<svg width='50.5' height='10.25' viewBox='0 0 100 20'><path d='M0 0L10 500' stroke='green'/></svg>"
      "<svg width='100' height='20' overflow='hidden'><rect y='-90' width='50' height='200'/></svg>"
      "<div style='height: 300px'></div>",
+     ""},
+    {"an inline svg whose text reaches past its view box",
+     "<div style='height: 150px'></div><svg width='100' height='20'><text x='-30' y='-40' font-size='30'>far "
+     "up</text></svg><div style='height: 300px'></div>",
      ""},
     {"cells, rows and a scrolling box",
      "<table><tr style='background: gray'><td>a</td><td style='padding: 50px'>b</td></tr>"
@@ -407,6 +415,92 @@ TEST(PaintArea, WhatReachesIntoTheFrameIsDrawnWhereverItsBoxLies) {
           << log;
     }
   }
+}
+
+// An SVG drawing past its view box, its box from 215 to 235 px down the page and its drawing from
+// 155 to 295.
+const std::string kReachingSvg =
+    "<div style='height: 215px'></div><svg width='100' height='20' viewBox='0 0 100 20' style='display: block'>"
+    "<rect y='-60' width='50' height='140' fill='#00f'/></svg><div style='height: 1000px'></div>";
+
+// How far an SVG reaches past its box is found by drawing it once more, on a canvas that only
+// measures: not in the layout, nor in a frame that its box meets (which draws it anyway), but in the
+// first frame that its box misses, once. Each frame is 200 px high, one after the other.
+TEST(PaintArea, AnSvgsReachIsMeasuredOnlyInAFrameItsBoxMisses) {
+  struct TFrame {
+    float ScrollY;
+    uint64_t Renders;  // drawings of the SVG document whole, the measuring one included
+  };
+  const TFrame frames[] = {
+      {100, 1},  // the box in the frame: drawn, nothing measured
+      {200, 1},  // still in it
+      {0, 2},    // the box below the frame, the drawing reaching in: measured, then drawn
+      {0, 1},    // measured already
+      {400, 0},  // neither in the frame
+      {250, 1},  // the box above the frame, the drawing reaching in
+  };
+  OrvelWork.Reset();
+  TDocumentPage page(kReachingSvg, "body { margin: 0 }");
+  EXPECT_EQ(OrvelWork.SvgRenders, 0u) << "drawings of the SVG in the layout";
+  for (const TFrame& frame : frames) {
+    OrvelWork.Reset();
+    PaintLog(page, TOrvelPosition::Create(0, 0, 800, 200), frame.ScrollY);
+    EXPECT_EQ(OrvelWork.SvgRenders, frame.Renders) << "scrolled " << frame.ScrollY;
+  }
+}
+
+// Painting and hit testing do not depend on the frames drawn before: an SVG whose reach one of them
+// measured is painted and hit as on a fresh page that measured nothing, with the caches on and off.
+TEST(PaintArea, AFrameIsTheSameWhateverWasDrawnBefore) {
+  std::vector<std::string> pages = {kReachingSvg};
+  for (const TInkPage& page : kInkPages) {
+    if (std::string_view(page.Name).find("svg") != std::string_view::npos) pages.emplace_back(page.Body);
+  }
+  ASSERT_EQ(pages.size(), 3u);
+  const TOrvelPosition frame = TOrvelPosition::Create(0, 0, 800, 200);
+  const auto hits = [](TDocumentPage& page) {
+    std::string found;
+    for (float y = 0; y < 400; y += 9) found += page.HitAt(40, y) + " ";
+    return found;
+  };
+  for (const std::string& body : pages) {
+    TDocumentPage scrolled(body, "body { margin: 0 }");
+    for (const float scrollY : {100.0f, 0.0f, 400.0f, 60.0f, 250.0f, 0.0f}) {
+      const std::string log = PaintLog(scrolled, frame, scrollY);
+      TDocumentPage fresh(body, "body { margin: 0 }");
+      EXPECT_EQ(log, PaintLog(fresh, frame, scrollY)) << body << "\nscrolled " << scrollY;
+      EXPECT_EQ(hits(scrolled), hits(fresh)) << body << "\nscrolled " << scrollY;
+      // Without the caches the fonts are made anew: the same but for their handles.
+      const TOrvelCachesOff off;
+      TDocumentPage uncached(body, "body { margin: 0 }");
+      const std::regex handle("font [0-9]+");
+      EXPECT_EQ(std::regex_replace(log, handle, "font"),
+                std::regex_replace(PaintLog(uncached, frame, scrollY), handle, "font"))
+          << body << "\nscrolled " << scrollY << ", caches off";
+      EXPECT_EQ(hits(scrolled), hits(uncached)) << body << "\nscrolled " << scrollY << ", caches off";
+    }
+  }
+}
+
+// Once a frame has measured an SVG's reach, the frames that neither its box nor its drawing meets
+// leave it out again, with the boxes around it: they visit as many boxes as they would for an SVG
+// that clips to its view box, whose reach is known without drawing it. The SVG stands among enough
+// paragraphs for the ink index.
+TEST(PaintArea, AMeasuredSvgIsLeftOutOfTheFramesItMisses) {
+  std::string paragraphs;
+  for (int i = 0; i < 300; ++i) paragraphs += "<p>paragraph " + std::to_string(i) + "</p>";
+  const auto stepsFarBelow = [&](const std::string& overflow) {
+    TDocumentPage page("<div><svg width='100' height='20' viewBox='0 0 100 20' overflow='" + overflow +
+                           "'><rect y='-10' width='50' height='40'/></svg></div>" + paragraphs,
+                       "p { margin: 0; height: 20px }");
+    const TOrvelPosition frame = TOrvelPosition::Create(0, 0, 800, 200);
+    PaintLog(page, frame, 0);     // the box in the frame
+    PaintLog(page, frame, 3000);  // out of it: measured
+    OrvelWork.Reset();
+    PaintLog(page, frame, 3000);
+    return OrvelWork.PaintSteps;
+  };
+  EXPECT_EQ(stepsFarBelow("visible"), stepsFarBelow("hidden"));
 }
 
 // The boxes below the view are passed over: a frame of a page twice as long visits the same boxes.

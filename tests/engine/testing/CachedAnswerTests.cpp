@@ -1,5 +1,6 @@
-// Pages whose shared computed values once read inputs their sharing key did not hold, and pages
-// whose hovers once repainted a box in the stacking order of the last layout: each is run through
+// Pages whose shared computed values once read inputs their sharing key did not hold, pages whose
+// hovers once repainted a box in the stacking order of the last layout, and a page whose SVG's
+// reach, measured by one frame, could make the ink of later layouts differ: each is run through
 // the differential check (engine/testing/DifferentialCheck.h), which compares the page with the
 // caches on against the same page with them off and against a fresh page in the same state, after
 // changes and hovers.
@@ -142,6 +143,21 @@ TEST(CachedAnswers, KeysThatAnsweredLastAnswerAsTheirTables) {
     };
   };
   page.Changes = {change("x", "b", "u"), change("y", "a", "v"), change("z", "b", "w")};
+  const TOrvelCheckResult result = CheckPage(page);
+  EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
+}
+
+// An inline SVG's reach past its view box is measured in the first frame whose area its box misses,
+// and kept; the ink that each later layout, refresh and hover works out is still the ink of a page
+// that has drawn nothing (the check reads the ink before a page's first frame, and after frames
+// that measured).
+TEST(CachedAnswers, AnSvgsMeasuredReachLeavesTheInkOfAFreshPage) {
+  const TOrvelCheckPage page{"an svg below the first screen drawing up into it",
+                             "<!DOCTYPE html><style>p:hover{color:red}</style><p>a</p><div style='height:620px'></div>"
+                             "<svg width=100 height=20 viewBox='0 0 100 20'><rect y='-100' width='50' height='140'/>"
+                             "<text y='-30'>up</text></svg><p>b</p>",
+                             nullptr,
+                             {}};
   const TOrvelCheckResult result = CheckPage(page);
   EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
 }
