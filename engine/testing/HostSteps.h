@@ -12,7 +12,7 @@
 //   focus ID        the element takes the keyboard focus
 //   blur            nothing has the focus
 //   attr ID NAME VALUE   an attribute set, in a batch of its own that ends in a refresh
-//   text ID TEXT    the element's content replaced by the text (a style element's: its sheet)
+//   text ID TEXT    the element's content replaced by the text, in a batch of its own
 //   remove ID       the element taken out of the page, in a batch of its own
 //   refresh         the document refreshed
 //   width W         the view resized to W pixels wide
@@ -136,7 +136,7 @@ class TOrvelHostStepRunner {
  public:
   // A runner for a document laid out in the host's viewport (width x height) and in a state that a
   // fresh page has too (nothing hovered, pressed or focused). It takes the document's refresh
-  // event for its lifetime and hands it on.
+  // event for its lifetime and hands it on; the document outlives it.
   TOrvelHostStepRunner(TOrvelDocument& document, TOrvelTestContainer& host, float width, float height,
                        TOrvelStepLayout layout);
   ~TOrvelHostStepRunner();
@@ -175,13 +175,15 @@ class TOrvelHostStepRunner {
 
   TOrvelDocument& FDocument;
   TOrvelTestContainer& FHost;
-  float FWidth;
+  float FWidth;  // the view's size
   float FHeight;
   TOrvelStepLayout FLayout;
-  bool FNeedsLayout = false;  // a resize or refresh asked for a layout
-  TOrvelPoint FPointer;       // where the pointer was last
-  std::vector<TOrvelNodeChange> FChanges;
-  TOrvelPageState::TSheets FSheets;
+  bool FNeedsLayout = false;               // a resize or refresh asked for a layout
+  TOrvelPoint FPointer;                    // where the pointer was last
+  std::vector<TOrvelNodeChange> FChanges;  // of the state, in order
+  TOrvelPageState::TSheets FSheets;        // the sheets given to the host
+  // The state's hover, press and focus, and the nodes the press left active: page nodes, none
+  // after a refresh.
   TOrvelElement* FHovered = nullptr;
   TOrvelElement* FPressed = nullptr;
   TOrvelElement* FFocused = nullptr;

@@ -49,10 +49,10 @@ std::string Boxes(const nlohmann::json& dump) { return dump.is_object() ? dump["
 
 TEST(LayoutDumpTool, StepsReplayAHistoryBeforeTheBoxesAreWritten) {
   TFolder folder;
-  const std::string page = folder.Page(
-      "page.html",
-      "<!DOCTYPE html><style>body{margin:0}div{height:20px}p{height:10px;margin:0}#h:hover+p{width:50px}"
-      "@media (max-width:400px){p{height:30px}}</style><div id=h>h</div><p id=p></p>");
+  const std::string page =
+      folder.Page("page.html",
+                  "<!DOCTYPE html><style>body{margin:0}div{height:20px}p{height:10px;margin:0}#h:hover+p{width:50px}"
+                  "@media (max-width:400px){p{height:30px}}</style><div id=h>h</div><p id=p></p>");
   struct TCase {
     const char* Steps;
     float Viewport;
@@ -110,8 +110,9 @@ TEST(LayoutDumpTool, AStepThatCannotRunIsAnErrorAndNothingIsWritten) {
 // every cache off the table is measured as the line lays the cell out.
 TEST(LayoutDumpTool, NoCachesLaysOutWithEveryAnswerComputedAfresh) {
   TFolder folder;
-  const std::string page = folder.Page(
-      "table.html", "<!DOCTYPE html><table id=t><tr><td style='width:50px'>a<td>b<tr><td colspan=2>aaaa<!---->b</table>");
+  const std::string page =
+      folder.Page("table.html",
+                  "<!DOCTYPE html><table id=t><tr><td style='width:50px'>a<td>b<tr><td colspan=2>aaaa<!---->b</table>");
   std::ostringstream errors;
   ASSERT_EQ(RunLayoutDump({"--no-caches", "--out", folder.Out(), page}, errors), 0) << errors.str();
   const nlohmann::json dump = folder.Dump("table.json");
