@@ -497,9 +497,7 @@ std::string TOrvelElement::GetAttribute(std::string_view /*name*/, std::string_v
 }
 void TOrvelElement::ApplyStylesheet(const TOrvelStylesheet& /*sheet*/) {}
 void TOrvelElement::ReapplyStyles() {}
-// A node without a tag has no declared values of its own: it holds the initial ones, as in a page
-// just loaded, also after a closed details element hid it.
-void TOrvelElement::ComputeStyles(bool /*recursive*/) { ForgetValues(); }
+void TOrvelElement::ComputeStyles(bool /*recursive*/) {}
 int32_t TOrvelElement::MatchSelectorList(const TOrvelCssSelectorList& /*list*/, bool /*applyPseudo*/) { return 0; }
 int32_t TOrvelElement::MatchSelector(const TOrvelCssSelector& /*selector*/, bool /*applyPseudo*/) { return 0; }
 int32_t TOrvelElement::MatchCompound(const TOrvelCompoundSelector& /*compound*/, bool /*applyPseudo*/) { return 0; }
