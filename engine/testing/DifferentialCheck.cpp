@@ -25,6 +25,7 @@
 #include "engine/testing/ComputedValuesText.h"
 #include "engine/testing/GeneratedOwnersCheck.h"
 #include "engine/testing/LayoutBounds.h"
+#include "engine/testing/OuterPieces.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -539,41 +540,10 @@ std::vector<size_t> HoverTargets(const TOrvelDocument& document, size_t most) {
   return sample;
 }
 
-// The top-level pieces of a style sheet's text (rules, @-rules with their blocks, statements up to
-// their semicolon), cut outside strings and comments.
-std::vector<std::string_view> SheetPieces(std::string_view css) {
-  std::vector<std::string_view> pieces;
-  size_t start = 0;
-  int depth = 0;
-  char quote = 0;
-  for (size_t i = 0; i < css.size(); ++i) {
-    const char c = css[i];
-    if (quote != 0) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == quote) {
-        quote = 0;
-      }
-    } else if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
-      const size_t end = css.find("*/", i + 2);
-      i = end == std::string_view::npos ? css.size() : end + 1;
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '{') {
-      ++depth;
-    } else if ((c == '}' && depth > 0 && --depth == 0) || (c == ';' && depth == 0)) {
-      pieces.push_back(css.substr(start, i + 1 - start));
-      start = i + 1;
-    }
-  }
-  if (start < css.size()) pieces.push_back(css.substr(start));
-  return pieces;
-}
-
 // Another sheet of the same rules, the second half of them first: every rule is parsed anew, and a
 // rule that won by its place may lose now.
 std::string SwappedSheet(std::string_view css) {
-  const std::vector<std::string_view> pieces = SheetPieces(css);
+  const std::vector<std::string_view> pieces = SplitOuter(css, ';', '}');
   std::string swapped;
   for (size_t i = 0; i < pieces.size(); ++i) swapped += pieces[(i + pieces.size() / 2) % pieces.size()];
   return swapped;
