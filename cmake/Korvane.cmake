@@ -65,16 +65,16 @@ function(korvane_library)
 endfunction()
 
 # korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [TIMEOUT seconds]
-#              [RESOURCE_LOCK name])
+#              [RESOURCE_LOCK name] [LABELS ...])
 # A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. NATIVE_ONLY
 # leaves it out of the Windows build: platform-neutral code is tested natively, and Wine runs only
 # what needs Windows or shows that the cross build computes the same. Tests that
 # share something exclusive name one RESOURCE_LOCK. Every test that shows windows takes "desktop":
 # all Wine processes share one desktop, where keyboard focus and activation are one global state
 # that parallel window tests would take from each other (it also covers the program's
-# single-instance mutex).
+# single-instance mutex). LABELS name the tests' CTest labels, by which a run can pick them.
 function(korvane_test)
-  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
   if(WIN32 AND KT_NATIVE_ONLY)
     return()
   endif()
@@ -90,7 +90,10 @@ function(korvane_test)
   endif()
   set(extra_properties)
   if(KT_RESOURCE_LOCK)
-    set(extra_properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
+    list(APPEND extra_properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
+  endif()
+  if(KT_LABELS)
+    list(APPEND extra_properties LABELS ${KT_LABELS})
   endif()
   gtest_discover_tests(${KT_NAME}
     DISCOVERY_MODE PRE_TEST

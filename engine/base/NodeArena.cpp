@@ -1,6 +1,8 @@
 #include "engine/base/NodeArena.h"
 
+#include <cstdlib>
 #include <new>
+#include <string_view>
 
 #include "engine/base/BlockReserve.h"
 
@@ -105,7 +107,73 @@ void TOrvelNodeArena::FreeLarge(TChunk& chunk) {
   if (--FInUse == 0 && FReleaseWhenEmpty) ReleaseAll();
 }
 
+size_t TOrvelNodeArena::DefaultQuarantine() {
+#if defined(ORVEL_ADDRESS_SANITIZER)
+  // The sanitizer reads its options from the environment; its quarantine is on unless they set its
+  // size to 0.
+  static const size_t bytes = [] {
+    const char* options = std::getenv("ASAN_OPTIONS");
+    std::string_view rest = options != nullptr ? options : "";
+    constexpr std::string_view kName = "quarantine_size_mb=";
+    size_t limit = kQuarantineBytes;
+    for (size_t at = rest.find(kName); at != std::string_view::npos; at = rest.find(kName, at + 1)) {
+      // The whole option's name, not the end of another's (thread_local_quarantine_size_kb is not it).
+      if (at > 0 && rest[at - 1] != ':' && rest[at - 1] != ' ' && rest[at - 1] != ',') continue;
+      const std::string_view value = rest.substr(at + kName.size(), rest.find_first_of(": ,", at) - at - kName.size());
+      limit = value == "0" ? 0 : kQuarantineBytes;
+    }
+    return limit;
+  }();
+  return bytes;
+#else
+  return 0;
+#endif
+}
+
+void TOrvelNodeArena::SetQuarantine([[maybe_unused]] size_t bytes) {
+#if defined(ORVEL_ADDRESS_SANITIZER)
+  FQuarantineLimit = bytes;
+  ShrinkQuarantine();
+#endif
+}
+
+#if defined(ORVEL_ADDRESS_SANITIZER)
+void TOrvelNodeArena::Quarantine(void* memory, size_t sizeClass) {
+  static_assert(sizeof(TQuarantinedSlot) <= kGranule);
+  auto* slot = static_cast<TQuarantinedSlot*>(memory);
+  slot->Next = nullptr;
+  slot->SizeClass = sizeClass;
+  ORVEL_ARENA_POISON(slot, (sizeClass + 1) * kGranule);
+  if (FQuarantineNewest != nullptr) {
+    ORVEL_ARENA_UNPOISON(FQuarantineNewest, sizeof(TQuarantinedSlot));
+    FQuarantineNewest->Next = slot;
+    ORVEL_ARENA_POISON(FQuarantineNewest, sizeof(TQuarantinedSlot));
+  } else {
+    FQuarantineOldest = slot;
+  }
+  FQuarantineNewest = slot;
+  FQuarantineBytes += (sizeClass + 1) * kGranule;
+  ShrinkQuarantine();
+}
+
+void TOrvelNodeArena::ShrinkQuarantine() {
+  while (FQuarantineOldest != nullptr && FQuarantineBytes > FQuarantineLimit) {
+    TQuarantinedSlot* oldest = FQuarantineOldest;
+    ORVEL_ARENA_UNPOISON(oldest, sizeof(TQuarantinedSlot));
+    FQuarantineOldest = oldest->Next;
+    if (FQuarantineOldest == nullptr) FQuarantineNewest = nullptr;
+    const size_t sizeClass = oldest->SizeClass;
+    FQuarantineBytes -= (sizeClass + 1) * kGranule;
+    PutOnFreeList(oldest, sizeClass);
+  }
+}
+#endif
+
 void TOrvelNodeArena::ReleaseAll() {
+#if defined(ORVEL_ADDRESS_SANITIZER)
+  FQuarantineOldest = FQuarantineNewest = nullptr;
+  FQuarantineBytes = 0;
+#endif
   DeleteGroupsFrom(1);
   for (TChunk* chunk : FChunks) {
     auto* start = reinterpret_cast<std::byte*>(chunk);

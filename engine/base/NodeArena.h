@@ -20,9 +20,14 @@
 // Objects are made in the arena their class or caller names: the thread's arena (Thread), which
 // lives until the process ends and gives its chunks back (all but its first group) whenever its last
 // slot comes back, or the current one (Current: the innermost open scope's, else the thread's).
-// The engine works on one thread: an object is freed on the thread that made it. Under
-// AddressSanitizer a free slot is poisoned until it is handed out again, so a use after free is
-// still reported.
+// The engine works on one thread: an object is freed on the thread that made it.
+//
+// Under AddressSanitizer a free slot is poisoned until it is handed out again, so a use after free
+// is reported; and, as the sanitizer does with the heap, a freed slot first waits in a quarantine
+// (a bounded first-in first-out queue of freed slots), so that a use after the arena went on
+// handing out slots of its size is reported too, rather than reading whatever object took its
+// place. Run with the sanitizer's quarantine off (ASAN_OPTIONS=quarantine_size_mb=0), the arena
+// keeps none either, and hands freed slots out again at once, as in the product.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -31,7 +36,16 @@
 #include <utility>
 #include <vector>
 
+// g++ says it with a macro, clang with a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define ORVEL_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ORVEL_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(ORVEL_ADDRESS_SANITIZER)
 #include <sanitizer/asan_interface.h>
 #define ORVEL_ARENA_POISON(memory, size) ASAN_POISON_MEMORY_REGION(memory, size)
 #define ORVEL_ARENA_UNPOISON(memory, size) ASAN_UNPOISON_MEMORY_REGION(memory, size)
@@ -91,10 +105,15 @@ class TOrvelNodeArena {
     }
     TOrvelNodeArena& owner = *ChunkOf(memory).Owner;
     const size_t sizeClass = (size - 1) / kGranule;
-    auto* slot = static_cast<TFreeSlot*>(memory);
-    slot->Next = owner.FFreeLists[sizeClass];
-    owner.FFreeLists[sizeClass] = slot;
-    ORVEL_ARENA_POISON(slot, (sizeClass + 1) * kGranule);
+#if defined(ORVEL_ADDRESS_SANITIZER)
+    if (owner.FQuarantineLimit > 0) {
+      owner.Quarantine(memory, sizeClass);
+    } else {
+      owner.PutOnFreeList(memory, sizeClass);
+    }
+#else
+    owner.PutOnFreeList(memory, sizeClass);
+#endif
     if (--owner.FInUse == 0 && owner.FReleaseWhenEmpty) owner.ReleaseAll();
   }
   // Whether memory, which some arena handed out for size bytes, came from this one; the size may be
@@ -107,6 +126,13 @@ class TOrvelNodeArena {
   // Forgets every slot at once, whether freed or not, and gives back the chunks beyond the first
   // group. Only for an owner that knows nothing lives in the arena any more.
   void ReleaseAll();
+
+  // Under AddressSanitizer: the bytes of freed slots that wait, poisoned, before they are handed
+  // out again (see above); at first the process's setting. Nothing elsewhere.
+  void SetQuarantine(size_t bytes);
+  // The process's setting: none when the sanitizer's own quarantine is off, else kQuarantineBytes.
+  static size_t DefaultQuarantine();
+  static constexpr size_t kQuarantineBytes = 4 * 1024 * 1024;
 
   size_t SlotsInUse() const { return FInUse; }  // handed out and not yet given back, large ones included
   size_t Chunks() const { return FChunks.size() + FLargeCount; }
@@ -143,6 +169,30 @@ class TOrvelNodeArena {
   struct TFreeSlot {
     TFreeSlot* Next;
   };
+  // A freed slot of the given size class onto its free list, poisoned.
+  void PutOnFreeList(void* memory, size_t sizeClass) {
+    auto* slot = static_cast<TFreeSlot*>(memory);
+    slot->Next = FFreeLists[sizeClass];
+    FFreeLists[sizeClass] = slot;
+    ORVEL_ARENA_POISON(slot, (sizeClass + 1) * kGranule);
+  }
+#if defined(ORVEL_ADDRESS_SANITIZER)
+  // A slot in the quarantine: the queue runs through the slots themselves, so that freeing never
+  // allocates. Every slot has room for this.
+  struct TQuarantinedSlot {
+    TQuarantinedSlot* Next;  // the slot freed after this one, or null
+    size_t SizeClass;
+  };
+  // Puts a freed slot at the end of the quarantine, and the oldest ones onto their free lists while
+  // the quarantine holds more than its limit.
+  void Quarantine(void* memory, size_t sizeClass);
+  // The oldest slots onto their free lists while the quarantine holds more than its limit.
+  void ShrinkQuarantine();
+  TQuarantinedSlot* FQuarantineOldest = nullptr;
+  TQuarantinedSlot* FQuarantineNewest = nullptr;
+  size_t FQuarantineBytes = 0;
+  size_t FQuarantineLimit = DefaultQuarantine();
+#endif
   static constexpr size_t kClasses = kLargestSlot / kGranule;
 
   static TChunk& ChunkOf(const void* memory) {

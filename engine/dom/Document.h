@@ -80,6 +80,7 @@ struct TOrvelCssText {
   std::string Text;
   std::string BaseUrl;  // against which the text's references resolve
   std::string Media;    // the media attribute; empty for none
+  bool operator==(const TOrvelCssText&) const = default;
 };
 
 class TOrvelWrapPass;
@@ -635,11 +636,19 @@ class TOrvelDocument : public TOrvelFontCache {
   bool Restyle(TRestyle restyle);
   // An anonymous element "display: name" below parent, registered with the document.
   TOrvelElement* CreateAnonymousElement(TOrvelElement& parent, std::string_view name);
+  // The author's sheet of the last cascade and the texts it was made of, which a refresh keeps
+  // until the new cascade has run.
+  struct TLastAuthorSheet {
+    std::unique_ptr<TOrvelStylesheet> Sheet;
+    std::vector<TOrvelCssText> Texts;
+  };
   // The style sheets and values of the page, as the first build and every refresh make them: the
   // root pseudo-class, the user-agent cascade, the attributes (which collect the author texts),
   // the author sheet (feeding the @font-face registry only when asked), the media conditions, the
   // author and user cascades, and the computed values.
-  void ApplyStyles(bool collectFontFaces);
+  // With last, the last cascade's author sheet serves again where the texts are the same; it is
+  // then taken from last.
+  void ApplyStyles(bool collectFontFaces, TLastAuthorSheet* last = nullptr);
   // The render tree of the styled elements: made, its table parts completed, prepared.
   void BuildRenderTree();
   // Works out the ink of every box of the render tree and the ink index.
@@ -648,6 +657,11 @@ class TOrvelDocument : public TOrvelFontCache {
   void ResetInteractionState();
   // The interaction references moved off the generated and anonymous nodes that a rebuild frees.
   void KeepInteractionOnPage();
+  // Before the sheet goes: the lists of matched rules that name one of its rules go, with the sharing
+  // keys that name those lists, so that a rule made later at the place of one of them is not taken
+  // for it. No node of the page reads such a list any more (the nodes that wait to be freed let go
+  // of theirs here).
+  void ForgetRulesOf(const TOrvelStylesheet& sheet);
   // Refresh, or with keepInteraction the render tree built anew for the page in its present state:
   // hover, press, focus and selection stay where they name the page's own elements.
   void Rebuild(bool keepInteraction);

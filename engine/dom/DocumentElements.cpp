@@ -1,10 +1,13 @@
 // Orvel.Document: the element list, queries, batched updates and the refresh.
 #include <algorithm>
+#include <unordered_set>
+#include <utility>
 
 #include "engine/base/FlagScope.h"
 #include "engine/base/StringId.h"
 #include "engine/css/CssSelector.h"
 #include "engine/css/CssTokenizer.h"
+#include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
@@ -291,9 +294,21 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
     element->ClearStyle();
     element->FreeCounters();
   }
-  AuthorSheet = std::make_unique<TOrvelStylesheet>();
-  CssTexts.clear();
-  ApplyStyles(false);
+  // The last author's sheet lives until the new cascade has run, so that no rule made meanwhile
+  // stands where one of its rules stood (the lists of matched rules, and the sharing keys through
+  // them, name rules by their addresses); it then goes, unless it serves again.
+  TLastAuthorSheet last{std::exchange(AuthorSheet, std::make_unique<TOrvelStylesheet>()), std::exchange(CssTexts, {})};
+  const auto letGo = [&] {
+    if (last.Sheet != nullptr) ForgetRulesOf(*last.Sheet);
+    last.Sheet.reset();
+  };
+  try {
+    ApplyStyles(false, &last);
+  } catch (...) {
+    letGo();
+    throw;
+  }
+  letGo();
   BuildRenderTree();
   if (keepInteraction) {
     // The selection's text nodes again: a display that changed hides or shows some. The host is
@@ -302,6 +317,24 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
     return;
   }
   if (OnRefreshed) OnRefreshed(*this);
+}
+
+void TOrvelDocument::ForgetRulesOf(const TOrvelStylesheet& sheet) {
+  const auto forget = [](TOrvelElement* node) { node->FreeUsedSelectors(); };
+  DeferredReleases.ForEach([&](const TOrvelOwnedNode node) {
+    forget(node.Node);
+    ForEachOwnedGenerated(*node, forget);
+  });
+  std::unordered_set<const TOrvelCssSelector*> rules;
+  rules.reserve(sheet.Selectors.size());
+  for (const auto& selector : sheet.Selectors) rules.insert(selector.get());
+  const auto gone =
+      UsedSelectorLists.Naming([&](const TOrvelCssSelector* selector) { return rules.contains(selector); });
+  // The keys name the lists by their addresses: they go first.
+  StyleSharing.ForgetKeys([&](const TOrvelSharingKey& key) {
+    return gone.contains(static_cast<const TOrvelUsedSelectorLists::TList*>(key.Rules));
+  });
+  UsedSelectorLists.Free(gone);
 }
 
 void TOrvelDocument::KeepInteractionOnPage() {

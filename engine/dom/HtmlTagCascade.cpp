@@ -1473,12 +1473,17 @@ void TOrvelHtmlTag::ComputeOwnStyles(bool recursive) {
   }
   // What the element resolves against its own values it resolves in a block of its own: var() here,
   // calc() that waits for its font's metrics in the computation. var() reads custom properties of
-  // this element and its ancestors, which no key holds.
+  // this element and its ancestors, which no key holds; the calc() is resolved by the computation,
+  // which an element that took its twin's block by key would skip, keeping its declared values as
+  // they were parsed.
   if (OwnStyle && OwnStyle->HoldsVar()) {
     OwnStyle.Mutable().ResolveVariables(*this);
     shares = false;
   }
-  if (OwnStyle && OwnStyle->MayDefer()) OwnStyle.Mutable();
+  if (OwnStyle && OwnStyle->MayDefer()) {
+    OwnStyle.Mutable();
+    shares = false;
+  }
   // Every computation fills a new block (or takes a twin's): a block that children were computed
   // from, or that the cache keeps, is never written again.
   TOrvelStyleSharing* sharing = shares && OrvelCachesEnabled ? &Document->StyleSharing : nullptr;

@@ -24,6 +24,24 @@ void TOrvelStyleSharing::LetGoOfBlocks() {
   for (const TOrvelValuesRef& values : kept) values->LeaveIndex();
 }
 
+void TOrvelStyleSharing::ForgetKeys(const std::function<bool(const TOrvelSharingKey&)>& names) {
+  // Held while their keys go: a key's parent block, which goes with it, may hold the last link to
+  // another block of the table.
+  std::vector<TOrvelValuesRef> keyed;
+  for (auto at = FBlocks.begin(); at != FBlocks.end();) {
+    if (!names(at->first)) {
+      ++at;
+      continue;
+    }
+    keyed.emplace_back(at->second);
+    at = FBlocks.erase(at);
+  }
+  for (TRecent& recent : FRecent) {
+    if (recent.Values != nullptr && names(recent.Key)) recent = {};
+  }
+  for (const TOrvelValuesRef& values : keyed) values->ForgetKeys(names);
+}
+
 size_t TOrvelStyleSharing::THash::operator()(const TOrvelSharingKey& key) const {
   size_t h = std::hash<const void*>()(key.Parent);
   h = h * 31 + std::hash<const void*>()(key.Rules);

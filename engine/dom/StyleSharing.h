@@ -15,7 +15,8 @@
 // ancestors', which no computed value holds) and the ancestors' widths that container-query units
 // measure. An element whose declared values hold var() neither reads nor keeps a block by key, and
 // a block whose computation measured an ancestor is not kept by key; both still share by equal
-// values.
+// values. Nor does an element whose calc() waits for its font's metrics: the computation resolves
+// it in the element's declared values, which a twin's block would leave unresolved.
 //
 // An element that misses computes its block and then looks for a kept block with equal values:
 // elements whose inputs differ (other parents, other rules) often compute the same, and once they
@@ -63,6 +64,10 @@ class TOrvelStyleSharing final : public TOrvelSharedValuesIndex {
   // Lets go of every kept block at once (the cache empties): the blocks' readers that go afterwards
   // free them without looking each up in the cache. For a document that goes as a whole.
   void LetGoOfBlocks();
+  // Forgets the keys for which names holds, keeping their blocks for elements with equal values:
+  // for the owner of what keys name by address (the lists of matched rules), before that goes,
+  // since something made at its address must not find the blocks of the keys.
+  void ForgetKeys(const std::function<bool(const TOrvelSharingKey&)>& names);
 
   // The one copy of a text that names an element's presentational declarations, and the one copy of
   // those declarations (declarations, moved in, the first time the name comes).

@@ -1,5 +1,6 @@
 #include "engine/dom/UsedSelectorLists.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "engine/base/CacheSwitch.h"
@@ -23,6 +24,22 @@ const TOrvelUsedSelectorLists::TList* TOrvelUsedSelectorLists::Intern(std::span<
   const TList* kept = FLists.back().get();
   FIndex.insert(kept);
   return kept;
+}
+
+std::unordered_set<const TOrvelUsedSelectorLists::TList*> TOrvelUsedSelectorLists::Naming(
+    const std::function<bool(const TOrvelCssSelector*)>& names) const {
+  std::unordered_set<const TList*> found;
+  for (const TOrvelArenaPtr<TList>& list : FLists) {
+    if (std::any_of(list->begin(), list->end(), [&](const TOrvelUsedSelector& used) { return names(used.Selector); }))
+      found.insert(list.get());
+  }
+  return found;
+}
+
+void TOrvelUsedSelectorLists::Free(const std::unordered_set<const TList*>& lists) {
+  if (lists.empty()) return;
+  for (const TList* list : lists) FIndex.erase(list);
+  std::erase_if(FLists, [&](const TOrvelArenaPtr<TList>& list) { return lists.contains(list.get()); });
 }
 
 size_t TOrvelUsedSelectorLists::THash::operator()(std::span<const TOrvelUsedSelector> list) const {

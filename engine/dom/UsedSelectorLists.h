@@ -4,9 +4,15 @@
 // spans) match the same rules; a copy of the list per element made a sheet of n rules on n alike
 // elements cost n² of memory.
 //
-// A list is kept, unchanged, as long as its table: an element that matches differently after a
-// restyle asks for the list it now has, and the old one stays for the elements that still share it.
+// A list is kept, unchanged, while the selectors it names live: an element that matches differently
+// after a restyle asks for the list it now has, and the old one stays for the elements that still
+// share it. A list names its selectors by their addresses, and so does the table that finds it by
+// its contents: once a sheet goes, a new sheet's selectors may stand at the addresses of its ones,
+// and a list of the old rules would pass for a list of the new (and its identity, a key of the
+// style sharing, for theirs). So the owner of a sheet frees the lists that name its selectors (and
+// forgets the keys that name those lists first) before it frees the sheet.
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <span>
 #include <unordered_set>
@@ -31,6 +37,11 @@ class TOrvelUsedSelectorLists {
   const TList* Intern(std::span<const TOrvelUsedSelector> list);
   // The empty list, shared by every table.
   static const TList* Empty();
+  // The kept lists that name a selector for which names holds.
+  std::unordered_set<const TList*> Naming(const std::function<bool(const TOrvelCssSelector*)>& names) const;
+  // Frees these kept lists, which no element reads any more.
+  void Free(const std::unordered_set<const TList*>& lists);
+  size_t Size() const { return FLists.size(); }
 
  private:
   // Over kept lists and lists being made alike.

@@ -135,6 +135,14 @@ class TOrvelSharedValues {
   // go first), so that references into it stay good across the write; false where another reader,
   // an initial block or a text block made from it while kept needs a copy instead.
   bool MakePrivate();
+  // The index keeps the block no longer under the keys for which names holds (it may still keep it
+  // under others, and by its values).
+  template <class TNames>
+  void ForgetKeys(TNames names) {
+    for (size_t i = FKeys.size(); i-- > 0;) {
+      if (names(FKeys[i].Key)) FKeys.erase(FKeys.begin() + i);
+    }
+  }
   // The index lets go of the block (the index goes first).
   void LeaveIndex() {
     Index = nullptr;

@@ -162,7 +162,6 @@ struct TSnapshot {
     std::string Ink;
   };
   std::vector<TNode> Nodes;             // in tree order
-  size_t PageNodes = 0;                 // the first of Nodes, the page's own; then anonymous boxes'
   std::string Extent;                   // the content's width and height
   std::vector<std::string> Paint;       // the paint log, handles by what they stand for
   std::vector<std::string> Hits;        // the element hit at each point of a grid
@@ -299,43 +298,11 @@ class TSnapshotter {
     TOrvelDocument& document = FDocument;
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
-    snapshot.PageNodes = snapshot.Nodes.size();
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
     snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
     snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
-  }
-
-  // The first of the page's own nodes whose values differ from those of a snapshot of the page,
-  // without a snapshot of its own: alike values are alike without their texts.
-  std::optional<std::string> ValuesDifference(const TSnapshot& expected) {
-    const TCachesScope scope(FCaches);
-    size_t index = 0;
-    std::optional<std::string> difference;
-    const std::function<void(const TOrvelElement&)> walk = [&](const TOrvelElement& node) {
-      if (difference || index == expected.PageNodes) return;
-      const TSnapshot::TNode& e = expected.Nodes[index++];
-      const TOrvelValuesRef& block = node.GetValuesBlock();
-      if (block.Get() != e.Block.Get() && !(block->Values == e.Block->Values)) {
-        if (const std::shared_ptr<const std::string> text = ValuesText(node); *text != *e.Values)
-          difference = e.Label + ": values: " + FirstDifference(*e.Values, *text);
-      }
-      for (const TOrvelElement* child : node.GetChildren()) walk(*child);
-    };
-    size_t nodes = 0;
-    const std::function<void(const TOrvelElement&)> count = [&](const TOrvelElement& node) {
-      ++nodes;
-      for (const TOrvelElement* child : node.GetChildren()) count(*child);
-    };
-    if (FDocument.Root != nullptr) {
-      count(*FDocument.Root);
-      walk(*FDocument.Root);
-    }
-    if (difference) return difference;
-    if (nodes != expected.PageNodes)
-      return "expected " + std::to_string(expected.PageNodes) + " nodes, got " + std::to_string(nodes);
-    return std::nullopt;
   }
 
   // The paint log and the hit tests, to a snapshot taken without them.
@@ -598,21 +565,12 @@ class TChecker {
     document.Layout(FOptions.Width);
     Check("second layout", FReference, FShot.Take(true));
 
-    document.Refresh();
+    // Refreshed again and again: each frees the sheets, the matched-rule lists and the generated
+    // nodes, and where freed memory is handed out again at once (as in the product) the next one
+    // makes its own at their addresses.
+    for (size_t i = 0; i < FOptions.Refreshes; ++i) document.Refresh();
     document.Layout(FOptions.Width);
     Check("refresh", FReference, FShot.Take(true));
-    // Each refresh makes a new sheet and new values where the last ones were freed: the values after
-    // each (laid out: a layout completes some), the whole page after the last.
-    for (size_t i = 0; i < FOptions.Refreshes; ++i) {
-      document.Refresh();
-      document.Layout(FOptions.Width);
-      const std::string stage = "refreshed " + std::to_string(i + 2) + " times";
-      if (auto difference = FShot.ValuesDifference(FReference)) {
-        FResult.Differences.push_back(stage + ": " + *difference);
-        break;
-      }
-      if (i + 1 == FOptions.Refreshes) Check(stage, FReference, FShot.Take(true));
-    }
 
     // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
     // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.

@@ -7,9 +7,7 @@
 //   caches off      the same with every kept or shared answer computed afresh (CacheSwitch.h)
 //   as loaded       loaded in its final state, when the page was changed after loading
 //   second layout   laid out again at the same width
-//   refresh         restyled and rebuilt by a refresh
-//   refreshed       refreshed again and again (Refreshes times), then laid out: every sheet and
-//                   every block of values made anew that many times over the freed ones
+//   refresh         restyled and rebuilt by refreshes, one after the other
 //   narrow          the view narrowed and widened again to the viewport it had (each a resize, then
 //                   a layout)
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
@@ -76,6 +74,8 @@ struct TOrvelCheckOptions {
   float Width = 800;
   float Height = 600;
   float NarrowWidth = 320;
+  // The refreshes of the refresh stage.
+  size_t Refreshes = 12;
   // The most elements hovered in turn; a page with more hovers an even sample of them.
   size_t MostHovered = 16;
   // The most of those hovers that restyled the page to compare with fresh pages (of the hovers
@@ -84,9 +84,6 @@ struct TOrvelCheckOptions {
   // Hover is compared with fresh pages only where some rule depends on a pointer state; without
   // Hover the stage is left out.
   bool Hover = true;
-  // The refreshes of the refreshed stage (a refresh once in a while is no test of what a page
-  // refreshed at every step, as the tutorial's, keeps or frees).
-  size_t Refreshes = 12;
   // The sheets-swapped stage; left out without it.
   bool SwapSheets = true;
   // The most states of a script compared with fresh pages: evenly spread over its steps, the last

@@ -14,6 +14,7 @@ namespace {
 TEST(NodeArena, AFreedSlotGoesBackToTheArenaThatMadeItWhicheverIsCurrent) {
   TOrvelNodeArena made;
   TOrvelNodeArena other;
+  made.SetQuarantine(0);  // as in the product
   // One slot of each kind: a small one, and one too large for a slot.
   for (const size_t size : {size_t{40}, TOrvelNodeArena::kLargestSlot + 1000}) {
     void* slot = nullptr;
@@ -70,6 +71,7 @@ TEST(NodeArena, TheChunksTakenGrowWithTheSlotsUsed) {
 
 TEST(NodeArena, SizesShareASlotWithinOneGranuleAndAFreedSlotIsReused) {
   TOrvelNodeArena arena;
+  arena.SetQuarantine(0);  // as in the product
   void* a = arena.Allocate(40);
   void* b = arena.Allocate(48);
   EXPECT_EQ(static_cast<std::byte*>(b) - static_cast<std::byte*>(a), 48) << "40 and 48 bytes take 48-byte slots";
@@ -87,6 +89,41 @@ TEST(NodeArena, SizesShareASlotWithinOneGranuleAndAFreedSlotIsReused) {
 
 // An owner that has ended the life of every object in the arena gives its chunks back at once,
 // however many slots were still counted, and the arena serves again afterwards.
+// Under AddressSanitizer a freed slot is poisoned, and waits in a quarantine before it is handed
+// out again: a use of it is reported, also after the arena handed out other slots of its size,
+// until a quarantine's worth of slots was freed after it.
+TEST(NodeArena, AUseOfAFreedSlotIsReportedUnderTheAddressSanitizer) {
+#if !defined(ORVEL_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "built without AddressSanitizer: nothing reports a use after free";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  constexpr size_t kSize = 40;
+  constexpr size_t kSlot = 48;
+  TOrvelNodeArena arena;
+  arena.SetQuarantine(64 * kSlot);
+  for (const size_t later : {0u, 1u, 63u}) {
+    void* freed = arena.Allocate(kSize);
+    TOrvelNodeArena::Free(freed, kSize);
+    std::vector<void*> taken;
+    for (size_t i = 0; i < later; ++i) {
+      taken.push_back(arena.Allocate(kSize));
+      EXPECT_NE(taken.back(), freed) << "handed out again " << i + 1 << " slots after it was freed";
+    }
+    EXPECT_DEATH(static_cast<void>(*static_cast<volatile char*>(freed)), "use-after-poison")
+        << later << " slots handed out after the free";
+    for (void* slot : taken) TOrvelNodeArena::Free(slot, kSize);
+  }
+  // A quarantine's worth of slots freed after it: the slot serves again.
+  void* freed = arena.Allocate(kSize);
+  TOrvelNodeArena::Free(freed, kSize);
+  std::vector<void*> more;
+  for (size_t i = 0; i < 64; ++i) more.push_back(arena.Allocate(kSize));
+  for (void* slot : more) TOrvelNodeArena::Free(slot, kSize);
+  EXPECT_EQ(arena.Allocate(kSize), freed);
+  TOrvelNodeArena::Free(freed, kSize);
+#endif
+}
+
 TEST(NodeArena, ReleaseAllWorksWithSlotsStillCounted) {
   TOrvelNodeArena arena;
   for (const size_t count : {1u, 100u, 5000u}) {

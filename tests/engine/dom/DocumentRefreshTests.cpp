@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/StringId.h"
+#include "engine/css/Stylesheet.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElDetails.h"
 #include "engine/dom/ElText.h"
@@ -30,6 +34,14 @@ bool Owns(const TOrvelNodeList& list, const TOrvelElement* element) {
     ForEachOwnedGenerated(*owned, [&](const TOrvelElement* generated) { found = found || generated == element; });
     return found;
   });
+}
+
+// The page's first style element (which takes no id).
+TOrvelElement& StyleElement(const TOrvelDocument& document) {
+  for (const auto& node : document.Elements) {
+    if (node->GetTagName() == "style") return *node;
+  }
+  std::abort();
 }
 
 // Counts the refreshes of the page's document.
@@ -100,6 +112,48 @@ TEST(DocumentMemory, APageThatGoesAsAWholeLeavesNothingBehind) {
     EXPECT_LE(document.NodeMemory.SlotsInUse(), inDocument) << "a removed node went back to the document's memory";
   }
   EXPECT_EQ(pool.SlotsInUse(), before) << "every node from the thread's arena went too";
+}
+
+// A node the page let go of is freed by the next refresh; a use of it afterwards is a report of
+// the address sanitizer, also where the page made new nodes of its kind since (generated content is
+// made anew by every refresh, and the next refresh frees the last one's).
+TEST(DocumentMemory, ANodeUsedAfterARefreshFreedItIsReported) {
+#if !defined(ORVEL_ADDRESS_SANITIZER)
+  GTEST_SKIP() << "built without AddressSanitizer: nothing reports a use after free";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct TCase {
+    const char* Name;
+    const char* Html;
+    // The node the page lets go of, and what it then does until the node is freed and beyond.
+    std::function<TOrvelElement*(TTestDocument& page)> Node;
+    std::function<void(TTestDocument& page)> Then;
+  };
+  const TCase cases[] = {
+      {"a parsed node whose parent's text was set", "<!DOCTYPE html><p id=p><i>a</i> <b>b</b></p><p id=q>c</p>",
+       [](TTestDocument& page) { return page.Find("#p i"); },
+       [](TTestDocument& page) {
+         page.Document->SetElementText(page.Find("#p"), "replaced");
+         for (const char* text : {"one", "two", "three"}) page.Document->SetElementText(page.Find("#q"), text);
+       }},
+      {"generated content made anew", "<!DOCTYPE html><style>p::before{content:'x'}</style><p id=p>a</p>",
+       [](TTestDocument& page) { return page.Find("#p")->GetChildren().front(); },
+       [](TTestDocument& page) {
+         for (int i = 0; i < 3; ++i) page.Document->Refresh();
+       }},
+  };
+  // Generated nodes come from the thread's arena: with its quarantine, whatever the sanitizer's.
+  struct TQuarantined {
+    TQuarantined() { TOrvelNodeArena::Thread().SetQuarantine(TOrvelNodeArena::kQuarantineBytes); }
+    ~TQuarantined() { TOrvelNodeArena::Thread().SetQuarantine(TOrvelNodeArena::DefaultQuarantine()); }
+  } quarantined;
+  for (const TCase& c : cases) {
+    TTestDocument page(c.Html);
+    TOrvelElement* node = c.Node(page);
+    c.Then(page);
+    EXPECT_DEATH(static_cast<void>(node->GetIdAtom()), "use-after-poison") << c.Name;
+  }
+#endif
 }
 
 TEST(BatchedUpdates, OneRefreshPerBatch) {
@@ -204,6 +258,60 @@ TEST(Refresh, DropsTheInteractionStateAndItsPseudoClasses) {
   EXPECT_TRUE(document.SelectedElements.empty());
   EXPECT_EQ(page.Css("#p").Color, TOrvelWebColor::Black()) << "no element stays hovered";
   EXPECT_EQ(page.Css("#i").Color, TOrvelWebColor::Black()) << "the input lost the focus";
+}
+
+// A refresh keeps the author's sheet where the page's style texts are the same (its rules would be
+// the same), and otherwise parses the new texts; either way the document's lists of matched rules
+// name only rules of its sheets as they are now: none names a rule of a sheet that went, whose place
+// a later rule may take.
+TEST(Refresh, TheListsOfMatchedRulesNameOnlyTheRulesOfTheSheetsThatStay) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TTestDocument& page)> Change;  // ends with a refresh
+    bool SheetKept;
+  };
+  const TCase cases[] = {
+      {"the same texts", [](TTestDocument& page) { page.Document->Refresh(); }, true},
+      {"a class changed",
+       [](TTestDocument& page) {
+         page.Find("#p")->SetAttribute("class", "b");
+         page.Document->Refresh();
+       },
+       true},
+      {"a style element's media",
+       [](TTestDocument& page) {
+         StyleElement(*page.Document).SetAttribute("media", "print");
+         page.Document->Refresh();
+       },
+       false},
+      {"a linked sheet swapped",
+       [](TTestDocument& page) {
+         page.Document->GetElementById("l")->SetAttribute("href", "b.css");
+         page.Document->Refresh();
+       },
+       false},
+  };
+  for (const TCase& c : cases) {
+    TTestDocument page(
+        "<!DOCTYPE html><link id=l rel=stylesheet href=a.css><style>.a{color:blue} p + p{margin:2px}"
+        "</style><p id=p class=a>x</p><p>y<b>z</b></p>");
+    page.Host.AddCss("a.css", "b{color:green}");
+    page.Host.AddCss("b.css", "b{color:green} .b{padding:1px}");
+    page.Document->Refresh();  // with the linked sheet
+    TOrvelDocument& document = *page.Document;
+    const uint64_t serial = document.AuthorSheet->Serial;
+    c.Change(page);
+    EXPECT_EQ(document.AuthorSheet->Serial == serial, c.SheetKept) << c.Name;
+    std::unordered_set<const TOrvelCssSelector*> rules;
+    const TOrvelStylesheet* const sheets[] = {document.UserAgentSheet, document.AuthorSheet.get(), &document.UserSheet};
+    for (const TOrvelStylesheet* sheet : sheets) {
+      for (const auto& selector : sheet->Selectors) rules.insert(selector.get());
+    }
+    EXPECT_TRUE(
+        document.UsedSelectorLists.Naming([&](const TOrvelCssSelector* selector) { return !rules.contains(selector); })
+            .empty())
+        << c.Name;
+  }
 }
 
 TEST(Refresh, GeneratedContentFollowsTheRulesThatMatchNow) {

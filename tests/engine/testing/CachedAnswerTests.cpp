@@ -6,7 +6,9 @@
 // changes and hovers.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +27,14 @@ std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += "\n  " + line;
   return text;
+}
+
+// The page's first style element (which takes no id).
+TOrvelElement& StyleElement(const TOrvelDocument& document) {
+  for (const auto& node : document.Elements) {
+    if (node->GetTagName() == "style") return *node;
+  }
+  std::abort();
 }
 
 // The element with the id clicked, as the view offers a click.
@@ -163,6 +173,80 @@ TEST(CachedAnswers, AnSvgsMeasuredReachLeavesTheInkOfAFreshPage) {
                              {}};
   const TOrvelCheckResult result = CheckPage(page);
   EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
+}
+
+// A refresh after the page's style texts changed (a style element's media, a link to another sheet)
+// frees the author's sheet and parses the new texts: the new rules may stand where freed ones stood.
+// Nothing the cascade kept from before (the interned lists of matched rules, the sharing keys that
+// name them) may take a new rule for the old one at its address, however many times the page is
+// refreshed, with or without new texts: the page shows what a fresh page in its final state shows.
+// (Freed memory is handed out again at once only where the allocator keeps no quarantine, as in the
+// product's build: these pages differed there.)
+TEST(CachedAnswers, RulesAtTheAddressesOfFreedRulesAreNoneOfThem) {
+  const std::vector<std::string> rules = {
+      ".c{width:13px;height:3px;display:block}",       "p.b{width:130px;height:3px;display:block}",
+      "span{width:4px;height:3px;display:block}",      ".a{width:208px;height:3px;display:block}",
+      ".a + .b{width:173px;height:3px;display:block}", "div .a{width:82px;height:3px;display:block}"};
+  constexpr const char* kBody =
+      "<div><span id=e0 class=\"a\">t</span><p id=e1 class=\"c\">t</p><p id=e2 class=\"b\">t</p>"
+      "<p id=e3 class=\"b\">t</p><p id=e4 class=\"c\">t</p></div>";
+  // The rules from the one at first on, and round to those before it: where a freed rule's memory
+  // goes to depends on the order in which the rules are made and freed.
+  const auto rotated = [&](size_t first) {
+    std::string css;
+    for (size_t i = 0; i < rules.size(); ++i) css += rules[(first + i) % rules.size()] + " ";
+    return css;
+  };
+  using TChanges = std::vector<std::function<void(TOrvelDocument&)>>;
+  // Each change ends its batch with a refresh (a fresh page in the final state is styled once).
+  const auto refreshed = [](size_t times) {
+    return TChanges(times, [](TOrvelDocument& document) { document.Changed(); });
+  };
+  // The style element's media, another one that holds at each refresh: its sheet is made anew.
+  const auto remedia = [](size_t times) {
+    TChanges changes;
+    for (size_t i = 1; i <= times; ++i) {
+      changes.push_back([media = i % 2 == 0 ? "all" : "screen"](TOrvelDocument& document) {
+        StyleElement(document).SetAttribute("media", media);
+        document.Changed();
+      });
+    }
+    return changes;
+  };
+  const auto swapSheets = [](std::initializer_list<const char*> hrefs) {
+    TChanges changes;
+    for (const char* href : hrefs) {
+      changes.push_back([href](TOrvelDocument& document) {
+        document.GetElementById("l")->SetAttribute("href", href);
+        document.Changed();
+      });
+    }
+    return changes;
+  };
+  const auto sheets = [&](TOrvelTestContainer& host) {
+    for (size_t first = 0; first < rules.size(); ++first) host.AddCss(std::to_string(first) + ".css", rotated(first));
+  };
+  struct TCase {
+    std::string Name;
+    std::string Html;
+    TChanges Changes;
+  };
+  std::vector<TCase> cases;
+  for (size_t first = 0; first < rules.size(); ++first) {
+    cases.push_back({"the rules rotated by " + std::to_string(first) + ", refreshed 12 times",
+                     "<style>" + rotated(first) + "</style>" + kBody, refreshed(12)});
+  }
+  cases.push_back({"the style element's media changed at each of 12 refreshes",
+                   "<style>" + rotated(1) + "</style>" + kBody, remedia(12)});
+  const std::string linked = std::string("<link id=l rel=stylesheet href=0.css>") + kBody;
+  cases.push_back({"a linked sheet swapped for the same rules in another order", linked, swapSheets({"3.css"})});
+  cases.push_back(
+      {"a linked sheet swapped to and fro", linked, swapSheets({"1.css", "4.css", "0.css", "2.css", "5.css"})});
+  for (const TCase& c : cases) {
+    const TOrvelCheckPage page{c.Name, "<!DOCTYPE html>" + c.Html, sheets, c.Changes};
+    const TOrvelCheckResult result = CheckPage(page);
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << "\n" << c.Html << Joined(result.Differences);
+  }
 }
 
 // A hover that moves a box into another stacking context, gives it another place in its context's

@@ -114,21 +114,18 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Checks pages of one corpus and reports each that differs and is not listed, and each listed one
-// that no longer differs. The refreshes and sheet swaps of the check cost about as much as all its
-// other stages: they go through every historyEvery-th page of a corpus from its first (every page
-// with KORVANE_FULL_CORPORA); a listed page that passes without them may differ in them still.
+// that no longer differs. The sheet swaps of the check cost a page loaded afresh and two refreshes:
+// they go through every swapEvery-th page of a corpus from its first (every page with
+// KORVANE_FULL_CORPORA); a listed page that passes without them may differ in them still.
 class TCorpus {
  public:
-  explicit TCorpus(std::string name, size_t historyEvery = 4) : FName(std::move(name)), FHistoryEvery(historyEvery) {}
+  explicit TCorpus(std::string name, size_t swapEvery = 4) : FName(std::move(name)), FSwapEvery(swapEvery) {}
   ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
 
   void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
     page.Name = FName + "/" + page.Name;
-    const bool everyStage = FullCorpora() || FPages % FHistoryEvery == 0;
-    if (!everyStage) {
-      options.Refreshes = 0;
-      options.SwapSheets = false;
-    }
+    const bool everyStage = FullCorpora() || FPages % FSwapEvery == 0;
+    if (!everyStage) options.SwapSheets = false;
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
     const bool listed = kKnownLayoutFailures.contains(page.Name);
@@ -145,7 +142,7 @@ class TCorpus {
 
  private:
   std::string FName;
-  size_t FHistoryEvery;
+  size_t FSwapEvery;
   size_t FPages = 0;
   size_t FListed = 0;
 };
@@ -334,8 +331,8 @@ TEST(DifferentialCheck, ScriptedPages) {
 
 // Pages shaped for the answers that sizing and measuring keep, laid out at width and narrowed to
 // narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
-// side by side. Their refreshes and sheet swaps, dear on these long layouts and aimed at the cascade
-// rather than at what these pages hold, go through every sixteenth page.
+// side by side. Their sheet swaps, dear on these long layouts and aimed at the cascade rather than at
+// what these pages hold, go through every sixteenth page.
 void CheckLayoutShapes(float width, float narrow) {
   TCorpus corpus("layout-shapes", 16);
   constexpr uint64_t kPages = 400;
