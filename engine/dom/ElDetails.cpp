@@ -10,6 +10,9 @@ void TOrvelElDetails::ComputeStyles(bool recursive) {
   if (!recursive) return;
   for (TOrvelElement* child : Children) {
     if (!HidesChild(*child)) {
+      // A child hidden before holds the values of its hiding: a node that computes none of its own
+      // (a comment) would keep them.
+      if (child->GetCss()->Display == dispNone) child->ForgetValues();
       child->ComputeStyles(true);
       continue;
     }

@@ -128,6 +128,8 @@ class TOrvelElStyle : public TOrvelElement {
 
   // Keeps the media attribute; the element has no other attribute that matters.
   void SetAttribute(std::string_view name, std::string_view value) override;
+  // The sheet replaced, as a host replaces any element's content (the next refresh reads it).
+  void SetText(std::string_view text) override { Text = text; }
   // Takes the text of a text node or of a CDATA section (an SVG style element often holds its
   // sheet in one); refuses any other child.
   bool AppendChild(TOrvelElement* child) override;

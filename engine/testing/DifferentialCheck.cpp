@@ -10,10 +10,12 @@
 #include <utility>
 
 #include "engine/base/CacheSwitch.h"
+#include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/css/CssSelector.h"
 #include "engine/dom/Document.h"
+#include "engine/dom/ElMisc.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
@@ -23,6 +25,7 @@
 #include "engine/testing/ComputedValuesText.h"
 #include "engine/testing/GeneratedOwnersCheck.h"
 #include "engine/testing/LayoutBounds.h"
+#include "engine/testing/OuterPieces.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -43,17 +46,20 @@ struct TPage {
   bool Caches = true;
 };
 
-std::unique_ptr<TOrvelTestContainer> MakeHost(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
+// A host with the view's size, readied for the page, that knows the sheets swapped in too.
+std::unique_ptr<TOrvelTestContainer> MakeHost(const TOrvelCheckPage& page, float width, float height,
+                                              const TOrvelPageState::TSheets& sheets = {}) {
   auto host = std::make_unique<TOrvelTestContainer>();
-  host->SetViewport(options.Width, options.Height);
+  host->SetViewport(width, height);
   if (page.SetUpHost) page.SetUpHost(*host);
+  for (const auto& [url, text] : sheets) host->AddCss(url, text);
   return host;
 }
 
 // The page as the view loads it and its host then changes it, laid out.
 TPage Load(const TOrvelCheckPage& page, const TOrvelCheckOptions& options, bool caches) {
   const TCachesScope scope(caches);
-  TPage loaded{MakeHost(page, options), nullptr, caches};
+  TPage loaded{MakeHost(page, options.Width, options.Height), nullptr, caches};
   loaded.Document = TOrvelDocument::CreateFromHtml(page.Html, loaded.Host.get(), "", "");
   for (const auto& change : page.Changes) {
     loaded.Document->BeginUpdate();
@@ -64,22 +70,26 @@ TPage Load(const TOrvelCheckPage& page, const TOrvelCheckOptions& options, bool 
   return loaded;
 }
 
-// The page loaded in its final state (after the changes, the element of Elements at hovered under
-// the pointer when not negative), with caches off and styled once, laid out.
-TPage LoadInState(const TOrvelCheckPage& page, const TOrvelCheckOptions& options, std::optional<size_t> hovered) {
+// The page loaded in a state (after the page's changes, those of the state, with its controls,
+// hover, press and focus, in a view of its size), with caches off and styled once, laid out.
+TPage LoadInState(const TOrvelCheckPage& page, const TOrvelPageState& state) {
   const TCachesScope scope(false);
-  TPage loaded{MakeHost(page, options), nullptr, false};
+  TPage loaded{MakeHost(page, state.Width, state.Height, state.Sheets), nullptr, false};
   loaded.Document = TOrvelDocument::CreateUnstyled(page.Html, loaded.Host.get(), "", "");
-  TOrvelDocument& document = *loaded.Document;
-  document.BeginUpdate();
-  for (const auto& change : page.Changes) change(document);
-  if (hovered && *hovered < document.Elements.size()) document.HoverElement(document.Elements[*hovered].get());
-  document.StyleAndBuild();
-  // Styled with the changes already: the batch ends without a refresh, which would drop the hover.
-  document.UpdatePending = false;
-  document.EndUpdate();
-  document.Layout(options.Width);
+  StyleInState(*loaded.Document, state, [&](TOrvelDocument& document) {
+    for (const auto& change : page.Changes) change(document);
+    if (state.Viewport) loaded.Host->SetViewport(state.Viewport->Width, state.Viewport->Height);
+  });
+  loaded.Document->Layout(state.Width);
   return loaded;
+}
+
+// The state of a page that is only loaded (with its changes), in the check's view.
+TOrvelPageState LoadedState(const TOrvelCheckOptions& options) {
+  TOrvelPageState state;
+  state.Width = options.Width;
+  state.Height = options.Height;
+  return state;
 }
 
 void AppendNumber(std::string& out, float value) {
@@ -254,34 +264,57 @@ class THandleNames {
   int32_t FUnknown = 0;  // handles named by their order
 };
 
+// The first line where two texts differ, with both lines.
+std::string FirstDifference(std::string_view expected, std::string_view actual) {
+  while (!expected.empty() || !actual.empty()) {
+    const size_t e = std::min(expected.find('\n'), expected.size());
+    const size_t a = std::min(actual.find('\n'), actual.size());
+    if (expected.substr(0, e) != actual.substr(0, a))
+      return "expected " + std::string(expected.substr(0, e)) + ", got " + std::string(actual.substr(0, a));
+    expected.remove_prefix(std::min(e + 1, expected.size()));
+    actual.remove_prefix(std::min(a + 1, actual.size()));
+  }
+  return "equal";
+}
+
 class TSnapshotter {
  public:
-  TSnapshotter(TPage& page, const TOrvelCheckOptions& options) : FPage(page), FOptions(options) {}
+  // Snapshots of the page in a view of the size.
+  TSnapshotter(TOrvelDocument& document, TOrvelTestContainer& host, bool caches, float width, float height)
+      : FDocument(document), FHost(host), FCaches(caches), FWidth(width), FHeight(height) {}
+  TSnapshotter(TPage& page, float width, float height)
+      : TSnapshotter(*page.Document, *page.Host, page.Caches, width, height) {}
+
+  // The view resized.
+  void SetView(float width, float height) {
+    FWidth = width;
+    FHeight = height;
+  }
 
   // The nodes' values and boxes; with paint, also the paint log and the hit tests.
   TSnapshot Take(bool withPaint) {
-    const TCachesScope scope(FPage.Caches);
+    const TCachesScope scope(FCaches);
     TSnapshot snapshot;
-    TOrvelDocument& document = *FPage.Document;
+    TOrvelDocument& document = FDocument;
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
+    if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
     snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
-    snapshot.BeyondBounds = LayoutBeyondBounds(document, FOptions.Width);
+    snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
   }
 
   // The paint log and the hit tests, to a snapshot taken without them.
   void AddPaint(TSnapshot& snapshot) {
-    const TCachesScope scope(FPage.Caches);
-    TOrvelDocument& document = *FPage.Document;
-    TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+    const TCachesScope scope(FCaches);
+    TOrvelDocument& document = FDocument;
+    TOrvelRecordingCanvas& canvas = FHost.Canvas();
     for (const std::string& line : canvas.TakeLog()) FFonts.Read(line);
     // The whole page where it is longer than the view's first screen, then that screen as the view
     // paints it.
-    if (document.GetContentHeight() > FOptions.Height || document.ContentWidth > FOptions.Width)
-      document.Draw(0, 0, 0, nullptr);
-    const TOrvelPosition screen = TOrvelPosition::Create(0, 0, FOptions.Width, FOptions.Height);
+    if (document.GetContentHeight() > FHeight || document.ContentWidth > FWidth) document.Draw(0, 0, 0, nullptr);
+    const TOrvelPosition screen = TOrvelPosition::Create(0, 0, FWidth, FHeight);
     document.Draw(0, 0, 0, &screen);
     THandleNames names(canvas, FFonts);
     for (const std::string& line : canvas.TakeLog()) {
@@ -297,10 +330,10 @@ class TSnapshotter {
     const bool large = snapshot.Nodes.size() > 4000;
     const int kColumns = large ? 3 : 6;
     const int kRows = large ? 4 : 8;
-    const float height = std::max(document.GetContentHeight(), FOptions.Height);
+    const float height = std::max(document.GetContentHeight(), FHeight);
     for (int row = 0; row < kRows; ++row) {
       for (int column = 0; column < kColumns; ++column) {
-        const float x = (static_cast<float>(column) + 0.5F) * FOptions.Width / kColumns;
+        const float x = (static_cast<float>(column) + 0.5F) * FWidth / kColumns;
         const float y = (static_cast<float>(row) + 0.5F) * height / kRows;
         snapshot.Hits.push_back(Number(x) + "," + Number(y) + " " + LabelOf(root->ElementAtPoint(x, y, x, y, nullptr)));
       }
@@ -317,13 +350,29 @@ class TSnapshotter {
     for (const TOrvelElement* child : node.GetChildren()) Walk(*child, label + ":" + std::to_string(index++), snapshot);
   }
 
+  // The elements of the anonymous boxes, which are no children of their parents: each by its
+  // place in the render tree below the nearest box of a node walked already, after those.
+  void WalkBoxes(const TOrvelRenderItem& item, const std::string& parentLabel, size_t index, TSnapshot& snapshot) {
+    std::string label;
+    if (const auto found = FLabels.find(item.Element); found != FLabels.end()) {
+      label = found->second;
+    } else {
+      label = parentLabel + ">" + std::to_string(index) + " anonymous " + item.Element->GetTagName();
+      FLabels[item.Element] = label;
+      snapshot.Nodes.push_back({label, item.Element->GetValuesBlock(), ValuesText(*item.Element),
+                                BoxesOf(*item.Element, FFragments), InkText(*item.Element)});
+    }
+    size_t childIndex = 0;
+    for (const auto& child : item.Children) WalkBoxes(*child, label, childIndex++, snapshot);
+  }
+
   // The text of the node's values, made once for each block: the snapshots hold a link to every
   // block they show, and a block that another link reads is never written again.
   std::shared_ptr<const std::string> ValuesText(const TOrvelElement& node) {
     const TOrvelValuesRef& block = node.GetValuesBlock();
     TMemo& memo = FTexts[block.Get()];
     if (memo.Text == nullptr) {
-      TOrvelRecordingCanvas& canvas = FPage.Host->Canvas();
+      TOrvelRecordingCanvas& canvas = FHost.Canvas();
       memo.Block = block;
       memo.Text = std::make_shared<const std::string>(ComputedValuesText(block->Values, [&canvas](TOrvelFontHandle font) {
         const TOrvelFontDescription* description = canvas.FontDescription(font);
@@ -341,8 +390,11 @@ class TSnapshotter {
     return "anonymous " + element->GetTagName() + " in " + (parent != nullptr ? LabelOf(parent) : "nothing");
   }
 
-  TPage& FPage;
-  const TOrvelCheckOptions& FOptions;
+  TOrvelDocument& FDocument;
+  TOrvelTestContainer& FHost;
+  bool FCaches;  // the page is worked on with caches on
+  float FWidth;  // the view's size
+  float FHeight;
   std::unordered_map<const TOrvelElement*, std::string> FLabels;
   struct TMemo {
     TOrvelValuesRef Block;  // kept, so that the block stays as it is while its text is known
@@ -352,19 +404,6 @@ class TSnapshotter {
   TFontNames FFonts;  // every font the page's canvas made
   std::vector<TOrvelPosition> FFragments;  // reused from box to box
 };
-
-// The first line where two texts differ, with both lines.
-std::string FirstDifference(std::string_view expected, std::string_view actual) {
-  while (!expected.empty() || !actual.empty()) {
-    const size_t e = std::min(expected.find('\n'), expected.size());
-    const size_t a = std::min(actual.find('\n'), actual.size());
-    if (expected.substr(0, e) != actual.substr(0, a))
-      return "expected " + std::string(expected.substr(0, e)) + ", got " + std::string(actual.substr(0, a));
-    expected.remove_prefix(std::min(e + 1, expected.size()));
-    actual.remove_prefix(std::min(a + 1, actual.size()));
-  }
-  return "equal";
-}
 
 template <class T, class TText>
 std::optional<std::string> CompareLists(std::string_view what, const std::vector<T>& expected,
@@ -381,11 +420,12 @@ std::optional<std::string> CompareLists(std::string_view what, const std::vector
   return std::nullopt;
 }
 
-// What a comparison looks at.
-enum class TCompare { Everything, Painted };
+// What a comparison looks at: everything, what painting shows (the paint log and the hit tests), or
+// what a layout leaves (values, boxes, ink and the content's size).
+enum class TCompare { Everything, Painted, LaidOut };
 
 std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
-  if (what == TCompare::Everything) {
+  if (what != TCompare::Painted) {
     // Every node's values before any box: a difference of values (the cascade's) shows first.
     const size_t common = std::min(expected.Nodes.size(), actual.Nodes.size());
     for (size_t i = 0; i < common; ++i) {
@@ -407,6 +447,7 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
     for (const TSnapshot* page : {&actual, &expected})
       if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
+  if (what == TCompare::LaidOut) return std::nullopt;
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
   return CompareLists("hit", expected.Hits, actual.Hits, same);
@@ -466,96 +507,221 @@ std::vector<size_t> HoverTargets(const TOrvelDocument& document, size_t most) {
   return sample;
 }
 
+// Another sheet of the same rules, the second half of them first: every rule is parsed anew, and a
+// rule that won by its place may lose now.
+std::string SwappedSheet(std::string_view css) {
+  const std::vector<std::string_view> pieces = SplitOuter(css, ';', '}');
+  std::string swapped;
+  for (size_t i = 0; i < pieces.size(); ++i) swapped += pieces[(i + pieces.size() / 2) % pieces.size()];
+  return swapped;
+}
+
+// The page's sheets as its host sees them: its style elements and the linked sheets the host knows.
+struct TSheetSources {
+  std::vector<std::pair<TOrvelElStyle*, std::string>> Styles;     // each with its text
+  std::vector<std::pair<TOrvelElement*, std::string>> Links;      // each with its address
+  std::vector<std::pair<std::string, std::string>> LinkedSheets;  // the text at each address
+};
+
+TSheetSources SheetSourcesOf(TOrvelElement& node, TOrvelTestContainer& host, TSheetSources&& sources = {}) {
+  if (auto* style = dynamic_cast<TOrvelElStyle*>(&node)) {
+    sources.Styles.emplace_back(style, style->Text);
+  } else if (dynamic_cast<TOrvelElLink*>(&node) != nullptr &&
+             AsciiSameText(node.GetAttribute("rel", ""), "stylesheet")) {
+    const std::string href = node.GetAttribute("href", "");
+    std::string css;
+    std::string baseUrl;
+    if (!href.empty()) host.ImportCss(css, href, baseUrl);
+    if (!css.empty()) {
+      sources.Links.emplace_back(&node, href);
+      sources.LinkedSheets.emplace_back(href, std::move(css));
+    }
+  }
+  for (TOrvelElement* child : node.GetChildren()) {
+    if (!child->IsGeneratedNode()) sources = SheetSourcesOf(*child, host, std::move(sources));
+  }
+  return std::move(sources);
+}
+
+// One page through every stage.
+class TChecker {
+ public:
+  TChecker(const TOrvelCheckPage& page, const TOrvelCheckOptions& options)
+      : FPage(page),
+        FOptions(options),
+        FLoaded(Load(page, options, true)),
+        FShot(FLoaded, options.Width, options.Height),
+        FReference(FShot.Take(true)) {}
+
+  TOrvelCheckResult Run() {
+    {
+      TPage fresh = Load(FPage, FOptions, false);
+      Check("caches off", FReference, TSnapshotter(fresh, FOptions.Width, FOptions.Height).Take(true));
+    }
+    if (!FPage.Changes.empty()) Check("as loaded", FReference, Fresh(LoadedState(FOptions)));
+    TOrvelDocument& document = *FLoaded.Document;
+    TOrvelTestContainer& host = *FLoaded.Host;
+
+    document.Layout(FOptions.Width);
+    Check("second layout", FReference, FShot.Take(true));
+
+    // Refreshed again and again: each frees the sheets, the matched-rule lists and the generated
+    // nodes, and where freed memory is handed out again at once (as in the product) the next one
+    // makes its own at their addresses.
+    for (size_t i = 0; i < FOptions.Refreshes; ++i) document.Refresh();
+    document.Layout(FOptions.Width);
+    Check("refresh", FReference, FShot.Take(true));
+
+    // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
+    // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.
+    const TOrvelPosition viewport = host.GetViewport();
+    const auto resize = [&](float width, float height, float layoutWidth) {
+      host.SetViewport(width, height);
+      document.ViewportResized();
+      document.Layout(layoutWidth);
+    };
+    resize(FOptions.NarrowWidth, FOptions.Height, FOptions.NarrowWidth);
+    resize(viewport.Width, viewport.Height, FOptions.Width);
+    Check("narrow", FReference, FShot.Take(true));
+
+    if (FOptions.Hover && document.Root != nullptr) Hovers();
+    if ((FOptions.SwapSheets || !FPage.Steps.empty()) && document.Root != nullptr) {
+      TOrvelHostStepRunner runner(document, host, FOptions.Width, FOptions.Height, TOrvelStepLayout::AsTheView);
+      if (FOptions.SwapSheets) SwapSheets(runner);
+      if (!FPage.Steps.empty()) Steps(runner);
+    }
+    return std::move(FResult);
+  }
+
+ private:
+  // Each stage also compares the document's list of the owners of generated nodes with a walk of
+  // all its nodes.
+  void Check(std::string_view stage, const TSnapshot& expected, const TSnapshot& actual,
+             TCompare what = TCompare::Everything) {
+    if (auto difference = Compare(expected, actual, what))
+      FResult.Differences.push_back(std::string(stage) + ": " + *difference);
+    if (std::string owners = GeneratedOwnersDifference(*FLoaded.Document); !owners.empty())
+      FResult.Differences.push_back(std::string(stage) + ": " + owners);
+  }
+
+  // A snapshot of the page loaded in the state.
+  TSnapshot Fresh(const TOrvelPageState& state) {
+    TPage fresh = LoadInState(FPage, state);
+    return TSnapshotter(fresh, state.Width, state.Height).Take(true);
+  }
+
+  void Hovers() {
+    TOrvelDocument& document = *FLoaded.Document;
+    const bool hoverRules = AnyRuleTestsHover(*document.Root);
+    TSnapshot before = hoverRules ? FShot.Take(false) : TSnapshot();
+    size_t restyledCompared = 0;
+    size_t quietCompared = 0;
+    for (const size_t target : HoverTargets(document, FOptions.MostHovered)) {
+      ++FResult.Hovered;
+      TOrvelElement* element = document.Elements[target].get();
+      const uint64_t computations = OrvelWork.ComputedValues + OrvelWork.SharedValues;
+      document.HoverElement(element);
+      if (!hoverRules) continue;
+      // A hover that restyled nothing is compared once a page: it shows a restyle that was missed.
+      const bool restyled = OrvelWork.ComputedValues + OrvelWork.SharedValues != computations;
+      size_t& compared = restyled ? restyledCompared : quietCompared;
+      if (compared >= (restyled ? FOptions.MostCompared : 1)) continue;
+      ++compared;
+      const std::string stage = "hover " + std::to_string(target) + " " + NodeName(*element);
+      // The view repaints after a hover without a layout unless the document asks for one: then
+      // only what painting alone reads may have changed since the last layout, and that repaint is
+      // to show the page as it is.
+      TSnapshot repainted = FShot.Take(false);
+      const bool repaintShows = !document.LayoutWanted;
+      if (repaintShows) {
+        if (auto difference = ChangedBeyondPainting(before, repainted))
+          FResult.Differences.push_back(stage + " (no layout asked): " + *difference);
+        FShot.AddPaint(repainted);
+      }
+      document.Layout(FOptions.Width);
+      TSnapshot hovered = FShot.Take(true);
+      TOrvelPageState state = LoadedState(FOptions);
+      state.Hovered = PathOfNode(*element);
+      const TSnapshot expected = Fresh(state);
+      ++FResult.Compared;
+      Check(stage, expected, hovered);
+      if (repaintShows) Check(stage + " (repaint)", expected, repainted, TCompare::Painted);
+      before = std::move(hovered);
+    }
+    document.OnMouseLeave();
+    document.Layout(FOptions.Width);
+    Check("leave", FReference, FShot.Take(true));
+  }
+
+  // Every sheet replaced by another and put back, each time in one batch as a host changes a page.
+  void SwapSheets(TOrvelHostStepRunner& runner) {
+    const TSheetSources sources = SheetSourcesOf(*FLoaded.Document->Root, *FLoaded.Host);
+    if (sources.Styles.empty() && sources.Links.empty()) return;
+    runner.Batch([&] {
+      for (const auto& [style, text] : sources.Styles)
+        runner.ChangeNode(*style, TOrvelNodeChange::TKind::Text, {}, SwappedSheet(text));
+      for (size_t i = 0; i < sources.Links.size(); ++i) {
+        const std::string url = sources.Links[i].second + "?swapped";
+        runner.AddSheet(url, SwappedSheet(sources.LinkedSheets[i].second));
+        runner.ChangeNode(*sources.Links[i].first, TOrvelNodeChange::TKind::Attribute, "href", url);
+      }
+    });
+    Check("sheets swapped", Fresh(runner.State()), FShot.Take(true));
+    runner.Batch([&] {
+      for (const auto& [style, text] : sources.Styles)
+        runner.ChangeNode(*style, TOrvelNodeChange::TKind::Text, {}, text);
+      for (const auto& [link, href] : sources.Links)
+        runner.ChangeNode(*link, TOrvelNodeChange::TKind::Attribute, "href", href);
+    });
+    Check("sheets swapped back", FReference, FShot.Take(true));
+  }
+
+  // The script, compared with fresh pages after an even sample of its steps and after the last.
+  void Steps(TOrvelHostStepRunner& runner) {
+    const size_t count = FPage.Steps.size();
+    const size_t compares = std::max<size_t>(std::min(FOptions.MostStepStates, count), 1);
+    size_t nextCompare = 0;  // of the compares, the next one
+    for (size_t i = 0; i < count; ++i) {
+      const TOrvelHostStep& step = FPage.Steps[i];
+      const std::string stage = "steps " + HostStepsText({FPage.Steps.begin(), FPage.Steps.begin() + i + 1});
+      try {
+        FResult.StepsRun += runner.Run(step) ? 1 : 0;
+      } catch (const EOrvelHostStepError& error) {
+        FResult.Differences.push_back(stage + ": " + error.what());
+        return;
+      }
+      // The k-th compare after step (k + 1) * count / compares - 1: the last after the last step.
+      if (i + 1 != (nextCompare + 1) * count / compares) continue;
+      ++nextCompare;
+      FShot.SetView(runner.Width(), FOptions.Height);
+      Check(stage, Fresh(runner.State()), FShot.Take(true));
+    }
+  }
+
+  const TOrvelCheckPage& FPage;
+  const TOrvelCheckOptions& FOptions;
+  TOrvelCheckResult FResult;
+  TPage FLoaded;  // the page through every stage
+  TSnapshotter FShot;
+  const TSnapshot FReference;  // the page as loaded
+};
+
 }  // namespace
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options) {
   RegisterLayoutClasses();
-  TOrvelCheckResult result;
-  TPage loaded = Load(page, options, true);
-  // Each stage also compares the document's list of the owners of generated nodes with a walk of
-  // all its nodes.
-  const auto check = [&](std::string_view stage, const TSnapshot& expected, const TSnapshot& actual,
-                         TCompare what = TCompare::Everything) {
-    if (auto difference = Compare(expected, actual, what)) result.Differences.push_back(std::string(stage) + ": " + *difference);
-    if (std::string owners = GeneratedOwnersDifference(*loaded.Document); !owners.empty())
-      result.Differences.push_back(std::string(stage) + ": " + owners);
-  };
+  return TChecker(page, options).Run();
+}
 
-  TSnapshotter shot(loaded, options);
-  const TSnapshot reference = shot.Take(true);
-  {
-    TPage fresh = Load(page, options, false);
-    check("caches off", reference, TSnapshotter(fresh, options).Take(true));
-  }
-  if (!page.Changes.empty()) {
-    TPage fresh = LoadInState(page, options, std::nullopt);
-    check("as loaded", reference, TSnapshotter(fresh, options).Take(true));
-  }
-  TOrvelDocument& document = *loaded.Document;
-  TOrvelTestContainer& host = *loaded.Host;
-
-  document.Layout(options.Width);
-  check("second layout", reference, shot.Take(true));
-
-  // Refreshed again and again: each frees the sheets, the matched-rule lists and the generated
-  // nodes, and where freed memory is handed out again at once (as in the product) the next one
-  // makes its own at their addresses.
-  for (size_t i = 0; i < options.Refreshes; ++i) document.Refresh();
-  document.Layout(options.Width);
-  check("refresh", reference, shot.Take(true));
-
-  // Resized as the view resizes: the viewport, a refresh when a media condition flips (else what
-  // measures the viewport restyled), a layout; then back to the viewport the page was laid out in.
-  const TOrvelPosition viewport = host.GetViewport();
-  const auto resize = [&](float width, float height, float layoutWidth) {
-    host.SetViewport(width, height);
-    document.ViewportResized();
-    document.Layout(layoutWidth);
-  };
-  resize(options.NarrowWidth, options.Height, options.NarrowWidth);
-  resize(viewport.Width, viewport.Height, options.Width);
-  check("narrow", reference, shot.Take(true));
-
-  if (!options.Hover || document.Root == nullptr) return result;
-  const bool hoverRules = AnyRuleTestsHover(*document.Root);
-  TSnapshot before = hoverRules ? shot.Take(false) : TSnapshot();
-  size_t restyledCompared = 0;
-  size_t quietCompared = 0;
-  for (const size_t target : HoverTargets(document, options.MostHovered)) {
-    ++result.Hovered;
-    TOrvelElement* element = document.Elements[target].get();
-    const uint64_t computations = OrvelWork.ComputedValues + OrvelWork.SharedValues;
-    document.HoverElement(element);
-    if (!hoverRules) continue;
-    // A hover that restyled nothing is compared once a page: it shows a restyle that was missed.
-    const bool restyled = OrvelWork.ComputedValues + OrvelWork.SharedValues != computations;
-    size_t& compared = restyled ? restyledCompared : quietCompared;
-    if (compared >= (restyled ? options.MostCompared : 1)) continue;
-    ++compared;
-    const std::string stage = "hover " + std::to_string(target) + " " + NodeName(*element);
-    // The view repaints after a hover without a layout unless the document asks for one: then only
-    // what painting alone reads may have changed since the last layout, and that repaint is to show
-    // the page as it is.
-    TSnapshot repainted = shot.Take(false);
-    const bool repaintShows = !document.LayoutWanted;
-    if (repaintShows) {
-      if (auto difference = ChangedBeyondPainting(before, repainted))
-        result.Differences.push_back(stage + " (no layout asked): " + *difference);
-      shot.AddPaint(repainted);
-    }
-    document.Layout(options.Width);
-    TSnapshot hovered = shot.Take(true);
-    TPage fresh = LoadInState(page, options, target);
-    const TSnapshot expected = TSnapshotter(fresh, options).Take(true);
-    ++result.Compared;
-    check(stage, expected, hovered);
-    if (repaintShows) check(stage + " (repaint)", expected, repainted, TCompare::Painted);
-    before = std::move(hovered);
-  }
-  document.OnMouseLeave();
-  document.Layout(options.Width);
-  check("leave", reference, shot.Take(true));
-  return result;
+std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
+                                                   TOrvelTestContainer& host, const TOrvelPageState& state) {
+  RegisterLayoutClasses();
+  const TSnapshot actual = TSnapshotter(document, host, true, state.Width, state.Height).Take(false);
+  TPage fresh = LoadInState(page, state);
+  const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(false);
+  if (auto difference = Compare(expected, actual, TCompare::LaidOut)) return difference;
+  if (std::string owners = GeneratedOwnersDifference(document); !owners.empty()) return owners;
+  return std::nullopt;
 }
 
 }  // namespace orvel

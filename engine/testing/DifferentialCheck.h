@@ -8,7 +8,8 @@
 //   as loaded       loaded in its final state, when the page was changed after loading
 //   second layout   laid out again at the same width
 //   refresh         restyled and rebuilt by refreshes, one after the other
-//   narrow          the view narrowed and widened again (each a resize, then a layout)
+//   narrow          the view narrowed and widened again to the viewport it had (each a resize, then
+//                   a layout)
 //   hover           each element (a sample on large pages) hovered in turn; where that restyled the
 //                   page (some of those, and one that did not), the page laid out is the same as
 //                   the page loaded with that element hovered (with caches off); and where the
@@ -17,6 +18,16 @@
 //                   repaint without a layout (as the view repaints after a hover) paints and hits
 //                   the same as well
 //   leave           the pointer gone: the same as before the hovers
+//   sheets swapped  every style element's text and every linked sheet replaced by another sheet,
+//                   refreshed, laid out: the same as a page loaded with those sheets; swapped back:
+//                   the same as before
+//   steps           the page's script (HostSteps.h) run as the view runs it; after some of its
+//                   steps and after the last, the page as the view would paint it is the same as a
+//                   fresh page loaded in the state the steps left (its changes, controls, hover,
+//                   press, focus and width), with caches off
+//
+// The nodes compared are the page's own with their generated content, and the elements of the
+// anonymous boxes, which belong to no parent's children, found through the render tree.
 //
 // Every page a stage compares is also held to the bounds invariant (LayoutBounds.h): a box or
 // extent beyond what the page's own lengths justify is a difference of that stage.
@@ -25,8 +36,12 @@
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "engine/testing/HostSteps.h"
 
 namespace orvel {
 
@@ -34,6 +49,15 @@ class TOrvelDocument;
 class TOrvelTestContainer;
 
 struct TOrvelCheckPage {
+  TOrvelCheckPage(std::string name, std::string html, std::function<void(TOrvelTestContainer& host)> setUpHost = {},
+                  std::vector<std::function<void(TOrvelDocument& document)>> changes = {},
+                  std::vector<TOrvelHostStep> steps = {})
+      : Name(std::move(name)),
+        Html(std::move(html)),
+        SetUpHost(std::move(setUpHost)),
+        Changes(std::move(changes)),
+        Steps(std::move(steps)) {}
+
   std::string Name;
   std::string Html;
   // Readies each host the check makes for the page (images and style sheets it names); may be empty.
@@ -42,6 +66,8 @@ struct TOrvelCheckPage {
   // SetElementText, as the tutorial window switches steps); the page checked is the page after
   // them.
   std::vector<std::function<void(TOrvelDocument& document)>> Changes;
+  // Steps run on the page after every other stage (HostSteps.h); none when empty.
+  std::vector<TOrvelHostStep> Steps;
 };
 
 struct TOrvelCheckOptions {
@@ -58,15 +84,28 @@ struct TOrvelCheckOptions {
   // Hover is compared with fresh pages only where some rule depends on a pointer state; without
   // Hover the stage is left out.
   bool Hover = true;
+  // The sheets-swapped stage; left out without it.
+  bool SwapSheets = true;
+  // The most states of a script compared with fresh pages: evenly spread over its steps, the last
+  // always among them.
+  size_t MostStepStates = 3;
 };
 
 struct TOrvelCheckResult {
   // The first difference of each stage that differs, with the stage's name first.
   std::vector<std::string> Differences;
-  size_t Hovered = 0;  // elements hovered
+  size_t Hovered = 0;   // elements hovered
   size_t Compared = 0;  // fresh pages compared with a hovered one
+  size_t StepsRun = 0;  // steps of the script that ran (a step that points at no box does nothing)
 };
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});
+
+// The first difference between a page after a history (its document, on a host the page's SetUpHost
+// readied, and the state a runner of the history keeps) and the page loaded in that state with
+// caches off: computed values, boxes, ink and the content's size, without painting; none when they
+// agree. One fresh page per call: the differential fuzz target's check of its histories.
+std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
+                                                   TOrvelTestContainer& host, const TOrvelPageState& state);
 
 }  // namespace orvel

@@ -229,7 +229,11 @@ std::string LayoutDumpJson(const TOrvelDocument& document, float viewportWidth, 
   AppendNumber(out, viewportWidth);
   out += ",\n  \"viewport_height\": ";
   AppendNumber(out, viewportHeight);
-  out += ",\n  \"boxes\": {";
+  out += ",\n  \"content\": [";
+  AppendNumber(out, document.ContentWidth);
+  out += ", ";
+  AppendNumber(out, document.GetContentHeight());
+  out += "],\n  \"boxes\": {";
   bool firstBox = true;
   if (document.Root != nullptr) AppendBoxes(*document.Root, out, firstBox);
   out += firstBox ? "}\n}\n" : "\n  }\n}\n";

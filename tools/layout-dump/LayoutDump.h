@@ -23,8 +23,8 @@ TOrvelPoint PageContentOrigin(const TOrvelRenderItem& item);
 // parent's content box, margins taken off). None when it makes no box.
 std::optional<TOrvelPosition> ElementPageBox(const TOrvelElement& element);
 
-// The JSON of a laid-out document: the viewport and the box of every element with an id, in
-// document order, null for an element without a box.
+// The JSON of a laid-out document: the viewport, the content's size (the extent the view scrolls)
+// and the box of every element with an id, in document order, null for an element without a box.
 std::string LayoutDumpJson(const TOrvelDocument& document, float viewportWidth, float viewportHeight);
 
 }  // namespace orvel

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/testing/OuterPieces.h"
+
 namespace orvel {
 namespace {
 
@@ -182,35 +184,6 @@ std::vector<size_t> EndTags(const TTokens& tokens) {
 bool IsRawText(const TTokens& tokens, size_t i) {
   return i > 0 && tokens[i].Kind == TToken::Text && tokens[i - 1].Kind == TToken::Start &&
          IsIn(tokens[i - 1].Name, kRawText);
-}
-
-// The pieces of text between separators at the outer level: outside quotes, brackets, braces and
-// parentheses. A piece keeps its separator; a closing brace given as closing also ends a piece where
-// it leaves the outer level again (the rules of a style sheet).
-std::vector<std::string_view> SplitOuter(std::string_view text, char separator, char closing = 0) {
-  std::vector<std::string_view> pieces;
-  int depth = 0;
-  char quote = 0;
-  size_t start = 0;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote != 0) {
-      if (c == '\\')
-        ++i;
-      else if (c == quote)
-        quote = 0;
-      continue;
-    }
-    if (c == '"' || c == '\'') quote = c;
-    if (c == '(' || c == '[' || c == '{') ++depth;
-    if (c == ')' || c == ']' || c == '}') depth = std::max(depth - 1, 0);
-    if ((depth == 0 && c == separator) || (closing != 0 && c == closing && depth == 0)) {
-      pieces.push_back(text.substr(start, i + 1 - start));
-      start = i + 1;
-    }
-  }
-  if (start < text.size()) pieces.push_back(text.substr(start));
-  return pieces;
 }
 
 std::string Joined(const std::vector<std::string_view>& pieces, size_t without) {

@@ -579,6 +579,20 @@ TEST(Refresh, AttributesAreReadAgainAndDetailsFollowTheirOpenAttribute) {
   EXPECT_EQ(refreshes.Count, 2);
 }
 
+// A host that replaces the text of a style element replaces the page's sheet, as a linked sheet
+// whose address changes does.
+TEST(Refresh, TheTextOfAStyleElementIsItsSheet) {
+  TTestDocument page("<!DOCTYPE html><style>p { color: red }</style><p id=p>x</p>");
+  TOrvelDocument& document = *page.Document;
+  // A style element has no id to be found by: the first child of the head.
+  TOrvelElement* style = document.Root->GetChildren().front()->GetChildren().front();
+  ASSERT_EQ(style->GetTagName(), "style");
+  document.SetElementText(style, "p { color: blue }");
+  ASSERT_EQ(document.CssTexts.size(), 1u);
+  EXPECT_EQ(document.CssTexts.front().Text, "p { color: blue }");
+  EXPECT_EQ(page.Css("#p").Color.B, 255) << "red: " << int{page.Css("#p").Color.R};
+}
+
 }  // namespace
 }  // namespace orvel
 

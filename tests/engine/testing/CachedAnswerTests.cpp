@@ -72,6 +72,9 @@ TEST(CachedAnswers, SharedValuesHoldEveryInputTheirComputationReads) {
        "<style>summary + p{color:red} p:nth-child(3){color:blue}</style>"
        "<details><summary id=s>S</summary> <p id=p>x</p></details>",
        [](TOrvelDocument& document) { Click(document, "s"); }},
+      {"a closed details element around a comment that opens",
+       "<details><summary id=s>S</summary><!-- c --><p>x</p></details>",
+       [](TOrvelDocument& document) { Click(document, "s"); }},
       {"a details element that closes",
        "<style>summary + p{color:red} p:nth-child(3){color:blue}</style>"
        "<details open><summary id=s>S</summary> <p id=p>x <b>y</b></p></details>",

@@ -26,6 +26,7 @@
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/LayoutShapesGenerator.h"
 #include "engine/testing/PageGenerator.h"
+#include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -90,20 +91,26 @@ std::string Joined(const std::vector<std::string>& lines) {
 }
 
 // Checks pages of one corpus and reports each that differs and is not listed, and each listed one
-// that no longer differs.
+// that no longer differs. The sheet swaps of the check cost a page loaded afresh and two refreshes:
+// they go through every swapEvery-th page of a corpus from its first (every page with
+// KORVANE_FULL_CORPORA); a listed page that passes without them may differ in them still.
 class TCorpus {
  public:
-  explicit TCorpus(std::string name) : FName(std::move(name)) {}
+  explicit TCorpus(std::string name, size_t swapEvery = 4) : FName(std::move(name)), FSwapEvery(swapEvery) {}
   ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
 
-  void Check(TOrvelCheckPage page, const TOrvelCheckOptions& options = {}) {
-    ++FPages;
+  void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
     page.Name = FName + "/" + page.Name;
+    const bool everyStage = FullCorpora() || FPages % FSwapEvery == 0;
+    if (!everyStage) options.SwapSheets = false;
+    ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
     const bool listed = kKnownLayoutFailures.contains(page.Name);
     FListed += listed ? 1 : 0;
-    if (listed && result.Differences.empty())
+    if (listed && result.Differences.empty() && everyStage)
       ADD_FAILURE() << page.Name << " is listed as known to differ but does not: take it off the list";
+    else if (listed && result.Differences.empty())
+      std::printf("known to differ, not in the stages checked: %s\n", page.Name.c_str());
     else if (listed)
       std::printf("known to differ: %s%s\n", page.Name.c_str(), Joined(result.Differences).c_str());
     else
@@ -112,6 +119,7 @@ class TCorpus {
 
  private:
   std::string FName;
+  size_t FSwapEvery;
   size_t FPages = 0;
   size_t FListed = 0;
 };
@@ -281,11 +289,29 @@ TEST(DifferentialCheck, GeneratedPages) {
   }
 }
 
+// Pages with histories: every page through the stages and its script of host steps, each state
+// compared with a fresh page loaded in it (the script prints with the difference; layout-dump
+// --steps replays it).
+TEST(DifferentialCheck, ScriptedPages) {
+  TCorpus corpus("scripted", 1);
+  TOrvelCheckOptions options;
+  options.Hover = false;  // the scripts hover
+  constexpr uint64_t kPages = 400;
+  constexpr uint64_t kEvery = 5;
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (!FullCorpora() && seed % kEvery != 0) continue;
+    TOrvelCheckPage page = GenerateScriptedPage(seed);
+    page.Name = "seed " + std::to_string(seed);
+    corpus.Check(std::move(page), options);
+  }
+}
+
 // Pages shaped for the answers that sizing and measuring keep, laid out at width and narrowed to
 // narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
-// side by side.
+// side by side. Their sheet swaps, dear on these long layouts and aimed at the cascade rather than at
+// what these pages hold, go through every sixteenth page.
 void CheckLayoutShapes(float width, float narrow) {
-  TCorpus corpus("layout-shapes");
+  TCorpus corpus("layout-shapes", 16);
   constexpr uint64_t kPages = 400;
   constexpr uint64_t kEvery = 8;
   TOrvelCheckOptions options;

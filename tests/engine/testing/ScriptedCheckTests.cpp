@@ -1,0 +1,72 @@
+// The differential check's scripts (engine/testing/DifferentialCheck.h): pages whose histories end
+// where a fresh page in the same state is, through every kind of step, and a script that names no
+// element, which is a difference of its own.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/testing/DifferentialCheck.h"
+#include "engine/testing/HostSteps.h"
+#include "engine/testing/ScriptedPages.h"
+
+namespace orvel {
+namespace {
+
+// The state a history leaves is the document's rules applied to its steps: hover moves, a press
+// holds active where the pointer stays, a release and a refresh let go, clicks toggle controls.
+TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
+  struct TCase {
+    const char* Name;
+    const char* Html;
+    const char* Script;
+  };
+  const TCase cases[] = {
+      {"hover moving between siblings",
+       "<style>#a:hover+p{padding-left:9px}#a:hover~b{color:red}div,p{height:20px;margin:0}</style>"
+       "<div id=a>a</div><p id=p>p</p><b id=b>b</b>",
+       "hover a; hover p; hover a; leave; hover b; hover a"},
+      {"a press that the pointer leaves and comes back to",
+       "<style>div:active{padding:5px}p:active+p{margin-top:3px}p{margin:0;height:20px}</style>"
+       "<div id=d><p id=p>p</p><p id=q>q</p></div><p id=o>o</p>",
+       "press p; hover o; hover q; hover p; release; press q; hover o"},
+      {"clicks that open, tick and choose",
+       "<style>details[open]>p{padding-left:12px}input:checked+label{font-size:20px}</style>"
+       "<details id=d><summary id=s>S</summary><p>x</p></details><input type=checkbox id=c>"
+       "<label for=c id=l>tick</label><input type=radio name=r id=r1><input type=radio name=r id=r2 checked>",
+       "click s; click l; click r1; click s; click c; click l"},
+      {"attributes, texts, removals and refreshes",
+       "<style>.x{width:50px}.x+p{color:red}p:nth-child(2n){padding:2px}</style>"
+       "<div id=d>d</div><p id=p>p</p><p id=q>q</p><p id=o>o</p>",
+       "attr d class x; text p replaced; hover q; remove q; refresh; refresh; attr d class \"\""},
+      {"resizes with and without a media condition that flips",
+       "<style>@media (max-width:500px){p{display:none}}div{width:50%;height:5px}</style><div id=d></div><p id=p>p</p>",
+       "width 320; width 400; hover d; width 800; layout"},
+      {"focus and blur", "<style>input:focus{width:30px}</style><p><input id=i><span>s</span></p>",
+       "focus i; blur; click i; hover i; leave"},
+      {"a linked sheet swapped", "<link id=l rel=stylesheet href=a.css><i class=ls id=i></i><i class=ls></i>",
+       "attr l href b.css; hover i; attr l href none.css; attr l href a.css"},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
+                               ParseHostSteps(c.Script));
+    TOrvelCheckOptions options;
+    options.Hover = false;
+    options.MostStepStates = page.Steps.size();  // every state
+    const TOrvelCheckResult result = CheckPage(page, options);
+    for (const std::string& difference : result.Differences)
+      ADD_FAILURE() << c.Name << ": " << c.Script << "\n  " << difference;
+    EXPECT_EQ(result.StepsRun, page.Steps.size()) << c.Name << ": a step pointed at nothing";
+  }
+}
+
+TEST(ScriptedCheck, AStepThatNamesNoElementIsADifference) {
+  const TOrvelCheckPage page("a missing id", "<!DOCTYPE html><p id=p>p</p>", {}, {},
+                             ParseHostSteps("hover p; remove p; hover p"));
+  const TOrvelCheckResult result = CheckPage(page);
+  EXPECT_EQ(result.Differences,
+            std::vector<std::string>{"steps hover p; remove p; hover p: no element has the id \"p\""});
+}
+
+}  // namespace
+}  // namespace orvel
