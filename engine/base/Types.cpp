@@ -52,6 +52,19 @@ TOrvelContainingBlock TOrvelContainingBlock::WithWidth(float newWidth, int32_t m
   result.InnerWidth.Value = newWidth - (Width.Value - InnerWidth.Value);
   result.Width.Value = newWidth;
   result.SizeMode = mode | (SizeMode & (kMeasuring | kContentWidths));
+  // A room taken out of the unbounded one (less the floats beside it, say) stands for as much less
+  // of the real room; any other width is a room of its own.
+  if (IsUnbounded() && newWidth >= kUnboundedRoom / 2) {
+    result.SizeMode |= kUnbounded;
+    result.RealWidth = RealWidth + (newWidth - Width.Value);
+  }
+  return result;
+}
+
+TOrvelContainingBlock TOrvelContainingBlock::InUnboundedRoom(int32_t mode) const {
+  TOrvelContainingBlock result = WithWidth(kUnboundedRoom, mode | kMeasuring);
+  result.SizeMode |= kUnbounded;
+  result.RealWidth = PercentBase();
   return result;
 }
 

@@ -157,6 +157,11 @@ struct TOrvelContainingBlock {
   // With kMeasuring, and passed on likewise: a measure of the content's widths alone (what a box that
   // shrinks to fit asks), whose heights nobody reads.
   static constexpr int32_t kContentWidths = 8;
+  // With kMeasuring: Width is the unbounded room of a measure (InUnboundedRoom), or a room derived
+  // from it; a derived block keeps it while its width is.
+  static constexpr int32_t kUnbounded = 16;
+  // The room of a measure of the content's widest lines: wide enough that no line wraps.
+  static constexpr float kUnboundedRoom = 1e6f;
 
   // A new record holds what Init sets: sizes auto, limits none.
   TOrvelSizeValue Width{0, skAuto};
@@ -168,10 +173,21 @@ struct TOrvelContainingBlock {
   TOrvelSizeValue MaxHeight{0, skNone};
   int32_t Depth = 0;     // the parent's Depth + 1; floats are removed by it
   int32_t SizeMode = 0;  // the flags above
+  // Where Width is (within) the unbounded room, the width it stands for in the room the measure was
+  // taken in: what a percentage of Width counts from (PercentBase). Unread elsewhere.
+  float RealWidth = 0;
 
   void Init() { *this = {}; }
+  // Width is the unbounded room, or a room derived from it.
+  bool IsUnbounded() const { return (SizeMode & kUnbounded) != 0; }
+  // What percentages of Width count from: never the unbounded room, whose percentages would make
+  // sizes of its own order, but the real room it stands in.
+  float PercentBase() const { return IsUnbounded() ? RealWidth : Width.Value; }
   TOrvelContainingBlock WithWidth(float newWidth, int32_t mode) const;
   TOrvelContainingBlock WithWidthHeight(float newWidth, float newHeight, int32_t mode) const;
+  // This block with Width the unbounded room (a measuring mode, and kUnbounded), standing in for the
+  // room this block gives.
+  TOrvelContainingBlock InUnboundedRoom(int32_t mode) const;
 };
 
 // A float placed in a block formatting context.

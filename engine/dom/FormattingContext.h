@@ -21,15 +21,24 @@ class TOrvelFormattingContext {
  public:
   TOrvelFormattingContext() = default;
 
+  // Where the current content box starts in the context's coordinates.
+  struct TOffset {
+    float X = 0;
+    float Y = 0;
+  };
   // The content box of a box inside the context starts (dx, dy) further on; the stored floats
-  // keep the coordinates of the context's root.
-  void EnterBox(float dx, float dy) {
+  // keep the coordinates of the context's root. Answers the offset before, which LeaveBox puts
+  // back as it was: the amounts added and taken off again would leave a rounding step behind,
+  // and a band asked a hair above the float that starts it misses the float.
+  TOffset EnterBox(float dx, float dy) {
+    const TOffset before{FOffsetX, FOffsetY};
     FOffsetX += dx;
     FOffsetY += dy;
+    return before;
   }
-  void LeaveBox(float dx, float dy) {
-    FOffsetX -= dx;
-    FOffsetY -= dy;
+  void LeaveBox(TOffset before) {
+    FOffsetX = before.X;
+    FOffsetY = before.Y;
   }
 
   // Stores a placed float whose Position is the margin box in the current box's coordinates. A box

@@ -44,6 +44,12 @@ bool SameValue(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
   return std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
 }
 
+// The same width for percentages to count from: a measure in the unbounded room stands in the real
+// room, which its percentages read.
+bool SameBase(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return std::bit_cast<uint32_t>(a.PercentBase()) == std::bit_cast<uint32_t>(b.PercentBase());
+}
+
 // A question is keyed only on what a layout reads of it, so that the forms of one question share
 // an answer. A box works its own width out of the room and its own properties, so the kind of the
 // width and of the room it is asked in is read by nobody. An automatic height carries the room
@@ -70,13 +76,15 @@ bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b
          SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
 }
 
-// The same question but for the room of an automatic width (Width and InnerWidth apart by the same).
+// The same question but for the room of an automatic width (Width and InnerWidth apart by the same),
+// the unbounded one or not: asked only of a subtree with no percentage, for which the room is only
+// where lines may break.
 bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
   return std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
              std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
-         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode &&
-         SameHeight(a, b, read) && SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) &&
-         a.Depth == b.Depth;
+         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) &&
+         ((a.SizeMode ^ b.SizeMode) & ~TOrvelContainingBlock::kUnbounded) == 0 && SameHeight(a, b, read) &&
+         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
 }
 
 // A layout with an exact size keeps the metrics its caller resolved (a measuring one resolves them
@@ -306,11 +314,30 @@ bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   return alike;
 }
 
+// The recursion follows the render tree, whose depth the tree builder bounds.
+bool TOrvelRenderItem::ReadsPercentBase() {
+  const TOrvelDocument* document = Element->GetDocument();
+  if (document == nullptr) return true;
+  StartMemos(*document);
+  if (FRare != nullptr && FRare->BaseReadKnown && OrvelCachesEnabled) return FRare->BaseRead;
+  bool reads = Css().Display != dispNone && DependsOnPercent(Css().Width);
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (reads) break;
+    reads = child->ReadsPercentBase();
+  }
+  if (FRare != nullptr) {
+    FRare->BaseRead = reads;
+    FRare->BaseReadKnown = true;
+  }
+  return reads;
+}
+
 void TOrvelRenderItem::StartMemos(const TOrvelDocument& document) {
   if (FRare == nullptr || FRare->MemoGeneration == document.LayoutGeneration) return;
   FRare->MemoGeneration = document.LayoutGeneration;
   FRare->MeasuredLayouts.clear();
   FRare->RoomFreeKnown = false;
+  FRare->BaseReadKnown = false;
 }
 
 bool TOrvelRenderItem::LaidOutInThisLayout() const {
@@ -319,14 +346,15 @@ bool TOrvelRenderItem::LaidOutInThisLayout() const {
 }
 
 bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
-                               bool secondPass) const {
+                               bool secondPass) {
   const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) && SameSurroundings(answer, cb);
 }
 
-bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const {
+bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) {
   return (!KeepsGivenMetrics(cb) || answer.Metrics == Metrics()) &&
-         (!ReadsGivenHeight() || answer.ParentSizing == ParentSizingInsets(cb));
+         (!ReadsGivenHeight() || answer.ParentSizing == ParentSizingInsets(cb)) &&
+         (SameBase(answer.Question, cb) || !ReadsPercentBase());
 }
 
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
@@ -367,10 +395,16 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
 }
 
 void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
-  Pos = answer.Pos;
-  Pos.X += x - answer.X;
-  Pos.Y += y - answer.Y;
   SetMetrics(answer.Metrics);
+  if (answer.RelativeApplied) {
+    Pos = answer.Pos;
+    Pos.X += x - answer.X;
+    Pos.Y += y - answer.Y;
+  } else {
+    // Where every layout puts the content box, summed as it sums it: the answer's box moved by the
+    // difference of the two corners could come out a rounding step off.
+    Pos = TOrvelPosition::Create(x + LeftInsets(), y + TopInsets(), answer.Pos.Width, answer.Pos.Height);
+  }
   SetPreferredWidthValue(answer.PreferredWidthValue);
   SetContentWidthValue(answer.ContentWidthValue);
   RelativeApplied = answer.RelativeApplied;
@@ -400,7 +434,7 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   TOrvelCompactVector<TOrvelMeasuredLayout>& kept = Rare().MeasuredLayouts;
   StartMemos(*document);
   for (TOrvelMeasuredLayout& stored : kept) {
-    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) &&
+    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) && SameBase(stored.Question, cb) &&
         (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
         (read == THeightRead::No || stored.ParentSizing == answer.ParentSizing)) {
       stored = answer;
@@ -469,11 +503,11 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
     TOrvelFormattingContext own;
     return Layout(x, y, cb, &own, secondPass);
   }
-  // The layout may move the content box (a collapsed top margin); the context leaves by the amounts
-  // it entered with.
-  fc->EnterBox(contentX, contentY);
+  // The layout may move the content box (a collapsed top margin); the context goes back to where it
+  // was before it entered.
+  const TOrvelFormattingContext::TOffset outside = fc->EnterBox(contentX, contentY);
   const float result = Layout(x, y, cb, fc, secondPass);
-  fc->LeaveBox(contentX, contentY);
+  fc->LeaveBox(outside);
   return result;
 }
 
@@ -520,6 +554,8 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   const bool parentHeightAuto = parent.Height.Kind == skAuto;
   const bool outOfFlow = css.Position == posAbsolute || css.Position == posFixed;
   const float parentHeight = parent.Height.Value - ParentSizingInsets(parent);
+  // What the percentages of widths count from: in a measure in the unbounded room, the real room.
+  const float base = parent.PercentBase();
 
   child = TOrvelContainingBlock{};
   child.Depth = parent.Depth + 1;
@@ -547,7 +583,7 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
     if (exactWidth) {
       child.Width = TOrvelSizeValue::Create(parent.Width.Value, skAbsolute);
     } else if (!rowItem) {
-      ResolveSize(css.Width, parent.Width.Value, child.Width);
+      ResolveSize(css.Width, base, child.Width);
     }
     if (exactHeight) {
       child.Height = TOrvelSizeValue::Create(parent.Height.Value, skAbsolute);
@@ -573,8 +609,8 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   // to them applies it afterwards, FitContentOuterWidths).
   const bool measuring = (parent.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   if (!exactWidth) {
-    if (!(measuring && DependsOnPercent(css.MinWidth))) ResolveSize(css.MinWidth, parent.Width.Value, child.MinWidth);
-    if (!(measuring && DependsOnPercent(css.MaxWidth))) ResolveSize(css.MaxWidth, parent.Width.Value, child.MaxWidth);
+    if (!(measuring && DependsOnPercent(css.MinWidth))) ResolveSize(css.MinWidth, base, child.MinWidth);
+    if (!(measuring && DependsOnPercent(css.MaxWidth))) ResolveSize(css.MaxWidth, base, child.MaxWidth);
   }
   if (!exactHeight) {
     if (!(DependsOnPercent(css.MinHeight) && parentHeightAuto))
@@ -584,6 +620,12 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   }
 
   if (child.Width.Kind != skAuto) child.InnerWidth.Value = child.Width.Value - horizontalSizing;
+  // An automatic width in the unbounded room is still that room, standing in the real room less the
+  // insets; any other is a room of its own.
+  if (parent.IsUnbounded() && child.Width.Kind == skAuto) {
+    child.SizeMode |= TOrvelContainingBlock::kUnbounded;
+    child.RealWidth = base - horizontalInsets;
+  }
   for (TOrvelSizeValue* limit : {&child.MinWidth, &child.MaxWidth}) {
     if (limit->Kind != skNone) limit->Value -= horizontalSizing;
   }

@@ -291,18 +291,24 @@ class TOrvelRenderItem {
   //
   // Within one document layout the same question gets the same answer. A box that lays out on its
   // own, asked again what its last layout was asked, is only moved to (x, y): its subtree is as that
-  // layout left it. Without this every layout of a box that lays its children out more than once
-  // (to measure them, then at their final sizes) would lay out again all that lies inside it, and
-  // the work would multiply with every level of nesting.
+  // layout left it (nothing lays a box out but the layouts of the boxes around it), and what its
+  // layout read beside the question is held in the answer. Without this every layout of a box that
+  // lays its children out more than once (to measure them, then at their final sizes) would lay out
+  // again all that lies inside it, and the work would multiply with every level of nesting.
   float PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
   // A layout of the box at (0, 0) whose caller reads only the answer and the box's own metrics,
   // never its children, before it lays the box out again (sizing questions: a table cell's minimum
   // and maximum, a shrink-to-fit width, a flex item's base size). Any earlier answer to the same
-  // question in this document layout will do, not only the last one. With childrenRead the caller
-  // does read the children, and it is PlaceAndLayout.
+  // question in this document layout will do, not only the last one: the subtree may be another
+  // layout's, and the box's own size that answer's. That is sound because a measuring layout is
+  // never the last layout of what it lays out: every box is placed by a layout that is not
+  // measuring (PlaceAndLayout in its real room), which finds the box's latest answer only where
+  // its subtree is that answer's. With childrenRead the caller does read the children, and it is
+  // PlaceAndLayout.
   float MeasuringLayout(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool childrenRead);
   // A layout with the margin box at (x, y) whose caller, like MeasuringLayout's without
-  // childrenRead, reads only the answer and the box's own metrics.
+  // childrenRead, reads only the answer and the box's own metrics: it lays the box out again with
+  // PlaceAndLayout on every path, or it is a measuring layout itself.
   float SizingLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
   // Whether a measuring layout of the subtree answers alike in any room (the width of an automatic
   // width that it is given) between the width it answered and the room it answered in, and in any
@@ -314,6 +320,10 @@ class TOrvelRenderItem {
   // answers (not for the box's own width, which is the room's; its top and bottom percentages are
   // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
+  // Whether a layout of the subtree in the unbounded room reads the real room it stands in (the
+  // containing block's PercentBase) beside its room: a box in it has a percentage width. Worked out
+  // once per document layout.
+  bool ReadsPercentBase();
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.
   virtual bool OwnSizesIgnoreRoom() const;
@@ -397,7 +407,7 @@ class TOrvelRenderItem {
   float ClampedOuterHeight(float height, float cbHeight) const;
   float ClampedOuterWidth(float width, float cbWidth) const;
   // The room a max-content layout lays content out in: wide enough that no line wraps.
-  static constexpr float kMaxContentRoom = 1e6f;
+  static constexpr float kMaxContentRoom = TOrvelContainingBlock::kUnboundedRoom;
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
@@ -412,11 +422,13 @@ class TOrvelRenderItem {
   // width, which the box's max-width does not bound: a box that shrinks to fit around it holds its
   // content). Width is its max-content width, or the room when that is wider; where its min-content
   // width is wider still, narrowest says which it takes. Its own margins, paddings and borders are
-  // resolved against refWidth (which they keep), and the percentages inside it count as nothing,
-  // as a browser sizes a box that shrinks to fit; then bounded by the box's min- and max-width,
-  // percentages against refWidth (none in a measuring cb). The measuring layouts ask the same
-  // questions whatever the room, so a nest of such boxes asks each box a bounded number of
-  // questions.
+  // resolved against refWidth (which they keep), and the percentages of margins and paddings inside
+  // it count as nothing, as a browser sizes a box that shrinks to fit; a percentage width inside
+  // counts from the room the box stands in (cb's), never from the unbounded room of the max-content
+  // measure. Then bounded by the box's min- and max-width, percentages against refWidth (none in a
+  // measuring cb). The measuring layouts ask the same questions whatever the room (the room it
+  // stands in only where a percentage width inside reads it), so a nest of such boxes asks each box
+  // a bounded number of questions.
   struct TFitWidths {
     float Width = 0;
     float Reported = 0;
@@ -574,13 +586,16 @@ class TOrvelRenderItem {
     TOrvelCompactVector<TOrvelMeasuredLayout> MeasuredLayouts;
     float PreferredWidthValue = 0;
     float ContentWidthValue = 0;
-    // The document layout that MeasuredLayouts and RoomFree belong to; they go with it.
+    // The document layout that MeasuredLayouts, RoomFree and BaseRead belong to; they go with it.
     uint32_t MemoGeneration = 0;
     // MeasuresAlikeInAnyRoom's answer, while RoomFreeKnown. Only a box that keeps answers asks
     // it of itself (the boxes inside are asked through it), so only such boxes keep it: a walk
     // from one of them passes the boxes between it and the next such box below once.
     bool RoomFree = false;
     bool RoomFreeKnown = false;
+    // ReadsPercentBase's answer, while BaseReadKnown; kept as RoomFree is.
+    bool BaseRead = false;
+    bool BaseReadKnown = false;
     // The ink when InkSource is ikKept.
     TOrvelPosition InkOverflow;
   };
@@ -597,17 +612,18 @@ class TOrvelRenderItem {
   TOrvelPosition InkOverflowElsewhere() const;
   // Keeps ink in the rare block, to be read from there.
   void KeepInkOverflow(const TOrvelPosition& ink);
-  // Forgets the answers and RoomFree of an earlier document layout (kept in the rare block: a box
-  // without one has neither).
+  // Forgets the answers, RoomFree and BaseRead of an earlier document layout (kept in the rare
+  // block: a box without one has none of them).
   void StartMemos(const TOrvelDocument& document);
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
   // Whether the answer was given to the question, asked of the box as it stands now.
-  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass) const;
-  // Whether what the box's layout reads beside cb (the metrics given, the parent's insets) is what
-  // it read for answer.
-  bool SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) const;
+  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass);
+  // Whether what the box's layout reads beside cb's sizes (the metrics given, the parent's insets,
+  // the real room that percentage widths inside read in the unbounded room) is what it read for
+  // answer.
+  bool SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb);
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
   void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given, float x, float y,

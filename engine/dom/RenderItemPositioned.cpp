@@ -214,7 +214,7 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
                                                                      float room, TNarrowestWider narrowest) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
-  const float maxContent = MeasuringLayout(cb.WithWidth(kMaxContentRoom, kWidthsOnly), nullptr, false);
+  const float maxContent = MeasuringLayout(cb.InUnboundedRoom(kWidthsOnly), nullptr, false);
   // Both measuring layouts count the percentages of the box's own insets as nothing too.
   const float measuredInsets = HorizontalInsets();
   const float insets = OwnInsetsAt(refWidth);

@@ -109,7 +109,10 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   RenderItem->SetContentWidthValue(0);  // only block boxes tell it
-  const float used = RenderItem->MeasuringLayout(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), fc, false);
+  const TOrvelContainingBlock measure = width >= TOrvelRenderItem::kMaxContentRoom
+                                            ? cb.InUnboundedRoom(0)
+                                            : cb.WithWidth(width, TOrvelContainingBlock::kMeasuring);
+  const float used = RenderItem->MeasuringLayout(measure, fc, false);
   const float measuredInsets = RenderItem->HorizontalInsets();
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
   // and its size from the content holds its margins, paddings and borders at those (unless the

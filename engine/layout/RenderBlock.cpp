@@ -144,7 +144,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   const float contentTop = y + TopInsets();
   const bool ownContext = OwnsBlockContext();
   const float ahead = ownContext ? 0 : ContentMoveAhead;
-  fc->EnterBox(0, ahead);
+  const TOrvelFormattingContext::TOffset outside = fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
   // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what
   // its content needs in the room, which its limits must not narrow first.
@@ -227,7 +227,7 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
     LayoutContent(x, y, true, out.WithWidth(Pos.Width + out.Width.Value - out.InnerWidth.Value, 0), fc);
   }
 
-  fc->LeaveBox(0, ahead);
+  fc->LeaveBox(outside);
 
   // Height. (The insets a given height counts are asked only of a box given one.)
   const auto sizingInsets = [this]() { return BoxSizingTopInset() + BoxSizingBottomInset(); };

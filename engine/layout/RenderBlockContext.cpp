@@ -137,7 +137,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       continue;
     }
 
-    child.CalcBoxMetrics(cb.Width.Value);
+    // Its metrics as its own layout will resolve them: a measuring layout counts their percentages
+    // as nothing (and its width may be the unbounded room, whose percentages are no distances).
+    const float metricsWidth = measuring ? 0 : cb.Width.Value;
+    child.CalcBoxMetrics(metricsWidth);
     const float saveY = curY;
     // The floats the child's content places: they move with it when its margins move it.
     const size_t floatsBefore = fc->FloatCount();
@@ -228,9 +231,13 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
     // A block box that shares this context starts its content where its last layout in this
-    // document layout ended up; when its margins put it elsewhere now, the floats around it may
-    // stand beside the lines and floats inside it, which it then lays out again from where it now
-    // stands.
+    // document layout ended up; when its margins put it elsewhere now and floats stand around, it is
+    // laid out again from where it now stands: they may stand beside the lines and floats inside it,
+    // also where they end above both places (a negative margin inside lifts its content above its
+    // content box). So whichever layout the start came from, the box ends up laid out as from where
+    // it stands; the floats it placed itself move with it. The start is kept as where the box stood
+    // from where its layout began, never summed over layouts, so that no layout's rounding carries
+    // into the next.
     auto* sharing =
         childFc == fc && !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
     const float layoutY = curY;
@@ -240,14 +247,13 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       // own are known to put it.
       sharing->ContentMoveAhead = 0;
       if (floatsBefore > 0 && !collapseWithParent) {
-        float target = borderTopWithMargin(LeadingTopMargin(child, cb.InnerWidth.Value));
+        float target = borderTopWithMargin(LeadingTopMargin(child, measuring ? 0 : cb.InnerWidth.Value));
         if (cleared) target = std::max(clearedTop, target);
         sharing->ContentMoveAhead = target - (curY + oldTop);
       }
     }
-    const float enteredTop = layoutY + child.TopInsets() + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
-    const float floatsAroundBottom =
-        floatsBefore > 0 ? fc->FloatsLimit(TOrvelFormattingContext::TFloatsLimit::AllBottoms) : 0;
+    const float startTop = layoutY + child.TopInsets();
+    const float enteredTop = startTop + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
     float newTop = 0;
     const auto layOut = [&]() {
       float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
@@ -273,8 +279,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     };
     float used = layOut();
     if (sharing != nullptr && child.Pos.Y != enteredTop) {
-      sharing->ContentMoveAhead += child.Pos.Y - enteredTop;
-      if (floatsBefore > 0 && floatsAroundBottom > std::min(enteredTop, child.Pos.Y)) {
+      sharing->ContentMoveAhead = child.Pos.Y - startTop;
+      if (floatsBefore > 0) {
         fc->RemoveFloatsAfter(floatsBefore);
         curY = layoutY;
         used = layOut();

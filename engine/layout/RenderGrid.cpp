@@ -501,13 +501,35 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
     const float w = columnSpans.Get(area.ColumnStart, area.ColumnEnd, columnGap);
     const float h = rowSpans.Get(area.RowStart, area.RowEnd, rowGap);
     const uint8_t justify = UsedAlignment(itemCss.JustifySelf, css.JustifyItems);
+    // An item of automatic width that is not stretched takes the width its content takes in its
+    // area, which a measuring layout tells.
+    const bool fitsContent = itemCss.Width.IsKeyword() && justify != alStretch;
     int32_t mode = stretch ? TOrvelContainingBlock::kExactHeight : 0;
     if (itemCss.Width.IsKeyword()) {
-      mode |= justify != alStretch ? TOrvelContainingBlock::kMeasuring : TOrvelContainingBlock::kExactWidth;
+      mode |= fitsContent ? TOrvelContainingBlock::kMeasuring : TOrvelContainingBlock::kExactWidth;
     }
     box.CalcBoxMetrics(w);
-    box.PlaceAndLayout(0, 0, cb.WithWidthHeight(w - HorizontalSizingInsets(box), h - VerticalSizingInsets(box), mode),
-                       fc, false);
+    const float heightGiven = h - VerticalSizingInsets(box);
+    const TOrvelContainingBlock itemCb = cb.WithWidthHeight(w - HorizontalSizingInsets(box), heightGiven, mode);
+    if (!fitsContent || MeasuringColumns) {
+      box.PlaceAndLayout(0, 0, itemCb, fc, false);
+      return h;
+    }
+    // The measure answers the width only: the item and what lies in it are placed by a layout at
+    // that width, with its percentages against its area, its cells aligned and its flex items
+    // stretched, as any item placed in its area is.
+    box.SizingLayout(0, 0, itemCb, fc, false);
+    const float width = box.Pos.Width;
+    box.CalcBoxMetrics(w);
+    // (Its border box for one that sizes the border box; never its width with the insets added and
+    // taken off again, which may come out a rounding step off.)
+    const float given =
+        itemCss.BoxSizing == bxBorderBox ? width + box.Paddings.Horizontal() + box.Borders.Horizontal() : width;
+    box.PlaceAndLayout(
+        0, 0,
+        cb.WithWidthHeight(given, heightGiven,
+                           (mode & ~TOrvelContainingBlock::kMeasuring) | TOrvelContainingBlock::kExactWidth),
+        fc, false);
     return h;
   };
   for (const std::unique_ptr<TOrvelGridItem>& item : Items) {

@@ -256,6 +256,18 @@ inline std::string NestedFloatPercentMaxWidths(int depth) {
   return Nest("div{float:left;max-width:99%;margin-left:1%}", "<div>", "</div>", depth);
 }
 
+// Floats nested, each holding a block of a percentage width: a float's measure counts that
+// percentage from the room the float stands in, which differs from level to level.
+inline std::string NestedFloatPercentWidths(int depth) {
+  return Nest("div{float:left}b{display:block;width:99%}", "<div><b>", "</b></div>", depth);
+}
+
+// Grid items nested that are not stretched: each is measured in its area and laid out at the width
+// found.
+inline std::string NestedSelfAlignedGridItems(int depth) {
+  return Nest("div{display:grid;justify-items:start}", "<div>", "</div>", depth);
+}
+
 inline std::string NestedFlexRows(int depth) { return Nest("div{display:flex}", "<div>", "</div>", depth); }
 
 inline std::string NestedFlexColumns(int depth) {
@@ -340,6 +352,8 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-margins-beside-a-float", false, false, 0, 0, work_shapes::NestedMarginsBesideAFloat},
       {"nested-absolutes", false, false, 0, 0, work_shapes::NestedAbsolutes},
       {"nested-float-percent-max-widths", false, false, 0, 0, work_shapes::NestedFloatPercentMaxWidths},
+      {"nested-float-percent-widths", false, false, 0, 0, work_shapes::NestedFloatPercentWidths},
+      {"nested-self-aligned-grid-items", false, false, 0, 0, work_shapes::NestedSelfAlignedGridItems},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},
       {"nested-flex-columns", false, false, 0, 0, work_shapes::NestedFlexColumns},
       {"svg-pattern-fills", true, false, 0, 0, work_shapes::SvgPatternFills},

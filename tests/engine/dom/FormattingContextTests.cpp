@@ -92,14 +92,14 @@ TEST(OrvelFormattingContext, CachesFollowChangesOfTheFloatLists) {
 
 TEST(OrvelFormattingContext, FloatsAreKeptInTheRootsCoordinatesAndOrder) {
   TOrvelFormattingContext fc;
-  fc.EnterBox(10, 20);
+  const TOrvelFormattingContext::TOffset outside = fc.EnterBox(10, 20);
   fc.AddFloat(Float(efLeft, 0, 0, 50, 10));
   fc.AddFloat(Float(efLeft, 0, 0, 80, 10));
   fc.AddFloat(Float(efLeft, 0, 5, 80, 10));  // equal right edge: after the older one
   fc.AddFloat(Float(efRight, 300, 0, 50, 10));
   fc.AddFloat(Float(efRight, 200, 0, 50, 10));
   fc.AddFloat(Float(efNone, 0, 0, 500, 500));  // not a float: not stored
-  fc.LeaveBox(10, 20);
+  fc.LeaveBox(outside);
   std::string left;
   for (const TOrvelFloatedBox& f : fc.LeftFloats()) {
     left += std::to_string(static_cast<int>(f.Position.X)) + "," + std::to_string(static_cast<int>(f.Position.Y)) +

@@ -58,6 +58,55 @@ const TFreshCase kCases[] = {
      "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
      "</div></td></table>",
      "", nullptr, "s: 789 68.6000061 16 64\n"},
+    {"a right float in a growing flex item, in a flex container in a grid item aligned to the end", TAction::CachesOn,
+     800,
+     "<div style='display:flex'><div style='display:grid'><div style='justify-self:end'><div style='display:flex'>"
+     "<div id=i style='flex-grow:1'>text<span id=s style='float:right'>x</span></div></div></div></div></div>",
+     "body{margin:0}", nullptr, "i: 0 0 64 32\ns: 48 0 16 16\n"},
+    {"the same with a growth factor below 1", TAction::CachesOn, 800,
+     "<div style='display:flex'><div style='display:grid'><div style='justify-self:end'><div style='display:flex'>"
+     "<div id=i style='flex-grow:0.25'>text<span id=s style='float:right'>x</span></div></div></div></div></div>",
+     "body{margin:0}", nullptr, "i: 0 0 64 32\ns: 48 0 16 16\n"},
+    {"a cell's words in a table in a grid item aligned to the start, above a narrow cell", TAction::CachesOn, 800,
+     "<div style='display:grid'><div style='justify-self:start'><table><tr><td id=c><span id=s>i hh bbbbbbbb</span>"
+     "</td></tr><tr><td id=d style='width:34px'></td></tr></table></div></div>",
+     "body{margin:0}", nullptr, "c: 2 2 130 34\ns: 3 3 128 32\n"},
+    {"a percentage margin inside percentage paddings beside a float, in a grid in a cell", TAction::CachesOn, 800,
+     "<table><tr><td><div style='display:grid;grid-template-columns:1fr'><div>aaaaa<table style='border-spacing:5px;"
+     "float:left'><tr><td></td></tr></table><div id=e138 style='padding:2%'><div style='margin-top:-3%'>ggggggggggg"
+     "</div></div></div></div></td></tr></table>",
+     "body{margin:0}", nullptr, "e138: 3 19.0144005 176 17.971199\n"},
+    {"cells aligned in the middle, in a table in a grid item aligned to the start", TAction::CachesOn, 800,
+     "<div style='display:grid'><div style='justify-self:start'><table><tr><td><span id=c>cc</span></td>"
+     "<td id=h>hh<br>bb</td></tr></table></div></div>",
+     "body{margin:0}", nullptr, "c: 3 11 32 16\nh: 38 2 34 34\n"},
+    {"a left float after lines, beside a right float, in a cell of a grid table (the words go before the table)",
+     TAction::CachesOn, 800,
+     "<table style='max-width:33px;display:grid'><td><div id=b style='margin-right:-16%'><div style='margin-left:43%'>"
+     "<table style='float:right'>bb cccc a bb</table><div style='padding:25px;margin-top:-74%'></div></div>"
+     "a eeeeeeeeee cccc dddddd<div id=f style='margin-left:5px;float:left'>a bbeeeeeeeeeecccc</div></div></td>"
+     "<td>cccc</td></table>",
+     "body{margin:0}", nullptr, "b: 3 44 302.76001 48\nf: 8 60 288 16\n"},
+    {"a float inside percentage paddings in a flex cell with percentage paddings", TAction::CachesOn, 800,
+     "<table><td style='padding:75%;display:flex'><div id=i style='min-width:38px'><div style='padding:64%'>"
+     "<span id=f style='float:left'>a eeeeeeeeee</span></div></div></td></table>",
+     "body{margin:0}", nullptr, "i: 146 146 38 56.3199997\n"},
+    {"a table after a percentage height in a stretched flex item, its kept answer moved into place", TAction::CachesOn,
+     800,
+     "eeeeeeeeee eeeeeeeeee adddddd<div style='display:flex;height:13px'><div><div style='height:44%'>dddddd"
+     "<span style='padding:9%;display:flex'>dddddd</span></div><table id=t></table></div></div>",
+     "body{margin:0}", nullptr, "t: 0 21.7199993 2 2\n"},
+    {"a float of a percentage width in a flex item that does not shrink: its base size counts the percentage from "
+     "the container's width, never from the measure's unbounded room",
+     TAction::CachesOn, 800,
+     "<div style='display:flex'><div id=i style='flex-shrink:0'><table id=t style='width:69%;float:left'><tr><td>"
+     "</td></tr></table><br></div></div>",
+     "", nullptr, "i: 8 8 540.960022 16\nt: 8 8 373.262421 6\n"},
+    {"a float around a block of a percentage width, whose measure counts the block by its content", TAction::CachesOn,
+     800,
+     "<div style='width:300px;font-size:10px'><div id=f style='float:left'><div id=p style='width:50%'>aaaaaaaaaaaa"
+     "</div></div></div>",
+     "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",

@@ -172,6 +172,11 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // A block whose collapsed top margin moves its content lays it out again beside the float
       // from where it now stands; the levels inside start there from then on.
       {"nested-margins-beside-a-float", 16, {kBoxLayouts}},
+      // A float's measure asks the floats inside it again only where a percentage width inside them
+      // reads the room it stands in.
+      {"nested-float-percent-widths", 16, {kBoxLayouts}},
+      // A grid item that is not stretched is measured, then laid out at the width found.
+      {"nested-self-aligned-grid-items", 16, {kBoxLayouts}},
       // A flex item answers a measuring question of its line from what it found before, and a
       // column item that is stretched is not laid out at its own width first.
       {"nested-flex-rows", 16, {kBoxLayouts}},
@@ -198,12 +203,12 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
   }
 }
 
-// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin or maximum,
-// inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes) and of flex
-// containers at a few depths, printed for the record; each level costs a bounded number of layouts,
-// so 32 levels cost about four times what 8 do. A flex level measures its item for its base size and
-// lays it out in its line, in the measuring and the final layouts of the levels above; an answer
-// found once serves again.
+// Box layouts of the nests of shrink-to-fit boxes (floats with a percentage margin, maximum or
+// width inside, inline blocks, fit-content boxes, beside floats too, absolutely positioned boxes),
+// of grid items that are not stretched and of flex containers at a few depths, printed for the
+// record; each level costs a bounded number of layouts, so 32 levels cost about four times what 8
+// do. A flex level measures its item for its base size and lays it out in its line, in the
+// measuring and the final layouts of the levels above; an answer found once serves again.
 TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
   const struct {
     std::string_view Shape;
@@ -214,6 +219,8 @@ TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
                {"nested-fit-contents", 16},
                {"nested-fit-contents-beside-floats", 16},
                {"nested-absolutes", 16},
+               {"nested-float-percent-widths", 16},
+               {"nested-self-aligned-grid-items", 16},
                {"nested-flex-rows", 16},
                {"nested-flex-columns", 16}};
   for (const auto& [shape, layoutsPerLevel] : nests) {

@@ -34,32 +34,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The layout-shapes pages, by seed, that differ still in the "caches off" stage when laid out at
-// 800 px (narrowed to 320) and at 1200 px (narrowed to 157). All but three hold a grid item that
-// does not stretch (justify-self or justify-items start, end or center) around a table or a flex
-// container: the item keeps a layout that measured it, or a kept answer of another room, or one that
-// restores the item and not its subtree, whose floats and cells keep their places in the
-// max-content room (seed 356 reaches 500,000 px in the second layout). Seeds 71, 313 and 355 differ
-// in the last bit of positions below percentage paddings in tables and flex items nested in measured
-// boxes.
-constexpr uint64_t kShapesDifferAt800[] = {
-    0,   3,   6,   10,  14,  19,  22,  23,  25,  26,  30,  31,  35,  36,  37,  38,  39,  42,  43,  45,  47,  48,
-    51,  52,  55,  56,  59,  60,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  95,  96,  97,  98,
-    99,  101, 107, 108, 110, 112, 113, 115, 117, 118, 120, 123, 127, 128, 132, 133, 134, 135, 136, 137, 141, 146,
-    148, 149, 150, 153, 155, 157, 160, 163, 164, 166, 167, 171, 173, 174, 175, 177, 178, 181, 182, 183, 186, 188,
-    189, 190, 195, 197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247,
-    249, 250, 252, 263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303,
-    304, 305, 311, 313, 314, 316, 317, 318, 324, 326, 332, 333, 334, 336, 338, 339, 340, 350, 351, 352, 354, 355,
-    356, 360, 361, 362, 363, 365, 366, 367, 369, 372, 373, 378, 382, 384, 392, 394, 397, 398, 399};
-constexpr uint64_t kShapesDifferAt1200[] = {
-    0,   3,   6,   14,  19,  22,  23,  25,  26,  30,  31,  35,  37,  38,  39,  42,  43,  45,  47,  48,  55,  56,
-    59,  60,  61,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  91,  95,  96,  97,  98,  99,  101,
-    107, 108, 110, 112, 113, 115, 117, 118, 120, 123, 127, 128, 132, 133, 134, 135, 136, 137, 146, 148, 149, 150,
-    151, 153, 155, 157, 163, 164, 166, 167, 171, 173, 174, 175, 177, 178, 181, 182, 183, 186, 188, 189, 190, 195,
-    197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247, 249, 250, 252,
-    263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303, 304, 305, 311,
-    313, 314, 316, 317, 318, 324, 326, 332, 334, 336, 338, 339, 340, 342, 350, 351, 352, 353, 354, 355, 356, 360,
-    361, 362, 363, 365, 366, 367, 369, 372, 378, 382, 384, 392, 394, 397, 399};
+// The layout-shapes pages, by seed, that once differed in the "caches off" stage, at 800 px (narrowed
+// to 320) or at 1200 px (narrowed to 157), checked in every sample. Most held a grid item that does
+// not stretch around a table or a flex container, whose measuring layout stayed as the final one of
+// what lay inside it; the rest differed by the start of a block's content kept from another
+// layout, or in the last bit of positions below percentage paddings. All now give the fresh page.
+constexpr uint64_t kShapesThatDiffered[] = {
+    0,   3,   6,   10,  14,  19,  22,  23,  25,  26,  30,  31,  35,  36,  37,  38,  39,  42,  43,  45,  47,  48,  51,
+    52,  55,  56,  59,  60,  61,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  91,  95,  96,  97,  98,
+    99,  101, 107, 108, 110, 112, 113, 115, 117, 118, 120, 123, 127, 128, 132, 133, 134, 135, 136, 137, 141, 146, 148,
+    149, 150, 151, 153, 155, 157, 160, 163, 164, 166, 167, 171, 173, 174, 175, 177, 178, 181, 182, 183, 186, 188, 189,
+    190, 195, 197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247, 249, 250,
+    252, 263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303, 304, 305, 311,
+    313, 314, 316, 317, 318, 324, 326, 332, 333, 334, 336, 338, 339, 340, 342, 350, 351, 352, 353, 354, 355, 356, 360,
+    361, 362, 363, 365, 366, 367, 369, 372, 373, 378, 382, 384, 392, 394, 397, 398, 399};
 
 std::string ShapesPageName(uint64_t seed, float width) {
   return "seed " + std::to_string(seed) + " at " + std::to_string(static_cast<int>(width));
@@ -67,12 +55,7 @@ std::string ShapesPageName(uint64_t seed, float width) {
 
 // Pages known to differ still, each named by its corpus and page as the failure messages name it.
 // A listed page that passes fails the test, so that the list only shrinks.
-const std::set<std::string, std::less<>> kKnownLayoutFailures = [] {
-  std::set<std::string, std::less<>> names;
-  for (const uint64_t seed : kShapesDifferAt800) names.insert("layout-shapes/" + ShapesPageName(seed, 800));
-  for (const uint64_t seed : kShapesDifferAt1200) names.insert("layout-shapes/" + ShapesPageName(seed, 1200));
-  return names;
-}();
+const std::set<std::string, std::less<>> kKnownLayoutFailures = {};
 
 // Pages that once differed, checked in every sample: the own layout and real pages by file name,
 // the generated pages by seed.
@@ -85,14 +68,8 @@ const std::set<uint64_t> kGeneratedSeedsThatDiffered = {
     137, 139, 142, 148, 155, 159, 163, 165, 166, 192, 197, 198, 204, 208, 217, 221, 235, 242,
     243, 249, 254, 255, 257, 263, 269, 271, 274, 277, 278, 279, 283, 284, 288, 289, 293, 296};
 
-// The layout-shapes pages, by seed, that once differed: those that differ still, and a seed taken off
-// the lists of those goes here.
-const std::set<uint64_t> kLayoutShapesSeedsThatDiffered = [] {
-  std::set<uint64_t> seeds = {};
-  seeds.insert(std::begin(kShapesDifferAt800), std::end(kShapesDifferAt800));
-  seeds.insert(std::begin(kShapesDifferAt1200), std::end(kShapesDifferAt1200));
-  return seeds;
-}();
+// The layout-shapes pages, by seed, that once differed.
+const std::set<uint64_t> kLayoutShapesSeedsThatDiffered(std::begin(kShapesThatDiffered), std::end(kShapesThatDiffered));
 
 // KORVANE_FULL_CORPORA set (and not "0") checks every layout, real and generated page, unsampled.
 bool FullCorpora() {
