@@ -48,7 +48,7 @@
 #include "engine/css/FontFace.h"
 #include "engine/css/Stylesheet.h"
 #include "engine/dom/DeclaredBlocks.h"
-#include "engine/dom/InkIndex.h"
+#include "engine/layout/tree/InkIndex.h"
 #include "engine/dom/StyleSharing.h"
 #include "engine/dom/UsedSelectorLists.h"
 #include "engine/html/HtmlNode.h"

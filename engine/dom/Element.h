@@ -33,7 +33,7 @@
 #include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/dom/SiblingIndex.h"
 #include "engine/dom/UsedSelectorLists.h"
 #include "engine/paint/Handles.h"
