@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/dom/Element.h"
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
 
 namespace orvel {
