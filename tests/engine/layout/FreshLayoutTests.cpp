@@ -107,6 +107,16 @@ const TFreshCase kCases[] = {
      "<div style='width:300px;font-size:10px'><div id=f style='float:left'><div id=p style='width:50%'>aaaaaaaaaaaa"
      "</div></div></div>",
      "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
+    {"an inline block around a block of a percentage width, which it shrinks to as a float does", TAction::CachesOn,
+     800,
+     "<div style='width:300px;font-size:10px'><span id=f style='display:inline-block'><div id=p style='width:50%'>"
+     "aaaaaaaaaaaa</div></span></div>",
+     "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
+    {"an absolutely positioned box around a block of a percentage width, which it shrinks to as a float does",
+     TAction::CachesOn, 800,
+     "<div style='width:300px;font-size:10px;position:relative'><div id=f style='position:absolute'><div id=p "
+     "style='width:50%'>aaaaaaaaaaaa</div></div></div>",
+     "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
