@@ -240,15 +240,16 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // it stands; the floats it placed itself move with it. The start is kept as where the box stood
     // from where its layout began, never summed over layouts, so that no layout's rounding carries
     // into the next.
-    auto* sharing =
-        childFc == fc && !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
+    // (A measure of widths lays such a box out in a context of its own, from the same start.)
+    auto* block = !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
+    auto* sharing = childFc == fc ? block : nullptr;
     const float layoutY = curY;
-    if (sharing != nullptr && !child.LaidOutInThisLayout()) {
+    if (block != nullptr && !child.LaidOutInThisLayout()) {
       // Laid out for the first time in this document layout (where an earlier one left it is no
-      // guide): beside floats, its content starts where the margins that will collapse into its
-      // own are known to put it.
-      sharing->ContentMoveAhead = 0;
-      if (floatsBefore > 0 && !collapseWithParent) {
+      // guide, for a measure either): beside floats, its content starts where the margins that will
+      // collapse into its own are known to put it.
+      block->ContentMoveAhead = 0;
+      if (sharing != nullptr && floatsBefore > 0 && !collapseWithParent) {
         float target = borderTopWithMargin(LeadingTopMargin(child, measuring ? 0 : cb.InnerWidth.Value));
         if (cleared) target = std::max(clearedTop, target);
         sharing->ContentMoveAhead = target - (curY + oldTop);

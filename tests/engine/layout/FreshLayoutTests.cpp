@@ -146,6 +146,15 @@ const TFreshCase kCases[] = {
     {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
      "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
+    // A block's content starts where its layouts in this document layout put it, a measure's
+    // included: where a layout at another width left it would move the floats inside by a rounding
+    // step more.
+    {"a float in a list whose percentage margin collapses with an empty paragraph's, in a float", TAction::LaidOutAgain,
+     800,
+     "<ul style='margin:10px 2%;border:3px solid'><li id=b style='float:left'><ul style='width:230px;margin:5%;"
+     "box-sizing:border-box'><p></p>lorem longer longer <li style='float:left'>wrapping wrapping ipsum</li></ul>"
+     "<div style='padding:3px;border:3px solid'><div style='width:271px;padding:3px'></div></div></li></ul>",
+     "", nullptr, "b: 66.6800003 13 289 112\n"},
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
      "d: 8 6 784 0\np: 8 16 784 16\n"},
