@@ -1,6 +1,7 @@
 #include "engine/layout/RenderBlockContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/dom/Element.h"
 #include "engine/layout/tree/FormattingContext.h"
@@ -93,6 +94,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   // only that child's bottom margin (counted): an empty box leaves curY where it was. A positive top
   // margin takes back as much of the pending margin as it is large; one of 0 or less is simply added.
   FContentShift = 0;
+  FAlignedContent = std::numeric_limits<float>::quiet_NaN();
   float curY = 0;
   float pending = 0;
   float counted = 0;
@@ -238,15 +240,16 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // it stands; the floats it placed itself move with it. The start is kept as where the box stood
     // from where its layout began, never summed over layouts, so that no layout's rounding carries
     // into the next.
-    auto* sharing =
-        childFc == fc && !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
+    // (A measure of widths lays such a box out in a context of its own, from the same start.)
+    auto* block = !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
+    auto* sharing = childFc == fc ? block : nullptr;
     const float layoutY = curY;
-    if (sharing != nullptr && !child.LaidOutInThisLayout()) {
+    if (block != nullptr && !child.LaidOutInThisLayout()) {
       // Laid out for the first time in this document layout (where an earlier one left it is no
-      // guide): beside floats, its content starts where the margins that will collapse into its
-      // own are known to put it.
-      sharing->ContentMoveAhead = 0;
-      if (floatsBefore > 0 && !collapseWithParent) {
+      // guide, for a measure either): beside floats, its content starts where the margins that will
+      // collapse into its own are known to put it.
+      block->ContentMoveAhead = 0;
+      if (sharing != nullptr && floatsBefore > 0 && !collapseWithParent) {
         float target = borderTopWithMargin(LeadingTopMargin(child, measuring ? 0 : cb.InnerWidth.Value));
         if (cleared) target = std::max(clearedTop, target);
         sharing->ContentMoveAhead = target - (curY + oldTop);
@@ -389,13 +392,16 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
   // child reaches as far as its content box's top plus its whole outer height: its top margin,
   // padding and border count on both sides, which leaves a child with top insets a little higher
   // than the centre or the bottom.
-  float content = FloatsBottom;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
-    const TOrvelCssProperties& css = child->Css();
-    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
-    content = std::max(content, child->Pos.Y - FContentShift + child->OuterHeight());
+  if (std::isnan(FAlignedContent)) {
+    float content = FloatsBottom;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+      const TOrvelCssProperties& css = child->Css();
+      if (IsOutOfFlow(css) || css.Display == dispNone) continue;
+      content = std::max(content, child->Pos.Y + child->OuterHeight());
+    }
+    FAlignedContent = content;
   }
-  const float shift = VerticalAlignShift(content);
+  const float shift = VerticalAlignShift(FAlignedContent);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
   FContentShift = shift;

@@ -10,6 +10,8 @@
 // boxes; auto margins centre or align a child; absolutely positioned children are laid out at their
 // static position (the positioned pass places them); relative offsets are applied. The block box's
 // Layout sizes this box around it.
+#include <limits>
+
 #include "engine/layout/RenderBlock.h"
 
 namespace orvel {
@@ -41,6 +43,10 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   // How far AlignContentVertically moved the children down since LayoutContent placed them: a box
   // whose layout was answered again is aligned again from where its children were placed.
   float FContentShift = 0;
+  // How far the content reached down where LayoutContent placed it, once it was first aligned (NaN
+  // until then): the shift taken back off moved children could come out a rounding step off, and
+  // an answered box aligned again in the same height would move by that step.
+  float FAlignedContent = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace orvel

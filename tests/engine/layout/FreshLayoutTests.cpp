@@ -80,6 +80,17 @@ const TFreshCase kCases[] = {
      "<div style='display:grid'><div style='justify-self:start'><table><tr><td><span id=c>cc</span></td>"
      "<td id=h>hh<br>bb</td></tr></table></div></div>",
      "body{margin:0}", nullptr, "c: 3 11 32 16\nh: 38 2 34 34\n"},
+    // A cell whose kept layout is aligned again in a row of the same height stays where it was: the
+    // content's reach is the one its layout left, not one worked back from the moved content.
+    {"an inline block with percentage margins among lines aligned in the middle of a nested cell", TAction::CachesOn,
+     800,
+     "<table><td><table><td><div id=d style='display:inline-block;margin:4%'>a i i</div>xy wrapping</td>"
+     "<td style='width:62px'>gg longer bbbbbbbb i</td></table></td></table>",
+     "", nullptr, "d: 24.2399998 30 80 16\n"},
+    {"a block with a percentage top margin aligned in the middle of a nested cell", TAction::CachesOn, 800,
+     "<table><td><table><td><div id=m style='margin-top:-3%'>text</div>longer</td>"
+     "<td style='width:39px'>text word gg</td></table></td></table>",
+     "", nullptr, "m: 14 20.5600014 96 16\n"},
     {"a left float after lines, beside a right float, in a cell of a grid table (the words go before the table)",
      TAction::CachesOn, 800,
      "<table style='max-width:33px;display:grid'><td><div id=b style='margin-right:-16%'><div style='margin-left:43%'>"
@@ -145,6 +156,15 @@ const TFreshCase kCases[] = {
     {"a cell with a width of its own and percentage paddings", TAction::LaidOutAgain, 800,
      "<table id=t><tr><td id=c style='width:200px;padding:2%'>x</td></tr></table>", "", nullptr,
      "t: 8 8 204 28\nc: 10 10 200 24\n"},
+    // A block's content starts where its layouts in this document layout put it, a measure's
+    // included: where a layout at another width left it would move the floats inside by a rounding
+    // step more.
+    {"a float in a list whose percentage margin collapses with an empty paragraph's, in a float", TAction::LaidOutAgain,
+     800,
+     "<ul style='margin:10px 2%;border:3px solid'><li id=b style='float:left'><ul style='width:230px;margin:5%;"
+     "box-sizing:border-box'><p></p>lorem longer longer <li style='float:left'>wrapping wrapping ipsum</li></ul>"
+     "<div style='padding:3px;border:3px solid'><div style='width:271px;padding:3px'></div></div></li></ul>",
+     "", nullptr, "b: 66.6800003 13 289 112\n"},
     {"an empty block that clears no float before a paragraph", TAction::LaidOutAgain, 800,
      "<div id=d style='margin-top:-10px;clear:left'></div><p id=p>text</p>", "", nullptr,
      "d: 8 6 784 0\np: 8 16 784 16\n"},

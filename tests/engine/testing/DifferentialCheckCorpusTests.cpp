@@ -38,7 +38,8 @@ namespace fs = std::filesystem;
 // to 320) or at 1200 px (narrowed to 157), checked in every sample. Most held a grid item that does
 // not stretch around a table or a flex container, whose measuring layout stayed as the final one of
 // what lay inside it; the rest differed by the start of a block's content kept from another
-// layout, or in the last bit of positions below percentage paddings. All now give the fresh page.
+// layout, or in the last bit of positions below percentage paddings or in cells aligned again. All now
+// give the fresh page. The seeds past the corpus's pages are checked on their own.
 constexpr uint64_t kShapesThatDiffered[] = {
     0,   3,   6,   10,  14,  19,  22,  23,  25,  26,  30,  31,  35,  36,  37,  38,  39,  42,  43,  45,  47,  48,  51,
     52,  55,  56,  59,  60,  61,  69,  71,  72,  74,  76,  77,  82,  83,  84,  85,  89,  90,  91,  95,  96,  97,  98,
@@ -47,7 +48,8 @@ constexpr uint64_t kShapesThatDiffered[] = {
     190, 195, 197, 199, 201, 204, 210, 215, 225, 227, 228, 231, 232, 233, 235, 236, 237, 240, 241, 242, 247, 249, 250,
     252, 263, 264, 268, 270, 271, 273, 274, 277, 278, 280, 281, 288, 290, 292, 294, 296, 298, 302, 303, 304, 305, 311,
     313, 314, 316, 317, 318, 324, 326, 332, 333, 334, 336, 338, 339, 340, 342, 350, 351, 352, 353, 354, 355, 356, 360,
-    361, 362, 363, 365, 366, 367, 369, 372, 373, 378, 382, 384, 392, 394, 397, 398, 399};
+    361, 362, 363, 365, 366, 367, 369, 372, 373, 378, 382, 384, 392, 394, 397, 398, 399,
+    1429, 1991, 2007, 2226, 2494, 2599, 4555, 4584, 4633, 4723};
 
 std::string ShapesPageName(uint64_t seed, float width) {
   return "seed " + std::to_string(seed) + " at " + std::to_string(static_cast<int>(width));
@@ -66,7 +68,7 @@ const std::set<std::string, std::less<>> kRealPagesThatDiffered = {"python3.11-h
 const std::set<uint64_t> kGeneratedSeedsThatDiffered = {
     4,   17,  28,  38,  46,  53,  70,  92,  94,  96,  99,  100, 103, 116, 119, 120, 127, 130,
     137, 139, 142, 148, 155, 159, 163, 165, 166, 192, 197, 198, 204, 208, 217, 221, 235, 242,
-    243, 249, 254, 255, 257, 263, 269, 271, 274, 277, 278, 279, 283, 284, 288, 289, 293, 296};
+    243, 249, 254, 255, 257, 263, 269, 271, 274, 277, 278, 279, 283, 284, 288, 289, 293, 296, 3051};
 
 // The layout-shapes pages, by seed, that once differed.
 const std::set<uint64_t> kLayoutShapesSeedsThatDiffered(std::begin(kShapesThatDiffered), std::end(kShapesThatDiffered));
@@ -282,10 +284,15 @@ TEST(DifferentialCheck, GeneratedPages) {
   options.MostCompared = 2;
   constexpr uint64_t kPages = 300;
   constexpr uint64_t kEvery = 3;
-  for (uint64_t seed = 0; seed < kPages; ++seed) {
-    if (!FullCorpora() && seed % kEvery != 0 && !kGeneratedSeedsThatDiffered.contains(seed)) continue;
+  const auto check = [&](uint64_t seed) {
     options.Hover = seed % 4 == 0;
     corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
+  };
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (FullCorpora() || seed % kEvery == 0 || kGeneratedSeedsThatDiffered.contains(seed)) check(seed);
+  }
+  for (const uint64_t seed : kGeneratedSeedsThatDiffered) {
+    if (seed >= kPages) check(seed);
   }
 }
 
@@ -318,9 +325,14 @@ void CheckLayoutShapes(float width, float narrow) {
   options.Width = width;
   options.NarrowWidth = narrow;
   options.Hover = false;
-  for (uint64_t seed = 0; seed < kPages; ++seed) {
-    if (!FullCorpora() && seed % kEvery != 0 && !kLayoutShapesSeedsThatDiffered.contains(seed)) continue;
+  const auto check = [&](uint64_t seed) {
     corpus.Check({ShapesPageName(seed, width), GenerateLayoutShapesPage(seed), nullptr, {}}, options);
+  };
+  for (uint64_t seed = 0; seed < kPages; ++seed) {
+    if (FullCorpora() || seed % kEvery == 0 || kLayoutShapesSeedsThatDiffered.contains(seed)) check(seed);
+  }
+  for (const uint64_t seed : kShapesThatDiffered) {
+    if (seed >= kPages) check(seed);
   }
 }
 
