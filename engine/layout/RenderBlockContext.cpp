@@ -1,6 +1,7 @@
 #include "engine/layout/RenderBlockContext.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/dom/Element.h"
 #include "engine/dom/FormattingContext.h"
@@ -93,6 +94,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   // only that child's bottom margin (counted): an empty box leaves curY where it was. A positive top
   // margin takes back as much of the pending margin as it is large; one of 0 or less is simply added.
   FContentShift = 0;
+  FContentBottom = std::numeric_limits<float>::quiet_NaN();
   float curY = 0;
   float pending = 0;
   float counted = 0;
@@ -389,13 +391,15 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
   // child reaches as far as its content box's top plus its whole outer height: its top margin,
   // padding and border count on both sides, which leaves a child with top insets a little higher
   // than the centre or the bottom.
-  float content = FloatsBottom;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
-    const TOrvelCssProperties& css = child->Css();
-    if (IsOutOfFlow(css) || css.Display == dispNone) continue;
-    content = std::max(content, child->Pos.Y - FContentShift + child->OuterHeight());
+  if (std::isnan(FContentBottom)) {
+    FContentBottom = FloatsBottom;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+      const TOrvelCssProperties& css = child->Css();
+      if (IsOutOfFlow(css) || css.Display == dispNone) continue;
+      FContentBottom = std::max(FContentBottom, child->Pos.Y + child->OuterHeight());
+    }
   }
-  const float shift = VerticalAlignShift(content);
+  const float shift = VerticalAlignShift(FContentBottom);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
   FContentShift = shift;

@@ -10,6 +10,8 @@
 // boxes; auto margins centre or align a child; absolutely positioned children are laid out at their
 // static position (the positioned pass places them); relative offsets are applied. The block box's
 // Layout sizes this box around it.
+#include <limits>
+
 #include "engine/layout/RenderBlock.h"
 
 namespace orvel {
@@ -41,6 +43,10 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   // How far AlignContentVertically moved the children down since LayoutContent placed them: a box
   // whose layout was answered again is aligned again from where its children were placed.
   float FContentShift = 0;
+  // The bottom of the content where LayoutContent placed it, measured by the first alignment after
+  // it (NaN until then): the shift taken back off the moved children would round, and a box aligned
+  // again in the same height would move by that rounding.
+  float FContentBottom = std::numeric_limits<float>::quiet_NaN();
 };
 
 }  // namespace orvel

@@ -1,6 +1,7 @@
 #include "engine/layout/RenderInlineContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "engine/base/WorkCounters.h"
@@ -93,6 +94,7 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   Lines.clear();
   ContentWidth = 0;
   FContentShift = 0;
+  FContentBottom = std::numeric_limits<float>::quiet_NaN();
   const TOrvelCssProperties& css = Css();
   const TOrvelElement* parent = Element->GetParent();
   const bool inCell = css.Display == dispTableCell ||
@@ -523,8 +525,8 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
 
 void TOrvelRenderInlineContext::AlignContentVertically() {
   if (Lines.empty()) return;
-  const float bottom = std::max(Lines.back()->Bottom() - FContentShift, FloatsBottom);
-  const float shift = VerticalAlignShift(bottom);
+  if (std::isnan(FContentBottom)) FContentBottom = std::max(Lines.back()->Bottom(), FloatsBottom);
+  const float shift = VerticalAlignShift(FContentBottom);
   const float dy = shift - FContentShift;
   if (dy == 0) return;
   FContentShift = shift;

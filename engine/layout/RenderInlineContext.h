@@ -10,6 +10,7 @@
 // block formatting context leave free at its height; a float met in the content is placed at the
 // current line, which is re-flowed when it no longer fits beside it. Every line is finished (see
 // LineBox.h) when the next one starts; the widest line is the content width.
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // whose layout was answered again is aligned again from where its lines were made. (First, in
   // the four bytes the block box leaves at its end.)
   float FContentShift = 0;
+  // The bottom of the content where LayoutContent made it, measured by the first alignment after
+  // it (NaN until then): the shift taken back off the moved lines would round, and a box aligned
+  // again in the same height would move by that rounding.
+  float FContentBottom = std::numeric_limits<float>::quiet_NaN();
 
  public:
   explicit TOrvelRenderInlineContext(TOrvelElement* element);
