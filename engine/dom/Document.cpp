@@ -16,7 +16,7 @@
 #include "engine/dom/ElText.h"
 #include "engine/dom/ElTextInput.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/dom/UserAgentSheet.h"
 #include "engine/html/HtmlTreeBuilder.h"
 #include "engine/style/CssProperties.h"

@@ -11,7 +11,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 namespace {

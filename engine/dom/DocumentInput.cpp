@@ -10,7 +10,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/ElTextInput.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 namespace {

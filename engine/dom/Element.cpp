@@ -15,7 +15,7 @@
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElText.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

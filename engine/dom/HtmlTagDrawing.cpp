@@ -14,7 +14,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/Background.h"
 #include "engine/paint/Container.h"
 #include "engine/style/CssProperties.h"

@@ -8,7 +8,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/RenderBlock.h"
 
 namespace orvel {

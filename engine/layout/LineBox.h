@@ -28,7 +28,7 @@
 #include "engine/base/CompactVector.h"
 #include "engine/base/CssLength.h"
 #include "engine/base/Types.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

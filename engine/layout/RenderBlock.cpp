@@ -11,7 +11,7 @@
 
 #include "engine/base/StrUtils.h"
 #include "engine/dom/Document.h"
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/paint/Container.h"
 

@@ -16,7 +16,7 @@
 // PlaceFloat lays out and places a floated child for both formatting contexts.
 #include <memory>
 
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/dom/Element.h"
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
 
 namespace orvel {

@@ -4,7 +4,7 @@
 // that is not given follows the intrinsic ratio. box-sizing, min-width and min-height play no part.
 #include <memory>
 
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

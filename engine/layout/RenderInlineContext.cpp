@@ -7,7 +7,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/RenderInline.h"
 

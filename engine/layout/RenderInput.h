@@ -4,7 +4,7 @@
 // insets), else the element's own content size.
 #include <memory>
 
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

@@ -12,7 +12,7 @@
 #include "engine/dom/ElInput.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {

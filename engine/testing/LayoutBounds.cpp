@@ -10,7 +10,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
 #include "engine/paint/Container.h"

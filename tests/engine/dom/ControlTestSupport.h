@@ -12,7 +12,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 

@@ -18,7 +18,7 @@
 #include "engine/dom/ElMisc.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/html/HtmlTreeBuilder.h"
 #include "engine/testing/TestContainer.h"
 

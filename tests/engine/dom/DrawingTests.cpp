@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/base/StringId.h"
 #include "engine/dom/ElBeforeAfter.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

@@ -1,4 +1,4 @@
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/StyleSharing.h"
+#include "engine/style/StyleSharing.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

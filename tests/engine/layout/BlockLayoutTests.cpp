@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/layout/RenderBlock.h"
 #include "engine/layout/RenderBlockContext.h"
 #include "tests/engine/layout/LayoutTestSupport.h"

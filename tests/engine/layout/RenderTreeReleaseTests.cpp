@@ -9,7 +9,7 @@
 #include "engine/base/NodeArena.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LineBox.h"
 #include "engine/layout/RenderInlineContext.h"
 #include "tests/engine/layout/DocumentTestPage.h"

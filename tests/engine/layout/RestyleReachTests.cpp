@@ -19,7 +19,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/paint/FontDescription.h"
 #include "engine/testing/ComputedValuesText.h"

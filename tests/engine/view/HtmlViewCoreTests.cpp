@@ -12,7 +12,7 @@
 
 #include "engine/base/Types.h"
 #include "engine/base/WorkCounters.h"
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "platform/core/Files.h"
 #include "tests/engine/view/ViewBenchInput.h"
 #include "tests/engine/view/ViewCoreTestSupport.h"

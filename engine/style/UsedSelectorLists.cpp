@@ -1,4 +1,4 @@
-#include "engine/dom/UsedSelectorLists.h"
+#include "engine/style/UsedSelectorLists.h"
 
 #include <algorithm>
 #include <functional>

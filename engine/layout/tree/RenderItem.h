@@ -30,7 +30,7 @@
 #include "engine/base/CompactVector.h"
 #include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
-#include "engine/dom/ScrollView.h"
+#include "engine/layout/tree/ScrollView.h"
 #include "engine/paint/Handles.h"
 
 namespace orvel {

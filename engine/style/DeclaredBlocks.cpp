@@ -1,4 +1,4 @@
-#include "engine/dom/DeclaredBlocks.h"
+#include "engine/style/DeclaredBlocks.h"
 
 #include <algorithm>
 #include <functional>

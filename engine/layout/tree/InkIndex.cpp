@@ -1,9 +1,9 @@
-#include "engine/dom/InkIndex.h"
+#include "engine/layout/tree/InkIndex.h"
 
 #include <algorithm>
 #include <limits>
 
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/dom/StyleSharing.h"
+#include "engine/style/StyleSharing.h"
 
 #include <bit>
 #include <functional>

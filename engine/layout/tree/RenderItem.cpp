@@ -1,4 +1,4 @@
-#include "engine/dom/RenderItem.h"
+#include "engine/layout/tree/RenderItem.h"
 
 #include <algorithm>
 #include <bit>
@@ -9,7 +9,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/dom/FormattingContext.h"
+#include "engine/layout/tree/FormattingContext.h"
 #include "engine/style/SharedValues.h"
 
 namespace orvel {
