@@ -258,8 +258,15 @@ bool TOrvelRenderTable::ValuesCopiedNow() const {
 
 void TOrvelRenderTable::CopyValuesAgain() {
   if (const TOrvelDocument* document = Element->GetDocument()) FValuesCopiedAt = document->LayoutValuesGeneration;
+  // Rows and row groups are never laid out themselves: their edges, which their rectangles and ink
+  // read, are resolved when they are built, and again here, as a fresh box would resolve them.
   for (TOrvelTableRow& row : Grid->Rows()) {
-    if (row.RenderItem != nullptr) row.CssHeight = row.RenderItem->Css().Height;
+    if (row.RenderItem == nullptr) continue;
+    row.CssHeight = row.RenderItem->Css().Height;
+    row.RenderItem->CalcBoxMetrics(0);
+  }
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
+    if (IsRowGroupDisplay(child->Css().Display)) child->CalcBoxMetrics(0);
   }
   // The widths and borders of the cells give the columns theirs: those derived again when one differs.
   bool columnsChange = false;

@@ -80,8 +80,8 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   // since. (The spacing, which the table copies too, rebuilds the boxes when it changes.) Never
   // with the caches off, which copy them for every layout.
   bool ValuesCopiedNow() const;
-  // Copies those values again, and derives the grid's columns again when a cell's width or borders
-  // changed.
+  // Copies those values again, resolves the edges of the rows and row groups again, and derives the
+  // grid's columns again when a cell's width or borders changed.
   void CopyValuesAgain();
   void AddRowsOfGroup(TOrvelRenderItem& group);
   void AddCellsOfRow(TOrvelRenderItem& row);

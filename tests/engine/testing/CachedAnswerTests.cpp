@@ -175,6 +175,33 @@ TEST(CachedAnswers, AnSvgsMeasuredReachLeavesTheInkOfAFreshPage) {
   EXPECT_TRUE(result.Differences.empty()) << Joined(result.Differences);
 }
 
+// A table lays a cell out, answers its layout again and aligns its content once more in the same
+// height: the content stays where the first alignment put it, to the bit, as in a page laid out
+// with every cache off, which aligns it once (the ink, read relative to the cell, shows the last
+// bit that the boxes' page positions round away).
+TEST(CachedAnswers, ACellAlignedAgainInTheSameHeightStaysWhereItWas) {
+  struct TCase {
+    const char* Name;
+    const char* Html;
+  };
+  const TCase cases[] = {
+      {"lines in a cell of a table in a cell",
+       "<style>td{border:1px solid}</style><table><td><table><td style='padding:2%'>wrapping longer lorem</td>"
+       "</table></td></table>"},
+      {"lines in a cell of a table in a grid item",
+       "<div style='display:grid;grid-template-columns:1fr 2fr'><table style='width:120px'><td></td>"
+       "<td style='width:120px;padding:2%;border:1px solid'>text text</td></table></div>"},
+      {"blocks in a cell of a table in a grid item",
+       "<div style='display:grid'><table><td style='width:53px'><div style='float:right'><table></table></div>"
+       "<div style='display:grid'>word </div>xy text text hh</td><td style='padding:2%'><div style='display:flex'>"
+       "<div style='padding:2%'>i hh</div>gg wrapping </div>wrapping</td></table></div>"},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelCheckResult result = CheckPage({c.Name, std::string("<!DOCTYPE html>") + c.Html, nullptr, {}});
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << ": " << c.Html << Joined(result.Differences);
+  }
+}
+
 // A refresh after the page's style texts changed (a style element's media, a link to another sheet)
 // frees the author's sheet and parses the new texts: the new rules may stand where freed ones stood.
 // Nothing the cascade kept from before (the interned lists of matched rules, the sharing keys that

@@ -44,6 +44,10 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
        "width 320; width 400; hover d; width 800; layout"},
       {"focus and blur", "<style>input:focus{width:30px}</style><p><input id=i><span>s</span></p>",
        "focus i; blur; click i; hover i; leave"},
+      // Rows and row groups are never laid out as boxes of their own: their edges too follow the hover.
+      {"a hover that pads a table's row groups and rows",
+       "<style>#t:hover>*,#t:hover tr{padding:4px 9px}</style><p><table id=t><tr><td id=c>c</td></tr></table></p>",
+       "hover c; leave; hover t; refresh; leave"},
       {"a linked sheet swapped", "<link id=l rel=stylesheet href=a.css><i class=ls id=i></i><i class=ls></i>",
        "attr l href b.css; hover i; attr l href none.css; attr l href a.css"},
   };
