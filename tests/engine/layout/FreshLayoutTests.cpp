@@ -204,8 +204,8 @@ const TFreshCase kCases[] = {
 };
 
 // Every element with an id: its border box, with the content height of the page; then where each
-// of its boxes and their pieces on lines stands in its parent, which shows a last bit that the sum
-// of the page box rounds away.
+// of its boxes, their pieces on lines and the boxes of its text stand in their parents, which shows
+// a last bit that the sum of the page box rounds away.
 std::string Boxes(const TOrvelDocument& document) {
   std::string out;
   std::string placed = "in the parents:\n";
@@ -229,6 +229,15 @@ std::string Boxes(const TOrvelDocument& document) {
         item->GetFragmentRects(fragments);
         for (const TOrvelPosition& fragment : fragments) {
           std::snprintf(text, sizeof text, " (%.9g %.9g)", fragment.X, fragment.Y);
+          placed += text;
+        }
+      }
+      for (const TOrvelElement* child : element.GetChildren()) {
+        if (!child->IsTextNode()) continue;
+        placed += " text";
+        for (const TOrvelRenderItem* item : child->GetRenderItems()) {
+          char text[64];
+          std::snprintf(text, sizeof text, " %.9g %.9g", item->Pos.X, item->Pos.Y);
           placed += text;
         }
       }
