@@ -385,8 +385,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
   return widest;
 }
 
-void TOrvelRenderBlockContext::AlignContentVertically() {
-  if (Children.empty()) return;
+bool TOrvelRenderBlockContext::AlignContentVertically() {
+  if (Children.empty()) return true;
   // The content in flow and the floats: a box out of flow is no content the cell holds (its static
   // position moves with the content all the same), and its size is whatever layout it last had. A
   // child reaches as far as its content box's top plus its whole outer height: its top margin,
@@ -402,10 +402,11 @@ void TOrvelRenderBlockContext::AlignContentVertically() {
     FAlignedContent = content;
   }
   const float shift = VerticalAlignShift(FAlignedContent);
-  const float dy = shift - FContentShift;
-  if (dy == 0) return;
+  if (shift == FContentShift) return true;
+  if (FContentShift != 0) return false;
   FContentShift = shift;
-  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(dy);
+  for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->ShiftVertically(shift);
+  return true;
 }
 
 TOrvelRenderItem* TOrvelRenderBlockContext::BaselineChild(bool last) const {

@@ -23,7 +23,7 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   // Overrides of the render item.
   // Moves every child down for the element's vertical-align middle or bottom when the box is
   // taller than its content (table cells).
-  void AlignContentVertically() override;
+  bool AlignContentVertically() override;
   // The first (last) in-flow child's first (last) baseline in this box's margin-box coordinates;
   // without one, the base's answer (the first) or the bottom of the margin box (the last).
   float FirstBaseline() override;
@@ -41,7 +41,8 @@ class TOrvelRenderBlockContext : public TOrvelRenderBlock {
   TOrvelRenderItem* BaselineChild(bool last) const;
 
   // How far AlignContentVertically moved the children down since LayoutContent placed them: a box
-  // whose layout was answered again is aligned again from where its children were placed.
+  // whose layout was answered again stays where it is in the same shift and asks for a layout of
+  // its own for another.
   float FContentShift = 0;
   // How far the content reached down where LayoutContent placed it, once it was first aligned (NaN
   // until then): the shift taken back off moved children could come out a rounding step off, and

@@ -523,15 +523,16 @@ void TOrvelRenderInlineContext::FloatPlaced(TOrvelElementFloat side, const TOrve
   }
 }
 
-void TOrvelRenderInlineContext::AlignContentVertically() {
-  if (Lines.empty()) return;
+bool TOrvelRenderInlineContext::AlignContentVertically() {
+  if (Lines.empty()) return true;
   if (std::isnan(FAlignedContent)) FAlignedContent = std::max(Lines.back()->Bottom(), FloatsBottom);
   const float shift = VerticalAlignShift(FAlignedContent);
-  const float dy = shift - FContentShift;
-  if (dy == 0) return;
+  if (shift == FContentShift) return true;
+  if (FContentShift != 0) return false;
   FContentShift = shift;
-  for (const auto& line : Lines) line->ShiftVertically(dy);
-  ShiftNestedInlines(*this, dy);
+  for (const auto& line : Lines) line->ShiftVertically(shift);
+  ShiftNestedInlines(*this, shift);
+  return true;
 }
 
 void TOrvelRenderInlineContext::ShiftNestedInlines(TOrvelRenderItem& item, float dy) {

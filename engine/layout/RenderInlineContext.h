@@ -30,8 +30,8 @@ struct TOrvelLineBand {
 
 class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // How far AlignContentVertically moved the lines down since LayoutContent made them: a box
-  // whose layout was answered again is aligned again from where its lines were made. (First, in
-  // the four bytes the block box leaves at its end.)
+  // whose layout was answered again stays where it is in the same shift and asks for a layout of
+  // its own for another. (First, in the four bytes the block box leaves at its end.)
   float FContentShift = 0;
   // How far the content reached down where LayoutContent made it, once it was first aligned (NaN
   // until then): the shift taken back off moved lines could come out a rounding step off, and an
@@ -49,7 +49,7 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Overrides of the render item.
   // Moves the lines down for the element's vertical-align middle or bottom when the box is taller
   // than its lines (table cells).
-  void AlignContentVertically() override;
+  bool AlignContentVertically() override;
   // From the top of the margin box to the first (last) line's baseline. Without lines: the bottom
   // of the border box (first) or of the margin box (last).
   float FirstBaseline() override;

@@ -431,7 +431,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // differs from it only for a cell whose width limits or fit-content width its content would be
   // laid out again for.
   const auto columns = grid.Columns();
-  for (TOrvelTableCell& cell : grid.Cells()) {
+  // A cell at its final width; afresh, whatever layout it kept, for one whose kept content stands
+  // aligned in another height.
+  const auto layOutCell = [&](const TOrvelTableCell& cell, bool afresh) {
     TOrvelRenderItem& box = *cell.RenderItem;
     const float left = columns[cell.FirstColumn].Left;
     const float width = columns[cell.LastColumn].Right - left;
@@ -442,10 +444,16 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     // A measuring layout of the table reads only the cells' sizes.
     if (measuring) {
       box.SizingLayout(left, 0, out.WithWidth(width, 0), fc, true);
+    } else if (afresh) {
+      box.LayoutAfresh(left, 0, out.WithWidth(width, 0), fc, !keepsLayout);
     } else {
       box.PlaceAndLayout(left, 0, out.WithWidth(width, 0), fc, !keepsLayout);
     }
     box.Pos.Width = width - box.HorizontalInsets();
+  };
+  for (TOrvelTableCell& cell : grid.Cells()) {
+    TOrvelRenderItem& box = *cell.RenderItem;
+    layOutCell(cell, false);
     cell.OuterHeight = box.OuterHeight();
     cell.SpecifiedHeight = 0;
     if (IsFixedLength(cell.CssHeight)) {
@@ -482,10 +490,16 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     TOrvelRenderItem& box = *cell.RenderItem;
     const TOrvelTableRow& first = rows[cell.Row];
     const float bottom = rows[cell.LastRow()].Bottom;
-    box.Pos.Y = captionTop + first.Top + box.Paddings.Top + box.Borders.Top;
-    box.Pos.Height = bottom - first.Top - box.Paddings.Vertical() - box.Borders.Vertical();
+    const auto place = [&] {
+      box.Pos.Y = captionTop + first.Top + box.Paddings.Top + box.Borders.Top;
+      box.Pos.Height = bottom - first.Top - box.Paddings.Vertical() - box.Borders.Vertical();
+    };
+    place();
     gridBottom = std::max(gridBottom, bottom);
-    if (!measuring) box.AlignContentVertically();
+    if (measuring || box.AlignContentVertically()) continue;
+    layOutCell(cell, true);
+    place();
+    [[maybe_unused]] const bool aligned = box.AlignContentVertically();
   }
   float gridHeight = gridBottom;
   if (separate) {

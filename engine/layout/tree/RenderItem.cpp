@@ -447,6 +447,16 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
 
 float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
                                        bool secondPass) {
+  return PlaceAndLayout(x, y, cb, fc, secondPass, true);
+}
+
+float TOrvelRenderItem::LayoutAfresh(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                     bool secondPass) {
+  return PlaceAndLayout(x, y, cb, fc, secondPass, false);
+}
+
+float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc,
+                                       bool secondPass, bool takeAnswer) {
   // A measuring layout in a context that holds no float depends on nothing but its question either,
   // and its answer serves again when it placed no float itself (a fit-content box measures itself
   // where its parent's measuring layout has already measured it).
@@ -455,7 +465,7 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
   const bool measuringAmongNoFloats =
       !onItsOwn && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
   if (!onItsOwn && !measuringAmongNoFloats) return LayoutHere(x, y, cb, fc, secondPass);
-  if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, true)) {
+  if (const TOrvelMeasuredLayout* answer = takeAnswer ? FindAnswer(cb, secondPass, true) : nullptr) {
     const float used = answer->Used;
     RestoreAnswer(*answer, x, y);
     return used;
@@ -723,7 +733,7 @@ std::unique_ptr<TOrvelRenderItem> TOrvelRenderItem::Prepare() {
   return nullptr;
 }
 
-void TOrvelRenderItem::AlignContentVertically() {}
+bool TOrvelRenderItem::AlignContentVertically() { return true; }
 
 float TOrvelRenderItem::VerticalAlignShift(float content) const {
   if (content >= Pos.Height) return 0;

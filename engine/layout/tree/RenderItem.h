@@ -296,6 +296,10 @@ class TOrvelRenderItem {
   // lays its children out more than once (to measure them, then at their final sizes) would lay out
   // again all that lies inside it, and the work would multiply with every level of nesting.
   float PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
+  // PlaceAndLayout that lays the box out whatever answer it kept, for a caller that needs the
+  // subtree as a layout leaves it rather than as it was moved since (a table cell whose content
+  // stands aligned in another height).
+  float LayoutAfresh(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
   // A layout of the box at (0, 0) whose caller reads only the answer and the box's own metrics,
   // never its children, before it lays the box out again (sizing questions: a table cell's minimum
   // and maximum, a shrink-to-fit width, a flex item's base size). Any earlier answer to the same
@@ -486,7 +490,10 @@ class TOrvelRenderItem {
   // the box that is to stand in this box's place, or null when this box stays.
   virtual std::unique_ptr<TOrvelRenderItem> Prepare();
   // Moves the content down inside the box for vertical-align middle or bottom (table cells).
-  virtual void AlignContentVertically();
+  // Answers false, moving nothing, when the content stands aligned by another shift already: moved
+  // by the difference of the two shifts it could land a rounding step off where content shifted
+  // once lands, so the caller lays the box out again and aligns it then.
+  [[nodiscard]] virtual bool AlignContentVertically();
   // How far vertical-align middle or bottom moves content that reaches down to content (from the top
   // of the content box, as laid out) inside the box's height; 0 for any other alignment or when the
   // content fills the box.
@@ -634,6 +641,9 @@ class TOrvelRenderItem {
   // CollectPositioned with holder the box that the positioned boxes among the children register
   // with (handed down, so that no box walks up to find it).
   bool CollectPositionedInto(TOrvelRenderItem& holder);
+  // PlaceAndLayout, which takes a kept answer only with takeAnswer.
+  float PlaceAndLayout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass,
+                       bool takeAnswer);
   // The layout itself, as PlaceAndLayout describes it.
   float LayoutHere(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc, bool secondPass);
 };

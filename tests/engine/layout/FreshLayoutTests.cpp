@@ -128,6 +128,15 @@ const TFreshCase kCases[] = {
      "<div style='width:300px;font-size:10px;position:relative'><div id=f style='position:absolute'><div id=p "
      "style='width:50%'>aaaaaaaaaaaa</div></div></div>",
      "", nullptr, "f: 8 8 120 10\np: 8 8 60 10\n"},
+    // A kept cell aligned again in a row of another height lands where content shifted once does,
+    // not a rounding step off it as content moved by the difference of two shifts may.
+    {"a cell's wrapped words aligned again in a row of another height, in a grid item in the middle", TAction::CachesOn,
+     800,
+     "<div style='display:grid'>longer<div style='justify-self:center'><div style='display:grid;"
+     "grid-template-columns:1fr 0.25fr'><div style='display:grid'><table><td>hh xy i</td><td>longer "
+     "<span id=w>wrapping</span></td><tr><td></td><td style='width:15%'></td></tr></table></div>bbbbbbbb "
+     "</div></div></div>",
+     "", nullptr, "w: -33 43 128 16\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",
@@ -194,23 +203,50 @@ const TFreshCase kCases[] = {
      "h: 8 8 784 26\np: 8 50 784 16\n"},
 };
 
-// Every element with an id: its border box, with the content height of the page.
+// Every element with an id: its border box, with the content height of the page; then where each
+// of its boxes, their pieces on lines and the boxes of its text stand in their parents, which shows
+// a last bit that the sum of the page box rounds away.
 std::string Boxes(const TOrvelDocument& document) {
   std::string out;
+  std::string placed = "in the parents:\n";
   const std::function<void(const TOrvelElement&)> walk = [&](const TOrvelElement& element) {
     if (element.GetIdAtom() != -1) {
-      out += element.GetAttribute("id", "") + ":";
+      const std::string id = element.GetAttribute("id", "");
+      out += id + ":";
       if (const std::optional<TOrvelPosition> box = ElementPageBox(element)) {
         char text[96];
         std::snprintf(text, sizeof text, " %.9g %.9g %.9g %.9g", box->X, box->Y, box->Width, box->Height);
         out += text;
       }
       out += "\n";
+      placed += id + ":";
+      std::vector<TOrvelPosition> fragments;
+      for (TOrvelRenderItem* item : element.GetRenderItems()) {
+        char text[64];
+        std::snprintf(text, sizeof text, " %.9g %.9g", item->Pos.X, item->Pos.Y);
+        placed += text;
+        fragments.clear();
+        item->GetFragmentRects(fragments);
+        for (const TOrvelPosition& fragment : fragments) {
+          std::snprintf(text, sizeof text, " (%.9g %.9g)", fragment.X, fragment.Y);
+          placed += text;
+        }
+      }
+      for (const TOrvelElement* child : element.GetChildren()) {
+        if (!child->IsTextNode()) continue;
+        placed += " text";
+        for (const TOrvelRenderItem* item : child->GetRenderItems()) {
+          char text[64];
+          std::snprintf(text, sizeof text, " %.9g %.9g", item->Pos.X, item->Pos.Y);
+          placed += text;
+        }
+      }
+      placed += "\n";
     }
     for (const TOrvelElement* child : element.GetChildren()) walk(*child);
   };
   walk(*document.Root);
-  return out + "content height " + std::to_string(document.GetContentHeight()) + "\n";
+  return out + "content height " + std::to_string(document.GetContentHeight()) + "\n" + placed;
 }
 
 // A line's font handle ("font 4") named by the font's description: a page without caches makes a
