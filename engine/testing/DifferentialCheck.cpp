@@ -1,7 +1,6 @@
 #include "engine/testing/DifferentialCheck.h"
 
 #include <algorithm>
-#include <charconv>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -19,12 +18,13 @@
 #include "engine/dom/ElText.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/FontDescription.h"
 #include "engine/testing/ComputedValuesText.h"
 #include "engine/testing/GeneratedOwnersCheck.h"
 #include "engine/testing/LayoutBounds.h"
+#include "engine/testing/NumberText.h"
 #include "engine/testing/OuterPieces.h"
 #include "engine/testing/TestContainer.h"
 
@@ -90,17 +90,6 @@ TOrvelPageState LoadedState(const TOrvelCheckOptions& options) {
   state.Width = options.Width;
   state.Height = options.Height;
   return state;
-}
-
-void AppendNumber(std::string& out, float value) {
-  char text[32];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
-
-std::string Number(float value) {
-  std::string text;
-  AppendNumber(text, value);
-  return text;
 }
 
 // The geometry of the node's boxes, and the measures of a text node.
@@ -299,7 +288,7 @@ class TSnapshotter {
     FLabels.clear();
     if (document.Root != nullptr) Walk(*document.Root, "", snapshot);
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
-    snapshot.Extent = Number(document.ContentWidth) + "x" + Number(document.GetContentHeight());
+    snapshot.Extent = NumberText(document.ContentWidth) + "x" + NumberText(document.GetContentHeight());
     snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
@@ -335,7 +324,8 @@ class TSnapshotter {
       for (int column = 0; column < kColumns; ++column) {
         const float x = (static_cast<float>(column) + 0.5F) * FWidth / kColumns;
         const float y = (static_cast<float>(row) + 0.5F) * height / kRows;
-        snapshot.Hits.push_back(Number(x) + "," + Number(y) + " " + LabelOf(root->ElementAtPoint(x, y, x, y, nullptr)));
+        snapshot.Hits.push_back(NumberText(x) + "," + NumberText(y) + " " +
+                                LabelOf(root->ElementAtPoint(x, y, x, y, nullptr)));
       }
     }
   }

@@ -13,6 +13,7 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/tree/RenderItem.h"
+#include "engine/testing/NumberText.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {
@@ -156,11 +157,6 @@ std::string Quote(std::string_view word) {
     quoted += c;
   }
   return quoted + '"';
-}
-
-std::string NumberText(float value) {
-  char text[32];
-  return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
 bool IsAnonymousBox(const TOrvelElement& node) {

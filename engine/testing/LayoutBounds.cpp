@@ -1,7 +1,6 @@
 #include "engine/testing/LayoutBounds.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -10,11 +9,12 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/Container.h"
 #include "engine/style/CssProperties.h"
+#include "engine/testing/NumberText.h"
 
 namespace orvel {
 namespace {
@@ -245,11 +245,6 @@ class TBudget {
   size_t FNext = 0;          // the next box's entry in FSums
   double FPercentages = 0;
 };
-
-void AppendNumber(std::string& out, float value) {
-  char text[32];
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
-}
 
 std::string Name(const TOrvelElement* element) {
   if (element == nullptr) return "an anonymous box";
