@@ -181,39 +181,21 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
       TOrvelElement* element = CreateElement(node.Name, attributes, node.Namespace);
       // A script's text stays one piece.
       const bool splitChildren = splitText && node.Name != "script";
-      std::vector<TOrvelElement*> made;
+      std::vector<TOrvelElement*> made;  // one list for every child: a page has a node for every word
       for (const TOrvelHtmlNode* child : node.Children) {
         // The child's nodes are the last ones registered, from here on.
         const size_t mark = Elements.size();
         made.clear();
         CreateElementsFromNode(*child, made, splitChildren);
-        std::vector<TOrvelElement*> dropped;
-        for (TOrvelElement* piece : made) {
-          if (!element->AppendChild(piece) || piece->GetParent() != element) dropped.push_back(piece);
-        }
-        // A child that the element refused, or took in without keeping (a script's or style's text),
-        // leaves the document, so that no node outside the tree is ever found.
-        if (dropped.size() == made.size())
-          DeleteNodes(Elements, mark);
-        else if (!dropped.empty())
-          RemoveElements(dropped);
+        AppendMade(*element, made, mark);
       }
       list.push_back(element);
       break;
     }
     case TOrvelHtmlNodeKind::nkText:
-    case TOrvelHtmlNodeKind::nkWhitespace: {
-      const bool space = node.Kind == TOrvelHtmlNodeKind::nkWhitespace;
-      if (Container != nullptr && (splitText || space)) {
-        Container->SplitText(node.Data,
-                             [&](std::string_view piece, bool isSpace) { AddTextPiece(piece, isSpace, list); });
-      } else if (space) {
-        list.push_back(AddElement(MakeNode<TOrvelElSpace>(node.Data)));
-      } else {
-        list.push_back(AddElement(MakeNode<TOrvelElText>(node.Data)));
-      }
+    case TOrvelHtmlNodeKind::nkWhitespace:
+      AddTextNodes(node.Data, node.Kind == TOrvelHtmlNodeKind::nkWhitespace, splitText, list);
       break;
-    }
     case TOrvelHtmlNodeKind::nkComment:
     case TOrvelHtmlNodeKind::nkCData: {
       std::unique_ptr<TOrvelElement> made;
@@ -227,6 +209,42 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
     }
     case TOrvelHtmlNodeKind::nkDocument:
       break;
+  }
+}
+
+void TOrvelDocument::AppendParsedChild(TOrvelElement& element, const TOrvelHtmlNode& child, bool splitText) {
+  const size_t mark = Elements.size();
+  std::vector<TOrvelElement*> made;
+  CreateElementsFromNode(child, made, splitText);
+  AppendMade(element, made, mark);
+}
+
+void TOrvelDocument::AppendText(TOrvelElement& element, std::string_view text) {
+  const size_t mark = Elements.size();
+  std::vector<TOrvelElement*> made;
+  const bool whitespace = text.find_first_not_of(kHtmlWhitespace) == std::string_view::npos;
+  AddTextNodes(text, whitespace, element.GetTagId() != osid_script, made);
+  AppendMade(element, made, mark);
+}
+
+void TOrvelDocument::AppendMade(TOrvelElement& element, std::span<TOrvelElement* const> made, size_t mark) {
+  std::vector<TOrvelElement*> dropped;
+  for (TOrvelElement* piece : made) {
+    if (!element.AppendChild(piece) || piece->GetParent() != &element) dropped.push_back(piece);
+  }
+  // So that no node outside the tree is ever found.
+  if (!made.empty() && dropped.size() == made.size())
+    DeleteNodes(Elements, mark);
+  else if (!dropped.empty())
+    RemoveElements(dropped);
+}
+
+void TOrvelDocument::AddTextNodes(std::string_view text, bool isWhitespace, bool splitText,
+                                  std::vector<TOrvelElement*>& list) {
+  if (Container != nullptr && (splitText || isWhitespace)) {
+    Container->SplitText(text, [&](std::string_view piece, bool isSpace) { AddTextPiece(piece, isSpace, list); });
+  } else {
+    AddTextPiece(text, isWhitespace, list);
   }
 }
 

@@ -349,6 +349,17 @@ class TOrvelDocument : public TOrvelFontCache {
     node->SetInDocumentMemory();
     return std::unique_ptr<T>(node);
   }
+  // Turns a parsed child into nodes and appends them to element, as the build appends the children
+  // of a parsed element (CreateElementsFromNode).
+  void AppendParsedChild(TOrvelElement& element, const TOrvelHtmlNode& child, bool splitText);
+  // Appends the nodes of a text to element as the build appends a parsed text of the same
+  // characters: word and space nodes as the host splits them (a script's text in one piece), so
+  // that a text a host sets breaks and collapses as loaded text does.
+  void AppendText(TOrvelElement& element, std::string_view text);
+  // The nodes of a piece of character data, registered and appended to list: word and space nodes
+  // as the host's splitter cuts it, or, without a host or with splitText off (a script's content),
+  // one node, a space node when the data is all white space.
+  void AddTextNodes(std::string_view text, bool isWhitespace, bool splitText, std::vector<TOrvelElement*>& list);
   // The text splitter's piece: a word node or, for white space, a space node; registered and
   // appended to list.
   void AddTextPiece(std::string_view text, bool isSpace, std::vector<TOrvelElement*>& list);
@@ -671,6 +682,9 @@ class TOrvelDocument : public TOrvelFontCache {
   // NoteGeneratedOwner while the owners are listed: lists owner, or stops listing when the owners
   // are too many among the nodes.
   void ListGeneratedOwner(TOrvelElement* owner);
+  // Appends the nodes made, the last ones registered (from mark on in Elements), to element; those it
+  // refuses, or takes in without keeping (a script's or style's text), leave the document.
+  void AppendMade(TOrvelElement& element, std::span<TOrvelElement* const> made, size_t mark);
   // Deletes the nodes of the list from index on, with the generated nodes they own; those among
   // them that own generated nodes leave GeneratedOwners first, while they live.
   void DeleteNodes(TOrvelNodeList& nodes, size_t index);

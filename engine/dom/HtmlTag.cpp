@@ -6,7 +6,6 @@
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
-#include "engine/dom/ElText.h"
 #include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
@@ -200,7 +199,9 @@ void TOrvelHtmlTag::AppendTextContent(std::string& text) const {
 void TOrvelHtmlTag::SetText(std::string_view text) {
   ClearChildren();
   if (text.empty() || Document == nullptr) return;
-  AppendChild(Document->AddElement(std::make_unique<TOrvelElText>(text, Document)));
+  // Word and space nodes, as the same text loaded in the page has: the host's text breaks between
+  // its words and its white space collapses, as any text of the page.
+  Document->AppendText(*this, text);
 }
 
 void TOrvelHtmlTag::ParseAttributes() {

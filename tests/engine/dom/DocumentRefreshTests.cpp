@@ -593,6 +593,24 @@ TEST(Refresh, TheTextOfAStyleElementIsItsSheet) {
   EXPECT_EQ(page.Css("#p").Color.B, 255) << "red: " << int{page.Css("#p").Color.R};
 }
 
+// A text the host sets is made into nodes as the same text in the page's markup: words and white
+// space apart, so that lines break between the words and the blanks collapse. An element that
+// takes no text (a table) keeps none, and no node of it stays registered outside the tree.
+TEST(SetElementText, TheTextIsSplitAsLoadedText) {
+  const char* const texts[] = {"alpha beta", " ", "  two  words ", "x\ty\nz", "one"};
+  for (const char* text : texts) {
+    TTestDocument set("<!DOCTYPE html><p id=p>old <b>words</b></p><table id=t><tr><td>c</td></tr></table>");
+    TTestDocument loaded("<!DOCTYPE html><p id=p>" + std::string(text) + "</p>");
+    set.Document->SetElementText(set.Find("#p"), text);
+    EXPECT_EQ(ChildNames(set.Find("#p")), ChildNames(loaded.Find("#p"))) << '"' << text << '"';
+    set.Document->SetElementText(set.Find("#t"), text);
+    EXPECT_TRUE(set.Find("#t")->GetChildren().empty()) << '"' << text << '"';
+    EXPECT_TRUE(std::none_of(set.Document->Elements.begin(), set.Document->Elements.end(),
+                             [](const auto& node) { return node->IsText() && node->GetParent() == nullptr; }))
+        << "a text node outside the tree: " << text;
+  }
+}
+
 }  // namespace
 }  // namespace orvel
 
