@@ -487,6 +487,10 @@ class TOrvelDocument : public TOrvelFontCache {
   // click when it lands on the pressed element, an ancestor or a descendant of it.
   virtual bool OnLButtonDown(float x, float y, float clientX, float clientY);
   virtual bool OnLButtonUp(float x, float y, float clientX, float clientY);
+  // The press ends as a release that clicks nothing: its elements are no longer active and nothing
+  // is pressed; true when a pseudo-class changed. For a release that never comes (the window lost
+  // the pointer while the button was down) and one that selected text, which is no click.
+  virtual bool CancelPress();
   // Routed to the focused element; false without one.
   virtual bool OnDoubleClick();
   virtual bool OnMouseMove(float x, float y);

@@ -109,7 +109,11 @@ bool TOrvelDocument::OnLButtonDown(float x, float y, float clientX, float client
   PressX = x;
   PressY = y;
   if (p == nullptr || !p->CanFocus()) SetFocusedElement(nullptr);
-  const bool changed = p != nullptr && p->OnLButtonDown();
+  // A press while another is held (its release never came: the window lost the pointer) ends that
+  // one first, without a click, as its release would have: otherwise its elements stayed active
+  // with nothing left to take it off them.
+  bool changed = p != Pressed && DropPressed();
+  changed = (p != nullptr && p->OnLButtonDown()) || changed;
   Pressed = p;
   if (changed) UpdateDynamicStyles(*Root);
   return changed;
@@ -123,6 +127,13 @@ bool TOrvelDocument::OnLButtonUp(float x, float y, float clientX, float clientY)
   bool changed = p != nullptr && p->OnLButtonUp(isClick);
   if (Pressed != nullptr && Pressed != p) changed = Pressed->OnLButtonUp(false) || changed;
   Pressed = nullptr;
+  if (changed) UpdateDynamicStyles(*Root);
+  return changed;
+}
+
+bool TOrvelDocument::CancelPress() {
+  if (Root == nullptr || RootItem == nullptr) return false;
+  const bool changed = DropPressed();
   if (changed) UpdateDynamicStyles(*Root);
   return changed;
 }

@@ -160,6 +160,29 @@ TEST(DocumentPointer, PressAndReleaseMakeAClickOnlyWithinOneElement) {
   EXPECT_EQ(document.Pressed, nullptr);
 }
 
+// A press whose release never came (the window lost the pointer) is ended by the next press, or
+// given up without a click: nothing it made active stays so.
+TEST(DocumentPointer, APressWithoutItsReleaseEndsWithoutAClick) {
+  TDocumentPage page("<section id=s><div id=b1>one</div><div id=b2>two</div></section>",
+                     std::string(kFont) + "div { height: 20px }");
+  TOrvelDocument& document = *page.Document;
+  document.OnLButtonDown(5, 5, 5, 5);
+  document.OnLButtonDown(5, 25, 5, 25);
+  EXPECT_EQ(WithClass(page, {"b1", "b2", "s"}, osid_active), "b2 s") << "the first press ended";
+  EXPECT_EQ(document.Pressed, page.Get("b2"));
+  document.Refresh();
+  EXPECT_EQ(WithClass(page, {"b1", "b2", "s"}, osid_active), "");
+
+  document.Layout(800);
+  document.OnLButtonDown(5, 5, 5, 5);
+  EXPECT_TRUE(document.CancelPress());
+  EXPECT_EQ(WithClass(page, {"b1", "b2", "s"}, osid_active), "");
+  EXPECT_EQ(document.Pressed, nullptr);
+  EXPECT_FALSE(document.CancelPress()) << "nothing pressed";
+  document.OnLButtonUp(5, 5, 5, 5);
+  EXPECT_TRUE(page.Host->ElementClicks.empty()) << "the release that came late clicks nothing";
+}
+
 TEST(DocumentFocus, TabAndShiftTabWrapAround) {
   TDocumentPage page("<x-focus id=f1></x-focus><div>x</div><x-focus id=f2></x-focus><x-focus id=f3></x-focus>", kFont,
                      std::make_unique<TFocusHost>());
