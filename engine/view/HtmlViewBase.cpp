@@ -139,6 +139,11 @@ bool TOrvelHtmlViewBase::MouseWheel(ShiftState shift, int delta, int x, int y) {
   return Core->MouseWheel(delta, HasShift(shift, Shift::Ctrl), cssX, cssY);
 }
 
+void TOrvelHtmlViewBase::MouseCaptureLost() {
+  TOrvelCustomControl::MouseCaptureLost();
+  if (Core) Core->MouseCaptureLost();
+}
+
 void TOrvelHtmlViewBase::DoMouseLeave() {
   if (Core) Core->MouseLeave();
 }

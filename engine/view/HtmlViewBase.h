@@ -71,6 +71,7 @@ class TOrvelHtmlViewBase : public TOrvelCustomControl {
   void MouseMove(platform::gui::ShiftState shift, int x, int y) override;
   void MouseUp(platform::gui::MouseButton button, platform::gui::ShiftState shift, int x, int y) override;
   bool MouseWheel(platform::gui::ShiftState shift, int delta, int x, int y) override;
+  void MouseCaptureLost() override;
   void DoMouseLeave() override;
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   void CaretTimerTick();

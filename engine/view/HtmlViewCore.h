@@ -143,6 +143,10 @@ class TOrvelHtmlViewCore {
   void MouseDown(bool isLeft, bool isDouble, int32_t x, int32_t y);
   void MouseMove(int32_t x, int32_t y);
   void MouseUp(bool isLeft, int32_t x, int32_t y);
+  // The control lost the mouse capture while a button was down (another window took the pointer),
+  // so no release will come: a thumb drag, a selection and a press end as a release ends them,
+  // without a click.
+  void MouseCaptureLost();
   void MouseLeave();
   // Zooms with Ctrl, else scrolls the element under the pointer or the view; always true.
   bool MouseWheel(int32_t delta, bool ctrl, int32_t x, int32_t y);

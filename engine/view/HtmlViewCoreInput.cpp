@@ -324,11 +324,26 @@ void TOrvelHtmlViewCore::MouseUp(bool isLeft, int32_t x, int32_t y) {
   WordSelecting = false;
   Document->EndSelection();
   if (Document->HasSelection()) {
-    // A press and release that selected text is no click.
+    // A press and release that selected text is no click; the press ends all the same.
+    Document->CancelPress();
     Invalidate();
     return;
   }
   if (Document->OnLButtonUp(fx, fy + ScrollY, fx, fy)) Invalidate();
+}
+
+void TOrvelHtmlViewCore::MouseCaptureLost() {
+  if (ThumbDragging) {
+    ThumbDragging = false;
+    if (ScrollbarSettings.Mode == sbmAutoHide) StartScrollbarFade();
+  }
+  if (!Document) return;
+  StopAutoScroll();
+  Selecting = false;
+  WordSelecting = false;
+  // What was selected so far stays selected, as after a release.
+  Document->EndSelection();
+  if (Document->CancelPress()) Invalidate();
 }
 
 void TOrvelHtmlViewCore::MouseLeave() {

@@ -133,13 +133,17 @@ bool CustomControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
                                                                                               : MouseButton::Middle;
       if (TabStop() && GetFocus() != Handle()) ::SetFocus(Handle());
       SetCapture(Handle());
+      pressCapture_ = true;
       MouseDown(button, static_cast<ShiftState>(MouseShiftState(wParam) | (isDouble ? doubleClick : 0)), x, y);
       return true;
     }
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-      if (GetCapture() == Handle() && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) ReleaseCapture();
+      if (GetCapture() == Handle() && (wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) == 0) {
+        pressCapture_ = false;  // given up here: the capture is not lost
+        ReleaseCapture();
+      }
       const MouseButton button = message == WM_LBUTTONUP   ? MouseButton::Left
                                  : message == WM_RBUTTONUP ? MouseButton::Right
                                                            : MouseButton::Middle;
@@ -153,6 +157,14 @@ bool CustomControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LR
       }
       MouseMove(MouseShiftState(wParam), x, y);
       return true;
+    case WM_CAPTURECHANGED:
+      // The capture went elsewhere (another window, a menu, a drag of the system) while a button was
+      // down: its release will reach that window, not this one.
+      if (pressCapture_ && reinterpret_cast<HWND>(lParam) != Handle()) {
+        pressCapture_ = false;
+        MouseCaptureLost();
+      }
+      break;
     case WM_MOUSELEAVE:
       tracking_ = false;
       MouseLeave();

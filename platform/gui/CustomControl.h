@@ -50,6 +50,8 @@ class CustomControl : public Control {
     return false;
   }
   virtual void MouseLeave() {}
+  // Another window took the mouse capture while a button was down here: no release will come.
+  virtual void MouseCaptureLost() {}
 
   bool HandleMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
   HCURSOR Cursor() const override;
@@ -58,6 +60,7 @@ class CustomControl : public Control {
   COLORREF color_ = RGB(255, 255, 255);
   CursorKind cursor_ = CursorKind::Default;
   bool tracking_ = false;      // asked for the mouse-leave notification
+  bool pressCapture_ = false;  // holds the capture that a button press took, until its release
   wchar_t highSurrogate_ = 0;  // first half of a character that comes in two WM_CHAR messages
 };
 

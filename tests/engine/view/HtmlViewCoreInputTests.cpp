@@ -256,9 +256,10 @@ TEST_F(TViewCoreTest, PressMoveAndReleaseSelectTextAtCssPositionsOfThePage) {
   Core->MouseDown(true, false, 150, 300);
   Core->MouseMove(300, 450);
   Core->MouseUp(true, 300, 450);
-  EXPECT_THAT(document.Calls, ElementsAre("OnLButtonDown 100 300 100 200", "StartSelection 100 300",
-                                          "OnMouseOver 200 400 200 300", "ExtendSelection 200 400", "EndSelection"))
-      << "a release that selected text is no click";
+  EXPECT_THAT(document.Calls,
+              ElementsAre("OnLButtonDown 100 300 100 200", "StartSelection 100 300", "OnMouseOver 200 400 200 300",
+                          "ExtendSelection 200 400", "EndSelection", "CancelPress"))
+      << "a release that selected text is no click: the press ends without one";
 
   document.Calls.clear();
   Core->MouseDown(true, false, 151, 3);  // 100.67 and 2 CSS pixels
@@ -279,7 +280,7 @@ TEST_F(TViewCoreTest, DoubleClickSelectsAWordAndADragExtendsItWordByWord) {
   Core->MouseMove(90, 60);
   Core->MouseUp(true, 90, 60);
   EXPECT_THAT(document.Calls, ElementsAre("OnLButtonDown 50 60 50 60", "SelectWordAt 50 60", "OnMouseOver 90 60 90 60",
-                                          "ExtendWordSelection 90 60", "EndSelection"));
+                                          "ExtendWordSelection 90 60", "EndSelection", "CancelPress"));
 
   // A double click beside every word starts no selection.
   document.Calls.clear();
@@ -414,6 +415,35 @@ TEST_F(TViewCoreTest, PointerLeavingTheViewAndTheCursorOfTheElementUnderIt) {
   EXPECT_THAT(document.Calls, ElementsAre("OnMouseLeave"));
   EXPECT_THAT(Cursors, ElementsAre(TOrvelCursorKind::Default));
   EXPECT_EQ(Invalidations, 1);
+}
+
+// Another window took the capture while the button was down: its release never comes here.
+TEST_F(TViewCoreTest, ALostCaptureEndsThePressTheSelectionAndTheThumbDragWithoutAClick) {
+  TFakeDocument& document = ShowPage(10000);
+  Core->MouseDown(true, false, 10, 300);
+  Core->MouseMove(10, 599);
+  EXPECT_TRUE(AutoScrollTimer->Enabled());
+  document.Calls.clear();
+  document.PointerChanges = true;  // the pressed element was styled :active
+  Invalidations = 0;
+  Core->MouseCaptureLost();
+  EXPECT_FALSE(AutoScrollTimer->Enabled());
+  EXPECT_THAT(document.Calls, ElementsAre("EndSelection", "CancelPress"));
+  EXPECT_EQ(Invalidations, 1);
+  document.Calls.clear();
+  Core->MouseMove(10, 300);
+  EXPECT_THAT(document.Calls, ElementsAre("OnMouseOver 10 300 10 300")) << "no longer selecting";
+
+  // A thumb drag ends there too: the pointer moves the page no more, and the bar fades.
+  Core->SetScrollY(4960);
+  Core->MouseWheel(-120, false, 10, 10);  // shows the bar at 5000: the thumb at 300
+  Core->MouseDown(true, false, 796, 310);
+  Core->MouseCaptureLost();
+  EXPECT_TRUE(FadeTimer->Enabled());
+  document.Calls.clear();
+  Core->MouseMove(796, 410);
+  EXPECT_EQ(Core->GetScrollY(), 5000);
+  EXPECT_THAT(document.Calls, ElementsAre("OnMouseOver 796 5410 796 410"));
 }
 
 TEST_F(TViewCoreTest, APointerRestyleIsRepaintedAndLaidOutFirstOnlyWhenTheDocumentAsks) {

@@ -157,6 +157,36 @@ TEST_F(HtmlView, AWheelTheFormHandlesNeverReachesThePage) {
   EXPECT_EQ(view_->GetCore().GetScrollY(), 0);
 }
 
+// The release of a press goes to another window that took the mouse capture: the page's press ends
+// as a release that clicks nothing.
+TEST_F(HtmlView, APressWhoseCaptureIsLostEndsWithoutAClick) {
+  view_->GetCore().LoadHtml(
+      "<body style='margin: 0'><div id=b style='height: 50px'>b</div><style>#b:active { padding-top: 3px }</style>",
+      "");
+  form_.Show();
+  std::vector<TOrvelElement*> clicked;
+  view_->GetCore().OnElementClick = [&](TOrvelElement* element) {
+    clicked.push_back(element);
+    return false;
+  };
+  TOrvelDocument& document = *view_->Document();
+  const int x = static_cast<int>(std::lround(10 * view_->GetDpiScale()));
+  SendMessageW(view_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, x));
+  ASSERT_EQ(document.Pressed, document.GetElementById("b"));
+  EXPECT_EQ(document.GetElementById("b")->GetCss()->PaddingTop.Value(), 3) << "active";
+  EXPECT_EQ(GetCapture(), view_->Handle());
+  ReleaseCapture();
+  EXPECT_EQ(document.Pressed, nullptr);
+  EXPECT_EQ(document.GetElementById("b")->GetCss()->PaddingTop.Value(), 0) << "no longer active";
+  SendMessageW(view_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, x));
+  EXPECT_TRUE(clicked.empty()) << "a release that comes late clicks nothing";
+
+  // A press and its release: the capture is given back, not lost.
+  SendMessageW(view_->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, x));
+  SendMessageW(view_->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(x, x));
+  EXPECT_FALSE(clicked.empty());
+}
+
 // Where the window's input context places the composition window; false without a context.
 bool CompositionWindow(HWND window, COMPOSITIONFORM& placed) {
   HIMC context = ImmGetContext(window);

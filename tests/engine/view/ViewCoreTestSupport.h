@@ -80,6 +80,10 @@ class TFakeDocument : public TOrvelDocument {
   bool OnLButtonUp(float x, float y, float clientX, float clientY) override {
     return Pointer("OnLButtonUp", x, y, clientX, clientY);
   }
+  bool CancelPress() override {
+    Log("CancelPress");
+    return PointerChanges;
+  }
   bool OnDoubleClick() override {
     Log("OnDoubleClick");
     return true;

@@ -78,6 +78,7 @@ class Recorder : public CustomControl {
     return true;
   }
   void MouseLeave() override { events.push_back("leave"); }
+  void MouseCaptureLost() override { events.push_back("capture lost"); }
 };
 
 TEST(CustomControlTest, ReceivesPaintKeysCharactersMouseAndWheel) {
@@ -108,7 +109,16 @@ TEST(CustomControlTest, ReceivesPaintKeysCharactersMouseAndWheel) {
   const std::vector<std::string> expected = {
       "down 0 15,25", "up 0 16,26", "down 0 15,25 double", "wheel -120 40,30", "char \xF0\x9F\x98\x80", "char \xC3\xA4",
       "key 34",       "leave"};
-  EXPECT_EQ(view->events, expected);
+  EXPECT_EQ(view->events, expected) << "a release gives the capture back: it is not lost";
+
+  // Another window takes the capture while the button is down: the control hears that no release
+  // will come.
+  view->events.clear();
+  SendMessageW(view->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(15, 25));  // of the double click
+  SendMessageW(view->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(15, 25));
+  EXPECT_EQ(GetCapture(), view->Handle());
+  ReleaseCapture();
+  EXPECT_EQ(view->events, (std::vector<std::string>{"up 0 15,25", "down 0 15,25", "capture lost"}));
 
   // With key preview the form sees a key first and may swallow it.
   std::vector<WORD> previewed;
