@@ -12,6 +12,8 @@
 #include "engine/dom/ElInput.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/html/HtmlNode.h"
+#include "engine/html/HtmlTreeBuilder.h"
 #include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/NumberText.h"
 #include "engine/testing/TestContainer.h"
@@ -20,7 +22,7 @@ namespace orvel {
 namespace {
 
 // The step names, by kind, and which words each step takes.
-enum class TArguments : uint8_t { None, Id, Point, IdNameValue, IdText, Width };
+enum class TArguments : uint8_t { None, Id, OptionalId, Point, IdNameValue, IdText, Width };
 
 struct TStepSyntax {
   TOrvelStepKind Kind;
@@ -29,13 +31,21 @@ struct TStepSyntax {
 };
 
 constexpr TStepSyntax kSyntax[] = {
-    {TOrvelStepKind::Hover, "hover", TArguments::Id},        {TOrvelStepKind::HoverAt, "hover-at", TArguments::Point},
-    {TOrvelStepKind::Leave, "leave", TArguments::None},      {TOrvelStepKind::Press, "press", TArguments::Id},
-    {TOrvelStepKind::Release, "release", TArguments::None},  {TOrvelStepKind::Click, "click", TArguments::Id},
-    {TOrvelStepKind::Focus, "focus", TArguments::Id},        {TOrvelStepKind::Blur, "blur", TArguments::None},
-    {TOrvelStepKind::Attr, "attr", TArguments::IdNameValue}, {TOrvelStepKind::Text, "text", TArguments::IdText},
-    {TOrvelStepKind::Remove, "remove", TArguments::Id},      {TOrvelStepKind::Refresh, "refresh", TArguments::None},
-    {TOrvelStepKind::Width, "width", TArguments::Width},     {TOrvelStepKind::Layout, "layout", TArguments::None},
+    {TOrvelStepKind::Hover, "hover", TArguments::Id},
+    {TOrvelStepKind::HoverAt, "hover-at", TArguments::Point},
+    {TOrvelStepKind::Leave, "leave", TArguments::None},
+    {TOrvelStepKind::Press, "press", TArguments::OptionalId},
+    {TOrvelStepKind::Release, "release", TArguments::None},
+    {TOrvelStepKind::CaptureLost, "capture-lost", TArguments::None},
+    {TOrvelStepKind::Click, "click", TArguments::Id},
+    {TOrvelStepKind::Focus, "focus", TArguments::Id},
+    {TOrvelStepKind::Blur, "blur", TArguments::None},
+    {TOrvelStepKind::Attr, "attr", TArguments::IdNameValue},
+    {TOrvelStepKind::Text, "text", TArguments::IdText},
+    {TOrvelStepKind::Remove, "remove", TArguments::Id},
+    {TOrvelStepKind::Refresh, "refresh", TArguments::None},
+    {TOrvelStepKind::Width, "width", TArguments::Width},
+    {TOrvelStepKind::Layout, "layout", TArguments::None},
 };
 
 const TStepSyntax& SyntaxOf(TOrvelStepKind kind) {
@@ -184,6 +194,49 @@ void ForEachPageNode(TOrvelElement& node, const TVisit& visit) {
   }
 }
 
+// The text written as markup that reads back as the same characters: what markup would take as
+// a tag or a reference, and the carriage return that it reads as a line feed, as references.
+std::string TextAsMarkup(std::string_view text) {
+  std::string markup;
+  markup.reserve(text.size());
+  for (const char c : text) {
+    switch (c) {
+      case '&':
+        markup += "&amp;";
+        break;
+      case '<':
+        markup += "&lt;";
+        break;
+      case '\r':
+        markup += "&#13;";
+        break;
+      default:
+        markup += c;
+        break;
+    }
+  }
+  return markup;
+}
+
+// The node's content replaced by the text as a page that holds the text in its markup has it: the
+// text written into a page, parsed, and the parsed text made into the node's children as a page's
+// build makes them. A host's replacement (SetElementText) is to end as this does.
+void SetTextAsLoaded(TOrvelDocument& document, TOrvelElement& node, std::string_view text) {
+  node.SetText({});
+  const std::unique_ptr<TOrvelHtmlNode> parsed = ParseHtml("<!DOCTYPE html><body>" + TextAsMarkup(text));
+  const auto childNamed = [](const TOrvelHtmlNode* parent, std::string_view name) -> const TOrvelHtmlNode* {
+    for (const TOrvelHtmlNode* child : parent->Children) {
+      if (child->Kind == TOrvelHtmlNodeKind::nkElement && child->Name == name) return child;
+    }
+    return nullptr;
+  };
+  const TOrvelHtmlNode* html = childNamed(parsed.get(), "html");
+  const TOrvelHtmlNode* body = html != nullptr ? childNamed(html, "body") : nullptr;
+  if (body == nullptr) throw EOrvelHostStepError("a page written with the text has no body");
+  for (const TOrvelHtmlNode* child : body->Children)
+    document.AppendParsedChild(node, *child, node.GetTagId() != osid_script);
+}
+
 }  // namespace
 
 std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
@@ -208,6 +261,9 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
         break;
       case TArguments::Id:
         step.Id = reader.Required("an element id");
+        break;
+      case TArguments::OptionalId:
+        reader.Word(step.Id);
         break;
       case TArguments::Point:
         step.X = reader.Number("x");
@@ -243,6 +299,9 @@ std::string HostStepsText(const std::vector<TOrvelHostStep>& steps) {
         break;
       case TArguments::Id:
         text += " " + Quote(step.Id);
+        break;
+      case TArguments::OptionalId:
+        if (!step.Id.empty()) text += " " + Quote(step.Id);
         break;
       case TArguments::Point:
         text += " " + NumberText(step.X) + " " + NumberText(step.Y);
@@ -309,7 +368,8 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
         node->SetAttribute(change.Name, change.Value);
         break;
       case TOrvelNodeChange::TKind::Text:
-        document.SetElementText(node, change.Value);
+        // From markup, not through the host's call: a text set is to show as the same text loaded.
+        SetTextAsLoaded(document, *node, change.Value);
         break;
       case TOrvelNodeChange::TKind::Removal:
         if (TOrvelElement* parent = node->GetParent()) {
@@ -386,16 +446,25 @@ std::optional<TOrvelPoint> TOrvelHostStepRunner::CentreOf(const TOrvelElement& e
   return std::nullopt;
 }
 
+bool TOrvelHostStepRunner::AimAt(const TOrvelHostStep& step) {
+  const TOrvelElement& element = ElementOf(step);
+  const std::optional<TOrvelPoint> centre = CentreOf(element);
+  if (!centre) return false;
+  MoveTo(*centre);
+  // Where the move restyled the page, the element is pressed where it is shown now.
+  if (const std::optional<TOrvelPoint> moved = CentreOf(element);
+      moved && (moved->X != centre->X || moved->Y != centre->Y))
+    MoveTo(*moved);
+  return true;
+}
+
 bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
-  // The element under the centre of the step's element, where the pointer goes first.
-  const auto pointAt = [&](const TOrvelHostStep& s) {
-    const std::optional<TOrvelPoint> centre = CentreOf(ElementOf(s));
-    if (centre) MoveTo(*centre);
-    return centre.has_value();
-  };
   switch (step.Kind) {
-    case TOrvelStepKind::Hover:
-      return pointAt(step);
+    case TOrvelStepKind::Hover: {
+      const std::optional<TOrvelPoint> centre = CentreOf(ElementOf(step));
+      if (centre) MoveTo(*centre);
+      return centre.has_value();
+    }
     case TOrvelStepKind::HoverAt:
       MoveTo({step.X, step.Y});
       return true;
@@ -409,14 +478,17 @@ bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
       Paint();
       return true;
     case TOrvelStepKind::Press:
-      if (!pointAt(step)) return false;
+      if (!step.Id.empty() && !AimAt(step)) return false;
       Press();
       return true;
     case TOrvelStepKind::Release:
       Release();
       return true;
+    case TOrvelStepKind::CaptureLost:
+      CaptureLost();
+      return true;
     case TOrvelStepKind::Click:
-      if (!pointAt(step)) return false;
+      if (!AimAt(step)) return false;
       Press();
       Release();
       return true;
@@ -521,6 +593,8 @@ void TOrvelHostStepRunner::Press() {
     // A press takes the focus away unless it lands on what can take it, a text field, which does.
     TOrvelElement* hit = root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr);
     FFocused = hit != nullptr && hit->CanFocus() ? hit : nullptr;
+    // A press still held (its release was lost) ends first, as its release would end it.
+    ClearActive(FPressed);
     FPressed = PageNodeOf(hit);
     for (TOrvelElement* e = FPressed; e != nullptr; e = e->GetParent()) {
       if (std::find(FActive.begin(), FActive.end(), e) == FActive.end()) FActive.push_back(e);
@@ -540,8 +614,12 @@ void TOrvelHostStepRunner::Press() {
 void TOrvelHostStepRunner::Release() {
   const TOrvelPoint p = FPointer;
   FDocument.EndSelection();
-  // A press and release that selected text is no click (the view's rule; these steps select none).
-  if (FDocument.HasSelection()) return;
+  // A press and release that selected text is no click, and the press ends without one (the view's
+  // rule; these steps select none).
+  if (FDocument.HasSelection()) {
+    CaptureLost();
+    return;
+  }
   TOrvelRenderItem* root = FDocument.GetRootRenderItem();
   if (FDocument.Root != nullptr && root != nullptr) {
     ClearActive(PageNodeOf(root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr)));
@@ -550,6 +628,18 @@ void TOrvelHostStepRunner::Release() {
   }
   // A click may open a details element, which refreshes the page (and the state with it).
   FDocument.OnLButtonUp(p.X, p.Y, p.X, p.Y);
+  Paint();
+}
+
+void TOrvelHostStepRunner::CaptureLost() {
+  // As the view ends a press whose release went to another window, or one that selected text: the
+  // selection as it is, the press given up.
+  FDocument.EndSelection();
+  if (FDocument.Root != nullptr && FDocument.GetRootRenderItem() != nullptr) {
+    ClearActive(FPressed);
+    FPressed = nullptr;
+  }
+  FDocument.CancelPress();
   Paint();
 }
 

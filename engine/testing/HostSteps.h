@@ -6,9 +6,16 @@
 //   hover ID        the pointer moves to the centre of the element's first box
 //   hover-at X Y    the pointer moves to the point (document coordinates)
 //   leave           the pointer leaves the view
-//   press ID        the pointer moves to the element's centre and the left button goes down there
+//   press ID        the pointer moves to the element's centre, and once more to where the centre
+//                   stands after that move (a hover may move the element), and the left button goes
+//                   down there
+//   press           the left button goes down where the pointer is (the element under it now,
+//                   which a hover may have moved there)
 //   release         the left button comes up where the pointer is
-//   click ID        the pointer moves to the element's centre, the button goes down and up there
+//   capture-lost    the view loses the mouse capture while the button is down (another window takes
+//                   the pointer): the press ends without a release, clicking nothing
+//   click ID        the pointer moves to the element's centre as press ID does, and the button goes
+//                   down and up there
 //   focus ID        the element takes the keyboard focus
 //   blur            nothing has the focus
 //   attr ID NAME VALUE   an attribute set, in a batch of its own that ends in a refresh
@@ -52,8 +59,9 @@ enum class TOrvelStepKind : uint8_t {
   Hover,
   HoverAt,
   Leave,
-  Press,
+  Press,  // without an id: where the pointer is
   Release,
+  CaptureLost,
   Click,
   Focus,
   Blur,
@@ -120,8 +128,10 @@ TOrvelElement* NodeAtPath(const TOrvelDocument& document, const TOrvelNodePath& 
 TOrvelNodePath PathOfNode(const TOrvelElement& node);
 // Styles a document that CreateUnstyled made as a page loaded in the state would be: `before` (the
 // page's own changes) and then the state's changes, controls, hover, press and focus, all seen by
-// its one styling; its render tree built. The caller lays it out at the state's width, in a host
-// whose viewport has the state's size. EOrvelHostStepError when a change names no node of it.
+// its one styling; its render tree built. A text change comes from markup that holds the text, as
+// in a page loaded with it, not through the document's SetElementText. The caller lays it out at
+// the state's width, in a host whose viewport has the state's size. EOrvelHostStepError when a
+// change names no node of it.
 void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
                   const std::function<void(TOrvelDocument& document)>& before = {});
 
@@ -162,9 +172,13 @@ class TOrvelHostStepRunner {
   TOrvelElement& ElementOf(const TOrvelHostStep& step) const;
   // The centre of the element's first box that shows, in document coordinates.
   std::optional<TOrvelPoint> CentreOf(const TOrvelElement& element) const;
+  // The pointer moved to the centre of the step's element, and once more where a restyle that the
+  // move caused took that centre; false when the element has no box to point at.
+  bool AimAt(const TOrvelHostStep& step);
   void MoveTo(TOrvelPoint point);
   void Press();
   void Release();
+  void CaptureLost();
   // What the view does before it paints: a layout when one is due (always, with EveryStep).
   void Paint();
   void Refreshed();

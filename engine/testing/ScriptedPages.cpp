@@ -49,7 +49,7 @@ constexpr std::string_view kSheetA = ".ls{width:40px;height:6px;display:block}.l
 constexpr std::string_view kSheetB = ".ls+.ls{width:60px}.ls{width:70px;height:2px;display:block}.ls:hover{width:9px}";
 
 constexpr std::array<std::string_view, 8> kWords = {"a", "iota", "eta", "text", "xy", "lorem", "ipsum", "of"};
-constexpr std::array<std::string_view, 4> kTexts = {"replaced", "a b c", "x", ""};
+constexpr std::array<std::string_view, 6> kTexts = {"replaced", "a b c", "x", "", " ", "  two  words "};
 constexpr std::array<float, 6> kWidths = {320, 480, 520, 800, 1100, 640};
 
 // What a step may do to an element.
@@ -291,6 +291,7 @@ class TScriptedPageMaker {
     while (steps.size() < count) {
       TOrvelHostStep step;
       int target = -1;
+      bool bare = false;  // a press without an element
       const uint32_t kind = FRandom.Below(100);
       if (kind < 16) {
         step.Kind = TOrvelStepKind::Hover;
@@ -303,9 +304,13 @@ class TScriptedPageMaker {
         step.Kind = TOrvelStepKind::Leave;
       } else if (kind < 29) {
         step.Kind = TOrvelStepKind::Press;
-        target = WithRole(rPress | rClick);
-      } else if (kind < 33) {
+        // Now and then where the pointer rests, on whatever a hover moved under it.
+        bare = FRandom.Chance(20);
+        if (!bare) target = WithRole(rPress | rClick);
+      } else if (kind < 31) {
         step.Kind = TOrvelStepKind::Release;
+      } else if (kind < 33) {
+        step.Kind = TOrvelStepKind::CaptureLost;
       } else if (kind < 43) {
         step.Kind = TOrvelStepKind::Click;
         target = WithRole(rClick);
@@ -342,7 +347,7 @@ class TScriptedPageMaker {
       } else {
         step.Kind = TOrvelStepKind::Layout;
       }
-      const bool needsTarget = step.Kind == TOrvelStepKind::Hover || step.Kind == TOrvelStepKind::Press ||
+      const bool needsTarget = step.Kind == TOrvelStepKind::Hover || (step.Kind == TOrvelStepKind::Press && !bare) ||
                                step.Kind == TOrvelStepKind::Click || step.Kind == TOrvelStepKind::Focus ||
                                step.Kind == TOrvelStepKind::Attr || step.Kind == TOrvelStepKind::Text ||
                                step.Kind == TOrvelStepKind::Remove;

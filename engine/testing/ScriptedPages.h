@@ -7,8 +7,9 @@
 // containers of inline and block content, table cells and rows that a hover resizes, an empty
 // relatively positioned row group, lengths in vw, vh and cqw, @media rules that a resize flips,
 // generated content from attributes, and a linked sheet whose address a step swaps. The scripts
-// hover, leave, press, release, click, focus, blur, set classes, data attributes, styles and
-// addresses, replace texts (also of a container under the pointer), remove elements, refresh and
+// hover, leave, press (an element, or where the pointer rests), release, lose the capture, click,
+// focus, blur, set classes, data attributes, styles and addresses, replace texts (also of a
+// container under the pointer, and with blanks that collapse), remove elements, refresh and
 // resize; they name only elements that are still on the page. The same seed always makes the same
 // page and script.
 #include <cstdint>

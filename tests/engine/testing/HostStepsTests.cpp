@@ -28,6 +28,7 @@ TEST(HostSteps, ScriptsAreWrittenBackAsTheyAreRead) {
   const TCase cases[] = {
       {"hover a; hover-at 10 20.5; leave", "hover a; hover-at 10 20.5; leave"},
       {"  press b ;release;click c;focus i;blur  ", "press b; release; click c; focus i; blur"},
+      {"press;capture-lost; press \"\"", "press; capture-lost; press"},
       {"attr e1 style \"width:3px;height:4px\"", "attr e1 style \"width:3px;height:4px\""},
       {"attr e1 class", "attr e1 class \"\""},
       {"attr e1 data-x \"\"; text e2 \"\"", "attr e1 data-x \"\"; text e2 \"\""},
@@ -133,6 +134,9 @@ TEST(HostSteps, EachStepDrivesTheDocumentAsTheViewDoes) {
   EXPECT_EQ(document.Pressed, nullptr);
   EXPECT_FALSE(page.Has("b", osid_active));
   EXPECT_EQ(document.Hovered, page.Find("b")) << "the pointer stays";
+  ASSERT_TRUE(page.Run("press b; capture-lost"));
+  EXPECT_EQ(document.Pressed, nullptr) << "the release went to another window";
+  EXPECT_FALSE(page.Has("b", osid_active));
   ASSERT_TRUE(page.Run("focus i"));
   EXPECT_EQ(document.GetFocusedElement(), page.Find("i"));
   ASSERT_TRUE(page.Run("blur"));
@@ -171,6 +175,23 @@ TEST(HostSteps, EachStepDrivesTheDocumentAsTheViewDoes) {
   }
   document.Root->SetAttribute("id", "root");
   EXPECT_THROW(page.Run("remove root"), EOrvelHostStepError) << "the root cannot be removed";
+}
+
+// A hover that moves the element away from the pointer: press ID follows it to where it is shown,
+// a press without an id goes down where the pointer stayed, on what the move left there.
+TEST(HostSteps, APressLandsOnTheElementWhereTheHoverMovedIt) {
+  const std::string html =
+      "<!DOCTYPE html><style>body{margin:0}#b{position:absolute;top:0;left:0;width:100px;height:50px}"
+      "#a{position:relative;width:100px;height:50px}#a:hover{left:300px}</style><div id=b>b</div><div id=a>a</div>";
+  for (const TOrvelStepLayout layout : {TOrvelStepLayout::AsTheView, TOrvelStepLayout::EveryStep}) {
+    TSteppedPage page(html, layout);
+    ASSERT_TRUE(page.Run("press a"));
+    EXPECT_EQ(page.Document->Pressed, page.Find("a"));
+    EXPECT_EQ(page.Document->Hovered, page.Find("a"));
+    ASSERT_TRUE(page.Run("release; leave; hover a; press"));
+    EXPECT_EQ(page.Document->Pressed, page.Find("b"));
+    EXPECT_EQ(page.Document->Hovered, page.Find("a")) << "the pointer did not move since the hover";
+  }
 }
 
 TEST(HostSteps, ThePageIsLaidOutWhereTheViewWouldLayItOut) {
@@ -224,6 +245,15 @@ TEST(HostSteps, TheStateIsMadeByTheRulesOfTheSteps) {
   EXPECT_TRUE(state.Active.empty());
   ASSERT_TRUE(page.Run("press b"));
   EXPECT_EQ(page.Runner->State().Focused, std::nullopt) << "a press elsewhere takes the focus away";
+  ASSERT_TRUE(page.Run("hover-at 5 5; press"));
+  state = page.Runner->State();
+  EXPECT_EQ(state.Pressed, path("p")) << "pressed where the pointer is";
+  EXPECT_EQ(state.Active, (std::vector<TOrvelNodePath>{path("p"), path("a"), body, root}))
+      << "the press that was held ended first";
+  ASSERT_TRUE(page.Run("capture-lost"));
+  state = page.Runner->State();
+  EXPECT_EQ(state.Pressed, std::nullopt);
+  EXPECT_TRUE(state.Active.empty());
 
   ASSERT_TRUE(page.Run("hover p; text a replaced"));
   state = page.Runner->State();

@@ -50,6 +50,17 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
        "hover c; leave; hover t; refresh; leave"},
       {"a linked sheet swapped", "<link id=l rel=stylesheet href=a.css><i class=ls id=i></i><i class=ls></i>",
        "attr l href b.css; hover i; attr l href none.css; attr l href a.css"},
+      // The fresh page holds the text in its markup: a set text wraps and collapses as loaded text.
+      {"a set sentence that wraps, and blanks that collapse",
+       "<div id=d style='width:60px'>x</div><p id=after>after</p>",
+       "text d \"alpha beta gamma delta\"; text d \" \"; text d \"  two  words \"; text after \"a&b <i>\""},
+      // The hover moves a from under the pointer: the press lands on b, which the pointer never
+      // hovered; the second press, elsewhere, ends the first.
+      {"a second press without a release",
+       "<style>body{margin:0}#b{position:absolute;top:0;left:0;width:100px;height:50px}"
+       "#a{position:relative;width:100px;height:50px}#a:hover{left:300px}:active{padding-top:3px}"
+       "#c{margin-top:100px;height:30px}</style><div id=b>b</div><div id=a>a</div><div id=c>c</div>",
+       "hover a; press; press c; refresh; hover a; press; capture-lost; hover c; press a; capture-lost"},
   };
   for (const TCase& c : cases) {
     const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
