@@ -274,6 +274,8 @@ class TSnapshotter {
   TSnapshotter(TPage& page, float width, float height)
       : TSnapshotter(*page.Document, *page.Host, page.Caches, width, height) {}
 
+  TOrvelDocument& Document() const { return FDocument; }
+
   // The view resized.
   void SetView(float width, float height) {
     FWidth = width;
@@ -410,9 +412,8 @@ std::optional<std::string> CompareLists(std::string_view what, const std::vector
   return std::nullopt;
 }
 
-// What a comparison looks at: everything, what painting shows (the paint log and the hit tests), or
-// what a layout leaves (values, boxes, ink and the content's size).
-enum class TCompare { Everything, Painted, LaidOut };
+// What a comparison looks at: everything, or what painting shows (the paint log and the hit tests).
+enum class TCompare { Everything, Painted };
 
 std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
   if (what != TCompare::Painted) {
@@ -437,7 +438,6 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
     for (const TSnapshot* page : {&actual, &expected})
       if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
-  if (what == TCompare::LaidOut) return std::nullopt;
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
   return CompareLists("hit", expected.Hits, actual.Hits, same);
@@ -703,14 +703,29 @@ TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOption
   return TChecker(page, options).Run();
 }
 
-std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
-                                                   TOrvelTestContainer& host, const TOrvelPageState& state) {
+// The document's snapshots are taken by one snapshotter through the whole history: it knows the
+// fonts the page made before (the log names each font once, when it is made).
+struct TOrvelHistoryCheck::TImpl {
+  TImpl(const TOrvelCheckPage& page, TOrvelDocument& document, TOrvelTestContainer& host)
+      : Page(page), Shot(document, host, true, 0, 0) {}
+  const TOrvelCheckPage& Page;
+  TSnapshotter Shot;
+};
+
+TOrvelHistoryCheck::TOrvelHistoryCheck(const TOrvelCheckPage& page, TOrvelDocument& document, TOrvelTestContainer& host)
+    : FImpl(std::make_unique<TImpl>(page, document, host)) {
   RegisterLayoutClasses();
-  const TSnapshot actual = TSnapshotter(document, host, true, state.Width, state.Height).Take(false);
-  TPage fresh = LoadInState(page, state);
-  const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(false);
-  if (auto difference = Compare(expected, actual, TCompare::LaidOut)) return difference;
-  if (std::string owners = GeneratedOwnersDifference(document); !owners.empty()) return owners;
+}
+
+TOrvelHistoryCheck::~TOrvelHistoryCheck() = default;
+
+std::optional<std::string> TOrvelHistoryCheck::Difference(const TOrvelPageState& state) {
+  FImpl->Shot.SetView(state.Width, state.Height);
+  const TSnapshot actual = FImpl->Shot.Take(true);
+  TPage fresh = LoadInState(FImpl->Page, state);
+  const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(true);
+  if (auto difference = Compare(expected, actual, TCompare::Everything)) return difference;
+  if (std::string owners = GeneratedOwnersDifference(FImpl->Shot.Document()); !owners.empty()) return owners;
   return std::nullopt;
 }
 

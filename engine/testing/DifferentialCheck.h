@@ -36,6 +36,7 @@
 // over page corpora; the differential fuzz target runs it on its input.
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -101,11 +102,24 @@ struct TOrvelCheckResult {
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});
 
-// The first difference between a page after a history (its document, on a host the page's SetUpHost
-// readied, and the state a runner of the history keeps) and the page loaded in that state with
-// caches off: computed values, boxes, ink and the content's size, without painting; none when they
-// agree. One fresh page per call: the differential fuzz target's check of its histories.
-std::optional<std::string> DifferenceFromFreshPage(const TOrvelCheckPage& page, TOrvelDocument& document,
-                                                   TOrvelTestContainer& host, const TOrvelPageState& state);
+// A page's history checked state by state: the page as the view would paint it now against the
+// page loaded afresh, with caches off, in the state a runner of the history keeps (computed values,
+// boxes, ink, the content's size, the paint log and hit tests). The histories fuzz target's check.
+class TOrvelHistoryCheck {
+ public:
+  // For the page's document on a host that the page's SetUpHost readied, before the history's
+  // first step; the page, the document and the host outlive the check.
+  TOrvelHistoryCheck(const TOrvelCheckPage& page, TOrvelDocument& document, TOrvelTestContainer& host);
+  ~TOrvelHistoryCheck();
+  TOrvelHistoryCheck(const TOrvelHistoryCheck&) = delete;
+  TOrvelHistoryCheck& operator=(const TOrvelHistoryCheck&) = delete;
+
+  // The first difference in the state now, in a view of the state's size; none when they agree.
+  std::optional<std::string> Difference(const TOrvelPageState& state);
+
+ private:
+  struct TImpl;
+  std::unique_ptr<TImpl> FImpl;
+};
 
 }  // namespace orvel

@@ -1,14 +1,16 @@
 // Histories: a page and a history of host steps (engine/testing/HostSteps.h) run on it as the view
-// runs them, then the page as the view would paint it against the page loaded afresh in the state
-// the history left, with caches off (DifferenceFromFreshPage: computed values, anonymous and
-// generated boxes' included, boxes, ink, the content's size). Any difference is a finding: it is
-// printed with the page and the steps, which layout-dump --steps replays, and the run aborts.
+// runs them; after every step that ran, the page as the view would paint it against the page loaded
+// afresh in the state the history left so far, with caches off (TOrvelHistoryCheck: computed
+// values, anonymous and generated boxes' included, boxes, ink, the content's size, the paint log
+// and hit tests). Any difference is a finding: it is printed with the page and the steps up to it,
+// which layout-dump --steps replays, and the run aborts.
 //
 // The input is the page, a NUL byte and the steps; without a NUL the whole input is the page and
-// kDefaultSteps are its steps. Each step is one byte (its low four bits choose it) and the bytes
-// after it that it needs: an element (one byte: an index among the elements with an id, in tree
-// order), an attribute and a value, a text, a point or a width (one byte each, from the tables
-// below). At most kMostSteps steps run.
+// kDefaultSteps are its steps. Each step is one byte (its low four bits choose it; for a press and a
+// release the next bit chooses the press where the pointer is, without an element, and the release
+// lost with the mouse capture) and the bytes after it that it needs: an element (one byte: an
+// index among the elements with an id, in tree order), an attribute and a value, a text, a point
+// or a width (one byte each, from the tables below). At most kMostSteps steps run.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -98,7 +100,11 @@ void CollectIds(const orvel::TOrvelElement& node, std::vector<std::string>& ids)
 // an element and the page has none with an id.
 std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TOrvelDocument& document) {
   orvel::TOrvelHostStep step;
-  step.Kind = kKinds[bytes.Byte() & 0x0F];
+  const uint8_t kind = bytes.Byte();
+  step.Kind = kKinds[kind & 0x0F];
+  const bool variant = (kind & 0x10) != 0;
+  if (step.Kind == TOrvelStepKind::Press && variant) return step;  // where the pointer is
+  if (step.Kind == TOrvelStepKind::Release && variant) step.Kind = TOrvelStepKind::CaptureLost;
   const auto element = [&]() {
     std::vector<std::string> ids;
     if (document.Root != nullptr) CollectIds(*document.Root, ids);
@@ -167,18 +173,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::optional<std::string> difference;
   {
     orvel::TOrvelHostStepRunner runner(*document, host, 800, 600, orvel::TOrvelStepLayout::AsTheView);
+    orvel::TOrvelHistoryCheck check(page, *document, host);
     TStepBytes bytes(stepBytes);
-    while (!bytes.Done() && steps.size() < kMostSteps) {
+    while (!bytes.Done() && steps.size() < kMostSteps && !difference) {
       const std::optional<orvel::TOrvelHostStep> step = NextStep(bytes, *document);
       if (!step) continue;
       try {
         // A step that points at an element without a box does nothing: no need to replay it.
-        if (runner.Run(*step)) steps.push_back(*step);
+        if (!runner.Run(*step)) continue;
       } catch (const orvel::EOrvelHostStepError&) {
-        // The root, which cannot be removed.
+        continue;  // the root, which cannot be removed
       }
+      steps.push_back(*step);
+      difference = check.Difference(runner.State());
     }
-    difference = orvel::DifferenceFromFreshPage(page, *document, host, runner.State());
   }
   if (!difference) return 0;
   std::fprintf(stderr, "difference: %s\nsteps: %s\npage (the input up to its NUL byte): %.4000s\n", difference->c_str(),

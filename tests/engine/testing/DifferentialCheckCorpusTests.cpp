@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -306,13 +307,15 @@ TEST(DifferentialCheck, GeneratedPages) {
   }
 }
 
-// Pages with histories: every page through the stages and its script of host steps, each state
-// compared with a fresh page loaded in it (the script prints with the difference; layout-dump
-// --steps replays it).
+// Pages with histories: every page through the stages and its script of host steps, states of it
+// compared with fresh pages loaded in them (the script prints with the difference; layout-dump
+// --steps replays it): a sample of each script's states, and in the full run every page and every
+// state.
 TEST(DifferentialCheck, ScriptedPages) {
   TCorpus corpus("scripted", 1);
   TOrvelCheckOptions options;
   options.Hover = false;  // the scripts hover
+  if (FullCorpora()) options.MostStepStates = std::numeric_limits<size_t>::max();
   constexpr uint64_t kPages = 400;
   constexpr uint64_t kEvery = 5;
   for (uint64_t seed = 0; seed < kPages; ++seed) {
