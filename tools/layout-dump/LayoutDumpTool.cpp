@@ -1,10 +1,12 @@
 #include "tools/layout-dump/LayoutDumpTool.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -27,12 +29,19 @@ namespace fs = std::filesystem;
 constexpr std::string_view kUsage =
     "usage: layout-dump --out DIR [--width 800] [--height 600] [--images FILE] [--steps \"STEP; ...\"] "
     "[--no-caches] PAGE.html...\n"
-    "  steps: hover ID, hover-at X Y, leave, press ID, release, click ID, focus ID, blur, attr ID NAME VALUE,\n"
-    "         text ID TEXT, remove ID, refresh, width W, layout (a VALUE or TEXT in double quotes may hold ';')\n";
+    "  steps: hover ID, hover-at X Y, leave, press [ID], release, capture-lost, click ID, focus ID, blur,\n"
+    "         attr ID NAME VALUE, text ID TEXT, remove ID, refresh, width W, layout\n"
+    "         (a VALUE or TEXT in double quotes may hold ';')\n";
+
+// The options that take a value, each at most once.
+constexpr std::string_view kValueOptions[] = {"--out", "--width", "--height", "--images", "--steps"};
+
+// The bounds of --width and --height.
+constexpr float kMostSize = 1e6F;
 
 bool ReadSize(std::string_view text, float& value) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size() && value > 0 && value < 1e6f;
+  return error == std::errc() && end == text.data() + text.size() && value > 0 && value < kMostSize;
 }
 
 // Test images hold their pixels: a bound keeps a wrong line from taking the memory.
@@ -123,21 +132,40 @@ TOutcome DumpPage(const fs::path& page, const TOptions& options, std::string& js
 // The options of the arguments; none, with a message, when they are wrong.
 std::optional<TOptions> ReadArguments(const std::vector<std::string>& arguments, std::ostream& errors) {
   TOptions options;
+  std::vector<std::string_view> given;  // the options with a value met so far
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
     const bool hasValue = i + 1 < arguments.size();
-    if (argument == "--out" && hasValue) {
+    if (std::find(std::begin(kValueOptions), std::end(kValueOptions), argument) != std::end(kValueOptions)) {
+      if (!hasValue) {
+        errors << argument << " needs a value\n";
+        return std::nullopt;
+      }
+      // Given twice, the second would silently take the place of the first.
+      if (std::find(given.begin(), given.end(), argument) != given.end()) {
+        errors << argument << " is given twice\n";
+        return std::nullopt;
+      }
+      given.push_back(argument);
+    }
+    const auto size = [&](float& value) {
+      if (ReadSize(arguments[++i], value)) return true;
+      errors << argument << " must be a number above 0 and below " << static_cast<int>(kMostSize) << ", not \""
+             << arguments[i] << "\"\n";
+      return false;
+    };
+    if (argument == "--out") {
       options.OutFolder = arguments[++i];
-    } else if (argument == "--width" && hasValue) {
-      if (!ReadSize(arguments[++i], options.Width)) return std::nullopt;
-    } else if (argument == "--height" && hasValue) {
-      if (!ReadSize(arguments[++i], options.Height)) return std::nullopt;
-    } else if (argument == "--images" && hasValue) {
+    } else if (argument == "--width") {
+      if (!size(options.Width)) return std::nullopt;
+    } else if (argument == "--height") {
+      if (!size(options.Height)) return std::nullopt;
+    } else if (argument == "--images") {
       if (!ReadImageSizes(arguments[++i], options.Images)) {
         errors << arguments[i] << ": cannot read the image sizes\n";
         return std::nullopt;
       }
-    } else if (argument == "--steps" && hasValue) {
+    } else if (argument == "--steps") {
       try {
         options.Steps = ParseHostSteps(arguments[++i]);
       } catch (const EOrvelHostStepError& error) {
@@ -147,6 +175,7 @@ std::optional<TOptions> ReadArguments(const std::vector<std::string>& arguments,
     } else if (argument == "--no-caches") {
       options.Caches = false;
     } else if (argument.starts_with("--")) {
+      errors << "no option is called " << argument << "\n";
       return std::nullopt;
     } else {
       options.Pages.emplace_back(argument);

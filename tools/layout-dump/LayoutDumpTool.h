@@ -8,15 +8,18 @@
 // FILE lists images the pages name, one "URL<TAB>width<TAB>height" a line: each is registered with
 // the test host as a plain picture of that size, so that pages with pictures keep their sizes.
 //
-// --steps runs host steps on each loaded page (engine/testing/HostSteps.h: hover, click, attr, text,
-// width, refresh, ...), each followed by a layout at the current width, before the boxes are
+// --steps runs host steps on each loaded page (engine/testing/HostSteps.h: hover, press, click, attr,
+// text, width, refresh, ...), each followed by a layout at the current width, before the boxes are
 // written, so that a page's history can be replayed; "viewport" is then the width the steps left.
+// press ID and click ID press the element where it stands once the pointer moved to it (a hover
+// may move it); press without an id presses where the pointer is.
 // --no-caches lays the pages out with every kept and shared answer computed afresh.
 //
 // DIR/<page name>.json for each page (the name without folder and extension). Exit status 0 when
-// every page was written, 1 when a page could not be read, laid out or written, 2 for bad arguments,
-// a script that cannot be read, or a step that names no element or points at one without a box
-// (then nothing is written).
+// every page was written, 1 when a page could not be read, laid out or written, 2 for bad arguments
+// (an unknown option, an option given twice or without its value, a width or height out of its
+// bounds, each named), a script that cannot be read, or a step that names no element or points at
+// one without a box (then nothing is written).
 #include <iosfwd>
 #include <string>
 #include <vector>

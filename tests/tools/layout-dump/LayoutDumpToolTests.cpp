@@ -80,6 +80,43 @@ TEST(LayoutDumpTool, StepsReplayAHistoryBeforeTheBoxesAreWritten) {
   }
 }
 
+// A history ends where the page loaded in its state is: a text set as the same text in the
+// markup, a second press without a release with nothing active once it is over.
+TEST(LayoutDumpTool, AHistoryEndsAsThePageLoadedInItsState) {
+  TFolder folder;
+  const std::string narrow = "<!DOCTYPE html><div id=d style='width:60px'>x</div><p id=after>after</p>";
+  const std::string pressed =
+      "<!DOCTYPE html><style>body{margin:0} #b{position:absolute;top:0;left:0;width:100px;height:50px}"
+      "#a{position:relative;width:100px;height:50px} #a:hover{left:300px} :active{padding-top:3px}"
+      "#c{margin-top:100px;height:30px}</style><div id=b>b</div><div id=a>a</div><div id=c>c</div>";
+  struct TCase {
+    std::string Html;
+    const char* Steps;
+    std::string Loaded;  // the page loaded in the state the steps leave
+    float Height;        // its content's height
+  };
+  const TCase cases[] = {
+      {narrow, "text d \"alpha beta gamma delta\"",
+       "<!DOCTYPE html><div id=d style='width:60px'>alpha beta gamma delta</div><p id=after>after</p>", 120},
+      {narrow, "text d \" \"", "<!DOCTYPE html><div id=d style='width:60px'> </div><p id=after>after</p>", 48},
+      // The hover moves a from under the pointer, so that the first press lands on b.
+      {pressed, "hover a; press; press c; refresh", pressed, 180},
+      {pressed, "hover a; press; capture-lost; hover c", pressed, 180},
+  };
+  for (const TCase& c : cases) {
+    std::ostringstream errors;
+    ASSERT_EQ(RunLayoutDump({"--steps", c.Steps, "--out", folder.Out(), folder.Page("page.html", c.Html)}, errors), 0)
+        << errors.str();
+    ASSERT_EQ(RunLayoutDump({"--out", folder.Out(), folder.Page("loaded.html", c.Loaded)}, errors), 0) << errors.str();
+    const nlohmann::json stepped = folder.Dump("page.json");
+    const nlohmann::json loaded = folder.Dump("loaded.json");
+    ASSERT_TRUE(stepped.is_object() && loaded.is_object()) << c.Steps;
+    EXPECT_EQ(stepped["boxes"], loaded["boxes"]) << c.Steps << "\n  " << Boxes(stepped) << "\n  " << Boxes(loaded);
+    EXPECT_EQ(stepped["content"], loaded["content"]) << c.Steps;
+    EXPECT_EQ(stepped["content"][1].get<float>(), c.Height) << c.Steps;
+  }
+}
+
 TEST(LayoutDumpTool, AStepThatCannotRunIsAnErrorAndNothingIsWritten) {
   TFolder folder;
   // Each step names elements of both pages; the second page fails where the first did not.
@@ -104,6 +141,34 @@ TEST(LayoutDumpTool, AStepThatCannotRunIsAnErrorAndNothingIsWritten) {
     EXPECT_NE(errors.str().find(c.Message), std::string::npos) << c.Steps << ":\n" << errors.str();
     EXPECT_FALSE(fs::exists(folder.Out())) << c.Steps << ": something was written";
   }
+}
+
+TEST(LayoutDumpTool, WrongArgumentsAreNamedAndNothingIsWritten) {
+  TFolder folder;
+  const std::string page = folder.Page("p.html", "<!DOCTYPE html><p id=p>p</p>");
+  struct TCase {
+    std::vector<std::string> Arguments;
+    const char* Message;
+  };
+  const TCase cases[] = {
+      {{"--steps", "hover p", "--steps", "leave"}, "--steps is given twice"},
+      {{"--width", "320", "--width", "400"}, "--width is given twice"},
+      {{"--width", "0"}, "--width must be a number above 0 and below 1000000, not \"0\""},
+      {{"--height", "wide"}, "--height must be a number above 0 and below 1000000, not \"wide\""},
+      {{"--width", "1e6"}, "--width must be a number above 0 and below 1000000, not \"1e6\""},
+      {{"--frob", "x"}, "no option is called --frob"},
+  };
+  for (const TCase& c : cases) {
+    std::vector<std::string> arguments = c.Arguments;
+    arguments.insert(arguments.end(), {"--out", folder.Out(), page});
+    std::ostringstream errors;
+    EXPECT_EQ(RunLayoutDump(arguments, errors), 2) << c.Message;
+    EXPECT_NE(errors.str().find(c.Message), std::string::npos) << c.Message << ":\n" << errors.str();
+    EXPECT_FALSE(fs::exists(folder.Out())) << c.Message << ": something was written";
+  }
+  std::ostringstream errors;
+  EXPECT_EQ(RunLayoutDump({"--out", folder.Out(), page, "--steps"}, errors), 2);
+  EXPECT_NE(errors.str().find("--steps needs a value"), std::string::npos) << errors.str();
 }
 
 // A fast path of the table's measure once split what the line glues (two words of one element): with
