@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/dom/Document.h"
+#include "engine/dom/Element.h"
 #include "engine/view/HtmlView.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Form.h"
@@ -164,6 +165,7 @@ TEST_F(HtmlView, APressWhoseCaptureIsLostEndsWithoutAClick) {
       "<body style='margin: 0'><div id=b style='height: 50px'>b</div><style>#b:active { padding-top: 3px }</style>",
       "");
   form_.Show();
+  RedrawWindow(view_->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);  // laid out
   std::vector<TOrvelElement*> clicked;
   view_->GetCore().OnElementClick = [&](TOrvelElement* element) {
     clicked.push_back(element);
