@@ -309,16 +309,16 @@ TEST(DifferentialCheck, GeneratedPages) {
 
 // Pages with histories: every page through the stages and its script of host steps, states of it
 // compared with fresh pages loaded in them (the script prints with the difference; layout-dump
-// --steps replays it): a sample of each script's states, and in the full run every page and every
-// state.
+// --steps replays it): every fifth of the first 400 pages with a sample of each script's states,
+// and in the full run 3,200 pages with every state of every script (half a minute optimised).
 TEST(DifferentialCheck, ScriptedPages) {
   TCorpus corpus("scripted", 1);
   TOrvelCheckOptions options;
   options.Hover = false;  // the scripts hover
   if (FullCorpora()) options.MostStepStates = std::numeric_limits<size_t>::max();
-  constexpr uint64_t kPages = 400;
+  const uint64_t pages = FullCorpora() ? 3200 : 400;
   constexpr uint64_t kEvery = 5;
-  for (uint64_t seed = 0; seed < kPages; ++seed) {
+  for (uint64_t seed = 0; seed < pages; ++seed) {
     if (!FullCorpora() && seed % kEvery != 0) continue;
     TOrvelCheckPage page = GenerateScriptedPage(seed);
     page.Name = "seed " + std::to_string(seed);
