@@ -22,9 +22,10 @@
 //                   refreshed, laid out: the same as a page loaded with those sheets; swapped back:
 //                   the same as before
 //   steps           the page's script (HostSteps.h) run as the view runs it; after some of its
-//                   steps and after the last, the page as the view would paint it is the same as a
-//                   fresh page loaded in the state the steps left (its changes, controls, hover,
-//                   press, focus and width), with caches off
+//                   steps (MostStepStates) and after the last, the page as the view would paint it
+//                   is the same as a fresh page loaded in the state the steps left (its changes, a
+//                   set text held in its markup, controls, hover, press, focus and width), with
+//                   caches off
 //
 // The nodes compared are the page's own with their generated content, and the elements of the
 // anonymous boxes, which belong to no parent's children, found through the render tree.
