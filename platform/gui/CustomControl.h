@@ -1,6 +1,6 @@
 #pragma once
-// The base of controls that draw themselves: paint, resize, keyboard, character, mouse, wheel
-// and mouse-leave handlers as virtual operations, a cursor, focus and tab stop.
+// The base of controls that draw themselves: paint, resize, keyboard, character, mouse, wheel,
+// mouse-leave and lost-capture handlers as virtual operations, a cursor, focus and tab stop.
 #include <windows.h>
 
 #include <cstdint>
