@@ -322,7 +322,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
         track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
       fixed += track.BaseSize;
     } else if (track.IsMinMax) {
-      if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, available);
+      if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, percentBase);
       if (IsFr(track.MaxSize)) {
         fr += track.MaxSize.Value();
       } else {

@@ -325,9 +325,13 @@ class TOrvelRenderItem {
   // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
   // Whether a layout of the subtree in the unbounded room reads the real room it stands in (the
-  // containing block's PercentBase) beside its room: a box in it has a percentage width. Worked out
-  // once per document layout.
+  // containing block's PercentBase) beside its room: a box in it has sizes that do
+  // (OwnSizesReadPercentBase). Worked out once per document layout.
   bool ReadsPercentBase();
+  // Whether the box's own sizes count from the real room in the unbounded room: a percentage width,
+  // or percentage margins or paddings of a flex item or a replaced box, which keep counting from
+  // the containing block's width in a measure; the table adds its percentage columns.
+  virtual bool OwnSizesReadPercentBase() const;
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.
   virtual bool OwnSizesIgnoreRoom() const;
