@@ -124,6 +124,12 @@ float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TO
   return used + growth;
 }
 
+float TOrvelFlexItem::ScaledShrinkOf(float innerBaseSize) const {
+  // An inner size below nothing (a base size less than its margins) shrinks by nothing: a negative
+  // term among the shares could leave their sum a residue near 0 that multiplies them without end.
+  return static_cast<float>(Shrink) * std::max(innerBaseSize, 0.0f);
+}
+
 float TOrvelFlexItem::LayoutWidthFor(float outerWidth) const {
   const TOrvelRenderItem& box = *RenderItem;
   const float sizing = IsBorderBox(box) ? 0 : box.Paddings.Horizontal() + box.Borders.Horizontal();
@@ -254,7 +260,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else {  // content, fit-content
     BaseSize = MeasureAt(mainExtras, cb, fc);
   }
-  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  ScaledShrink = ScaledShrinkOf(BaseSize - extras);
   return ScaledShrink;
 }
 
@@ -366,7 +372,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
       BaseSize = laidOutHeight(cb);
     }
   }
-  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  ScaledShrink = ScaledShrinkOf(BaseSize - extras);
   return ScaledShrink;
 }
 
@@ -482,7 +488,9 @@ void TOrvelFlexLine::ShrinkItems(float available) {
       scaledSum += item->ScaledShrink;
     }
     if (shrinkSum < kFactorOne) free = std::max(free, static_cast<float>(shrinkSum) * initialFree / kFactorOne);
-    if (free != 0 && scaledSum != 0) {
+    // The shares are proportions of a sum of sizes that are not negative (ScaledShrink): a sum that
+    // is not above 0, or no number, shares out nothing.
+    if (free != 0 && scaledSum > 0 && std::isfinite(scaledSum)) {
       for (const auto& item : Items) {
         if (!item->Frozen) item->MainSize = free * item->ScaledShrink / scaledSum + item->BaseSize;
       }
