@@ -597,9 +597,24 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // browser's too.
   const bool shrinks = out.Width.Kind != skAbsolute && (measuring || !grid.HasPercentColumn());
   OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
-  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0)
-    return HorizontalInsets() + std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
-  return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
+  float answer = tableWidth;
+  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0) {
+    answer = std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
+  } else if (shrinks) {
+    answer = std::min(maxTotal, tableWidth);
+  }
+  if (answer < tableWidth) {
+    // An answer narrower than the table here must still hold it: no less than its narrowest, the
+    // width it takes in a room of nothing (where columns of percentages that ask for more than the
+    // room hold their minima, and the table is wider than the room). In any room from there up
+    // the table keeps within the room. The columns' widths of this layout are put back.
+    float narrowestMin = 0;
+    float narrowestMax = 0;
+    const float narrowest = grid.ResolveColumnWidths(0, autoWidth, narrowestMin, narrowestMax) + hSpacing;
+    grid.ResolveColumnWidths(available, autoWidth, narrowestMin, narrowestMax);
+    answer = std::max(answer, narrowest);
+  }
+  return HorizontalInsets() + answer;
 }
 
 // --- Painting and hit testing ---
