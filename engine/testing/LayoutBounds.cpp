@@ -21,8 +21,10 @@ namespace {
 
 // The least bound: what a page of small lengths may reach.
 constexpr float kLeastBound = 100000;
-// The most: short of the measuring room, so that a box placed in it shows however long the page.
+// The most that small lengths add up to, twice: short of the measuring room, so that a box placed
+// in it shows however long the page. A length this large on its own counts whole.
 constexpr float kMostBound = TOrvelContainingBlock::kUnboundedRoom * 0.9f;
+constexpr double kLargeLength = 10000;
 // Where the negative control moves a box: into the measuring room.
 constexpr float kControlPlace = TOrvelContainingBlock::kUnboundedRoom - 16;
 // Ink this far out, or no number, reaches without end (where no bound can be told): it is no
@@ -60,6 +62,26 @@ bool SizedByContent(const TOrvelRenderItem& item, const TOrvelCssProperties& css
   }
 }
 
+// An amount of pixels in two parts: the lengths that are large on their own (kLargeLength and
+// more), which count whole, and the many small ones, whose sum a long page makes large.
+struct TAmount {
+  double Small = 0;
+  double Large = 0;
+
+  static TAmount Of(double pixels) { return pixels >= kLargeLength ? TAmount{0, pixels} : TAmount{pixels, 0}; }
+  double Total() const { return Small + Large; }
+  TAmount& operator+=(const TAmount& other) {
+    Small += other.Small;
+    Large += other.Large;
+    return *this;
+  }
+  TAmount& operator+=(double pixels) { return *this += Of(pixels); }
+  // Part by part: no less than either amount.
+  static TAmount Larger(const TAmount& a, const TAmount& b) {
+    return {std::max(a.Small, b.Small), std::max(a.Large, b.Large)};
+  }
+};
+
 // How far a subtree reaches across and down, percentages left out (the first walk) or counted in
 // (the second).
 //
@@ -70,9 +92,9 @@ bool SizedByContent(const TOrvelRenderItem& item, const TOrvelCssProperties& css
 // height, and so do the boxes that it pushes aside: the floats of a subtree are summed up to the
 // box that starts their formatting context, which adds them to its own width.
 struct TReach {
-  double Across = 0;  // the subtree's widths as they stand, its floats left to Floats
-  double Floats = 0;  // the widths of the floats it places in a formatting context around it
-  double Down = 0;    // heights, vertical lengths and line heights
+  TAmount Across;  // the subtree's widths as they stand, its floats left to Floats
+  TAmount Floats;  // the widths of the floats it places in a formatting context around it
+  TAmount Down;    // heights, vertical lengths and line heights
 };
 
 // Whether the box lays its block-level children out one below the other.
@@ -108,12 +130,13 @@ class TReachSum {
     FDown += reach.Down;
     if (child.Element != nullptr && child.Css().Float != efNone) {
       // (A float starts a formatting context of its own: its own floats are in its width.)
-      FFloats += reach.Across + reach.Floats;
+      FFloats += reach.Across;
+      FFloats += reach.Floats;
       return;
     }
     FFloats += reach.Floats;
     if (FStacks && StackedBlock(child)) {
-      FWidest = std::max(FWidest, reach.Across);
+      FWidest = TAmount::Larger(FWidest, reach.Across);
     } else {
       FSideBySide += reach.Across;
     }
@@ -121,21 +144,24 @@ class TReachSum {
 
   // The box's reach with its own lengths; a box that starts a formatting context takes its floats'
   // widths into its own.
-  TReach Of(const TOrvelRenderItem& box, double ownAcross, double ownDown) const {
-    TReach reach{ownAcross + FWidest + FSideBySide, FFloats, ownDown + FDown};
+  TReach Of(const TOrvelRenderItem& box, const TReach& own) const {
+    TReach reach{own.Across, FFloats, own.Down};
+    reach.Across += FWidest;
+    reach.Across += FSideBySide;
+    reach.Down += FDown;
     if (box.Parent == nullptr || box.Element == nullptr || box.Element->EstablishesBlockContext()) {
       reach.Across += reach.Floats;
-      reach.Floats = 0;
+      reach.Floats = {};
     }
     return reach;
   }
 
  private:
   const bool FStacks;
-  double FWidest = 0;
-  double FSideBySide = 0;
-  double FFloats = 0;
-  double FDown = 0;
+  TAmount FWidest;
+  TAmount FSideBySide;
+  TAmount FFloats;
+  TAmount FDown;
 };
 
 // A length's share of what it reads: its pixels, and its percentage (of a calc() sum too).
@@ -158,23 +184,21 @@ class TBudget {
   TBudget(const TOrvelDocument& document, float viewWidth, float viewHeight)
       : FDocument(document), FViewWidth(viewWidth), FViewHeight(viewHeight) {}
 
-  // The sums across and down of the page's lengths.
+  // The reach of the page's lengths, across and down.
   TReach Sum(TOrvelRenderItem& root) {
     FSums.clear();
     Lengths(root);
     FNext = 0;
-    FDown = 0;
+    FDown = {};
     const double view = std::max(FViewWidth, FViewHeight);
-    FWidestBlock = view;
-    FTallestBlock = FViewHeight;
-    const TReach all = Percentages(root, view, FViewHeight, view);
-    return {FViewWidth + all.Across + all.Floats, 0, FViewHeight + all.Down + FDown};
+    TReach all = Percentages(root, view, FViewHeight, view);
+    all.Across += FViewWidth;
+    all.Across += all.Floats;
+    all.Floats = {};
+    all.Down += FViewHeight;
+    all.Down += FDown;
+    return all;
   }
-  // After Sum: the widest and tallest that a containing block of the page can grow by percentages
-  // above 100 (and negative margins), box by box down the tree: a reach of the page's own lengths
-  // that no sum of many of them makes.
-  double WidestBlock() const { return FWidestBlock; }
-  double TallestBlock() const { return FTallestBlock; }
 
  private:
   TShare Share(const TOrvelCssLength& length, const TOrvelCssProperties& css) const {
@@ -191,8 +215,9 @@ class TBudget {
     }
   }
 
-  double Pixels(std::initializer_list<const TOrvelCssLength*> lengths, const TOrvelCssProperties& css) const {
-    double sum = 0;
+  // The lengths' pixels, each large or small on its own.
+  TAmount Pixels(std::initializer_list<const TOrvelCssLength*> lengths, const TOrvelCssProperties& css) const {
+    TAmount sum;
     for (const TOrvelCssLength* length : lengths) sum += Share(*length, css).Pixels;
     return sum;
   }
@@ -236,8 +261,8 @@ class TBudget {
                 std::max(css.ComputedLineHeight, 0.0f);
     // A replaced box scales one side by its ratio when the other is given.
     if (const double ratio = WidthPerHeight(item); ratio > 0) {
-      own.Across += ratio * Pixels({&css.Height, &css.MinHeight}, css);
-      own.Down += Pixels({&css.Width, &css.MinWidth}, css) / ratio;
+      own.Across += ratio * Pixels({&css.Height, &css.MinHeight}, css).Total();
+      own.Down += Pixels({&css.Width, &css.MinWidth}, css).Total() / ratio;
     }
     if (css.Display == dispListItem) own.Across += kMarkerCharacters * css.FontMetrics.Size;
     for (const TOrvelCssLength& track : css.GridTemplateColumns) own.Across += Share(track, css).Pixels;
@@ -261,7 +286,7 @@ class TBudget {
     const TReach own = OwnLengths(item);
     TReachSum children(item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(*child, Lengths(*child));
-    FSums[index] = children.Of(item, own.Across, own.Down);
+    FSums[index] = children.Of(item, own);
     return FSums[index];
   }
 
@@ -291,7 +316,8 @@ class TBudget {
       double tracksDown = Percent({&css.RowGap}, css);
       for (const TOrvelCssLength& track : css.GridTemplateRows) tracksDown += Share(track, css).Percent;
       own.Across += (across + tracksAcross) / 100 * width;
-      FDown += downOfWidth / 100 * width + (down + tracksDown) / 100 * height;
+      FDown += downOfWidth / 100 * width;
+      FDown += (down + tracksDown) / 100 * height;
       if (const double ratio = WidthPerHeight(item); ratio > 0) {
         own.Across += ratio * Percent({&css.Height, &css.MinHeight}, css) / 100 * height;
         FDown += Percent({&css.Width, &css.MinWidth}, css) / 100 * width / ratio;
@@ -311,24 +337,23 @@ class TBudget {
       const double tall =
           std::max({1.0, Share(css.Height, css).Percent / 100, Share(css.MinHeight, css).Percent / 100});
       childHeight = std::max({height * tall, Share(css.Height, css).Pixels, Share(css.MinHeight, css).Pixels});
+      const double content = sums.Across.Total() + sums.Floats.Total();
       const bool byContent = SizedByContent(item, css);
       if (byContent) {
-        childWidth = std::max(childWidth, sums.Across + sums.Floats);
-        childHeight = std::max(childHeight, sums.Down);
+        childWidth = std::max(childWidth, content);
+        childHeight = std::max(childHeight, sums.Down.Total());
       }
       if (css.Position != posStatic) {
-        childHeight = std::max(childHeight, sums.Down);
+        childHeight = std::max(childHeight, sums.Down.Total());
         childPositioned = childWidth;
       }
-      if (grown > 1 || negative > 0) FWidestBlock = std::max(FWidestBlock, width * grown + negative);
-      if (tall > 1) FTallestBlock = std::max(FTallestBlock, height * tall);
       if (css.AspectRatio > 0) FDown += childWidth / css.AspectRatio;
-      own.Across += PercentColumnsGrowth(item) * (sums.Across + sums.Floats);
+      own.Across += PercentColumnsGrowth(item) * content;
     }
     TReachSum children(item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
       children.Add(*child, Percentages(*child, childWidth, childHeight, childPositioned));
-    return children.Of(item, own.Across, own.Down);
+    return children.Of(item, own);
   }
 
   // By how much a table's percentage columns may multiply the widths of its content: a table of
@@ -355,9 +380,7 @@ class TBudget {
   const float FViewHeight;
   std::vector<TReach> FSums;  // of each box's subtree, in tree order
   size_t FNext = 0;           // the next box's entry in FSums
-  double FDown = 0;           // the percentages and ratios that reach down
-  double FWidestBlock = 0;    // WidestBlock
-  double FTallestBlock = 0;   // TallestBlock
+  TAmount FDown;              // the percentages and ratios that reach down
 };
 
 std::string Name(const TOrvelElement* element) {
@@ -474,15 +497,19 @@ TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
   const float viewWidth = ViewWidth(document, width);
   const float viewHeight = ViewHeight(document);
-  TBudget budget(document, viewWidth, viewHeight);
-  const TReach sum = root != nullptr ? budget.Sum(*root) : TReach{viewWidth, 0, viewHeight};
-  // Short of the measuring room, unless a containing block of the page can be wider (taller) than
-  // that by its own percentages or lengths.
-  const auto bound = [](double reach, double block) {
-    const double most = std::max<double>(kMostBound, 2 * block);
-    return static_cast<float>(std::min<double>({std::max<double>(kLeastBound, 2 * reach), most, 3e38}));
+  TReach sum;
+  if (root != nullptr) {
+    sum = TBudget(document, viewWidth, viewHeight).Sum(*root);
+  } else {
+    sum.Across += viewWidth;
+    sum.Down += viewHeight;
+  }
+  // Twice the reach, the small lengths' part short of the measuring room.
+  const auto bound = [](const TAmount& reach) {
+    const double twice = 2 * (std::min<double>(reach.Small, kMostBound / 2) + reach.Large);
+    return static_cast<float>(std::min<double>(std::max<double>(kLeastBound, twice), 3e38));
   };
-  return {bound(sum.Across, budget.WidestBlock()), bound(sum.Down, budget.TallestBlock())};
+  return {bound(sum.Across), bound(sum.Down)};
 }
 
 std::string LayoutBeyondBounds(const TOrvelDocument& document, float width) {

@@ -24,11 +24,14 @@
 // stacks only the widest counts, while what stands side by side (a line's items, floats, cells,
 // flex and grid items, positioned boxes) adds up, the floats up to the box whose formatting
 // context they stand in. So a long page of paragraphs is held across to about its widest one.
-// Each bound is twice its sum, never less than 100,000 px (a page of small lengths that is not long
-// is held to +-100,000 px) and never as far as the measuring room, so that a box placed there shows
-// on the longest page: unless percentages above 100 (or negative margins) grow a containing block of
-// the page that far, box by box, when the bound is no less than twice that block. Ink that reaches
-// without end (a fixed box inside, where no bound can be told) is no extent.
+// Each bound is twice its sum and never less than 100,000 px: a page whose stated lengths are all
+// under 10,000 px and that is not long is held to +-100,000 px, a long one or one of large lengths
+// to what its lengths add up to. Of that sum the lengths under 10,000 px each (and so, in a page's
+// many lines, words and boxes) count for no more than 90 % of the measuring room together, so that
+// a box placed in the room shows on the longest page; a length of 10,000 px or more counts whole
+// (a page of a length that large, or of percentages that grow a block that large, reaches past the
+// room by itself). Ink that reaches without end (a fixed box inside, where no bound can be told) is
+// no extent.
 //
 // The differential check (DifferentialCheck.h) reports a page beyond its bound as a difference, the
 // layout fuzz targets abort on one.
@@ -53,7 +56,7 @@ std::string LayoutBeyondBounds(const TOrvelDocument& document, float width);
 // The invariant's negative control on the page as laid out at width: its last box moved into the
 // measuring room, to x and then to y 999,984, must lie beyond the bound (it is put back each
 // time). Empty when both moves are found; else what was missed. (It misses on a page whose own
-// percentages grow a containing block as far as the room.)
+// large lengths, or percentages that grow a block, reach as far as the room.)
 std::string BoundsControlMissed(const TOrvelDocument& document, float width);
 
 }  // namespace orvel

@@ -64,6 +64,10 @@ TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
       {"large fonts", "<p style='font-size:8000px'>xx xx</p>"},
       {"a fixed box", "<div style='position:relative;height:9px'><p style='position:fixed;top:5px'>x</p></div>"},
       {"floats in a column", Repeated("<div style='float:left;clear:left;width:10px;height:9000px'></div>", 15)},
+      {"a width past the measuring room", "<div style='text-align:center;width:2e30px'><span>ab</span></div>"},
+      {"floats side by side past the measuring room",
+       "<div style='width:1300000px'>" + Repeated("<div style='float:left;width:400000px;height:5px'></div>", 3) +
+           "</div>"},
   };
   for (const TCase& c : cases) {
     TPage page(c.Body);
