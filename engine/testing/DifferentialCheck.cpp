@@ -544,7 +544,8 @@ class TChecker {
         FReference(FShot.Take(true)) {}
 
   TOrvelCheckResult Run() {
-    // The bounds invariant would find a box of this page placed in the measuring room.
+    // The bounds invariant would find a box of this page placed in the measuring room (where the
+    // page's own lengths do not reach that far).
     if (std::string missed = BoundsControlMissed(*FLoaded.Document, FOptions.Width); !missed.empty())
       FResult.Differences.push_back("bounds control: " + missed);
     {

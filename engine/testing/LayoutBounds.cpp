@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -348,7 +349,9 @@ class TBudget {
         childPositioned = childWidth;
       }
       if (css.AspectRatio > 0) FDown += childWidth / css.AspectRatio;
-      own.Across += PercentColumnsGrowth(item) * content;
+      // (An estimate from the content, many times the content of a table in tables: it counts among
+      // the small lengths, which only a long page adds up to the measuring room.)
+      own.Across += TAmount{PercentColumnsGrowth(item) * content, 0};
     }
     TReachSum children(item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
@@ -507,7 +510,8 @@ TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width) {
   // Twice the reach, the small lengths' part short of the measuring room.
   const auto bound = [](const TAmount& reach) {
     const double twice = 2 * (std::min<double>(reach.Small, kMostBound / 2) + reach.Large);
-    return static_cast<float>(std::min<double>(std::max<double>(kLeastBound, twice), 3e38));
+    return static_cast<float>(
+        std::min<double>(std::max<double>(kLeastBound, twice), std::numeric_limits<float>::max()));
   };
   return {bound(sum.Across), bound(sum.Down)};
 }
@@ -523,6 +527,9 @@ std::string LayoutBeyondBounds(const TOrvelDocument& document, float width) {
 std::string BoundsControlMissed(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
   if (root == nullptr) return {};
+  // A page whose own lengths reach the room cannot show a box placed there.
+  const TOrvelLayoutBound bound = LayoutBound(document, width);
+  if (bound.Across >= kControlPlace || bound.Down >= kControlPlace) return {};
   TOrvelRenderItem& box = *LastReachedBox(*root);
   const TOrvelPosition placed = box.Pos;
   // Where its content box stands in the page.

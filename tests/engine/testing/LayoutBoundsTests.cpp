@@ -76,10 +76,8 @@ TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
       const TOrvelLayoutBound bound = LayoutBound(*page.Document, width);
       EXPECT_EQ(LayoutBeyondBounds(*page.Document, width), "")
           << c.Name << " at " << width << " px: bound " << bound.Across << " across, " << bound.Down << " down";
-      // (Percentages above 100 nested grow two of them past the measuring room.)
-      if (bound.Across < 1e6F && bound.Down < 1e6F) {
-        EXPECT_EQ(BoundsControlMissed(*page.Document, width), "") << c.Name << " at " << width << " px";
-      }
+      // (On the pages whose own lengths reach past the measuring room it finds nothing to miss.)
+      EXPECT_EQ(BoundsControlMissed(*page.Document, width), "") << c.Name << " at " << width << " px";
     }
   }
 }
