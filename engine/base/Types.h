@@ -158,7 +158,12 @@ struct TOrvelContainingBlock {
   // shrinks to fit asks), whose heights nobody reads.
   static constexpr int32_t kContentWidths = 8;
   // With kMeasuring: Width is the unbounded room of a measure (InUnboundedRoom), or a room derived
-  // from it; a derived block keeps it while its width is.
+  // from it; a derived block keeps it while its width is. The unbounded room is a sizing mode, not a
+  // width: it is where lines are laid out without wrapping, and nothing else. No length takes it as
+  // its base: a percentage (of widths, margins, paddings, offsets) counts from the real room the
+  // measure stands in (PercentBase, InnerPercentBase), and an answer that would fill the room (a
+  // table's percentage columns, a flex line's free space, the proportions of fr tracks) is its
+  // content's widest instead.
   static constexpr int32_t kUnbounded = 16;
   // The room of a measure of the content's widest lines: wide enough that no line wraps.
   static constexpr float kUnboundedRoom = 1e6f;
@@ -183,6 +188,11 @@ struct TOrvelContainingBlock {
   // What percentages of Width count from: never the unbounded room, whose percentages would make
   // sizes of its own order, but the real room it stands in.
   float PercentBase() const { return IsUnbounded() ? RealWidth : Width.Value; }
+  // The same for InnerWidth (what the percentages of a flex item's margins and paddings count from):
+  // in the unbounded room the real room less what InnerWidth leaves out of Width.
+  float InnerPercentBase() const {
+    return IsUnbounded() ? RealWidth - (Width.Value - InnerWidth.Value) : InnerWidth.Value;
+  }
   TOrvelContainingBlock WithWidth(float newWidth, int32_t mode) const;
   TOrvelContainingBlock WithWidthHeight(float newWidth, float newHeight, int32_t mode) const;
   // This block with Width the unbounded room (a measuring mode, and kUnbounded), standing in for the

@@ -93,7 +93,8 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
   Grow = std::max(ScaledFlexFactor(css.FlexGrow), 0);
   Shrink = ScaledFlexFactor(css.FlexShrink);
   if (Shrink < 0) Shrink = kFactorOne;
-  RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
+  // (In the unbounded room of a measure, against the real room it stands in.)
+  RenderItem->CalcBoxMetrics(cb.InnerPercentBase());
   Order = css.Order;
   ComputeBaseSize(cb, fc);
   AlignSelf = css.AlignSelf == alAuto ? alignItems : css.AlignSelf;
@@ -117,10 +118,16 @@ float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TO
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
   // and its size from the content holds its margins, paddings and borders at those (unless the
   // container is being measured itself: then its room is no width to take percentages of).
-  RenderItem->CalcBoxMetrics(cb.InnerWidth.Value);
+  RenderItem->CalcBoxMetrics(cb.InnerPercentBase());
   const float growth = IsMeasuring(cb) ? 0 : RenderItem->HorizontalInsets() - measuredInsets;
   if (const float content = RenderItem->ContentWidthValue(); content > 0) RenderItem->SetContentWidthValue(content + growth);
   return used + growth;
+}
+
+float TOrvelFlexItem::ScaledShrinkOf(float innerBaseSize) const {
+  // An inner size below nothing (a base size less than its margins) shrinks by nothing: a negative
+  // term among the shares could leave their sum a residue near 0 that multiplies them without end.
+  return static_cast<float>(Shrink) * std::max(innerBaseSize, 0.0f);
 }
 
 float TOrvelFlexItem::LayoutWidthFor(float outerWidth) const {
@@ -203,7 +210,9 @@ float TOrvelFlexItemRow::BoxSizingExtras() const {
 float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   TOrvelRenderItem& box = *RenderItem;
   const TOrvelCssProperties& css = box.Css();
-  const float available = cb.InnerWidth.Value;
+  // What the item's percentages count from: the container's inner width, which in the unbounded
+  // room of a measure is the real room it stands for.
+  const float available = cb.InnerPercentBase();
   // The room that leaves the content none in a measuring pass, where percentages count 0.
   box.CalcBoxMetrics(0);
   const float mainExtras = box.HorizontalInsets();
@@ -251,7 +260,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else {  // content, fit-content
     BaseSize = MeasureAt(mainExtras, cb, fc);
   }
-  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  ScaledShrink = ScaledShrinkOf(BaseSize - extras);
   return ScaledShrink;
 }
 
@@ -320,7 +329,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   // The outer height of a layout with the given containing block.
   const auto laidOutHeight = [&](const TOrvelContainingBlock& itemCb) {
     box.MeasuringLayout(itemCb, fc, false);
-    box.CalcBoxMetrics(cb.InnerWidth.Value);
+    box.CalcBoxMetrics(cb.InnerPercentBase());
     return box.OuterHeight();
   };
   // A percentage of a container whose height comes from its items is no size at all: such a minimum
@@ -363,7 +372,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
       BaseSize = laidOutHeight(cb);
     }
   }
-  ScaledShrink = static_cast<float>(Shrink) * (BaseSize - extras);
+  ScaledShrink = ScaledShrinkOf(BaseSize - extras);
   return ScaledShrink;
 }
 
@@ -479,7 +488,9 @@ void TOrvelFlexLine::ShrinkItems(float available) {
       scaledSum += item->ScaledShrink;
     }
     if (shrinkSum < kFactorOne) free = std::max(free, static_cast<float>(shrinkSum) * initialFree / kFactorOne);
-    if (free != 0 && scaledSum != 0) {
+    // The shares are proportions of a sum of sizes that are not negative (ScaledShrink): a sum that
+    // is not above 0, or no number, shares out nothing.
+    if (free != 0 && scaledSum > 0 && std::isfinite(scaledSum)) {
       for (const auto& item : Items) {
         if (!item->Frozen) item->MainSize = free * item->ScaledShrink / scaledSum + item->BaseSize;
       }

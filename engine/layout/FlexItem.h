@@ -75,7 +75,7 @@ class TOrvelFlexItem {
   float MainSize = 0;                // hypothetical main size after Init, target size after resolution
   int32_t Grow = 0;                  // flex-grow x 1000
   int32_t Shrink = 0;                // flex-shrink x 1000
-  float ScaledShrink = 0;            // Shrink x the inner base size
+  float ScaledShrink = 0;            // Shrink x the inner base size (not below 0)
   bool Frozen = false;
   uint8_t Violation = 0;  // 0 none, 1 inflexible, 2 clamped to the minimum, 3 to the maximum
   int32_t Order = 0;
@@ -120,6 +120,8 @@ class TOrvelFlexItem {
   virtual float BoxSizingExtras() const = 0;
   // Lays the box out in a measuring pass with cb narrowed to width.
   float MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // ScaledShrink for an inner base size (the base size less the box-sizing extras).
+  float ScaledShrinkOf(float innerBaseSize) const;
 
  public:
   // A size for the box's own layout along one axis from an outer size: without margins, and without

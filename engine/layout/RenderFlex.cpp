@@ -98,7 +98,14 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
 
   bool skipResolve = false;
   float containerMain = 0;
-  if (isRow) {
+  // In the unbounded room of a measure a row has no main size to fill either: its items keep their
+  // hypothetical sizes on one line, which is as long as they make it. (Shares of the room's free
+  // space would grow them to the room's order.)
+  const bool unbounded = cb.IsUnbounded();
+  if (isRow && unbounded) {
+    noWrap = true;
+    skipResolve = true;
+  } else if (isRow) {
     containerMain = cb.InnerWidth.Value;
   } else if (cb.Height.Kind == skAuto) {
     // A column whose height comes from its items has no main size to resolve flexible lengths
@@ -152,7 +159,8 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   if (Lines.size() > 1) crossTotal += (lineCount - 1) * crossGap;
   float freeCross = 0;
   if (!isRow) {
-    freeCross = cb.InnerWidth.Value - crossTotal;
+    // (A column in the unbounded room has no free cross space: its lines are as wide as they are.)
+    freeCross = unbounded ? 0 : cb.InnerWidth.Value - crossTotal;
   } else if (cb.Height.Kind != skAuto) {
     // A row whose height comes from its lines has no free cross space, whatever its min-height.
     freeCross = cb.Height.Value - verticalSizing - crossTotal;
@@ -223,7 +231,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   // Measured in a room narrower than its items' base sizes, a row needs only the room, down to its
   // items' minimums: its items shrink. Else a container that shrinks to fit would take its items'
   // unwrapped widths as its narrowest and overflow the room instead of shrinking them.
-  if (isRow && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && baseSizes > cb.InnerWidth.Value)
+  if (isRow && !unbounded && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && baseSizes > cb.InnerWidth.Value)
     return std::max(narrowest, cb.InnerWidth.Value);
   return isRow ? baseSizes : crossTotal;
 }

@@ -322,7 +322,7 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
         track.BaseSize = std::max(track.BaseSize, TrackLength(track.MinSize, percentBase));
       fixed += track.BaseSize;
     } else if (track.IsMinMax) {
-      if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, available);
+      if (!track.MinSize.IsKeyword()) track.BaseSize = TrackLength(track.MinSize, percentBase);
       if (IsFr(track.MaxSize)) {
         fr += track.MaxSize.Value();
       } else {
@@ -361,16 +361,18 @@ void TOrvelRenderGrid::SizeColumnTracks(float available) {
 
 void TOrvelRenderGrid::KeepFrProportions() {
   // Measured for their widest content, the fr tracks keep their factors' proportions: each takes its
-  // factor times the largest size per fr that one of them needs for its items. Neither that size
-  // nor a track passes the room of a widest measure: beside a tiny factor the proportions would ask
-  // for an infinite width.
+  // factor times the largest size per fr that one of them needs for its items. A track of a factor
+  // below 1 needs its items' size per fr, as one of factor 1 does: divided by a tiny factor, that
+  // size would grow without end (and a measure's room is no width to stop it at).
   float perFr = 0;
   for (const TOrvelGridTrack& track : ColumnTracks)
     if (IsFr(track.Size) && track.Size.Value() > 0)
-      perFr = std::max(perFr, std::min(track.BaseSize / track.Size.Value(), kMaxContentRoom));
-  for (TOrvelGridTrack& track : ColumnTracks)
-    if (IsFr(track.Size))
-      track.BaseSize = std::max(track.BaseSize, std::min(perFr * track.Size.Value(), kMaxContentRoom));
+      perFr = std::max(perFr, track.BaseSize / std::max(track.Size.Value(), 1.0f));
+  for (TOrvelGridTrack& track : ColumnTracks) {
+    // (A product that is no number leaves the track as its items made it.)
+    const float proportioned = perFr * track.Size.Value();
+    if (IsFr(track.Size) && std::isfinite(proportioned)) track.BaseSize = std::max(track.BaseSize, proportioned);
+  }
   SetOffsets(ColumnTracks, ColumnGap());
 }
 

@@ -22,7 +22,8 @@ float TOrvelRenderImage::MaxHeightFor(float intrinsicHeight, float cbHeight) con
 
 float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,
                                 bool /*secondPass*/) {
-  const float c = cb.Width.Value;
+  // What its percentages count from: in the unbounded room of a measure, the real room it stands in.
+  const float c = cb.PercentBase();
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   CalcBoxMetrics(c);
@@ -41,11 +42,11 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   // Measured for its parent's widest content, a picture of a percentage width has no width to take a
   // share of: it counts at its intrinsic width (measured for the narrowest, the share of almost
   // nothing is almost nothing, as it should be).
-  const bool unboundedMeasure =
-      (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && c >= kMaxContentRoom / 2;
+  const bool unboundedMeasure = cb.IsUnbounded();
   const bool widthSet = !css.Width.IsKeyword() && !(unboundedMeasure && DependsOnPercent(css.Width));
   const bool heightSet = !css.Height.IsKeyword();
-  const bool maxWidthSet = !css.MaxWidth.IsKeyword();
+  // Nor is a percentage maximum a limit there.
+  const bool maxWidthSet = !css.MaxWidth.IsKeyword() && !(unboundedMeasure && DependsOnPercent(css.MaxWidth));
   // A percentage of a height that comes from the content is no maximum.
   const bool maxHeightSet =
       !css.MaxHeight.IsKeyword() && !(DependsOnPercent(css.MaxHeight) && cb.Height.Kind == skAuto);

@@ -16,10 +16,11 @@ bool TOrvelRenderInput::ReleaseOutsideArena(TOrvelNodeArena& arena, size_t& aban
 
 float TOrvelRenderInput::Layout(float x, float y, const TOrvelContainingBlock& cb, TOrvelFormattingContext* /*fc*/,
                                 bool /*secondPass*/) {
-  CalcBoxMetrics(cb.Width.Value);
+  // (In the unbounded room of a measure, against the real room it stands in.)
+  CalcBoxMetrics(cb.PercentBase());
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
-  const TOrvelSize content = Element->GetContentSize(cb.Width.Value);
+  const TOrvelSize content = Element->GetContentSize(cb.PercentBase());
   Pos.Width = out.InnerWidth.Kind == skAuto ? content.Width : out.InnerWidth.Value;
   Pos.Height = out.Height.Kind == skAuto || out.Height.Value <= 0
                    ? content.Height

@@ -37,7 +37,8 @@ bool IsRowGroupDisplay(uint8_t display) {
 
 // The width at which the columns hold their maxima when some have percentage widths: each
 // percentage column's maximum at its share of the width, the other columns' maxima in the share
-// left over (without any share left, as much as a measuring pass has room for).
+// left over. Where the percentages leave no share, no width holds those: infinity, and the table
+// answers the width it takes in its room.
 float PercentColumnsMaxWidth(const TOrvelTableGrid& grid) {
   float percent = 0;
   float others = 0;
@@ -52,8 +53,23 @@ float PercentColumnsMaxWidth(const TOrvelTableGrid& grid) {
     }
   }
   if (others > 0)
-    width = std::max(width, percent < 100 ? others * 100 / (100 - percent) : TOrvelRenderItem::kMaxContentRoom);
+    width = std::max(width, percent < 100 ? others * 100 / (100 - percent) : std::numeric_limits<float>::infinity());
   return width;
+}
+
+// Whether a column has a percentage width.
+bool HasPercentageColumn(const TOrvelTableGrid& grid) {
+  const auto columns = grid.Columns();
+  return std::any_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
+    return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
+  });
+}
+
+// Every column at its maximum.
+float ColumnMaxima(const TOrvelTableGrid& grid) {
+  float sum = 0;
+  for (const TOrvelTableColumn& column : grid.Columns()) sum += column.MaxWidth;
+  return sum;
 }
 
 // A length that is neither a keyword nor a percentage.
@@ -190,10 +206,13 @@ bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   // Columns derived from values that a restyle has changed since answer nothing until the layout
   // derives them again.
   if (!ValuesCopiedNow()) return false;
-  const auto columns = Grid->Columns();
-  return std::none_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
-    return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
-  });
+  return !HasPercentageColumn(*Grid);
+}
+
+bool TOrvelRenderTable::OwnSizesReadPercentBase() const {
+  if (TOrvelRenderItem::OwnSizesReadPercentBase()) return true;
+  // (Columns not derived again since a restyle could be anything.)
+  return Grid && (!ValuesCopiedNow() || HasPercentageColumn(*Grid));
 }
 
 float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
@@ -365,7 +384,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // first, in the table's room: when the columns have room for those widths, the minima make no
   // difference and are not measured. A cell of plain words is measured by its words, without a layout.
   const float hSpacing = grid.HorizontalSpacing(Borders, separate, BorderSpacingX);
-  const float available = out.InnerWidth.Value - hSpacing;
+  // The room the cells are measured in: in the unbounded room of a measure, where their widest
+  // lines are laid out without wrapping.
+  const float room = out.InnerWidth.Value - hSpacing;
   std::vector<TMeasuredCell> measuredByContent;
   measuredByContent.reserve(grid.Cells().size());
   // The width each cell was laid out at while it was measured; negative for a measuring layout.
@@ -375,8 +396,8 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     const TOrvelCssLength& columnWidth = grid.Columns()[cell.FirstColumn].CssWidth;
     float& laidOutAt = measuredAt[&cell - grid.Cells().data()];
     if (grid.ColumnCount() == 1 && !autoWidth) {
-      laidOutAt = available;
-      const float used = box.PlaceAndLayout(0, 0, out.WithWidth(available, 0), fc, false);
+      laidOutAt = room;
+      const float used = box.PlaceAndLayout(0, 0, out.WithWidth(room, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
     } else if (IsFixedLength(cell.CssWidth) || (cell.ColSpan <= 1 && IsFixedLength(columnWidth))) {
@@ -401,14 +422,14 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       // The maximum is measured in the table's room: text that wraps there counts as the widest
       // line it wraps into. The maximum stands in for the minimum for now.
       const TMeasuredCell& measured = measuredByContent.emplace_back(cell);
-      cell.MaxWidth = measured.AnswerByWords(available);
+      cell.MaxWidth = measured.AnswerByWords(room);
       if (cell.MaxWidth < 0)
-        cell.MaxWidth = box.MeasuringLayout(out.WithWidth(available, TOrvelContainingBlock::kMeasuring), fc, false);
+        cell.MaxWidth = box.MeasuringLayout(out.WithWidth(room, TOrvelContainingBlock::kMeasuring), fc, false);
       cell.MinWidth = cell.MaxWidth;
     }
   }
   grid.CalcColumnMinMax();
-  if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(available)) {
+  if (!measuredByContent.empty() && !grid.AutoColumnsTakeTheirMaxima(room)) {
     for (const TMeasuredCell& measured : measuredByContent) {
       TOrvelTableCell& cell = *measured.Cell;
       cell.MinWidth = measured.AnswerByWords(measured.Extras);
@@ -419,7 +440,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     grid.CalcColumnMinMax();
   }
 
-  // Column widths.
+  // Column widths. The unbounded room of a measure is no width to take percentages of or to fill:
+  // percentage columns share the real room it stands in (never less than every column at its
+  // maximum), as in a measure in that room, and fill that.
+  const float available = out.IsUnbounded() && HasPercentageColumn(grid)
+                              ? std::min(room, std::max(out.InnerPercentBase() - hSpacing, ColumnMaxima(grid)))
+                              : room;
   float minTotal = 0;
   float maxTotal = 0;
   const float tableWidth = grid.ResolveColumnWidths(available, autoWidth, minTotal, maxTotal) + hSpacing;
@@ -565,15 +591,30 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   Pos.Width = tableWidth;
   Pos.Height = gridHeight + grid.TopCaptionHeight + grid.BottomCaptionHeight;
   // A table that may shrink answers no more than its columns' maxima need. Measured for its
-  // content, one with percentage columns does too, for a share of the measuring pass's unbounded
-  // room would fill every box around it: a box that shrinks to fit it (a float, an inline-block)
-  // gets the width at which its maxima hold at their shares, as the browser's; a cell, a flex or a
-  // grid item the maxima alone, as the browser's too.
+  // content, one with percentage columns does too, for the room of a measure is no width to fill: a
+  // box that shrinks to fit it (a float, an inline-block) gets the width at which its maxima hold
+  // at their shares, as the browser's; a cell, a flex or a grid item the maxima alone, as the
+  // browser's too.
   const bool shrinks = out.Width.Kind != skAbsolute && (measuring || !grid.HasPercentColumn());
   OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
-  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0)
-    return HorizontalInsets() + std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
-  return HorizontalInsets() + (shrinks ? std::min(maxTotal, tableWidth) : tableWidth);
+  float answer = tableWidth;
+  if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0) {
+    answer = std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
+  } else if (shrinks) {
+    answer = std::min(maxTotal, tableWidth);
+  }
+  if (answer < tableWidth) {
+    // An answer narrower than the table here must still hold it: no less than its narrowest, the
+    // width it takes in a room of nothing (where columns of percentages that ask for more than the
+    // room hold their minima, and the table is wider than the room). In any room from there up
+    // the table keeps within the room. The columns' widths of this layout are put back.
+    float narrowestMin = 0;
+    float narrowestMax = 0;
+    const float narrowest = grid.ResolveColumnWidths(0, autoWidth, narrowestMin, narrowestMax) + hSpacing;
+    grid.ResolveColumnWidths(available, autoWidth, narrowestMin, narrowestMax);
+    answer = std::max(answer, narrowest);
+  }
+  return HorizontalInsets() + answer;
 }
 
 // --- Painting and hit testing ---

@@ -48,6 +48,8 @@ class TOrvelRenderTable : public TOrvelRenderItem {
   std::unique_ptr<TOrvelRenderItem> CloneEmpty() const override;
   // The base's checks, and no column with a percentage width.
   bool OwnSizesIgnoreRoom() const override;
+  // The base's, and percentage columns, which share the real room in the unbounded one.
+  bool OwnSizesReadPercentBase() const override;
   float TopCaptionHeight() override;
   float BottomCaptionHeight() override;
   // The captions from the last, then the cells from the bottom right; (x, y) in the coordinates

@@ -408,6 +408,11 @@ void TOrvelTableGrid::CalcColumnMinMax() {
     if (cell.MaxWidth > maxSum)
       SpreadOverColumns(cell.MaxWidth - maxSum, cell.FirstColumn, cell.LastColumn, &TOrvelTableColumn::MaxWidth);
   }
+  // Spread by the maxima's proportions, a spanning cell's minimum can leave a column's minimum above
+  // its maximum: the column's widest is then its minimum. (The widths are shared out in proportion
+  // to maximum less minimum, whose sum must not mix signs: a sum near 0 of terms that cancel would
+  // multiply the shares without end.)
+  for (TOrvelTableColumn& column : FColumns) column.MaxWidth = std::max(column.MaxWidth, column.MinWidth);
 }
 
 bool TOrvelTableGrid::IsColumnRange(int32_t first, int32_t last) const {
@@ -424,11 +429,13 @@ void TOrvelTableGrid::SpreadOverColumns(float amount, int32_t first, int32_t las
     total += FColumns[i].MaxWidth;
     columns += FColumns[i].Span;
   }
+  // Maxima are not negative; a sum that is not above 0, or no number, shares by the columns' count.
+  const bool byMaxima = total > 0 && std::isfinite(total);
   float given = 0;
   for (int32_t i = first; i <= last; ++i) {
     TOrvelTableColumn& column = FColumns[i];
-    const float share = total == 0 ? amount * static_cast<float>(column.Span) / static_cast<float>(columns)
-                                   : amount * column.MaxWidth / total;
+    const float share = !byMaxima ? amount * static_cast<float>(column.Span) / static_cast<float>(columns)
+                                  : amount * column.MaxWidth / total;
     column.*size += share;
     given += share;
   }
@@ -436,9 +443,12 @@ void TOrvelTableGrid::SpreadOverColumns(float amount, int32_t first, int32_t las
 }
 
 // Up to three passes: the auto columns, the percentage columns, all columns; each hands out in
-// proportion to max - min what the passes before did not.
+// proportion to max - min what the passes before did not. A column whose minimum is above its
+// maximum (CalcColumnMinMax leaves none) counts as one with them equal: a sum of terms of both signs
+// can cancel to a residue near 0 that multiplies the shares without end.
 void TOrvelTableGrid::DistributeWidth(float amount, int32_t first, int32_t last) {
   if (!IsColumnRange(first, last)) return;
+  const auto spread = [](const TOrvelTableColumn& c) { return std::max(c.MaxWidth - c.MinWidth, 0.0f); };
   enum class TPass { Auto, Percent, All };
   for (const TPass pass : {TPass::Auto, TPass::Percent, TPass::All}) {
     const auto inGroup = [pass](const TOrvelTableColumn& c) {
@@ -459,15 +469,16 @@ void TOrvelTableGrid::DistributeWidth(float amount, int32_t first, int32_t last)
       if (!inGroup(FColumns[i])) continue;
       if (groupFirst < 0) groupFirst = i;
       groupLast = i;
-      span += FColumns[i].MaxWidth - FColumns[i].MinWidth;
+      span += spread(FColumns[i]);
     }
     if (groupFirst < 0) continue;
     float given = 0;
-    if (span != 0) {
+    // A span that is not above 0, or no number, gives the whole amount to the last column.
+    if (span > 0 && std::isfinite(span)) {
       for (int32_t i = groupFirst; i <= groupLast; ++i) {
         TOrvelTableColumn& column = FColumns[i];
         if (!inGroup(column)) continue;
-        const float share = (column.MaxWidth - column.MinWidth) / span * amount;
+        const float share = spread(column) / span * amount;
         if (column.Width + share >= column.MinWidth) {
           column.Width += share;
           given += share;
@@ -499,7 +510,7 @@ void TOrvelTableGrid::DistributeToAutoColumns(float amount, int32_t first, int32
     total += FColumns[i].MaxWidth;
     lastAuto = i;
   }
-  if (lastAuto < 0 || total <= 0) {
+  if (lastAuto < 0 || !(total > 0 && std::isfinite(total))) {
     DistributeWidth(amount, first, last);
     return;
   }

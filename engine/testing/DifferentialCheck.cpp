@@ -544,6 +544,10 @@ class TChecker {
         FReference(FShot.Take(true)) {}
 
   TOrvelCheckResult Run() {
+    // The bounds invariant would find a box of this page placed in the measuring room (where the
+    // page's own lengths do not reach that far).
+    if (std::string missed = BoundsControlMissed(*FLoaded.Document, FOptions.Width); !missed.empty())
+      FResult.Differences.push_back("bounds control: " + missed);
     {
       TPage fresh = Load(FPage, FOptions, false);
       Check("caches off", FReference, TSnapshotter(fresh, FOptions.Width, FOptions.Height).Take(true));

@@ -31,7 +31,9 @@
 // anonymous boxes, which belong to no parent's children, found through the render tree.
 //
 // Every page a stage compares is also held to the bounds invariant (LayoutBounds.h): a box or
-// extent beyond what the page's own lengths justify is a difference of that stage.
+// extent beyond what the page's own lengths justify is a difference of that stage. And on every
+// page the invariant's negative control runs first: a box of it moved into the measuring room must
+// be found ("bounds control").
 //
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
 // over page corpora; the differential fuzz target runs it on its input.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -21,6 +22,12 @@ namespace {
 
 // The least bound: what a page of small lengths may reach.
 constexpr float kLeastBound = 100000;
+// The most that small lengths add up to, twice: short of the measuring room, so that a box placed
+// in it shows however long the page. A length this large on its own counts whole.
+constexpr float kMostBound = TOrvelContainingBlock::kUnboundedRoom * 0.9f;
+constexpr double kLargeLength = 10000;
+// Where the negative control moves a box: into the measuring room.
+constexpr float kControlPlace = TOrvelContainingBlock::kUnboundedRoom - 16;
 // Ink this far out, or no number, reaches without end (where no bound can be told): it is no
 // extent.
 constexpr float kEndlessInk = 1e8f;
@@ -56,10 +63,106 @@ bool SizedByContent(const TOrvelRenderItem& item, const TOrvelCssProperties& css
   }
 }
 
-// The sums of a subtree's lengths along each axis, percentages left out.
-struct TSums {
-  double Across = 0;  // widths and horizontal lengths
-  double Down = 0;    // heights, vertical lengths and line heights
+// An amount of pixels in two parts: the lengths that are large on their own (kLargeLength and
+// more), which count whole, and the many small ones, whose sum a long page makes large.
+struct TAmount {
+  double Small = 0;
+  double Large = 0;
+
+  static TAmount Of(double pixels) { return pixels >= kLargeLength ? TAmount{0, pixels} : TAmount{pixels, 0}; }
+  double Total() const { return Small + Large; }
+  TAmount& operator+=(const TAmount& other) {
+    Small += other.Small;
+    Large += other.Large;
+    return *this;
+  }
+  TAmount& operator+=(double pixels) { return *this += Of(pixels); }
+  // Part by part: no less than either amount.
+  static TAmount Larger(const TAmount& a, const TAmount& b) {
+    return {std::max(a.Small, b.Small), std::max(a.Large, b.Large)};
+  }
+};
+
+// How far a subtree reaches across and down, percentages left out (the first walk) or counted in
+// (the second).
+//
+// Down is a plain sum: whatever a box holds may stack below the rest. Across follows how boxes
+// stand: the blocks a block container stacks stand one below the other, so the widest of them
+// counts, while what stands side by side (the items of a line, floats, cells, flex and grid items,
+// positioned boxes) adds up. A float stands beside whatever its formatting context holds at its
+// height, and so do the boxes that it pushes aside: the floats of a subtree are summed up to the
+// box that starts their formatting context, which adds them to its own width.
+struct TReach {
+  TAmount Across;  // the subtree's widths as they stand, its floats left to Floats
+  TAmount Floats;  // the widths of the floats it places in a formatting context around it
+  TAmount Down;    // heights, vertical lengths and line heights
+};
+
+// Whether the box lays its block-level children out one below the other.
+bool StacksBlocks(const TOrvelRenderItem& item) {
+  if (item.Element == nullptr) return false;
+  switch (item.Css().Display) {
+    case dispBlock:
+    case dispInlineBlock:
+    case dispListItem:
+    case dispFlowRoot:
+    case dispTableCell:
+    case dispTableCaption:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the child is one of the blocks that its parent stacks: in flow and not floated.
+bool StackedBlock(const TOrvelRenderItem& child) {
+  if (child.Element == nullptr) return false;
+  const TOrvelCssProperties& css = child.Css();
+  return child.Element->IsBlockLevel() && css.Float == efNone && css.Position != posAbsolute &&
+         css.Position != posFixed;
+}
+
+// Adds up the reaches of a box's children as the box stands them.
+class TReachSum {
+ public:
+  explicit TReachSum(const TOrvelRenderItem& box) : FStacks(StacksBlocks(box)) {}
+
+  void Add(const TOrvelRenderItem& child, const TReach& reach) {
+    FDown += reach.Down;
+    if (child.Element != nullptr && child.Css().Float != efNone) {
+      // (A float starts a formatting context of its own: its own floats are in its width.)
+      FFloats += reach.Across;
+      FFloats += reach.Floats;
+      return;
+    }
+    FFloats += reach.Floats;
+    if (FStacks && StackedBlock(child)) {
+      FWidest = TAmount::Larger(FWidest, reach.Across);
+    } else {
+      FSideBySide += reach.Across;
+    }
+  }
+
+  // The box's reach with its own lengths; a box that starts a formatting context takes its floats'
+  // widths into its own.
+  TReach Of(const TOrvelRenderItem& box, const TReach& own) const {
+    TReach reach{own.Across, FFloats, own.Down};
+    reach.Across += FWidest;
+    reach.Across += FSideBySide;
+    reach.Down += FDown;
+    if (box.Parent == nullptr || box.Element == nullptr || box.Element->EstablishesBlockContext()) {
+      reach.Across += reach.Floats;
+      reach.Floats = {};
+    }
+    return reach;
+  }
+
+ private:
+  const bool FStacks;
+  TAmount FWidest;
+  TAmount FSideBySide;
+  TAmount FFloats;
+  TAmount FDown;
 };
 
 // A length's share of what it reads: its pixels, and its percentage (of a calc() sum too).
@@ -68,19 +171,34 @@ struct TShare {
   double Percent = 0;
 };
 
+// The side of a box's intrinsic ratio: how wide a replaced box of that ratio is per pixel of its
+// height; 0 for a box that has no ratio to scale by.
+double WidthPerHeight(const TOrvelRenderItem& item) {
+  if (item.Element == nullptr || !item.Element->IsReplaced()) return 0;
+  const TOrvelSize own = item.Element->GetContentSize(0);
+  if (!(own.Width > 0 && own.Height > 0)) return 0;
+  return static_cast<double>(own.Width) / static_cast<double>(own.Height);
+}
+
 class TBudget {
  public:
   TBudget(const TOrvelDocument& document, float viewWidth, float viewHeight)
       : FDocument(document), FViewWidth(viewWidth), FViewHeight(viewHeight) {}
 
-  double Sum(TOrvelRenderItem& root) {
+  // The reach of the page's lengths, across and down.
+  TReach Sum(TOrvelRenderItem& root) {
     FSums.clear();
-    const TSums all = Lengths(root);
+    Lengths(root);
     FNext = 0;
-    FPercentages = 0;
+    FDown = {};
     const double view = std::max(FViewWidth, FViewHeight);
-    Percentages(root, view, FViewHeight, view);
-    return FViewWidth + FViewHeight + all.Across + all.Down + FPercentages;
+    TReach all = Percentages(root, view, FViewHeight, view);
+    all.Across += FViewWidth;
+    all.Across += all.Floats;
+    all.Floats = {};
+    all.Down += FViewHeight;
+    all.Down += FDown;
+    return all;
   }
 
  private:
@@ -98,8 +216,9 @@ class TBudget {
     }
   }
 
-  double Pixels(std::initializer_list<const TOrvelCssLength*> lengths, const TOrvelCssProperties& css) const {
-    double sum = 0;
+  // The lengths' pixels, each large or small on its own.
+  TAmount Pixels(std::initializer_list<const TOrvelCssLength*> lengths, const TOrvelCssProperties& css) const {
+    TAmount sum;
     for (const TOrvelCssLength* length : lengths) sum += Share(*length, css).Pixels;
     return sum;
   }
@@ -124,70 +243,86 @@ class TBudget {
     return count;
   }
 
-  // The lengths of the subtree, kept for each box in tree order.
-  TSums Lengths(TOrvelRenderItem& item) {
-    const size_t index = FSums.size();
-    FSums.emplace_back();
-    TSums sums;
-    if (item.Element != nullptr) {
-      const TOrvelCssProperties& css = item.Css();
-      sums.Across = Pixels(
-          {&css.Width, &css.MinWidth, &css.MarginLeft, &css.MarginRight, &css.PaddingLeft, &css.PaddingRight,
-           &css.Borders.Left.Width, &css.Borders.Right.Width, &css.Left, &css.Right, &css.TextIndent, &css.FlexBasis},
-          css);
-      sums.Down =
-          Pixels({&css.Height, &css.MinHeight, &css.MarginTop, &css.MarginBottom, &css.PaddingTop, &css.PaddingBottom,
-                  &css.Borders.Top.Width, &css.Borders.Bottom.Width, &css.Top, &css.Bottom, &css.FlexBasis},
-                 css);
-      const TOrvelSize own = item.Element->GetContentSize(0);
-      sums.Across += std::fabs(own.Width) + 2 * std::fabs(css.OutlineWidth);
-      sums.Down += std::fabs(own.Height) + 2 * std::fabs(css.OutlineWidth) + css.FontMetrics.Height +
-                   std::max(css.ComputedLineHeight, 0.0f);
-      if (css.Display == dispListItem) sums.Across += kMarkerCharacters * css.FontMetrics.Size;
-      for (const TOrvelCssLength& track : css.GridTemplateColumns) sums.Across += Share(track, css).Pixels;
-      for (const TOrvelCssLength& track : css.GridTemplateRows) sums.Down += Share(track, css).Pixels;
-      // A gap in a percentage counts as that many pixels where it is not resolved.
-      const double columnGap = std::fabs(css.ColumnGap.Value());
-      const double rowGap = std::fabs(css.RowGap.Value());
-      if (columnGap != 0) sums.Across += columnGap * GapCount(item, css.GridTemplateColumns, true);
-      if (rowGap != 0) sums.Down += rowGap * GapCount(item, css.GridTemplateRows, false);
-      if (const auto* table = dynamic_cast<const TOrvelRenderTable*>(&item); table != nullptr && table->Grid) {
-        sums.Across += table->BorderSpacingX * (static_cast<double>(table->Grid->ColumnCount()) + 1);
-        sums.Down += table->BorderSpacingY * (static_cast<double>(table->Grid->RowCount()) + 1);
-      }
+  // A box's own lengths in pixels, across and down.
+  TReach OwnLengths(const TOrvelRenderItem& item) const {
+    TReach own;
+    if (item.Element == nullptr) return own;
+    const TOrvelCssProperties& css = item.Css();
+    own.Across = Pixels(
+        {&css.Width, &css.MinWidth, &css.MarginLeft, &css.MarginRight, &css.PaddingLeft, &css.PaddingRight,
+         &css.Borders.Left.Width, &css.Borders.Right.Width, &css.Left, &css.Right, &css.TextIndent, &css.FlexBasis},
+        css);
+    own.Down =
+        Pixels({&css.Height, &css.MinHeight, &css.MarginTop, &css.MarginBottom, &css.PaddingTop, &css.PaddingBottom,
+                &css.Borders.Top.Width, &css.Borders.Bottom.Width, &css.Top, &css.Bottom, &css.FlexBasis},
+               css);
+    const TOrvelSize size = item.Element->GetContentSize(0);
+    own.Across += std::fabs(size.Width) + 2 * std::fabs(css.OutlineWidth);
+    own.Down += std::fabs(size.Height) + 2 * std::fabs(css.OutlineWidth) + css.FontMetrics.Height +
+                std::max(css.ComputedLineHeight, 0.0f);
+    // A replaced box scales one side by its ratio when the other is given.
+    if (const double ratio = WidthPerHeight(item); ratio > 0) {
+      own.Across += ratio * Pixels({&css.Height, &css.MinHeight}, css).Total();
+      own.Down += Pixels({&css.Width, &css.MinWidth}, css).Total() / ratio;
     }
-    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) {
-      const TSums inner = Lengths(*child);
-      sums.Across += inner.Across;
-      sums.Down += inner.Down;
+    if (css.Display == dispListItem) own.Across += kMarkerCharacters * css.FontMetrics.Size;
+    for (const TOrvelCssLength& track : css.GridTemplateColumns) own.Across += Share(track, css).Pixels;
+    for (const TOrvelCssLength& track : css.GridTemplateRows) own.Down += Share(track, css).Pixels;
+    // A gap in a percentage counts as that many pixels where it is not resolved.
+    const double columnGap = std::fabs(css.ColumnGap.Value());
+    const double rowGap = std::fabs(css.RowGap.Value());
+    if (columnGap != 0) own.Across += columnGap * GapCount(item, css.GridTemplateColumns, true);
+    if (rowGap != 0) own.Down += rowGap * GapCount(item, css.GridTemplateRows, false);
+    if (const auto* table = dynamic_cast<const TOrvelRenderTable*>(&item); table != nullptr && table->Grid) {
+      own.Across += table->BorderSpacingX * (static_cast<double>(table->Grid->ColumnCount()) + 1);
+      own.Down += table->BorderSpacingY * (static_cast<double>(table->Grid->RowCount()) + 1);
     }
-    FSums[index] = sums;
-    return sums;
+    return own;
   }
 
-  // The percentages of the subtree at their shares of the widest (width) and tallest (height) their
-  // containing blocks can be, and the factors of aspect ratios and percentage columns; positioned
-  // is the widest the containing block of an absolutely positioned box can be.
-  void Percentages(TOrvelRenderItem& item, double width, double height, double positioned) {
-    const TSums& sums = FSums[FNext++];
+  // The reach of the subtree's lengths, kept for each box in tree order.
+  TReach Lengths(TOrvelRenderItem& item) {
+    const size_t index = FSums.size();
+    FSums.emplace_back();
+    const TReach own = OwnLengths(item);
+    TReachSum children(item);
+    for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children) children.Add(*child, Lengths(*child));
+    FSums[index] = children.Of(item, own);
+    return FSums[index];
+  }
+
+  // The reach of the subtree with its percentages at their shares of the widest (width) and tallest
+  // (height) their containing blocks can be, and the factors of aspect ratios and percentage
+  // columns; positioned is the widest the containing block of an absolutely positioned box can be.
+  // What reaches down is summed into FDown.
+  TReach Percentages(TOrvelRenderItem& item, double width, double height, double positioned) {
+    const TReach& sums = FSums[FNext++];
     double childWidth = width;
     double childHeight = height;
     double childPositioned = positioned;
+    TReach own = OwnLengths(item);
     if (item.Element != nullptr) {
       const TOrvelCssProperties& css = item.Css();
       if (css.Position == posAbsolute) width = std::max(width, positioned);
       if (css.Position == posFixed) width = std::max<double>(FViewWidth, FViewHeight);
-      const double across =
-          Percent({&css.Width, &css.MinWidth, &css.MarginLeft, &css.MarginRight, &css.PaddingLeft, &css.PaddingRight,
-                   &css.MarginTop, &css.MarginBottom, &css.PaddingTop, &css.PaddingBottom, &css.Borders.Left.Width,
-                   &css.Borders.Right.Width, &css.Left, &css.Right, &css.TextIndent, &css.FlexBasis},
-                  css);
+      const double across = Percent(
+          {&css.Width, &css.MinWidth, &css.MarginLeft, &css.MarginRight, &css.PaddingLeft, &css.PaddingRight,
+           &css.Borders.Left.Width, &css.Borders.Right.Width, &css.Left, &css.Right, &css.TextIndent, &css.FlexBasis},
+          css);
+      // Vertical margins and paddings count from the width too.
+      const double downOfWidth = Percent({&css.MarginTop, &css.MarginBottom, &css.PaddingTop, &css.PaddingBottom}, css);
       const double down = Percent({&css.Height, &css.MinHeight, &css.Top, &css.Bottom, &css.FlexBasis}, css);
       double tracksAcross = Percent({&css.ColumnGap}, css);
       for (const TOrvelCssLength& track : css.GridTemplateColumns) tracksAcross += Share(track, css).Percent;
       double tracksDown = Percent({&css.RowGap}, css);
       for (const TOrvelCssLength& track : css.GridTemplateRows) tracksDown += Share(track, css).Percent;
-      FPercentages += (across + tracksAcross) / 100 * width + (down + tracksDown) / 100 * height;
+      own.Across += (across + tracksAcross) / 100 * width;
+      FDown += downOfWidth / 100 * width;
+      FDown += (down + tracksDown) / 100 * height;
+      if (const double ratio = WidthPerHeight(item); ratio > 0) {
+        own.Across += ratio * Percent({&css.Height, &css.MinHeight}, css) / 100 * height;
+        FDown += Percent({&css.Width, &css.MinWidth}, css) / 100 * width / ratio;
+      }
 
       // How wide the box itself can be, which its children's percentages read: its containing block
       // grown by its negative margins (its width is what they leave) and by percentages of its size
@@ -203,20 +338,25 @@ class TBudget {
       const double tall =
           std::max({1.0, Share(css.Height, css).Percent / 100, Share(css.MinHeight, css).Percent / 100});
       childHeight = std::max({height * tall, Share(css.Height, css).Pixels, Share(css.MinHeight, css).Pixels});
+      const double content = sums.Across.Total() + sums.Floats.Total();
       const bool byContent = SizedByContent(item, css);
       if (byContent) {
-        childWidth = std::max(childWidth, sums.Across);
-        childHeight = std::max(childHeight, sums.Down);
+        childWidth = std::max(childWidth, content);
+        childHeight = std::max(childHeight, sums.Down.Total());
       }
       if (css.Position != posStatic) {
-        childHeight = std::max(childHeight, sums.Down);
+        childHeight = std::max(childHeight, sums.Down.Total());
         childPositioned = childWidth;
       }
-      if (css.AspectRatio > 0) FPercentages += childWidth / css.AspectRatio;
-      FPercentages += PercentColumnsGrowth(item) * sums.Across;
+      if (css.AspectRatio > 0) FDown += childWidth / css.AspectRatio;
+      // (An estimate from the content, many times the content of a table in tables: it counts among
+      // the small lengths, which only a long page adds up to the measuring room.)
+      own.Across += TAmount{PercentColumnsGrowth(item) * content, 0};
     }
+    TReachSum children(item);
     for (const std::unique_ptr<TOrvelRenderItem>& child : item.Children)
-      Percentages(*child, childWidth, childHeight, childPositioned);
+      children.Add(*child, Percentages(*child, childWidth, childHeight, childPositioned));
+    return children.Of(item, own);
   }
 
   // By how much a table's percentage columns may multiply the widths of its content: a table of
@@ -241,9 +381,9 @@ class TBudget {
   const TOrvelDocument& FDocument;
   const float FViewWidth;
   const float FViewHeight;
-  std::vector<TSums> FSums;  // of each box's subtree, in tree order
-  size_t FNext = 0;          // the next box's entry in FSums
-  double FPercentages = 0;
+  std::vector<TReach> FSums;  // of each box's subtree, in tree order
+  size_t FNext = 0;           // the next box's entry in FSums
+  TAmount FDown;              // the percentages and ratios that reach down
 };
 
 std::string Name(const TOrvelElement* element) {
@@ -265,7 +405,7 @@ std::string PathOf(const TOrvelRenderItem* item) {
 // Walks the boxes with the page position of their parents' content boxes.
 class TBoundsWalk {
  public:
-  explicit TBoundsWalk(float bound) : FBound(bound) {}
+  explicit TBoundsWalk(TOrvelLayoutBound bound) : FBound(bound) {}
 
   // The first place beyond the bound in the subtree of item, whose parent's content box has its
   // origin at base in the page; empty when there is none.
@@ -304,30 +444,45 @@ class TBoundsWalk {
     return {};
   }
 
-  // The extent described when it is no number or reaches beyond the bound; ink that reaches
-  // without end is let be.
+  // The extent described when it is no number or reaches beyond the bound (its left and right
+  // edges the one across, its top and bottom the one down); ink that reaches without end is let be.
   std::string Beyond(std::string_view what, const TOrvelPosition& rect, const TOrvelRenderItem* item) const {
     if (what == "ink" && !(std::fabs(rect.X) < kEndlessInk && std::fabs(rect.Y) < kEndlessInk &&
                            std::fabs(rect.Width) < kEndlessInk && std::fabs(rect.Height) < kEndlessInk))
       return {};
-    const float edges[] = {rect.X, rect.Y, rect.X + rect.Width, rect.Y + rect.Height};
-    const bool beyond =
-        std::any_of(std::begin(edges), std::end(edges), [this](float edge) { return !(std::fabs(edge) <= FBound); });
-    if (!beyond) return {};
+    const auto within = [](float edge, float bound) { return std::fabs(edge) <= bound; };
+    if (within(rect.X, FBound.Across) && within(rect.X + rect.Width, FBound.Across) && within(rect.Y, FBound.Down) &&
+        within(rect.Y + rect.Height, FBound.Down))
+      return {};
     std::string text = std::string(what) + " of " + PathOf(item) + " at ";
     for (const float value : {rect.X, rect.Y, rect.Width, rect.Height}) {
       AppendNumber(text, value);
       text += ' ';
     }
     text += "(x y w h) beyond ";
-    AppendNumber(text, FBound);
+    AppendNumber(text, FBound.Across);
+    text += " across, ";
+    AppendNumber(text, FBound.Down);
+    text += " down";
     return text;
   }
 
  private:
-  const float FBound;
+  const TOrvelLayoutBound FBound;
   std::vector<TOrvelPosition> FFragments;  // reused from box to box
 };
+
+// The last box in tree order that the walk reaches (none of the boxes on the way to it collapsed).
+TOrvelRenderItem* LastReachedBox(TOrvelRenderItem& root) {
+  TOrvelRenderItem* last = &root;
+  for (TOrvelRenderItem* box = &root;;) {
+    TOrvelRenderItem* next = nullptr;
+    for (auto child = box->Children.rbegin(); child != box->Children.rend() && next == nullptr; ++child)
+      if (!(*child)->Collapsed) next = child->get();
+    if (next == nullptr) return last;
+    last = box = next;
+  }
+}
 
 float ViewHeight(const TOrvelDocument& document) {
   TOrvelContainer* host = document.GetContainer();
@@ -341,20 +496,60 @@ float ViewWidth(const TOrvelDocument& document, float width) {
 
 }  // namespace
 
-float LayoutBound(const TOrvelDocument& document, float width) {
+TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
-  const double sum = root != nullptr ? TBudget(document, ViewWidth(document, width), ViewHeight(document)).Sum(*root)
-                                     : ViewWidth(document, width) + ViewHeight(document);
-  return static_cast<float>(std::min<double>(std::max<double>(kLeastBound, 2 * sum), 3e38));
+  const float viewWidth = ViewWidth(document, width);
+  const float viewHeight = ViewHeight(document);
+  TReach sum;
+  if (root != nullptr) {
+    sum = TBudget(document, viewWidth, viewHeight).Sum(*root);
+  } else {
+    sum.Across += viewWidth;
+    sum.Down += viewHeight;
+  }
+  // Twice the reach, the small lengths' part short of the measuring room.
+  const auto bound = [](const TAmount& reach) {
+    const double twice = 2 * (std::min<double>(reach.Small, kMostBound / 2) + reach.Large);
+    return static_cast<float>(
+        std::min<double>(std::max<double>(kLeastBound, twice), std::numeric_limits<float>::max()));
+  };
+  return {bound(sum.Across), bound(sum.Down)};
 }
 
 std::string LayoutBeyondBounds(const TOrvelDocument& document, float width) {
-  const float bound = LayoutBound(document, width);
-  TBoundsWalk walk(bound);
+  TBoundsWalk walk(LayoutBound(document, width));
   const TOrvelPosition extent = TOrvelPosition::Create(0, 0, document.ContentWidth, document.GetContentHeight());
   if (std::string found = walk.Beyond("content size", extent, nullptr); !found.empty()) return found;
   TOrvelRenderItem* root = document.GetRootRenderItem();
   return root != nullptr ? walk.Find(*root, TOrvelPoint()) : std::string();
+}
+
+std::string BoundsControlMissed(const TOrvelDocument& document, float width) {
+  TOrvelRenderItem* root = document.GetRootRenderItem();
+  if (root == nullptr) return {};
+  // A page whose own lengths reach the room cannot show a box placed there.
+  const TOrvelLayoutBound bound = LayoutBound(document, width);
+  if (bound.Across >= kControlPlace || bound.Down >= kControlPlace) return {};
+  TOrvelRenderItem& box = *LastReachedBox(*root);
+  const TOrvelPosition placed = box.Pos;
+  // Where its content box stands in the page.
+  const TOrvelPoint origin = box.PageContentOrigin(false);
+  std::string missed;
+  for (const bool across : {true, false}) {
+    if (across) {
+      box.Pos.X += kControlPlace - origin.X;
+    } else {
+      box.Pos.Y += kControlPlace - origin.Y;
+    }
+    const bool found = !LayoutBeyondBounds(document, width).empty();
+    box.Pos = placed;
+    if (!found && missed.empty()) {
+      missed = PathOf(&box) + " moved to " + (across ? "x " : "y ");
+      AppendNumber(missed, kControlPlace);
+      missed += " is within the bound";
+    }
+  }
+  return missed;
 }
 
 }  // namespace orvel

@@ -36,10 +36,29 @@ constexpr std::array<std::string_view, 9> kColumnTracks = {
     "0.5fr", "0.25fr", "minmax(20px,0.3fr)", "minmax(0,1fr)", "40px", "20%", "auto", "1fr", "minmax(30px,60px)"};
 constexpr std::array<std::string_view, 10> kWords = {"a",  "word", "longer", "text",     "xy",
                                                      "hh", "i",    "gg",     "wrapping", "bbbbbbbb"};
+// Widths of table cells, whose percentages add up to 100 % or more as often as not.
+constexpr std::array<std::string_view, 10> kCellWidths = {
+    "",           "",           "width:100%;", "width:84%;",  "width:38%;",
+    "width:50%;", "width:60%;", "width:0%;",   "width:120%;", "width:33%;"};
+// Percentage paddings and margins of flex and grid items.
+constexpr std::array<std::string_view, 7> kItemPercentages = {"padding:6%;",
+                                                              "padding:1px 10%;",
+                                                              "margin:5%;",
+                                                              "margin-left:-4%;",
+                                                              "padding-top:12%;",
+                                                              "margin:0 3%;padding:4%;",
+                                                              ""};
+constexpr std::array<std::string_view, 6> kItemFlex = {"flex:2 1 134px;", "flex:1;",      "",
+                                                       "flex:none;",      "flex-grow:1;", "flex-shrink:0;"};
 
 class TShapesMaker : TOrvelSeededChoices {
  public:
-  explicit TShapesMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL) {}
+  // With room, about half the shapes are those of a measure of the content's widest and of boxes
+  // that shrink around content wider than their room (RoomShape); without it the pages are those
+  // of GenerateLayoutShapesPage, seed for seed as they always were.
+  explicit TShapesMaker(uint64_t seed, bool room = false)
+      : TOrvelSeededChoices(seed * 0xD1B54A32D192ED03ULL + 0x8CB92BA72F3D8DD7ULL + (room ? 0x5851F42D4C957F2DULL : 0)),
+        FRoom(room) {}
 
   std::string Make() {
     FBudget = 3 + static_cast<int>(Below(8));
@@ -55,8 +74,9 @@ class TShapesMaker : TOrvelSeededChoices {
   }
   std::string Px(uint32_t least, uint32_t range) { return std::to_string(least + Below(range)) + "px"; }
 
-  std::string Open(std::string_view tag, const std::string& style) {
+  std::string Open(std::string_view tag, const std::string& style, std::string_view attributes = {}) {
     std::string text = "<" + std::string(tag) + " id=e" + std::to_string(FIds++);
+    if (!attributes.empty()) text += " " + std::string(attributes);
     if (!style.empty()) text += " style='" + style + "'";
     return text + ">";
   }
@@ -152,8 +172,152 @@ class TShapesMaker : TOrvelSeededChoices {
     out += "</table>";
   }
 
+  // Opens a box measured for its content (its content's widest, or its narrowest), one of each way
+  // into such a measure; returns what closes it.
+  std::string OpenMeasured(std::string& out) {
+    switch (Below(11)) {
+      case 0:
+        out += Open("div", "display:flex;") + Open("div", "flex-shrink:0;");
+        return "</div></div>";
+      case 1:
+        out += Open("div", "display:flex;") + Open("div", "flex:none;");
+        return "</div></div>";
+      case 2:
+        out += Open("div", "display:inline-block;");
+        return "</div>";
+      case 3:
+        out += Open("div", Chance(50) ? "float:left;" : "float:right;");
+        return "</div>";
+      case 4:
+        out += Open("div", "display:inline-grid;");
+        return "</div>";
+      case 5:
+        out += Open("div", "display:inline-flex;");
+        return "</div>";
+      case 6:
+        out += Open("div", "display:flex;flex-direction:column;") + Open("div", "display:flex;");
+        return "</div></div>";
+      case 7:
+        out += Open("div", "display:grid;justify-items:start;") + Open("div", "");
+        return "</div></div>";
+      case 8:
+        out += Open("table", "") + "<tr>" + Open("td", "");
+        return "</td></tr></table>";
+      case 9:
+        out += Open("div", "position:relative;") +
+               Open("div", "position:absolute;top:0;" + std::string(Chance(50) ? "left:" : "right:") + Px(0, 40) + ";");
+        return "</div></div>";
+      default:
+        out += Open("div", "display:flex;") + Open("div", "");
+        return "</div></div>";
+    }
+  }
+
+  // A table of percentage columns, a spanning cell below them at times.
+  void PercentTable(std::string& out) {
+    out += Open("table", Chance(30) ? "border-spacing:" + Px(0, 6) + ";" : "") + "<tr>";
+    const uint32_t cells = 1 + Below(3);
+    for (uint32_t c = 0; c < cells; ++c) {
+      out += Open("td", Pick(kCellWidths));
+      if (Chance(70)) Words(out);
+      out += "</td>";
+    }
+    out += "</tr>";
+    if (Chance(40))
+      out += "<tr>" + Open("td", "", "colspan=" + std::to_string(cells)) + (Chance(50) ? "wide" : "") + "</td></tr>";
+    out += "</table>";
+  }
+
+  // Flex or grid items with percentage paddings and margins.
+  void ItemsWithPercentages(std::string& out, int depth) {
+    const bool grid = Chance(30);
+    out += Open("div", grid ? "display:grid;" + std::string(Chance(50) ? "grid-template-columns:auto 1fr;" : "")
+                            : "display:flex;" + std::string(Chance(25) ? "flex-direction:column;" : ""));
+    for (uint32_t i = 1 + Below(3); i > 0; --i) {
+      out += Open("div", (grid ? std::string() : Pick(kItemFlex)) + Pick(kItemPercentages));
+      if (depth < 2 && Chance(25)) {
+        ItemsWithPercentages(out, depth + 1);
+      } else if (Chance(60)) {
+        Words(out);
+      }
+      out += "</div>";
+    }
+    out += "</div>";
+  }
+
+  // Cells of 0 % under a cell that spans them.
+  void ZeroPercentCells(std::string& out) {
+    const uint32_t columns = 2 + Below(2);
+    out += Open("table", "") + "<tr>";
+    for (uint32_t c = 0; c < columns; ++c) {
+      out += Open("td", "width:0%;");
+      if (Chance(60)) Words(out);
+      out += "</td>";
+    }
+    out += "</tr><tr>" + Open("td", "", "colspan=" + std::to_string(columns));
+    Words(out);
+    out += "</td></tr></table>";
+  }
+
+  // A word of count glyphs.
+  static std::string Word(uint32_t count) { return std::string(count, 'w'); }
+
+  // A right float or a box positioned against the right around a word that may be wider than its
+  // room, in a container that may be narrower than the view.
+  void WiderThanRoom(std::string& out) {
+    const std::string width = Chance(50) ? "width:" + Px(100, 700) + ";" : "";
+    const std::string word = Word(10 + Below(60));
+    switch (Below(3)) {
+      case 0:
+        out += Open("div", width + (Chance(30) ? "margin-left:" + Px(0, 400) + ";" : "")) +
+               Open("div", std::string("float:right;") + (Chance(30) ? "padding:0 " + Px(0, 8) + ";" : "")) + word +
+               "</div></div>";
+        break;
+      case 1:
+        out += Open("div", "position:relative;height:20px;" + width) +
+               Open("div", "position:absolute;top:0;right:" + Px(0, 300) + ";") + word + "</div></div>";
+        break;
+      default:
+        // A heading's mark: anchored to the right of a box of no width.
+        out += Open("h2", "position:relative;margin:0;" + width) + "Title" +
+               Open("span", "position:absolute;display:block;top:0;right:0;") +
+               Open("a", "position:absolute;top:0;right:0;padding:0 3px;") + (Chance(50) ? "#" : word) +
+               "</a></span></h2>";
+        break;
+    }
+  }
+
+  // The shapes of a measure of the content's widest and of boxes wider than their room.
+  void RoomShape(std::string& out, int depth) {
+    if (Chance(25)) {
+      WiderThanRoom(out);
+      return;
+    }
+    std::string close;
+    for (uint32_t levels = 1 + Below(2); levels > 0; --levels) close.insert(0, OpenMeasured(out));
+    switch (Below(4)) {
+      case 0:
+        PercentTable(out);
+        break;
+      case 1:
+        ItemsWithPercentages(out, depth);
+        break;
+      case 2:
+        ZeroPercentCells(out);
+        break;
+      default:
+        Content(out, depth);
+        break;
+    }
+    out += close;
+  }
+
   void Shape(std::string& out, int depth) {
     --FBudget;
+    if (FRoom && Chance(50)) {
+      RoomShape(out, depth);
+      return;
+    }
     switch (Below(10)) {
       case 0: {
         // A flex item that grows inside a grid item that does not stretch.
@@ -258,12 +422,15 @@ class TShapesMaker : TOrvelSeededChoices {
     }
   }
 
-  int FBudget = 0;  // shapes still to make
-  int FIds = 0;     // ids given so far (e0, e1, ...)
+  int FBudget = 0;   // shapes still to make
+  int FIds = 0;      // ids given so far (e0, e1, ...)
+  const bool FRoom;  // RoomShape among the shapes
 };
 
 }  // namespace
 
 std::string GenerateLayoutShapesPage(uint64_t seed) { return TShapesMaker(seed).Make(); }
+
+std::string GenerateRoomShapesPage(uint64_t seed) { return TShapesMaker(seed, true).Make(); }
 
 }  // namespace orvel

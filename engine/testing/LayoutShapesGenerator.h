@@ -15,4 +15,13 @@ namespace orvel {
 
 std::string GenerateLayoutShapesPage(uint64_t seed);
 
+// Pages of the same shapes and, about half of them, shapes of a measure of the content's widest and
+// of boxes wider than their room: percentage table columns that add up to 100 % or more, cells of
+// 0 % under cells that span them, percentage paddings and margins of flex and grid items, each
+// inside boxes measured for their content (flex items that do not shrink or have no flex, inline
+// blocks, floats, inline grids and flex containers, column flex containers, grid items aligned to
+// the start, cells, positioned boxes), and right floats and boxes positioned against the right
+// around words wider than their room.
+std::string GenerateRoomShapesPage(uint64_t seed);
+
 }  // namespace orvel

@@ -314,13 +314,24 @@ bool TOrvelRenderItem::MeasuresAlikeInAnyRoom() {
   return alike;
 }
 
+bool TOrvelRenderItem::OwnSizesReadPercentBase() const {
+  const TOrvelCssProperties& css = Css();
+  if (DependsOnPercent(css.Width)) return true;
+  // A flex item's margins and paddings count from its container's width (TOrvelFlexItem::Init), a
+  // replaced box's from its containing block's, also in a measure.
+  if (!IsFlexItem() && !Element->IsReplaced()) return false;
+  return DependsOnPercent(css.MarginLeft) || DependsOnPercent(css.MarginRight) || DependsOnPercent(css.MarginTop) ||
+         DependsOnPercent(css.MarginBottom) || DependsOnPercent(css.PaddingLeft) ||
+         DependsOnPercent(css.PaddingRight) || DependsOnPercent(css.PaddingTop) || DependsOnPercent(css.PaddingBottom);
+}
+
 // The recursion follows the render tree, whose depth the tree builder bounds.
 bool TOrvelRenderItem::ReadsPercentBase() {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return true;
   StartMemos(*document);
   if (FRare != nullptr && FRare->BaseReadKnown && OrvelCachesEnabled) return FRare->BaseRead;
-  bool reads = Css().Display != dispNone && DependsOnPercent(Css().Width);
+  bool reads = Css().Display != dispNone && OwnSizesReadPercentBase();
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children) {
     if (reads) break;
     reads = child->ReadsPercentBase();
@@ -704,9 +715,9 @@ TOrvelPoint TOrvelRenderItem::RelativeOffset(const TOrvelContainingBlock& cb) co
   TOrvelPoint offset;
   if (css.Position != posRelative) return offset;
   if (!css.Left.IsKeyword()) {
-    offset.X = css.Left.ResolvePercent(cb.Width.Value);
+    offset.X = css.Left.ResolvePercent(cb.PercentBase());
   } else if (!css.Right.IsKeyword()) {
-    offset.X = -css.Right.ResolvePercent(cb.Width.Value);
+    offset.X = -css.Right.ResolvePercent(cb.PercentBase());
   }
   // A percentage of a height that depends on the content counts as auto.
   const auto isAuto = [&cb](const TOrvelCssLength& length) {

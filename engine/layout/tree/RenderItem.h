@@ -325,9 +325,13 @@ class TOrvelRenderItem {
   // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
   // Whether a layout of the subtree in the unbounded room reads the real room it stands in (the
-  // containing block's PercentBase) beside its room: a box in it has a percentage width. Worked out
-  // once per document layout.
+  // containing block's PercentBase) beside its room: a box in it has sizes that do
+  // (OwnSizesReadPercentBase). Worked out once per document layout.
   bool ReadsPercentBase();
+  // Whether the box's own sizes count from the real room in the unbounded room: a percentage width,
+  // or percentage margins or paddings of a flex item or a replaced box, which keep counting from
+  // the containing block's width in a measure; the table adds its percentage columns.
+  virtual bool OwnSizesReadPercentBase() const;
   // Whether a measuring layout of the box itself (its children aside) takes nothing from the room;
   // the table adds its columns' widths to what the base checks.
   virtual bool OwnSizesIgnoreRoom() const;
@@ -418,8 +422,9 @@ class TOrvelRenderItem {
   // What a box that shrinks to fit takes where even its narrowest content is wider than its room.
   enum class TNarrowestWider : uint8_t {
     KeepsToRoom,     // the room: the content overflows the box on the side away from where it stands
-    HoldsNarrowest,  // its narrowest content: where the box after it on its line, or the edge it is
-                     // anchored to on the right, would otherwise stand in the overflow
+    HoldsNarrowest,  // its narrowest content (up to the width FitContentOuterWidths is told): where
+                     // the box after it on its line, or the edge it is anchored to on the right,
+                     // would otherwise stand in the overflow
   };
   // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's
@@ -432,13 +437,15 @@ class TOrvelRenderItem {
   // measure. Then bounded by the box's min- and max-width, percentages against refWidth (none in a
   // measuring cb). The measuring layouts ask the same questions whatever the room (the room it
   // stands in only where a percentage width inside reads it), so a nest of such boxes asks each box
-  // a bounded number of questions.
+  // a bounded number of questions. A box that holds its narrowest holds it up to holdsUpTo px
+  // (outer), and keeps to the larger of that and its room past it.
   struct TFitWidths {
     float Width = 0;
     float Reported = 0;
   };
   TFitWidths FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth, float room,
-                                   TNarrowestWider narrowest = TNarrowestWider::KeepsToRoom);
+                                   TNarrowestWider narrowest = TNarrowestWider::KeepsToRoom,
+                                   float holdsUpTo = std::numeric_limits<float>::infinity());
   // The horizontal insets with the box's metrics resolved against refWidth (which they keep).
   float OwnInsetsAt(float refWidth);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their

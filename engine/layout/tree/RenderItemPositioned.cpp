@@ -211,7 +211,8 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
 }
 
 TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
-                                                                     float room, TNarrowestWider narrowest) {
+                                                                     float room, TNarrowestWider narrowest,
+                                                                     float holdsUpTo) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.InUnboundedRoom(kWidthsOnly), nullptr, false);
@@ -228,7 +229,8 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(room - insets, 0.0f);
     reportedContent = std::max(minContent - measuredInsets, content);
-    if (narrowest == TNarrowestWider::HoldsNarrowest) content = reportedContent;
+    if (narrowest == TNarrowestWider::HoldsNarrowest)
+      content = std::max(content, std::min(reportedContent, holdsUpTo - insets));
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).
@@ -349,7 +351,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       // box reaches no further than its containing block from its offset (from its static
       // position when neither is set): wider, it would stand out of it, past the left edge of the
       // page for a box anchored to the right. A box anchored to the right holds its narrowest
-      // content, so that nothing overflows past the edge it is anchored to: it grows to the left.
+      // content, so that nothing overflows past the edge it is anchored to: it grows to the left,
+      // but no further than its containing block's start. Past that its content overflows it on
+      // the right, where the view scrolls, rather than to the left of the page, where it cannot.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
@@ -369,7 +373,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // fill it. Its own paddings and margins count from the containing block.
         const float fit =
             item->FitContentOuterWidths(roomBlock, cbWidth, room,
-                                        rightSet ? TNarrowestWider::HoldsNarrowest : TNarrowestWider::KeepsToRoom)
+                                        rightSet ? TNarrowestWider::HoldsNarrowest : TNarrowestWider::KeepsToRoom,
+                                        offsetsRoom)
                 .Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again

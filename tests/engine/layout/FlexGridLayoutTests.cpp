@@ -837,6 +837,8 @@ TEST(RenderGrid, NarrowestContentKeepsFrMinimums) {
 // An fr factor far below 1 still shares out the free space, and a grid measured for its content
 // beside it stays finite: the free space per fr of such a factor, or the width its proportions ask
 // of the other tracks, would overflow to an infinite track and push what follows out of the page.
+// Measured for its widest, a track of a factor below 1 asks its items' size per fr, as one of
+// factor 1 does.
 TEST(RenderGrid, TinyFrFactorsKeepTheTracksFinite) {
   const std::string tiny = "0.000000000000000000000000000000000000001fr";
   struct Case {
@@ -851,10 +853,11 @@ TEST(RenderGrid, TinyFrFactorsKeepTheTracksFinite) {
       {"<div style='display: grid; width: 400px; height: 100px; grid-template-rows: " + tiny +
            " 1px'><div>aaaa</div><div id=b></div></div>",
        "b", "0 99 40 1"},
-      // Measured as a flex item beside a 10 px one, the grid shrinks to the room left.
+      // Measured as a flex item beside a 10 px one: the 1fr track takes the 40 px per fr that the tiny
+      // one's item needs, and the grid 80 px.
       {"<div style='display: flex; width: 300px'><div id=g style='display: grid; grid-template-columns: " + tiny +
            " 1fr'><div>aaaa</div><div>bb</div></div><div id=b style='width: 10px'>c</div></div>",
-       "b", "290 0 10 10"},
+       "b", "80 0 10 10"},
   };
   for (const Case& c : cases) {
     TLayoutTestPage page(LayoutTestHtml(c.html), kFlexCss);

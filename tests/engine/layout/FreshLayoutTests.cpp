@@ -136,7 +136,7 @@ const TFreshCase kCases[] = {
      "grid-template-columns:1fr 0.25fr'><div style='display:grid'><table><td>hh xy i</td><td>longer "
      "<span id=w>wrapping</span></td><tr><td></td><td style='width:15%'></td></tr></table></div>bbbbbbbb "
      "</div></div></div>",
-     "", nullptr, "w: -33 43 128 16\n"},
+     "", nullptr, "w: 14 43 128 16\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",

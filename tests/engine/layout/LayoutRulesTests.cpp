@@ -9,7 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/CacheSwitch.h"
+#include "engine/testing/LayoutBounds.h"
 
 #include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -219,6 +225,88 @@ const TRuleCase kInlineCases[] = {
      "<span style='display: inline-block; vertical-align: bottom; width: 10px; margin-bottom: 5px'>x</span></div>",
      "", "w", "0 0 800 47"},
 };
+
+// Every box within reach. A measure of the content's widest lays lines out in a room of a million
+// pixels, a sizing mode that no length takes as its base: percentages count from the real room the
+// measure stands in (a flex item's paddings from its container's width, a table's percentage
+// columns from the table's), and what would fill the room (a flex line's free space) is nothing.
+// Proportions are shared from sums that cannot blow up, a table's answer holds the table, and a box
+// that shrinks around content wider than its room never grows past its containing block's start.
+// Each case once threw a box out by the room's order, into another box or past the page's left
+// edge; 800 px, the test font of 16 px.
+struct TReachCase {
+  const char* rule;
+  const char* body;
+  std::vector<std::pair<const char*, const char*>> boxes;  // id, border box in the page "x y w h"
+};
+
+const TReachCase kReachCases[] = {
+    {"a table's percentage column that leaves no share, in an inline-block in a flex item that does not shrink: "
+     "the table fills the container's width, not the measuring room",
+     "<div style='display:flex'><div id=x style='flex-shrink:0'><div id=b style='display:inline-block'><table id=t>"
+     "<tr><td>a</td><td style='width:100%'>b</td></tr></table></div></div></div>",
+     {{"x", "0 0 800 22"}, {"b", "0 0 800 22"}, {"t", "0 0 800 22"}}},
+    {"... in an item of flex none",
+     "<div style='display:flex'><div id=x style='flex:none'><div style='display:inline-block'><table id=t>"
+     "<tr><td>a</td><td style='width:100%'>b</td></tr></table></div></div></div>",
+     {{"x", "0 0 800 22"}, {"t", "0 0 800 22"}}},
+    {"... with a float in place of the inline-block",
+     "<div style='display:flex'><div id=x style='flex-shrink:0'><div style='float:left'><table id=t>"
+     "<tr><td>a</td><td style='width:100%'>b</td></tr></table></div></div></div>",
+     {{"x", "0 0 800 22"}, {"t", "0 0 800 22"}}},
+    {"... with an inline grid in place of the inline-block, whose track holds the table's maxima",
+     "<div style='display:flex'><div id=x style='flex-shrink:0'><div style='display:inline-grid'><table id=t>"
+     "<tr><td>a</td><td style='width:100%'>b</td></tr></table></div></div></div>",
+     {{"x", "0 0 800 22"}, {"t", "0 0 42 22"}}},
+    {"... with columns of 84% and 38%",
+     "<div style='display:flex'><div id=x style='flex-shrink:0'><div style='display:inline-block'><table id=t>"
+     "<tr><td>a</td><td style='width:84%'>b</td><td style='width:38%'>c</td></tr></table></div></div></div>",
+     {{"x", "0 0 800 22"}, {"t", "0 0 800 22"}}},
+    {"a flex item's percentage paddings count from its container's real width in the container's measure",
+     "<div id=c style='display:flex'><div id=b style='display:flex;flex-shrink:0'><div id=i "
+     "style='flex:2 1 134px;padding:6%'></div></div></div>",
+     {{"c", "0 0 800 27.6"}, {"b", "0 0 230 27.6"}, {"i", "0 0 230 27.6"}}},
+    {"... in a column, where no flex-shrink is needed: the item stays inside its container",
+     "<div id=c style='display:flex;flex-direction:column'><div style='display:flex'><div id=d "
+     "style='display:flex'><div id=i style='flex:2 1 134px;padding:6%'></div></div></div></div>",
+     {{"c", "0 0 800 27.6"}, {"d", "0 0 230 27.6"}, {"i", "0 0 230 27.6"}}},
+    {"cells of 0% under a cell that spans them share the table's width by sums that cannot blow up",
+     "<table id=t><tr><td id=a style='width:0%'></td><td id=b style='width:0%'>b c</td></tr><tr>"
+     "<td colspan=2>wide</td></tr></table>",
+     {{"t", "0 0 800 42"}, {"a", "2 2 4 18"}, {"b", "8 2 790 18"}}},
+    {"a right float around a word wider than its containing block stops at the block's start, and the word "
+     "overflows it to the right",
+     "<div style='width:800px'><div id=f style='float:right'><span id=w>"
+     "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div>",
+     {{"f", "0 0 800 16"}, {"w", "0 0 1008 16"}}},
+    {"... and so does a box positioned against the right",
+     "<div style='position:relative;width:800px;height:20px'><div id=a style='position:absolute;top:0;right:0'>"
+     "<span id=w>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div>",
+     {{"a", "0 0 800 16"}, {"w", "0 0 1008 16"}}},
+    {"a table too narrow for its percentage columns: the flex item sized to it holds it, and the next item "
+     "follows it",
+     "<div style='display:flex'><div id=x><table id=t><tr><td></td><td style='width:84%'></td>"
+     "<td style='width:38%'></td></tr></table></div><div id=y>y</div></div>",
+     {{"x", "0 0 16.4211 16"}, {"t", "0 0 16.4211 6"}, {"y", "16.4211 0 16 16"}}},
+};
+
+// Each case's boxes, with the caches on and off; and no box of it beyond the bounds invariant.
+TEST(LayoutRules, EveryBoxWithinReach) {
+  for (const TReachCase& c : kReachCases) {
+    for (const bool caches : {true, false}) {
+      std::optional<TOrvelCachesOff> off;
+      if (!caches) off.emplace();
+      TDocumentPage page(c.body, "body { margin: 0 }");
+      const std::string where = std::string(c.rule) + (caches ? "" : " (caches off)") + "\n  " + c.body;
+      for (const auto& [id, box] : c.boxes) {
+        const TOrvelElement* element = page.Get(id);
+        ASSERT_NE(element, nullptr) << where;
+        EXPECT_EQ(PageBoxText(*element), box) << id << ": " << where;
+      }
+      EXPECT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << where;
+    }
+  }
+}
 
 void CheckCases(const char* table, const TRuleCase* cases, size_t count) {
   for (size_t i = 0; i < count; ++i) {

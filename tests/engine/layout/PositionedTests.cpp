@@ -255,8 +255,9 @@ TEST(PositionedBoxes, AnAutoWidthTakesItsContentsWidthsNotTheRoom) {
 // An automatic width between offsets that are not both set is the width the box's static layout
 // gave it: shrunk to fit the content box it stands in, in that box's final layout. Where its content
 // can wrap it reaches no further than its containing block from its offset, and a box anchored to
-// the right holds its narrowest content (growing to the left) rather than let it overflow past its
-// right edge. Every page has a 210 px wide positioned #cb (padding 5px) at the page's origin.
+// the right holds its narrowest content (growing to the left, up to the containing block's start)
+// rather than let it overflow past its right edge. Every page has a 210 px wide positioned #cb
+// (padding 5px) at the page's origin.
 TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
   struct Case {
     const char* name;
@@ -291,8 +292,11 @@ TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
       {"anchored to the right: no further left than the containing block, where its content wraps",
        "<div id=a style='right: 150px; top: 0'>aaaa bbbb cccc</div>", "", "0 0 60 30"},
       {"anchored to the right: its narrowest content, growing to the left",
+       "<div style='width: 30px'><div id=a style='right: 100px; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
+       "44 0 66 10"},
+      {"... no further than the containing block's start: past that its content overflows it to the right",
        "<div style='width: 30px'><div id=a style='right: 200px; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
-       "-56 0 66 10"},
+       "0 0 10 10"},
       {"anchored to the left: its narrowest overflows it to the right",
        "<div style='width: 30px'><div id=a style='left: 0; top: 0; padding: 0 3px'>aaaaaa</div></div>", "",
        "0 0 30 10"},
@@ -346,8 +350,9 @@ TEST(PositionedBoxes, RegisteredInZIndexOrderWithDocumentOrderAmongEquals) {
 // A box that shrinks to fit keeps to its room where even its narrowest content is wider, and the
 // content overflows it on the side away from where it stands, where nothing lands on it. An atomic
 // inline holds that content instead, or the next item on its line would be drawn over it; so does
-// a box that stands against the right (a right float, a positioned box anchored to the right), or
-// its content would run out past that edge: it grows to the left.
+// a box positioned against the right, or its content would run out past that edge: it grows to the
+// left, but never past its containing block's start (past the page's left edge the view could not
+// scroll to it). A right float's room is its containing block: it keeps to it.
 TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStandsAgainst) {
   struct Case {
     const char* name;
@@ -390,12 +395,12 @@ TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStan
        790,
        5,
        "wd"},
-      {"a right float holds its word, overflowing its container on the left",
+      {"a right float keeps to its containing block, from its start: its word overflows it to the right",
        "<div id=c style='margin-left: 480px; width: 300px'><div id=f style='float: right'><span "
        "id=wd>aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</span></div></div>",
        "",
-       {{"f", "420 0 360 10"}, {"wd", "420 0 360 10"}},
-       430,
+       {{"f", "480 0 300 10"}, {"wd", "480 0 360 10"}},
+       790,
        5,
        "wd"},
       {"a right float whose content wraps keeps to the room",
@@ -406,14 +411,24 @@ TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStan
        490,
        15,
        "f"},
-      {"a heading's mark anchored to the right of a box of no width holds its text, inside the heading",
+      {"a heading's mark anchored to the right of a box of no width, its containing block, keeps to that box "
+       "from its start: its text overflows it to the right",
        "<h2 id=h style='position: relative'>Title<span id=s style='position: absolute; display: block; top: 0; "
        "right: 0'><a id=a style='position: absolute; top: 0; right: 0; padding: 0 3px'>#</a></span></h2>",
        "body { margin: 8px } h2 { font-size: 32px; line-height: 40px; margin: 0 }",
-       {{"s", "792 8 0 0"}, {"a", "754 8 38 40"}},
-       770,
+       {{"s", "792 8 0 0"}, {"a", "786 8 6 40"}},
+       790,
        20,
        "a"},
+      {"a box anchored to the right holds its word wider than the box it stands in, growing to the left within "
+       "its containing block",
+       "<div style='position: relative; margin-left: 400px; width: 300px; height: 10px'><div style='width: 30px'>"
+       "<div id=a style='position: absolute; top: 0; right: 100px'><span id=wd>aaaaaaaaaa</span></div></div></div>",
+       "",
+       {{"a", "500 0 100 10"}, {"wd", "500 0 100 10"}},
+       510,
+       5,
+       "wd"},
   };
   for (const Case& c : cases) {
     const TDocumentPage page(c.body, std::string(kFont) + c.css);

@@ -206,7 +206,15 @@ TEST(OrvelTableGrid, SpanningCellsSpreadTheirShortfall) {
   };
   const Case cases[] = {
       {"in proportion to the maxima", {{{}, {}}, {{2, 1}}}, {{10, 50}, {10, 150}, {100, 200}}, "30 70 ", "50 150 "},
-      {"largest single-column cell", {{{}}, {{}}}, {{10, 20}, {30, 5}}, "30 ", "20 "},
+      // The maximum is raised to a minimum above it.
+      {"largest single-column cell", {{{}}, {{}}}, {{10, 20}, {30, 5}}, "30 ", "30 "},
+      // Spread by the maxima, the spanning cell's minimum takes the narrow column's past its maximum,
+      // which is raised to it: shares in proportion to maximum less minimum then never mix signs.
+      {"a spanning cell's minimum past a column's maximum",
+       {{{}, {}}, {{2, 1}}},
+       {{2, 2}, {18, 50}, {66, 66}},
+       "3.76923 62.2308 ",
+       "3.76923 63.4615 "},
       {"equally per column without maxima", {{{3, 1}}, {{}, {2, 1}}}, {{90, 90}, {0, 0}, {0, 0}}, "30 60 ", "30 60 "},
       {"the maximum spread follows the old maxima",
        {{{}, {}}, {{2, 1}}},

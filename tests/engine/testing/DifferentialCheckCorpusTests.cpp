@@ -1,7 +1,8 @@
 // The differential check (engine/testing/DifferentialCheck.h) over the page corpora: the layout
 // reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
 // the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
-// generated pages, and generated pages shaped for layout's kept answers at two pairs of widths. A
+// generated pages, and generated pages shaped for layout's kept answers and for the measure of the
+// content's widest, each at two pairs of widths. A
 // page with kept or shared answers must show what the same page computed afresh shows. Large
 // corpora are sampled evenly, every topic and every page that once differed included, to keep CI's
 // sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and generated page. The
@@ -345,6 +346,25 @@ void CheckLayoutShapes(float width, float narrow) {
 TEST(DifferentialCheck, LayoutShapesPagesAt800) { CheckLayoutShapes(800, 320); }
 
 TEST(DifferentialCheck, LayoutShapesPagesAt1200) { CheckLayoutShapes(1200, 157); }
+
+// Pages shaped for a measure of the content's widest and for boxes wider than their room (every box
+// held to the bounds invariant, which catches a size of the measuring room's order), at both pairs
+// of widths, without hovers.
+void CheckRoomShapes(float width, float narrow) {
+  TCorpus corpus("room-shapes", 16);
+  constexpr uint64_t kPages = 400;
+  constexpr uint64_t kEvery = 8;
+  TOrvelCheckOptions options;
+  options.Width = width;
+  options.NarrowWidth = narrow;
+  options.Hover = false;
+  for (const uint64_t seed : SampledSeeds(kPages, kEvery, {}))
+    corpus.Check({ShapesPageName(seed, width), GenerateRoomShapesPage(seed), nullptr, {}}, options);
+}
+
+TEST(DifferentialCheck, RoomShapesPagesAt800) { CheckRoomShapes(800, 320); }
+
+TEST(DifferentialCheck, RoomShapesPagesAt1200) { CheckRoomShapes(1200, 157); }
 
 }  // namespace
 }  // namespace orvel

@@ -64,13 +64,20 @@ TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
       {"large fonts", "<p style='font-size:8000px'>xx xx</p>"},
       {"a fixed box", "<div style='position:relative;height:9px'><p style='position:fixed;top:5px'>x</p></div>"},
       {"floats in a column", Repeated("<div style='float:left;clear:left;width:10px;height:9000px'></div>", 15)},
+      {"a width past the measuring room", "<div style='text-align:center;width:2e30px'><span>ab</span></div>"},
+      {"floats side by side past the measuring room",
+       "<div style='width:1300000px'>" + Repeated("<div style='float:left;width:400000px;height:5px'></div>", 3) +
+           "</div>"},
   };
   for (const TCase& c : cases) {
     TPage page(c.Body);
     for (const float width : {800.0F, 157.0F}) {
       page.Document->Layout(width);
+      const TOrvelLayoutBound bound = LayoutBound(*page.Document, width);
       EXPECT_EQ(LayoutBeyondBounds(*page.Document, width), "")
-          << c.Name << " at " << width << " px: bound " << LayoutBound(*page.Document, width);
+          << c.Name << " at " << width << " px: bound " << bound.Across << " across, " << bound.Down << " down";
+      // (On the pages whose own lengths reach past the measuring room it finds nothing to miss.)
+      EXPECT_EQ(BoundsControlMissed(*page.Document, width), "") << c.Name << " at " << width << " px";
     }
   }
 }
@@ -101,12 +108,30 @@ TEST(LayoutBounds, ABoxOrExtentInTheMeasuringRoomIsAFinding) {
   for (const TCase& c : cases) {
     TPage page("<div id=a style='width:50%'>text <span id=b style='float:right'>x</span></div>");
     page.Document->Layout(800);
-    EXPECT_EQ(LayoutBound(*page.Document, 800), 100000);
+    EXPECT_EQ(LayoutBound(*page.Document, 800).Across, 100000);
+    EXPECT_EQ(LayoutBound(*page.Document, 800).Down, 100000);
     ASSERT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << c.Name;
     c.Break(*page.Document);
     const std::string found = LayoutBeyondBounds(*page.Document, 800);
     EXPECT_EQ(found.substr(0, std::string(c.Found).size()), c.Found) << c.Name << ": " << found;
   }
+}
+
+// A long page's lengths add up past the measuring room, but it is held across to about its widest
+// paragraph, and down to less than the room: a box thrown out by a fraction of the room shows, and so
+// does one moved into it (the negative control).
+TEST(LayoutBounds, ALongPageIsHeldAcrossToItsWidestParagraphAndShortOfTheRoom) {
+  TPage page(Repeated("<p>some words on a line that wraps at the narrow width</p>", 3000) +
+             "<p><span id=b>x</span></p>");
+  page.Document->Layout(800);
+  const TOrvelLayoutBound bound = LayoutBound(*page.Document, 800);
+  EXPECT_EQ(bound.Across, 100000);
+  EXPECT_EQ(bound.Down, 900000);
+  ASSERT_EQ(LayoutBeyondBounds(*page.Document, 800), "");
+  EXPECT_EQ(BoundsControlMissed(*page.Document, 800), "");
+  page.Document->GetElementById("b")->GetRenderItem()->Pos.X = 120134;
+  const std::string found = LayoutBeyondBounds(*page.Document, 800);
+  EXPECT_EQ(found.substr(0, 43), "border box of /html/body/p/span#b at 120134") << found;
 }
 
 }  // namespace
