@@ -122,48 +122,6 @@ void TOrvelDocument::StyleAndBuild() {
   BuildRenderTree();
 }
 
-void TOrvelDocument::ApplyStyles(bool collectFontFaces, TLastAuthorSheet* last) {
-  const bool quirks = QuirksMode == 1;
-  if (Container != nullptr) MediaFeatures = Container->GetMediaFeatures();
-  // Every sheet's media conditions are evaluated before its rules are applied.
-  if (OwnUserAgentSheet != nullptr) OwnUserAgentSheet->EvaluateMedia(MediaFeatures);
-  UserSheet.EvaluateMedia(MediaFeatures);
-  Root->SetPseudoClass(osid_root, true);
-  // The sheets are the document's own again from here (an author sheet that a refresh made anew
-  // may stand where the last one did).
-  DeclaredBlocks.Clear();
-  Root->ApplyStylesheet(*UserAgentSheet);
-  Root->ParseAttributes();  // collects CssTexts
-  if (last != nullptr && last->Sheet != nullptr && last->Texts == CssTexts) {
-    // The same texts make the same rules (a refresh after the host changed classes and texts, or
-    // after a resize): the last sheet serves, and the lists of matched rules and the sharing keys
-    // that name its rules hold for the new cascade as they did for the last.
-    AuthorSheet = std::move(last->Sheet);
-  } else {
-    AuthorSheet->FontFaceEntries = collectFontFaces ? &FontFaces.Entries : nullptr;
-    for (const TOrvelCssText& css : CssTexts) {
-      const TOrvelMediaQueryListList* media = nullptr;
-      if (!css.Media.empty()) {
-        if (std::unique_ptr<TOrvelMediaQueryList> list = ParseMediaQueryListText(css.Media))
-          media = AuthorSheet->AddMediaChain(std::move(list), nullptr);
-      }
-      AuthorSheet->ParseText(css.Text, css.BaseUrl, quirks, media, true);
-    }
-    AuthorSheet->FontFaceEntries = nullptr;
-    AuthorSheet->SortSelectors();
-  }
-  AuthorSheet->EvaluateMedia(MediaFeatures);
-  // A sheet without rules gives no element a rule or a pseudo element: its walk would change nothing
-  // (the user's sheet mostly holds none), so it is not taken.
-  if (!AuthorSheet->Selectors.empty()) Root->ApplyStylesheet(*AuthorSheet);
-  if (!UserSheet.Selectors.empty()) Root->ApplyStylesheet(UserSheet);
-  Root->ComputeStyles(true);
-  // The table of merges serves the walks of one cascade: the elements keep their blocks, and the
-  // blocks merged on the way (a user agent's merge that the author's rules went on from) go now
-  // instead of living as long as the page.
-  DeclaredBlocks.Clear();
-}
-
 void TOrvelDocument::BuildRenderTree() {
   const TOrvelNodeArena::TScope inArena(RenderArena);
   RootItem = Root->CreateRenderItem(nullptr);

@@ -8,8 +8,10 @@
 //
 // The parts live in: Document.cpp (building, the tag factory, fonts, lengths, media),
 // DocumentElements.cpp (the element list, queries, batched updates and the refresh),
-// DocumentLayout.cpp (layout and drawing entry points, the anonymous table boxes) and
-// DocumentInput.cpp (pointer, keyboard, focus and text selection).
+// DocumentLayout.cpp (layout and drawing entry points, the anonymous table boxes),
+// DocumentInput.cpp (pointer, keyboard, focus and text selection), and beside the cascade
+// engine/style/cascade/DocumentCascade.cpp (the sheets' cascade and the restyles after a hover, a
+// press, the focus or a resize).
 //
 // Ownership: the document owns every node. Registered nodes (AddElement) are in Elements in order
 // of registration: parse order first, later-made nodes (SetText, anonymous boxes) at the end. The
@@ -502,19 +504,7 @@ class TOrvelDocument : public TOrvelFontCache {
   // Moves the focus and restyles what it reaches: the subtrees of the element that lost it and of
   // the one that took it, or of their parents where a rule tests :focus beyond the element it styles.
   void SetFocusedElement(TOrvelElement* element);
-  // Whether a rule of the page's sheets tests the pseudo-class on another element than the one it
-  // styles (TOrvelCssSelector::TestsPseudoClassOnOthers).
-  bool TestsPseudoClassOnOthers(int32_t pseudoClassId) const;
   TOrvelElement* GetFocusedElement() const { return Focused; }
-  // Restyles the nodes from from down whose dynamic selectors match differently now (a hover, a
-  // press, the focus); true when any did. The page is painted and hit-tested again before the next
-  // layout, so where each box may draw is worked out anew from the values it has now.
-  bool UpdateDynamicStyles(TOrvelElement& from);
-  // The host's viewport changed size (the view was resized): a refresh when a media condition of
-  // the sheets flips, otherwise the values that measured the viewport's size (and those below them)
-  // computed again, as the page loaded at this size has them. True when anything was restyled; the
-  // caller lays the page out afresh either way.
-  bool ViewportResized();
   // Tab and Shift+Tab: the next (previous) element in document order that can take the focus,
   // wrapping around; from the start (end) when nothing is focused. False when none can.
   virtual bool FocusNext();
@@ -546,6 +536,21 @@ class TOrvelDocument : public TOrvelFontCache {
   static TOrvelElement* FindBlockAncestor(const TOrvelElement* element);
   // Recomputes the text nodes between the two ends.
   void UpdateSelectedElements();
+
+  // --- The cascade and the restyles (engine/style/cascade/DocumentCascade.cpp) ---
+
+  // Restyles the nodes from from down whose dynamic selectors match differently now (a hover, a
+  // press, the focus); true when any did. The page is painted and hit-tested again before the next
+  // layout, so where each box may draw is worked out anew from the values it has now.
+  bool UpdateDynamicStyles(TOrvelElement& from);
+  // The host's viewport changed size (the view was resized): a refresh when a media condition of
+  // the sheets flips, otherwise the values that measured the viewport's size (and those below them)
+  // computed again, as the page loaded at this size has them. True when anything was restyled; the
+  // caller lays the page out afresh either way.
+  bool ViewportResized();
+  // Whether a rule of the page's sheets tests the pseudo-class on another element than the one it
+  // styles (TOrvelCssSelector::TestsPseudoClassOnOthers).
+  bool TestsPseudoClassOnOthers(int32_t pseudoClassId) const;
 
   // --- Data ---
 

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/base/FlagScope.h"
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElTextInput.h"
@@ -55,30 +54,6 @@ bool TOrvelDocument::HoverElement(TOrvelElement* element) {
   Hovered = element;
   if (changed && Root != nullptr) UpdateDynamicStyles(*Root);
   return changed;
-}
-
-template <class TRestyle>
-bool TOrvelDocument::Restyle(TRestyle restyle) {
-  const TOrvelFlagScope restyling(DynamicRestyle);
-  if (!restyle()) return false;
-  // Before the first layout there is no ink to work out: every box is looked at.
-  if (RootItem != nullptr && RootItem->InkKnown) UpdateInk();
-  return true;
-}
-
-bool TOrvelDocument::UpdateDynamicStyles(TOrvelElement& from) {
-  return Restyle([&from] { return from.UpdateDynamicStyles(); });
-}
-
-bool TOrvelDocument::ViewportResized() {
-  if (Container == nullptr) return false;
-  if (UpdateMedia()) {
-    Refresh();
-    return true;
-  }
-  // The conditions hold as they did; what measures the viewport is measured again.
-  MediaFeatures = Container->GetMediaFeatures();
-  return ValuesReadViewport && Root != nullptr && Restyle([this] { return Root->UpdateViewportStyles(); });
 }
 
 bool TOrvelDocument::OnMouseLeave() {
@@ -174,15 +149,6 @@ void TOrvelDocument::SetFocusedElement(TOrvelElement* element) {
     element->OnFocus();
     restyle(*element);
   }
-}
-
-bool TOrvelDocument::TestsPseudoClassOnOthers(int32_t pseudoClassId) const {
-  const auto tests = [pseudoClassId](const TOrvelStylesheet* sheet) {
-    return sheet != nullptr && std::any_of(sheet->Selectors.begin(), sheet->Selectors.end(), [&](const auto& selector) {
-             return selector->TestsPseudoClassOnOthers(pseudoClassId);
-           });
-  };
-  return tests(UserAgentSheet) || tests(AuthorSheet.get()) || tests(&UserSheet);
 }
 
 bool TOrvelDocument::FocusNext() {

@@ -10,11 +10,9 @@
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
-#include "engine/css/MediaQuery.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElBeforeAfter.h"
 #include "engine/dom/ElText.h"
-#include "engine/dom/HtmlTag.h"
 #include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
@@ -411,72 +409,6 @@ std::string TOrvelElement::GetCountersText(std::span<const std::string> argument
     text += *it;
   }
   return text;
-}
-
-// Dynamic restyle.
-
-const TOrvelUsedSelectorLists::TList& TOrvelElement::GetUsedSelectors() const {
-  const TOrvelHtmlTag* tag = AsHtmlTag();
-  return tag != nullptr ? *tag->UsedSelectors : *TOrvelUsedSelectorLists::Empty();
-}
-
-void TOrvelElement::FreeUsedSelectors() {
-  if (TOrvelHtmlTag* tag = AsHtmlTag()) tag->UsedSelectors = TOrvelUsedSelectorLists::Empty();
-}
-
-bool TOrvelElement::DynamicSelectorsChanged() {
-  for (const TOrvelUsedSelector& used : GetUsedSelectors()) {
-    const TOrvelCssSelector& selector = *used.Selector;
-    if (selector.Media != nullptr && !selector.Media->GetMatches()) continue;
-    if (used.ViaOwner) {
-      // The owner's rule for this pseudo element: whether it holds for the owner.
-      if ((Parent != nullptr && Parent->MatchSelector(selector, true) != 0) != used.Used) return true;
-      continue;
-    }
-    const int32_t m = MatchSelector(selector, true);
-    if ((m == 0) == used.Used) return true;
-  }
-  return false;
-}
-
-bool TOrvelElement::UpdateDynamicStyles() {
-  if (IsTextNode()) return false;
-  const TOrvelSiblingScope siblingScope;
-  bool changed = false;
-  if (DynamicSelectorsChanged()) {
-    ReapplyStyles();
-    ComputeStyles(true);
-    changed = true;
-  }
-  for (TOrvelElement* child : Children) {
-    // What is not computed (the content of a closed details element) is not restyled either.
-    if (!HidesChild(*child)) changed = child->UpdateDynamicStyles() || changed;
-  }
-  return changed;
-}
-
-bool TOrvelElement::UpdateViewportStyles() {
-  if (IsTextNode()) return false;
-  if (GetValuesBlock()->ReadsViewport) {
-    // The declared values again too: a calc() that measured the viewport was resolved in them.
-    ReapplyStyles();
-    ComputeStyles(true);
-    return true;
-  }
-  bool changed = false;
-  for (TOrvelElement* child : Children) {
-    if (!HidesChild(*child)) changed = child->UpdateViewportStyles() || changed;
-  }
-  return changed;
-}
-
-void TOrvelElement::ForgetValues() {
-  if (FFlags.TextValues) {
-    FollowParentValues();
-    return;
-  }
-  SetValuesBlock(TOrvelSharedValues::Initial());
-  for (TOrvelElement* child : Children) child->ForgetValues();
 }
 
 // The neutral defaults of the virtual operations.
