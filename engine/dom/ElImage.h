@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/dom/HtmlTag.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/dom/HtmlTag.h"
+#include "engine/layout/tree/RenderItem.h"
 
 namespace orvel {
 

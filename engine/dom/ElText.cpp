@@ -8,6 +8,7 @@
 #include "engine/css/CssKeywords.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/HtmlTag.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/Container.h"
 
 namespace orvel {

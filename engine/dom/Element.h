@@ -18,7 +18,6 @@
 // keeps for text children; see engine/style/SharedValues.h), and owns its counters; the lists of
 // used selectors are the document's, shared by alike elements.
 #include <bit>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -33,7 +32,6 @@
 #include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
 #include "engine/css/CssSelector.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/style/SiblingIndex.h"
 #include "engine/style/UsedSelectorLists.h"
 #include "engine/paint/Handles.h"
@@ -45,6 +43,7 @@ namespace orvel {
 class TOrvelDocument;
 class TOrvelElement;
 class TOrvelHtmlTag;
+class TOrvelRenderItem;
 class TOrvelStyle;
 class TOrvelStylesheet;
 struct TOrvelBackground;
@@ -379,15 +378,6 @@ class TOrvelElement {
   uint32_t FChildrenVersion = 0;
   // (The node ends here, with four bytes to spare that a subclass's first small members take.)
 };
-
-// Here rather than in the box's own header, which the element's includes: every box reads its
-// element's values many times in each layout, and a call for each read cost more than the read.
-inline const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
-
-inline bool TOrvelRenderItem::OwnsBlockContext() const {
-  assert(OwnBlockContext == Element->EstablishesBlockContext());
-  return OrvelCachesEnabled ? OwnBlockContext : Element->EstablishesBlockContext();
-}
 
 // Calls visit(node) for each generated node that node owns (TOrvelElement::IsGeneratedNode), each
 // after those it owns in turn: the order in which they can be freed. The nodes it reads must live;

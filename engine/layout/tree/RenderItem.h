@@ -18,6 +18,7 @@
 // Ownership: a box owns its children (Children); the document owns the root box. Element and Parent
 // are plain links.
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -30,15 +31,14 @@
 #include "engine/base/CompactVector.h"
 #include "engine/base/NodeArena.h"
 #include "engine/base/Types.h"
+#include "engine/dom/Element.h"
 #include "engine/layout/tree/ScrollView.h"
 #include "engine/paint/Handles.h"
 
 namespace orvel {
 
 class TOrvelCssLength;
-class TOrvelCssProperties;
 class TOrvelDocument;
-class TOrvelElement;
 class TOrvelFormattingContext;
 class TOrvelInkIndex;
 
@@ -281,7 +281,7 @@ class TOrvelRenderItem {
     child->Parent = this;
     Children.push_back(std::move(child));
   }
-  // The element's computed values (defined with the element, Element.h).
+  // The element's computed values.
   inline const TOrvelCssProperties& Css() const;
 
   // The one entry into the layout of a box: resolves the metrics against the containing block
@@ -717,5 +717,14 @@ void ReleaseRenderTree(std::unique_ptr<TOrvelRenderItem> root, TOrvelNodeArena& 
 
 // A new box of the registered class of the kind; raises EOrvelRenderItemClassMissing without one.
 std::unique_ptr<TOrvelRenderItem> CreateRenderItemOfKind(TOrvelRenderItemKind kind, TOrvelElement& element);
+
+// Inline, with the element known: every box reads its element's values many times in each layout,
+// and a call for each read cost more than the read.
+inline const TOrvelCssProperties& TOrvelRenderItem::Css() const { return *Element->GetCss(); }
+
+inline bool TOrvelRenderItem::OwnsBlockContext() const {
+  assert(OwnBlockContext == Element->EstablishesBlockContext());
+  return OrvelCachesEnabled ? OwnBlockContext : Element->EstablishesBlockContext();
+}
 
 }  // namespace orvel
