@@ -159,17 +159,6 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ClearImageCache();
 
  private:
-  // One step of the recorded path.
-  struct TPathEntry {
-    uint8_t Kind = 0;  // kPathMove, kPathLine, kPathCubic or kPathClose
-    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
-  };
-  static constexpr uint8_t kPathMove = 0;
-  static constexpr uint8_t kPathLine = 1;
-  static constexpr uint8_t kPathCubic = 2;
-  static constexpr uint8_t kPathClose = 3;
-
   // The tiles of a pattern fill that cover the filled area: columns and rows from the first ones
   // (tile numbers counted from the tile at the pattern's origin). Held in doubles: a tiny tile
   // far from the origin numbers beyond any integer.
@@ -185,7 +174,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
 
   // The recorder's content, set aside while a pattern's content is drawn.
   struct TRecordedPath {
-    std::vector<TPathEntry> Entries;
+    TOrvelSvgPathRecord Entries;
     float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     bool HasBounds = false;
   };
@@ -276,7 +265,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // One entry per open image mask: whether it pushed a canvas mask.
   std::vector<bool> MaskPushed;
   // The path built since it was last consumed (painted, clipped or discarded).
-  std::vector<TPathEntry> PathEntries;
+  TOrvelSvgPathRecord PathEntries;
 };
 
 }  // namespace orvel
