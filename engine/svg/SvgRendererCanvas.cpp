@@ -126,6 +126,7 @@ void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }
 void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
   for (const auto& [key, image] : PatternTiles) Canvas->ReleaseImage(image);
   PatternTiles.clear();
+  KeptTilePixels = 0;
   GradientPoints.clear();
   SpreadPointsLeft = kSvgSpreadColourPointBudget;
   DashSegmentsLeft = kSvgDashSegmentBudget;

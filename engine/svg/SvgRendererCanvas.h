@@ -27,6 +27,9 @@ inline constexpr int32_t kSvgMaxPatternDepth = 3;
 inline constexpr int64_t kSvgMaxPatternTiles = 100000;
 // An offscreen pattern tile is at most this many pixels on each side.
 inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
+// The offscreen tiles a rendering keeps for other shapes of their pattern hold at most this many
+// pixels; a tile past it is drawn and let go at once.
+inline constexpr int64_t kSvgMaxKeptTilePixels = int64_t{1} << 24;
 // Pattern fills with more tiles than this render their content once into an offscreen tile.
 inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
 // Gradient spread emulation repeats the stops at most this many times; beyond the periods made the
@@ -255,6 +258,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // content box: a pattern filling many shapes renders its tile once. The images belong to the
   // canvas and go back through ReleaseImage when the rendering ends.
   std::unordered_map<std::string, TOrvelImageHandle> PatternTiles;
+  int64_t KeptTilePixels = 0;  // the pixels of the pictures in PatternTiles
   // The colour points of gradients made in the current rendering, by gradient, periods (or the
   // stops once) and opacity, so that shapes sharing a gradient share its points (the layers hold
   // the lists themselves, so a list outlives the rendering while a canvas keeps it); and what the

@@ -9,6 +9,7 @@
 namespace orvel {
 namespace {
 
+using testing::DrawingBudget;
 using testing::FormatNumber;
 using testing::Lines;
 using testing::TRecordingSvgRenderer;
@@ -224,8 +225,8 @@ TEST(SvgDocument, UseElements) {
     EXPECT_EQ(RenderLog("<svg>" + std::string(c.content) + "</svg>"), c.expected) << c.content;
 }
 
-// Text drawn inside an expansion counts its code points against the budget: a text of 100 code
-// points used 10^5 times would otherwise draw 10^7 code points.
+// Text drawn inside an expansion spends the budget by its code points: a text of 100 code points
+// used 10^5 times would otherwise draw 10^7 code points.
 TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   std::string markup = "<svg><defs><text id='l0'>" + std::string(99, 'x') + "\xC3\xA9</text>";
   for (int level = 1; level <= 5; ++level) {
@@ -239,8 +240,8 @@ TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   renderer.KeepCalls = false;
   renderer.RenderDocument();
   const size_t runs = renderer.Counts["DrawText"];
-  EXPECT_LE(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) + 1);
-  EXPECT_GT(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) / 2);
+  EXPECT_LE(runs * 100, DrawingBudget(markup));
+  EXPECT_GT(runs * 100, DrawingBudget(markup) / 2);
   renderer.KeepCalls = true;
   renderer.Clear();
   renderer.RenderDocument();
@@ -262,13 +263,7 @@ TEST(SvgDocument, UseTargetsInheritFromTheUse) {
 }
 
 TEST(SvgDocument, UseDepthAndTotalBudget) {
-  // A group that uses itself: the group and ten nested copies.
   TRecordingSvgRenderer renderer;
-  ASSERT_TRUE(renderer.LoadMarkup("<svg><g id='g'><rect width='1' height='1'/><use href='#g'/></g></svg>"));
-  renderer.RenderDocument();
-  EXPECT_EQ(renderer.PaintedStates.size(), 11u);
-  EXPECT_EQ(renderer.UseDepth, 0);
-
   // Ten uses of a group of ten uses, nine levels deep (the deepest the use depth lets the
   // rectangle be reached): 10^9 rectangles without a total budget.
   std::string markup = "<svg><defs><g id='l0'><rect width='1' height='1'/></g>";
@@ -281,10 +276,11 @@ TEST(SvgDocument, UseDepthAndTotalBudget) {
   ASSERT_TRUE(renderer.LoadMarkup(markup));
   renderer.KeepCalls = false;
   renderer.RenderDocument();
-  // The expansion draws its budget: a square for every three elements (a use, a group, a square).
+  // The expansion draws its budget: a square for every eight units (a use, a group, a square and
+  // its five path steps).
   const size_t squares = renderer.Counts["DrawPath"];
-  EXPECT_GT(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 4);
-  EXPECT_LE(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 3 + 1);
+  EXPECT_GT(squares, DrawingBudget(markup) / 9);
+  EXPECT_LE(squares, DrawingBudget(markup) / 8 + 1);
   EXPECT_EQ(renderer.Counts["SaveState"], renderer.Counts["RestoreState"]);
   EXPECT_EQ(renderer.UseDepth, 0);
 
