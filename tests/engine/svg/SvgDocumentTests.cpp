@@ -5,6 +5,7 @@
 #include <string>
 
 #include "SvgTestSupport.h"
+#include "engine/base/CacheSwitch.h"
 
 namespace orvel {
 namespace {
@@ -250,6 +251,52 @@ TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
     if (call.Name.starts_with("DrawText")) lastText = call.Name;
   }
   EXPECT_EQ(lastText, "DrawText \"after\"") << "the document's own text is still drawn";
+}
+
+// A use whose reference contains the use, directly or through the uses inside it, draws nothing of
+// that reference; a use that only reaches such a cycle draws what it reaches up to it, and a chain of
+// different uses still ends at the depth of ten.
+TEST(SvgDocument, CircularUsesDrawNothingOfTheirReference) {
+  const std::string square = Lines({"MoveTo 0 0", "LineTo 1 0", "LineTo 1 1", "LineTo 0 1", "ClosePath", "DrawPath"});
+  std::string chain = "<svg><rect id='u0' width='1' height='1'/>";
+  for (int i = 1; i <= 11; ++i) {
+    chain += "<use id='u" + std::to_string(i) + "' href='#u" + std::to_string(i - 1) + "'/>";
+  }
+  chain += "</svg>";
+  struct TCase {
+    std::string_view Name;
+    std::string Markup;
+    size_t Squares;
+  };
+  const TCase cases[] = {
+      {"itself", "<svg><use id='u' href='#u'/><rect width='1' height='1'/></svg>", 1},
+      {"its group", "<svg><g id='g'><rect width='1' height='1'/><use href='#g'/><use href='#g'/></g></svg>", 1},
+      {"its symbol", "<svg><symbol id='s'><rect width='1' height='1'/><use href='#s'/></symbol><use href='#s'/></svg>",
+       2},
+      // Each use of the cycle draws nothing; the groups themselves draw their squares, and the last
+      // use, outside the cycle, draws a's square and a's use of b, which is part of it.
+      {"through another",
+       "<svg><g id='a'><rect width='1' height='1'/><use id='ab' href='#b'/></g><g id='b'><rect width='1' "
+       "height='1'/><use id='ba' href='#a'/></g><use id='outside' href='#a'/></svg>",
+       3},
+      // The rect and ten of the eleven uses that lead to it (the deepest is cut by the depth).
+      {"a chain", chain, 11},
+  };
+  for (const TCase& c : cases) {
+    TRecordingSvgRenderer renderer;
+    ASSERT_TRUE(renderer.LoadMarkup(c.Markup)) << c.Name;
+    renderer.RenderDocument();
+    EXPECT_EQ(CountOf(renderer.Log(), square), c.Squares) << c.Name;
+    EXPECT_EQ(CountOf(renderer.Log(), "SaveState"), CountOf(renderer.Log(), "RestoreState")) << c.Name;
+    // The answers found for the whole document at once are the ones a search from each use finds.
+    for (const auto& [id, element] : renderer.ElementsById) {
+      if (element->NodeName != "use") continue;
+      const bool kept = renderer.IsCircularUse(element);
+      const TOrvelCachesOff fresh;
+      EXPECT_EQ(renderer.IsCircularUse(element), kept) << c.Name << " " << id;
+      EXPECT_EQ(kept, id == "u" || id == "ab" || id == "ba") << c.Name << " " << id;
+    }
+  }
 }
 
 TEST(SvgDocument, UseTargetsInheritFromTheUse) {
