@@ -94,7 +94,8 @@ bool TOrvelSvgRendererBase::Load(std::string_view Text, float& Width, float& Hei
     RootState = TOrvelSvgState();
     Language = "en";
     DocumentBytes = Text.size();
-    PatternSearchVisitsLeft = kSvgDrawingWorkBase + static_cast<int64_t>(Text.size());
+    WorkLeft = DrawingBudget();
+    PatternSearchVisitsLeft = DrawingBudget();
     IndexDocument(Root);
     RootState = ComputeState(Root, RootState);
     Width = width;
@@ -126,7 +127,7 @@ void TOrvelSvgRendererBase::RenderDocument() {
   RenderingBoundary();
   OuterDrawing = outer;
   Payer = outer ? outer->Payer : this;
-  WorkLeft = kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes);
+  WorkLeft = DrawingBudget();
   DrawingNow = this;
   try {
     RenderChildren(Root, RootState);
@@ -139,6 +140,10 @@ void TOrvelSvgRendererBase::RenderDocument() {
   Payer = this;
   FreshPrepared.clear();
   RenderingBoundary();
+}
+
+int64_t TOrvelSvgRendererBase::DrawingBudget() const {
+  return kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes);
 }
 
 bool TOrvelSvgRendererBase::InExpansion() const {

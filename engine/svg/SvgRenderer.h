@@ -33,7 +33,7 @@ inline constexpr int32_t kSvgMaxWalkDepth = 1024;
 // for every byte of the document. Past it the rest of those expansions is not drawn (the
 // document's own elements still are, and their work follows their bytes anyway), so a document's
 // work grows at most linearly with its size however its references fan out.
-//   unit: an element drawn, a path segment, a glyph;
+//   unit: an element drawn, a path step, a glyph;
 //   kSvgImageWork: an image drawn (a tile of a pattern's image too), an image mask;
 //   kSvgTileWork: a pattern tile drawn by itself (its clip), besides its content;
 //   kSvgLayerWork: an opacity layer (a picture of its own composited back).
@@ -125,7 +125,8 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // elements inside it: it draws nothing of that reference.
   bool IsCircularUse(const TDOMElement* Use);
 
-  // The drawing's budget (kSvgDrawingWorkBase).
+  // The drawing's budget (kSvgDrawingWorkBase) for the loaded document.
+  int64_t DrawingBudget() const;
   // Spends Units of drawing work, counted in OrvelWork.SvgWork. An expansion's work is paid
   // from the drawing's budget: when Units are not left the budget is spent for good and the answer
   // is False (the caller draws nothing of it). The document's own work always goes ahead.
@@ -281,7 +282,7 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // What the searches for a pattern's image may still visit in this document (they resolve each
   // pattern once; use elements inside pattern content could make each search fan out).
   mutable int64_t PatternSearchVisitsLeft = 0;
-  // FindPatternImage with a count of the elements it may still visit.
+  // FindPatternImage, within PatternSearchVisitsLeft.
   const TDOMElement* SearchPatternImage(const TDOMElement* Element, int32_t Depth) const;
 
   // The geometry of Element under M; useChain holds the use elements being followed.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "SvgCanvasTestSupport.h"
+#include "SvgTestSupport.h"
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
@@ -18,6 +19,7 @@
 namespace orvel {
 namespace {
 
+using testing::DrawingBudget;
 using testing::TSvgTestCanvas;
 
 std::string Repeat(int count, std::string_view piece) {
@@ -82,11 +84,6 @@ std::string GradientShapes(int n) {
 // n dashed lines.
 std::string DashShapes(int n) {
   return Svg("", Repeat(n, "<path d='M0 5H200' stroke='black' stroke-dasharray='4 2'/>"));
-}
-
-// What a drawing of the markup may spend on its expansions.
-uint64_t Budget(std::string_view markup) {
-  return static_cast<uint64_t>(kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(markup.size()));
 }
 
 // A path of that many steps across the picture.
@@ -159,9 +156,9 @@ TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
   };
   for (const TCase& c : cases) {
     const uint64_t work = Draw(c.Markup, c.RefuseOffscreen).Work.SvgWork;
-    EXPECT_LE(work, Budget(c.Markup) + c.Own) << c.Name;
+    EXPECT_LE(work, DrawingBudget(c.Markup) + c.Own) << c.Name;
     if (c.Spent) {
-      EXPECT_GT(work + 2001, Budget(c.Markup)) << c.Name;
+      EXPECT_GT(work + 2001, DrawingBudget(c.Markup)) << c.Name;
     }
   }
 }
