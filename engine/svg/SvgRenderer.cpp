@@ -1,6 +1,7 @@
 #include "engine/svg/SvgRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -139,6 +140,58 @@ constexpr std::pair<TSvgProperty, std::string_view> kPresentationProperties[] = 
     {TSvgProperty::MixBlendMode, "mix-blend-mode"},
 };
 
+// The keys of the style rules that apply to the element, lowest precedence first: the tag rule,
+// then per class in attribute order the class rule and the tag.class rule.
+template <typename Visit>
+void ForEachRuleKey(const TDOMElement* element, Visit&& visit) {
+  const std::string name = AsciiLowerCase(element->NodeName);
+  if (!name.empty()) visit("@" + name);
+  const std::string& classes = element->GetAttributeText("class");
+  size_t start = 0;
+  while (start <= classes.size()) {
+    const size_t end = std::min(classes.find(' ', start), classes.size());
+    std::string_view part = std::string_view(classes).substr(start, end - start);
+    while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
+    if (!part.empty()) {
+      const std::string lowerClass = AsciiLowerCase(part);
+      visit(lowerClass);
+      if (!name.empty()) visit("@" + name + "." + lowerClass);
+    }
+    start = end + 1;
+  }
+}
+
+// The declarations the walk reads: the presentation properties, then these three.
+constexpr size_t kDisplayDeclaration = std::size(kPresentationProperties);
+constexpr size_t kMaskDeclaration = kDisplayDeclaration + 1;
+constexpr size_t kOverflowDeclaration = kDisplayDeclaration + 2;
+constexpr size_t kReadDeclarations = kDisplayDeclaration + 3;
+
+std::string_view ReadDeclarationName(size_t index) {
+  if (index < kDisplayDeclaration) return kPresentationProperties[index].second;
+  return index == kDisplayDeclaration ? "display" : index == kMaskDeclaration ? "mask" : "overflow";
+}
+
+// Each declaration the walk reads that the text declares, with its last value (later ones win):
+// at most one entry per declaration, however long the text.
+TOrvelSvgRendererBase::TDeclarationList ReadDeclarations(std::string_view text) {
+  std::array<int32_t, kReadDeclarations> at;
+  at.fill(-1);
+  TOrvelSvgRendererBase::TDeclarationList list;
+  ForEachDeclaration(text, [&](const std::string& name, std::string_view value) {
+    size_t index = 0;
+    while (index < kReadDeclarations && ReadDeclarationName(index) != name) ++index;
+    if (index == kReadDeclarations) return;
+    if (at[index] < 0) {
+      at[index] = static_cast<int32_t>(list.size());
+      list.emplace_back(static_cast<uint8_t>(index), value);
+    } else {
+      list[static_cast<size_t>(at[index])].second = value;
+    }
+  });
+  return list;
+}
+
 TSvgElementKind ElementKind(std::string_view name) {
   static constexpr std::pair<std::string_view, TSvgElementKind> kKinds[] = {
       {"g", TSvgElementKind::G},
@@ -201,6 +254,7 @@ void TOrvelSvgRendererBase::Reset() {
   Patterns.clear();
   ElementsById.clear();
   StyleRules.clear();
+  RuleDeclarations.clear();
   PreparedElements.clear();
   FreshPrepared.clear();
   CircularUses.clear();
@@ -247,6 +301,9 @@ TOrvelSvgRendererBase::TElementFrame::~TElementFrame() {
 }
 
 void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
+  // What was read from the rules so far no longer holds.
+  RuleDeclarations.clear();
+  PreparedElements.clear();
   auto addRule = [this](const std::string& key, std::string_view block) {
     auto [entry, added] = StyleRules.try_emplace(key, block);
     if (!added) entry->second.append(";").append(block);
@@ -293,27 +350,11 @@ std::string TOrvelSvgRendererBase::GatherElementStyle(const TDOMElement* Element
     if (!result.empty()) result += ';';
     result.append(text);
   };
-  auto appendRule = [&](const std::string& key) {
-    const auto found = StyleRules.find(key);
-    if (found != StyleRules.end()) append(found->second);
-  };
   if (!Element) return result;
   if (!StyleRules.empty()) {
-    const std::string name = AsciiLowerCase(Element->NodeName);
-    if (!name.empty()) appendRule("@" + name);
-    const std::string& classes = Element->GetAttributeText("class");
-    size_t start = 0;
-    while (start <= classes.size()) {
-      const size_t end = std::min(classes.find(' ', start), classes.size());
-      std::string_view part = std::string_view(classes).substr(start, end - start);
-      while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
-      if (!part.empty()) {
-        const std::string lowerClass = AsciiLowerCase(part);
-        appendRule(lowerClass);
-        if (!name.empty()) appendRule("@" + name + "." + lowerClass);
-      }
-      start = end + 1;
-    }
+    ForEachRuleKey(Element, [&](const std::string& key) {
+      if (const auto found = StyleRules.find(key); found != StyleRules.end()) append(found->second);
+    });
   }
   append(Element->GetAttributeText("style"));
   return result;
@@ -334,17 +375,44 @@ const TOrvelSvgRendererBase::TPreparedElement& TOrvelSvgRendererBase::Prepared(c
   TPreparedElement& p = *prepared;
   p.Kind = ElementKind(Element->NodeName);
 
+  // What the declarations that apply give each declaration the walk reads: with the caches on from
+  // the rules, each read once for all the elements it applies to, and the style attribute; with
+  // them off from the declarations gathered into one text.
+  std::array<std::string_view, kReadDeclarations> declared;
+  TDeclarationTable table;
+  TDeclarationList own;
+  if (OrvelCachesEnabled) {
+    auto take = [&](const TDeclarationList& list) {
+      for (const auto& [index, value] : list) declared[index] = value;
+    };
+    if (!StyleRules.empty()) {
+      ForEachRuleKey(Element, [&](const std::string& key) {
+        const auto rule = StyleRules.find(key);
+        if (rule == StyleRules.end()) return;
+        auto [read, added] = RuleDeclarations.try_emplace(key);
+        if (added) read->second = ReadDeclarations(rule->second);
+        take(read->second);
+      });
+    }
+    own = ReadDeclarations(Element->GetAttributeText("style"));
+    take(own);
+  } else {
+    ParseStyleDeclarations(table, GatherElementStyle(Element));
+    for (size_t index = 0; index < kReadDeclarations; ++index) {
+      declared[index] = LookupDeclaration(table, ReadDeclarationName(index));
+    }
+  }
+
   // A style declaration beats the presentation attribute of the same name.
-  TDeclarationTable declared;
-  ParseStyleDeclarations(declared, GatherElementStyle(Element));
-  for (const auto& [property, name] : kPresentationProperties) {
+  for (size_t index = 0; index < std::size(kPresentationProperties); ++index) {
+    const auto [property, name] = kPresentationProperties[index];
     std::string_view value;
     if (property == TSvgProperty::Font) {
-      value = LookupDeclaration(declared, name);  // the shorthand is never an attribute
+      value = declared[index];  // the shorthand is never an attribute
     } else if (property == TSvgProperty::Space) {
       value = Element->GetAttributeText(name);  // xml:space is only ever an attribute (the reader drops its prefix)
     } else {
-      value = LookupDeclaration(declared, name);
+      value = declared[index];
       if (value.empty()) value = Element->GetAttributeText(name);
     }
     if (!value.empty()) p.Presentation.emplace_back(property, value);
@@ -352,12 +420,12 @@ const TOrvelSvgRendererBase::TPreparedElement& TOrvelSvgRendererBase::Prepared(c
   // The attribute as written (" none" does not hide), else the declarations, the style attribute
   // last among them.
   std::string_view display = Element->GetAttributeText("display");
-  if (display.empty()) display = LookupDeclaration(declared, "display");
+  if (display.empty()) display = declared[kDisplayDeclaration];
   p.Hidden = display == "none";
   p.Mask = Element->GetAttributeText("mask");
-  if (p.Mask.empty()) p.Mask = LookupDeclaration(declared, "mask");
+  if (p.Mask.empty()) p.Mask = declared[kMaskDeclaration];
   p.Overflow = AsciiLowerCase(TrimSvgBlanks(Element->GetAttributeText("overflow")));
-  if (p.Overflow.empty()) p.Overflow = LookupDeclaration(declared, "overflow");
+  if (p.Overflow.empty()) p.Overflow = declared[kOverflowDeclaration];
   if (const std::string& transform = Element->GetAttributeText("transform"); !transform.empty()) {
     p.Transform = ParseTransform(transform);
     p.TransformGiven = true;

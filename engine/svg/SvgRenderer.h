@@ -234,6 +234,9 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // The small style sheet: rule key ("class", "@tag" or "@tag.class", lower case) to its
   // declarations, later rules appended after a ";".
   std::unordered_map<std::string, std::string> StyleRules;
+  // A declarations text read for the walk: each declaration it reads that the text declares, by
+  // its index, with its last value.
+  using TDeclarationList = std::vector<std::pair<uint8_t, std::string>>;
   int32_t UseDepth = 0;          // nesting of use elements being drawn
   int32_t PatternDepth = 0;      // nesting of pattern fills drawing their content (the back end counts)
   std::string Language;          // what systemLanguage is compared with
@@ -276,6 +279,8 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // this drawing (references to them stay good until it ends).
   std::unordered_map<const TDOMElement*, std::unique_ptr<TPreparedElement>> PreparedElements;
   std::vector<std::unique_ptr<TPreparedElement>> FreshPrepared;
+  // The style rules read for the walk by their keys (as in StyleRules), with the caches on.
+  std::unordered_map<std::string, TDeclarationList> RuleDeclarations;
   // The use elements that lead back to themselves, once FindCircularUses has run.
   std::unordered_set<const TDOMElement*> CircularUses;
   bool CircularUsesFound = false;
