@@ -140,24 +140,35 @@ constexpr std::pair<TSvgProperty, std::string_view> kPresentationProperties[] = 
     {TSvgProperty::MixBlendMode, "mix-blend-mode"},
 };
 
+// Whether a class written more than once counts at each place or only at its last: the result of
+// the declarations is the same (a later rule wins), but only the last place keeps the work of an
+// element that names one class thousands of times linear.
+enum class TClasses : bool { AsWritten, LastOfEach };
+
 // The keys of the style rules that apply to the element, lowest precedence first: the tag rule,
 // then per class in attribute order the class rule and the tag.class rule.
 template <typename Visit>
-void ForEachRuleKey(const TDOMElement* element, Visit&& visit) {
+void ForEachRuleKey(const TDOMElement* element, TClasses classes, Visit&& visit) {
   const std::string name = AsciiLowerCase(element->NodeName);
   if (!name.empty()) visit("@" + name);
-  const std::string& classes = element->GetAttributeText("class");
+  std::vector<std::string> written;
+  const std::string& attribute = element->GetAttributeText("class");
   size_t start = 0;
-  while (start <= classes.size()) {
-    const size_t end = std::min(classes.find(' ', start), classes.size());
-    std::string_view part = std::string_view(classes).substr(start, end - start);
+  while (start <= attribute.size()) {
+    const size_t end = std::min(attribute.find(' ', start), attribute.size());
+    std::string_view part = std::string_view(attribute).substr(start, end - start);
     while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
-    if (!part.empty()) {
-      const std::string lowerClass = AsciiLowerCase(part);
-      visit(lowerClass);
-      if (!name.empty()) visit("@" + name + "." + lowerClass);
-    }
+    if (!part.empty()) written.push_back(AsciiLowerCase(part));
     start = end + 1;
+  }
+  std::unordered_map<std::string_view, size_t> last;
+  if (classes == TClasses::LastOfEach) {
+    for (size_t i = 0; i < written.size(); ++i) last[written[i]] = i;
+  }
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (classes == TClasses::LastOfEach && last[written[i]] != i) continue;
+    visit(written[i]);
+    if (!name.empty()) visit("@" + name + "." + written[i]);
   }
 }
 
@@ -254,7 +265,9 @@ void TOrvelSvgRendererBase::Reset() {
   Patterns.clear();
   ElementsById.clear();
   StyleRules.clear();
+  StyleBlocks.clear();
   RuleDeclarations.clear();
+  BlockDeclarations.clear();
   PreparedElements.clear();
   FreshPrepared.clear();
   CircularUses.clear();
@@ -303,10 +316,13 @@ TOrvelSvgRendererBase::TElementFrame::~TElementFrame() {
 void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
   // What was read from the rules so far no longer holds.
   RuleDeclarations.clear();
+  BlockDeclarations.clear();
   PreparedElements.clear();
-  auto addRule = [this](const std::string& key, std::string_view block) {
-    auto [entry, added] = StyleRules.try_emplace(key, block);
-    if (!added) entry->second.append(";").append(block);
+  // Each block is kept once, however many selectors share it.
+  auto addRule = [this](const std::string& key) {
+    std::vector<uint32_t>& blocks = StyleRules[key];
+    const auto block = static_cast<uint32_t>(StyleBlocks.size() - 1);
+    if (blocks.empty() || blocks.back() != block) blocks.push_back(block);  // "a, a" adds it once
   };
   size_t i = 0;
   while (i < Text.size()) {
@@ -325,6 +341,7 @@ void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
     const std::string_view block = TrimSvgBlanks(Text.substr(open + 1, close - open - 1));
     i = close + 1;
     if (block.empty()) continue;
+    StyleBlocks.emplace_back(block);
 
     std::vector<std::string> selectors;
     SplitString(prelude, selectors, ",", "", "\"([{");
@@ -335,9 +352,9 @@ void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
       const size_t space = selector.rfind(' ');
       const std::string_view part = space == std::string_view::npos ? selector : selector.substr(space + 1);
       if (part.starts_with('.')) {
-        if (part.size() >= 2) addRule(AsciiLowerCase(part.substr(1)), block);
+        if (part.size() >= 2) addRule(AsciiLowerCase(part.substr(1)));
       } else if (Contains(part, ".") || (AsciiLowerChar(part[0]) >= 'a' && AsciiLowerChar(part[0]) <= 'z')) {
-        addRule("@" + AsciiLowerCase(part), block);  // "#id", "*" and "[attr]" register nothing
+        addRule("@" + AsciiLowerCase(part));  // "#id", "*" and "[attr]" register nothing
       }
     }
   }
@@ -351,17 +368,40 @@ std::string TOrvelSvgRendererBase::GatherElementStyle(const TDOMElement* Element
     result.append(text);
   };
   if (!Element) return result;
-  if (!StyleRules.empty()) {
-    ForEachRuleKey(Element, [&](const std::string& key) {
-      if (const auto found = StyleRules.find(key); found != StyleRules.end()) append(found->second);
-    });
-  }
+  if (!StyleRules.empty())
+    ForEachRuleKey(Element, TClasses::AsWritten, [&](const std::string& key) { append(RuleText(key)); });
   append(Element->GetAttributeText("style"));
   return result;
 }
 
+std::string TOrvelSvgRendererBase::RuleText(const std::string& Key) const {
+  std::string text;
+  if (const auto rules = StyleRules.find(Key); rules != StyleRules.end()) {
+    for (const uint32_t block : rules->second) {
+      if (!text.empty()) text += ';';
+      text += StyleBlocks[block];
+    }
+  }
+  return text;
+}
+
 TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
   return ApplyPresentation(Prepared(Element), ParentState);
+}
+
+TOrvelSvgRendererBase::TDeclarationList TOrvelSvgRendererBase::ReadRules(const std::vector<uint32_t>& Blocks) {
+  // Each block read once for every key that names it, then the last value of each declaration.
+  std::array<const std::string*, kReadDeclarations> values{};
+  for (const uint32_t block : Blocks) {
+    auto [read, added] = BlockDeclarations.try_emplace(block);
+    if (added) read->second = ReadDeclarations(StyleBlocks[block]);
+    for (const auto& [index, value] : read->second) values[index] = &value;
+  }
+  TDeclarationList list;
+  for (size_t index = 0; index < kReadDeclarations; ++index) {
+    if (values[index]) list.emplace_back(static_cast<uint8_t>(index), *values[index]);
+  }
+  return list;
 }
 
 const TOrvelSvgRendererBase::TPreparedElement& TOrvelSvgRendererBase::Prepared(const TDOMElement* Element) {
@@ -386,11 +426,11 @@ const TOrvelSvgRendererBase::TPreparedElement& TOrvelSvgRendererBase::Prepared(c
       for (const auto& [index, value] : list) declared[index] = value;
     };
     if (!StyleRules.empty()) {
-      ForEachRuleKey(Element, [&](const std::string& key) {
-        const auto rule = StyleRules.find(key);
-        if (rule == StyleRules.end()) return;
+      ForEachRuleKey(Element, TClasses::LastOfEach, [&](const std::string& key) {
+        const auto rules = StyleRules.find(key);
+        if (rules == StyleRules.end()) return;
         auto [read, added] = RuleDeclarations.try_emplace(key);
-        if (added) read->second = ReadDeclarations(rule->second);
+        if (added) read->second = ReadRules(rules->second);
         take(read->second);
       });
     }

@@ -231,9 +231,12 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   bool OverflowVisible = false;   // drawing is clipped to the view box only when False
   // Every element with an id (owned by Document); empty before the document is indexed.
   std::unordered_map<std::string, const TDOMElement*> ElementsById;
-  // The small style sheet: rule key ("class", "@tag" or "@tag.class", lower case) to its
-  // declarations, later rules appended after a ";".
-  std::unordered_map<std::string, std::string> StyleRules;
+  // The small style sheet: rule key ("class", "@tag" or "@tag.class", lower case) to the blocks of
+  // declarations of its rules, in sheet order: indices into StyleBlocks, which keeps each block once.
+  std::unordered_map<std::string, std::vector<uint32_t>> StyleRules;
+  std::vector<std::string> StyleBlocks;
+  // The declarations of the rules under a key as one text, later rules after a ";".
+  std::string RuleText(const std::string& Key) const;
   // A declarations text read for the walk: each declaration it reads that the text declares, by
   // its index, with its last value.
   using TDeclarationList = std::vector<std::pair<uint8_t, std::string>>;
@@ -279,8 +282,12 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // this drawing (references to them stay good until it ends).
   std::unordered_map<const TDOMElement*, std::unique_ptr<TPreparedElement>> PreparedElements;
   std::vector<std::unique_ptr<TPreparedElement>> FreshPrepared;
-  // The style rules read for the walk by their keys (as in StyleRules), with the caches on.
+  // The style rules read for the walk, with the caches on: by their keys (as in StyleRules) and
+  // each block by its index.
   std::unordered_map<std::string, TDeclarationList> RuleDeclarations;
+  std::unordered_map<uint32_t, TDeclarationList> BlockDeclarations;
+  // The rules of these blocks read for the walk: the last value of each declaration.
+  TDeclarationList ReadRules(const std::vector<uint32_t>& Blocks);
   // The use elements that lead back to themselves, once FindCircularUses has run.
   std::unordered_set<const TDOMElement*> CircularUses;
   bool CircularUsesFound = false;
