@@ -28,10 +28,10 @@ void TOrvelSvgRendererBase::BuildClipGeometry(const TDOMElement* Element, const 
 void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink,
                                             std::vector<const TDOMElement*>& useChain) {
   if (!Element) return;
-  // Clip geometry is drawing work as well: past the budget it adds nothing, and what it clips is
-  // not drawn either, since the budget is spent.
+  // The clip path's content is drawn again for every element it clips: an expansion's work, even
+  // for the document's own elements. Past the budget it adds nothing, which clips everything away.
   auto add = [&](const TOrvelSvgPathRecord& outline) {
-    if (SpendDrawingWork(static_cast<int64_t>(outline.Size()))) outline.Replay(Sink);
+    if (SpendWork(static_cast<int64_t>(outline.Size()), true)) outline.Replay(Sink);
   };
   const TPreparedElement& prepared = Prepared(Element);
   switch (prepared.Kind) {

@@ -153,6 +153,11 @@ TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
       {"fan-out of faded text", FanOut("<text y='9' opacity='0.5'>Twenty code points ..</text>"), false, 2, true},
       {"nested patterns", NestedPatterns(4, 4), false, 1 + 6 + 2 * kSvgLayerWork, false},
       {"nested patterns tile by tile", NestedPatterns(4, 4), true, 1 + 6 + kSvgLayerWork, true},
+      // A clip path is drawn again for every element it clips, the document's own ones too.
+      {"a long clip path on many shapes",
+       Svg("<clipPath id='c'>" + LongPath(2000) + "</clipPath>",
+           Repeat(100, "<rect clip-path='url(#c)' width='9' height='9'/>")),
+       false, 1 + 100 * 6, true},
   };
   for (const TCase& c : cases) {
     const uint64_t work = Draw(c.Markup, c.RefuseOffscreen).Work.SvgWork;
