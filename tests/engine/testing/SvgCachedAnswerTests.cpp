@@ -7,9 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +15,7 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
 #include "engine/testing/RecordingCanvas.h"
+#include "platform/core/Files.h"
 
 namespace orvel {
 namespace {
@@ -44,13 +43,6 @@ std::string Drawn(const std::string& svg, bool caches) {
     canvas.ClearLog();
   }
   return drawn;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The documents made for what is kept: elements drawn many times through use, markers and patterns,
@@ -95,7 +87,7 @@ TEST(SvgCachedAnswers, KeptReadingsDrawWhatFreshReadingsDraw) {
   std::vector<std::pair<std::string, std::string>> documents;
   for (const char* folder : {"tests/engine/svg/pages/cases", "tests/fuzz/regressions/svg"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(KORVANE_SOURCE_DIR) / folder)) {
-      if (entry.path().extension() == ".svg") documents.emplace_back(entry.path().string(), ReadFile(entry.path()));
+      if (entry.path().extension() == ".svg") documents.emplace_back(entry.path().string(), platform::ReadFileBytes(entry.path().string()));
     }
   }
   ASSERT_GT(documents.size(), 40u);
