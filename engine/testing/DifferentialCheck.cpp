@@ -155,6 +155,7 @@ struct TSnapshot {
   std::vector<std::string> Paint;       // the paint log, handles by what they stand for
   std::vector<std::string> Hits;        // the element hit at each point of a grid
   std::string BeyondBounds;             // a box or extent beyond what the page's lengths justify
+  std::string AnotherLayoutsAnswer;     // a box holding an answer its subtree does not stand from
 };
 
 std::string NodeName(const TOrvelElement& node) {
@@ -353,6 +354,8 @@ class TSnapshotter {
                                 BoxesOf(*item.Element, FFragments), InkText(*item.Element)});
     }
     size_t childIndex = 0;
+    if (item.HoldsAnotherLayoutsAnswer() && snapshot.AnotherLayoutsAnswer.empty())
+      snapshot.AnotherLayoutsAnswer = label + ": its box holds the answer of another layout than its subtree's";
     for (const auto& child : item.Children) WalkBoxes(*child, label, childIndex++, snapshot);
   }
 
@@ -434,8 +437,11 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
       if (e.Ink != a.Ink) return e.Label + ": ink: expected " + e.Ink + ", got " + a.Ink;
     }
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
-    for (const TSnapshot* page : {&actual, &expected})
-      if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
+    for (const TSnapshot* page : {&actual, &expected}) {
+      const std::string_view compared = page == &actual ? "" : "(the page compared with) ";
+      if (!page->BeyondBounds.empty()) return std::string(compared) + page->BeyondBounds;
+      if (!page->AnotherLayoutsAnswer.empty()) return std::string(compared) + page->AnotherLayoutsAnswer;
+    }
   }
   if (what == TCompare::LaidOut) return std::nullopt;
   const auto same = [](const std::string& line) { return line; };

@@ -28,6 +28,7 @@
 #include "engine/testing/PageGenerator.h"
 #include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
+#include "engine/testing/WorkShapes.h"
 
 namespace orvel {
 namespace {
@@ -337,6 +338,16 @@ void CheckLayoutShapes(float width, float narrow) {
   options.Hover = false;
   for (const uint64_t seed : SampledSeeds(kPages, kEvery, kLayoutShapesSeedsThatDiffered))
     corpus.Check({ShapesPageName(seed, width), GenerateLayoutShapesPage(seed), nullptr, {}}, options);
+}
+
+// The nests of the linear-work tests, deep enough that a fresh layout that laid every level out
+// again for every layout of the level above would not end: the fresh layout keeps its answers to
+// the very same question, which kept and shared answers must equal.
+TEST(DifferentialCheck, Nests) {
+  TCorpus corpus("nests");
+  for (const TOrvelWorkShape& shape : WorkShapes()) {
+    if (shape.Name.starts_with("nested-")) corpus.Check({std::string(shape.Name), shape.Make(24), nullptr, {}});
+  }
 }
 
 TEST(DifferentialCheck, LayoutShapesPagesAt800) { CheckLayoutShapes(800, 320); }
