@@ -64,6 +64,12 @@ function(korvane_library)
   endif()
 endfunction()
 
+# Options for the test programs' own sources. The native preset (the sanitizers' build) optimises
+# the engine at -O1, where the tests spend their time, and compiles the tests' sources at -O0: their
+# assertion macros make large functions that cost more than twice the time to compile optimised,
+# and the test code does little work of its own.
+set(KORVANE_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
+
 # korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [TIMEOUT seconds]
 #              [RESOURCE_LOCK name] [LABELS ...])
 # A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. NATIVE_ONLY
@@ -85,6 +91,7 @@ function(korvane_test)
     target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main ${KT_DEPS})
   endif()
   target_compile_definitions(${KT_NAME} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${KT_NAME} PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
   if(NOT KT_TIMEOUT)
     set(KT_TIMEOUT 120)
   endif()
