@@ -70,42 +70,58 @@ endfunction()
 # and the test code does little work of its own.
 set(KORVANE_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
 
-# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [TIMEOUT seconds]
-#              [RESOURCE_LOCK name] [LABELS ...])
-# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. NATIVE_ONLY
-# leaves it out of the Windows build: platform-neutral code is tested natively, and Wine runs only
-# what needs Windows or shows that the cross build computes the same. Tests that
-# share something exclusive name one RESOURCE_LOCK. Every test that shows windows takes "desktop":
-# all Wine processes share one desktop, where keyboard focus and activation are one global state
-# that parallel window tests would take from each other (it also covers the program's
-# single-instance mutex). LABELS name the tests' CTest labels, by which a run can pick them.
+include(TestSuites)
+
+# Linked into every test program: a run whose tests were all skipped ends with the exit code that
+# CTest reports as skipped (cmake/TestSuites.cmake).
+add_library(korvane_test_outcome OBJECT "${CMAKE_SOURCE_DIR}/tests/support/AllSkippedExitCode.cpp")
+target_link_libraries(korvane_test_outcome PRIVATE korvane_flags korvane_gtest)
+target_compile_definitions(korvane_test_outcome PRIVATE KORVANE_TESTS_ALL_SKIPPED=${KORVANE_TESTS_ALL_SKIPPED})
+target_compile_options(korvane_test_outcome PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
+
+# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [EACH_TEST] [TIMEOUT seconds]
+#              [RESOURCE_LOCK name] [LABELS label])
+# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build: one test for each
+# of its suites, each in a process of its own (cmake/TestSuites.cmake); with EACH_TEST one for each
+# of its tests, for a program whose tests take seconds each, which then run side by side. TIMEOUT
+# bounds each of those CTest tests (default 120 s); it is at least four times what the slowest takes
+# on a quiet machine, for a busy one. NATIVE_ONLY leaves it out of the Windows build:
+# platform-neutral code is tested natively, and Wine runs only what needs Windows or shows that the
+# cross build computes the same. Tests that share something exclusive name one RESOURCE_LOCK. Every
+# test that shows windows takes "desktop": all Wine processes share one desktop, where keyboard
+# focus and activation are one global state that parallel window tests would take from each other
+# (it also covers the program's single-instance mutex). LABELS names the tests' CTest label, by which a run can pick them.
 function(korvane_test)
-  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY;EACH_TEST" "NAME;TIMEOUT;RESOURCE_LOCK;LABELS" "SOURCES;DEPS" ${ARGN})
   if(WIN32 AND KT_NATIVE_ONLY)
     return()
   endif()
   add_executable(${KT_NAME} ${KT_SOURCES})
   if(KT_NO_MAIN)
-    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest ${KT_DEPS})
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest korvane_test_outcome ${KT_DEPS})
   else()
-    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main ${KT_DEPS})
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main korvane_test_outcome ${KT_DEPS})
   endif()
   target_compile_definitions(${KT_NAME} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   target_compile_options(${KT_NAME} PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
   if(NOT KT_TIMEOUT)
     set(KT_TIMEOUT 120)
   endif()
-  set(extra_properties)
+  set(properties TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}")
   if(KT_RESOURCE_LOCK)
-    list(APPEND extra_properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
+    list(APPEND properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
   endif()
   if(KT_LABELS)
-    list(APPEND extra_properties LABELS ${KT_LABELS})
+    list(APPEND properties LABELS ${KT_LABELS})
   endif()
-  gtest_discover_tests(${KT_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}" ${extra_properties})
+  if(KT_EACH_TEST)
+    gtest_discover_tests(${KT_NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${properties})
+  else()
+    korvane_add_test_suites(${KT_NAME} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # korvane_benchmark(NAME <target> SOURCES ... [DEPS ...]): a Google Benchmark program (native only).
