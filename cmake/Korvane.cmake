@@ -135,16 +135,18 @@ function(korvane_benchmark)
   target_link_libraries(${KB_NAME} PRIVATE korvane_flags benchmark::benchmark ${KB_DEPS})
 endfunction()
 
-# korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the libFuzzer program fuzz_<name> (fuzz
-# build only) with the shared driver of tests/fuzz, and the CTest test Fuzz.<name> that replays
-# its seeds and regression inputs once, without fuzzing. TIMEOUT is the seconds one input may take
+# korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the program fuzz_<name> with the shared
+# driver of tests/fuzz, and the CTest test Fuzz.<name> that replays its seeds and regression inputs
+# once, without fuzzing. The fuzz build makes it a libFuzzer program (tools/fuzz fuzzes with it);
+# the native build, under the same sanitizers, a program that only replays (tools/test runs it
+# there, so that the replays cost no build of their own). TIMEOUT is the seconds one input may take
 # (default 10); tools/fuzz gives libFuzzer the same limit.
 function(korvane_fuzz_target)
   cmake_parse_arguments(KF "" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT KF_TIMEOUT)
     set(KF_TIMEOUT 10)
   endif()
-  if(NOT KORVANE_FUZZ)
+  if(NOT KORVANE_FUZZ AND NOT (KORVANE_SANITIZE AND NOT WIN32))
     return()
   endif()
   set(target fuzz_${KF_NAME})
@@ -154,9 +156,13 @@ function(korvane_fuzz_target)
        "#include \"tests/fuzz/FuzzTarget.h\"\nconst char* const korvane::fuzz::kTargetName = \"${KF_NAME}\";\nconst long korvane::fuzz::kTimeoutSeconds = ${KF_TIMEOUT};\n")
   add_executable(${target} ${identity} ${KF_SOURCES})
   target_link_libraries(${target} PRIVATE korvane_flags korvane_fuzz_driver ${KF_DEPS})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  add_dependencies(korvane_fuzz_targets ${target})
+  if(KORVANE_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(korvane_fuzz_targets ${target})
+  else()
+    target_link_libraries(${target} PRIVATE korvane_fuzz_replay_main)
+  endif()
   add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
-  set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300
+  set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 120
     ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
