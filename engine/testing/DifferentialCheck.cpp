@@ -419,6 +419,11 @@ enum class TCompare { Everything, Painted, LaidOut };
 
 std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
   if (what != TCompare::Painted) {
+    // A box holding an answer its subtree does not stand from first: the boxes may differ by it.
+    for (const TSnapshot* page : {&actual, &expected}) {
+      if (!page->AnotherLayoutsAnswer.empty())
+        return (page == &actual ? "" : "(the page compared with) ") + page->AnotherLayoutsAnswer;
+    }
     // Every node's values before any box: a difference of values (the cascade's) shows first.
     const size_t common = std::min(expected.Nodes.size(), actual.Nodes.size());
     for (size_t i = 0; i < common; ++i) {
@@ -437,11 +442,8 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
       if (e.Ink != a.Ink) return e.Label + ": ink: expected " + e.Ink + ", got " + a.Ink;
     }
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
-    for (const TSnapshot* page : {&actual, &expected}) {
-      const std::string_view compared = page == &actual ? "" : "(the page compared with) ";
-      if (!page->BeyondBounds.empty()) return std::string(compared) + page->BeyondBounds;
-      if (!page->AnotherLayoutsAnswer.empty()) return std::string(compared) + page->AnotherLayoutsAnswer;
-    }
+    for (const TSnapshot* page : {&actual, &expected})
+      if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
   }
   if (what == TCompare::LaidOut) return std::nullopt;
   const auto same = [](const std::string& line) { return line; };
