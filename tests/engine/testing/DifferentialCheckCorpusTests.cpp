@@ -287,7 +287,7 @@ TEST(DifferentialCheck, FuzzSeedsAndRegressions) {
     }
   }
   // The document target's seeds from the conformance data (the layout pages are checked above):
-  // thousands of small documents, of which an even sample.
+  // thousands of small documents, of which an even sample (all of them with KORVANE_FULL_CORPORA).
   const char* root = TestData();
   const fs::path trees = fs::path(root != nullptr ? root : "") / "html5lib/tree-construction";
   if (root == nullptr || !fs::is_directory(trees)) {
@@ -300,7 +300,7 @@ TEST(DifferentialCheck, FuzzSeedsAndRegressions) {
   for (const fs::path& file : PagesIn(trees)) {
     if (file.extension() != ".dat") continue;
     for (const std::string& input : Html5libInputs(ReadFile(file))) {
-      if (index++ % kEvery == 0)
+      if (index++ % kEvery == 0 || FullCorpora())
         corpus.Check({file.filename().string() + "#" + std::to_string(index - 1), input, nullptr, {}});
     }
   }
@@ -319,15 +319,15 @@ INSTANTIATE_TEST_SUITE_P(Slice, DifferentialCheckCorpus, testing::Range<size_t>(
 TEST_P(DifferentialCheckCorpus, GeneratedPages) {
   TCorpus corpus("generated", 4, Slice());
   // Every page through every stage but the hovers, which every fourth page goes through with a few
-  // compared (its hovers cost about three times all the other stages): the differential fuzz
-  // target hovers more.
+  // compared (its hovers cost about three times all the other stages; every page with
+  // KORVANE_FULL_CORPORA): the differential fuzz target hovers more.
   TOrvelCheckOptions options;
   options.MostHovered = 6;
   options.MostCompared = 2;
   constexpr uint64_t kPages = 300;
   constexpr uint64_t kEvery = 3;
   for (const uint64_t seed : SampledSeeds(kPages, kEvery, kGeneratedSeedsThatDiffered)) {
-    options.Hover = seed % 4 == 0;
+    options.Hover = FullCorpora() || seed % 4 == 0;
     corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
   }
 }
