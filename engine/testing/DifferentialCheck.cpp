@@ -150,12 +150,12 @@ struct TSnapshot {
     std::string Boxes;
     std::string Ink;
   };
-  std::vector<TNode> Nodes;             // in tree order
-  std::string Extent;                   // the content's width and height
-  std::vector<std::string> Paint;       // the paint log, handles by what they stand for
-  std::vector<std::string> Hits;        // the element hit at each point of a grid
-  std::string BeyondBounds;             // a box or extent beyond what the page's lengths justify
-  std::string AnotherLayoutsAnswer;     // a box holding an answer its subtree does not stand from
+  std::vector<TNode> Nodes;          // in tree order
+  std::string Extent;                // the content's width and height
+  std::vector<std::string> Paint;    // the paint log, handles by what they stand for
+  std::vector<std::string> Hits;     // the element hit at each point of a grid
+  std::string BeyondBounds;          // a box or extent beyond what the page's lengths justify
+  std::string AnotherLayoutsAnswer;  // a box holding an answer its subtree does not stand from
 };
 
 std::string NodeName(const TOrvelElement& node) {

@@ -277,8 +277,7 @@ inline std::string NestedFlexColumns(int depth) {
 // An inline block holding a wrapping flex container holding a block, nested: each level measures
 // the level inside it in a few rooms and lays it out at the width found.
 inline std::string NestedWrappingFlexInInlineBlocks(int depth) {
-  return Nest("span{display:inline-block}b{display:flex;flex-wrap:wrap}", "<span><b><div>", "</div></b></span>",
-              depth);
+  return Nest("span{display:inline-block}b{display:flex;flex-wrap:wrap}", "<span><b><div>", "</div></b></span>", depth);
 }
 
 // Inline SVG of n shapes filled with one pattern whose tiles are larger than the drawing.

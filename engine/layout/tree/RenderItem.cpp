@@ -521,7 +521,7 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
   OwnBlockContext = Element->EstablishesBlockContext();
   const bool onItsOwn = LaysOutOnItsOwn(fc);
   const bool measuringAmongNoFloats = !onItsOwn && OrvelCachesEnabled &&
-                                     (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
+                                      (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
   if (!onItsOwn && !measuringAmongNoFloats) return LayoutHere(x, y, cb, fc, secondPass);
   if (const TOrvelMeasuredLayout* answer = takeAnswer ? FindAnswer(cb, secondPass, true) : nullptr) {
     const float used = answer->Used;

@@ -447,8 +447,7 @@ TEST(CachedAnswers, ABoxLeftHoldingAnotherLayoutsAnswerIsADifference) {
     measure(21);
     EXPECT_TRUE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
     off.reset();
-    const std::optional<std::string> difference =
-        DifferenceFromFreshPage(page, *document, host, TOrvelPageState{});
+    const std::optional<std::string> difference = DifferenceFromFreshPage(page, *document, host, TOrvelPageState{});
     ASSERT_TRUE(difference.has_value()) << "caches " << caches;
     EXPECT_NE(difference->find("holds the answer of another layout"), std::string::npos) << *difference;
     // The next document layout lays the box out again.
