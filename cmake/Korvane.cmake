@@ -64,41 +64,64 @@ function(korvane_library)
   endif()
 endfunction()
 
-# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [TIMEOUT seconds]
-#              [RESOURCE_LOCK name] [LABELS ...])
-# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build. NATIVE_ONLY
-# leaves it out of the Windows build: platform-neutral code is tested natively, and Wine runs only
-# what needs Windows or shows that the cross build computes the same. Tests that
-# share something exclusive name one RESOURCE_LOCK. Every test that shows windows takes "desktop":
-# all Wine processes share one desktop, where keyboard focus and activation are one global state
-# that parallel window tests would take from each other (it also covers the program's
-# single-instance mutex). LABELS name the tests' CTest labels, by which a run can pick them.
+# Options for the test programs' own sources. The native preset (the sanitizers' build) optimises
+# the engine at -O1, where the tests spend their time, and compiles the tests' sources at -O0: their
+# assertion macros make large functions that cost more than twice the time to compile optimised,
+# and the test code does little work of its own.
+set(KORVANE_TEST_COMPILE_OPTIONS "" CACHE STRING "Compile options of the test programs' own sources")
+
+include(TestSuites)
+
+# Linked into every test program: a run whose tests were all skipped ends with the exit code that
+# CTest reports as skipped (cmake/TestSuites.cmake).
+add_library(korvane_test_outcome OBJECT "${CMAKE_SOURCE_DIR}/tests/support/AllSkippedExitCode.cpp")
+target_link_libraries(korvane_test_outcome PRIVATE korvane_flags korvane_gtest)
+target_compile_definitions(korvane_test_outcome PRIVATE KORVANE_TESTS_ALL_SKIPPED=${KORVANE_TESTS_ALL_SKIPPED})
+target_compile_options(korvane_test_outcome PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
+
+# korvane_test(NAME <target> SOURCES ... [DEPS ...] [NO_MAIN] [NATIVE_ONLY] [EACH_TEST] [TIMEOUT seconds]
+#              [RESOURCE_LOCK name] [LABELS label])
+# A GoogleTest program; CTest runs it natively, or under Wine in the Windows build: one test for each
+# of its suites, each in a process of its own (cmake/TestSuites.cmake); with EACH_TEST one for each
+# of its tests, for a program whose tests take seconds each, which then run side by side. TIMEOUT
+# bounds each of those CTest tests (default 120 s); it is at least four times what the slowest takes
+# on a quiet machine, for a busy one. NATIVE_ONLY leaves it out of the Windows build:
+# platform-neutral code is tested natively, and Wine runs only what needs Windows or shows that the
+# cross build computes the same. Tests that share something exclusive name one RESOURCE_LOCK. Every
+# test that shows windows takes "desktop": all Wine processes share one desktop, where keyboard
+# focus and activation are one global state that parallel window tests would take from each other
+# (it also covers the program's single-instance mutex). LABELS names the tests' CTest label, by which a run can pick them.
 function(korvane_test)
-  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY" "NAME;TIMEOUT;RESOURCE_LOCK" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(KT "NO_MAIN;NATIVE_ONLY;EACH_TEST" "NAME;TIMEOUT;RESOURCE_LOCK;LABELS" "SOURCES;DEPS" ${ARGN})
   if(WIN32 AND KT_NATIVE_ONLY)
     return()
   endif()
   add_executable(${KT_NAME} ${KT_SOURCES})
   if(KT_NO_MAIN)
-    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest ${KT_DEPS})
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest korvane_test_outcome ${KT_DEPS})
   else()
-    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main ${KT_DEPS})
+    target_link_libraries(${KT_NAME} PRIVATE korvane_flags korvane_gtest_main korvane_test_outcome ${KT_DEPS})
   endif()
   target_compile_definitions(${KT_NAME} PRIVATE KORVANE_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  target_compile_options(${KT_NAME} PRIVATE ${KORVANE_TEST_COMPILE_OPTIONS})
   if(NOT KT_TIMEOUT)
     set(KT_TIMEOUT 120)
   endif()
-  set(extra_properties)
+  set(properties TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}")
   if(KT_RESOURCE_LOCK)
-    list(APPEND extra_properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
+    list(APPEND properties RESOURCE_LOCK ${KT_RESOURCE_LOCK})
   endif()
   if(KT_LABELS)
-    list(APPEND extra_properties LABELS ${KT_LABELS})
+    list(APPEND properties LABELS ${KT_LABELS})
   endif()
-  gtest_discover_tests(${KT_NAME}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${KT_TIMEOUT} ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA}" ${extra_properties})
+  if(KT_EACH_TEST)
+    gtest_discover_tests(${KT_NAME}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ${properties})
+  else()
+    korvane_add_test_suites(${KT_NAME} PROPERTIES ${properties})
+  endif()
 endfunction()
 
 # korvane_benchmark(NAME <target> SOURCES ... [DEPS ...]): a Google Benchmark program (native only).
@@ -112,16 +135,18 @@ function(korvane_benchmark)
   target_link_libraries(${KB_NAME} PRIVATE korvane_flags benchmark::benchmark ${KB_DEPS})
 endfunction()
 
-# korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the libFuzzer program fuzz_<name> (fuzz
-# build only) with the shared driver of tests/fuzz, and the CTest test Fuzz.<name> that replays
-# its seeds and regression inputs once, without fuzzing. TIMEOUT is the seconds one input may take
+# korvane_fuzz_target(NAME <name> SOURCES ... [DEPS ...]): the program fuzz_<name> with the shared
+# driver of tests/fuzz, and the CTest test Fuzz.<name> that replays its seeds and regression inputs
+# once, without fuzzing. The fuzz build makes it a libFuzzer program (tools/fuzz fuzzes with it);
+# the native build, under the same sanitizers, a program that only replays (tools/test runs it
+# there, so that the replays cost no build of their own). TIMEOUT is the seconds one input may take
 # (default 10); tools/fuzz gives libFuzzer the same limit.
 function(korvane_fuzz_target)
   cmake_parse_arguments(KF "" "NAME;TIMEOUT" "SOURCES;DEPS" ${ARGN})
   if(NOT KF_TIMEOUT)
     set(KF_TIMEOUT 10)
   endif()
-  if(NOT KORVANE_FUZZ)
+  if(NOT KORVANE_FUZZ AND NOT (KORVANE_SANITIZE AND NOT WIN32))
     return()
   endif()
   set(target fuzz_${KF_NAME})
@@ -131,9 +156,13 @@ function(korvane_fuzz_target)
        "#include \"tests/fuzz/FuzzTarget.h\"\nconst char* const korvane::fuzz::kTargetName = \"${KF_NAME}\";\nconst long korvane::fuzz::kTimeoutSeconds = ${KF_TIMEOUT};\n")
   add_executable(${target} ${identity} ${KF_SOURCES})
   target_link_libraries(${target} PRIVATE korvane_flags korvane_fuzz_driver ${KF_DEPS})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer)
-  add_dependencies(korvane_fuzz_targets ${target})
+  if(KORVANE_FUZZ)
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    add_dependencies(korvane_fuzz_targets ${target})
+  else()
+    target_link_libraries(${target} PRIVATE korvane_fuzz_replay_main)
+  endif()
   add_test(NAME Fuzz.${KF_NAME} COMMAND ${target} --replay)
-  set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 300
+  set_tests_properties(Fuzz.${KF_NAME} PROPERTIES TIMEOUT 120
     ENVIRONMENT "KORVANE_TESTDATA=${KORVANE_TESTDATA};UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()

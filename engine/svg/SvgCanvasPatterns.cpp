@@ -113,6 +113,9 @@ void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool 
 
 void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                                  const TOrvelPosition& Bounds, const TTileGrid& Grid) {
+  // The fill's own work (its offscreen picture, the picture drawn over the area) is an expansion's
+  // when the filled shape is; its tiles always are.
+  const bool expansion = InExpansion();
   // The content builds paths of its own: the shape's recorded path waits until it is done.
   ++PatternDepth;
   TRecordedPath shapePath = TakeRecordedPath();
@@ -150,9 +153,12 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     }
     TOrvelImageHandle tileImage = 0;
     bool rendered = false;
+    bool keep = true;
     if (const auto cached = PatternTiles.find(key); cached != PatternTiles.end()) {
       tileImage = cached->second;
       rendered = true;
+    } else if (!SpendWork(kSvgLayerWork, expansion)) {
+      rendered = true;  // past the budget: nothing is drawn
     } else if (Canvas->BeginOffscreen(window.PixelWidth, window.PixelHeight)) {
       OrvelWork.TilePixels += static_cast<uint64_t>(window.PixelWidth) * static_cast<uint64_t>(window.PixelHeight);
       // Rendered once; the canvas repeats the picture over the area.
@@ -171,14 +177,23 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
         throw;
       }
       tileImage = Canvas->EndOffscreen();
-      // Kept, also when the canvas made no image, so that the tile is not rendered again.
-      PatternTiles.emplace(key, tileImage);
+      // Kept, also when the canvas made no image, so that the tile is not rendered again; while the
+      // kept pictures hold few enough pixels.
+      const int64_t pixels = int64_t{window.PixelWidth} * window.PixelHeight;
+      keep = KeptTilePixels + pixels <= kSvgMaxKeptTilePixels;
+      if (keep) {
+        KeptTilePixels += pixels;
+        PatternTiles.emplace(key, tileImage);
+      }
       rendered = true;
     }
     if (tileImage != 0) {
       const TOrvelPosition& rect = window.Rect;
-      Canvas->DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
-                             area.Height);
+      if (SpendWork(kSvgImageWork, expansion)) {
+        Canvas->DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
+                               area.Height);
+      }
+      if (!keep) Canvas->ReleaseImage(tileImage);
     }
     // A canvas that cannot make the offscreen tile (or another one inside it) gets every tile drawn.
     if (rendered) {
@@ -188,9 +203,8 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
   }
   if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
-      // Content drawn in tiles counts against the walk's budget of expanded elements; once it is
-      // spent, the remaining tiles would draw nothing.
-      if (ExpansionSpent()) return false;
+      // Once the budget is spent, the remaining tiles would draw nothing.
+      if (!SpendWork(kSvgTileWork, true)) return false;
       Canvas->SaveState();
       TSvgScopeExit restore([this] { Canvas->RestoreState(); });
       Canvas->Transform(1, 0, 0, 1, x, y);
@@ -241,7 +255,7 @@ void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pa
   const bool clipEach = lastColumn > firstColumn || lastRow > firstRow;
   for (double row = firstRow; row <= lastRow; ++row) {
     for (double column = firstColumn; column <= lastColumn; ++column) {
-      if (ExpansionSpent()) return;
+      if (!SpendWork(kSvgTileWork, true)) return;
       Canvas->SaveState();
       TSvgScopeExit restore([this] { Canvas->RestoreState(); });
       const auto dx = static_cast<float>(column * Tile.Width + Tile.X - rect.X);
@@ -300,10 +314,13 @@ void TOrvelSvgCanvasRenderer::DrawPatternImage(const TOrvelSvgPatternInfo& Patte
 
   if (std::fabs(box.X) < 0.001f && std::fabs(box.Y) < 0.001f && std::fabs(box.Width - Tile.Width) < 0.001f &&
       std::fabs(box.Height - Tile.Height) < 0.001f) {
-    Canvas->DrawImageTiled(Image, Tile.X, Tile.Y, Tile.Width, Tile.Height, Bounds.X, Bounds.Y, Bounds.Width,
-                           Bounds.Height);
+    if (SpendDrawingWork(kSvgImageWork)) {
+      Canvas->DrawImageTiled(Image, Tile.X, Tile.Y, Tile.Width, Tile.Height, Bounds.X, Bounds.Y, Bounds.Width,
+                             Bounds.Height);
+    }
   } else if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
+      if (!SpendWork(kSvgTileWork, true)) return false;
       Canvas->DrawImage(Image, x + box.X, y + box.Y, box.Width, box.Height);
       return true;
     });

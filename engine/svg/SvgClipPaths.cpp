@@ -7,10 +7,8 @@
 namespace orvel {
 
 void TOrvelSvgRendererBase::ApplyTransform(const TDOMElement* Element) {
-  const std::string transform = GetAttribute(Element, "transform", "");
-  if (transform.empty()) return;
-  const TOrvelSvgMatrix m = ParseTransform(transform);
-  if (!m.IsIdentity()) Transform(m);
+  const TPreparedElement& prepared = Prepared(Element);
+  if (prepared.HasTransform) Transform(prepared.Transform);
 }
 
 bool TOrvelSvgRendererBase::BeginGroupOpacity(const TOrvelSvgState& State) {
@@ -30,41 +28,46 @@ void TOrvelSvgRendererBase::BuildClipGeometry(const TDOMElement* Element, const 
 void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink,
                                             std::vector<const TDOMElement*>& useChain) {
   if (!Element) return;
-  const std::string name = AsciiLowerCase(Element->NodeName);
-  if (name == "path") {
-    const std::string d = GetAttribute(Element, "d", "");
-    if (!d.empty()) EmitPathData(ParsePathData(d), Sink);
-  } else if (name == "rect") {
-    if (const std::optional<TSvgRectGeometry> rect = RectGeometry(Element)) EmitRectOutline(Sink, *rect);
-  } else if (name == "circle") {
-    const float r = ParseLengthAttribute(Element, "r");
-    if (!(r > 0)) return;
-    EmitEllipse(Sink, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
-    Sink.ClosePath();
-  } else if (name == "ellipse") {
-    const float rx = ParseLengthAttribute(Element, "rx");
-    const float ry = ParseLengthAttribute(Element, "ry");
-    if (!(rx > 0 && ry > 0)) return;
-    EmitEllipse(Sink, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
-    Sink.ClosePath();
-  } else if (name == "polygon") {
-    const std::string points = GetAttribute(Element, "points", "");
-    if (!points.empty()) EmitPathData(ParsePathData("M" + points + "Z"), Sink);
-  } else if (name == "use") {
-    // The use element's own position and transform play no role here.
-    const TDOMElement* target = FindElementByHref(GetHref(Element));
-    const bool leadsBack = std::find(useChain.begin(), useChain.end(), Element) != useChain.end();
-    if (!target || leadsBack || static_cast<int32_t>(useChain.size()) >= kSvgMaxUseDepth) return;
-    useChain.push_back(Element);
-    AddClipGeometry(target, Sink, useChain);
-    useChain.pop_back();
+  // The clip path's content is drawn again for every element it clips: an expansion's work, even
+  // for the document's own elements. Past the budget it adds nothing, which clips everything away.
+  auto add = [&](const TOrvelSvgPathRecord& outline) {
+    if (SpendWork(static_cast<int64_t>(outline.Size()), true)) outline.Replay(Sink);
+  };
+  const TPreparedElement& prepared = Prepared(Element);
+  switch (prepared.Kind) {
+    case TSvgElementKind::Path:
+    case TSvgElementKind::Rect:
+    case TSvgElementKind::Circle:
+    case TSvgElementKind::Ellipse:
+      if (prepared.Drawable) add(prepared.Outline);
+      break;
+    case TSvgElementKind::Polygon:
+      // Its points read as path data.
+      if (const std::string points = GetAttribute(Element, "points", ""); !points.empty()) {
+        TOrvelSvgPathRecord outline;
+        EmitPathData(ParsePathData("M" + points + "Z"), outline);
+        add(outline);
+      }
+      break;
+    case TSvgElementKind::Use: {
+      // The use element's own position and transform play no role here.
+      const TDOMElement* target = FindElementByHref(GetHref(Element));
+      const bool leadsBack = std::find(useChain.begin(), useChain.end(), Element) != useChain.end();
+      if (!target || leadsBack || static_cast<int32_t>(useChain.size()) >= kSvgMaxUseDepth) return;
+      useChain.push_back(Element);
+      AddClipGeometry(target, Sink, useChain);
+      useChain.pop_back();
+      break;
+    }
+    default:
+      break;
   }
 }
 
 void TOrvelSvgRendererBase::ClipToChildren(const TDOMElement* Container) {
   ForEachChildElement(Container, [this](const TDOMElement* child) {
-    const std::string transform = GetAttribute(child, "transform", "");
-    BuildClipGeometry(child, transform.empty() ? SvgMatrixIdentity() : ParseTransform(transform));
+    const TPreparedElement& prepared = Prepared(child);
+    BuildClipGeometry(child, prepared.TransformGiven ? prepared.Transform : SvgMatrixIdentity());
   });
   ClipToPath();  // also when no child added geometry
 }
@@ -78,8 +81,7 @@ void TOrvelSvgRendererBase::ApplyClipPath(const TDOMElement* Element) {
 }
 
 bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
-  std::string value = GetAttribute(Element, "mask", "");
-  if (value.empty()) value = FindStyleDeclaration(GatherElementStyle(Element), "mask");
+  const std::string& value = Prepared(Element).Mask;
   if (value.empty()) return false;
   const TDOMElement* mask = FindElementById(ExtractUrlId(value));
   if (!mask || AsciiLowerCase(mask->NodeName) != "mask") return false;

@@ -2,12 +2,18 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
 
 namespace orvel {
 namespace {
+
+// The document being drawn on this thread, innermost: a document drawn as an image inside another
+// one's drawing draws on that drawing's budget.
+thread_local TOrvelSvgRendererBase* DrawingNow = nullptr;
 
 bool Beyond(float value) { return std::fabs(value) > 0.0001f; }
 
@@ -87,6 +93,9 @@ bool TOrvelSvgRendererBase::Load(std::string_view Text, float& Width, float& Hei
     // The document defaults, whole: nothing of an earlier document's root carries over.
     RootState = TOrvelSvgState();
     Language = "en";
+    DocumentBytes = Text.size();
+    WorkLeft = DrawingBudget();
+    PatternSearchVisitsLeft = DrawingBudget();
     IndexDocument(Root);
     RootState = ComputeState(Root, RootState);
     Width = width;
@@ -108,21 +117,52 @@ void TOrvelSvgRendererBase::SetCurrentColor(const TOrvelWebColor& Color) {
 
 void TOrvelSvgRendererBase::RenderDocument() {
   if (!Root) return;
-  ExpandedElements = 0;
+  // A document drawn as an image inside another document's drawing is all expansion of that
+  // drawing, whose budget pays for it: pictures that draw pictures do not multiply their budgets.
+  TOrvelSvgRendererBase* const outer = DrawingNow;
+  for (const TOrvelSvgRendererBase* drawing = outer; drawing; drawing = drawing->OuterDrawing) {
+    if (drawing == this) return;  // a document is never drawn inside its own drawing
+  }
+  FreshPrepared.clear();
   RenderingBoundary();
+  OuterDrawing = outer;
+  Payer = outer ? outer->Payer : this;
+  WorkLeft = DrawingBudget();
+  DrawingNow = this;
   try {
     RenderChildren(Root, RootState);
   } catch (...) {  // NOLINT(bugprone-empty-catch)
     // The frames were closed and the counters restored on the way out; this drawing ends here and
     // the caller's painting goes on.
   }
+  DrawingNow = outer;
+  OuterDrawing = nullptr;
+  Payer = this;
+  FreshPrepared.clear();
   RenderingBoundary();
 }
 
-bool TOrvelSvgRendererBase::InExpansion() const { return UseDepth > 0 || PatternDepth > 0 || !MarkerChain.empty(); }
+int64_t TOrvelSvgRendererBase::DrawingBudget() const {
+  return kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes);
+}
 
-bool TOrvelSvgRendererBase::ExpansionSpent() const {
-  return InExpansion() && ExpandedElements >= kSvgMaxExpandedElements;
+bool TOrvelSvgRendererBase::InExpansion() const {
+  return UseDepth > 0 || PatternDepth > 0 || !MarkerChain.empty() || Payer != this;
+}
+
+bool TOrvelSvgRendererBase::ExpansionSpent() const { return InExpansion() && Payer->WorkLeft <= 0; }
+
+bool TOrvelSvgRendererBase::SpendWork(int64_t Units, bool Expansion) {
+  if (Expansion) {
+    int64_t& left = Payer->WorkLeft;
+    if (Units > left) {
+      left = 0;  // what lies past the budget is not drawn, however little it would cost
+      return false;
+    }
+    left -= Units;
+  }
+  OrvelWork.SvgWork += static_cast<uint64_t>(Units);
+  return true;
 }
 
 void TOrvelSvgRendererBase::RenderChildren(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
@@ -136,52 +176,70 @@ void TOrvelSvgRendererBase::RenderChildren(const TDOMElement* Element, const TOr
 
 void TOrvelSvgRendererBase::RenderElement(const TDOMElement* Element, const TOrvelSvgState& State) {
   if (WalkDepth >= kSvgMaxWalkDepth) return;
-  if (InExpansion()) {
-    if (ExpandedElements >= kSvgMaxExpandedElements) return;
-    ++ExpandedElements;
-  }
+  const TPreparedElement& prepared = Prepared(Element);
+  if (prepared.Hidden) return;
+  // The element itself, with the layers it opens: an opacity layer and an image mask are pictures
+  // of their own.
+  const int64_t layers = (State.Opacity < 1 ? kSvgLayerWork : 0) + (prepared.Mask.empty() ? 0 : kSvgImageWork);
+  if (!SpendDrawingWork(1 + layers)) return;
   ++WalkDepth;
   const TSvgScopeExit leave([this] { --WalkDepth; });
-  // The attribute as written (" none" does not hide), else the declarations, the style attribute
-  // last among them.
-  std::string display = GetAttribute(Element, "display", "");
-  if (display.empty()) display = FindStyleDeclaration(GatherElementStyle(Element), "display");
-  if (display == "none") return;
 
-  const std::string name = AsciiLowerCase(Element->NodeName);
-  if (name == "g" || name == "symbol" || name == "a") {
-    TElementFrame frame(*this);
-    frame.Open(Element, State, TElementFrame::TMask::Apply);
-    RenderChildren(Element, State);
-    frame.Close();
-  } else if (name == "svg") {
-    RenderNestedSvg(Element, State);
-  } else if (name == "rect") {
-    RenderRect(Element, State);
-  } else if (name == "circle") {
-    RenderCircle(Element, State);
-  } else if (name == "ellipse") {
-    RenderEllipse(Element, State);
-  } else if (name == "line") {
-    RenderLine(Element, State);
-  } else if (name == "polyline" || name == "polygon") {
-    RenderPolyline(Element, State, name == "polygon");
-  } else if (name == "path") {
-    RenderPath(Element, State);
-  } else if (name == "text") {
-    RenderTextElement(Element, State);
-  } else if (name == "image") {
-    RenderImageElement(Element, State);
-  } else if (name == "use") {
-    RenderUse(Element, State);
-  } else if (name == "switch") {
-    RenderSwitch(Element, State);
-  } else if (name == "defs") {
-    ProcessDefs(Element);
-  } else if (name == "lineargradient" || name == "radialgradient") {
-    ParseGradient(Element, name == "radialgradient");
+  switch (prepared.Kind) {
+    case TSvgElementKind::G:
+    case TSvgElementKind::Symbol:
+    case TSvgElementKind::A: {
+      TElementFrame frame(*this);
+      frame.Open(Element, State, TElementFrame::TMask::Apply);
+      RenderChildren(Element, State);
+      frame.Close();
+      break;
+    }
+    case TSvgElementKind::Svg:
+      RenderNestedSvg(Element, State);
+      break;
+    case TSvgElementKind::Rect:
+      RenderRect(Element, State);
+      break;
+    case TSvgElementKind::Circle:
+      RenderCircle(Element, State);
+      break;
+    case TSvgElementKind::Ellipse:
+      RenderEllipse(Element, State);
+      break;
+    case TSvgElementKind::Line:
+      RenderLine(Element, State);
+      break;
+    case TSvgElementKind::Polyline:
+    case TSvgElementKind::Polygon:
+      RenderPolyline(Element, State, prepared.Kind == TSvgElementKind::Polygon);
+      break;
+    case TSvgElementKind::Path:
+      RenderPath(Element, State);
+      break;
+    case TSvgElementKind::Text:
+      RenderTextElement(Element, State);
+      break;
+    case TSvgElementKind::Image:
+      RenderImageElement(Element, State);
+      break;
+    case TSvgElementKind::Use:
+      RenderUse(Element, State);
+      break;
+    case TSvgElementKind::Switch:
+      RenderSwitch(Element, State);
+      break;
+    case TSvgElementKind::Defs:
+      ProcessDefs(Element);
+      break;
+    case TSvgElementKind::LinearGradient:
+    case TSvgElementKind::RadialGradient:
+      ParseGradient(Element, prepared.Kind == TSvgElementKind::RadialGradient);
+      break;
+    case TSvgElementKind::Other:
+      // tspan outside text, pattern, mask, clipPath, marker, style, ...: nothing is drawn.
+      break;
   }
-  // Anything else (tspan outside text, pattern, mask, clipPath, marker, style, ...) draws nothing.
 }
 
 void TOrvelSvgRendererBase::RenderNestedSvg(const TDOMElement* Element, const TOrvelSvgState& State) {
@@ -189,9 +247,8 @@ void TOrvelSvgRendererBase::RenderNestedSvg(const TDOMElement* Element, const TO
   const float y = ParseLengthAttribute(Element, "y");
   const float width = ParseLengthAttribute(Element, "width");
   const float height = ParseLengthAttribute(Element, "height");
-  std::string overflow = AsciiLowerCase(TrimSvgBlanks(Element->GetAttributeText("overflow")));
-  if (overflow.empty()) overflow = FindStyleDeclaration(GatherElementStyle(Element), "overflow");
-  const bool clip = overflow != "visible" && width > 0 && height > 0;  // a viewport clips by default
+  // A viewport clips by default.
+  const bool clip = Prepared(Element).Overflow != "visible" && width > 0 && height > 0;
 
   TElementFrame frame(*this);
   frame.Open(Element, State, TElementFrame::TMask::Ignore);
@@ -212,7 +269,7 @@ void TOrvelSvgRendererBase::RenderNestedSvg(const TDOMElement* Element, const TO
 void TOrvelSvgRendererBase::RenderUse(const TDOMElement* Element, const TOrvelSvgState& State) {
   if (UseDepth >= kSvgMaxUseDepth) return;
   const TDOMElement* target = FindElementByHref(GetHref(Element));  // other documents are not followed
-  if (!target) return;
+  if (!target || IsCircularUse(Element)) return;
 
   TElementFrame frame(*this);
   frame.Open(Element, State, TElementFrame::TMask::Apply);
@@ -221,7 +278,7 @@ void TOrvelSvgRendererBase::RenderUse(const TDOMElement* Element, const TOrvelSv
   const TOrvelSvgState targetState = ComputeState(target, State);
   ++UseDepth;
   const TSvgScopeExit leaveUse([this] { --UseDepth; });
-  if (AsciiLowerCase(target->NodeName) == "symbol") {
+  if (Prepared(target).Kind == TSvgElementKind::Symbol) {
     // Scaled into the use's width and height; the symbol's own transform, clip, mask and opacity
     // play no role, and it is not clipped to its viewport.
     FitViewBox(*this, ParseLengthAttribute(Element, "width"), ParseLengthAttribute(Element, "height"),
@@ -231,6 +288,109 @@ void TOrvelSvgRendererBase::RenderUse(const TDOMElement* Element, const TOrvelSv
     RenderElement(target, targetState);
   }
   frame.Close();
+}
+
+bool TOrvelSvgRendererBase::IsCircularUse(const TDOMElement* Use) {
+  if (!OrvelCachesEnabled) return LeadsBackTo(Use);
+  if (!CircularUsesFound) FindCircularUses();
+  return CircularUses.contains(Use);
+}
+
+namespace {
+
+// What the walk reaches from an element: a use element its reference, any other element its
+// element children.
+template <typename Visit>
+void ForEachReached(const TOrvelSvgRendererBase& renderer, const TDOMElement* element, Visit&& visit) {
+  if (LowerEquals(element->NodeName, "use")) {
+    if (const TDOMElement* target = renderer.FindElementByHref(GetHref(element))) visit(target);
+    return;
+  }
+  ForEachChildElement(element, visit);
+}
+
+}  // namespace
+
+bool TOrvelSvgRendererBase::LeadsBackTo(const TDOMElement* Use) const {
+  const TDOMElement* target = FindElementByHref(GetHref(Use));
+  if (!target) return false;
+  std::unordered_set<const TDOMElement*> seen{target};
+  std::vector<const TDOMElement*> open{target};
+  while (!open.empty()) {
+    const TDOMElement* element = open.back();
+    open.pop_back();
+    if (element == Use) return true;
+    ForEachReached(*this, element, [&](const TDOMElement* next) {
+      if (seen.insert(next).second) open.push_back(next);
+    });
+  }
+  return false;
+}
+
+void TOrvelSvgRendererBase::FindCircularUses() {
+  CircularUsesFound = true;
+  CircularUses.clear();
+  if (!Root) return;
+  // A use leads back to itself when its reference lies in its own strongly connected part of the
+  // graph of what the walk reaches (Tarjan's algorithm, without recursion: the chains of
+  // references are as long as the document).
+  std::vector<const TDOMElement*> elements;
+  std::unordered_map<const TDOMElement*, int32_t> number;
+  for (std::vector<const TDOMElement*> open{Root}; !open.empty();) {
+    const TDOMElement* element = open.back();
+    open.pop_back();
+    number.emplace(element, static_cast<int32_t>(elements.size()));
+    elements.push_back(element);
+    ForEachChildElement(element, [&](const TDOMElement* child) { open.push_back(child); });
+  }
+  const auto count = elements.size();
+  std::vector<std::vector<int32_t>> reached(count);
+  for (size_t i = 0; i < count; ++i) {
+    ForEachReached(*this, elements[i], [&](const TDOMElement* next) { reached[i].push_back(number.at(next)); });
+  }
+  constexpr int32_t kUnvisited = -1;
+  std::vector<int32_t> order(count, kUnvisited);  // when each was first visited
+  std::vector<int32_t> low(count, 0);             // the earliest visit it reaches back to
+  std::vector<int32_t> part(count, kUnvisited);   // its strongly connected part, once known
+  std::vector<int32_t> onPath;                    // visited, part not yet known
+  std::vector<std::pair<int32_t, size_t>> calls;  // the depth-first search: element, next edge
+  int32_t visits = 0;
+  int32_t parts = 0;
+  for (int32_t start = 0; start < static_cast<int32_t>(count); ++start) {
+    if (order[start] != kUnvisited) continue;
+    calls.emplace_back(start, 0);
+    order[start] = low[start] = visits++;
+    onPath.push_back(start);
+    while (!calls.empty()) {
+      auto& [v, edge] = calls.back();
+      if (edge < reached[v].size()) {
+        const int32_t w = reached[v][edge++];
+        if (order[w] == kUnvisited) {
+          order[w] = low[w] = visits++;
+          onPath.push_back(w);
+          calls.emplace_back(w, 0);
+        } else if (part[w] == kUnvisited) {
+          low[v] = std::min(low[v], order[w]);
+        }
+        continue;
+      }
+      const int32_t done = v;
+      calls.pop_back();
+      if (!calls.empty()) low[calls.back().first] = std::min(low[calls.back().first], low[done]);
+      if (low[done] != order[done]) continue;
+      int32_t w = 0;
+      do {
+        w = onPath.back();
+        onPath.pop_back();
+        part[w] = parts;
+      } while (w != done);
+      ++parts;
+    }
+  }
+  for (size_t i = 0; i < count; ++i) {
+    if (!LowerEquals(elements[i]->NodeName, "use") || reached[i].empty()) continue;
+    if (part[reached[i].front()] == part[i]) CircularUses.insert(elements[i]);
+  }
 }
 
 void TOrvelSvgRendererBase::RenderSwitch(const TDOMElement* Element, const TOrvelSvgState& State) {
@@ -274,7 +434,7 @@ void TOrvelSvgRendererBase::RenderImageElement(const TDOMElement* Element, const
   const std::string href = GetHref(Element);
   const float width = ParseLengthAttribute(Element, "width");
   const float height = ParseLengthAttribute(Element, "height");
-  if (href.empty() || !(width > 0 && height > 0) || State.Visibility != 0) return;
+  if (href.empty() || !(width > 0 && height > 0) || State.Visibility != 0 || !SpendDrawingWork(kSvgImageWork)) return;
   TElementFrame frame(*this);
   frame.Open(Element, State, TElementFrame::TMask::Apply);
   // Stretched to its box: preserveAspectRatio is not read.

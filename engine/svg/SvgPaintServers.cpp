@@ -235,22 +235,20 @@ bool TOrvelSvgRendererBase::ResolvePattern(const std::string& Id, TOrvelSvgPatte
 }
 
 const TDOMElement* TOrvelSvgRendererBase::FindPatternImage(const TDOMElement* Element, int32_t Depth) const {
-  int32_t visits = kSvgMaxExpandedElements;
-  return SearchPatternImage(Element, Depth, visits);
+  return SearchPatternImage(Element, Depth);
 }
 
-const TDOMElement* TOrvelSvgRendererBase::SearchPatternImage(const TDOMElement* Element, int32_t Depth,
-                                                             int32_t& Visits) const {
-  // The visit count ends searches that use elements make fan out (ten uses of a group of ten
-  // uses, and so on), which the depth alone would let grow to ten to the tenth.
-  if (!Element || Depth >= kSvgMaxServerLinks || Visits <= 0) return nullptr;
-  --Visits;
+const TDOMElement* TOrvelSvgRendererBase::SearchPatternImage(const TDOMElement* Element, int32_t Depth) const {
+  // The document's count of visits ends searches that use elements make fan out (ten uses of a
+  // group of ten uses, and so on), which the depth alone would let grow to ten to the tenth.
+  if (!Element || Depth >= kSvgMaxServerLinks || PatternSearchVisitsLeft <= 0) return nullptr;
+  --PatternSearchVisitsLeft;
   if (IsNamed(Element, "image")) return Element;
-  if (IsNamed(Element, "use")) return SearchPatternImage(FindElementByHref(GetHref(Element)), Depth + 1, Visits);
+  if (IsNamed(Element, "use")) return SearchPatternImage(FindElementByHref(GetHref(Element)), Depth + 1);
   for (const auto& child : Element->Children) {
     if (child->NodeKind != kXmlElementNode) continue;
     const auto* element = static_cast<const TDOMElement*>(child.get());
-    if (const TDOMElement* image = SearchPatternImage(element, Depth + 1, Visits)) return image;
+    if (const TDOMElement* image = SearchPatternImage(element, Depth + 1)) return image;
   }
   return nullptr;
 }

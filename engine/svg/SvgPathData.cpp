@@ -52,6 +52,25 @@ float Acos(float value) { return static_cast<float>(std::acos(static_cast<double
 
 }  // namespace
 
+void TOrvelSvgPathRecord::Replay(TOrvelSvgPathSink& Sink) const {
+  for (const TStep& step : Steps) {
+    switch (step.Kind) {
+      case TKind::Move:
+        Sink.MoveTo(step.X1, step.Y1);
+        break;
+      case TKind::Line:
+        Sink.LineTo(step.X1, step.Y1);
+        break;
+      case TKind::Cubic:
+        Sink.CurveTo(step.X1, step.Y1, step.X2, step.Y2, step.X3, step.Y3);
+        break;
+      case TKind::Close:
+        Sink.ClosePath();
+        break;
+    }
+  }
+}
+
 void TOrvelSvgTransformingSink::MoveTo(float X, float Y) {
   M.Apply(X, Y, X, Y);
   Target.MoveTo(X, Y);

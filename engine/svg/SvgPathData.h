@@ -2,6 +2,7 @@
 // Orvel.SvgPathData: SVG path data and the outlines of the basic shapes as move, line, cubic
 // curve and close operations. Elliptical arcs and quadratic curves become cubic Beziers here;
 // there are no other curve types below the renderer.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,33 @@ class TOrvelSvgTransformingSink final : public TOrvelSvgPathSink {
  private:
   TOrvelSvgPathSink& Target;  // not owned; outlives the sink
   TOrvelSvgMatrix M;
+};
+
+// A path kept as the operations it was built with, to be played again into another sink: a shape's
+// outline made once and drawn many times, or a path painted twice.
+class TOrvelSvgPathRecord final : public TOrvelSvgPathSink {
+ public:
+  enum class TKind : uint8_t { Move, Line, Cubic, Close };
+  struct TStep {
+    TKind Kind = TKind::Move;
+    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
+    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
+  };
+
+  void MoveTo(float X, float Y) override { Steps.push_back({TKind::Move, X, Y}); }
+  void LineTo(float X, float Y) override { Steps.push_back({TKind::Line, X, Y}); }
+  void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) override {
+    Steps.push_back({TKind::Cubic, X1, Y1, X2, Y2, X, Y});
+  }
+  void ClosePath() override { Steps.push_back({TKind::Close}); }
+
+  // Gives every step, in order, to the sink.
+  void Replay(TOrvelSvgPathSink& Sink) const;
+  size_t Size() const { return Steps.size(); }
+  bool Empty() const { return Steps.empty(); }
+  void Clear() { Steps.clear(); }
+
+  std::vector<TStep> Steps;
 };
 
 // One command of path data: the letter as written (one of MmLlHhVvCcSsQqTtAaZz) and every number

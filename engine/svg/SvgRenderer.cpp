@@ -1,10 +1,13 @@
 #include "engine/svg/SvgRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
+#include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
 
@@ -34,8 +37,8 @@ void ParseStyleDeclarations(TDeclarationTable& table, std::string_view text) {
   ForEachDeclaration(text, [&](std::string&& name, std::string_view value) { table[std::move(name)] = value; });
 }
 
-std::string_view LookupDeclaration(const TDeclarationTable& table, const std::string& name) {
-  const auto found = table.find(name);
+std::string_view LookupDeclaration(const TDeclarationTable& table, std::string_view name) {
+  const auto found = table.find(std::string(name));
   return found == table.end() ? std::string_view() : std::string_view(found->second);
 }
 
@@ -103,6 +106,130 @@ uint8_t KeywordValue(std::string_view value, const std::string_view (&keywords)[
   return fallback;
 }
 
+// The presentation properties by name, in the order they are applied.
+constexpr std::pair<TSvgProperty, std::string_view> kPresentationProperties[] = {
+    {TSvgProperty::Color, "color"},
+    {TSvgProperty::Fill, "fill"},
+    {TSvgProperty::Stroke, "stroke"},
+    {TSvgProperty::StrokeWidth, "stroke-width"},
+    {TSvgProperty::StrokeLinecap, "stroke-linecap"},
+    {TSvgProperty::StrokeLinejoin, "stroke-linejoin"},
+    {TSvgProperty::StrokeDasharray, "stroke-dasharray"},
+    {TSvgProperty::StrokeDashoffset, "stroke-dashoffset"},
+    {TSvgProperty::Opacity, "opacity"},
+    {TSvgProperty::FillOpacity, "fill-opacity"},
+    {TSvgProperty::StrokeOpacity, "stroke-opacity"},
+    {TSvgProperty::Font, "font"},
+    {TSvgProperty::FontFamily, "font-family"},
+    {TSvgProperty::FontSize, "font-size"},
+    {TSvgProperty::FontWeight, "font-weight"},
+    {TSvgProperty::FontStyle, "font-style"},
+    {TSvgProperty::LetterSpacing, "letter-spacing"},
+    {TSvgProperty::BaselineShift, "baseline-shift"},
+    {TSvgProperty::DominantBaseline, "dominant-baseline"},
+    {TSvgProperty::TextAnchor, "text-anchor"},
+    {TSvgProperty::TextDecoration, "text-decoration"},
+    {TSvgProperty::Visibility, "visibility"},
+    {TSvgProperty::FillRule, "fill-rule"},
+    {TSvgProperty::PaintOrder, "paint-order"},
+    {TSvgProperty::Marker, "marker"},
+    {TSvgProperty::MarkerStart, "marker-start"},
+    {TSvgProperty::MarkerMid, "marker-mid"},
+    {TSvgProperty::MarkerEnd, "marker-end"},
+    {TSvgProperty::Space, "space"},
+    {TSvgProperty::MixBlendMode, "mix-blend-mode"},
+};
+
+// Whether a class written more than once counts at each place or only at its last: the result of
+// the declarations is the same (a later rule wins), but only the last place keeps the work of an
+// element that names one class thousands of times linear.
+enum class TClasses : bool { AsWritten, LastOfEach };
+
+// The keys of the style rules that apply to the element, lowest precedence first: the tag rule,
+// then per class in attribute order the class rule and the tag.class rule.
+template <typename Visit>
+void ForEachRuleKey(const TDOMElement* element, TClasses classes, Visit&& visit) {
+  const std::string name = AsciiLowerCase(element->NodeName);
+  if (!name.empty()) visit("@" + name);
+  std::vector<std::string> written;
+  const std::string& attribute = element->GetAttributeText("class");
+  size_t start = 0;
+  while (start <= attribute.size()) {
+    const size_t end = std::min(attribute.find(' ', start), attribute.size());
+    std::string_view part = std::string_view(attribute).substr(start, end - start);
+    while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
+    if (!part.empty()) written.push_back(AsciiLowerCase(part));
+    start = end + 1;
+  }
+  std::unordered_map<std::string_view, size_t> last;
+  if (classes == TClasses::LastOfEach) {
+    for (size_t i = 0; i < written.size(); ++i) last[written[i]] = i;
+  }
+  for (size_t i = 0; i < written.size(); ++i) {
+    if (classes == TClasses::LastOfEach && last[written[i]] != i) continue;
+    visit(written[i]);
+    if (!name.empty()) visit("@" + name + "." + written[i]);
+  }
+}
+
+// The declarations the walk reads: the presentation properties, then these three.
+constexpr size_t kDisplayDeclaration = std::size(kPresentationProperties);
+constexpr size_t kMaskDeclaration = kDisplayDeclaration + 1;
+constexpr size_t kOverflowDeclaration = kDisplayDeclaration + 2;
+constexpr size_t kReadDeclarations = kDisplayDeclaration + 3;
+
+std::string_view ReadDeclarationName(size_t index) {
+  if (index < kDisplayDeclaration) return kPresentationProperties[index].second;
+  return index == kDisplayDeclaration ? "display" : index == kMaskDeclaration ? "mask" : "overflow";
+}
+
+// Each declaration the walk reads that the text declares, with its last value (later ones win):
+// at most one entry per declaration, however long the text.
+TOrvelSvgRendererBase::TDeclarationList ReadDeclarations(std::string_view text) {
+  std::array<int32_t, kReadDeclarations> at;
+  at.fill(-1);
+  TOrvelSvgRendererBase::TDeclarationList list;
+  ForEachDeclaration(text, [&](const std::string& name, std::string_view value) {
+    size_t index = 0;
+    while (index < kReadDeclarations && ReadDeclarationName(index) != name) ++index;
+    if (index == kReadDeclarations) return;
+    if (at[index] < 0) {
+      at[index] = static_cast<int32_t>(list.size());
+      list.emplace_back(static_cast<uint8_t>(index), value);
+    } else {
+      list[static_cast<size_t>(at[index])].second = value;
+    }
+  });
+  return list;
+}
+
+TSvgElementKind ElementKind(std::string_view name) {
+  static constexpr std::pair<std::string_view, TSvgElementKind> kKinds[] = {
+      {"g", TSvgElementKind::G},
+      {"symbol", TSvgElementKind::Symbol},
+      {"a", TSvgElementKind::A},
+      {"svg", TSvgElementKind::Svg},
+      {"rect", TSvgElementKind::Rect},
+      {"circle", TSvgElementKind::Circle},
+      {"ellipse", TSvgElementKind::Ellipse},
+      {"line", TSvgElementKind::Line},
+      {"polyline", TSvgElementKind::Polyline},
+      {"polygon", TSvgElementKind::Polygon},
+      {"path", TSvgElementKind::Path},
+      {"text", TSvgElementKind::Text},
+      {"image", TSvgElementKind::Image},
+      {"use", TSvgElementKind::Use},
+      {"switch", TSvgElementKind::Switch},
+      {"defs", TSvgElementKind::Defs},
+      {"lineargradient", TSvgElementKind::LinearGradient},
+      {"radialgradient", TSvgElementKind::RadialGradient},
+  };
+  for (const auto& [kindName, kind] : kKinds) {
+    if (LowerEquals(name, kindName)) return kind;
+  }
+  return TSvgElementKind::Other;
+}
+
 }  // namespace
 
 std::string FindStyleDeclaration(std::string_view StyleText, std::string_view Name) {
@@ -114,20 +241,17 @@ std::string FindStyleDeclaration(std::string_view StyleText, std::string_view Na
   return result;
 }
 
+TOrvelSvgRendererBase::TOrvelSvgRendererBase() = default;
+
 TOrvelSvgRendererBase::~TOrvelSvgRendererBase() { TOrvelSvgRendererBase::Reset(); }
 
 void TOrvelSvgRendererBase::DrawTextRun(const std::string&, float, float, const TOrvelSvgState&) {}
 
 void TOrvelSvgRendererBase::DrawText(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {
-  if (InExpansion()) {
-    // Text costs by its length (a run with letter spacing places every code point on its own):
-    // inside an expansion every code point counts against the budget like an element, so a long
-    // text used many times ends with the budget as elements do.
-    if (ExpandedElements >= kSvgMaxExpandedElements) return;
-    const auto codePoints = static_cast<int64_t>(
-        std::count_if(Text.begin(), Text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
-    ExpandedElements = static_cast<int32_t>(std::min<int64_t>(ExpandedElements + codePoints, kSvgMaxExpandedElements));
-  }
+  // Text costs by its length (a run with letter spacing places every code point on its own).
+  const auto codePoints =
+      std::count_if(Text.begin(), Text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+  if (!SpendDrawingWork(codePoints)) return;
   DrawTextRun(Text, X, Y, State);
 }
 
@@ -141,8 +265,16 @@ void TOrvelSvgRendererBase::Reset() {
   Patterns.clear();
   ElementsById.clear();
   StyleRules.clear();
+  StyleBlocks.clear();
+  RuleDeclarations.clear();
+  BlockDeclarations.clear();
+  PreparedElements.clear();
+  FreshPrepared.clear();
+  CircularUses.clear();
+  CircularUsesFound = false;
   Document.reset();
   Root = nullptr;
+  DocumentBytes = 0;
 }
 
 void TOrvelSvgRendererBase::TElementFrame::Save() {
@@ -182,9 +314,15 @@ TOrvelSvgRendererBase::TElementFrame::~TElementFrame() {
 }
 
 void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
-  auto addRule = [this](const std::string& key, std::string_view block) {
-    auto [entry, added] = StyleRules.try_emplace(key, block);
-    if (!added) entry->second.append(";").append(block);
+  // What was read from the rules so far no longer holds.
+  RuleDeclarations.clear();
+  BlockDeclarations.clear();
+  PreparedElements.clear();
+  // Each block is kept once, however many selectors share it.
+  auto addRule = [this](const std::string& key) {
+    std::vector<uint32_t>& blocks = StyleRules[key];
+    const auto block = static_cast<uint32_t>(StyleBlocks.size() - 1);
+    if (blocks.empty() || blocks.back() != block) blocks.push_back(block);  // "a, a" adds it once
   };
   size_t i = 0;
   while (i < Text.size()) {
@@ -203,6 +341,7 @@ void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
     const std::string_view block = TrimSvgBlanks(Text.substr(open + 1, close - open - 1));
     i = close + 1;
     if (block.empty()) continue;
+    StyleBlocks.emplace_back(block);
 
     std::vector<std::string> selectors;
     SplitString(prelude, selectors, ",", "", "\"([{");
@@ -213,9 +352,9 @@ void TOrvelSvgRendererBase::ParseStyleSheet(std::string_view Text) {
       const size_t space = selector.rfind(' ');
       const std::string_view part = space == std::string_view::npos ? selector : selector.substr(space + 1);
       if (part.starts_with('.')) {
-        if (part.size() >= 2) addRule(AsciiLowerCase(part.substr(1)), block);
+        if (part.size() >= 2) addRule(AsciiLowerCase(part.substr(1)));
       } else if (Contains(part, ".") || (AsciiLowerChar(part[0]) >= 'a' && AsciiLowerChar(part[0]) <= 'z')) {
-        addRule("@" + AsciiLowerCase(part), block);  // "#id", "*" and "[attr]" register nothing
+        addRule("@" + AsciiLowerCase(part));  // "#id", "*" and "[attr]" register nothing
       }
     }
   }
@@ -228,52 +367,126 @@ std::string TOrvelSvgRendererBase::GatherElementStyle(const TDOMElement* Element
     if (!result.empty()) result += ';';
     result.append(text);
   };
-  auto appendRule = [&](const std::string& key) {
-    const auto found = StyleRules.find(key);
-    if (found != StyleRules.end()) append(found->second);
-  };
   if (!Element) return result;
-  if (!StyleRules.empty()) {
-    const std::string name = AsciiLowerCase(Element->NodeName);
-    if (!name.empty()) appendRule("@" + name);
-    const std::string& classes = Element->GetAttributeText("class");
-    size_t start = 0;
-    while (start <= classes.size()) {
-      const size_t end = std::min(classes.find(' ', start), classes.size());
-      std::string_view part = std::string_view(classes).substr(start, end - start);
-      while (!part.empty() && static_cast<unsigned char>(part.front()) <= 0x20) part.remove_prefix(1);
-      if (!part.empty()) {
-        const std::string lowerClass = AsciiLowerCase(part);
-        appendRule(lowerClass);
-        if (!name.empty()) appendRule("@" + name + "." + lowerClass);
-      }
-      start = end + 1;
-    }
-  }
+  if (!StyleRules.empty())
+    ForEachRuleKey(Element, TClasses::AsWritten, [&](const std::string& key) { append(RuleText(key)); });
   append(Element->GetAttributeText("style"));
   return result;
 }
 
-TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
-  TOrvelSvgState s = ParentState;
-  Declarations.clear();
-  ParseStyleDeclarations(Declarations, GatherElementStyle(Element));
-
-  // A style declaration beats the presentation attribute of the same name. Most elements declare
-  // nothing, and then only their attributes are looked at.
-  auto value = [&](const char* name) -> std::string_view {
-    if (!Declarations.empty()) {
-      const std::string_view declared = LookupDeclaration(Declarations, name);
-      if (!declared.empty()) return declared;
+std::string TOrvelSvgRendererBase::RuleText(const std::string& Key) const {
+  std::string text;
+  if (const auto rules = StyleRules.find(Key); rules != StyleRules.end()) {
+    for (const uint32_t block : rules->second) {
+      if (!text.empty()) text += ';';
+      text += StyleBlocks[block];
     }
-    return Element ? std::string_view(Element->GetAttributeText(name)) : std::string_view();
-  };
+  }
+  return text;
+}
+
+TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
+  return ApplyPresentation(Prepared(Element), ParentState);
+}
+
+TOrvelSvgRendererBase::TDeclarationList TOrvelSvgRendererBase::ReadRules(const std::vector<uint32_t>& Blocks) {
+  // Each block read once for every key that names it, then the last value of each declaration.
+  std::array<const std::string*, kReadDeclarations> values{};
+  for (const uint32_t block : Blocks) {
+    auto [read, added] = BlockDeclarations.try_emplace(block);
+    if (added) read->second = ReadDeclarations(StyleBlocks[block]);
+    for (const auto& [index, value] : read->second) values[index] = &value;
+  }
+  TDeclarationList list;
+  for (size_t index = 0; index < kReadDeclarations; ++index) {
+    if (values[index]) list.emplace_back(static_cast<uint8_t>(index), *values[index]);
+  }
+  return list;
+}
+
+const TOrvelSvgRendererBase::TPreparedElement& TOrvelSvgRendererBase::Prepared(const TDOMElement* Element) {
+  static const TPreparedElement kNone;
+  if (!Element) return kNone;
+  if (OrvelCachesEnabled) {
+    if (const auto kept = PreparedElements.find(Element); kept != PreparedElements.end()) return *kept->second;
+  }
+  ++OrvelWork.SvgPrepared;
+  auto prepared = std::make_unique<TPreparedElement>();
+  TPreparedElement& p = *prepared;
+  p.Kind = ElementKind(Element->NodeName);
+
+  // What the declarations that apply give each declaration the walk reads: with the caches on from
+  // the rules, each read once for all the elements it applies to, and the style attribute; with
+  // them off from the declarations gathered into one text.
+  std::array<std::string_view, kReadDeclarations> declared;
+  TDeclarationTable table;
+  TDeclarationList own;
+  if (OrvelCachesEnabled) {
+    auto take = [&](const TDeclarationList& list) {
+      for (const auto& [index, value] : list) declared[index] = value;
+    };
+    if (!StyleRules.empty()) {
+      ForEachRuleKey(Element, TClasses::LastOfEach, [&](const std::string& key) {
+        const auto rules = StyleRules.find(key);
+        if (rules == StyleRules.end()) return;
+        auto [read, added] = RuleDeclarations.try_emplace(key);
+        if (added) read->second = ReadRules(rules->second);
+        take(read->second);
+      });
+    }
+    own = ReadDeclarations(Element->GetAttributeText("style"));
+    take(own);
+  } else {
+    ParseStyleDeclarations(table, GatherElementStyle(Element));
+    for (size_t index = 0; index < kReadDeclarations; ++index) {
+      declared[index] = LookupDeclaration(table, ReadDeclarationName(index));
+    }
+  }
+
+  // A style declaration beats the presentation attribute of the same name.
+  for (size_t index = 0; index < std::size(kPresentationProperties); ++index) {
+    const auto [property, name] = kPresentationProperties[index];
+    std::string_view value;
+    if (property == TSvgProperty::Font) {
+      value = declared[index];  // the shorthand is never an attribute
+    } else if (property == TSvgProperty::Space) {
+      value = Element->GetAttributeText(name);  // xml:space is only ever an attribute (the reader drops its prefix)
+    } else {
+      value = declared[index];
+      if (value.empty()) value = Element->GetAttributeText(name);
+    }
+    if (!value.empty()) p.Presentation.emplace_back(property, value);
+  }
+  // The attribute as written (" none" does not hide), else the declarations, the style attribute
+  // last among them.
+  std::string_view display = Element->GetAttributeText("display");
+  if (display.empty()) display = declared[kDisplayDeclaration];
+  p.Hidden = display == "none";
+  p.Mask = Element->GetAttributeText("mask");
+  if (p.Mask.empty()) p.Mask = declared[kMaskDeclaration];
+  p.Overflow = AsciiLowerCase(TrimSvgBlanks(Element->GetAttributeText("overflow")));
+  if (p.Overflow.empty()) p.Overflow = declared[kOverflowDeclaration];
+  if (const std::string& transform = Element->GetAttributeText("transform"); !transform.empty()) {
+    p.Transform = ParseTransform(transform);
+    p.TransformGiven = true;
+    p.HasTransform = !p.Transform.IsIdentity();
+  }
+  MakeOutline(Element, p);
+  if (p.Kind == TSvgElementKind::Text) p.BlankText = TrimSvgBlanks(GetElementText(Element)).empty();
+
+  if (!OrvelCachesEnabled) return *FreshPrepared.emplace_back(std::move(prepared));
+  return *PreparedElements.emplace(Element, std::move(prepared)).first->second;
+}
+
+TOrvelSvgState TOrvelSvgRendererBase::ApplyPresentation(const TPreparedElement& Element,
+                                                        const TOrvelSvgState& ParentState) const {
+  TOrvelSvgState s = ParentState;
   auto number = [](std::string_view text, float& field) {
     float parsed = 0;
     if (TryParseNumber(text, parsed)) field = parsed;
   };
   auto paint = [&](std::string_view text, TOrvelWebColor& color, bool& hasPaint, std::string& server) {
-    if (text.empty() || text == "inherit") return;
+    if (text == "inherit") return;
     if (text == "none") {
       hasPaint = false;
       server.clear();
@@ -298,90 +511,160 @@ TOrvelSvgState TOrvelSvgRendererBase::ComputeState(const TDOMElement* Element, c
     hasPaint = true;
     server.clear();
   };
+  auto marker = [](std::string_view value, std::string& field) {
+    field = value == "none" ? std::string() : std::string(value);
+  };
 
-  if (const std::string_view v = value("color"); !v.empty() && v != "inherit") {
-    TOrvelWebColor parsed;
-    if (ParseColor(v, parsed)) s.Color = parsed;
-  }
-  paint(value("fill"), s.FillColor, s.HasFill, s.FillServer);
-  paint(value("stroke"), s.StrokeColor, s.HasStroke, s.StrokeServer);
-  number(value("stroke-width"), s.StrokeWidth);
-  static constexpr std::string_view kLineCaps[] = {"butt", "round", "square"};
-  s.LineCap = KeywordValue(value("stroke-linecap"), kLineCaps, s.LineCap);
-  static constexpr std::string_view kLineJoins[] = {"miter", "round", "bevel"};
-  s.LineJoin = KeywordValue(value("stroke-linejoin"), kLineJoins, s.LineJoin);
-  if (const std::string_view v = TrimSvgBlanks(value("stroke-dasharray")); !v.empty()) {
-    s.DashArray = v == "none" || v == "inherit" ? TOrvelSingleArray() : ParseDashArray(v);
-  }
-  number(value("stroke-dashoffset"), s.DashOffset);
-  s.Opacity = 1;  // the group layer fades the descendants; the value is not inherited
-  number(value("opacity"), s.Opacity);
-  number(value("fill-opacity"), s.FillOpacity);
-  number(value("stroke-opacity"), s.StrokeOpacity);
-  if (const std::string_view v = LookupDeclaration(Declarations, "font"); !v.empty()) ParseFontShorthand(v, s);
-  if (const std::string_view v = value("font-family"); !v.empty()) s.FontFamily = FirstFontFamily(v);
-  if (const std::string_view v = value("font-size"); !v.empty()) s.FontSize = ParseFontSize(v, s.FontSize);
-  if (const std::string_view v = value("font-weight"); v == "bold") {
-    s.FontWeight = 700;
-  } else if (v == "normal") {
-    s.FontWeight = 400;
-  } else if (float weight = 0; TryParseNumber(v, weight)) {
-    s.FontWeight = RoundToInt32(weight);
-  }
-  if (const std::string_view v = value("font-style"); !v.empty()) s.Italic = v == "italic" || v == "oblique";
-  if (const std::string_view v = value("letter-spacing"); v == "normal") {
-    s.LetterSpacing = 0;
-  } else {
-    number(v, s.LetterSpacing);
-  }
-  if (const std::string v = AsciiLowerCase(value("baseline-shift")); !v.empty() && v != "baseline") {
-    if (v == "super") {
-      s.BaselineShift = s.FontSize * -0.4f;
-    } else if (v == "sub") {
-      s.BaselineShift = s.FontSize * 0.2f;
-    } else if (v.size() >= 2 && v.back() == '%') {
-      s.BaselineShift = -ParseLength(std::string_view(v).substr(0, v.size() - 1)) / 100 * s.FontSize;
-    } else {
-      s.BaselineShift = -ParseLength(v);
+  // Not inherited: the group layer fades the descendants, and a blend mode is the element's own.
+  s.Opacity = 1;
+  s.BlendMode = 0;
+  // Every value here is given (not empty); each is applied before the next one is read.
+  for (const auto& [property, value] : Element.Presentation) {
+    switch (property) {
+      case TSvgProperty::Color:
+        if (TOrvelWebColor parsed; value != "inherit" && ParseColor(value, parsed)) s.Color = parsed;
+        break;
+      case TSvgProperty::Fill:
+        paint(value, s.FillColor, s.HasFill, s.FillServer);
+        break;
+      case TSvgProperty::Stroke:
+        paint(value, s.StrokeColor, s.HasStroke, s.StrokeServer);
+        break;
+      case TSvgProperty::StrokeWidth:
+        number(value, s.StrokeWidth);
+        break;
+      case TSvgProperty::StrokeLinecap: {
+        static constexpr std::string_view kLineCaps[] = {"butt", "round", "square"};
+        s.LineCap = KeywordValue(value, kLineCaps, s.LineCap);
+        break;
+      }
+      case TSvgProperty::StrokeLinejoin: {
+        static constexpr std::string_view kLineJoins[] = {"miter", "round", "bevel"};
+        s.LineJoin = KeywordValue(value, kLineJoins, s.LineJoin);
+        break;
+      }
+      case TSvgProperty::StrokeDasharray:
+        if (const std::string_view v = TrimSvgBlanks(value); !v.empty()) {
+          s.DashArray = v == "none" || v == "inherit" ? TOrvelSingleArray() : ParseDashArray(v);
+        }
+        break;
+      case TSvgProperty::StrokeDashoffset:
+        number(value, s.DashOffset);
+        break;
+      case TSvgProperty::Opacity:
+        number(value, s.Opacity);
+        break;
+      case TSvgProperty::FillOpacity:
+        number(value, s.FillOpacity);
+        break;
+      case TSvgProperty::StrokeOpacity:
+        number(value, s.StrokeOpacity);
+        break;
+      case TSvgProperty::Font:
+        ParseFontShorthand(value, s);
+        break;
+      case TSvgProperty::FontFamily:
+        s.FontFamily = FirstFontFamily(value);
+        break;
+      case TSvgProperty::FontSize:
+        s.FontSize = ParseFontSize(value, s.FontSize);
+        break;
+      case TSvgProperty::FontWeight:
+        if (value == "bold") {
+          s.FontWeight = 700;
+        } else if (value == "normal") {
+          s.FontWeight = 400;
+        } else if (float weight = 0; TryParseNumber(value, weight)) {
+          s.FontWeight = RoundToInt32(weight);
+        }
+        break;
+      case TSvgProperty::FontStyle:
+        s.Italic = value == "italic" || value == "oblique";
+        break;
+      case TSvgProperty::LetterSpacing:
+        if (value == "normal") {
+          s.LetterSpacing = 0;
+        } else {
+          number(value, s.LetterSpacing);
+        }
+        break;
+      case TSvgProperty::BaselineShift:
+        if (const std::string v = AsciiLowerCase(value); v == "super") {
+          s.BaselineShift = s.FontSize * -0.4f;
+        } else if (v == "sub") {
+          s.BaselineShift = s.FontSize * 0.2f;
+        } else if (v == "baseline") {
+          // unchanged
+        } else if (v.size() >= 2 && v.back() == '%') {
+          s.BaselineShift = -ParseLength(std::string_view(v).substr(0, v.size() - 1)) / 100 * s.FontSize;
+        } else {
+          s.BaselineShift = -ParseLength(v);
+        }
+        break;
+      case TSvgProperty::DominantBaseline: {
+        static constexpr std::string_view kBaselines[] = {
+            "auto",         "hanging",     "middle",           "central",
+            "mathematical", "ideographic", "text-before-edge", "text-after-edge"};
+        const std::string v = AsciiLowerCase(value);
+        s.DominantBaseline = v == "text-top" ? 6 : v == "text-bottom" ? 7 : KeywordValue(v, kBaselines, 0);
+        break;
+      }
+      case TSvgProperty::TextAnchor: {
+        static constexpr std::string_view kTextAnchors[] = {"start", "end", "middle"};
+        s.TextAnchor = KeywordValue(value, kTextAnchors, s.TextAnchor);
+        break;
+      }
+      case TSvgProperty::TextDecoration: {
+        const std::string v = AsciiLowerCase(value);
+        s.TextDecoration = (Contains(v, "underline") ? 1 : 0) | (Contains(v, "overline") ? 2 : 0) |
+                           (Contains(v, "line-through") ? 4 : 0);
+        break;
+      }
+      case TSvgProperty::Visibility: {
+        static constexpr std::string_view kVisibilities[] = {"visible", "hidden", "collapse"};
+        s.Visibility = KeywordValue(value, kVisibilities, s.Visibility);
+        break;
+      }
+      case TSvgProperty::FillRule: {
+        static constexpr std::string_view kFillRules[] = {"nonzero", "evenodd"};
+        s.FillRule = KeywordValue(value, kFillRules, s.FillRule);
+        break;
+      }
+      case TSvgProperty::PaintOrder:
+        if (const std::string v = AsciiLowerCase(TrimSvgBlanks(value)); !v.empty()) {
+          const size_t stroke = v.find("stroke");
+          s.StrokeFirst = v != "normal" && stroke != std::string::npos && v.find("fill") >= stroke;
+        }
+        break;
+      case TSvgProperty::Marker:
+        marker(value, s.MarkerStart);
+        s.MarkerMid = s.MarkerEnd = s.MarkerStart;
+        break;
+      case TSvgProperty::MarkerStart:
+        marker(value, s.MarkerStart);
+        break;
+      case TSvgProperty::MarkerMid:
+        marker(value, s.MarkerMid);
+        break;
+      case TSvgProperty::MarkerEnd:
+        marker(value, s.MarkerEnd);
+        break;
+      case TSvgProperty::Space:
+        if (value == "preserve") {
+          s.PreserveSpace = true;
+        } else if (value == "default") {
+          s.PreserveSpace = false;
+        }
+        break;
+      case TSvgProperty::MixBlendMode: {
+        static constexpr std::string_view kBlendModes[] = {
+            "normal",     "multiply",   "screen",     "overlay",   "darken", "lighten",    "color-dodge", "color-burn",
+            "hard-light", "soft-light", "difference", "exclusion", "hue",    "saturation", "color",       "luminosity"};
+        s.BlendMode = KeywordValue(value, kBlendModes, 0);
+        break;
+      }
     }
   }
-  if (const std::string v = AsciiLowerCase(value("dominant-baseline")); !v.empty()) {
-    static constexpr std::string_view kBaselines[] = {
-        "auto", "hanging", "middle", "central", "mathematical", "ideographic", "text-before-edge", "text-after-edge"};
-    s.DominantBaseline = v == "text-top" ? 6 : v == "text-bottom" ? 7 : KeywordValue(v, kBaselines, 0);
-  }
-  static constexpr std::string_view kTextAnchors[] = {"start", "end", "middle"};
-  s.TextAnchor = KeywordValue(value("text-anchor"), kTextAnchors, s.TextAnchor);
-  if (const std::string v = AsciiLowerCase(value("text-decoration")); !v.empty()) {
-    s.TextDecoration =
-        (Contains(v, "underline") ? 1 : 0) | (Contains(v, "overline") ? 2 : 0) | (Contains(v, "line-through") ? 4 : 0);
-  }
-  static constexpr std::string_view kVisibilities[] = {"visible", "hidden", "collapse"};
-  s.Visibility = KeywordValue(value("visibility"), kVisibilities, s.Visibility);
-  static constexpr std::string_view kFillRules[] = {"nonzero", "evenodd"};
-  s.FillRule = KeywordValue(value("fill-rule"), kFillRules, s.FillRule);
-  if (const std::string v = AsciiLowerCase(TrimSvgBlanks(value("paint-order"))); !v.empty()) {
-    const size_t stroke = v.find("stroke");
-    s.StrokeFirst = v != "normal" && stroke != std::string::npos && v.find("fill") >= stroke;
-  }
-  if (const std::string_view v = value("marker"); !v.empty()) {
-    const std::string marker = v == "none" ? std::string() : std::string(v);
-    s.MarkerStart = s.MarkerMid = s.MarkerEnd = marker;
-  }
-  for (auto [name, field] : {std::pair{"marker-start", &s.MarkerStart}, std::pair{"marker-mid", &s.MarkerMid},
-                             std::pair{"marker-end", &s.MarkerEnd}}) {
-    if (const std::string_view v = value(name); !v.empty()) *field = v == "none" ? std::string() : std::string(v);
-  }
-  // xml:space is only ever an attribute; the reader drops its prefix.
-  if (const std::string v = GetAttribute(Element, "space", ""); v == "preserve") {
-    s.PreserveSpace = true;
-  } else if (v == "default") {
-    s.PreserveSpace = false;
-  }
-  static constexpr std::string_view kBlendModes[] = {
-      "normal",     "multiply",   "screen",     "overlay",   "darken", "lighten",    "color-dodge", "color-burn",
-      "hard-light", "soft-light", "difference", "exclusion", "hue",    "saturation", "color",       "luminosity"};
-  s.BlendMode = KeywordValue(value("mix-blend-mode"), kBlendModes, 0);  // not inherited
   return s;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/WebColor.h"
@@ -27,10 +28,20 @@ inline constexpr int32_t kSvgMaxUseDepth = 10;
 // document's own tree is never this deep (the reader keeps 512 levels); nesting through ten uses
 // of deep groups, or markers within markers, would otherwise exhaust the stack.
 inline constexpr int32_t kSvgMaxWalkDepth = 1024;
-// How many elements one walk of a document draws inside use expansions, marker content and pattern
-// content. Past it the rest of those expansions is not drawn (the document's own elements still
-// are), so references that fan out exponentially end quickly.
-inline constexpr int32_t kSvgMaxExpandedElements = 100000;
+// The drawing work one drawing of a document may spend on its expansions (use elements, marker
+// content, pattern content and pattern tiles): kSvgDrawingWorkBase units and kSvgDrawingWorkPerByte
+// for every byte of the document. Past it the rest of those expansions is not drawn (the
+// document's own elements still are, and their work follows their bytes anyway), so a document's
+// work grows at most linearly with its size however its references fan out.
+//   unit: an element drawn, a path step, a glyph;
+//   kSvgImageWork: an image drawn (a tile of a pattern's image too), an image mask;
+//   kSvgTileWork: a pattern tile drawn by itself (its clip), besides its content;
+//   kSvgLayerWork: an opacity layer (a picture of its own composited back).
+inline constexpr int64_t kSvgDrawingWorkBase = 10000;
+inline constexpr int64_t kSvgDrawingWorkPerByte = 1;
+inline constexpr int64_t kSvgImageWork = 32;
+inline constexpr int64_t kSvgTileWork = 4;
+inline constexpr int64_t kSvgLayerWork = 32;
 
 // The value of the last declaration named Name (any case) in a declarations text such as a style
 // attribute; empty when there is none.
@@ -43,7 +54,8 @@ std::string NormalizeTextSpace(std::string_view Text, bool Preserve);
 
 class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
  public:
-  TOrvelSvgRendererBase() = default;
+  // Out of line, as the destructor: the prepared elements' type is the renderer's own.
+  TOrvelSvgRendererBase();
   // Runs this class's Reset; a subclass releases its own resources in its own destructor.
   ~TOrvelSvgRendererBase() override;
   TOrvelSvgRendererBase(const TOrvelSvgRendererBase&) = delete;
@@ -109,9 +121,23 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   void RenderUse(const TDOMElement* Element, const TOrvelSvgState& State);
   // Draws the first child whose conditions hold.
   void RenderSwitch(const TDOMElement* Element, const TOrvelSvgState& State);
-  // Inside a use expansion, marker content or pattern content, and kSvgMaxExpandedElements are
-  // spent: nothing more is drawn there in this walk.
+  // A use whose reference contains the use itself, directly or through the references of the use
+  // elements inside it: it draws nothing of that reference.
+  bool IsCircularUse(const TDOMElement* Use);
+
+  // The drawing's budget (kSvgDrawingWorkBase) for the loaded document.
+  int64_t DrawingBudget() const;
+  // Spends Units of drawing work, counted in OrvelWork.SvgWork. An expansion's work is paid
+  // from the drawing's budget: when Units are not left the budget is spent for good and the answer
+  // is False (the caller draws nothing of it). The document's own work always goes ahead.
+  bool SpendWork(int64_t Units, bool Expansion);
+  // SpendWork for the element being drawn: an expansion's work when InExpansion.
+  bool SpendDrawingWork(int64_t Units) { return SpendWork(Units, InExpansion()); }
+  // Inside an expansion, and the budget is spent: nothing more is drawn there in this drawing.
   bool ExpansionSpent() const;
+  // Drawing inside a use expansion, marker content or pattern content, or the whole document as
+  // an image inside another document's drawing.
+  bool InExpansion() const;
   // A systemLanguage list (spaces and commas) names Language or a language it belongs to.
   bool LanguageMatches(std::string_view List) const;
   void RenderImageElement(const TDOMElement* Element, const TOrvelSvgState& State);
@@ -205,9 +231,15 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   bool OverflowVisible = false;   // drawing is clipped to the view box only when False
   // Every element with an id (owned by Document); empty before the document is indexed.
   std::unordered_map<std::string, const TDOMElement*> ElementsById;
-  // The small style sheet: rule key ("class", "@tag" or "@tag.class", lower case) to its
-  // declarations, later rules appended after a ";".
-  std::unordered_map<std::string, std::string> StyleRules;
+  // The small style sheet: rule key ("class", "@tag" or "@tag.class", lower case) to the blocks of
+  // declarations of its rules, in sheet order: indices into StyleBlocks, which keeps each block once.
+  std::unordered_map<std::string, std::vector<uint32_t>> StyleRules;
+  std::vector<std::string> StyleBlocks;
+  // The declarations of the rules under a key as one text, later rules after a ";".
+  std::string RuleText(const std::string& Key) const;
+  // A declarations text read for the walk: each declaration it reads that the text declares, by
+  // its index, with its last value.
+  using TDeclarationList = std::vector<std::pair<uint8_t, std::string>>;
   int32_t UseDepth = 0;          // nesting of use elements being drawn
   int32_t PatternDepth = 0;      // nesting of pattern fills drawing their content (the back end counts)
   std::string Language;          // what systemLanguage is compared with
@@ -219,33 +251,59 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   std::unordered_map<std::string, std::unique_ptr<TOrvelSvgGradient>> Gradients;
   // Pattern resolutions by id, failed ones included; filled as patterns are first drawn.
   std::unordered_map<std::string, TOrvelSvgPatternInfo> Patterns;
+  // The length of the loaded document's text in bytes: what its drawing's budget follows.
+  size_t DocumentBytes = 0;
 
  private:
   class TElementFrame;
+  struct TPreparedElement;
+
+  // What the walk reads of an element (kept per element with the caches on).
+  const TPreparedElement& Prepared(const TDOMElement* Element);
+  // A shape's outline and the places of its markers, into its prepared element.
+  static void MakeOutline(const TDOMElement* Element, TPreparedElement& Prepared);
+  // The presentation values of a prepared element applied over ParentState.
+  TOrvelSvgState ApplyPresentation(const TPreparedElement& Element, const TOrvelSvgState& ParentState) const;
+  // Every use element of the document whose reference leads back to it, found at once.
+  void FindCircularUses();
+  // The same answer for one use element, found afresh (with the caches off).
+  bool LeadsBackTo(const TDOMElement* Use) const;
 
   // The markers being drawn, outermost first (owned by Document).
   std::vector<const TDOMElement*> MarkerChain;
-  // Elements drawn in this walk inside use expansions and marker content.
-  int32_t ExpandedElements = 0;
+  // What this drawing's expansions may still spend; while the document is drawn inside another
+  // document's drawing (as its image), that drawing's budget pays instead.
+  int64_t WorkLeft = 0;
+  TOrvelSvgRendererBase* Payer = this;
+  TOrvelSvgRendererBase* OuterDrawing = nullptr;  // the drawing this one is drawn inside, if any
   // Elements being drawn, nested; see kSvgMaxWalkDepth.
   int32_t WalkDepth = 0;
-  // Drawing inside a use expansion, marker content or pattern content.
-  bool InExpansion() const;
-  // FindPatternImage with a count of the elements it may still visit.
-  const TDOMElement* SearchPatternImage(const TDOMElement* Element, int32_t Depth, int32_t& Visits) const;
+  // The prepared elements by element, with the caches on; with them off, the ones made afresh in
+  // this drawing (references to them stay good until it ends).
+  std::unordered_map<const TDOMElement*, std::unique_ptr<TPreparedElement>> PreparedElements;
+  std::vector<std::unique_ptr<TPreparedElement>> FreshPrepared;
+  // The style rules read for the walk, with the caches on: by their keys (as in StyleRules) and
+  // each block by its index.
+  std::unordered_map<std::string, TDeclarationList> RuleDeclarations;
+  std::unordered_map<uint32_t, TDeclarationList> BlockDeclarations;
+  // The rules of these blocks read for the walk: the last value of each declaration.
+  TDeclarationList ReadRules(const std::vector<uint32_t>& Blocks);
+  // The use elements that lead back to themselves, once FindCircularUses has run.
+  std::unordered_set<const TDOMElement*> CircularUses;
+  bool CircularUsesFound = false;
+  // What the searches for a pattern's image may still visit in this document (they resolve each
+  // pattern once; use elements inside pattern content could make each search fan out).
+  mutable int64_t PatternSearchVisitsLeft = 0;
+  // FindPatternImage, within PatternSearchVisitsLeft.
+  const TDOMElement* SearchPatternImage(const TDOMElement* Element, int32_t Depth) const;
 
   // The geometry of Element under M; useChain holds the use elements being followed.
   void AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink, std::vector<const TDOMElement*>& useChain);
   // The children of a clipPath or mask element as one clip, each under its own transform.
   void ClipToChildren(const TDOMElement* Container);
-  // SaveState, transform, clip path and group opacity around emitPath, DrawPath and then
-  // drawMarkers.
-  template <typename EmitPath, typename DrawMarkersAfter>
-  void DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath,
-                 DrawMarkersAfter&& drawMarkers);
-
-  // Scratch table of ComputeState: property name to value, emptied at the start of every call.
-  std::unordered_map<std::string, std::string> Declarations;
+  // A shape: its outline inside SaveState, its transform, clip path and group opacity, DrawPath,
+  // then its markers when it has them.
+  void DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, bool Markers);
 };
 
 }  // namespace orvel

@@ -47,6 +47,21 @@ void MapLinearGradient(const TOrvelSvgMatrix& m, TOrvelPoint& p1, TOrvelPoint& p
   p1 = start;
 }
 
+// Builds the path on the canvas itself, unrecorded: the recorded path painted a second time.
+class TCanvasPathSink final : public TOrvelSvgPathSink {
+ public:
+  explicit TCanvasPathSink(TOrvelCanvas& canvas) : Canvas(canvas) {}
+  void MoveTo(float X, float Y) override { Canvas.MoveTo(X, Y); }
+  void LineTo(float X, float Y) override { Canvas.LineTo(X, Y); }
+  void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) override {
+    Canvas.BezierTo(X1, Y1, X2, Y2, X, Y);
+  }
+  void ClosePath() override { Canvas.ClosePath(); }
+
+ private:
+  TOrvelCanvas& Canvas;  // not owned
+};
+
 }  // namespace
 
 TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
@@ -111,6 +126,7 @@ void TOrvelSvgCanvasRenderer::RenderingBoundary() { ForgetRenderingCaches(); }
 void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
   for (const auto& [key, image] : PatternTiles) Canvas->ReleaseImage(image);
   PatternTiles.clear();
+  KeptTilePixels = 0;
   GradientPoints.clear();
   SpreadPointsLeft = kSvgSpreadColourPointBudget;
   DashSegmentsLeft = kSvgDashSegmentBudget;
@@ -121,13 +137,13 @@ void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
 void TOrvelSvgCanvasRenderer::MoveTo(float X, float Y) {
   Canvas->MoveTo(X, Y);
   ExtendBounds(X, Y);
-  PathEntries.push_back({kPathMove, X, Y});
+  PathEntries.MoveTo(X, Y);
 }
 
 void TOrvelSvgCanvasRenderer::LineTo(float X, float Y) {
   Canvas->LineTo(X, Y);
   ExtendBounds(X, Y);
-  PathEntries.push_back({kPathLine, X, Y});
+  PathEntries.LineTo(X, Y);
 }
 
 void TOrvelSvgCanvasRenderer::CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) {
@@ -135,12 +151,12 @@ void TOrvelSvgCanvasRenderer::CurveTo(float X1, float Y1, float X2, float Y2, fl
   ExtendBounds(X1, Y1);
   ExtendBounds(X2, Y2);
   ExtendBounds(X, Y);
-  PathEntries.push_back({kPathCubic, X1, Y1, X2, Y2, X, Y});
+  PathEntries.CurveTo(X1, Y1, X2, Y2, X, Y);
 }
 
 void TOrvelSvgCanvasRenderer::ClosePath() {
   Canvas->ClosePath();
-  PathEntries.push_back({kPathClose});
+  PathEntries.ClosePath();
 }
 
 void TOrvelSvgCanvasRenderer::ExtendBounds(float X, float Y) {
@@ -162,7 +178,7 @@ void TOrvelSvgCanvasRenderer::ClearBounds() {
 }
 
 void TOrvelSvgCanvasRenderer::ForgetPath() {
-  PathEntries.clear();
+  PathEntries.Clear();
   ClearBounds();
 }
 
@@ -171,22 +187,8 @@ TOrvelPosition TOrvelSvgCanvasRenderer::BoundsRect() const {
 }
 
 void TOrvelSvgCanvasRenderer::ReplayPath() {
-  for (const TPathEntry& entry : PathEntries) {
-    switch (entry.Kind) {
-      case kPathMove:
-        Canvas->MoveTo(entry.X1, entry.Y1);
-        break;
-      case kPathLine:
-        Canvas->LineTo(entry.X1, entry.Y1);
-        break;
-      case kPathCubic:
-        Canvas->BezierTo(entry.X1, entry.Y1, entry.X2, entry.Y2, entry.X3, entry.Y3);
-        break;
-      default:
-        Canvas->ClosePath();
-        break;
-    }
-  }
+  TCanvasPathSink canvas(*Canvas);
+  PathEntries.Replay(canvas);
 }
 
 TOrvelSvgCanvasRenderer::TRecordedPath TOrvelSvgCanvasRenderer::TakeRecordedPath() {
@@ -308,21 +310,22 @@ double TOrvelSvgCanvasRenderer::RecordedPathLength() const {
     x = toX;
     y = toY;
   };
-  for (const TPathEntry& entry : PathEntries) {
-    switch (entry.Kind) {
-      case kPathMove:
-        x = startX = entry.X1;
-        y = startY = entry.Y1;
+  using TKind = TOrvelSvgPathRecord::TKind;
+  for (const TOrvelSvgPathRecord::TStep& step : PathEntries.Steps) {
+    switch (step.Kind) {
+      case TKind::Move:
+        x = startX = step.X1;
+        y = startY = step.Y1;
         break;
-      case kPathLine:
-        to(entry.X1, entry.Y1);
+      case TKind::Line:
+        to(step.X1, step.Y1);
         break;
-      case kPathCubic:
-        to(entry.X1, entry.Y1);
-        to(entry.X2, entry.Y2);
-        to(entry.X3, entry.Y3);
+      case TKind::Cubic:
+        to(step.X1, step.Y1);
+        to(step.X2, step.Y2);
+        to(step.X3, step.Y3);
         break;
-      default:
+      case TKind::Close:
         to(startX, startY);
         break;
     }

@@ -27,6 +27,9 @@ inline constexpr int32_t kSvgMaxPatternDepth = 3;
 inline constexpr int64_t kSvgMaxPatternTiles = 100000;
 // An offscreen pattern tile is at most this many pixels on each side.
 inline constexpr int32_t kSvgMaxPatternTilePixels = 4096;
+// The offscreen tiles a rendering keeps for other shapes of their pattern hold at most this many
+// pixels; a tile past it is drawn and let go at once.
+inline constexpr int64_t kSvgMaxKeptTilePixels = int64_t{1} << 24;
 // Pattern fills with more tiles than this render their content once into an offscreen tile.
 inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
 // Gradient spread emulation repeats the stops at most this many times; beyond the periods made the
@@ -159,17 +162,6 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void ClearImageCache();
 
  private:
-  // One step of the recorded path.
-  struct TPathEntry {
-    uint8_t Kind = 0;  // kPathMove, kPathLine, kPathCubic or kPathClose
-    // A move or line keeps its point in X1, Y1; a cubic its two control points and its end point.
-    float X1 = 0, Y1 = 0, X2 = 0, Y2 = 0, X3 = 0, Y3 = 0;
-  };
-  static constexpr uint8_t kPathMove = 0;
-  static constexpr uint8_t kPathLine = 1;
-  static constexpr uint8_t kPathCubic = 2;
-  static constexpr uint8_t kPathClose = 3;
-
   // The tiles of a pattern fill that cover the filled area: columns and rows from the first ones
   // (tile numbers counted from the tile at the pattern's origin). Held in doubles: a tiny tile
   // far from the origin numbers beyond any integer.
@@ -185,7 +177,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
 
   // The recorder's content, set aside while a pattern's content is drawn.
   struct TRecordedPath {
-    std::vector<TPathEntry> Entries;
+    TOrvelSvgPathRecord Entries;
     float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
     bool HasBounds = false;
   };
@@ -266,6 +258,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // content box: a pattern filling many shapes renders its tile once. The images belong to the
   // canvas and go back through ReleaseImage when the rendering ends.
   std::unordered_map<std::string, TOrvelImageHandle> PatternTiles;
+  int64_t KeptTilePixels = 0;  // the pixels of the pictures in PatternTiles
   // The colour points of gradients made in the current rendering, by gradient, periods (or the
   // stops once) and opacity, so that shapes sharing a gradient share its points (the layers hold
   // the lists themselves, so a list outlives the rendering while a canvas keeps it); and what the
@@ -276,7 +269,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // One entry per open image mask: whether it pushed a canvas mask.
   std::vector<bool> MaskPushed;
   // The path built since it was last consumed (painted, clipped or discarded).
-  std::vector<TPathEntry> PathEntries;
+  TOrvelSvgPathRecord PathEntries;
 };
 
 }  // namespace orvel

@@ -1,8 +1,11 @@
 #pragma once
 // What the renderer's source files share and nobody else needs: walking element children, a
 // guard that undoes a change when its scope ends, and the drawing frame of one element.
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/svg/SvgRenderer.h"
 
@@ -68,6 +71,100 @@ class TOrvelSvgRendererBase::TElementFrame {
   bool Saved = false;
   bool Masked = false;
   bool Layered = false;
+};
+
+// The element names the walk tells apart (lower-cased as read).
+enum class TSvgElementKind : uint8_t {
+  Other,
+  G,
+  Symbol,
+  A,
+  Svg,
+  Rect,
+  Circle,
+  Ellipse,
+  Line,
+  Polyline,
+  Polygon,
+  Path,
+  Text,
+  Image,
+  Use,
+  Switch,
+  Defs,
+  LinearGradient,
+  RadialGradient,
+};
+
+// The presentation properties of an element's state, in the order ComputeState applies them: a
+// later one sees what earlier ones set (fill sees color, baseline-shift the font size).
+enum class TSvgProperty : uint8_t {
+  Color,
+  Fill,
+  Stroke,
+  StrokeWidth,
+  StrokeLinecap,
+  StrokeLinejoin,
+  StrokeDasharray,
+  StrokeDashoffset,
+  Opacity,
+  FillOpacity,
+  StrokeOpacity,
+  Font,  // the shorthand: from declarations only
+  FontFamily,
+  FontSize,
+  FontWeight,
+  FontStyle,
+  LetterSpacing,
+  BaselineShift,
+  DominantBaseline,
+  TextAnchor,
+  TextDecoration,
+  Visibility,
+  FillRule,
+  PaintOrder,
+  Marker,
+  MarkerStart,
+  MarkerMid,
+  MarkerEnd,
+  Space,  // xml:space: the attribute only
+  MixBlendMode,
+};
+
+// Where a shape's markers go: its first and last points and its directions there, in degrees.
+struct TSvgMarkerPlaces {
+  float StartX = 0;
+  float StartY = 0;
+  float EndX = 0;
+  float EndY = 0;
+  float StartAngle = 0;
+  float EndAngle = 0;
+};
+
+// What the walk reads of one element. All of it follows from the element and the document's style
+// sheet alone, never from where the element is drawn, so an element drawn many times (through use,
+// markers and patterns) is read, styled and parsed once: with the caches on the renderer keeps one
+// per element of the loaded document; with them off it makes one afresh at every reading.
+struct TOrvelSvgRendererBase::TPreparedElement {
+  TSvgElementKind Kind = TSvgElementKind::Other;
+  bool Hidden = false;  // display is none
+  // The presentation values given: a style declaration, else the attribute of the same name;
+  // in TSvgProperty order.
+  std::vector<std::pair<TSvgProperty, std::string>> Presentation;
+  std::string Mask;      // the mask reference: the attribute, else the declarations
+  std::string Overflow;  // the attribute trimmed and lower-cased, else the declarations as written
+  // The transform attribute, parsed when it is given; drawing applies it unless it is the identity
+  // (HasTransform), clip geometry always.
+  bool TransformGiven = false;
+  bool HasTransform = false;
+  TOrvelSvgMatrix Transform;
+  // A shape's outline as it is drawn (and clipped to); Drawable is False when the shape fails its
+  // size or presence test. Lines, polylines and paths place their markers.
+  bool Drawable = false;
+  TOrvelSvgPathRecord Outline;
+  TSvgMarkerPlaces Markers;
+  // A text element whose text content is blank draws nothing.
+  bool BlankText = false;
 };
 
 // A rect element's box and corner radii, as drawn and as clipped to.

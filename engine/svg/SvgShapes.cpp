@@ -13,21 +13,7 @@ float AngleOf(float x0, float y0, float x1, float y1) {
                             std::numbers::pi);
 }
 
-// For the shapes that have no markers.
-constexpr auto kNoMarkers = [] {};
-
 }  // namespace
-
-template <typename EmitPath, typename DrawMarkersAfter>
-void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, EmitPath&& emitPath,
-                                      DrawMarkersAfter&& drawMarkers) {
-  TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Ignore);
-  emitPath();
-  DrawPath(State);
-  drawMarkers();
-  frame.Close();
-}
 
 std::optional<TSvgRectGeometry> RectGeometry(const TDOMElement* element) {
   TSvgRectGeometry rect;
@@ -43,92 +29,117 @@ std::optional<TSvgRectGeometry> RectGeometry(const TDOMElement* element) {
   return rect;
 }
 
+void TOrvelSvgRendererBase::MakeOutline(const TDOMElement* Element, TPreparedElement& Prepared) {
+  TOrvelSvgPathRecord& outline = Prepared.Outline;
+  TSvgMarkerPlaces& markers = Prepared.Markers;
+  switch (Prepared.Kind) {
+    case TSvgElementKind::Rect:
+      if (const std::optional<TSvgRectGeometry> rect = RectGeometry(Element)) {
+        EmitRectOutline(outline, *rect);
+        Prepared.Drawable = true;
+      }
+      break;
+    case TSvgElementKind::Circle:
+    case TSvgElementKind::Ellipse: {
+      const bool circle = Prepared.Kind == TSvgElementKind::Circle;
+      const float rx = ParseLengthAttribute(Element, circle ? "r" : "rx");
+      const float ry = circle ? rx : ParseLengthAttribute(Element, "ry");
+      if (!(rx > 0 && ry > 0)) break;
+      EmitEllipse(outline, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
+      outline.ClosePath();
+      Prepared.Drawable = true;
+      break;
+    }
+    case TSvgElementKind::Line: {
+      const float x1 = ParseLengthAttribute(Element, "x1");
+      const float y1 = ParseLengthAttribute(Element, "y1");
+      const float x2 = ParseLengthAttribute(Element, "x2");
+      const float y2 = ParseLengthAttribute(Element, "y2");
+      outline.MoveTo(x1, y1);
+      outline.LineTo(x2, y2);
+      const float angle = AngleOf(x1, y1, x2, y2);
+      markers = {x1, y1, x2, y2, angle, angle};
+      Prepared.Drawable = true;  // with a stroke only, which the state decides
+      break;
+    }
+    case TSvgElementKind::Polyline:
+    case TSvgElementKind::Polygon: {
+      const std::string points = GetAttribute(Element, "points", "");
+      if (points.empty()) break;
+      const TOrvelSingleArray n = ParseNumberList(points);
+      const size_t pairs = n.size() / 2;  // a last number without its partner is ignored
+      if (pairs < 2) break;
+      outline.MoveTo(n[0], n[1]);
+      for (size_t i = 1; i < pairs; ++i) outline.LineTo(n[2 * i], n[2 * i + 1]);
+      if (Prepared.Kind == TSvgElementKind::Polygon) outline.ClosePath();
+      const size_t last = 2 * (pairs - 1);
+      markers = {n[0],
+                 n[1],
+                 n[last],
+                 n[last + 1],
+                 AngleOf(n[0], n[1], n[2], n[3]),
+                 AngleOf(n[last - 2], n[last - 1], n[last], n[last + 1])};
+      Prepared.Drawable = true;
+      break;
+    }
+    case TSvgElementKind::Path: {
+      const std::string d = GetAttribute(Element, "d", "");
+      if (d.empty()) break;
+      const TOrvelSvgPathCmdList commands = ParsePathData(d);
+      EmitPathData(commands, outline);
+      const TOrvelSvgPathEnds ends = MeasurePathEnds(commands);
+      const bool turned = ends.HasSegment;
+      markers = {ends.StartX,
+                 ends.StartY,
+                 ends.EndX,
+                 ends.EndY,
+                 turned ? AngleOf(ends.StartX, ends.StartY, ends.AfterStartX, ends.AfterStartY) : 0,
+                 turned ? AngleOf(ends.BeforeEndX, ends.BeforeEndY, ends.EndX, ends.EndY) : 0};
+      Prepared.Drawable = true;
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, bool Markers) {
+  const TPreparedElement& prepared = Prepared(Element);
+  // A shape that fails its size or presence test draws nothing at all; one past the budget neither.
+  if (!prepared.Drawable || !SpendDrawingWork(static_cast<int64_t>(prepared.Outline.Size()))) return;
+  TElementFrame frame(*this);
+  frame.Open(Element, State, TElementFrame::TMask::Ignore);
+  prepared.Outline.Replay(*this);
+  DrawPath(State);
+  if (Markers) {
+    const TSvgMarkerPlaces& at = prepared.Markers;
+    DrawMarkers(State, at.StartX, at.StartY, at.EndX, at.EndY, at.StartAngle, at.EndAngle);
+  }
+  frame.Close();
+}
+
 void TOrvelSvgRendererBase::RenderRect(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const std::optional<TSvgRectGeometry> rect = RectGeometry(Element);
-  if (!rect) return;
-  DrawShape(
-      Element, State, [&] { EmitRectOutline(*this, *rect); }, kNoMarkers);
+  DrawShape(Element, State, false);
 }
 
 void TOrvelSvgRendererBase::RenderCircle(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float r = ParseLengthAttribute(Element, "r");
-  if (!(r > 0)) return;
-  DrawShape(
-      Element, State,
-      [&] {
-        EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), r, r);
-        ClosePath();
-      },
-      kNoMarkers);
+  DrawShape(Element, State, false);
 }
 
 void TOrvelSvgRendererBase::RenderEllipse(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const float rx = ParseLengthAttribute(Element, "rx");
-  const float ry = ParseLengthAttribute(Element, "ry");
-  if (!(rx > 0 && ry > 0)) return;
-  DrawShape(
-      Element, State,
-      [&] {
-        EmitEllipse(*this, ParseLengthAttribute(Element, "cx"), ParseLengthAttribute(Element, "cy"), rx, ry);
-        ClosePath();
-      },
-      kNoMarkers);
+  DrawShape(Element, State, false);
 }
 
 void TOrvelSvgRendererBase::RenderLine(const TDOMElement* Element, const TOrvelSvgState& State) {
-  if (!State.HasStroke) return;  // its markers go with it
-  const float x1 = ParseLengthAttribute(Element, "x1");
-  const float y1 = ParseLengthAttribute(Element, "y1");
-  const float x2 = ParseLengthAttribute(Element, "x2");
-  const float y2 = ParseLengthAttribute(Element, "y2");
-  const float angle = AngleOf(x1, y1, x2, y2);
-  DrawShape(
-      Element, State,
-      [&] {
-        MoveTo(x1, y1);
-        LineTo(x2, y2);
-      },
-      [&] { DrawMarkers(State, x1, y1, x2, y2, angle, angle); });
+  if (State.HasStroke) DrawShape(Element, State, true);  // its markers go with it
 }
 
 void TOrvelSvgRendererBase::RenderPolyline(const TDOMElement* Element, const TOrvelSvgState& State, bool IsPolygon) {
-  const std::string points = GetAttribute(Element, "points", "");
-  if (points.empty()) return;
-  const TOrvelSingleArray n = ParseNumberList(points);
-  const size_t pairs = n.size() / 2;  // a last number without its partner is ignored
-  if (pairs < 2) return;
-  const size_t last = 2 * (pairs - 1);
-  DrawShape(
-      Element, State,
-      [&] {
-        MoveTo(n[0], n[1]);
-        for (size_t i = 1; i < pairs; ++i) LineTo(n[2 * i], n[2 * i + 1]);
-        if (IsPolygon) ClosePath();
-      },
-      [&] {
-        if (IsPolygon) return;  // a polygon has no markers
-        DrawMarkers(State, n[0], n[1], n[last], n[last + 1], AngleOf(n[0], n[1], n[2], n[3]),
-                    AngleOf(n[last - 2], n[last - 1], n[last], n[last + 1]));
-      });
+  DrawShape(Element, State, !IsPolygon);  // a polygon has no markers
 }
 
 void TOrvelSvgRendererBase::RenderPath(const TDOMElement* Element, const TOrvelSvgState& State) {
-  const std::string d = GetAttribute(Element, "d", "");
-  if (d.empty()) return;
-  TOrvelSvgPathEnds ends;
-  DrawShape(
-      Element, State,
-      [&] {
-        const TOrvelSvgPathCmdList commands = ParsePathData(d);
-        EmitPathData(commands, *this);
-        ends = MeasurePathEnds(commands);
-      },
-      [&] {
-        const bool turned = ends.HasSegment;
-        DrawMarkers(State, ends.StartX, ends.StartY, ends.EndX, ends.EndY,
-                    turned ? AngleOf(ends.StartX, ends.StartY, ends.AfterStartX, ends.AfterStartY) : 0,
-                    turned ? AngleOf(ends.BeforeEndX, ends.BeforeEndY, ends.EndX, ends.EndY) : 0);
-      });
+  DrawShape(Element, State, true);
 }
 
 }  // namespace orvel

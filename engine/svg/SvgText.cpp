@@ -30,7 +30,7 @@ std::string NormalizeTextSpace(std::string_view Text, bool Preserve) {
 }
 
 void TOrvelSvgRendererBase::RenderTextElement(const TDOMElement* Element, const TOrvelSvgState& State) {
-  if (TrimSvgBlanks(GetElementText(Element)).empty()) return;
+  if (Prepared(Element).BlankText) return;
   // One length each: a list of numbers in the text element's own x or y is not split.
   float x = TextLength(GetAttribute(Element, "x", "0"), State.FontSize);
   float y = TextLength(GetAttribute(Element, "y", "0"), State.FontSize);

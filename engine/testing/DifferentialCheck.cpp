@@ -150,11 +150,12 @@ struct TSnapshot {
     std::string Boxes;
     std::string Ink;
   };
-  std::vector<TNode> Nodes;             // in tree order
-  std::string Extent;                   // the content's width and height
-  std::vector<std::string> Paint;       // the paint log, handles by what they stand for
-  std::vector<std::string> Hits;        // the element hit at each point of a grid
-  std::string BeyondBounds;             // a box or extent beyond what the page's lengths justify
+  std::vector<TNode> Nodes;          // in tree order
+  std::string Extent;                // the content's width and height
+  std::vector<std::string> Paint;    // the paint log, handles by what they stand for
+  std::vector<std::string> Hits;     // the element hit at each point of a grid
+  std::string BeyondBounds;          // a box or extent beyond what the page's lengths justify
+  std::string AnotherLayoutsAnswer;  // a box holding an answer its subtree does not stand from
 };
 
 std::string NodeName(const TOrvelElement& node) {
@@ -355,6 +356,8 @@ class TSnapshotter {
                                 BoxesOf(*item.Element, FFragments), InkText(*item.Element)});
     }
     size_t childIndex = 0;
+    if (item.HoldsAnotherLayoutsAnswer() && snapshot.AnotherLayoutsAnswer.empty())
+      snapshot.AnotherLayoutsAnswer = label + ": its box holds the answer of another layout than its subtree's";
     for (const auto& child : item.Children) WalkBoxes(*child, label, childIndex++, snapshot);
   }
 
@@ -417,6 +420,11 @@ enum class TCompare { Everything, Painted };
 
 std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& actual, TCompare what) {
   if (what != TCompare::Painted) {
+    // A box holding an answer its subtree does not stand from first: the boxes may differ by it.
+    for (const TSnapshot* page : {&actual, &expected}) {
+      if (!page->AnotherLayoutsAnswer.empty())
+        return (page == &actual ? "" : "(the page compared with) ") + page->AnotherLayoutsAnswer;
+    }
     // Every node's values before any box: a difference of values (the cascade's) shows first.
     const size_t common = std::min(expected.Nodes.size(), actual.Nodes.size());
     for (size_t i = 0; i < common; ++i) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/base/Utf8.h"
 
@@ -147,7 +148,15 @@ TOrvelTestImage TOrvelTestImage::Solid(int32_t width, int32_t height, const TOrv
   image.Height = height;
   auto premultiplied = [&](uint8_t c) { return static_cast<uint8_t>((c * color.A + 127) / 255); };
   const uint8_t pixel[4] = {premultiplied(color.B), premultiplied(color.G), premultiplied(color.R), color.A};
-  for (int64_t i = 0; i < int64_t{width} * height; ++i) image.Pixels.insert(image.Pixels.end(), pixel, pixel + 4);
+  const int64_t pixels = width > 0 && height > 0 ? int64_t{width} * height : 0;
+  // Made at once: the first pixel, then copies of what is filled so far, doubling.
+  image.Pixels.resize(static_cast<size_t>(4 * pixels));
+  if (pixels == 0) return image;
+  uint8_t* const bytes = image.Pixels.data();
+  std::memcpy(bytes, pixel, 4);
+  for (size_t filled = 4; filled < image.Pixels.size(); filled *= 2) {
+    std::memcpy(bytes + filled, bytes, std::min(filled, image.Pixels.size() - filled));
+  }
   return image;
 }
 

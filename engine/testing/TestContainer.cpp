@@ -6,6 +6,7 @@
 #include "engine/base/StrUtils.h"
 #include "engine/base/Url.h"
 #include "engine/base/WebColor.h"
+#include "engine/paint/RasterImage.h"
 
 namespace orvel {
 namespace {
@@ -17,8 +18,8 @@ bool IsWordSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\f
 char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Pictures written into pages as PNG data: URIs keep their size: the header's width and height, read
-// without decoding the pixels; anything else (or a size past the bound) is no picture.
-constexpr int64_t kMaxDataImagePixels = 16 << 20;
+// without decoding the pixels; anything else, or a size past the bounds of the product's readers, is
+// no picture.
 
 bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
   std::string bytes;
@@ -32,7 +33,7 @@ bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
   };
   const uint32_t w = read(16);
   const uint32_t h = read(20);
-  if (w == 0 || h == 0 || w > kMaxDataImagePixels || int64_t{w} * h > kMaxDataImagePixels) return false;
+  if (w == 0 || h == 0 || w > kMaxRasterSide || h > kMaxRasterSide || int64_t{w} * h > kMaxRasterPixels) return false;
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
   return true;

@@ -274,6 +274,12 @@ inline std::string NestedFlexColumns(int depth) {
   return Nest("div{display:flex;flex-direction:column}", "<div>", "</div>", depth);
 }
 
+// An inline block holding a wrapping flex container holding a block, nested: each level measures
+// the level inside it in a few rooms and lays it out at the width found.
+inline std::string NestedWrappingFlexInInlineBlocks(int depth) {
+  return Nest("span{display:inline-block}b{display:flex;flex-wrap:wrap}", "<span><b><div>", "</div></b></span>", depth);
+}
+
 // Inline SVG of n shapes filled with one pattern whose tiles are larger than the drawing.
 inline std::string SvgPatternFills(int size) {
   return Page("",
@@ -356,6 +362,7 @@ inline const std::vector<TOrvelWorkShape>& WorkShapes() {
       {"nested-self-aligned-grid-items", false, false, 0, 0, work_shapes::NestedSelfAlignedGridItems},
       {"nested-flex-rows", false, false, 0, 0, work_shapes::NestedFlexRows},
       {"nested-flex-columns", false, false, 0, 0, work_shapes::NestedFlexColumns},
+      {"nested-wrapping-flex-in-inline-blocks", false, false, 0, 0, work_shapes::NestedWrappingFlexInInlineBlocks},
       {"svg-pattern-fills", true, false, 0, 0, work_shapes::SvgPatternFills},
       {"svg-repeated-gradients", true, false, 0, 0, work_shapes::SvgRepeatedGradients},
       {"svg-tiny-dashes", true, false, 0, 0, work_shapes::SvgTinyDashes},

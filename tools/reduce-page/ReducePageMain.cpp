@@ -7,8 +7,8 @@
 // Without --layouts the page goes through the differential check (engine/testing/DifferentialCheck.h)
 // at the width, narrowed to --narrow and widened again, and a cut is kept while the check still
 // finds a difference in the stage of the whole page's first difference (or of its first difference
-// in the stage --stage names, "narrow" say), and of its kind (values, boxes, ink, content size,
-// bounds, paint, hits), or of any kind with --any. --no-hover leaves the
+// in the stage --stage names, "narrow" say), and of its kind (an answer of another layout, values,
+// boxes, ink, content size, bounds, paint, hits), or of any kind with --any. --no-hover leaves the
 // hovers out, which makes each check quicker where the difference lies before them. With --layouts
 // the page is laid out at each width in turn, as the layout fuzz target lays it out, and a cut is
 // kept while a layout still reaches beyond the page's bound (engine/testing/LayoutBounds.h). The
@@ -61,9 +61,10 @@ TFault FaultOf(const std::string& difference) {
   TFault fault{difference.substr(0, difference.find(": ")), "other", difference};
   const std::string_view what =
       std::string_view(difference).substr(std::min(fault.Stage.size() + 2, difference.size()));
-  // In the order the check compares: a page beyond its bound first, the place of a box's
-  // difference after its label.
-  constexpr std::pair<std::string_view, std::string_view> kKinds[] = {{") beyond ", "bounds"},
+  // In the order the check compares: a box holding another layout's answer and a page beyond its
+  // bound first, the place of a box's difference after its label.
+  constexpr std::pair<std::string_view, std::string_view> kKinds[] = {{"holds the answer of another", "answer"},
+                                                                      {") beyond ", "bounds"},
                                                                       {": values", "values"},
                                                                       {": boxes: ", "boxes"},
                                                                       {": ink: ", "ink"},

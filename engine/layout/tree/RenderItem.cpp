@@ -98,6 +98,37 @@ bool SameMargins(const TOrvelMargins& a, const TOrvelMargins& b) {
   return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
 }
 
+bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+
+bool SameBits(const TOrvelMargins& a, const TOrvelMargins& b) {
+  return SameBits(a.Left, b.Left) && SameBits(a.Right, b.Right) && SameBits(a.Top, b.Top) &&
+         SameBits(a.Bottom, b.Bottom);
+}
+
+bool SameBits(const TOrvelBoxMetrics& a, const TOrvelBoxMetrics& b) {
+  return SameBits(a.Margins, b.Margins) && SameBits(a.Paddings, b.Paddings) && SameBits(a.Borders, b.Borders);
+}
+
+// The whole question, every field to the bit: what the layout with the caches off keys its answers
+// on, reading nothing into which fields a layout reads. (A field added to the question is added
+// here too, or the size below no longer matches.)
+static_assert(sizeof(TOrvelContainingBlock) == 7 * sizeof(TOrvelSizeValue) + 12, "compare every field below");
+bool SameWholeQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
+  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
+         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
+         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode &&
+         SameBits(a.RealWidth, b.RealWidth);
+}
+
+// Whether answer was given to the whole question and to all a layout reads beside it: whether it is
+// a second pass, the insets of a border-box parent that percentage heights count from, and the
+// metrics given where the layout keeps them.
+bool AnswersWholeQuestion(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass,
+                          float parentSizing, const TOrvelBoxMetrics& given) {
+  return answer.SecondPass == secondPass && SameWholeQuestion(answer.Question, cb) &&
+         SameBits(answer.ParentSizing, parentSizing) && (!KeepsGivenMetrics(cb) || SameBits(answer.Metrics, given));
+}
+
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
 // overflows it by up to half a pixel): every line takes one item.
 constexpr float kNoRoom = -1;
@@ -371,9 +402,10 @@ bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, cons
 const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
                                                          bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr || !OrvelCachesEnabled) return nullptr;
+  if (document == nullptr) return nullptr;
   StartMemos(*document);
   if (FRare == nullptr) return nullptr;
+  if (!OrvelCachesEnabled) return FindFreshAnswer(cb, secondPass, latest);
   for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
     if (!Answers(answer, cb, secondPass)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
@@ -405,7 +437,20 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   return found != nullptr && MeasuresAlikeInAnyRoom() ? found : nullptr;
 }
 
+const TOrvelMeasuredLayout* TOrvelRenderItem::FindFreshAnswer(const TOrvelContainingBlock& cb, bool secondPass,
+                                                              bool latest) {
+  const float parentSizing = ParentSizingInsets(cb);
+  const TOrvelBoxMetrics given = Metrics();
+  for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
+    if (AnswersWholeQuestion(answer, cb, secondPass, parentSizing, given) &&
+        (!latest || answer.LayoutCount == LayoutCount))
+      return &answer;
+  }
+  return nullptr;
+}
+
 void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y) {
+  FRare->AnotherLayoutsAnswer = answer.LayoutCount != LayoutCount;
   SetMetrics(answer.Metrics);
   if (answer.RelativeApplied) {
     Pos = answer.Pos;
@@ -424,7 +469,7 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
 void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given,
                                    float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr || !OrvelCachesEnabled) return;
+  if (document == nullptr) return;
   // (Were the metrics it was given changed, another question with those it ended with would find
   // it: a box given an exact size seldom changes them, and such an answer is not kept.)
   if (KeepsGivenMetrics(cb) && !(given == Metrics())) return;
@@ -444,6 +489,18 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   // (The block first, so that a block made now is marked with this layout's number.)
   TOrvelCompactVector<TOrvelMeasuredLayout>& kept = Rare().MeasuredLayouts;
   StartMemos(*document);
+  if (!OrvelCachesEnabled) {
+    // Every question the layout asked, each with its last answer: the fresh layout's answers are
+    // bounded by the questions, not by a count that could drop one still to be asked.
+    for (TOrvelMeasuredLayout& stored : kept) {
+      if (AnswersWholeQuestion(stored, cb, secondPass, answer.ParentSizing, given)) {
+        stored = answer;
+        return;
+      }
+    }
+    kept.push_back(answer);
+    return;
+  }
   for (TOrvelMeasuredLayout& stored : kept) {
     if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) && SameBase(stored.Question, cb) &&
         (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
@@ -470,11 +527,12 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
                                        bool secondPass, bool takeAnswer) {
   // A measuring layout in a context that holds no float depends on nothing but its question either,
   // and its answer serves again when it placed no float itself (a fit-content box measures itself
-  // where its parent's measuring layout has already measured it).
+  // where its parent's measuring layout has already measured it). With the caches off only a box
+  // that lays out on its own keeps answers: its layout reads no formatting context around it.
   OwnBlockContext = Element->EstablishesBlockContext();
   const bool onItsOwn = LaysOutOnItsOwn(fc);
-  const bool measuringAmongNoFloats =
-      !onItsOwn && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
+  const bool measuringAmongNoFloats = !onItsOwn && OrvelCachesEnabled &&
+                                      (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
   if (!onItsOwn && !measuringAmongNoFloats) return LayoutHere(x, y, cb, fc, secondPass);
   if (const TOrvelMeasuredLayout* answer = takeAnswer ? FindAnswer(cb, secondPass, true) : nullptr) {
     const float used = answer->Used;
@@ -520,15 +578,20 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
   const float contentY = y + TopInsets();
   Pos = TOrvelPosition::Create(contentX, contentY, 0, 0);
   RelativeApplied = false;
+  float result = 0;
   if (fc == nullptr || OwnsBlockContext()) {
     TOrvelFormattingContext own;
-    return Layout(x, y, cb, &own, secondPass);
+    result = Layout(x, y, cb, &own, secondPass);
+  } else {
+    // The layout may move the content box (a collapsed top margin); the context goes back to where
+    // it was before it entered.
+    const TOrvelFormattingContext::TOffset outside = fc->EnterBox(contentX, contentY);
+    result = Layout(x, y, cb, fc, secondPass);
+    fc->LeaveBox(outside);
   }
-  // The layout may move the content box (a collapsed top margin); the context goes back to where it
-  // was before it entered.
-  const TOrvelFormattingContext::TOffset outside = fc->EnterBox(contentX, contentY);
-  const float result = Layout(x, y, cb, fc, secondPass);
-  fc->LeaveBox(outside);
+  // The box and its subtree stand as this layout left them, whatever answers of its own it
+  // measured itself with meanwhile.
+  if (FRare != nullptr) FRare->AnotherLayoutsAnswer = false;
   return result;
 }
 

@@ -189,6 +189,11 @@ class TOrvelRenderItem {
   }
   // Whether the box made its block of rare members.
   bool HoldsRareMembers() const { return FRare != nullptr; }
+  // Whether the box holds a sizing layout's answer of another of its layouts than the one its
+  // subtree stands from (SizingLayout): sound only until the box is laid out again or given its
+  // latest answer, which every box is before its document layout ends; one still holding it after
+  // would show a subtree that no layout of the box left.
+  bool HoldsAnotherLayoutsAnswer() const { return FRare != nullptr && FRare->AnotherLayoutsAnswer; }
 
   // The fragment that an inline box on one line keeps in place; null for every other box.
   const TOrvelPosition* FragmentInPlace() const { return FOneFragmentInPlace ? InPlaceFragment() : nullptr; }
@@ -610,6 +615,8 @@ class TOrvelRenderItem {
     // ReadsPercentBase's answer, while BaseReadKnown; kept as RoomFree is.
     bool BaseRead = false;
     bool BaseReadKnown = false;
+    // HoldsAnotherLayoutsAnswer.
+    bool AnotherLayoutsAnswer = false;
     // The ink when InkSource is ikKept.
     TOrvelPosition InkOverflow;
   };
@@ -632,6 +639,9 @@ class TOrvelRenderItem {
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
   const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
+  // FindAnswer with the caches off: an answer to the whole question, every field of it and of what
+  // the box reads beside it the same to the bit.
+  const TOrvelMeasuredLayout* FindFreshAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
   // Whether the answer was given to the question, asked of the box as it stands now.
   bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass);
   // Whether what the box's layout reads beside cb's sizes (the metrics given, the parent's insets,

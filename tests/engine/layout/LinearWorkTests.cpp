@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/css/CssVariables.h"
 #include "engine/dom/Document.h"
@@ -181,6 +182,7 @@ TEST(LinearWork, EveryShapeGrowsLinearly) {
       // column item that is stretched is not laid out at its own width first.
       {"nested-flex-rows", 16, {kBoxLayouts}},
       {"nested-flex-columns", 16, {kBoxLayouts}},
+      {"nested-wrapping-flex-in-inline-blocks", 16, {kBoxLayouts}},
       // Shapes sharing a pattern share its tile; shapes sharing a repeated gradient its points; a
       // dash pattern too fine for its path is not split at all.
       {"svg-pattern-fills", 20, {kTilePixels}},
@@ -222,7 +224,9 @@ TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
                {"nested-float-percent-widths", 16},
                {"nested-self-aligned-grid-items", 16},
                {"nested-flex-rows", 16},
-               {"nested-flex-columns", 16}};
+               {"nested-flex-columns", 16},
+               // Three boxes a level.
+               {"nested-wrapping-flex-in-inline-blocks", 24}};
   for (const auto& [shape, layoutsPerLevel] : nests) {
     for (const int depth : {8, 16, 32}) {
       const uint64_t layouts = WorkOf(Shape(shape), depth).BoxLayouts;
@@ -230,6 +234,29 @@ TEST(LinearWork, NestsCostAFewLayoutsPerLevel) {
                   static_cast<unsigned long long>(layouts));
       EXPECT_LE(layouts, layoutsPerLevel * static_cast<uint64_t>(depth)) << shape << " at depth " << depth;
     }
+  }
+}
+
+// With the caches off (the fresh layout that the differential check compares with) a box keeps no
+// answer that another question could share, only its answer to the very same question in the same
+// layout: every box of a nest is still laid out once for every question the levels above ask it,
+// and those grow with its depth, so the work may grow with the square of the depth. Never faster:
+// laid out again for every layout of its parent, a nest 8 deep cost 200 s. A nest 6 deep that costs
+// more than a quadratic bound fails before the deeper one would take minutes.
+TEST(LinearWork, FreshLayoutsOfNestsGrowAtMostWithTheSquareOfTheirDepth) {
+  const TOrvelCachesOff cachesOff;
+  constexpr uint64_t kShallow = 6;
+  for (const TOrvelWorkShape& shape : WorkShapes()) {
+    if (!shape.Name.starts_with("nested-") || shape.Name == "nested-spans") continue;
+    const uint64_t shallow = WorkOf(shape, kShallow).BoxLayouts;
+    if (shallow > 40 * kShallow * kShallow) {
+      ADD_FAILURE() << shape.Name << ": " << shallow << " box layouts at depth " << kShallow;
+      continue;
+    }
+    const uint64_t deep = WorkOf(shape, 2 * kShallow).BoxLayouts;
+    EXPECT_LE(static_cast<double>(deep), 4.5 * static_cast<double>(shallow))
+        << shape.Name << ": " << shallow << " box layouts at depth " << kShallow << ", " << deep << " at depth "
+        << 2 * kShallow;
   }
 }
 

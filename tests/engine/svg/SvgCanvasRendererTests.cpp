@@ -140,8 +140,8 @@ TEST_F(SvgCanvasRenderer, GradientLayers) {
        "<rect width='100' height='10' fill='url(#g)'/>",
        "FillPathLinearGradient line 0 0 8 16 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
       // A transform that flattens everything maps both points as they are.
-      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(0 1)'>" +
-           stops + "</linearGradient>",
+      {"<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='10' y2='10' gradientTransform='scale(0 1)'>" + stops +
+           "</linearGradient>",
        "<rect width='100' height='10' fill='url(#g)'/>",
        "FillPathLinearGradient line 0 0 0 10 points [0 #FF0000FF, 1 #0000FFFF] rule 0"},
       // No spread, or pad: the stops once between the gradient's own points.
@@ -363,19 +363,22 @@ TEST_F(SvgCanvasRenderer, NestedPatternFillsStopAtThree) {
 }
 
 // A pattern whose content fills itself with many small tiles: without a total budget three nested
-// levels of 2500 tiles would draw 2500^3 tiles; with it the content in tiles counts against the
-// walk's 100000 expanded elements.
+// levels of 2500 tiles would draw 2500^3 tiles; with it the tiles and their content spend the
+// drawing's budget: a tile and its clip 4 units, the rect in it 6 (whose own fill, three patterns
+// deep, draws nothing).
 TEST(SvgCanvasRendererBudget, SelfFillingPatternsEndWithinIt) {
   testing::TSvgCountingCanvas canvas;
   TOrvelSvgCanvasRenderer renderer(canvas);
   float width = 0, height = 0;
-  ASSERT_TRUE(renderer.Load(WithDefs("<pattern id='p' patternUnits='userSpaceOnUse' width='1' height='1'>"
-                                     "<rect width='50' height='50' fill='url(#p)'/></pattern>",
-                                     "<rect width='50' height='50' fill='url(#p)'/><rect width='5' height='5'/>"),
-                            width, height));
+  const std::string markup = WithDefs(
+      "<pattern id='p' patternUnits='userSpaceOnUse' width='1' height='1'>"
+      "<rect width='50' height='50' fill='url(#p)'/></pattern>",
+      "<rect width='50' height='50' fill='url(#p)'/><rect width='5' height='5'/>");
+  ASSERT_TRUE(renderer.Load(markup, width, height));
   renderer.RenderDocument();
-  EXPECT_LT(canvas.PathClips, 2 * kSvgMaxExpandedElements);
-  EXPECT_GT(canvas.PathClips, kSvgMaxExpandedElements / 2);
+  const auto budget = static_cast<int64_t>(testing::DrawingBudget(markup));
+  EXPECT_LE(canvas.PathClips, budget / 10 + 10);
+  EXPECT_GT(canvas.PathClips, budget / 11);
   EXPECT_EQ(canvas.PathFills, 1) << "the document's own elements are still drawn";
   EXPECT_EQ(canvas.StateDepth, 0);
 }

@@ -5,10 +5,12 @@
 #include <string>
 
 #include "SvgTestSupport.h"
+#include "engine/base/CacheSwitch.h"
 
 namespace orvel {
 namespace {
 
+using testing::DrawingBudget;
 using testing::FormatNumber;
 using testing::Lines;
 using testing::TRecordingSvgRenderer;
@@ -224,8 +226,8 @@ TEST(SvgDocument, UseElements) {
     EXPECT_EQ(RenderLog("<svg>" + std::string(c.content) + "</svg>"), c.expected) << c.content;
 }
 
-// Text drawn inside an expansion counts its code points against the budget: a text of 100 code
-// points used 10^5 times would otherwise draw 10^7 code points.
+// Text drawn inside an expansion spends the budget by its code points: a text of 100 code points
+// used 10^5 times would otherwise draw 10^7 code points.
 TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   std::string markup = "<svg><defs><text id='l0'>" + std::string(99, 'x') + "\xC3\xA9</text>";
   for (int level = 1; level <= 5; ++level) {
@@ -239,8 +241,8 @@ TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   renderer.KeepCalls = false;
   renderer.RenderDocument();
   const size_t runs = renderer.Counts["DrawText"];
-  EXPECT_LE(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) + 1);
-  EXPECT_GT(runs * 100, static_cast<size_t>(kSvgMaxExpandedElements) / 2);
+  EXPECT_LE(runs * 100, DrawingBudget(markup));
+  EXPECT_GT(runs * 100, DrawingBudget(markup) / 2);
   renderer.KeepCalls = true;
   renderer.Clear();
   renderer.RenderDocument();
@@ -249,6 +251,52 @@ TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
     if (call.Name.starts_with("DrawText")) lastText = call.Name;
   }
   EXPECT_EQ(lastText, "DrawText \"after\"") << "the document's own text is still drawn";
+}
+
+// A use whose reference contains the use, directly or through the uses inside it, draws nothing of
+// that reference; a use that only reaches such a cycle draws what it reaches up to it, and a chain of
+// different uses still ends at the depth of ten.
+TEST(SvgDocument, CircularUsesDrawNothingOfTheirReference) {
+  const std::string square = Lines({"MoveTo 0 0", "LineTo 1 0", "LineTo 1 1", "LineTo 0 1", "ClosePath", "DrawPath"});
+  std::string chain = "<svg><rect id='u0' width='1' height='1'/>";
+  for (int i = 1; i <= 11; ++i) {
+    chain += "<use id='u" + std::to_string(i) + "' href='#u" + std::to_string(i - 1) + "'/>";
+  }
+  chain += "</svg>";
+  struct TCase {
+    std::string_view Name;
+    std::string Markup;
+    size_t Squares;
+  };
+  const TCase cases[] = {
+      {"itself", "<svg><use id='u' href='#u'/><rect width='1' height='1'/></svg>", 1},
+      {"its group", "<svg><g id='g'><rect width='1' height='1'/><use href='#g'/><use href='#g'/></g></svg>", 1},
+      {"its symbol", "<svg><symbol id='s'><rect width='1' height='1'/><use href='#s'/></symbol><use href='#s'/></svg>",
+       2},
+      // Each use of the cycle draws nothing; the groups themselves draw their squares, and the last
+      // use, outside the cycle, draws a's square and a's use of b, which is part of it.
+      {"through another",
+       "<svg><g id='a'><rect width='1' height='1'/><use id='ab' href='#b'/></g><g id='b'><rect width='1' "
+       "height='1'/><use id='ba' href='#a'/></g><use id='outside' href='#a'/></svg>",
+       3},
+      // The rect and ten of the eleven uses that lead to it (the deepest is cut by the depth).
+      {"a chain", chain, 11},
+  };
+  for (const TCase& c : cases) {
+    TRecordingSvgRenderer renderer;
+    ASSERT_TRUE(renderer.LoadMarkup(c.Markup)) << c.Name;
+    renderer.RenderDocument();
+    EXPECT_EQ(CountOf(renderer.Log(), square), c.Squares) << c.Name;
+    EXPECT_EQ(CountOf(renderer.Log(), "SaveState"), CountOf(renderer.Log(), "RestoreState")) << c.Name;
+    // The answers found for the whole document at once are the ones a search from each use finds.
+    for (const auto& [id, element] : renderer.ElementsById) {
+      if (element->NodeName != "use") continue;
+      const bool kept = renderer.IsCircularUse(element);
+      const TOrvelCachesOff fresh;
+      EXPECT_EQ(renderer.IsCircularUse(element), kept) << c.Name << " " << id;
+      EXPECT_EQ(kept, id == "u" || id == "ab" || id == "ba") << c.Name << " " << id;
+    }
+  }
 }
 
 TEST(SvgDocument, UseTargetsInheritFromTheUse) {
@@ -262,13 +310,7 @@ TEST(SvgDocument, UseTargetsInheritFromTheUse) {
 }
 
 TEST(SvgDocument, UseDepthAndTotalBudget) {
-  // A group that uses itself: the group and ten nested copies.
   TRecordingSvgRenderer renderer;
-  ASSERT_TRUE(renderer.LoadMarkup("<svg><g id='g'><rect width='1' height='1'/><use href='#g'/></g></svg>"));
-  renderer.RenderDocument();
-  EXPECT_EQ(renderer.PaintedStates.size(), 11u);
-  EXPECT_EQ(renderer.UseDepth, 0);
-
   // Ten uses of a group of ten uses, nine levels deep (the deepest the use depth lets the
   // rectangle be reached): 10^9 rectangles without a total budget.
   std::string markup = "<svg><defs><g id='l0'><rect width='1' height='1'/></g>";
@@ -281,10 +323,11 @@ TEST(SvgDocument, UseDepthAndTotalBudget) {
   ASSERT_TRUE(renderer.LoadMarkup(markup));
   renderer.KeepCalls = false;
   renderer.RenderDocument();
-  // The expansion draws its budget: a square for every three elements (a use, a group, a square).
+  // The expansion draws its budget: a square for every eight units (a use, a group, a square and
+  // its five path steps).
   const size_t squares = renderer.Counts["DrawPath"];
-  EXPECT_GT(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 4);
-  EXPECT_LE(squares, static_cast<size_t>(kSvgMaxExpandedElements) / 3 + 1);
+  EXPECT_GT(squares, DrawingBudget(markup) / 9);
+  EXPECT_LE(squares, DrawingBudget(markup) / 8 + 1);
   EXPECT_EQ(renderer.Counts["SaveState"], renderer.Counts["RestoreState"]);
   EXPECT_EQ(renderer.UseDepth, 0);
 

@@ -8,6 +8,7 @@
 namespace orvel {
 namespace {
 
+using testing::DrawingBudget;
 using testing::FormatNumber;
 using testing::Lines;
 using testing::TRecordingSvgRenderer;
@@ -132,8 +133,9 @@ TEST(SvgMarkers, MarkersInsideMarkerContentAreBounded) {
        "<svg><path d='M0 0h1' marker-end='url(#a)'/><marker id='a'><path d='M0 0h1' marker-end='url(#b)'/></marker>"
        "<marker id='b'><path d='M0 0h1' marker-end='url(#a)'/></marker></svg>",
        3},
-      // 20^10 paths without a limit: marker content shares the budget of use.
-      {"fan-out", fanOut, static_cast<size_t>(kSvgMaxExpandedElements) + 1},
+      // 20^10 paths without a limit: marker content shares the budget of use, and each path in it
+      // spends 3 units (itself and its two path steps).
+      {"fan-out", fanOut, DrawingBudget(fanOut) / 3 + 1},
   };
   for (const Case& c : cases) {
     TRecordingSvgRenderer renderer;

@@ -83,7 +83,7 @@ TEST(SvgStyles, SelectorsAndRuleKeys) {
   TRecordingSvgRenderer renderer;
   renderer.ParseStyleSheet("a, B.C {x:1} q(1,2), \"m,n\" {x:2} .{x:3} .d{x:4} .d{x:5} e{}");
   std::set<std::string> keys;
-  for (const auto& [key, block] : renderer.StyleRules) keys.insert(key + "=" + block);
+  for (const auto& [key, blocks] : renderer.StyleRules) keys.insert(key + "=" + renderer.RuleText(key));
   EXPECT_EQ(keys, (std::set<std::string>{"@a=x:1", "@b.c=x:1", "@q(1,2)=x:2", "d=x:4;x:5"}));
 
   const TDOMElement* root = renderer.LoadMarkup("<svg><rect class='b a' style='s:1'/></svg>");

@@ -27,6 +27,11 @@ inline std::string FormatNumber(double value) {
   return text;
 }
 
+// What a drawing of the markup may spend on its expansions.
+inline size_t DrawingBudget(std::string_view markup) {
+  return static_cast<size_t>(kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(markup.size()));
+}
+
 // One recorded operation.
 struct TRecordedCall {
   std::string Name;

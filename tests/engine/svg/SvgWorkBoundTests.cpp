@@ -1,5 +1,6 @@
-// The SVG renderer's work on pattern fills, repeated gradients and dashed strokes stays bounded and
-// grows linearly with the file: counted with the engine's work counters, never timed.
+// The SVG renderer's work stays bounded and grows linearly with the file: use elements that fan out,
+// pattern fills, repeated gradients and dashed strokes; counted with the engine's work counters,
+// never timed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "SvgCanvasTestSupport.h"
+#include "SvgTestSupport.h"
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
 #include "engine/testing/RecordingCanvas.h"
@@ -16,6 +19,7 @@
 namespace orvel {
 namespace {
 
+using testing::DrawingBudget;
 using testing::TSvgTestCanvas;
 
 std::string Repeat(int count, std::string_view piece) {
@@ -31,8 +35,9 @@ struct TDrawn {
   TOrvelWorkCounters Work;
 };
 
-TDrawn Draw(const std::string& svg) {
+TDrawn Draw(const std::string& svg, bool refuseOffscreen = false) {
   TSvgTestCanvas canvas;
+  canvas.RefuseOffscreen = refuseOffscreen;
   TOrvelSvgCanvasRenderer renderer(canvas);
   float width = 0, height = 0;
   EXPECT_TRUE(renderer.Load(svg, width, height)) << svg.substr(0, 200);
@@ -79,6 +84,130 @@ std::string GradientShapes(int n) {
 // n dashed lines.
 std::string DashShapes(int n) {
   return Svg("", Repeat(n, "<path d='M0 5H200' stroke='black' stroke-dasharray='4 2'/>"));
+}
+
+// A path of that many steps across the picture.
+std::string LongPath(int steps) {
+  std::string d = "M0 0";
+  for (int i = 1; i < steps; ++i) d += " L" + std::to_string(i * 7 % 100) + " " + std::to_string(i * 13 % 100);
+  return "<path d='" + d + "'/>";
+}
+
+// A group of a circle (and more) that uses itself three times.
+std::string SelfUse(std::string_view more) {
+  return "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g id='p'><circle r='5'/>" +
+         std::string(more) + "<use href='#p'/><use href='#p'/><use href='#p'/></g></svg>";
+}
+
+// The same fan-out without the cycle: ten levels, each a group of three uses of the level below,
+// 3^9 copies of the bottom one.
+std::string FanOut(std::string_view bottom) {
+  std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><defs><g id='l0'>" +
+                    std::string(bottom) + "</g>";
+  for (int level = 1; level < 10; ++level) {
+    svg += "<g id='l" + std::to_string(level) + "'>" + Repeat(3, "<use href='#l" + std::to_string(level - 1) + "'/>") +
+           "</g>";
+  }
+  return svg + "</defs><use href='#l9'/></svg>";
+}
+
+// Patterns whose tiles are filled with the pattern below, levels deep, with shapes of several sizes
+// in each (patternContentUnits in bounding-box units make every size a tile of its own).
+std::string NestedPatterns(int levels, int shapes) {
+  std::string defs =
+      "<pattern id='p0' width='0.01' height='0.01' patternContentUnits='objectBoundingBox'><rect width='0.005' "
+      "height='0.005'/></pattern>";
+  for (int level = 1; level <= levels; ++level) {
+    defs += "<pattern id='p" + std::to_string(level) + "' width='0.1' height='0.1'>";
+    for (int k = 0; k < shapes; ++k) {
+      defs += "<rect x='" + std::to_string(k) + "' width='" + std::to_string(20 + k) + "' height='" +
+              std::to_string(10 + k) + "' fill='url(#p" + std::to_string(level - 1) + ")'/>";
+    }
+    defs += "</pattern>";
+  }
+  return Svg(defs, "<rect width='300' height='150' fill='url(#p" + std::to_string(levels) + ")'/>");
+}
+
+// The shapes that drew without bound: a group that uses itself three times (3^10 copies when followed
+// to the use depth), the same with a path of 2,000 steps beside the circle, and pattern tiles filled
+// with patterns. A use that leads back to itself draws nothing of its reference, so the first two
+// draw their own elements once; written as fan-outs without the cycle, and the patterns, they draw
+// what their budget allows and no more.
+TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
+  // The group, its circle (itself and its six path steps) and its three uses.
+  EXPECT_EQ(Draw(SelfUse("")).Work.SvgWork, 1u + 7u + 3u);
+  EXPECT_EQ(Draw(SelfUse(LongPath(2000))).Work.SvgWork, 1u + 7u + 1u + 2000u + 3u);
+
+  struct TCase {
+    std::string_view Name;
+    std::string Markup;
+    bool RefuseOffscreen;
+    uint64_t Own;  // the work of the document's own elements, which the budget does not cut
+    bool Spent;    // the budget ends the drawing (within what the last piece would have cost)
+  };
+  // The defs and the use of the top level; for the patterns the defs, the filled rect (itself and
+  // five path steps) and its fill's offscreen picture and the picture drawn over it.
+  const TCase cases[] = {
+      {"fan-out", FanOut("<circle r='5'/>"), false, 2, true},
+      {"fan-out with a long path", FanOut("<circle r='5'/>" + LongPath(2000)), false, 2, true},
+      {"fan-out of faded text", FanOut("<text y='9' opacity='0.5'>Twenty code points ..</text>"), false, 2, true},
+      {"nested patterns", NestedPatterns(4, 4), false, 1 + 6 + 2 * kSvgLayerWork, false},
+      {"nested patterns tile by tile", NestedPatterns(4, 4), true, 1 + 6 + kSvgLayerWork, true},
+      // A clip path is drawn again for every element it clips, the document's own ones too.
+      {"a long clip path on many shapes",
+       Svg("<clipPath id='c'>" + LongPath(2000) + "</clipPath>",
+           Repeat(100, "<rect clip-path='url(#c)' width='9' height='9'/>")),
+       false, 1 + 100 * 6, true},
+  };
+  for (const TCase& c : cases) {
+    const uint64_t work = Draw(c.Markup, c.RefuseOffscreen).Work.SvgWork;
+    EXPECT_LE(work, DrawingBudget(c.Markup) + c.Own) << c.Name;
+    if (c.Spent) {
+      EXPECT_GT(work + 2001, DrawingBudget(c.Markup)) << c.Name;
+    }
+  }
+}
+
+// Work grows at most linearly with the file: twice the path, or twice the shapes in each level of
+// patterns (eight times the tiles), at most twice the work.
+TEST(SvgWorkBounds, FanOutsGrowLinearly) {
+  struct TCase {
+    std::string_view Name;
+    std::string (*Make)(int);
+    bool RefuseOffscreen = false;
+  };
+  const TCase cases[] = {
+      {"self-use with a long path", [](int n) { return SelfUse(LongPath(n)); }},
+      {"fan-out with a long path", [](int n) { return FanOut(LongPath(n)); }},
+      {"nested patterns", [](int n) { return NestedPatterns(3, n / 250); }},
+      {"nested patterns tile by tile", [](int n) { return NestedPatterns(3, n / 250); }, true},
+  };
+  for (const TCase& c : cases) {
+    const uint64_t small = Draw(c.Make(1000), c.RefuseOffscreen).Work.SvgWork;
+    const uint64_t large = Draw(c.Make(2000), c.RefuseOffscreen).Work.SvgWork;
+    EXPECT_LE(static_cast<double>(large), 2.1 * static_cast<double>(small)) << c.Name << ": " << small << ", " << large;
+  }
+}
+
+// An element drawn many times through use is read, styled and parsed once: fifty uses of a symbol
+// prepare the uses, the symbol and its three elements once each, and another drawing prepares
+// nothing; with the caches off every reading prepares it again.
+TEST(SvgWorkBounds, ElementsDrawnManyTimesArePreparedOnce) {
+  const std::string svg = Svg("<symbol id='s'><path d='M0 0L10 10L20 0z'/><circle r='3'/><text>label</text></symbol>",
+                              Repeat(50, "<use href='#s'/>"));
+  TSvgTestCanvas canvas;
+  TOrvelSvgCanvasRenderer renderer(canvas);
+  float width = 0, height = 0;
+  ASSERT_TRUE(renderer.Load(svg, width, height));
+  OrvelWork.Reset();
+  renderer.Render(0, 0, 300, 150);
+  EXPECT_EQ(OrvelWork.SvgPrepared, 1u + 50u + 1u + 3u) << "the defs, the uses, the symbol and its content";
+  renderer.Render(0, 0, 300, 150);
+  EXPECT_EQ(OrvelWork.SvgPrepared, 55u) << "nothing more in another drawing";
+  const TOrvelCachesOff fresh;
+  OrvelWork.Reset();
+  renderer.Render(0, 0, 300, 150);
+  EXPECT_GT(OrvelWork.SvgPrepared, 50u * 4u);
 }
 
 TEST(SvgWorkBounds, SharedFillsGrowLinearly) {

@@ -10,13 +10,16 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/DifferentialCheck.h"
 #include "engine/testing/TestContainer.h"
 
@@ -411,6 +414,47 @@ TEST(HoverRebuild, InteractionOnNodesThatGoMovesToThePagesOwnElements) {
   EXPECT_EQ(owner->AsHtmlTag()->GetAfterElement(false), nullptr);
   EXPECT_EQ(document->Hovered, nullptr);
   EXPECT_EQ(document->GetFocusedElement(), input);
+}
+
+// A sizing layout may hand a box the answer of another of its layouts than the one its subtree
+// stands from, which is sound only while the box is laid out again, or given its latest answer,
+// before its document layout ends. The check reports a box still holding such an answer: the fresh
+// layout keeps answers to the very same question too, and a subtree that no layout of the box left
+// could look alike in both.
+TEST(CachedAnswers, ABoxLeftHoldingAnotherLayoutsAnswerIsADifference) {
+  const TOrvelCheckPage page{"inline block", "<p>a <span id=s style='display:inline-block'>b c d</span> e</p>"};
+  for (const bool caches : {true, false}) {
+    std::optional<TOrvelCachesOff> off;
+    if (!caches) off.emplace();
+    RegisterLayoutClasses();
+    TOrvelTestContainer host;
+    host.SetViewport(800, 600);
+    std::unique_ptr<TOrvelDocument> document = TOrvelDocument::CreateFromHtml(page.Html, &host, "", "");
+    document->Layout(800);
+    TOrvelRenderItem& box = *document->GetElementById("s")->GetRenderItems().front();
+    // Two measures in rooms the layout did not ask, then the first again: its answer is taken, and
+    // the subtree stands as the second left it.
+    const auto measure = [&box](float room) {
+      TOrvelContainingBlock question;
+      question.Width = TOrvelSizeValue::Create(room, skAuto);
+      question.InnerWidth = question.Width;
+      question.SizeMode = TOrvelContainingBlock::kMeasuring;
+      box.MeasuringLayout(question, nullptr, false);
+    };
+    measure(21);
+    measure(13);
+    EXPECT_FALSE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
+    measure(21);
+    EXPECT_TRUE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
+    off.reset();
+    const std::optional<std::string> difference = DifferenceFromFreshPage(page, *document, host, TOrvelPageState{});
+    ASSERT_TRUE(difference.has_value()) << "caches " << caches;
+    EXPECT_NE(difference->find("holds the answer of another layout"), std::string::npos) << *difference;
+    // The next document layout lays the box out again.
+    document->Layout(800);
+    EXPECT_FALSE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
+    EXPECT_EQ(DifferenceFromFreshPage(page, *document, host, TOrvelPageState{}), std::nullopt) << "caches " << caches;
+  }
 }
 
 }  // namespace

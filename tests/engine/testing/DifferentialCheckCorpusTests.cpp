@@ -5,8 +5,9 @@
 // content's widest, each at two pairs of widths. A
 // page with kept or shared answers must show what the same page computed afresh shows. Large
 // corpora are sampled evenly, every topic and every page that once differed included, to keep CI's
-// sanitizer time low; KORVANE_FULL_CORPORA=1 checks every layout, real and generated page. The
-// differential fuzz target covers the rest.
+// sanitizer time low, and the largest are checked in slices by tests of their own;
+// KORVANE_FULL_CORPORA=1 checks every layout, real and generated page. The differential fuzz target
+// covers the rest.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,6 +31,7 @@
 #include "engine/testing/PageGenerator.h"
 #include "engine/testing/ScriptedPages.h"
 #include "engine/testing/TestContainer.h"
+#include "engine/testing/WorkShapes.h"
 
 namespace orvel {
 namespace {
@@ -110,18 +112,30 @@ std::string Joined(const std::vector<std::string>& lines) {
   return text;
 }
 
-// Checks pages of one corpus and reports each that differs and is not listed, and each listed one
-// that no longer differs. The sheet swaps of the check cost a page loaded afresh and two refreshes:
-// they go through every swapEvery-th page of a corpus from its first (every page with
-// KORVANE_FULL_CORPORA); a listed page that passes without them may differ in them still.
+// One of the slices a large corpus is checked in, each by a test of its own (the tests run side by
+// side, each in bounded time): every Count-th page of the corpus from the Index-th.
+struct TSlice {
+  size_t Index = 0;
+  size_t Count = 1;
+};
+
+// Checks pages of one corpus, or of one slice of it, and reports each that differs and is not
+// listed, and each listed one that no longer differs. The sheet swaps of the check cost a page
+// loaded afresh and two refreshes: they go through every swapEvery-th page of a corpus from its
+// first (every page with KORVANE_FULL_CORPORA); a listed page that passes without them may differ in
+// them still.
 class TCorpus {
  public:
-  explicit TCorpus(std::string name, size_t swapEvery = 4) : FName(std::move(name)), FSwapEvery(swapEvery) {}
+  explicit TCorpus(std::string name, size_t swapEvery = 4, TSlice slice = {})
+      : FName(std::move(name)), FSwapEvery(swapEvery), FSlice(slice) {}
   ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
 
+  // The corpus's next page: checked when it is the slice's.
   void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
+    const size_t index = FIndex++;
+    if (index % FSlice.Count != FSlice.Index) return;
     page.Name = FName + "/" + page.Name;
-    const bool everyStage = FullCorpora() || FPages % FSwapEvery == 0;
+    const bool everyStage = FullCorpora() || index % FSwapEvery == 0;
     if (!everyStage) options.SwapSheets = false;
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
@@ -140,7 +154,9 @@ class TCorpus {
  private:
   std::string FName;
   size_t FSwapEvery;
-  size_t FPages = 0;
+  TSlice FSlice;
+  size_t FIndex = 0;  // of the corpus's next page
+  size_t FPages = 0;  // checked
   size_t FListed = 0;
 };
 
@@ -273,7 +289,7 @@ TEST(DifferentialCheck, FuzzSeedsAndRegressions) {
     }
   }
   // The document target's seeds from the conformance data (the layout pages are checked above):
-  // thousands of small documents, of which an even sample.
+  // thousands of small documents, of which an even sample (all of them with KORVANE_FULL_CORPORA).
   const char* root = TestData();
   const fs::path trees = fs::path(root != nullptr ? root : "") / "html5lib/tree-construction";
   if (root == nullptr || !fs::is_directory(trees)) {
@@ -286,24 +302,34 @@ TEST(DifferentialCheck, FuzzSeedsAndRegressions) {
   for (const fs::path& file : PagesIn(trees)) {
     if (file.extension() != ".dat") continue;
     for (const std::string& input : Html5libInputs(ReadFile(file))) {
-      if (index++ % kEvery == 0)
+      if (index++ % kEvery == 0 || FullCorpora())
         corpus.Check({file.filename().string() + "#" + std::to_string(index - 1), input, nullptr, {}});
     }
   }
 }
 
-TEST(DifferentialCheck, GeneratedPages) {
-  TCorpus corpus("generated");
+// The largest corpora, each checked in slices by tests of their own.
+class DifferentialCheckCorpus : public testing::TestWithParam<size_t> {
+ public:
+  static constexpr size_t kSlices = 2;
+
+ protected:
+  static TSlice Slice() { return {GetParam(), kSlices}; }
+};
+INSTANTIATE_TEST_SUITE_P(Slice, DifferentialCheckCorpus, testing::Range<size_t>(0, DifferentialCheckCorpus::kSlices));
+
+TEST_P(DifferentialCheckCorpus, GeneratedPages) {
+  TCorpus corpus("generated", 4, Slice());
   // Every page through every stage but the hovers, which every fourth page goes through with a few
-  // compared (its hovers cost about three times all the other stages): the differential fuzz
-  // target hovers more.
+  // compared (its hovers cost about three times all the other stages; every page with
+  // KORVANE_FULL_CORPORA): the differential fuzz target hovers more.
   TOrvelCheckOptions options;
   options.MostHovered = 6;
   options.MostCompared = 2;
   constexpr uint64_t kPages = 300;
   constexpr uint64_t kEvery = 3;
   for (const uint64_t seed : SampledSeeds(kPages, kEvery, kGeneratedSeedsThatDiffered)) {
-    options.Hover = seed % 4 == 0;
+    options.Hover = FullCorpora() || seed % 4 == 0;
     corpus.Check({"seed " + std::to_string(seed), GenerateCheckPage(seed), nullptr, {}}, options);
   }
 }
@@ -331,8 +357,8 @@ TEST(DifferentialCheck, ScriptedPages) {
 // narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
 // side by side. Their sheet swaps, dear on these long layouts and aimed at the cascade rather than at
 // what these pages hold, go through every sixteenth page.
-void CheckLayoutShapes(float width, float narrow) {
-  TCorpus corpus("layout-shapes", 16);
+void CheckLayoutShapes(float width, float narrow, TSlice slice) {
+  TCorpus corpus("layout-shapes", 16, slice);
   constexpr uint64_t kPages = 400;
   constexpr uint64_t kEvery = 8;
   TOrvelCheckOptions options;
@@ -343,9 +369,19 @@ void CheckLayoutShapes(float width, float narrow) {
     corpus.Check({ShapesPageName(seed, width), GenerateLayoutShapesPage(seed), nullptr, {}}, options);
 }
 
-TEST(DifferentialCheck, LayoutShapesPagesAt800) { CheckLayoutShapes(800, 320); }
+// The nests of the linear-work tests, deep enough that a fresh layout that laid every level out
+// again for every layout of the level above would not end: the fresh layout keeps its answers to
+// the very same question, which kept and shared answers must equal.
+TEST(DifferentialCheck, Nests) {
+  TCorpus corpus("nests");
+  for (const TOrvelWorkShape& shape : WorkShapes()) {
+    if (shape.Name.starts_with("nested-")) corpus.Check({std::string(shape.Name), shape.Make(24), nullptr, {}});
+  }
+}
 
-TEST(DifferentialCheck, LayoutShapesPagesAt1200) { CheckLayoutShapes(1200, 157); }
+TEST_P(DifferentialCheckCorpus, LayoutShapesPagesAt800) { CheckLayoutShapes(800, 320, Slice()); }
+
+TEST_P(DifferentialCheckCorpus, LayoutShapesPagesAt1200) { CheckLayoutShapes(1200, 157, Slice()); }
 
 // Pages shaped for a measure of the content's widest and for boxes wider than their room (every box
 // held to the bounds invariant, which catches a size of the measuring room's order), at both pairs

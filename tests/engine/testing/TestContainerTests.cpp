@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
+
 namespace orvel {
 namespace {
 
@@ -48,9 +51,23 @@ TEST(OrvelTestContainer, ImagesAndStyleSheetsFromMemory) {
 }
 
 // Pages written with their pictures inline keep their sizes: a PNG data: URI stands for a picture of
-// its header's size; other data, broken headers and absurd sizes are no picture.
+// its header's size; other data, broken headers and sizes past the bounds of the product's readers
+// (16384 pixels a side, 2^26 pixels) are no picture.
 TEST(OrvelTestContainer, PngDataUrisHaveTheirHeadersSize) {
-  // 40 x 20, then 3 x 7,000,000 (past the pixel bound), as the signature and header chunk start them.
+  // The signature and the header chunk's start with a width and a height, every byte escaped.
+  auto png = [](uint32_t width, uint32_t height) {
+    std::string bytes = "\x89PNG\r\n\x1a\n" + std::string("\0\0\0\x0dIHDR", 8);
+    for (const uint32_t value : {width, height}) {
+      for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xFF);
+    }
+    std::string url = "data:image/png,";
+    for (const char c : bytes) {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+      url += escaped;
+    }
+    return url;
+  };
   const std::string png40x20 = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAACgAAAAUCAIAAAA=";
   const std::string pngTooLarge = "data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAMAas/ACAIAAAA=";
   struct TCase {
@@ -63,7 +80,10 @@ TEST(OrvelTestContainer, PngDataUrisHaveTheirHeadersSize) {
       {"data:image/png;base64,AAAA", 0, 0},
       {"data:image/png;base64,iVBORw0KGgo=", 0, 0},
       {"data:text/plain,hello", 0, 0},
-      {pngTooLarge, 0, 0},
+      {pngTooLarge, 0, 0},  // 3 x 7,000,000
+      {png(16384, 3), 16384, 3},
+      {png(262544, 40), 0, 0},   // past the side, though within the pixels
+      {png(16384, 4097), 0, 0},  // past the pixels
   };
   for (const TCase& c : cases) {
     TOrvelTestContainer host;

@@ -88,7 +88,15 @@ TEST_F(PagePictures, TutorialAndShowcaseMatchTheBrowser) {
   Compare({"showcase", kSource / "tests/tools/render/showcase.html", kSource}, Canvas, Differences);
 }
 
-TEST_F(PagePictures, LayoutReferencePagesMatchTheBrowser) {
+// The layout pages in slices, each drawn by a test of its own (every kSlices-th page from the
+// slice's index), so that each takes a bounded time and they run side by side.
+class LayoutPagePictures : public PagePictures, public testing::WithParamInterface<size_t> {
+ public:
+  static constexpr size_t kSlices = 4;
+};
+INSTANTIATE_TEST_SUITE_P(Slice, LayoutPagePictures, testing::Range<size_t>(0, LayoutPagePictures::kSlices));
+
+TEST_P(LayoutPagePictures, MatchTheBrowser) {
   const char* data = std::getenv("KORVANE_TESTDATA");
   const fs::path layout = fs::path(data != nullptr ? data : "") / "layout";
   if (data == nullptr || !fs::is_directory(layout / "pages") || !fs::is_regular_file(layout / "fonts/KorvaneBox.ttf")) {
@@ -110,7 +118,7 @@ TEST_F(PagePictures, LayoutReferencePagesMatchTheBrowser) {
   }
   std::sort(pages.begin(), pages.end(), [](const TPageCase& a, const TPageCase& b) { return a.Name < b.Name; });
   ASSERT_FALSE(pages.empty());
-  for (const TPageCase& page : pages) Compare(page, Canvas, Differences);
+  for (size_t i = GetParam(); i < pages.size(); i += kSlices) Compare(pages[i], Canvas, Differences);
 }
 
 }  // namespace
