@@ -447,13 +447,14 @@ TEST(CachedAnswers, ABoxLeftHoldingAnotherLayoutsAnswerIsADifference) {
     measure(21);
     EXPECT_TRUE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
     off.reset();
-    const std::optional<std::string> difference = DifferenceFromFreshPage(page, *document, host, TOrvelPageState{});
+    TOrvelHistoryCheck check(page, *document, host);
+    const std::optional<std::string> difference = check.Difference(TOrvelPageState{});
     ASSERT_TRUE(difference.has_value()) << "caches " << caches;
     EXPECT_NE(difference->find("holds the answer of another layout"), std::string::npos) << *difference;
     // The next document layout lays the box out again.
     document->Layout(800);
     EXPECT_FALSE(box.HoldsAnotherLayoutsAnswer()) << "caches " << caches;
-    EXPECT_EQ(DifferenceFromFreshPage(page, *document, host, TOrvelPageState{}), std::nullopt) << "caches " << caches;
+    EXPECT_EQ(check.Difference(TOrvelPageState{}), std::nullopt) << "caches " << caches;
   }
 }
 
