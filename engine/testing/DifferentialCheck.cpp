@@ -25,7 +25,7 @@
 #include "engine/testing/GeneratedOwnersCheck.h"
 #include "engine/testing/LayoutBounds.h"
 #include "engine/testing/NumberText.h"
-#include "engine/testing/OuterPieces.h"
+#include "engine/testing/SplitOuter.h"
 #include "engine/testing/TestContainer.h"
 
 namespace orvel {

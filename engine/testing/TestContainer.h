@@ -28,7 +28,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/paint/HostDrawing.h"
+#include "engine/paint/CanvasContainer.h"
 #include "engine/testing/RecordingCanvas.h"
 
 namespace orvel {

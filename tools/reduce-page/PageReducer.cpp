@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/OuterPieces.h"
+#include "engine/testing/SplitOuter.h"
 
 namespace orvel {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
-// How a document host puts its list markers and background layers on a canvas, and the host that
-// draws everything on one canvas. The view's host and the test host are both built on it, so a
-// test that paints through the test host sees the calls the product makes.
+// Orvel.CanvasContainer: the document host that draws everything on one canvas, and how a host puts
+// its list markers and background layers on a canvas. The view's host and the test host are both
+// built on it, so a test that paints through the test host sees the calls the product makes.
 #include <string>
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "engine/paint/HostDrawing.h"
+#include "engine/paint/CanvasContainer.h"
 
 #include <algorithm>
 #include <string>
