@@ -51,6 +51,88 @@ struct TOrvelBoxMetrics {
   bool operator==(const TOrvelBoxMetrics& other) const;
 };
 
+// Layout state kept across layouts.
+//
+// What a box's last layout left (its rectangles, its children, its lines, a grid's items) is the
+// render tree itself. Besides it, the state below outlives the layout that made it, and a later
+// layout of the box or of the page reads it instead of working it out again. Each entry is exact
+// because it is keyed on everything that could make it differ: a change that makes a layout read
+// something new adds that to the key of each entry whose answer depends on it (and to
+// SameWholeQuestion, which the layout with the caches off keys its answers on). With the caches off
+// (CacheSwitch.h) every entry is worked out afresh, or, for the kept answers, keyed on every bit
+// of all a layout reads; the differential check compares the two.
+//
+// Within one document layout (forgotten when the next one starts: StartMemos, by MemoGeneration):
+// - Kept answers (TRare::MeasuredLayouts, TOrvelMeasuredLayout below; with the caches on, 32 a box): only of a
+//   box that lays out on its own (LaysOutOnItsOwn), or of a measure in a context that holds no
+//   float and placed none. Keyed (Answers) on the fields of the question that a layout reads
+//   (SameQuestion: the widths, limits, size mode and depth, the height as far as ReadsGivenHeight
+//   says it is read), whether it is a second pass, the metrics an exact-size caller resolved
+//   (KeepsGivenMetrics), the vertical insets of a border-box parent where the height is read
+//   (ParentSizing), and the width percentages count from in the unbounded room (the question's
+//   RealWidth, PercentBase) where the subtree reads it (ReadsPercentBase). Where the box stands is
+//   no part of it: RestoreAnswer places the content box from the insets, as a layout does. A
+//   final layout (PlaceAndLayout) takes only the box's latest answer (by LayoutCount), so the
+//   subtree stands as that answer's layout left it.
+// - Another layout's answer: a caller that reads only the answer and the box's own metrics
+//   (SizingLayout, MeasuringLayout) takes any earlier answer to its question, while the subtree
+//   stands as a later layout left it. TRare::AnotherLayoutsAnswer (HoldsAnotherLayoutsAnswer) marks
+//   the box until a final layout lays it out or restores its latest answer; every measured box is
+//   placed so before the document layout ends, and the differential check reports one still marked.
+// - An answer in another room (FindAnswer): a sizing answer serves a narrower room that still holds
+//   it only for a subtree that measures alike in any room (MeasuresAlikeInAnyRoom).
+// - The flex item's stale-children question (TOrvelFlexItem::ChildrenMayBeStale, LineQuestion): the
+//   one caller that reads the children of a box given another layout's answer (a measuring line
+//   layout that wants the item's baseline). MakeChildrenCurrent lays the item out again at its
+//   line's question before they are read.
+// - The room-free and percentage-base memos (TRare::RoomFree, TRare::BaseRead): properties of the
+//   values and the tree, neither of which changes within a document layout.
+// - The answers of the layout with the caches off (FindFreshAnswer): a box that lays out on its own
+//   keeps each question asked of it with its last answer, keyed on every field of the question to
+//   the bit (SameWholeQuestion, RealWidth included), the second pass, the parent's insets and the
+//   metrics given: a layout reads nothing else of its surroundings, so the same key lays the
+//   subtree out the same. Without them the reference's work would multiply with a nest's depth.
+// - Where a block that shares its parent's context starts its content
+//   (TOrvelRenderBlock::ContentMoveAhead): kept relative to where its layout began, never summed
+//   over layouts; set back on the box's first layout in a document layout (LaidOutInThisLayout),
+//   and a box that now stands elsewhere beside floats is laid out again from where it stands.
+// - A cell's kept alignment (FContentShift and FAlignedContent of the block and inline contexts): a
+//   kept answer restores the cell without a layout, so its content stands where the last alignment
+//   shifted it. FAlignedContent is how far the content reached where its own layout put it (worked
+//   back from the shifted content it would round), so a cell aligned again in the same height
+//   moves nothing; for another shift AlignContentVertically refuses and the table lays the cell out
+//   afresh (LayoutAfresh). The cell's next layout (LayoutContent) sets both back.
+// - Whether the box starts a block formatting context (OwnBlockContext): worked out where its
+//   layout starts from values that change only between layouts; asserted against the element, and
+//   read from the element with the caches off.
+// - Within one box's layout: a grid's last span sum (keyed on its first and end track and the gap,
+//   forgotten when a track changes), a line's running sums (keyed on its item count), the search
+//   of an inline box's fragments by their top (while they come in that order: FOrderedByTop), the
+//   float bands undone float by float back to a mark (rebuilt from the floats that stay with the
+//   caches off), and a plain table cell's measure answered from its words (at the line's break
+//   opportunities).
+//
+// Across document layouts:
+// - The layout generation stamp (LaidOutGeneration, modulo kGenerations): the document layout in
+//   which the box was last laid out. What it holds from an earlier one (its size, its children,
+//   where its content started) is no answer for this one, and LaidOutInThisLayout tells.
+// - The ink (InkKnown, InkSource, TRare::InkOverflow): worked out after each document layout and
+//   each restyle that may change what is painted; read from a source only where the pass found the
+//   source gives the same bits, and kept whole for every box with the caches off.
+// - The ink narrowed after an SVG's reach is measured (NarrowInk): the ink pass takes the drawing
+//   of an inline SVG whose reach no frame has measured to reach everywhere; the first frame that
+//   draws it with its reach known (TOrvelElSvg::MeasuredReach, measured once of the drawing the
+//   element loads once) narrows the box's ink and its ancestors' to what the pass finds with that
+//   reach. The next ink pass starts from everywhere again.
+// - A values block's edges (TOrvelSharedValues::EdgesKind, CalcBoxMetrics): margins, paddings and
+//   borders without a percentage are resolved once per values block, which forgets them whenever
+//   its values may change.
+// - A table's copied values (TOrvelRenderTable::FValuesCopiedAt): keyed on the document's
+//   LayoutValuesGeneration, which every restyle that changes how the page lays out moves on.
+// - A scroll view's offsets (TRare::ScrollView): the page's own state, not an answer; each layout
+//   measures the extent again and holds the offsets within it.
+// - The widths of texts (the canvas's text-width cache): keyed on the font and the text.
+
 // A layout a box answered: the question (the containing block it was asked with, whether as a
 // second pass, and the paddings and borders of a border-box parent that its percentage heights
 // count from), where its margin box was placed, what the layout returned, the box's own metrics
@@ -595,7 +677,8 @@ class TOrvelRenderItem {
 
  private:
   // What most boxes never set: the few that do make the block when they first set one (a page has
-  // boxes by the hundred thousand, a box per word).
+  // boxes by the hundred thousand, a box per word). What it keeps across layouts, and what that is
+  // keyed on, is in the list of kept layout state above TOrvelMeasuredLayout.
   struct TRare {
     ORVEL_THREAD_NODE
     TPositionedList PositionedItems;
