@@ -1,4 +1,4 @@
-// Differential: a page run through the differential check (engine/testing/DifferentialCheck.h),
+// Differential: a page run through the differential check (engine/testing/differential/DifferentialCheck.h),
 // with its kept and shared answers against the same page computed afresh, after a second layout,
 // a refresh, a narrowing of the view (800 to 320 px and back) and hovers, against fresh pages in
 // the same state, and once more without hovers at 1200 px narrowed to 157. Any difference of
@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "engine/html/Encoding.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

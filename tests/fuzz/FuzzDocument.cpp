@@ -11,7 +11,7 @@
 #include "engine/dom/Element.h"
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

@@ -4,7 +4,7 @@
 // needs: clicks and drags where the next bytes say, keys with Shift and Ctrl (copy, cut, paste, undo,
 // select all, caret and word moves), characters typed, Tab, the wheel, a double click, and a new
 // layout and paint at another width. The clipboard is held in memory. A box or extent of the last
-// layout beyond what the page's own lengths justify (engine/testing/LayoutBounds.h) is a finding:
+// layout beyond what the page's own lengths justify (engine/testing/bounds/LayoutBounds.h) is a finding:
 // it is printed and the run aborts.
 #include <algorithm>
 #include <cstdint>
@@ -18,8 +18,8 @@
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/paint/Clipboard.h"
-#include "engine/testing/LayoutBounds.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

@@ -1,4 +1,4 @@
-// Histories: a page and a history of host steps (engine/testing/HostSteps.h) run on it as the view
+// Histories: a page and a history of host steps (engine/testing/steps/HostSteps.h) run on it as the view
 // runs them; after every step that ran, the page as the view would paint it against the page loaded
 // afresh in the state the history left so far, with caches off (TOrvelHistoryCheck: computed
 // values, anonymous and generated boxes' included, boxes, ink, the content's size, the paint log
@@ -23,10 +23,10 @@
 #include "engine/dom/Element.h"
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/HostSteps.h"
-#include "engine/testing/ScriptedPages.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/ScriptedPages.h"
+#include "engine/testing/steps/HostSteps.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

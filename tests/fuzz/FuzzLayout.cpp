@@ -3,7 +3,7 @@
 // help window does when it is resized and the pointer moves. Everything the render tree holds is
 // reached: tables, floats, flex, grid, generated content, backgrounds and gradients, images and
 // inline SVG. A box or extent of either layout beyond what the page's own lengths justify
-// (engine/testing/LayoutBounds.h) is a finding: it is printed and the run aborts.
+// (engine/testing/bounds/LayoutBounds.h) is a finding: it is printed and the run aborts.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,8 +12,8 @@
 #include "engine/dom/Document.h"
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/LayoutBounds.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

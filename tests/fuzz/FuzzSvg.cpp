@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "engine/svg/SvgImage.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 #include "tests/fuzz/FuzzTarget.h"
 
 namespace korvane::fuzz {

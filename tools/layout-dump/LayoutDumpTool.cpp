@@ -17,8 +17,8 @@
 #include "engine/base/CacheSwitch.h"
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/HostSteps.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/steps/HostSteps.h"
 #include "tools/layout-dump/LayoutDump.h"
 
 namespace orvel {

@@ -8,7 +8,7 @@
 // FILE lists images the pages name, one "URL<TAB>width<TAB>height" a line: each is registered with
 // the test host as a plain picture of that size, so that pages with pictures keep their sizes.
 //
-// --steps runs host steps on each loaded page (engine/testing/HostSteps.h: hover, press, click, attr,
+// --steps runs host steps on each loaded page (engine/testing/steps/HostSteps.h: hover, press, click, attr,
 // text, width, refresh, ...), each followed by a layout at the current width, before the boxes are
 // written, so that a page's history can be replayed; "viewport" is then the width the steps left.
 // press ID and click ID press the element where it stands once the pointer moved to it (a hover

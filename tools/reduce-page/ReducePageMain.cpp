@@ -4,14 +4,14 @@
 //   reduce-page [--width 800] [--narrow 320] [--no-hover] [--stage NAME] [--any] PAGE.html
 //   reduce-page --layouts 800,157 PAGE.html
 //
-// Without --layouts the page goes through the differential check (engine/testing/DifferentialCheck.h)
+// Without --layouts the page goes through the differential check (engine/testing/differential/DifferentialCheck.h)
 // at the width, narrowed to --narrow and widened again, and a cut is kept while the check still
 // finds a difference in the stage of the whole page's first difference (or of its first difference
 // in the stage --stage names, "narrow" say), and of its kind (an answer of another layout, values,
 // boxes, ink, content size, bounds, paint, hits), or of any kind with --any. --no-hover leaves the
 // hovers out, which makes each check quicker where the difference lies before them. With --layouts
 // the page is laid out at each width in turn, as the layout fuzz target lays it out, and a cut is
-// kept while a layout still reaches beyond the page's bound (engine/testing/LayoutBounds.h). The
+// kept while a layout still reaches beyond the page's bound (engine/testing/bounds/LayoutBounds.h). The
 // pages have the fuzz targets' test images.
 //
 // The page cut down goes to standard output; the difference of the whole page and that of the page
@@ -28,9 +28,9 @@
 
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/LayoutBounds.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tools/reduce-page/PageReducer.h"
 
 namespace {

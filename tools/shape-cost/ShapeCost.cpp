@@ -1,4 +1,4 @@
-// shape-cost: builds one page of a generated shape (engine/testing/WorkShapes.h) at a size, lays it
+// shape-cost: builds one page of a generated shape (engine/testing/generators/WorkShapes.h) at a size, lays it
 // out at 800 px, paints it and hit-tests it where the shape is about that, and prints the engine's
 // work counts, then the processor time and the peak resident memory of the whole run (the figures of
 // the stress pages: generated-paragraphs 330000, class-rules 10000). Run it under callgrind (or
@@ -15,8 +15,8 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/WorkShapes.h"
 
 int main(int argc, char** argv) {
   using namespace orvel;

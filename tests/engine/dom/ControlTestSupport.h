@@ -13,7 +13,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

@@ -14,7 +14,7 @@
 #include "engine/dom/ElDetails.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/testing/GeneratedOwnersCheck.h"
+#include "engine/testing/differential/GeneratedOwnersCheck.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

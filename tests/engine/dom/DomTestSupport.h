@@ -18,9 +18,9 @@
 #include "engine/dom/ElMisc.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/html/HtmlTreeBuilder.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/layout/tree/RenderItem.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 

@@ -12,7 +12,7 @@
 
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

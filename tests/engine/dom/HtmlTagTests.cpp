@@ -10,7 +10,7 @@
 
 #include "engine/base/StringId.h"
 #include "engine/base/WorkCounters.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

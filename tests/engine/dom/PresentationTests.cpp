@@ -6,7 +6,7 @@
 
 #include "engine/base/StringId.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 
 namespace orvel {

@@ -11,8 +11,8 @@
 #include "engine/base/WorkCounters.h"
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/WorkShapes.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -9,9 +9,9 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/layout/tree/RenderItem.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 

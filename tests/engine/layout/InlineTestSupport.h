@@ -22,7 +22,7 @@
 #include "engine/layout/LayoutClasses.h"
 #include "engine/layout/RenderInlineContext.h"
 #include "engine/paint/Container.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 

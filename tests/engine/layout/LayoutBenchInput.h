@@ -9,7 +9,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/base/CacheSwitch.h"
-#include "engine/testing/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutBounds.h"
 
 #include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"

@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tests/engine/dom/DomTestSupport.h"
 #include "tools/layout-dump/LayoutDump.h"
 

@@ -1,4 +1,4 @@
-// Every quadratic shape of engine/testing/WorkShapes.h at two sizes, the second twice the first: the
+// Every quadratic shape of engine/testing/generators/WorkShapes.h at two sizes, the second twice the first: the
 // work the engine counts for it (engine/base/WorkCounters.h) must grow about twice as well, not four
 // times. Counts, never times.
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include "engine/css/CssVariables.h"
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/WorkShapes.h"
 
 namespace orvel {
 namespace {

@@ -1,4 +1,4 @@
-// The memory a page takes grows linearly with the page: shapes of engine/testing/WorkShapes.h at
+// The memory a page takes grows linearly with the page: shapes of engine/testing/generators/WorkShapes.h at
 // two sizes, the second twice the first, built and laid out at 800 px. What is counted is the
 // largest number of bytes the process held on the heap at once while the page was built and laid
 // out (this test program counts every allocation); counts, never times.
@@ -14,8 +14,8 @@
 
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/WorkShapes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 #include "tests/engine/layout/DocumentTestPage.h"
 
 namespace orvel {

@@ -19,11 +19,11 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/ElText.h"
 #include "engine/dom/HtmlTag.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/FontDescription.h"
-#include "engine/testing/ComputedValuesText.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/differential/ComputedValuesText.h"
+#include "engine/testing/doubles/TestContainer.h"
 #include "tools/layout-dump/LayoutDump.h"
 
 namespace orvel {

@@ -19,8 +19,8 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/WorkShapes.h"
 #include "tools/layout-dump/LayoutDump.h"
 
 namespace orvel {

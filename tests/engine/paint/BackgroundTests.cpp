@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "PaintTestSupport.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

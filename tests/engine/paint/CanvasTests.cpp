@@ -11,7 +11,7 @@
 #include <utility>
 
 #include "PaintTestSupport.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
 namespace {

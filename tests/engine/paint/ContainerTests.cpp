@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/base/Utf8.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

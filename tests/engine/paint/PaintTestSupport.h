@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/StringId.h"
 #include "engine/base/Gradient.h"
+#include "engine/base/StringId.h"
 #include "engine/paint/GradientLayer.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel::paint_test {
 

@@ -18,8 +18,8 @@
 #include "engine/style/CssProperties.h"
 #include "engine/style/FontCache.h"
 #include "engine/style/SharedValues.h"
-#include "engine/testing/RecordingCanvas.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/svg/CanvasImages.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/svg/SvgRendererCanvas.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
 namespace {

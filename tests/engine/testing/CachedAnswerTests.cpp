@@ -1,7 +1,7 @@
 // Pages whose shared computed values once read inputs their sharing key did not hold, pages whose
 // hovers once repainted a box in the stacking order of the last layout, and a page whose SVG's
 // reach, measured by one frame, could make the ink of later layouts differ: each is run through
-// the differential check (engine/testing/DifferentialCheck.h), which compares the page with the
+// the differential check (engine/testing/differential/DifferentialCheck.h), which compares the page with the
 // caches on against the same page with them off and against a fresh page in the same state, after
 // changes and hovers.
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

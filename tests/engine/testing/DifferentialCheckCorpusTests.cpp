@@ -1,4 +1,4 @@
-// The differential check (engine/testing/DifferentialCheck.h) over the page corpora: the layout
+// The differential check (engine/testing/differential/DifferentialCheck.h) over the page corpora: the layout
 // reference pages (the shared ones from $KORVANE_TESTDATA and the project's own), the real pages,
 // the tutorial at every step, the seeds and regressions of the document and layout fuzz targets,
 // generated pages, and generated pages shaped for layout's kept answers and for the measure of the
@@ -26,12 +26,12 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/LayoutShapesGenerator.h"
-#include "engine/testing/PageGenerator.h"
-#include "engine/testing/ScriptedPages.h"
-#include "engine/testing/TestContainer.h"
-#include "engine/testing/WorkShapes.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/LayoutShapesGenerator.h"
+#include "engine/testing/generators/PageGenerator.h"
+#include "engine/testing/generators/ScriptedPages.h"
+#include "engine/testing/generators/WorkShapes.h"
 
 namespace orvel {
 namespace {

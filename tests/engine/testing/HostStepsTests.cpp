@@ -1,4 +1,4 @@
-// Host steps (engine/testing/HostSteps.h): scripts read and written back, each step run on a page as
+// Host steps (engine/testing/steps/HostSteps.h): scripts read and written back, each step run on a page as
 // the view runs it, and the state a fresh page of the same history is built in.
 #include <gtest/gtest.h>
 
@@ -14,8 +14,8 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/HostSteps.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/steps/HostSteps.h"
 
 namespace orvel {
 namespace {

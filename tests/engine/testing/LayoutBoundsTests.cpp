@@ -1,4 +1,4 @@
-// The bounds invariant (engine/testing/LayoutBounds.h): pages whose own lengths carry boxes far out
+// The bounds invariant (engine/testing/bounds/LayoutBounds.h): pages whose own lengths carry boxes far out
 // stay within the bound those lengths justify, and a box or extent moved into the measuring room
 // is found.
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/layout/tree/RenderItem.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/LayoutBounds.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/layout/tree/RenderItem.h"
+#include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

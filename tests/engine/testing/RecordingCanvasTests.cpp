@@ -1,4 +1,4 @@
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 

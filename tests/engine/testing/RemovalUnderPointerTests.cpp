@@ -16,8 +16,8 @@
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

@@ -1,4 +1,4 @@
-// The differential check's scripts (engine/testing/DifferentialCheck.h): pages whose histories end
+// The differential check's scripts (engine/testing/differential/DifferentialCheck.h): pages whose histories end
 // where a fresh page in the same state is, through every kind of step, and a script that names no
 // element, which is a difference of its own.
 #include <gtest/gtest.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/testing/DifferentialCheck.h"
-#include "engine/testing/HostSteps.h"
-#include "engine/testing/ScriptedPages.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/generators/ScriptedPages.h"
+#include "engine/testing/steps/HostSteps.h"
 
 namespace orvel {
 namespace {

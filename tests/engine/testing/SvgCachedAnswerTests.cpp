@@ -14,7 +14,7 @@
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 #include "platform/core/Files.h"
 
 namespace orvel {

@@ -1,4 +1,4 @@
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 #include <gtest/gtest.h>
 

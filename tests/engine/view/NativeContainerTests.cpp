@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/dom/Document.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
 namespace {

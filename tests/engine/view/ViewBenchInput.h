@@ -17,7 +17,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/html/Encoding.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 #include "engine/view/HtmlViewCore.h"
 #include "tests/engine/Picker.h"
 

@@ -15,7 +15,7 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 #include "engine/view/HtmlViewCore.h"
 
 namespace orvel {

@@ -14,7 +14,7 @@
 // page and script.
 #include <cstdint>
 
-#include "engine/testing/DifferentialCheck.h"
+#include "engine/testing/differential/DifferentialCheck.h"
 
 namespace orvel {
 

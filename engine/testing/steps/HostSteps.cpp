@@ -1,4 +1,4 @@
-#include "engine/testing/HostSteps.h"
+#include "engine/testing/steps/HostSteps.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,7 +16,7 @@
 #include "engine/html/HtmlTreeBuilder.h"
 #include "engine/layout/tree/RenderItem.h"
 #include "engine/testing/NumberText.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

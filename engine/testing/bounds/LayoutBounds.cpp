@@ -1,4 +1,4 @@
-#include "engine/testing/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutBounds.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/testing/DifferentialCheck.h"
+#include "engine/testing/differential/DifferentialCheck.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -21,12 +21,12 @@
 #include "engine/layout/LayoutClasses.h"
 #include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/FontDescription.h"
-#include "engine/testing/ComputedValuesText.h"
-#include "engine/testing/GeneratedOwnersCheck.h"
-#include "engine/testing/LayoutBounds.h"
 #include "engine/testing/NumberText.h"
 #include "engine/testing/SplitOuter.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/differential/ComputedValuesText.h"
+#include "engine/testing/differential/GeneratedOwnersCheck.h"
+#include "engine/testing/doubles/TestContainer.h"
 
 namespace orvel {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/testing/PageGenerator.h"
+#include "engine/testing/generators/PageGenerator.h"
 
 #include <array>
 #include <string_view>
 
-#include "engine/testing/SeededChoices.h"
+#include "engine/testing/generators/SeededChoices.h"
 
 namespace orvel {
 namespace {

@@ -29,7 +29,7 @@
 #include <vector>
 
 #include "engine/paint/CanvasContainer.h"
-#include "engine/testing/RecordingCanvas.h"
+#include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
 

@@ -1,9 +1,9 @@
-#include "engine/testing/LayoutShapesGenerator.h"
+#include "engine/testing/generators/LayoutShapesGenerator.h"
 
 #include <array>
 #include <string_view>
 
-#include "engine/testing/SeededChoices.h"
+#include "engine/testing/generators/SeededChoices.h"
 
 namespace orvel {
 namespace {

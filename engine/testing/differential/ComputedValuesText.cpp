@@ -1,9 +1,9 @@
-#include "engine/testing/ComputedValuesText.h"
+#include "engine/testing/differential/ComputedValuesText.h"
 
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>

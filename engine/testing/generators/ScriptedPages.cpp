@@ -1,4 +1,4 @@
-#include "engine/testing/ScriptedPages.h"
+#include "engine/testing/generators/ScriptedPages.h"
 
 #include <algorithm>
 #include <array>
@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/SeededChoices.h"
-#include "engine/testing/TestContainer.h"
+#include "engine/testing/doubles/TestContainer.h"
+#include "engine/testing/generators/SeededChoices.h"
 
 namespace orvel {
 namespace {

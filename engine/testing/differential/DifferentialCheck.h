@@ -45,7 +45,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/testing/HostSteps.h"
+#include "engine/testing/steps/HostSteps.h"
 
 namespace orvel {
 
