@@ -10,6 +10,7 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/ElTextInput.h"
 #include "engine/layout/LayoutClasses.h"
+#include "engine/layout/tree/RenderItem.h"
 #include "engine/paint/Clipboard.h"
 #include "engine/view/NativeContainer.h"
 
