@@ -353,20 +353,27 @@ TEST(DifferentialCheck, ScriptedPages) {
   }
 }
 
-// Pages shaped for the answers that sizing and measuring keep, laid out at width and narrowed to
-// narrow, without hovers (no rule of theirs tests one); a test for each pair of widths, which run
-// side by side. Their sheet swaps, dear on these long layouts and aimed at the cascade rather than at
-// what these pages hold, go through every sixteenth page.
-void CheckLayoutShapes(float width, float narrow, TSlice slice) {
-  TCorpus corpus("layout-shapes", 16, slice);
+// Generated pages of one shape (a generator, its name and the seeds that once differed, which every
+// sample checks), laid out at width and narrowed to narrow, without hovers (no rule of theirs tests
+// one). Their sheet swaps, dear on these long layouts and aimed at the cascade rather than at what
+// these pages hold, go through every sixteenth page.
+void CheckShapes(const char* name, std::string (*generate)(uint64_t), const std::set<uint64_t>& seedsThatDiffered,
+                 float width, float narrow, TSlice slice = {}) {
+  TCorpus corpus(name, 16, slice);
   constexpr uint64_t kPages = 400;
   constexpr uint64_t kEvery = 8;
   TOrvelCheckOptions options;
   options.Width = width;
   options.NarrowWidth = narrow;
   options.Hover = false;
-  for (const uint64_t seed : SampledSeeds(kPages, kEvery, kLayoutShapesSeedsThatDiffered))
-    corpus.Check({ShapesPageName(seed, width), GenerateLayoutShapesPage(seed), nullptr, {}}, options);
+  for (const uint64_t seed : SampledSeeds(kPages, kEvery, seedsThatDiffered))
+    corpus.Check({ShapesPageName(seed, width), generate(seed), nullptr, {}}, options);
+}
+
+// Pages shaped for the answers that sizing and measuring keep: a test for each pair of widths, in
+// slices that run side by side.
+void CheckLayoutShapes(float width, float narrow, TSlice slice) {
+  CheckShapes("layout-shapes", GenerateLayoutShapesPage, kLayoutShapesSeedsThatDiffered, width, narrow, slice);
 }
 
 // The nests of the linear-work tests, deep enough that a fresh layout that laid every level out
@@ -385,17 +392,9 @@ TEST_P(DifferentialCheckCorpus, LayoutShapesPagesAt1200) { CheckLayoutShapes(120
 
 // Pages shaped for a measure of the content's widest and for boxes wider than their room (every box
 // held to the bounds invariant, which catches a size of the measuring room's order), at both pairs
-// of widths, without hovers.
+// of widths.
 void CheckRoomShapes(float width, float narrow) {
-  TCorpus corpus("room-shapes", 16);
-  constexpr uint64_t kPages = 400;
-  constexpr uint64_t kEvery = 8;
-  TOrvelCheckOptions options;
-  options.Width = width;
-  options.NarrowWidth = narrow;
-  options.Hover = false;
-  for (const uint64_t seed : SampledSeeds(kPages, kEvery, {}))
-    corpus.Check({ShapesPageName(seed, width), GenerateRoomShapesPage(seed), nullptr, {}}, options);
+  CheckShapes("room-shapes", GenerateRoomShapesPage, {}, width, narrow);
 }
 
 TEST(DifferentialCheck, RoomShapesPagesAt800) { CheckRoomShapes(800, 320); }
