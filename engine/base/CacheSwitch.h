@@ -9,8 +9,10 @@
 // same to the bit) gives that answer again. Without it every box would be laid out again for every
 // layout of each box around it, which measure their content before they lay it out: the work
 // would multiply with every level of a nest (an inline block holding a wrapping flex container
-// holding a block, 8 levels deep, took 200 s). With it the work grows at most with the square of
-// the depth. What the caches keep beyond it (answers shared by the forms of one question and by
+// holding a block, 8 levels deep, took 200 s). With it the work of that nest grows with the square
+// of its depth; where each level also holds text beside the level inside, the boxes deep inside are
+// asked more questions the deeper the nest goes, and the work grows faster, but by a power of the
+// depth, not exponentially (64 levels: 19 s in the optimised build). What the caches keep beyond it (answers shared by the forms of one question and by
 // rooms, answers kept across layouts, and everything else) is still checked against it.
 namespace orvel {
 

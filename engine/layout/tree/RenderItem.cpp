@@ -129,6 +129,31 @@ bool AnswersWholeQuestion(const TOrvelMeasuredLayout& answer, const TOrvelContai
          SameBits(answer.ParentSizing, parentSizing) && (!KeepsGivenMetrics(cb) || SameBits(answer.Metrics, given));
 }
 
+// A digest of what AnswersWholeQuestion compares, each field by its bits: equal for every answer it
+// would take, and seldom equal otherwise.
+uint16_t WholeQuestionDigest(const TOrvelContainingBlock& cb, bool secondPass, float parentSizing,
+                             const TOrvelBoxMetrics& given) {
+  uint64_t hash = 14695981039346656037ull;
+  const auto mix = [&hash](uint32_t word) { hash = (hash ^ word) * 1099511628211ull; };
+  const auto mixFloat = [&mix](float value) { mix(std::bit_cast<uint32_t>(value)); };
+  for (const TOrvelSizeValue& size : {cb.Width, cb.InnerWidth, cb.MinWidth, cb.MaxWidth, cb.Height, cb.MinHeight,
+                                      cb.MaxHeight}) {
+    mixFloat(size.Value);
+    mix(static_cast<uint32_t>(size.Kind));
+  }
+  mix(static_cast<uint32_t>(cb.Depth));
+  mix(static_cast<uint32_t>(cb.SizeMode));
+  mixFloat(cb.RealWidth);
+  mix(secondPass ? 1 : 0);
+  mixFloat(parentSizing);
+  if (KeepsGivenMetrics(cb)) {
+    for (const TOrvelMargins* sides : {&given.Margins, &given.Paddings, &given.Borders}) {
+      for (const float side : {sides->Left, sides->Right, sides->Top, sides->Bottom}) mixFloat(side);
+    }
+  }
+  return static_cast<uint16_t>(hash ^ (hash >> 16) ^ (hash >> 32) ^ (hash >> 48));
+}
+
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
 // overflows it by up to half a pixel): every line takes one item.
 constexpr float kNoRoom = -1;
@@ -441,8 +466,9 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindFreshAnswer(const TOrvelContai
                                                               bool latest) {
   const float parentSizing = ParentSizingInsets(cb);
   const TOrvelBoxMetrics given = Metrics();
+  const uint16_t digest = WholeQuestionDigest(cb, secondPass, parentSizing, given);
   for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
-    if (AnswersWholeQuestion(answer, cb, secondPass, parentSizing, given) &&
+    if (answer.Digest == digest && AnswersWholeQuestion(answer, cb, secondPass, parentSizing, given) &&
         (!latest || answer.LayoutCount == LayoutCount))
       return &answer;
   }
@@ -492,13 +518,15 @@ void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondP
   if (!OrvelCachesEnabled) {
     // Every question the layout asked, each with its last answer: the fresh layout's answers are
     // bounded by the questions, not by a count that could drop one still to be asked.
+    TOrvelMeasuredLayout keyed = answer;
+    keyed.Digest = WholeQuestionDigest(cb, secondPass, answer.ParentSizing, given);
     for (TOrvelMeasuredLayout& stored : kept) {
-      if (AnswersWholeQuestion(stored, cb, secondPass, answer.ParentSizing, given)) {
-        stored = answer;
+      if (stored.Digest == keyed.Digest && AnswersWholeQuestion(stored, cb, secondPass, answer.ParentSizing, given)) {
+        stored = keyed;
         return;
       }
     }
-    kept.push_back(answer);
+    kept.push_back(keyed);
     return;
   }
   for (TOrvelMeasuredLayout& stored : kept) {

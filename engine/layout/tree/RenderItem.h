@@ -152,6 +152,9 @@ struct TOrvelMeasuredLayout {
   float ParentSizing = 0;
   bool SecondPass = false;
   bool RelativeApplied = false;
+  // With the caches off, a digest of all the answer is keyed on (WholeQuestionDigest): the questions
+  // a box keeps grow with its depth in a nest, and most differ in it, so a search compares it first.
+  uint16_t Digest = 0;
 };
 
 // Optional predicate of hit testing: a box is hit only when it accepts it.
