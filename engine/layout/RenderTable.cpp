@@ -57,14 +57,6 @@ float PercentColumnsMaxWidth(const TOrvelTableGrid& grid) {
   return width;
 }
 
-// Whether a column has a percentage width.
-bool HasPercentageColumn(const TOrvelTableGrid& grid) {
-  const auto columns = grid.Columns();
-  return std::any_of(columns.begin(), columns.end(), [](const TOrvelTableColumn& column) {
-    return !column.CssWidth.IsKeyword() && column.CssWidth.Units() == cssUnitsPercentage;
-  });
-}
-
 // Every column at its maximum.
 float ColumnMaxima(const TOrvelTableGrid& grid) {
   float sum = 0;
@@ -206,13 +198,13 @@ bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   // Columns derived from values that a restyle has changed since answer nothing until the layout
   // derives them again.
   if (!ValuesCopiedNow()) return false;
-  return !HasPercentageColumn(*Grid);
+  return !Grid->HasPercentColumn();
 }
 
 bool TOrvelRenderTable::OwnSizesReadPercentBase() const {
   if (TOrvelRenderItem::OwnSizesReadPercentBase()) return true;
   // (Columns not derived again since a restyle could be anything.)
-  return Grid && (!ValuesCopiedNow() || HasPercentageColumn(*Grid));
+  return Grid && (!ValuesCopiedNow() || Grid->HasPercentColumn());
 }
 
 float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
@@ -443,7 +435,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   // Column widths. The unbounded room of a measure is no width to take percentages of or to fill:
   // percentage columns share the real room it stands in (never less than every column at its
   // maximum), as in a measure in that room, and fill that.
-  const float available = out.IsUnbounded() && HasPercentageColumn(grid)
+  const float available = out.IsUnbounded() && grid.HasPercentColumn()
                               ? std::min(room, std::max(out.InnerPercentBase() - hSpacing, ColumnMaxima(grid)))
                               : room;
   float minTotal = 0;

@@ -548,8 +548,12 @@ bool TOrvelTableGrid::AutoColumnsTakeTheirMaxima(float availableWidth) const {
   return !spansRecords && availableWidth + kMaximaSlack >= needed;
 }
 
+bool TOrvelTableGrid::HasPercentColumn() const {
+  return std::any_of(FColumns.begin(), FColumns.end(),
+                     [](const TOrvelTableColumn& column) { return IsPercent(column.CssWidth); });
+}
+
 float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth, float& minTotal, float& maxTotal) {
-  FHasPercentColumn = false;
   minTotal = 0;
   maxTotal = 0;
   float autoMin = 0;
@@ -562,7 +566,6 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
       autoMin += column.MinWidth;
       autoMax += column.MaxWidth;
     } else {
-      if (IsPercent(column.CssWidth)) FHasPercentColumn = true;
       const float specified = column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span);
       column.Width = std::max(specified, column.MinWidth);
     }
@@ -577,7 +580,7 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
         if (column.CssWidth.IsKeyword()) column.Width = column.MaxWidth;
       }
       sum = SumOfWidths();
-      if (sum == availableWidth || (autoWidth && !FHasPercentColumn)) return sum;
+      if (sum == availableWidth || (autoWidth && !HasPercentColumn())) return sum;
       DistributeToAutoColumns(availableWidth - sum, 0, last);
     } else {
       DistributeWidth(availableWidth - sum, 0, last);

@@ -132,8 +132,8 @@ class TOrvelTableGrid {
   // The summed outer heights of the captions above and below the grid, written by the table layout.
   float TopCaptionHeight = 0;
   float BottomCaptionHeight = 0;
-  // Set by ResolveColumnWidths when a column has a percentage width.
-  bool HasPercentColumn() const { return FHasPercentColumn; }
+  // Whether a column has a percentage width.
+  bool HasPercentColumn() const;
 
   // --- Each layout ---
 
@@ -195,7 +195,6 @@ class TOrvelTableGrid {
   // spanning cells spread.
   TList<int32_t> FCellsByColumn;
   int64_t FColumnCount = 0;
-  bool FHasPercentColumn = false;
 
   // Building state.
   struct TColumnWidthRange {
