@@ -226,6 +226,10 @@ class TOrvelHtmlViewCore {
   // The pointer selection follows the view position (x, y): inside the focused field, word by word,
   // or by characters; true when it changed.
   bool ExtendSelectionTo(int32_t x, int32_t y);
+  // The end of a press, by its release or by a lost capture: a drag of the scroll bar's thumb ends
+  // (true when one was on), or the pointer selection does, keeping what it selected.
+  bool EndThumbDrag();
+  void EndPointerSelection();
   void UpdateAutoScroll(int32_t y, float h, int32_t moved);
   void StopAutoScroll();
   void AutoScrollTimerTick();

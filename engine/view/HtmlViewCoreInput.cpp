@@ -309,20 +309,26 @@ bool TOrvelHtmlViewCore::ExtendSelectionTo(int32_t x, int32_t y) {
   return Document->ExtendSelection(fx, pageY, fx, static_cast<float>(y));
 }
 
-void TOrvelHtmlViewCore::MouseUp(bool isLeft, int32_t x, int32_t y) {
-  if (!isLeft) return;
-  if (ThumbDragging) {
-    ThumbDragging = false;
-    if (ScrollbarSettings.Mode == sbmAutoHide) StartScrollbarFade();
-    return;
-  }
-  if (!Document) return;
-  const auto fx = static_cast<float>(ToCssPixels(x));
-  const auto fy = static_cast<float>(ToCssPixels(y));
+bool TOrvelHtmlViewCore::EndThumbDrag() {
+  if (!ThumbDragging) return false;
+  ThumbDragging = false;
+  if (ScrollbarSettings.Mode == sbmAutoHide) StartScrollbarFade();
+  return true;
+}
+
+void TOrvelHtmlViewCore::EndPointerSelection() {
   StopAutoScroll();
   Selecting = false;
   WordSelecting = false;
   Document->EndSelection();
+}
+
+void TOrvelHtmlViewCore::MouseUp(bool isLeft, int32_t x, int32_t y) {
+  if (!isLeft) return;
+  if (EndThumbDrag() || !Document) return;
+  const auto fx = static_cast<float>(ToCssPixels(x));
+  const auto fy = static_cast<float>(ToCssPixels(y));
+  EndPointerSelection();
   if (Document->HasSelection()) {
     // A press and release that selected text is no click; the press ends all the same.
     Document->CancelPress();
@@ -333,16 +339,9 @@ void TOrvelHtmlViewCore::MouseUp(bool isLeft, int32_t x, int32_t y) {
 }
 
 void TOrvelHtmlViewCore::MouseCaptureLost() {
-  if (ThumbDragging) {
-    ThumbDragging = false;
-    if (ScrollbarSettings.Mode == sbmAutoHide) StartScrollbarFade();
-  }
+  EndThumbDrag();
   if (!Document) return;
-  StopAutoScroll();
-  Selecting = false;
-  WordSelecting = false;
-  // What was selected so far stays selected, as after a release.
-  Document->EndSelection();
+  EndPointerSelection();
   if (Document->CancelPress()) Invalidate();
 }
 
