@@ -23,7 +23,8 @@ struct TOrvelWorkCounters {
   uint64_t TilePixels = 0;       // pixels of offscreen pattern tiles allocated
   uint64_t DashSegments = 0;     // dash segments a stroke would be split into
   uint64_t SvgRenders = 0;       // SVG documents drawn whole into a box (Render)
-  uint64_t SvgWork = 0;          // SVG drawing work: elements, path steps, glyphs, images, tiles, layers
+  uint64_t SvgWork = 0;          // SVG drawing work: elements, path steps, glyphs, images, tiles, layers, pixels
+  uint64_t SvgRefusals = 0;      // SVG drawings whose budget refused a draw (what was left not drawn)
   uint64_t SvgPrepared = 0;      // SVG elements read, styled and parsed for drawing
   uint64_t RootFontSteps = 0;    // ancestors walked to find the root's font size (rem)
   uint64_t AncestorSteps = 0;    // ancestors walked from a positioned box to its containing block

@@ -198,6 +198,9 @@ class TOrvelCanvas {
   virtual void GetScale(float& sx, float& sy);
   // The current transform, from user space to the target's pixels. The base answers the identity.
   virtual TOrvelMatrix GetTransform() { return {}; }
+  // The pixel size of the target drawn on now (an offscreen one while it is open); false when the
+  // canvas does not know it, as the base does not.
+  virtual bool GetTargetSize(int32_t& /*width*/, int32_t& /*height*/) { return false; }
 
   virtual void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) = 0;
   virtual void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) = 0;

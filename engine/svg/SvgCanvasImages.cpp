@@ -56,13 +56,18 @@ void TOrvelSvgCanvasRenderer::ClearImageCache() {
 void TOrvelSvgCanvasRenderer::ReleaseImages() { ClearImageCache(); }
 
 void TOrvelSvgCanvasRenderer::DrawImage(const std::string& Href, float X, float Y, float Width, float Height) {
+  // Its pixels, and the clip the canvas clips it by again.
+  if (!SpendWork(PaintWork(DeviceRect(X, Y, Width, Height)) + ClipWorkOfPaint())) return;
   if (const TOrvelImageHandle image = LoadImage(Href)) Canvas->DrawImage(image, X, Y, Width, Height);
 }
 
-void TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) {
+bool TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) {
+  // A layer as large as what can be seen (or as the image it masks), and the image.
+  ClipToLayerBox();
+  if (!SpendWork(kSvgImageWork + LayerWork(Visible))) return false;
   const TOrvelImageHandle image = LoadImage(Href);
   MaskPushed.push_back(false);
-  if (image == 0) return;
+  if (image == 0) return true;
   try {
     Canvas->PushMask(image, X, Y, Width, Height);
   } catch (...) {
@@ -70,6 +75,7 @@ void TOrvelSvgCanvasRenderer::BeginImageMask(const std::string& Href, float X, f
     throw;
   }
   MaskPushed.back() = true;
+  return true;
 }
 
 void TOrvelSvgCanvasRenderer::EndImageMask() {

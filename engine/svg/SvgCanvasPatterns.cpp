@@ -19,13 +19,6 @@ int32_t TilePixels(float length, float scale) {
   return pixels >= 1 ? static_cast<int32_t>(std::min<double>(pixels, kSvgMaxPatternTilePixels)) : 1;  // NaN gives 1
 }
 
-// The rectangle both rectangles cover; no width or height when they do not meet.
-TOrvelPosition Intersection(const TOrvelPosition& a, const TOrvelPosition& b) {
-  const float left = std::max(a.X, b.X);
-  const float top = std::max(a.Y, b.Y);
-  return {left, top, std::min(a.Right(), b.Right()) - left, std::min(a.Bottom(), b.Bottom()) - top};
-}
-
 // Replaces the rectangle by the box that encloses its corners mapped by x' = m[0] x + m[2] y + m[4],
 // y' = m[1] x + m[3] y + m[5] (in double precision).
 void MapCorners(const std::array<double, 6>& m, float& x, float& y, float& w, float& h) {
@@ -83,10 +76,27 @@ void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool 
     return;
   }
 
-  Canvas->SaveState();
-  TSvgScopeExit restore([this] { Canvas->RestoreState(); });
-  Canvas->ClipToPath(EvenOdd ? kFillRuleEvenOdd : kFillRuleNonZero);
+  // The shape clips the pattern (a layer, with another one to fade it): what can be seen narrows to
+  // its box, and what is painted under it is clipped by its path again (the shape's own paint paid
+  // for the first time).
+  const TOrvelPosition shapeBox = RecordedDeviceRect(0);
+  const auto shapeSteps = static_cast<int64_t>(PathEntries.Size());
   const bool faded = State.FillOpacity < 1;
+  if (!SpendWork(LayerWork(shapeBox) * (faded ? 2 : 1))) {
+    Canvas->DiscardPath();
+    return;
+  }
+  Canvas->SaveState();
+  const TOrvelPosition visible = Visible;
+  const size_t openClips = OpenClips.size();
+  TSvgScopeExit restore([this, visible, openClips] {
+    Canvas->RestoreState();
+    Visible = visible;
+    OpenClips.resize(openClips);
+  });
+  Canvas->ClipToPath(EvenOdd ? kFillRuleEvenOdd : kFillRuleNonZero);
+  NarrowVisible(shapeBox);
+  OpenClips.push_back({shapeSteps, false});
   if (faded) Canvas->PushOpacity(State.FillOpacity);
   TSvgScopeExit unfade([this, faded] {
     if (faded) Canvas->PopOpacity();
@@ -113,9 +123,6 @@ void TOrvelSvgCanvasRenderer::FillWithPattern(const TOrvelSvgState& State, bool 
 
 void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pattern, const TOrvelPosition& Tile,
                                                  const TOrvelPosition& Bounds, const TTileGrid& Grid) {
-  // The fill's own work (its offscreen picture, the picture drawn over the area) is an expansion's
-  // when the filled shape is; its tiles always are.
-  const bool expansion = InExpansion();
   // The content builds paths of its own: the shape's recorded path waits until it is done.
   ++PatternDepth;
   TRecordedPath shapePath = TakeRecordedPath();
@@ -157,18 +164,31 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     if (const auto cached = PatternTiles.find(key); cached != PatternTiles.end()) {
       tileImage = cached->second;
       rendered = true;
-    } else if (!SpendWork(kSvgLayerWork, expansion)) {
+    } else if (!SpendWork(kSvgLayerWork + int64_t{window.PixelWidth} * window.PixelHeight / kSvgLayerPixelsPerUnit)) {
       rendered = true;  // past the budget: nothing is drawn
     } else if (Canvas->BeginOffscreen(window.PixelWidth, window.PixelHeight)) {
       OrvelWork.TilePixels += static_cast<uint64_t>(window.PixelWidth) * static_cast<uint64_t>(window.PixelHeight);
-      // Rendered once; the canvas repeats the picture over the area.
+      // Rendered once; the canvas repeats the picture over the area. The picture shows all of itself
+      // and holds no clip yet.
       const TOrvelPosition deviceBox = DeviceBox;
+      const TOrvelPosition visible = Visible;
+      std::vector<TOpenClip> openClips = std::move(OpenClips);
+      std::vector<TVisibleLevel> visibleLevels = std::move(VisibleLevels);
+      auto back = [&] {
+        DeviceBox = deviceBox;
+        Visible = visible;
+        OpenClips = std::move(openClips);
+        VisibleLevels = std::move(visibleLevels);
+      };
       try {
         DeviceBox = {0, 0, static_cast<float>(window.PixelWidth), static_cast<float>(window.PixelHeight)};
+        Visible = DeviceBox;
+        OpenClips.clear();
+        VisibleLevels.clear();
         RenderPatternWindow(Pattern, Tile, Bounds, window);
-        DeviceBox = deviceBox;
+        back();
       } catch (...) {
-        DeviceBox = deviceBox;
+        back();
         // The canvas goes back to its own target before the states around it are restored.
         try {
           Canvas->ReleaseImage(Canvas->EndOffscreen());
@@ -189,7 +209,7 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
     }
     if (tileImage != 0) {
       const TOrvelPosition& rect = window.Rect;
-      if (SpendWork(kSvgImageWork, expansion)) {
+      if (SpendWork(kSvgImageWork + PaintWork(Visible) + ClipWorkOfPaint())) {
         Canvas->DrawImageTiled(tileImage, rect.X, rect.Y, rect.Width, rect.Height, area.X, area.Y, area.Width,
                                area.Height);
       }
@@ -203,12 +223,17 @@ void TOrvelSvgCanvasRenderer::DrawPatternContent(const TOrvelSvgPatternInfo& Pat
   }
   if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
-      // Once the budget is spent, the remaining tiles would draw nothing.
-      if (!SpendWork(kSvgTileWork, true)) return false;
-      Canvas->SaveState();
-      TSvgScopeExit restore([this] { Canvas->RestoreState(); });
+      // Once the budget is spent, the remaining tiles would draw nothing. A tile's clip is a layer of
+      // its own under the shape's.
+      const TOrvelPosition tileBox = DeviceRect(x, y, Tile.Width, Tile.Height);
+      if (!SpendWork(kSvgTileWork + static_cast<int64_t>(VisiblePixelsOf(tileBox) / kSvgLayerPixelsPerUnit))) {
+        return false;
+      }
+      SaveState();
+      TSvgScopeExit restore([this] { RestoreState(); });
       Canvas->Transform(1, 0, 0, 1, x, y);
       ClipToTile(Tile);
+      NarrowVisible(tileBox);
       ApplyPatternContentTransform(Pattern, Tile, Bounds);
       RenderPatternContent(Pattern.ContentElement);
       restore.Close();
@@ -255,13 +280,16 @@ void TOrvelSvgCanvasRenderer::RenderPatternWindow(const TOrvelSvgPatternInfo& Pa
   const bool clipEach = lastColumn > firstColumn || lastRow > firstRow;
   for (double row = firstRow; row <= lastRow; ++row) {
     for (double column = firstColumn; column <= lastColumn; ++column) {
-      if (!SpendWork(kSvgTileWork, true)) return;
-      Canvas->SaveState();
-      TSvgScopeExit restore([this] { Canvas->RestoreState(); });
+      if (!SpendWork(kSvgTileWork)) return;
+      SaveState();
+      TSvgScopeExit restore([this] { RestoreState(); });
       const auto dx = static_cast<float>(column * Tile.Width + Tile.X - rect.X);
       const auto dy = static_cast<float>(row * Tile.Height + Tile.Y - rect.Y);
       if (dx != 0 || dy != 0) Canvas->Transform(1, 0, 0, 1, dx, dy);
-      if (clipEach) ClipToTile(Tile);
+      if (clipEach) {
+        ClipToTile(Tile);
+        NarrowVisible(DeviceRect(0, 0, Tile.Width, Tile.Height));
+      }
       ApplyPatternContentTransform(Pattern, Tile, Bounds);
       RenderPatternContent(Pattern.ContentElement);
       restore.Close();
@@ -314,13 +342,13 @@ void TOrvelSvgCanvasRenderer::DrawPatternImage(const TOrvelSvgPatternInfo& Patte
 
   if (std::fabs(box.X) < 0.001f && std::fabs(box.Y) < 0.001f && std::fabs(box.Width - Tile.Width) < 0.001f &&
       std::fabs(box.Height - Tile.Height) < 0.001f) {
-    if (SpendDrawingWork(kSvgImageWork)) {
+    if (SpendWork(kSvgImageWork)) {
       Canvas->DrawImageTiled(Image, Tile.X, Tile.Y, Tile.Width, Tile.Height, Bounds.X, Bounds.Y, Bounds.Width,
                              Bounds.Height);
     }
   } else if (Grid.DrawableOneByOne()) {
     ForEachTile(Grid, Tile, [&](float x, float y) {
-      if (!SpendWork(kSvgTileWork, true)) return false;
+      if (!SpendWork(kSvgTileWork)) return false;
       Canvas->DrawImage(Image, x + box.X, y + box.Y, box.Width, box.Height);
       return true;
     });

@@ -1,5 +1,6 @@
 // Text runs of the canvas back end: one canvas font at a time, dominant-baseline, letter spacing,
 // paint order and decorations.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -79,6 +80,20 @@ float TOrvelSvgCanvasRenderer::MeasureText(const std::string& Text, const TOrvel
   return width;
 }
 
+bool TOrvelSvgCanvasRenderer::PaidToDrawRun(const std::string& Text, float X, float Baseline,
+                                            const TOrvelSvgState& State) {
+  // The pixels of the run's box (the font's height, the stroke and the spacing around its advance),
+  // and the clip the canvas clips it by again.
+  const float spacing = State.LetterSpacing == 0 ? 0 : std::fabs(State.LetterSpacing) * static_cast<float>(Text.size());
+  const float reach = State.HasStroke ? std::fabs(State.StrokeWidth) : 0;
+  const float width = std::fabs(Canvas->MeasureTextCached(Text, Font)) + spacing;
+  const float above = std::max({FontMetrics.Ascent, FontMetrics.Height, std::fabs(State.FontSize)});
+  const float below = std::max(FontMetrics.Descent, std::fabs(State.FontSize) * 0.5f);
+  const TOrvelPosition box =
+      DeviceRect(X - spacing - reach, Baseline - above - reach, width + spacing + 2 * reach, above + below + 2 * reach);
+  return SpendWork(PaintWork(box) + ClipWorkOfPaint());
+}
+
 void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {
   if (State.Visibility != 0) return;
   SelectFont(State);
@@ -96,6 +111,7 @@ void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, floa
   }
   fillColor = SvgColorWithOpacity(fillColor, State.FillOpacity);
   const TOrvelWebColor strokeColor = SvgColorWithOpacity(State.StrokeColor, State.StrokeOpacity);
+  if (!PaidToDrawRun(Text, X, y, State)) return;
 
   auto drawPiece = [&](std::string_view piece, float x) {
     auto drawFill = [&] { Canvas->DrawTextAtBaseline(piece, Font, FontMetrics, fillColor, x, y); };

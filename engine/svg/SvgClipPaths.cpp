@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "engine/base/CacheSwitch.h"
 #include "engine/base/StrUtils.h"
 #include "engine/svg/SvgRendererInternal.h"
 #include "engine/svg/SvgValues.h"
@@ -11,16 +12,16 @@ void TOrvelSvgRendererBase::ApplyTransform(const TDOMElement* Element) {
   if (prepared.HasTransform) Transform(prepared.Transform);
 }
 
-bool TOrvelSvgRendererBase::BeginGroupOpacity(const TOrvelSvgState& State) {
-  if (!(State.Opacity < 1)) return false;
-  BeginOpacityLayer(State.Opacity);
-  return true;
+TSvgOpened TOrvelSvgRendererBase::BeginGroupOpacity(const TOrvelSvgState& State) {
+  if (!(State.Opacity < 1)) return TSvgOpened::Nothing;
+  return BeginOpacityLayer(State.Opacity) ? TSvgOpened::Opened : TSvgOpened::Refused;
 }
 
-void TOrvelSvgRendererBase::BuildClipGeometry(const TDOMElement* Element, const TOrvelSvgMatrix& M) {
+void TOrvelSvgRendererBase::BuildClipGeometry(const TDOMElement* Element, const TOrvelSvgMatrix& M,
+                                              TOrvelSvgPathSink& Sink) {
   // Every point goes through the matrix after the path data has been made absolute, so relative
   // commands, H and V, arcs and the shape outlines all land where they belong under any matrix.
-  TOrvelSvgTransformingSink sink(*this, M);
+  TOrvelSvgTransformingSink sink(Sink, M);
   std::vector<const TDOMElement*> useChain;
   AddClipGeometry(Element, sink, useChain);
 }
@@ -28,10 +29,10 @@ void TOrvelSvgRendererBase::BuildClipGeometry(const TDOMElement* Element, const 
 void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink,
                                             std::vector<const TDOMElement*>& useChain) {
   if (!Element) return;
-  // The clip path's content is drawn again for every element it clips: an expansion's work, even
-  // for the document's own elements. Past the budget it adds nothing, which clips everything away.
+  // Made once in a drawing and paid as it is made: use elements can bring one long outline into a
+  // clip many times.
   auto add = [&](const TOrvelSvgPathRecord& outline) {
-    if (SpendWork(static_cast<int64_t>(outline.Size()), true)) outline.Replay(Sink);
+    if (!PayForClipGeometry || SpendWork(static_cast<int64_t>(outline.Size()))) outline.Replay(Sink);
   };
   const TPreparedElement& prepared = Prepared(Element);
   switch (prepared.Kind) {
@@ -64,27 +65,45 @@ void TOrvelSvgRendererBase::AddClipGeometry(const TDOMElement* Element, TOrvelSv
   }
 }
 
-void TOrvelSvgRendererBase::ClipToChildren(const TDOMElement* Container) {
-  ForEachChildElement(Container, [this](const TDOMElement* child) {
+const TOrvelSvgPathRecord* TOrvelSvgRendererBase::ClipGeometry(const TDOMElement* Container) {
+  const auto kept = ClipGeometries.find(Container);
+  if (kept != ClipGeometries.end() && OrvelCachesEnabled) return &kept->second;
+  // With the caches off the geometry is made afresh at every use, but paid only the first time in
+  // the drawing, as with them on: both draw the same.
+  PayForClipGeometry = kept == ClipGeometries.end();
+  const TSvgScopeExit payAgain([this] { PayForClipGeometry = true; });
+  TOrvelSvgPathRecord geometry;
+  ForEachChildElement(Container, [&](const TDOMElement* child) {
     const TPreparedElement& prepared = Prepared(child);
-    BuildClipGeometry(child, prepared.TransformGiven ? prepared.Transform : SvgMatrixIdentity());
+    BuildClipGeometry(child, prepared.TransformGiven ? prepared.Transform : SvgMatrixIdentity(), geometry);
   });
-  ClipToPath();  // also when no child added geometry
+  if (Spent()) return nullptr;  // a part of it could not be paid: the clip cannot be made whole
+  TOrvelSvgPathRecord& stored = ClipGeometries[Container];
+  stored = std::move(geometry);
+  return &stored;
 }
 
-void TOrvelSvgRendererBase::ApplyClipPath(const TDOMElement* Element) {
+bool TOrvelSvgRendererBase::ClipToChildren(const TDOMElement* Container) {
+  const TOrvelSvgPathRecord* geometry = ClipGeometry(Container);
+  // Given to the canvas for every element it clips: that work is paid again each time.
+  if (!geometry || !SpendWork(static_cast<int64_t>(geometry->Size()))) return false;
+  geometry->Replay(*this);
+  return ClipToPath();  // also when no child added geometry
+}
+
+bool TOrvelSvgRendererBase::ApplyClipPath(const TDOMElement* Element) {
   // Only the attribute: a clip-path in a style is not read.
   const std::string value = GetAttribute(Element, "clip-path", "");
-  if (value.empty()) return;
+  if (value.empty()) return true;
   const TDOMElement* clipPath = FindElementById(ExtractUrlId(value));
-  if (clipPath) ClipToChildren(clipPath);
+  return !clipPath || ClipToChildren(clipPath);
 }
 
-bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
+TSvgOpened TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
   const std::string& value = Prepared(Element).Mask;
-  if (value.empty()) return false;
+  if (value.empty()) return TSvgOpened::Nothing;
   const TDOMElement* mask = FindElementById(ExtractUrlId(value));
-  if (!mask || AsciiLowerCase(mask->NodeName) != "mask") return false;
+  if (!mask || AsciiLowerCase(mask->NodeName) != "mask") return TSvgOpened::Nothing;
 
   // The first image child, or the first use child that refers to an image, masks by that image.
   const TDOMElement* image = nullptr;
@@ -102,13 +121,13 @@ bool TOrvelSvgRendererBase::ApplyMask(const TDOMElement* Element) {
   if (!href.empty()) {
     const float width = ParseLengthAttribute(image, "width");
     const float height = ParseLengthAttribute(image, "height");
-    if (!(width > 0 && height > 0)) return false;
-    BeginImageMask(href, ParseLengthAttribute(image, "x"), ParseLengthAttribute(image, "y"), width, height);
-    return true;
+    if (!(width > 0 && height > 0)) return TSvgOpened::Nothing;
+    const bool begun =
+        BeginImageMask(href, ParseLengthAttribute(image, "x"), ParseLengthAttribute(image, "y"), width, height);
+    return begun ? TSvgOpened::Opened : TSvgOpened::Refused;
   }
   // Without an image the mask's shapes clip; their colours and opacities play no role.
-  ClipToChildren(mask);
-  return false;
+  return ClipToChildren(mask) ? TSvgOpened::Nothing : TSvgOpened::Refused;
 }
 
 }  // namespace orvel

@@ -94,8 +94,7 @@ bool TOrvelSvgRendererBase::Load(std::string_view Text, float& Width, float& Hei
     RootState = TOrvelSvgState();
     Language = "en";
     DocumentBytes = Text.size();
-    WorkLeft = DrawingBudget();
-    PatternSearchVisitsLeft = DrawingBudget();
+    PatternSearchVisitsLeft = kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes);
     IndexDocument(Root);
     RootState = ComputeState(Root, RootState);
     Width = width;
@@ -124,6 +123,7 @@ void TOrvelSvgRendererBase::RenderDocument() {
     if (drawing == this) return;  // a document is never drawn inside its own drawing
   }
   FreshPrepared.clear();
+  ClipGeometries.clear();
   RenderingBoundary();
   OuterDrawing = outer;
   Payer = outer ? outer->Payer : this;
@@ -138,29 +138,28 @@ void TOrvelSvgRendererBase::RenderDocument() {
   DrawingNow = outer;
   OuterDrawing = nullptr;
   Payer = this;
+  WorkLeft = kNotDrawing;
   FreshPrepared.clear();
+  ClipGeometries.clear();
   RenderingBoundary();
 }
 
 int64_t TOrvelSvgRendererBase::DrawingBudget() const {
-  return kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes);
+  return kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(DocumentBytes) +
+         VisiblePixels() / kSvgVisiblePixelsPerUnit;
 }
 
-bool TOrvelSvgRendererBase::InExpansion() const {
-  return UseDepth > 0 || PatternDepth > 0 || !MarkerChain.empty() || Payer != this;
-}
+bool TOrvelSvgRendererBase::Spent() const { return Payer->WorkLeft < 0; }
 
-bool TOrvelSvgRendererBase::ExpansionSpent() const { return InExpansion() && Payer->WorkLeft <= 0; }
-
-bool TOrvelSvgRendererBase::SpendWork(int64_t Units, bool Expansion) {
-  if (Expansion) {
-    int64_t& left = Payer->WorkLeft;
-    if (Units > left) {
-      left = 0;  // what lies past the budget is not drawn, however little it would cost
-      return false;
-    }
-    left -= Units;
+bool TOrvelSvgRendererBase::SpendWork(int64_t Units) {
+  int64_t& left = Payer->WorkLeft;
+  if (left < 0) return false;
+  if (Units > left) {
+    left = -1;  // what lies past the budget is not drawn, however little it would cost
+    ++OrvelWork.SvgRefusals;
+    return false;
   }
+  left -= Units;
   OrvelWork.SvgWork += static_cast<uint64_t>(Units);
   return true;
 }
@@ -168,7 +167,7 @@ bool TOrvelSvgRendererBase::SpendWork(int64_t Units, bool Expansion) {
 void TOrvelSvgRendererBase::RenderChildren(const TDOMElement* Element, const TOrvelSvgState& ParentState) {
   for (const auto& child : Element->Children) {
     if (child->NodeKind != kXmlElementNode) continue;
-    if (ExpansionSpent()) return;
+    if (Spent()) return;
     const auto* element = static_cast<const TDOMElement*>(child.get());
     RenderElement(element, ComputeState(element, ParentState));
   }
@@ -178,10 +177,8 @@ void TOrvelSvgRendererBase::RenderElement(const TDOMElement* Element, const TOrv
   if (WalkDepth >= kSvgMaxWalkDepth) return;
   const TPreparedElement& prepared = Prepared(Element);
   if (prepared.Hidden) return;
-  // The element itself, with the layers it opens: an opacity layer and an image mask are pictures
-  // of their own.
-  const int64_t layers = (State.Opacity < 1 ? kSvgLayerWork : 0) + (prepared.Mask.empty() ? 0 : kSvgImageWork);
-  if (!SpendDrawingWork(1 + layers)) return;
+  // The element itself; the layers it opens pay for themselves as they open.
+  if (!SpendWork(1)) return;
   ++WalkDepth;
   const TSvgScopeExit leave([this] { --WalkDepth; });
 
@@ -190,8 +187,7 @@ void TOrvelSvgRendererBase::RenderElement(const TDOMElement* Element, const TOrv
     case TSvgElementKind::Symbol:
     case TSvgElementKind::A: {
       TElementFrame frame(*this);
-      frame.Open(Element, State, TElementFrame::TMask::Apply);
-      RenderChildren(Element, State);
+      if (frame.Open(Element, State, TElementFrame::TMask::Apply)) RenderChildren(Element, State);
       frame.Close();
       break;
     }
@@ -251,19 +247,21 @@ void TOrvelSvgRendererBase::RenderNestedSvg(const TDOMElement* Element, const TO
   const bool clip = Prepared(Element).Overflow != "visible" && width > 0 && height > 0;
 
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Ignore);
-  TranslateBy(*this, x, y);
-  if (clip) {
-    MoveTo(0, 0);
-    LineTo(width, 0);
-    LineTo(width, height);
-    LineTo(0, height);
-    ClosePath();
-    ClipToPath();
+  if (frame.Open(Element, State, TElementFrame::TMask::Ignore)) {
+    TranslateBy(*this, x, y);
+    if (!clip || ClipToViewport(width, height)) {
+      FitViewBox(*this, width, height, Element->GetAttributeText("viewBox"));
+      RenderChildren(Element, State);
+    }
   }
-  FitViewBox(*this, width, height, Element->GetAttributeText("viewBox"));
-  RenderChildren(Element, State);
   frame.Close();
+}
+
+bool TOrvelSvgRendererBase::ClipToViewport(float Width, float Height) {
+  // Its outline is paid like any other, and the clip's layer when it is made.
+  if (!SpendWork(5)) return false;
+  EmitRectOutline(*this, 0, 0, Width, Height, 0, 0);
+  return ClipToPath();
 }
 
 void TOrvelSvgRendererBase::RenderUse(const TDOMElement* Element, const TOrvelSvgState& State) {
@@ -272,20 +270,21 @@ void TOrvelSvgRendererBase::RenderUse(const TDOMElement* Element, const TOrvelSv
   if (!target || IsCircularUse(Element)) return;
 
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Apply);
-  TranslateBy(*this, ParseLengthAttribute(Element, "x"), ParseLengthAttribute(Element, "y"));
-  // The target inherits from the use element, not from its own place in the document.
-  const TOrvelSvgState targetState = ComputeState(target, State);
-  ++UseDepth;
-  const TSvgScopeExit leaveUse([this] { --UseDepth; });
-  if (Prepared(target).Kind == TSvgElementKind::Symbol) {
-    // Scaled into the use's width and height; the symbol's own transform, clip, mask and opacity
-    // play no role, and it is not clipped to its viewport.
-    FitViewBox(*this, ParseLengthAttribute(Element, "width"), ParseLengthAttribute(Element, "height"),
-               target->GetAttributeText("viewBox"));
-    RenderChildren(target, targetState);
-  } else {
-    RenderElement(target, targetState);
+  if (frame.Open(Element, State, TElementFrame::TMask::Apply)) {
+    TranslateBy(*this, ParseLengthAttribute(Element, "x"), ParseLengthAttribute(Element, "y"));
+    // The target inherits from the use element, not from its own place in the document.
+    const TOrvelSvgState targetState = ComputeState(target, State);
+    ++UseDepth;
+    const TSvgScopeExit leaveUse([this] { --UseDepth; });
+    if (Prepared(target).Kind == TSvgElementKind::Symbol) {
+      // Scaled into the use's width and height; the symbol's own transform, clip, mask and opacity
+      // play no role, and it is not clipped to its viewport.
+      FitViewBox(*this, ParseLengthAttribute(Element, "width"), ParseLengthAttribute(Element, "height"),
+                 target->GetAttributeText("viewBox"));
+      RenderChildren(target, targetState);
+    } else {
+      RenderElement(target, targetState);
+    }
   }
   frame.Close();
 }
@@ -395,7 +394,7 @@ void TOrvelSvgRendererBase::FindCircularUses() {
 
 void TOrvelSvgRendererBase::RenderSwitch(const TDOMElement* Element, const TOrvelSvgState& State) {
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Ignore);
+  if (!frame.Open(Element, State, TElementFrame::TMask::Ignore)) return frame.Close();
   // A child whose systemLanguage matches is drawn at once; otherwise the first child without any
   // condition is.
   const TDOMElement* chosen = nullptr;
@@ -434,11 +433,15 @@ void TOrvelSvgRendererBase::RenderImageElement(const TDOMElement* Element, const
   const std::string href = GetHref(Element);
   const float width = ParseLengthAttribute(Element, "width");
   const float height = ParseLengthAttribute(Element, "height");
-  if (href.empty() || !(width > 0 && height > 0) || State.Visibility != 0 || !SpendDrawingWork(kSvgImageWork)) return;
+  if (href.empty() || !(width > 0 && height > 0) || State.Visibility != 0 || !SpendWork(kSvgImageWork)) return;
+  const float x = ParseLengthAttribute(Element, "x");
+  const float y = ParseLengthAttribute(Element, "y");
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Apply);
+  LayerBox = {x, y, width, height};
+  const bool open = frame.Open(Element, State, TElementFrame::TMask::Apply);
+  LayerBox = {};
   // Stretched to its box: preserveAspectRatio is not read.
-  DrawImage(href, ParseLengthAttribute(Element, "x"), ParseLengthAttribute(Element, "y"), width, height);
+  if (open) DrawImage(href, x, y, width, height);
   frame.Close();
 }
 

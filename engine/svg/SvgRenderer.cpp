@@ -251,7 +251,7 @@ void TOrvelSvgRendererBase::DrawText(const std::string& Text, float X, float Y, 
   // Text costs by its length (a run with letter spacing places every code point on its own).
   const auto codePoints =
       std::count_if(Text.begin(), Text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-  if (!SpendDrawingWork(codePoints)) return;
+  if (!SpendWork(codePoints)) return;
   DrawTextRun(Text, X, Y, State);
 }
 
@@ -272,6 +272,7 @@ void TOrvelSvgRendererBase::Reset() {
   FreshPrepared.clear();
   CircularUses.clear();
   CircularUsesFound = false;
+  ClipGeometries.clear();
   Document.reset();
   Root = nullptr;
   DocumentBytes = 0;
@@ -282,12 +283,18 @@ void TOrvelSvgRendererBase::TElementFrame::Save() {
   Saved = true;
 }
 
-void TOrvelSvgRendererBase::TElementFrame::Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask) {
+bool TOrvelSvgRendererBase::TElementFrame::Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask) {
   Save();
   Renderer.ApplyTransform(Element);
-  Renderer.ApplyClipPath(Element);
-  if (Mask == TMask::Apply) Masked = Renderer.ApplyMask(Element);
-  Layered = Renderer.BeginGroupOpacity(State);
+  if (!Renderer.ApplyClipPath(Element)) return false;
+  if (Mask == TMask::Apply) {
+    const TSvgOpened mask = Renderer.ApplyMask(Element);
+    if (mask == TSvgOpened::Refused) return false;
+    Masked = mask == TSvgOpened::Opened;
+  }
+  const TSvgOpened layer = Renderer.BeginGroupOpacity(State);
+  Layered = layer == TSvgOpened::Opened;
+  return layer != TSvgOpened::Refused;
 }
 
 void TOrvelSvgRendererBase::TElementFrame::Close() {

@@ -28,20 +28,38 @@ inline constexpr int32_t kSvgMaxUseDepth = 10;
 // document's own tree is never this deep (the reader keeps 512 levels); nesting through ten uses
 // of deep groups, or markers within markers, would otherwise exhaust the stack.
 inline constexpr int32_t kSvgMaxWalkDepth = 1024;
-// The drawing work one drawing of a document may spend on its expansions (use elements, marker
-// content, pattern content and pattern tiles): kSvgDrawingWorkBase units and kSvgDrawingWorkPerByte
-// for every byte of the document. Past it the rest of those expansions is not drawn (the
-// document's own elements still are, and their work follows their bytes anyway), so a document's
-// work grows at most linearly with its size however its references fan out.
-//   unit: an element drawn, a path step, a glyph;
-//   kSvgImageWork: an image drawn (a tile of a pattern's image too), an image mask;
-//   kSvgTileWork: a pattern tile drawn by itself (its clip), besides its content;
-//   kSvgLayerWork: an opacity layer (a picture of its own composited back).
+// The work one drawing of a document may do, in units: kSvgDrawingWorkBase, kSvgDrawingWorkPerByte
+// for every byte of the document as written (the entities its document type declares count as
+// written, not as expanded), and one unit for every kSvgVisiblePixelsPerUnit pixels of the device
+// that the box it is drawn into covers on the canvas. Everything the drawing does is paid from it,
+// the document's own elements as much as what use elements, markers and patterns draw again:
+//   one unit: an element, a path step handed to the canvas (a shape's outline, a clip's, once
+//     more for every shape drawn under that clip), a glyph, a dash;
+//   kSvgLayerWork: a layer (an opacity group, an image mask, a clip to a path, an offscreen
+//     picture), and one unit for every kSvgLayerPixelsPerUnit of its pixels that can be seen;
+//   kSvgImageWork: an image drawn; kSvgTileWork: a pattern tile drawn by itself (its clip);
+//   the pixels that each fill, stroke, run of text and image covers where it can be seen: one unit
+//     for every kSvgPaintPixelsPerUnit.
+// The draw that the work left cannot pay is not drawn, nor anything after it in that drawing; an
+// element whose clip, mask or paint is refused is not drawn at all, never drawn without it. So a
+// drawing's work grows at most linearly with the document's bytes and the pixels it is drawn on,
+// however its references fan out. A document drawn as an image inside another one's drawing works
+// on that drawing's budget.
 inline constexpr int64_t kSvgDrawingWorkBase = 10000;
-inline constexpr int64_t kSvgDrawingWorkPerByte = 1;
+inline constexpr int64_t kSvgDrawingWorkPerByte = 4;
+inline constexpr int64_t kSvgVisiblePixelsPerUnit = 4;
 inline constexpr int64_t kSvgImageWork = 32;
 inline constexpr int64_t kSvgTileWork = 4;
 inline constexpr int64_t kSvgLayerWork = 32;
+inline constexpr int64_t kSvgLayerPixelsPerUnit = 16;
+inline constexpr int64_t kSvgPaintPixelsPerUnit = 256;
+
+// What a drawing operation that may be refused did.
+enum class TSvgOpened : uint8_t {
+  Nothing,  // there was nothing to open
+  Opened,   // opened: its end is called after the drawing inside it
+  Refused,  // the drawing's budget could not pay for it: nothing is drawn that needed it
+};
 
 // The value of the last declaration named Name (any case) in a declarations text such as a style
 // attribute; empty when there is none.
@@ -71,12 +89,17 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // Fills and strokes the path built since the last drawing operation with the state's paint,
   // then forgets the path.
   virtual void DrawPath(const TOrvelSvgState& State) = 0;
-  virtual void BeginOpacityLayer(float Opacity) = 0;
+  // Starts a group composited with Opacity; False (nothing started, no EndOpacityLayer follows)
+  // when the drawing's budget cannot pay for it.
+  virtual bool BeginOpacityLayer(float Opacity) = 0;
   virtual void EndOpacityLayer() = 0;
-  // Intersects the clip with the path built so far (nonzero rule), then forgets the path.
-  virtual void ClipToPath() = 0;
-  // Starts a group masked by the image Href names, placed at that rectangle.
-  virtual void BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) = 0;
+  // Intersects the clip with the path built so far (nonzero rule), then forgets the path. False
+  // when the drawing's budget cannot pay for the clip: nothing is clipped, and nothing that it was
+  // to clip may be drawn.
+  virtual bool ClipToPath() = 0;
+  // Starts a group masked by the image Href names, placed at that rectangle; False (nothing
+  // started, no EndImageMask follows) when the drawing's budget cannot pay for it.
+  virtual bool BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) = 0;
   virtual void EndImageMask() = 0;
   // A run of text whose baseline starts at (X, Y); nothing in the base class.
   virtual void DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState& State);
@@ -117,6 +140,8 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // Draws one element by its name, unless its display is none.
   void RenderElement(const TDOMElement* Element, const TOrvelSvgState& State);
   void RenderNestedSvg(const TDOMElement* Element, const TOrvelSvgState& State);
+  // Clips to the viewport (0, 0, Width, Height) of a nested svg element; False when refused.
+  bool ClipToViewport(float Width, float Height);
   // Draws the element a use refers to at the use's place, at most kSvgMaxUseDepth deep.
   void RenderUse(const TDOMElement* Element, const TOrvelSvgState& State);
   // Draws the first child whose conditions hold.
@@ -127,17 +152,12 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
 
   // The drawing's budget (kSvgDrawingWorkBase) for the loaded document.
   int64_t DrawingBudget() const;
-  // Spends Units of drawing work, counted in OrvelWork.SvgWork. An expansion's work is paid
-  // from the drawing's budget: when Units are not left the budget is spent for good and the answer
-  // is False (the caller draws nothing of it). The document's own work always goes ahead.
-  bool SpendWork(int64_t Units, bool Expansion);
-  // SpendWork for the element being drawn: an expansion's work when InExpansion.
-  bool SpendDrawingWork(int64_t Units) { return SpendWork(Units, InExpansion()); }
-  // Inside an expansion, and the budget is spent: nothing more is drawn there in this drawing.
-  bool ExpansionSpent() const;
-  // Drawing inside a use expansion, marker content or pattern content, or the whole document as
-  // an image inside another document's drawing.
-  bool InExpansion() const;
+  // Spends Units of the drawing's work, counted in OrvelWork.SvgWork. When Units are not left the
+  // budget is spent for good (OrvelWork.SvgRefusals counts it) and the answer is False: the caller
+  // draws nothing of what they were to pay for.
+  bool SpendWork(int64_t Units);
+  // The budget is spent: nothing more is drawn in this drawing.
+  bool Spent() const;
   // A systemLanguage list (spaces and commas) names Language or a language it belongs to.
   bool LanguageMatches(std::string_view List) const;
   void RenderImageElement(const TDOMElement* Element, const TOrvelSvgState& State);
@@ -198,17 +218,19 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   // Transforms, clip paths and masks.
   // Issues the element's transform attribute through Transform (nothing for an identity).
   void ApplyTransform(const TDOMElement* Element);
-  // Opens an opacity layer when the state's opacity is below 1; True when one was opened.
-  bool BeginGroupOpacity(const TOrvelSvgState& State);
-  // Adds the geometry of one clip or mask child, every point transformed by M, to the path
-  // being built. A use element adds its target's geometry (not its own position); a chain of
-  // use elements that leads back to itself or runs deeper than kSvgMaxUseDepth adds nothing more.
-  void BuildClipGeometry(const TDOMElement* Element, const TOrvelSvgMatrix& M);
-  // Clips to the clipPath that the element's clip-path attribute names.
-  void ApplyClipPath(const TDOMElement* Element);
-  // Applies the mask that the element's mask attribute or style names: an image mask (True: the
-  // caller ends it with EndImageMask after drawing) or a clip to the mask's shapes (False).
-  bool ApplyMask(const TDOMElement* Element);
+  // Opens an opacity layer when the state's opacity is below 1.
+  TSvgOpened BeginGroupOpacity(const TOrvelSvgState& State);
+  // Adds the geometry of one clip or mask child, every point transformed by M, to Sink. A use
+  // element adds its target's geometry (not its own position); a chain of use elements that leads
+  // back to itself or runs deeper than kSvgMaxUseDepth adds nothing more.
+  void BuildClipGeometry(const TDOMElement* Element, const TOrvelSvgMatrix& M, TOrvelSvgPathSink& Sink);
+  // Clips to the clipPath that the element's clip-path attribute names; False when the drawing's
+  // budget refused the clip (the element is then not drawn).
+  bool ApplyClipPath(const TDOMElement* Element);
+  // Applies the mask that the element's mask attribute or style names: an image mask (Opened: the
+  // caller ends it with EndImageMask after drawing) or a clip to the mask's shapes (Nothing), or
+  // Refused when the drawing's budget cannot pay for it.
+  TSvgOpened ApplyMask(const TDOMElement* Element);
 
   // Basic shapes and paths: each is drawn inside SaveState, its transform, clip path and group
   // opacity, then DrawPath; a shape that fails its size or presence test draws nothing at all.
@@ -251,8 +273,20 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   std::unordered_map<std::string, std::unique_ptr<TOrvelSvgGradient>> Gradients;
   // Pattern resolutions by id, failed ones included; filled as patterns are first drawn.
   std::unordered_map<std::string, TOrvelSvgPatternInfo> Patterns;
-  // The length of the loaded document's text in bytes: what its drawing's budget follows.
+  // The length of the loaded document's text in bytes, as written: what its drawing's budget follows.
   size_t DocumentBytes = 0;
+
+ protected:
+  // The pixels of the device that the drawing's box covers and the canvas can show (what the
+  // drawing's budget follows besides the bytes); none in the base class.
+  virtual int64_t VisiblePixels() const { return 0; }
+  // A hint for the clip and the layer an element's frame opens: they hold one shape or image whose
+  // paint lies within this box of the user space, so that they need be no larger. Empty (no width
+  // and no height) otherwise.
+  struct TLayerBox {
+    float X = 0, Y = 0, Width = 0, Height = 0;
+  };
+  TLayerBox LayerBox;
 
  private:
   class TElementFrame;
@@ -271,9 +305,11 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
 
   // The markers being drawn, outermost first (owned by Document).
   std::vector<const TDOMElement*> MarkerChain;
-  // What this drawing's expansions may still spend; while the document is drawn inside another
-  // document's drawing (as its image), that drawing's budget pays instead.
-  int64_t WorkLeft = 0;
+  // What this drawing may still spend (below 0 once it was refused something); while the document
+  // is drawn inside another document's drawing (as its image), that drawing's budget pays instead.
+  // Outside a drawing (operations called one by one) nothing is refused.
+  static constexpr int64_t kNotDrawing = INT64_MAX;
+  int64_t WorkLeft = kNotDrawing;
   TOrvelSvgRendererBase* Payer = this;
   TOrvelSvgRendererBase* OuterDrawing = nullptr;  // the drawing this one is drawn inside, if any
   // Elements being drawn, nested; see kSvgMaxWalkDepth.
@@ -299,8 +335,16 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
 
   // The geometry of Element under M; useChain holds the use elements being followed.
   void AddClipGeometry(const TDOMElement* Element, TOrvelSvgPathSink& Sink, std::vector<const TDOMElement*>& useChain);
-  // The children of a clipPath or mask element as one clip, each under its own transform.
-  void ClipToChildren(const TDOMElement* Container);
+  // The children of a clipPath or mask element as one clip, each under its own transform; False
+  // when the drawing's budget refused it.
+  bool ClipToChildren(const TDOMElement* Container);
+  // The geometry of the children of a clipPath or mask element, made once in a drawing (and its
+  // making paid once); null when the drawing's budget cannot pay for it.
+  const TOrvelSvgPathRecord* ClipGeometry(const TDOMElement* Container);
+  // The clip geometries made in the current drawing, by their clipPath or mask element; and whether
+  // the geometry being made is paid for (it is made again, unpaid, with the caches off).
+  std::unordered_map<const TDOMElement*, TOrvelSvgPathRecord> ClipGeometries;
+  bool PayForClipGeometry = true;
   // A shape: its outline inside SaveState, its transform, clip path and group opacity, DrawPath,
   // then its markers when it has them.
   void DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, bool Markers);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/base/WorkCounters.h"
+#include "engine/paint/CanvasPath.h"
 #include "engine/paint/ExtentCanvas.h"
 #include "engine/svg/SvgRendererInternal.h"
 
@@ -12,6 +13,10 @@ namespace orvel {
 namespace {
 
 uint8_t FillRule(bool evenOdd) { return evenOdd ? kFillRuleEvenOdd : kFillRuleNonZero; }
+
+bool IsFiniteRect(const TOrvelPosition& rect) {
+  return std::isfinite(rect.X) && std::isfinite(rect.Y) && std::isfinite(rect.Width) && std::isfinite(rect.Height);
+}
 
 TOrvelPoint MapPoint(const TOrvelSvgMatrix& m, const TOrvelPoint& p) {
   TOrvelPoint mapped;
@@ -86,6 +91,15 @@ void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height
   ++OrvelWork.SvgRenders;
   DeviceBox = {x, y, width, height};
   MapRect(DeviceMatrix(), DeviceBox.X, DeviceBox.Y, DeviceBox.Width, DeviceBox.Height);
+  // What the rendering can show: its box, within the canvas's target when the canvas knows it.
+  Visible = DeviceBox;
+  if (int32_t targetWidth = 0, targetHeight = 0; Canvas->GetTargetSize(targetWidth, targetHeight)) {
+    Visible = Intersection(Visible, {0, 0, static_cast<float>(targetWidth), static_cast<float>(targetHeight)});
+  }
+  if (!IsFiniteRect(Visible)) Visible = {};
+  BoxPixels = static_cast<int64_t>(VisiblePixelsOf(Visible));
+  OpenClips.clear();
+  VisibleLevels.clear();
   Canvas->SaveState();
   TSvgScopeExit restore([this] { Canvas->RestoreState(); });
   Canvas->Transform(1, 0, 0, 1, x, y);
@@ -93,7 +107,10 @@ void TOrvelSvgCanvasRenderer::Render(float x, float y, float width, float height
     const TFit fit = FitInto(width, height);
     if (std::fabs(fit.Dx) > 0.01f || std::fabs(fit.Dy) > 0.01f) Canvas->Transform(1, 0, 0, 1, fit.Dx, fit.Dy);
     Canvas->Transform(fit.Scale, 0, 0, fit.Scale, 0, 0);
-    if (!OverflowVisible) Canvas->ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
+    if (!OverflowVisible) {
+      Canvas->ClipRect({0, 0, ViewBoxWidth, ViewBoxHeight}, TOrvelBorderRadii());
+      NarrowVisible(DeviceRect(0, 0, ViewBoxWidth, ViewBoxHeight));
+    }
   }
   if (std::fabs(ViewBoxX) > 0.01f || std::fabs(ViewBoxY) > 0.01f) Canvas->Transform(1, 0, 0, 1, -ViewBoxX, -ViewBoxY);
   RenderDocument();
@@ -129,7 +146,58 @@ void TOrvelSvgCanvasRenderer::ForgetRenderingCaches() {
   KeptTilePixels = 0;
   GradientPoints.clear();
   SpreadPointsLeft = kSvgSpreadColourPointBudget;
-  DashSegmentsLeft = kSvgDashSegmentBudget;
+}
+
+// What can be seen, and what pixels cost.
+
+TOrvelPosition TOrvelSvgCanvasRenderer::Intersection(const TOrvelPosition& A, const TOrvelPosition& B) {
+  const float left = std::max(A.X, B.X);
+  const float top = std::max(A.Y, B.Y);
+  return {left, top, std::min(A.Right(), B.Right()) - left, std::min(A.Bottom(), B.Bottom()) - top};
+}
+
+TOrvelPosition TOrvelSvgCanvasRenderer::DeviceRect(float X, float Y, float Width, float Height) {
+  TOrvelPosition rect{X, Y, Width, Height};
+  MapRect(DeviceMatrix(), rect.X, rect.Y, rect.Width, rect.Height);
+  // A box the numbers cannot hold is taken as all that can be seen.
+  if (!IsFiniteRect(rect)) return Visible;
+  return rect;
+}
+
+TOrvelPosition TOrvelSvgCanvasRenderer::RecordedDeviceRect(float Reach) {
+  if (!HasBounds) return {};
+  return DeviceRect(BoundsMinX - Reach, BoundsMinY - Reach, BoundsMaxX - BoundsMinX + 2 * Reach,
+                    BoundsMaxY - BoundsMinY + 2 * Reach);
+}
+
+double TOrvelSvgCanvasRenderer::VisiblePixelsOf(const TOrvelPosition& DeviceRect) const {
+  const TOrvelPosition seen = Intersection(DeviceRect, Visible);
+  // Every pixel a part of it touches; no more than a canvas can hold.
+  constexpr double kMostPixels = 1e12;
+  const double width = std::ceil(static_cast<double>(seen.Right())) - std::floor(static_cast<double>(seen.X));
+  const double height = std::ceil(static_cast<double>(seen.Bottom())) - std::floor(static_cast<double>(seen.Y));
+  return seen.Width > 0 && seen.Height > 0 ? std::min(width * height, kMostPixels) : 0;
+}
+
+int64_t TOrvelSvgCanvasRenderer::LayerWork(const TOrvelPosition& DeviceRect) const {
+  return kSvgLayerWork + static_cast<int64_t>(VisiblePixelsOf(DeviceRect) / kSvgLayerPixelsPerUnit);
+}
+
+int64_t TOrvelSvgCanvasRenderer::PaintWork(const TOrvelPosition& DeviceRect) const {
+  return static_cast<int64_t>(std::ceil(VisiblePixelsOf(DeviceRect) / kSvgPaintPixelsPerUnit));
+}
+
+int64_t TOrvelSvgCanvasRenderer::ClipWorkOfPaint() {
+  if (OpenClips.empty()) return 0;
+  TOpenClip& clip = OpenClips.back();
+  if (!clip.Prepaid) return clip.Steps;
+  clip.Prepaid = false;
+  return 0;
+}
+
+void TOrvelSvgCanvasRenderer::NarrowVisible(const TOrvelPosition& DeviceRect) {
+  Visible = Intersection(Visible, DeviceRect);
+  if (!(Visible.Width > 0 && Visible.Height > 0)) Visible = {Visible.X, Visible.Y, 0, 0};
 }
 
 // The path recorder.
@@ -208,32 +276,100 @@ void TOrvelSvgCanvasRenderer::PutRecordedPath(TRecordedPath&& path) {
 
 // Forwarded operations.
 
-void TOrvelSvgCanvasRenderer::SaveState() { Canvas->SaveState(); }
+void TOrvelSvgCanvasRenderer::SaveState() {
+  Canvas->SaveState();
+  VisibleLevels.push_back({Visible, OpenClips.size()});
+}
 
-void TOrvelSvgCanvasRenderer::RestoreState() { Canvas->RestoreState(); }
+void TOrvelSvgCanvasRenderer::RestoreState() {
+  Canvas->RestoreState();
+  if (VisibleLevels.empty()) return;
+  Visible = VisibleLevels.back().Visible;
+  OpenClips.resize(VisibleLevels.back().OpenClips);
+  VisibleLevels.pop_back();
+}
 
 void TOrvelSvgCanvasRenderer::Transform(const TOrvelSvgMatrix& M) { Canvas->Transform(M.A, M.B, M.C, M.D, M.E, M.F); }
 
-void TOrvelSvgCanvasRenderer::BeginOpacityLayer(float Opacity) { Canvas->PushOpacity(Opacity); }
+void TOrvelSvgCanvasRenderer::ClipToLayerBox() {
+  if (!(LayerBox.Width > 0 || LayerBox.Height > 0)) return;
+  // Grown by two device pixels, so that the clip's snapping cuts nothing the shape paints.
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas->GetScale(scaleX, scaleY);
+  const float grow = 2 / std::max(std::min(scaleX, scaleY), 1e-6f);
+  const TOrvelPosition box{LayerBox.X - grow, LayerBox.Y - grow, LayerBox.Width + 2 * grow, LayerBox.Height + 2 * grow};
+  LayerBox = {};
+  if (!IsFiniteRect(box)) return;
+  Canvas->ClipRect(box, TOrvelBorderRadii());
+  NarrowVisible(DeviceRect(box.X, box.Y, box.Width, box.Height));
+}
+
+bool TOrvelSvgCanvasRenderer::RecordedPathIsDeviceRectangle() {
+  if (PathEntries.Size() < 4 || PathEntries.Size() > 6) return false;
+  const TOrvelSvgMatrix m = DeviceMatrix();
+  if (m.B != 0 || m.C != 0) return false;
+  TOrvelPathRecorder path;
+  using TKind = TOrvelSvgPathRecord::TKind;
+  for (const TOrvelSvgPathRecord::TStep& step : PathEntries.Steps) {
+    if (step.Kind == TKind::Move) {
+      path.MoveTo(step.X1, step.Y1);
+    } else if (step.Kind == TKind::Line) {
+      path.LineTo(step.X1, step.Y1);
+    } else if (step.Kind == TKind::Close) {
+      path.Close();
+    } else {
+      return false;
+    }
+  }
+  return path.AsRectangle().has_value();
+}
+
+bool TOrvelSvgCanvasRenderer::BeginOpacityLayer(float Opacity) {
+  ClipToLayerBox();
+  if (!SpendWork(LayerWork(Visible))) return false;
+  Canvas->PushOpacity(Opacity);
+  return true;
+}
 
 void TOrvelSvgCanvasRenderer::EndOpacityLayer() { Canvas->PopOpacity(); }
 
-void TOrvelSvgCanvasRenderer::ClipToPath() {
+bool TOrvelSvgCanvasRenderer::ClipToPath() {
+  const auto steps = static_cast<int64_t>(PathEntries.Size());
+  if (steps > 0) {
+    // A clip to a path is a layer on the Direct2D canvas (and on the raster canvas under another
+    // one), as large as the path's box can be seen, or as the box of the one shape it clips; a
+    // rectangle along the device's axes is none.
+    ClipToLayerBox();
+    const TOrvelPosition box = RecordedDeviceRect(0);
+    const bool rectangle = RecordedPathIsDeviceRectangle();
+    if (!rectangle && !SpendWork(LayerWork(box))) {
+      Canvas->DiscardPath();
+      ForgetPath();
+      return false;
+    }
+    NarrowVisible(box);
+    if (!rectangle) OpenClips.push_back({steps, true});
+  }
   Canvas->ClipToPath(kFillRuleNonZero);
   ForgetPath();
+  return true;
 }
 
 // Painting a path.
 
 void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
-  if (State.Visibility != 0) {  // the markers of a hidden shape still draw, with their own visibility
+  // The markers of a hidden shape still draw, with their own visibility.
+  const bool fills = State.HasFill || !State.FillServer.empty();
+  const double dashes = State.HasStroke ? DashSegments(State) : 0;
+  if (State.Visibility != 0 || !(dashes <= kSvgMaxDashSegments) || !PaidToPaint(State, fills, dashes)) {
     ForgetPath();
     Canvas->DiscardPath();
     return;
   }
   if (State.HasStroke) {
     Canvas->SetLineStyle(State.LineCap, State.LineJoin);
-    if (DashesWithinBudget(State)) Canvas->SetLineDash(State.DashArray, State.DashOffset);
+    if (dashes > 0) Canvas->SetLineDash(State.DashArray, State.DashOffset);
   }
   // A canvas without the blend mode paints the stroke as usual but not the fill.
   bool blended = false;
@@ -261,7 +397,8 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
     } else {
       FillWithGradient(State, evenOdd);
     }
-    if (State.HasStroke) StrokeAgain(State, strokeServer);
+    // A fill whose pattern the budget cut short leaves the shape without its stroke too.
+    if (State.HasStroke && !Spent()) StrokeAgain(State, strokeServer);
   } else if (State.HasFill && !fillSuppressed) {
     const TOrvelWebColor fillColor = SvgColorWithOpacity(State.FillColor, State.FillOpacity);
     if (State.HasStroke && !strokeServer) {
@@ -289,17 +426,25 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
   finish.Close();
 }
 
-bool TOrvelSvgCanvasRenderer::DashesWithinBudget(const TOrvelSvgState& State) {
-  if (State.DashArray.empty()) return false;
+bool TOrvelSvgCanvasRenderer::PaidToPaint(const TOrvelSvgState& State, bool Fills, double Dashes) {
+  // The pixels of the fill's box and of the stroke's (its joins and caps reach about a stroke width
+  // past the path), the dashes, and the clip the canvas clips the shape by again.
+  int64_t work = ClipWorkOfPaint() + static_cast<int64_t>(Dashes);
+  if (Fills) work += PaintWork(RecordedDeviceRect(0));
+  if (State.HasStroke) work += PaintWork(RecordedDeviceRect(std::fabs(State.StrokeWidth)));
+  if (!SpendWork(work)) return false;
+  OrvelWork.DashSegments += static_cast<uint64_t>(Dashes);
+  return true;
+}
+
+double TOrvelSvgCanvasRenderer::DashSegments(const TOrvelSvgState& State) const {
+  if (State.DashArray.empty()) return 0;
   double period = 0;
   for (const float dash : State.DashArray) period += dash;
   // A pattern of no length (all zeros) has no dashes to draw: the stroke is solid.
-  if (!(period > 0) || !std::isfinite(period)) return false;
+  if (!(period > 0) || !std::isfinite(period)) return 0;
   const double segments = std::ceil(RecordedPathLength() / period) * static_cast<double>(State.DashArray.size());
-  if (!(segments <= kSvgMaxDashSegments && segments <= DashSegmentsLeft)) return false;
-  DashSegmentsLeft -= segments;
-  OrvelWork.DashSegments += static_cast<uint64_t>(segments);
-  return true;
+  return std::isnan(segments) ? kSvgMaxDashSegments + 1 : segments;
 }
 
 double TOrvelSvgCanvasRenderer::RecordedPathLength() const {

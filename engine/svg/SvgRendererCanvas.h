@@ -39,12 +39,10 @@ inline constexpr int32_t kSvgMaxGradientPeriods = 256;
 // would pass it draws its stops once. With the period cap this bounds the work of a gradient of any
 // number of stops, so no gradient gives up periods for having many stops.
 inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
-// A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
-// more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
+// A dashed stroke is split into at most this many dashes and gaps; a shape whose dash pattern would
+// make more over the path's length (a tiny pattern or a very long path) is not painted. Each dash is
+// a unit of the drawing's work.
 inline constexpr double kSvgMaxDashSegments = 100000;
-// All the dashed strokes of one rendering make at most this many dashes and gaps; strokes past it
-// are solid.
-inline constexpr double kSvgDashSegmentBudget = 1000000;
 
 // The colour with its alpha byte times Opacity, formed in 32-bit floating point and rounded to the
 // nearest integer, halves to even (255 at 0.5 gives 128); kept within 0 to 255. The other bytes and
@@ -82,19 +80,21 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void LineTo(float X, float Y) override;
   void CurveTo(float X1, float Y1, float X2, float Y2, float X, float Y) override;
   void ClosePath() override;
-  // The recorded path is not part of the saved state.
+  // The recorded path is not part of the saved state; what the drawing can show is.
   void SaveState() override;
   void RestoreState() override;
   void Transform(const TOrvelSvgMatrix& M) override;
   // Paints the current path with the state's fill and stroke (colours, gradients, patterns, stroke
-  // settings, paint order, blend mode) and consumes it: afterwards the canvas holds no path.
+  // settings, paint order, blend mode) and consumes it: afterwards the canvas holds no path. Nothing
+  // is painted when the drawing's budget cannot pay for the pixels, the dashes and the clip.
   void DrawPath(const TOrvelSvgState& State) override;
-  void BeginOpacityLayer(float Opacity) override;
+  // A layer as large as what can be seen, or as the shape's box when the base gave one (LayerBox).
+  bool BeginOpacityLayer(float Opacity) override;
   void EndOpacityLayer() override;
   // Clips with the non-zero rule (clip-rule is not read).
-  void ClipToPath() override;
+  bool ClipToPath() override;
   // Pushes a canvas mask only when the image loads; the matching EndImageMask pops only that.
-  void BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) override;
+  bool BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) override;
   void EndImageMask() override;
   // A run whose baseline starts at (X, Y), moved by dominant-baseline; letter spacing places each
   // code point on its own; the stroke may go first; decorations follow.
@@ -108,6 +108,10 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Releases the pattern tiles and the repeated stops of the drawing and renews its budgets.
   void RenderingBoundary() override;
 
+ protected:
+  int64_t VisiblePixels() const override { return BoxPixels; }
+
+ public:
   // The path recorder.
   void ExtendBounds(float X, float Y);
   void ClearBounds();
@@ -127,10 +131,11 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // budget, the points are P1, P2 and the stops once.
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
                                 const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
-  // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
-  // length, and its dashes over the path's length stay within kSvgMaxDashSegments and what is left
-  // of the rendering's budget (which they then spend).
-  bool DashesWithinBudget(const TOrvelSvgState& State);
+  // The dashes and gaps the state's dash pattern makes over the recorded path's length: 0 for a
+  // solid stroke (no pattern, or one without length), above kSvgMaxDashSegments for too many.
+  double DashSegments(const TOrvelSvgState& State) const;
+  // Spends what painting the recorded path with the state costs (see DrawPath); False when refused.
+  bool PaidToPaint(const TOrvelSvgState& State, bool Fills, double Dashes);
   // The length of the recorded path (a curve counts its control polygon, which is never shorter).
   double RecordedPathLength() const;
   // Count periods of the gradient's stops from period First on, squeezed into 0 to 1, alpha times
@@ -150,10 +155,14 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   static void InverseMapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
   // Replaces the rectangle by the box that encloses its corners mapped by M.
   static void MapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
+  // The rectangle both rectangles cover; no width or height when they do not meet.
+  static TOrvelPosition Intersection(const TOrvelPosition& A, const TOrvelPosition& B);
 
   // Text.
   // Makes Font the font of the state's family, size, weight and style, reusing the current one.
   void SelectFont(const TOrvelSvgState& State);
+  // Spends what drawing the run in Font costs (its pixels and the clip around it); False when refused.
+  bool PaidToDrawRun(const std::string& Text, float X, float Baseline, const TOrvelSvgState& State);
 
   // Images.
   // The canvas image an href names (a file name as written, or a data: URI); 0 when it cannot be
@@ -207,6 +216,23 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
                         const TOrvelPosition& Bounds, const TTileGrid& Grid);
   // The canvas's current transform, from user space to the pixels of its target.
   TOrvelSvgMatrix DeviceMatrix();
+  // The pixels of the rectangle of the current user space that can be seen (within Visible), and
+  // its box on the device (Visible itself when the transform gives no finite box).
+  TOrvelPosition DeviceRect(float X, float Y, float Width, float Height);
+  double VisiblePixelsOf(const TOrvelPosition& DeviceRect) const;
+  // The work of a layer over that rectangle of the device, and of painting it.
+  int64_t LayerWork(const TOrvelPosition& DeviceRect) const;
+  int64_t PaintWork(const TOrvelPosition& DeviceRect) const;
+  // The clip's steps that the canvas spends on one more shape painted under it (see OpenClips).
+  int64_t ClipWorkOfPaint();
+  // Narrows what can be seen to that rectangle of the device, as a clip to it does.
+  void NarrowVisible(const TOrvelPosition& DeviceRect);
+  // The box of the recorded path on the device, grown by Reach user units on every side.
+  TOrvelPosition RecordedDeviceRect(float Reach);
+  // The recorded path is a rectangle along the device's axes.
+  bool RecordedPathIsDeviceRectangle();
+  // Clips to the box the base gave for the layer or clip about to be made (LayerBox), once.
+  void ClipToLayerBox();
   // The part of the pattern's plane that one offscreen picture holds so that it can be repeated
   // over the area the filled shape shows (both in the pattern's space), and its pixel size. Along
   // an axis where the area spans a whole tile or more, the picture is one tile and repeats; along
@@ -254,6 +280,23 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // in, or an offscreen pattern tile while one is drawn. A pattern tile is rendered only as far as
   // this shows of it.
   TOrvelPosition DeviceBox{0, 0, kSvgMaxPatternTilePixels, kSvgMaxPatternTilePixels};
+  // What the drawing can show now: DeviceBox narrowed by the clips opened since (their boxes), and
+  // the clips to paths open on the canvas, innermost last. The canvas clips every shape painted under
+  // a clip by the clip's path again: each shape pays for the innermost clip's steps, except the first
+  // one after the clip was made, which the clip paid for. Saved and restored with the state.
+  struct TOpenClip {
+    int64_t Steps = 0;
+    bool Prepaid = true;
+  };
+  struct TVisibleLevel {
+    TOrvelPosition Visible;
+    size_t OpenClips = 0;
+  };
+  TOrvelPosition Visible{0, 0, kSvgMaxPatternTilePixels, kSvgMaxPatternTilePixels};
+  std::vector<TOpenClip> OpenClips;
+  std::vector<TVisibleLevel> VisibleLevels;
+  // The pixels of Visible when the rendering began: what its budget follows.
+  int64_t BoxPixels = 0;
   // The offscreen tiles made in the current rendering, by pattern, pixel size, tile size and
   // content box: a pattern filling many shapes renders its tile once. The images belong to the
   // canvas and go back through ReleaseImage when the rendering ends.
@@ -265,7 +308,6 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // rendering's budgets still allow.
   std::unordered_map<std::string, std::shared_ptr<const TOrvelColorPoints>> GradientPoints;
   int64_t SpreadPointsLeft = kSvgSpreadColourPointBudget;
-  double DashSegmentsLeft = kSvgDashSegmentBudget;
   // One entry per open image mask: whether it pushed a canvas mask.
   std::vector<bool> MaskPushed;
   // The path built since it was last consumed (painted, clipped or discarded).

@@ -62,8 +62,10 @@ class TOrvelSvgRendererBase::TElementFrame {
 
   // SaveState only.
   void Save();
-  // Save, then the element's transform, clip path, mask and group opacity.
-  void Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask);
+  // Save, then the element's transform, clip path, mask and group opacity. False when the
+  // drawing's budget refused one of them: nothing of the element is drawn then (Close still ends
+  // what was opened).
+  [[nodiscard]] bool Open(const TDOMElement* Element, const TOrvelSvgState& State, TMask Mask);
   void Close();
 
  private:
@@ -162,6 +164,9 @@ struct TOrvelSvgRendererBase::TPreparedElement {
   // size or presence test. Lines, polylines and paths place their markers.
   bool Drawable = false;
   TOrvelSvgPathRecord Outline;
+  // The box of the outline's points (control points included), when it has any.
+  bool HasBounds = false;
+  float MinX = 0, MinY = 0, MaxX = 0, MaxY = 0;
   TSvgMarkerPlaces Markers;
   // A text element whose text content is blank draws nothing.
   bool BlankText = false;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -101,19 +102,47 @@ void TOrvelSvgRendererBase::MakeOutline(const TDOMElement* Element, TPreparedEle
     default:
       break;
   }
+  for (const TOrvelSvgPathRecord::TStep& step : outline.Steps) {
+    if (step.Kind == TOrvelSvgPathRecord::TKind::Close) continue;
+    const int points = step.Kind == TOrvelSvgPathRecord::TKind::Cubic ? 3 : 1;
+    const float xs[3] = {step.X1, step.X2, step.X3};
+    const float ys[3] = {step.Y1, step.Y2, step.Y3};
+    for (int i = 0; i < points; ++i) {
+      if (!Prepared.HasBounds) {
+        Prepared.MinX = Prepared.MaxX = xs[i];
+        Prepared.MinY = Prepared.MaxY = ys[i];
+        Prepared.HasBounds = true;
+      }
+      Prepared.MinX = std::min(Prepared.MinX, xs[i]);
+      Prepared.MinY = std::min(Prepared.MinY, ys[i]);
+      Prepared.MaxX = std::max(Prepared.MaxX, xs[i]);
+      Prepared.MaxY = std::max(Prepared.MaxY, ys[i]);
+    }
+  }
 }
 
 void TOrvelSvgRendererBase::DrawShape(const TDOMElement* Element, const TOrvelSvgState& State, bool Markers) {
   const TPreparedElement& prepared = Prepared(Element);
   // A shape that fails its size or presence test draws nothing at all; one past the budget neither.
-  if (!prepared.Drawable || !SpendDrawingWork(static_cast<int64_t>(prepared.Outline.Size()))) return;
+  if (!prepared.Drawable || !SpendWork(static_cast<int64_t>(prepared.Outline.Size()))) return;
+  const bool markers = Markers && !(State.MarkerStart.empty() && State.MarkerMid.empty() && State.MarkerEnd.empty());
+  if (!markers && prepared.HasBounds) {
+    // The shape's clip and layer need hold no more than its paint: the outline and a stroke's joins
+    // and caps (a miter reaches at most five stroke widths out).
+    const float reach = State.HasStroke ? std::fabs(State.StrokeWidth) * 5 : 0;
+    LayerBox = {prepared.MinX - reach, prepared.MinY - reach, prepared.MaxX - prepared.MinX + 2 * reach,
+                prepared.MaxY - prepared.MinY + 2 * reach};
+  }
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Ignore);
-  prepared.Outline.Replay(*this);
-  DrawPath(State);
-  if (Markers) {
-    const TSvgMarkerPlaces& at = prepared.Markers;
-    DrawMarkers(State, at.StartX, at.StartY, at.EndX, at.EndY, at.StartAngle, at.EndAngle);
+  const bool open = frame.Open(Element, State, TElementFrame::TMask::Ignore);
+  LayerBox = {};
+  if (open) {
+    prepared.Outline.Replay(*this);
+    DrawPath(State);
+    if (markers) {
+      const TSvgMarkerPlaces& at = prepared.Markers;
+      DrawMarkers(State, at.StartX, at.StartY, at.EndX, at.EndY, at.StartAngle, at.EndAngle);
+    }
   }
   frame.Close();
 }

@@ -37,8 +37,8 @@ void TOrvelSvgRendererBase::RenderTextElement(const TDOMElement* Element, const 
   if (const std::string& dx = Element->GetAttributeText("dx"); !dx.empty()) x += TextLength(dx, State.FontSize);
   if (const std::string& dy = Element->GetAttributeText("dy"); !dy.empty()) y += TextLength(dy, State.FontSize);
   TElementFrame frame(*this);
-  frame.Open(Element, State, TElementFrame::TMask::Ignore);  // a mask on text is not applied
-  DrawAnchoredChunk(Element, State, x, y);
+  // A mask on text is not applied.
+  if (frame.Open(Element, State, TElementFrame::TMask::Ignore)) DrawAnchoredChunk(Element, State, x, y);
   frame.Close();
 }
 

@@ -4,7 +4,9 @@
 #include "engine/paint/d2d/D2DInternal.h"
 // (D2DInternal.h first: it includes the Windows headers and takes their macros away.)
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 
 #include "engine/paint/d2d/WebP.h"
@@ -514,6 +516,15 @@ TOrvelMatrix TOrvelD2DCanvas::GetTransform() {
   D2D1_MATRIX_3X2_F m;
   target.Target->GetTransform(&m);
   return {m._11, m._12, m._21, m._22, m._31, m._32};
+}
+
+bool TOrvelD2DCanvas::GetTargetSize(int32_t& width, int32_t& height) {
+  TOrvelD2DTarget& target = Current();
+  if (!target.Target) return false;
+  const D2D1_SIZE_U size = target.Target->GetPixelSize();
+  width = static_cast<int32_t>(std::min<uint32_t>(size.width, INT32_MAX));
+  height = static_cast<int32_t>(std::min<uint32_t>(size.height, INT32_MAX));
+  return true;
 }
 
 void TOrvelD2DCanvas::SetSize(int32_t width, int32_t height, float /*scale*/) {

@@ -150,6 +150,7 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelImageHandle EndOffscreen() override;
   void GetScale(float& sx, float& sy) override;
   TOrvelMatrix GetTransform() override;
+  bool GetTargetSize(int32_t& width, int32_t& height) override;
 
   void FillEllipse(float x, float y, float w, float h, const TOrvelWebColor& color) override;
   void StrokeEllipse(float x, float y, float w, float h, const TOrvelWebColor& color, float width) override;

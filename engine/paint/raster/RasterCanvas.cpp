@@ -265,9 +265,21 @@ void TOrvelRasterCanvas::Undo(TOrvelRasterTarget& target, TOrvelPushKind kind) {
   cairo_t* cr = target.Cr.get();
   switch (kind) {
     case TOrvelPushKind::AxisClip:
-    case TOrvelPushKind::PathClip:
       cairo_restore(cr);
       break;
+    case TOrvelPushKind::PathClip: {
+      const bool group = target.ClipGroups.back();
+      target.ClipGroups.pop_back();
+      if (!group) {
+        cairo_restore(cr);
+        break;
+      }
+      // The group, clipped by its own path, goes back through the clips around it.
+      cairo_pop_group_to_source(cr);
+      cairo_paint(cr);
+      cairo_set_source_rgb(cr, 0, 0, 0);  // lets the group go
+      break;
+    }
     case TOrvelPushKind::Group: {
       const TOrvelRasterGroup group = std::move(target.Groups.back());
       target.Groups.pop_back();
@@ -627,6 +639,14 @@ void TOrvelRasterCanvas::Transform(float a, float b, float c, float d, float e, 
 }
 
 TOrvelMatrix TOrvelRasterCanvas::GetTransform() { return Current().Matrix; }
+
+bool TOrvelRasterCanvas::GetTargetSize(int32_t& width, int32_t& height) {
+  const TOrvelRasterTarget& target = Current();
+  if (!target.Cr) return false;
+  width = target.Width;
+  height = target.Height;
+  return true;
+}
 
 void TOrvelRasterCanvas::GetScale(float& sx, float& sy) {
   const TOrvelMatrix& m = Current().Matrix;

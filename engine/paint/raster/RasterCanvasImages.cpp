@@ -265,18 +265,36 @@ void TOrvelRasterCanvas::FillAndStrokePath(const TOrvelWebColor& fillColor, cons
 
 void TOrvelRasterCanvas::ClipToPath(uint8_t fillRule) {
   TOrvelRasterTarget& target = Current();
-  if (!target.Cr) return;
-  const bool singular = target.Singular;
-  cairo_t* cr = target.Cr.get();
-  cairo_save(cr);
-  if (!TakePath()) {
-    cairo_restore(cr);
+  if (!target.Cr || !target.Path.IsOpen()) {
+    DiscardPath();
     return;
   }
+  const bool singular = target.Singular;
+  cairo_t* cr = target.Cr.get();
+  // cairo clips every drawing again by each path its clip holds, so that under clips nested n deep
+  // each shape would cost n clips. A path clip under another one clips a group of its own instead,
+  // in which it is the only path; the group goes back through the clips around it once, when the
+  // clip ends (as a Direct2D layer with a geometric mask does). Rectangles along the device's axes
+  // are no paths to cairo.
+  const TOrvelMatrix& m = target.Matrix;
+  bool nested = false;
+  if (!(m.M12 == 0 && m.M21 == 0 && target.Path.AsRectangle())) {
+    cairo_rectangle_list_t* rectangles = cairo_copy_clip_rectangle_list(cr);
+    nested = rectangles->status == CAIRO_STATUS_CLIP_NOT_REPRESENTABLE;
+    cairo_rectangle_list_destroy(rectangles);
+  }
+  if (nested) {
+    cairo_push_group(cr);
+    cairo_reset_clip(cr);
+  } else {
+    cairo_save(cr);
+  }
+  TakePath();
   // Under a transform that flattens everything the clip leaves nothing.
   if (singular) cairo_new_path(cr);
   cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
   cairo_clip(cr);
+  target.ClipGroups.push_back(nested);
   target.States.Pushed(TOrvelPushKind::PathClip);
 }
 

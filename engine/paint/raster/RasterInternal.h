@@ -66,6 +66,9 @@ struct TOrvelRasterTarget {
   bool Singular = false;
   TOrvelCanvasStateStack States;
   std::vector<TOrvelRasterGroup> Groups;  // the open layers, innermost last
+  // One entry per open path clip, innermost last: whether it clips a group of its own (see
+  // ClipToPath) rather than cairo's clip.
+  std::vector<bool> ClipGroups;
   TOrvelPathRecorder Path;
 
   // A transparent picture of the size; null when cairo cannot make one.

@@ -364,8 +364,9 @@ TEST_F(SvgCanvasRenderer, NestedPatternFillsStopAtThree) {
 
 // A pattern whose content fills itself with many small tiles: without a total budget three nested
 // levels of 2500 tiles would draw 2500^3 tiles; with it the tiles and their content spend the
-// drawing's budget: a tile and its clip 4 units, the rect in it 6 (whose own fill, three patterns
-// deep, draws nothing).
+// drawing's budget: a tile and its clip 4 units, the rect in it 6, its pixel one and its own
+// pattern fill's clip a layer (the innermost fill, three patterns deep, draws nothing). Past the
+// budget nothing is drawn, the document's own rect after the fill neither.
 TEST(SvgCanvasRendererBudget, SelfFillingPatternsEndWithinIt) {
   testing::TSvgCountingCanvas canvas;
   TOrvelSvgCanvasRenderer renderer(canvas);
@@ -377,9 +378,9 @@ TEST(SvgCanvasRendererBudget, SelfFillingPatternsEndWithinIt) {
   ASSERT_TRUE(renderer.Load(markup, width, height));
   renderer.RenderDocument();
   const auto budget = static_cast<int64_t>(testing::DrawingBudget(markup));
-  EXPECT_LE(canvas.PathClips, budget / 10 + 10);
-  EXPECT_GT(canvas.PathClips, budget / 11);
-  EXPECT_EQ(canvas.PathFills, 1) << "the document's own elements are still drawn";
+  EXPECT_LE(canvas.PathClips, budget / 10);
+  EXPECT_GT(canvas.PathClips, budget / (4 + 6 + 1 + kSvgLayerWork));
+  EXPECT_EQ(canvas.PathFills, 0);
   EXPECT_EQ(canvas.StateDepth, 0);
 }
 

@@ -76,7 +76,7 @@ TEST(SvgTransforms, ApplyTransformSkipsIdentitiesAndOpacityLayers) {
   TOrvelSvgState state;
   for (float opacity : {0.0f, 0.25f, 1.0f, 1.5f}) {
     state.Opacity = opacity;
-    EXPECT_EQ(renderer.BeginGroupOpacity(state), opacity < 1) << opacity;
+    EXPECT_EQ(renderer.BeginGroupOpacity(state), opacity < 1 ? TSvgOpened::Opened : TSvgOpened::Nothing) << opacity;
   }
   EXPECT_EQ(renderer.Log(), Lines({"BeginOpacityLayer 0", "BeginOpacityLayer 0.25"}));
 }
@@ -196,7 +196,7 @@ std::string MaskLog(std::string_view content, std::string_view sheet = "") {
   TRecordingSvgRenderer renderer;
   EXPECT_TRUE(renderer.LoadMarkup("<svg>" + std::string(content) + "</svg>"));
   renderer.ParseStyleSheet(sheet);
-  const bool masked = renderer.ApplyMask(renderer.ById("t"));
+  const bool masked = renderer.ApplyMask(renderer.ById("t")) == TSvgOpened::Opened;
   return renderer.Log() + (masked ? " (masked)" : "");
 }
 

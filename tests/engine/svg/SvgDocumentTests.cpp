@@ -226,8 +226,8 @@ TEST(SvgDocument, UseElements) {
     EXPECT_EQ(RenderLog("<svg>" + std::string(c.content) + "</svg>"), c.expected) << c.content;
 }
 
-// Text drawn inside an expansion spends the budget by its code points: a text of 100 code points
-// used 10^5 times would otherwise draw 10^7 code points.
+// Text spends the budget by its code points: a text of 100 code points used 10^5 times would
+// otherwise draw 10^7 code points.
 TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   std::string markup = "<svg><defs><text id='l0'>" + std::string(99, 'x') + "\xC3\xA9</text>";
   for (int level = 1; level <= 5; ++level) {
@@ -250,7 +250,7 @@ TEST(SvgDocument, TextInsideExpansionsSpendsTheBudgetByItsLength) {
   for (const auto& call : renderer.Calls) {
     if (call.Name.starts_with("DrawText")) lastText = call.Name;
   }
-  EXPECT_EQ(lastText, "DrawText \"after\"") << "the document's own text is still drawn";
+  EXPECT_NE(lastText, "DrawText \"after\"") << "nothing past the budget is drawn, the document's own text neither";
 }
 
 // A use whose reference contains the use, directly or through the uses inside it, draws nothing of
@@ -331,16 +331,13 @@ TEST(SvgDocument, UseDepthAndTotalBudget) {
   EXPECT_EQ(renderer.Counts["SaveState"], renderer.Counts["RestoreState"]);
   EXPECT_EQ(renderer.UseDepth, 0);
 
-  // The budget is per drawing, not used up for good, and the document's own elements after the
-  // expansion are still drawn.
+  // The budget is per drawing, not used up for good; past it nothing is drawn, the document's own
+  // elements after the expansion neither.
   renderer.KeepCalls = true;
   renderer.Clear();
   renderer.RenderDocument();
   EXPECT_EQ(renderer.PaintedStates.size(), squares);
-  ASSERT_GE(renderer.Calls.size(), 7u);
-  EXPECT_EQ(renderer.Calls[renderer.Calls.size() - 7].Name + " " +
-                FormatNumber(renderer.Calls[renderer.Calls.size() - 7].Args[0]),
-            "MoveTo 7");
+  EXPECT_EQ(CountOf(renderer.Log(), "MoveTo 7"), 0u);
 }
 
 TEST(SvgDocument, NestingThroughUsesStopsAtTheWalkDepth) {

@@ -133,9 +133,9 @@ TEST(SvgMarkers, MarkersInsideMarkerContentAreBounded) {
        "<svg><path d='M0 0h1' marker-end='url(#a)'/><marker id='a'><path d='M0 0h1' marker-end='url(#b)'/></marker>"
        "<marker id='b'><path d='M0 0h1' marker-end='url(#a)'/></marker></svg>",
        3},
-      // 20^10 paths without a limit: marker content shares the budget of use, and each path in it
+      // 20^10 paths without a limit: marker content shares the drawing's budget, and each path
       // spends 3 units (itself and its two path steps).
-      {"fan-out", fanOut, DrawingBudget(fanOut) / 3 + 1},
+      {"fan-out", fanOut, DrawingBudget(fanOut) / 3},
   };
   for (const Case& c : cases) {
     TRecordingSvgRenderer renderer;

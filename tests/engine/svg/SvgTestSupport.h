@@ -27,9 +27,10 @@ inline std::string FormatNumber(double value) {
   return text;
 }
 
-// What a drawing of the markup may spend on its expansions.
-inline size_t DrawingBudget(std::string_view markup) {
-  return static_cast<size_t>(kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(markup.size()));
+// What a drawing of the markup may spend, drawn into a box of boxPixels pixels.
+inline size_t DrawingBudget(std::string_view markup, int64_t boxPixels = 0) {
+  return static_cast<size_t>(kSvgDrawingWorkBase + kSvgDrawingWorkPerByte * static_cast<int64_t>(markup.size()) +
+                             boxPixels / kSvgVisiblePixelsPerUnit);
 }
 
 // One recorded operation.
@@ -53,11 +54,18 @@ class TRecordingSvgRenderer : public TOrvelSvgRendererBase {
     Record("DrawPath", {});
     if (KeepCalls) PaintedStates.push_back(State);
   }
-  void BeginOpacityLayer(float Opacity) override { Record("BeginOpacityLayer", {Opacity}); }
+  bool BeginOpacityLayer(float Opacity) override {
+    Record("BeginOpacityLayer", {Opacity});
+    return true;
+  }
   void EndOpacityLayer() override { Record("EndOpacityLayer", {}); }
-  void ClipToPath() override { Record("ClipToPath", {}); }
-  void BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) override {
+  bool ClipToPath() override {
+    Record("ClipToPath", {});
+    return true;
+  }
+  bool BeginImageMask(const std::string& Href, float X, float Y, float Width, float Height) override {
     Record("BeginImageMask " + Href, {X, Y, Width, Height});
+    return true;
   }
   void EndImageMask() override { Record("EndImageMask", {}); }
   void DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState&) override {

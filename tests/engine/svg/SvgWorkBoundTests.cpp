@@ -35,6 +35,9 @@ struct TDrawn {
   TOrvelWorkCounters Work;
 };
 
+// The pixels of that box.
+constexpr int64_t kBoxPixels = 300 * 150;
+
 TDrawn Draw(const std::string& svg, bool refuseOffscreen = false) {
   TSvgTestCanvas canvas;
   canvas.RefuseOffscreen = refuseOffscreen;
@@ -134,36 +137,36 @@ std::string NestedPatterns(int levels, int shapes) {
 // draw their own elements once; written as fan-outs without the cycle, and the patterns, they draw
 // what their budget allows and no more.
 TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
-  // The group, its circle (itself and its six path steps) and its three uses.
-  EXPECT_EQ(Draw(SelfUse("")).Work.SvgWork, 1u + 7u + 3u);
-  EXPECT_EQ(Draw(SelfUse(LongPath(2000))).Work.SvgWork, 1u + 7u + 1u + 2000u + 3u);
+  // The group, its circle (itself, its six path steps and its few pixels, a unit) and its three uses;
+  // the path's 99 x 99 pixels are 39 units.
+  EXPECT_EQ(Draw(SelfUse("")).Work.SvgWork, 1u + 7u + 1u + 3u);
+  EXPECT_EQ(Draw(SelfUse(LongPath(2000))).Work.SvgWork, 1u + 7u + 1u + 1u + 2000u + 39u + 3u);
 
   struct TCase {
     std::string_view Name;
     std::string Markup;
     bool RefuseOffscreen;
-    uint64_t Own;  // the work of the document's own elements, which the budget does not cut
-    bool Spent;    // the budget ends the drawing (within what the last piece would have cost)
+    bool Spent;  // the budget ends the drawing (within what the last piece would have cost)
   };
-  // The defs and the use of the top level; for the patterns the defs, the filled rect (itself and
-  // five path steps) and its fill's offscreen picture and the picture drawn over it.
   const TCase cases[] = {
-      {"fan-out", FanOut("<circle r='5'/>"), false, 2, true},
-      {"fan-out with a long path", FanOut("<circle r='5'/>" + LongPath(2000)), false, 2, true},
-      {"fan-out of faded text", FanOut("<text y='9' opacity='0.5'>Twenty code points ..</text>"), false, 2, true},
-      {"nested patterns", NestedPatterns(4, 4), false, 1 + 6 + 2 * kSvgLayerWork, false},
-      {"nested patterns tile by tile", NestedPatterns(4, 4), true, 1 + 6 + kSvgLayerWork, true},
-      // A clip path is drawn again for every element it clips, the document's own ones too.
+      {"fan-out", FanOut("<circle r='5'/>"), false, true},
+      {"fan-out with a long path", FanOut("<circle r='5'/>" + LongPath(2000)), false, true},
+      {"fan-out of faded text", FanOut("<text y='9' opacity='0.5'>Twenty code points ..</text>"), false, true},
+      {"nested patterns", NestedPatterns(4, 4), false, false},
+      {"nested patterns tile by tile", NestedPatterns(4, 4), true, true},
+      // A clip path is given to the canvas again for every element it clips.
       {"a long clip path on many shapes",
        Svg("<clipPath id='c'>" + LongPath(2000) + "</clipPath>",
            Repeat(100, "<rect clip-path='url(#c)' width='9' height='9'/>")),
-       false, 1 + 100 * 6, true},
+       false, true},
   };
   for (const TCase& c : cases) {
-    const uint64_t work = Draw(c.Markup, c.RefuseOffscreen).Work.SvgWork;
-    EXPECT_LE(work, DrawingBudget(c.Markup) + c.Own) << c.Name;
+    const TOrvelWorkCounters work = Draw(c.Markup, c.RefuseOffscreen).Work;
+    const size_t budget = DrawingBudget(c.Markup, kBoxPixels);
+    EXPECT_LE(work.SvgWork, budget) << c.Name;
+    EXPECT_EQ(work.SvgRefusals, c.Spent ? 1u : 0u) << c.Name;
     if (c.Spent) {
-      EXPECT_GT(work + 2001, DrawingBudget(c.Markup)) << c.Name;
+      EXPECT_GT(work.SvgWork + 2100, budget) << c.Name;
     }
   }
 }
@@ -236,9 +239,9 @@ TEST(SvgWorkBounds, SharedFillsGrowLinearly) {
 }
 
 TEST(SvgWorkBounds, OnePatternTileForEveryShapeOfTheSameSize) {
-  const TDrawn drawn = Draw(PatternShapes(30));
+  const TDrawn drawn = Draw(PatternShapes(10));
   EXPECT_EQ(CountStarting(drawn.Log, "BeginOffscreen"), 1u);
-  EXPECT_EQ(CountStarting(drawn.Log, "DrawImage image 1 "), 30u * 100u) << "each shape shows the tile 10 x 10 times";
+  EXPECT_EQ(CountStarting(drawn.Log, "DrawImage image 1 "), 10u * 100u) << "each shape shows the tile 10 x 10 times";
   // Another size of box is another tile (its content is laid out in bounding-box units).
   const TDrawn sizes =
       Draw(Svg("<pattern id='p' width='0.1' height='0.1' patternContentUnits='objectBoundingBox'>"
@@ -335,32 +338,39 @@ TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {
   EXPECT_EQ(once, 300u - 256u);
 }
 
-TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
+// A dash is a unit of work: a shape whose dashes are more than a stroke may make, or than the budget
+// can pay, is not painted at all, never painted with a solid stroke instead.
+TEST(SvgWorkBounds, DashPatternsPastTheirBoundAreNotPainted) {
   struct TCase {
     std::string_view Path;
     std::string_view Dashes;
-    bool Dashed;
+    int Painted;  // 0 not painted, 1 dashed, 2 solid
   };
   const TCase cases[] = {
-      {"M0 0H200", "4 2", true},
-      {"M0 0H200", "0 0", false},            // no length: solid
-      {"M0 0H200", "0.001 0.002", false},    // 133,334 dashes and gaps
-      {"M0 0H1e6", "1 1", false},            // 1,000,000 of them
-      {"M0 0H1e6", "20 20", true},           // 50,000
-      {"M0 0C0 1e5 0 1e5 0 0", "1", false},  // a curve counts its control polygon
-      {"M0 0h1z", "1e-30", false},
+      {"M0 0H200", "4 2", 1},           {"M0 0H200", "0 0", 2},  // no length: solid
+      {"M0 0H200", "0.001 0.002", 0},                            // 133,334 dashes and gaps
+      {"M0 0H1e6", "1 1", 0},                                    // 1,000,000 of them
+      {"M0 0H1e5", "20 20", 1},                                  // 5,000
+      {"M0 0H1e6", "20 20", 0},                                  // 50,000: more than the budget
+      {"M0 0C0 1e5 0 1e5 0 0", "1", 0},                          // a curve counts its control polygon
+      {"M0 0h1z", "1e-30", 0},
   };
   for (const TCase& c : cases) {
     const TDrawn drawn =
-        Draw(Svg("", "<path d='" + std::string(c.Path) + "' fill='none' stroke='black' stroke-dasharray='" +
+        Draw(Svg("", "<path d='" + std::string(c.Path) + "' fill='red' stroke='black' stroke-dasharray='" +
                          std::string(c.Dashes) + "'/>"));
-    EXPECT_EQ(CountStarting(drawn.Log, "SetLineDash"), c.Dashed ? 1u : 0u) << c.Path << " / " << c.Dashes;
-    EXPECT_EQ(CountStarting(drawn.Log, "StrokePath"), 1u) << c.Path << " / " << c.Dashes;
+    EXPECT_EQ(CountStarting(drawn.Log, "SetLineDash"), c.Painted == 1 ? 1u : 0u) << c.Path << " / " << c.Dashes;
+    EXPECT_EQ(CountStarting(drawn.Log, "FillAndStrokePath"), c.Painted != 0 ? 1u : 0u) << c.Path << " / " << c.Dashes;
   }
-  // Every stroke of the drawing shares one budget of 1,000,000: 90,000 each, 11 strokes dashed.
-  const TDrawn many = Draw(Svg("", Repeat(20, "<path d='M0 0H90000' stroke='black' stroke-dasharray='1 1'/>")));
-  EXPECT_EQ(CountStarting(many.Log, "SetLineDash"), 11u);
-  EXPECT_EQ(many.Work.DashSegments, 11u * 90000u);
+  // Every stroke of the drawing spends the one budget: 5,000 dashes each, as many strokes as it pays.
+  const std::string markup =
+      Svg("", Repeat(20, "<path d='M0 0H5000' fill='none' stroke='black' stroke-dasharray='1 1'/>"));
+  const TDrawn many = Draw(markup);
+  const size_t dashed = CountStarting(many.Log, "SetLineDash");
+  EXPECT_GT(dashed, 0u);
+  EXPECT_EQ(CountStarting(many.Log, "StrokePath"), dashed);
+  EXPECT_EQ(many.Work.DashSegments, dashed * 5000u);
+  EXPECT_GT((dashed + 1) * 5000u, DrawingBudget(markup, kBoxPixels));
 }
 
 // Shapes filled with one gradient hand the canvas one list of its points, plain or repeated, for
