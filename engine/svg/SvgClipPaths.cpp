@@ -88,7 +88,8 @@ bool TOrvelSvgRendererBase::ClipToChildren(const TDOMElement* Container) {
   // Given to the canvas for every element it clips: that work is paid again each time.
   if (!geometry || !SpendWork(static_cast<int64_t>(geometry->Size()))) return false;
   geometry->Replay(*this);
-  return ClipToPath();  // also when no child added geometry
+  // Also when no child added geometry: the canvases then clip nothing.
+  return ClipToPath();
 }
 
 bool TOrvelSvgRendererBase::ApplyClipPath(const TDOMElement* Element) {

@@ -39,7 +39,10 @@ inline constexpr int32_t kSvgMaxWalkDepth = 1024;
 //     picture), and one unit for every kSvgLayerPixelsPerUnit of its pixels that can be seen;
 //   kSvgImageWork: an image drawn; kSvgTileWork: a pattern tile drawn by itself (its clip);
 //   the pixels that each fill, stroke, run of text and image covers where it can be seen: one unit
-//     for every kSvgPaintPixelsPerUnit.
+//     for every kSvgPaintPixelsPerUnit;
+//   the device rows that the edges of each outline painted or clipped to span where they can be
+//     seen (a canvas fills an outline row by row, across every edge the row meets): one unit for
+//     every kSvgEdgeRowsPerUnit.
 // The draw that the work left cannot pay is not drawn, nor anything after it in that drawing; an
 // element whose clip, mask or paint is refused is not drawn at all, never drawn without it. So a
 // drawing's work grows at most linearly with the document's bytes and the pixels it is drawn on,
@@ -53,6 +56,7 @@ inline constexpr int64_t kSvgTileWork = 4;
 inline constexpr int64_t kSvgLayerWork = 32;
 inline constexpr int64_t kSvgLayerPixelsPerUnit = 16;
 inline constexpr int64_t kSvgPaintPixelsPerUnit = 256;
+inline constexpr int64_t kSvgEdgeRowsPerUnit = 8;
 
 // What a drawing operation that may be refused did.
 enum class TSvgOpened : uint8_t {

@@ -305,6 +305,50 @@ void TOrvelSvgCanvasRenderer::ClipToLayerBox() {
   NarrowVisible(DeviceRect(box.X, box.Y, box.Width, box.Height));
 }
 
+int64_t TOrvelSvgCanvasRenderer::EdgeRowsWork(float Reach) {
+  const TOrvelSvgMatrix m = DeviceMatrix();
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas->GetScale(scaleX, scaleY);
+  const double reach = static_cast<double>(Reach) * std::max(scaleX, scaleY);
+  const double top = Visible.Y;
+  const double bottom = static_cast<double>(Visible.Y) + Visible.Height;
+  double rows = 0;
+  double startY = 0;
+  double y = 0;
+  auto edgeTo = [&](float ux, float uy) {
+    const double toY = static_cast<double>(m.B) * ux + static_cast<double>(m.D) * uy + m.F;
+    const double low = std::max(std::min(y, toY) - reach / 2, top);
+    const double high = std::min(std::max(y, toY) + reach / 2, bottom);
+    if (high > low) rows += high - low;
+    y = toY;
+  };
+  using TKind = TOrvelSvgPathRecord::TKind;
+  for (const TOrvelSvgPathRecord::TStep& step : PathEntries.Steps) {
+    switch (step.Kind) {
+      case TKind::Move:
+        y = startY = static_cast<double>(m.B) * step.X1 + static_cast<double>(m.D) * step.Y1 + m.F;
+        break;
+      case TKind::Line:
+        edgeTo(step.X1, step.Y1);
+        break;
+      case TKind::Cubic:
+        edgeTo(step.X1, step.Y1);
+        edgeTo(step.X2, step.Y2);
+        edgeTo(step.X3, step.Y3);
+        break;
+      case TKind::Close:
+        rows += std::max(std::min(std::max(y, startY), bottom) - std::max(std::min(y, startY), top), 0.0);
+        y = startY;
+        break;
+    }
+  }
+  if (Reach > 0) rows *= 2;
+  // Rows the numbers cannot hold are taken as many as a canvas can have.
+  return std::isfinite(rows) ? static_cast<int64_t>(std::min(rows, 1e12) / kSvgEdgeRowsPerUnit)
+                             : static_cast<int64_t>(1e12 / kSvgEdgeRowsPerUnit);
+}
+
 bool TOrvelSvgCanvasRenderer::RecordedPathIsDeviceRectangle() {
   if (PathEntries.Size() < 4 || PathEntries.Size() > 6) return false;
   const TOrvelSvgMatrix m = DeviceMatrix();
@@ -343,7 +387,7 @@ bool TOrvelSvgCanvasRenderer::ClipToPath() {
     ClipToLayerBox();
     const TOrvelPosition box = RecordedDeviceRect(0);
     const bool rectangle = RecordedPathIsDeviceRectangle();
-    if (!rectangle && !SpendWork(LayerWork(box))) {
+    if (!rectangle && !SpendWork(LayerWork(box) + EdgeRowsWork(0))) {
       Canvas->DiscardPath();
       ForgetPath();
       return false;
@@ -428,10 +472,14 @@ void TOrvelSvgCanvasRenderer::DrawPath(const TOrvelSvgState& State) {
 
 bool TOrvelSvgCanvasRenderer::PaidToPaint(const TOrvelSvgState& State, bool Fills, double Dashes) {
   // The pixels of the fill's box and of the stroke's (its joins and caps reach about a stroke width
-  // past the path), the dashes, and the clip the canvas clips the shape by again.
+  // past the path) and the rows of their edges, the dashes, and the clip the canvas clips the shape
+  // by again.
   int64_t work = ClipWorkOfPaint() + static_cast<int64_t>(Dashes);
-  if (Fills) work += PaintWork(RecordedDeviceRect(0));
-  if (State.HasStroke) work += PaintWork(RecordedDeviceRect(std::fabs(State.StrokeWidth)));
+  if (Fills) work += PaintWork(RecordedDeviceRect(0)) + EdgeRowsWork(0);
+  if (State.HasStroke) {
+    const float width = std::fabs(State.StrokeWidth);
+    work += PaintWork(RecordedDeviceRect(width)) + EdgeRowsWork(std::isfinite(width) ? width : 0);
+  }
   if (!SpendWork(work)) return false;
   OrvelWork.DashSegments += static_cast<uint64_t>(Dashes);
   return true;

@@ -231,6 +231,10 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   TOrvelPosition RecordedDeviceRect(float Reach);
   // The recorded path is a rectangle along the device's axes.
   bool RecordedPathIsDeviceRectangle();
+  // The work of the rows that the recorded path's edges (a curve's control polygon) span on the
+  // device within Visible; with Reach above 0 as a stroke of that width outlines them: both sides
+  // of every edge, each at least Reach rows high.
+  int64_t EdgeRowsWork(float Reach);
   // Clips to the box the base gave for the layer or clip about to be made (LayerBox), once.
   void ClipToLayerBox();
   // The part of the pattern's plane that one offscreen picture holds so that it can be repeated

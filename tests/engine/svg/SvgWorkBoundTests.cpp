@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -137,10 +138,12 @@ std::string NestedPatterns(int levels, int shapes) {
 // draw their own elements once; written as fan-outs without the cycle, and the patterns, they draw
 // what their budget allows and no more.
 TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
-  // The group, its circle (itself, its six path steps and its few pixels, a unit) and its three uses;
-  // the path's 99 x 99 pixels are 39 units.
-  EXPECT_EQ(Draw(SelfUse("")).Work.SvgWork, 1u + 7u + 1u + 3u);
-  EXPECT_EQ(Draw(SelfUse(LongPath(2000))).Work.SvgWork, 1u + 7u + 1u + 1u + 2000u + 39u + 3u);
+  // The group and what it holds, drawn once, and its three uses.
+  for (const std::string& more : {std::string(), LongPath(2000)}) {
+    const std::string once =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><g><circle r='5'/>" + more + "</g></svg>";
+    EXPECT_EQ(Draw(SelfUse(more)).Work.SvgWork, Draw(once).Work.SvgWork + 3u) << more.size();
+  }
 
   struct TCase {
     std::string_view Name;
@@ -169,6 +172,154 @@ TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
       EXPECT_GT(work.SvgWork + 2100, budget) << c.Name;
     }
   }
+}
+
+// The paints of the log that no clip holds: a fill or a stroke with no ClipToPath since the
+// SaveState of any level still open.
+size_t UnclippedPaints(const std::vector<std::string>& log) {
+  std::vector<bool> clipped{false};
+  size_t unclipped = 0;
+  for (const std::string& line : log) {
+    if (line.starts_with("SaveState")) {
+      clipped.push_back(clipped.back());
+    } else if (line.starts_with("RestoreState")) {
+      if (clipped.size() > 1) clipped.pop_back();
+    } else if (line.starts_with("ClipToPath")) {
+      clipped.back() = true;
+    } else if ((line.starts_with("FillPath") || line.starts_with("FillAndStrokePath") ||
+                line.starts_with("StrokePath")) &&
+               !clipped.back()) {
+      ++unclipped;
+    }
+  }
+  return unclipped;
+}
+
+// A fan-out of ten levels, each a group of three uses of the level below (3^9 copies of the
+// bottom one), under the defs given.
+std::string FanOutWithDefs(std::string_view defs, std::string_view bottom) {
+  std::string groups = "<g id='l0'>" + std::string(bottom) + "</g>";
+  for (int level = 1; level < 10; ++level) {
+    groups += "<g id='l" + std::to_string(level) + "'>" +
+              Repeat(3, "<use href='#l" + std::to_string(level - 1) + "'/>") + "</g>";
+  }
+  return Svg(std::string(defs) + groups, "<use href='#l9'/>");
+}
+
+// Shapes that each name one clip path of a 200-point polygon: the clip's geometry is made once in
+// a drawing and paid once (its 201 steps), and every shape pays for the clip given to the canvas
+// again. A shape whose clip the budget refuses is not drawn: never drawn unclipped.
+TEST(SvgWorkBounds, ClipsArePreparedOnceAndNeverDroppedFromWhatTheyClip) {
+  std::string points;
+  for (int i = 0; i < 200; ++i) {
+    const double radius = i % 2 == 0 ? 70 : 60;
+    points += std::to_string(150 + radius * std::cos(i * 0.0314159)) + "," +
+              std::to_string(75 + radius * std::sin(i * 0.0314159)) + " ";
+  }
+  const std::string clipPath = "<clipPath id='c'><polygon points='" + points + "'/></clipPath>";
+  auto clipped = [&](int shapes) {
+    std::string rects;
+    for (int i = 0; i < shapes; ++i) {
+      rects += "<rect x='" + std::to_string(i % 15 * 20) + "' y='" + std::to_string(i / 15 % 8 * 20) +
+               "' width='18' height='18' clip-path='url(#c)'/>";
+    }
+    return Svg(clipPath, rects);
+  };
+  const uint64_t one = Draw(clipped(1)).Work.SvgWork;
+  const uint64_t two = Draw(clipped(2)).Work.SvgWork;
+  const uint64_t three = Draw(clipped(3)).Work.SvgWork;
+  EXPECT_EQ(three - two, two - one) << "each shape pays the same";
+  EXPECT_EQ(one - (two - one), 1u + 201u) << "the defs, and the clip's geometry made once";
+
+  const TDrawn all = Draw(clipped(150));
+  EXPECT_EQ(all.Work.SvgRefusals, 0u);
+  EXPECT_EQ(CountStarting(all.Log, "FillPath"), 150u);
+  EXPECT_EQ(UnclippedPaints(all.Log), 0u);
+  // Through use, 3^9 of them: the budget ends the drawing, and what it draws is clipped.
+  const TDrawn many = Draw(FanOutWithDefs(clipPath, "<rect width='18' height='18' clip-path='url(#c)'/>"));
+  EXPECT_EQ(many.Work.SvgRefusals, 1u);
+  EXPECT_GT(CountStarting(many.Log, "FillPath"), 0u);
+  EXPECT_EQ(UnclippedPaints(many.Log), 0u);
+}
+
+// The pixels each draw covers are work, counted where they can be seen: a half-transparent rect far
+// larger than the picture pays for the picture's pixels, once as its layer and once as its fill.
+// Three to the ninth copies of it through nested uses spend the budget, which follows the pixels of
+// the box the picture is drawn into, and draw no further.
+TEST(SvgWorkBounds, PixelsAreWorkWhereTheyCanBeSeen) {
+  const std::string rect = "<rect x='-10' y='-10' width='4000' height='4000' fill='red' opacity='0.5'/>";
+  // The defs, the rect, its steps, its layer, its fill (a part of a unit up) and the rows of its two
+  // upright edges.
+  EXPECT_EQ(Draw(Svg("", rect)).Work.SvgWork,
+            static_cast<uint64_t>(1 + 1 + 5 + kSvgLayerWork + kBoxPixels / kSvgLayerPixelsPerUnit +
+                                  (kBoxPixels + kSvgPaintPixelsPerUnit - 1) / kSvgPaintPixelsPerUnit +
+                                  2 * 150 / kSvgEdgeRowsPerUnit));
+  const std::string fanOut = FanOutWithDefs("", rect);
+  for (const float size : {300.0f, 2000.0f}) {
+    TSvgTestCanvas canvas;
+    TOrvelSvgCanvasRenderer renderer(canvas);
+    float width = 0, height = 0;
+    ASSERT_TRUE(renderer.Load(fanOut, width, height));
+    OrvelWork.Reset();
+    renderer.Render(0, 0, size, size);
+    const auto pixels = static_cast<int64_t>(size * size);
+    EXPECT_LE(OrvelWork.SvgWork, DrawingBudget(fanOut, pixels)) << size;
+    EXPECT_EQ(OrvelWork.SvgRefusals, 1u) << size;
+    // Each layer pays for the box's pixels (the test canvas keeps no transform: the picture's units
+    // are its pixels).
+    const size_t layers = CountStarting(canvas.Log(), "PushOpacity");
+    EXPECT_GT(layers, 0u) << size;
+    EXPECT_LE(layers, DrawingBudget(fanOut, pixels) / (pixels / kSvgLayerPixelsPerUnit)) << size;
+  }
+}
+
+// Entities declared in the document type expand before the document is read, but the budget
+// follows the document's bytes as written: a few hundred bytes that expand to 100,000
+// half-transparent rects of the picture's size draw what those bytes pay for, and the rest is
+// neither drawn nor read for drawing.
+TEST(SvgWorkBounds, EntitiesAreDrawnOnTheBudgetOfTheBytesAsWritten) {
+  const std::string markup =
+      "<!DOCTYPE svg [<!ENTITY e \"" + Repeat(10, "&d;") + "\"><!ENTITY d \"" + Repeat(10, "&c;") +
+      "\"><!ENTITY c \"" + Repeat(10, "&b;") + "\"><!ENTITY b \"" + Repeat(10, "&a;") +
+      "\"><!ENTITY a \"<rect width='300' height='150' fill='red' opacity='0.5'/>\">]>"
+      "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>" +
+      Repeat(10, "&e;") + "</svg>";
+  const TDrawn drawn = Draw(markup);
+  EXPECT_LE(drawn.Work.SvgWork, DrawingBudget(markup, kBoxPixels));
+  EXPECT_EQ(drawn.Work.SvgRefusals, 1u);
+  const size_t rects = CountStarting(drawn.Log, "FillPath");
+  EXPECT_GT(rects, 0u);
+  EXPECT_LE(rects, DrawingBudget(markup, kBoxPixels) / (kBoxPixels / kSvgLayerPixelsPerUnit));
+  EXPECT_LT(drawn.Work.SvgPrepared, rects + 10) << "the rects past the budget are not even read";
+}
+
+// Clips nested deep, each holding a shape and the next: each shape pays for the clip it is drawn
+// under, not for every clip around it, so that each level adds the same work however deep it lies.
+TEST(SvgWorkBounds, NestedClipsCostEachShapeOneClip) {
+  std::string star;
+  for (int i = 0; i < 60; ++i) {
+    const double radius = i % 2 == 0 ? 70 : 40;
+    star += std::to_string(150 + radius * std::cos(i * 0.10472)) + "," +
+            std::to_string(75 + radius * std::sin(i * 0.10472)) + " ";
+  }
+  auto nested = [&](int depth) {
+    std::string groups;
+    for (int i = 0; i < depth; ++i) {
+      groups += "<g clip-path='url(#s)' transform='rotate(1)'><rect width='300' height='150' fill='red'/>";
+    }
+    return Svg("<clipPath id='s'><polygon points='" + star + "'/></clipPath>", groups + Repeat(depth, "</g>"));
+  };
+  const TDrawn one = Draw(nested(1));
+  const TDrawn ten = Draw(nested(10));
+  const TDrawn twenty = Draw(nested(20));
+  EXPECT_EQ(twenty.Work.SvgRefusals, 0u);
+  EXPECT_EQ(CountStarting(twenty.Log, "FillPath"), 20u);
+  EXPECT_EQ(UnclippedPaints(twenty.Log), 0u);
+  // What each level adds, in the first ten and in the next ten.
+  const double first = static_cast<double>(ten.Work.SvgWork - one.Work.SvgWork) / 9;
+  const double next = static_cast<double>(twenty.Work.SvgWork - ten.Work.SvgWork) / 10;
+  EXPECT_LE(next, first * 1.05) << first << ", " << next;
+  EXPECT_GE(next, 61) << "at least the clip's steps";
 }
 
 // Work grows at most linearly with the file: twice the path, or twice the shapes in each level of

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -218,6 +219,42 @@ TEST(RasterSvg, SvgImagesPastTheirViewBoxAreCutAtEachTilesEdge) {
     for (float x = 0; x < c.AreaWidth; x += 10) expected += tile;
     expected += std::string(static_cast<size_t>(3 * c.Scale), '.');
     EXPECT_EQ(row, expected) << c.What;
+  }
+}
+
+// Clips nested in clips draw what all of them hold, however deep: two circles leave their lens, and
+// a hundred copies of one circle (each clipping a group of its own on this canvas) leave the circle,
+// drawn as one copy of it draws it away from its edge.
+TEST(RasterSvg, NestedClipsDrawWhatAllOfThemHold) {
+  auto svg = [](const std::string& defs, const std::string& content) {
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'><defs>" + defs + "</defs>" + content +
+           "</svg>";
+  };
+  const std::string circles =
+      "<clipPath id='a'><circle cx='35' cy='50' r='30'/></clipPath>"
+      "<clipPath id='b'><circle cx='65' cy='50' r='30'/></clipPath>";
+  const TOrvelPixels lens = RenderSvg(
+      svg(circles, "<g clip-path='url(#a)'><g clip-path='url(#b)'><rect width='100' height='100' fill='red'/></g></g>"),
+      100, 100);
+  EXPECT_EQ(Channel(lens, 50, 50, 3), 255) << "in both";
+  EXPECT_EQ(Channel(lens, 20, 50, 3), 0) << "in the first only";
+  EXPECT_EQ(Channel(lens, 80, 50, 3), 0) << "in the second only";
+
+  const std::string circle = "<clipPath id='c'><circle cx='50' cy='50' r='20'/></clipPath>";
+  std::string deep;
+  for (int i = 0; i < 100; ++i) deep += "<g clip-path='url(#c)'>";
+  deep += "<rect width='100' height='100' fill='red'/>";
+  for (int i = 0; i < 100; ++i) deep += "</g>";
+  const TOrvelPixels nested = RenderSvg(svg(circle, deep), 100, 100);
+  const TOrvelPixels once =
+      RenderSvg(svg(circle, "<g clip-path='url(#c)'><rect width='100' height='100' fill='red'/></g>"), 100, 100);
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = 0; x < 100; ++x) {
+      const double distance = std::hypot(x + 0.5 - 50, y + 0.5 - 50);
+      if (std::fabs(distance - 20) < 1.5) continue;  // the edge, antialiased once or a hundred times
+      ASSERT_EQ(Channel(nested, x, y, 3), Channel(once, x, y, 3)) << x << ", " << y;
+      ASSERT_EQ(Channel(nested, x, y, 3), distance < 20 ? 255 : 0) << x << ", " << y;
+    }
   }
 }
 
