@@ -116,8 +116,8 @@ void TOrvelSvgRendererBase::SetCurrentColor(const TOrvelWebColor& Color) {
 
 void TOrvelSvgRendererBase::RenderDocument() {
   if (!Root) return;
-  // A document drawn as an image inside another document's drawing is all expansion of that
-  // drawing, whose budget pays for it: pictures that draw pictures do not multiply their budgets.
+  // A document drawn as an image inside another document's drawing is part of that drawing, whose
+  // budget pays for it: pictures that draw pictures do not multiply their budgets.
   TOrvelSvgRendererBase* const outer = DrawingNow;
   for (const TOrvelSvgRendererBase* drawing = outer; drawing; drawing = drawing->OuterDrawing) {
     if (drawing == this) return;  // a document is never drawn inside its own drawing

@@ -1,7 +1,7 @@
 // SVG: a file loaded as an SVG image and rendered once on the recording canvas, as an img of the
 // help page draws it. Patterns, gradients, markers, clips, masks, text, use and nested images are
 // all reached from the seeds. One rendering only: what a rendering draws is bounded by the file's
-// bytes (its expansions through use, markers and patterns spend a budget that follows them).
+// bytes and the box it is drawn into (all its work spends a budget that follows them).
 #include <string_view>
 
 #include "engine/svg/SvgImage.h"
