@@ -52,6 +52,38 @@ void MapLinearGradient(const TOrvelSvgMatrix& m, TOrvelPoint& p1, TOrvelPoint& p
   p1 = start;
 }
 
+// Calls edge(x0, y0, x1, y1) for every edge of the path's control polygon: its lines, the three
+// sides of each curve's control polygon, and each closing edge back to its figure's start.
+template <typename Edge>
+void ForEachControlEdge(const TOrvelSvgPathRecord& path, Edge&& edge) {
+  double startX = 0, startY = 0, x = 0, y = 0;
+  auto to = [&](double toX, double toY) {
+    edge(x, y, toX, toY);
+    x = toX;
+    y = toY;
+  };
+  using TKind = TOrvelSvgPathRecord::TKind;
+  for (const TOrvelSvgPathRecord::TStep& step : path.Steps) {
+    switch (step.Kind) {
+      case TKind::Move:
+        x = startX = step.X1;
+        y = startY = step.Y1;
+        break;
+      case TKind::Line:
+        to(step.X1, step.Y1);
+        break;
+      case TKind::Cubic:
+        to(step.X1, step.Y1);
+        to(step.X2, step.Y2);
+        to(step.X3, step.Y3);
+        break;
+      case TKind::Close:
+        to(startX, startY);
+        break;
+    }
+  }
+}
+
 // Builds the path on the canvas itself, unrecorded: the recorded path painted a second time.
 class TCanvasPathSink final : public TOrvelSvgPathSink {
  public:
@@ -314,39 +346,17 @@ int64_t TOrvelSvgCanvasRenderer::EdgeRowsWork(float Reach) {
   const double top = Visible.Y;
   const double bottom = static_cast<double>(Visible.Y) + Visible.Height;
   double rows = 0;
-  double startY = 0;
-  double y = 0;
-  auto edgeTo = [&](float ux, float uy) {
-    const double toY = static_cast<double>(m.B) * ux + static_cast<double>(m.D) * uy + m.F;
-    const double low = std::max(std::min(y, toY) - reach / 2, top);
-    const double high = std::min(std::max(y, toY) + reach / 2, bottom);
+  ForEachControlEdge(PathEntries, [&](double x0, double y0, double x1, double y1) {
+    const double from = m.B * x0 + m.D * y0 + m.F;
+    const double to = m.B * x1 + m.D * y1 + m.F;
+    const double low = std::max(std::min(from, to) - reach / 2, top);
+    const double high = std::min(std::max(from, to) + reach / 2, bottom);
     if (high > low) rows += high - low;
-    y = toY;
-  };
-  using TKind = TOrvelSvgPathRecord::TKind;
-  for (const TOrvelSvgPathRecord::TStep& step : PathEntries.Steps) {
-    switch (step.Kind) {
-      case TKind::Move:
-        y = startY = static_cast<double>(m.B) * step.X1 + static_cast<double>(m.D) * step.Y1 + m.F;
-        break;
-      case TKind::Line:
-        edgeTo(step.X1, step.Y1);
-        break;
-      case TKind::Cubic:
-        edgeTo(step.X1, step.Y1);
-        edgeTo(step.X2, step.Y2);
-        edgeTo(step.X3, step.Y3);
-        break;
-      case TKind::Close:
-        rows += std::max(std::min(std::max(y, startY), bottom) - std::max(std::min(y, startY), top), 0.0);
-        y = startY;
-        break;
-    }
-  }
+  });
+  // A stroke's outline runs along both sides of every edge.
   if (Reach > 0) rows *= 2;
   // Rows the numbers cannot hold are taken as many as a canvas can have.
-  return std::isfinite(rows) ? static_cast<int64_t>(std::min(rows, 1e12) / kSvgEdgeRowsPerUnit)
-                             : static_cast<int64_t>(1e12 / kSvgEdgeRowsPerUnit);
+  return static_cast<int64_t>((std::isfinite(rows) ? std::min(rows, 1e12) : 1e12) / kSvgEdgeRowsPerUnit);
 }
 
 bool TOrvelSvgCanvasRenderer::RecordedPathIsDeviceRectangle() {
@@ -497,32 +507,8 @@ double TOrvelSvgCanvasRenderer::DashSegments(const TOrvelSvgState& State) const 
 
 double TOrvelSvgCanvasRenderer::RecordedPathLength() const {
   double length = 0;
-  double startX = 0, startY = 0, x = 0, y = 0;
-  auto to = [&](double toX, double toY) {
-    length += std::hypot(toX - x, toY - y);
-    x = toX;
-    y = toY;
-  };
-  using TKind = TOrvelSvgPathRecord::TKind;
-  for (const TOrvelSvgPathRecord::TStep& step : PathEntries.Steps) {
-    switch (step.Kind) {
-      case TKind::Move:
-        x = startX = step.X1;
-        y = startY = step.Y1;
-        break;
-      case TKind::Line:
-        to(step.X1, step.Y1);
-        break;
-      case TKind::Cubic:
-        to(step.X1, step.Y1);
-        to(step.X2, step.Y2);
-        to(step.X3, step.Y3);
-        break;
-      case TKind::Close:
-        to(startX, startY);
-        break;
-    }
-  }
+  ForEachControlEdge(PathEntries,
+                     [&](double x0, double y0, double x1, double y1) { length += std::hypot(x1 - x0, y1 - y0); });
   return length;
 }
 

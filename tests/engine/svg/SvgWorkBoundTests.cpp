@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -195,6 +196,19 @@ size_t UnclippedPaints(const std::vector<std::string>& log) {
   return unclipped;
 }
 
+// The points of a star around the middle of the picture, its corners by turns at the outer and the
+// inner radius.
+std::string StarPoints(int corners, double outer, double inner) {
+  std::string points;
+  for (int i = 0; i < corners; ++i) {
+    const double radius = i % 2 == 0 ? outer : inner;
+    const double angle = 2 * std::numbers::pi * i / corners;
+    points +=
+        std::to_string(150 + radius * std::cos(angle)) + "," + std::to_string(75 + radius * std::sin(angle)) + " ";
+  }
+  return points;
+}
+
 // A fan-out of ten levels, each a group of three uses of the level below (3^9 copies of the
 // bottom one), under the defs given.
 std::string FanOutWithDefs(std::string_view defs, std::string_view bottom) {
@@ -210,13 +224,7 @@ std::string FanOutWithDefs(std::string_view defs, std::string_view bottom) {
 // a drawing and paid once (its 201 steps), and every shape pays for the clip given to the canvas
 // again. A shape whose clip the budget refuses is not drawn: never drawn unclipped.
 TEST(SvgWorkBounds, ClipsArePreparedOnceAndNeverDroppedFromWhatTheyClip) {
-  std::string points;
-  for (int i = 0; i < 200; ++i) {
-    const double radius = i % 2 == 0 ? 70 : 60;
-    points += std::to_string(150 + radius * std::cos(i * 0.0314159)) + "," +
-              std::to_string(75 + radius * std::sin(i * 0.0314159)) + " ";
-  }
-  const std::string clipPath = "<clipPath id='c'><polygon points='" + points + "'/></clipPath>";
+  const std::string clipPath = "<clipPath id='c'><polygon points='" + StarPoints(200, 70, 60) + "'/></clipPath>";
   auto clipped = [&](int shapes) {
     std::string rects;
     for (int i = 0; i < shapes; ++i) {
@@ -296,12 +304,7 @@ TEST(SvgWorkBounds, EntitiesAreDrawnOnTheBudgetOfTheBytesAsWritten) {
 // Clips nested deep, each holding a shape and the next: each shape pays for the clip it is drawn
 // under, not for every clip around it, so that each level adds the same work however deep it lies.
 TEST(SvgWorkBounds, NestedClipsCostEachShapeOneClip) {
-  std::string star;
-  for (int i = 0; i < 60; ++i) {
-    const double radius = i % 2 == 0 ? 70 : 40;
-    star += std::to_string(150 + radius * std::cos(i * 0.10472)) + "," +
-            std::to_string(75 + radius * std::sin(i * 0.10472)) + " ";
-  }
+  const std::string star = StarPoints(60, 70, 40);
   auto nested = [&](int depth) {
     std::string groups;
     for (int i = 0; i < depth; ++i) {
