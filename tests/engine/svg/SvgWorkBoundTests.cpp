@@ -286,12 +286,12 @@ TEST(SvgWorkBounds, PixelsAreWorkWhereTheyCanBeSeen) {
 // half-transparent rects of the picture's size draw what those bytes pay for, and the rest is
 // neither drawn nor read for drawing.
 TEST(SvgWorkBounds, EntitiesAreDrawnOnTheBudgetOfTheBytesAsWritten) {
-  const std::string markup =
-      "<!DOCTYPE svg [<!ENTITY e \"" + Repeat(10, "&d;") + "\"><!ENTITY d \"" + Repeat(10, "&c;") +
-      "\"><!ENTITY c \"" + Repeat(10, "&b;") + "\"><!ENTITY b \"" + Repeat(10, "&a;") +
-      "\"><!ENTITY a \"<rect width='300' height='150' fill='red' opacity='0.5'/>\">]>"
-      "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>" +
-      Repeat(10, "&e;") + "</svg>";
+  const std::string markup = "<!DOCTYPE svg [<!ENTITY e \"" + Repeat(10, "&d;") + "\"><!ENTITY d \"" +
+                             Repeat(10, "&c;") + "\"><!ENTITY c \"" + Repeat(10, "&b;") + "\"><!ENTITY b \"" +
+                             Repeat(10, "&a;") +
+                             "\"><!ENTITY a \"<rect width='300' height='150' fill='red' opacity='0.5'/>\">]>"
+                             "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>" +
+                             Repeat(10, "&e;") + "</svg>";
   const TDrawn drawn = Draw(markup);
   EXPECT_LE(drawn.Work.SvgWork, DrawingBudget(markup, kBoxPixels));
   EXPECT_EQ(drawn.Work.SvgRefusals, 1u);
