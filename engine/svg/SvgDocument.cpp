@@ -135,6 +135,7 @@ void TOrvelSvgRendererBase::RenderDocument() {
     // The frames were closed and the counters restored on the way out; this drawing ends here and
     // the caller's painting goes on.
   }
+  LastDrawingRefused = Spent();
   DrawingNow = outer;
   OuterDrawing = nullptr;
   Payer = this;

@@ -279,6 +279,8 @@ class TOrvelSvgRendererBase : public TOrvelSvgPathSink {
   std::unordered_map<std::string, TOrvelSvgPatternInfo> Patterns;
   // The length of the loaded document's text in bytes, as written: what its drawing's budget follows.
   size_t DocumentBytes = 0;
+  // The last drawing of the document was refused something by its budget.
+  bool LastDrawingRefused = false;
 
  protected:
   // The pixels of the device that the drawing's box covers and the canvas can show (what the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/WorkCounters.h"
 #include "engine/paint/CanvasPath.h"
@@ -158,6 +159,12 @@ bool TOrvelSvgCanvasRenderer::MeasureDrawnExtent(TOrvelPosition& extent) {
   // one leaves nothing of the measuring canvas behind.
   Render(0, 0, ViewBoxWidth, ViewBoxHeight);
   back.Close();
+  // A drawing into a larger box has a larger budget and may draw what this one could not pay for:
+  // where it reaches then is not known.
+  if (LastDrawingRefused) {
+    extent = {0, 0, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity()};
+    return true;
+  }
   if (!measuring.HasExtent()) return false;
   extent = measuring.Extent();
   return true;

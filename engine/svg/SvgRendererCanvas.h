@@ -72,7 +72,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // units of the view box from its corner, past the view box where the drawing goes past it): the
   // document drawn once more on a canvas that only measures (TOrvelExtentCanvas). That canvas loads
   // images and fonts through this renderer's own, so what the renderer keeps of them stays good.
-  // False when nothing would be drawn.
+  // False when nothing would be drawn; everywhere from the corner on when the budget cut the
+  // measuring drawing short.
   bool MeasureDrawnExtent(TOrvelPosition& extent);
 
   // The renderer's drawing operations on the canvas.

@@ -72,6 +72,15 @@ TEST(SvgExtent, WhatTheDrawingReaches) {
       {"nothing drawn", "<rect width='10' height='10' fill='none'/>", "nothing"},
   };
   for (const TCase& c : cases) EXPECT_EQ(ExtentOf(c.Content), c.Expected) << c.What << ": " << c.Content;
+
+  // A drawing its budget cuts short: a drawing into a larger box, with a larger budget, may draw
+  // more and reach anywhere.
+  std::string fanOut = "<defs><g id='l0'><circle r='1'/></g>";
+  for (int level = 1; level < 10; ++level) {
+    const std::string use = "<use href='#l" + std::to_string(level - 1) + "' x='3'/>";
+    fanOut += "<g id='l" + std::to_string(level) + "'>" + use + use + use + "</g>";
+  }
+  EXPECT_EQ(ExtentOf(fanOut + "</defs><use href='#l9'/>"), "0 0 inf inf");
 }
 
 // Measuring loads the fonts and pictures the renderer keeps through its canvas, once: its next
