@@ -409,7 +409,8 @@ bool TOrvelSvgCanvasRenderer::ClipToPath() {
       ForgetPath();
       return false;
     }
-    NarrowVisible(box);
+    // A path without a figure clips nothing.
+    if (HasBounds) NarrowVisible(box);
     if (!rectangle) OpenClips.push_back({steps, true});
   }
   Canvas->ClipToPath(kFillRuleNonZero);
