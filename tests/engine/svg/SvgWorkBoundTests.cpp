@@ -262,22 +262,26 @@ TEST(SvgWorkBounds, PixelsAreWorkWhereTheyCanBeSeen) {
             static_cast<uint64_t>(1 + 1 + 5 + kSvgLayerWork + kBoxPixels / kSvgLayerPixelsPerUnit +
                                   (kBoxPixels + kSvgPaintPixelsPerUnit - 1) / kSvgPaintPixelsPerUnit +
                                   2 * 150 / kSvgEdgeRowsPerUnit));
-  const std::string fanOut = FanOutWithDefs("", rect);
-  for (const float size : {300.0f, 2000.0f}) {
-    TSvgTestCanvas canvas;
-    TOrvelSvgCanvasRenderer renderer(canvas);
-    float width = 0, height = 0;
-    ASSERT_TRUE(renderer.Load(fanOut, width, height));
-    OrvelWork.Reset();
-    renderer.Render(0, 0, size, size);
-    const auto pixels = static_cast<int64_t>(size * size);
-    EXPECT_LE(OrvelWork.SvgWork, DrawingBudget(fanOut, pixels)) << size;
-    EXPECT_EQ(OrvelWork.SvgRefusals, 1u) << size;
-    // Each layer pays for the box's pixels (the test canvas keeps no transform: the picture's units
-    // are its pixels).
-    const size_t layers = CountStarting(canvas.Log(), "PushOpacity");
-    EXPECT_GT(layers, 0u) << size;
-    EXPECT_LE(layers, DrawingBudget(fanOut, pixels) / (pixels / kSvgLayerPixelsPerUnit)) << size;
+  // Also inside a clip to a path without a figure, which clips nothing.
+  for (const std::string& fanOut : {FanOutWithDefs("", rect),
+                                    FanOutWithDefs("<clipPath id='z'><path d='Z'/></clipPath>",
+                                                   "<g clip-path='url(#z)'>" + rect + "</g>")}) {
+    for (const float size : {300.0f, 2000.0f}) {
+      TSvgTestCanvas canvas;
+      TOrvelSvgCanvasRenderer renderer(canvas);
+      float width = 0, height = 0;
+      ASSERT_TRUE(renderer.Load(fanOut, width, height));
+      OrvelWork.Reset();
+      renderer.Render(0, 0, size, size);
+      const auto pixels = static_cast<int64_t>(size * size);
+      EXPECT_LE(OrvelWork.SvgWork, DrawingBudget(fanOut, pixels)) << size;
+      EXPECT_EQ(OrvelWork.SvgRefusals, 1u) << size;
+      // Each layer pays for the box's pixels (the test canvas keeps no transform: the picture's units
+      // are its pixels).
+      const size_t layers = CountStarting(canvas.Log(), "PushOpacity");
+      EXPECT_GT(layers, 0u) << size;
+      EXPECT_LE(layers, DrawingBudget(fanOut, pixels) / (pixels / kSvgLayerPixelsPerUnit)) << size;
+    }
   }
 }
 
