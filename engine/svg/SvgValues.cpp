@@ -306,6 +306,12 @@ bool ReplaceReferences(std::string& text, size_t& declStart, size_t& declEnd, st
 
 }  // namespace
 
+size_t DtdExpansionLimit(size_t DocumentBytes) {
+  return DocumentBytes >= (kMaxDtdExpansion - kDtdExpansionBase) / kDtdExpansionPerByte
+             ? kMaxDtdExpansion
+             : kDtdExpansionBase + kDtdExpansionPerByte * DocumentBytes;
+}
+
 void ExpandDtdEntities(std::string& Text, int32_t& StartPos, int32_t& EndPos) {
   if (StartPos < 1 || EndPos < StartPos || static_cast<size_t>(EndPos) > Text.size()) return;
   size_t declStart = static_cast<size_t>(StartPos) - 1;
@@ -316,7 +322,7 @@ void ExpandDtdEntities(std::string& Text, int32_t& StartPos, int32_t& EndPos) {
   if (close == std::string::npos || close >= declEnd) return;
   const std::string subset = Text.substr(open + 1, close - open - 1);
 
-  size_t budget = kMaxDtdExpansion;
+  size_t budget = DtdExpansionLimit(Text.size());
   size_t scan = 0;
   while (scan < subset.size()) {
     const size_t keyword = subset.find("<!ENTITY", scan);

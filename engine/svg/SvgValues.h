@@ -16,9 +16,14 @@
 
 namespace orvel {
 
-// How much text the expansion of declared entities may insert into a document, in bytes. A
-// chain of entities that doubles at every step (the "billion laughs") stops here.
+// How much text the expansion of declared entities may insert into a document, in bytes:
+// kDtdExpansionBase and kDtdExpansionPerByte for every byte of the document as written, at most
+// kMaxDtdExpansion. A chain of entities that multiplies at every step (the "billion laughs") stops
+// there, so that the document read grows at most linearly with the document written.
+inline constexpr size_t kDtdExpansionBase = 64 * 1024;
+inline constexpr size_t kDtdExpansionPerByte = 16;
 inline constexpr size_t kMaxDtdExpansion = 1024 * 1024;
+size_t DtdExpansionLimit(size_t DocumentBytes);
 
 // The text without the bytes 0 to 32 at both ends.
 std::string_view TrimSvgBlanks(std::string_view Text);
@@ -72,8 +77,8 @@ std::string GetHref(const TDOMElement* Element);
 // EndPos (1-based, inclusive) in the rest of the text: each declaration in turn replaces every
 // "&name;" by its value as written, and a value is never expanded into itself. The declaration
 // itself is left as it is (it is removed next), and StartPos and EndPos are moved so that they
-// still enclose it. Expansion stops once kMaxDtdExpansion bytes have been inserted; references
-// not yet expanded then stay as written.
+// still enclose it. Expansion stops once DtdExpansionLimit of the text's length has been inserted;
+// references not yet expanded then stay as written.
 void ExpandDtdEntities(std::string& Text, int32_t& StartPos, int32_t& EndPos);
 
 }  // namespace orvel

@@ -217,22 +217,28 @@ TEST(SvgValues, DtdEntities) {
   for (const Case& c : cases) EXPECT_EQ(ExpandAndStrip(std::string(c.text)), c.expected) << "text: " << c.text;
 }
 
+// The expansion follows the document's own length, up to a megabyte.
 TEST(SvgValues, EntityExpansionStopsAtItsLimit) {
-  // Each entity holds ten references to the next one down: "&l9;" would become 10^9 "lol"s.
-  std::string text = "<!DOCTYPE svg [";
-  for (int i = 9; i >= 1; --i) {
-    text += "<!ENTITY l" + std::to_string(i) + " \"";
-    for (int k = 0; k < 10; ++k) text += "&l" + std::to_string(i - 1) + ";";
-    text += "\">";
+  // Each entity holds ten references to the next one down: "&l9;" would become 10^9 "lol"s. The
+  // same document with a long comment may expand further.
+  for (const size_t comment : {size_t{0}, size_t{20000}, size_t{100000}}) {
+    std::string text = "<!DOCTYPE svg [";
+    for (int i = 9; i >= 1; --i) {
+      text += "<!ENTITY l" + std::to_string(i) + " \"";
+      for (int k = 0; k < 10; ++k) text += "&l" + std::to_string(i - 1) + ";";
+      text += "\">";
+    }
+    text += "<!ENTITY l0 \"lol\">]><svg><!--" + std::string(comment, '-') + "-->&l9;</svg>";
+    const size_t before = text.size();
+    const size_t limit = std::min(kDtdExpansionBase + kDtdExpansionPerByte * before, kMaxDtdExpansion);
+    EXPECT_EQ(DtdExpansionLimit(before), limit);
+    const std::string result = ExpandAndStrip(text);
+    EXPECT_LE(result.size(), before + limit) << comment;
+    EXPECT_GT(result.size(), limit / 2) << comment;
+    EXPECT_TRUE(result.starts_with("<svg>")) << result.substr(0, 40);
+    EXPECT_TRUE(result.ends_with("</svg>"));
+    EXPECT_NE(result.find("&l"), std::string::npos);  // what was left stays as written
   }
-  text += "<!ENTITY l0 \"lol\">]><svg>&l9;</svg>";
-  const size_t before = text.size();
-  const std::string result = ExpandAndStrip(text);
-  EXPECT_LE(result.size(), before + kMaxDtdExpansion);
-  EXPECT_GT(result.size(), kMaxDtdExpansion / 2);
-  EXPECT_TRUE(result.starts_with("<svg>")) << result.substr(0, 40);
-  EXPECT_TRUE(result.ends_with("</svg>"));
-  EXPECT_NE(result.find("&l"), std::string::npos);  // what was left stays as written
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "engine/base/CacheSwitch.h"
 #include "engine/base/WorkCounters.h"
 #include "engine/svg/SvgRendererCanvas.h"
+#include "engine/svg/SvgValues.h"
 #include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
@@ -285,24 +286,46 @@ TEST(SvgWorkBounds, PixelsAreWorkWhereTheyCanBeSeen) {
   }
 }
 
-// Entities declared in the document type expand before the document is read, but the budget
-// follows the document's bytes as written: a few hundred bytes that expand to 100,000
-// half-transparent rects of the picture's size draw what those bytes pay for, and the rest is
-// neither drawn nor read for drawing.
+// Entities declared in the document type expand before the document is read, into at most a
+// length that follows the document as written, and the drawing's budget follows the bytes as
+// written too: a few hundred bytes that expand to a thousand half-transparent rects of the
+// picture's size draw what those bytes pay for, and the rest is neither drawn nor read for
+// drawing. Two levels more, 100,000 rects, expand no further than that length.
 TEST(SvgWorkBounds, EntitiesAreDrawnOnTheBudgetOfTheBytesAsWritten) {
-  const std::string markup = "<!DOCTYPE svg [<!ENTITY e \"" + Repeat(10, "&d;") + "\"><!ENTITY d \"" +
-                             Repeat(10, "&c;") + "\"><!ENTITY c \"" + Repeat(10, "&b;") + "\"><!ENTITY b \"" +
-                             Repeat(10, "&a;") +
-                             "\"><!ENTITY a \"<rect width='300' height='150' fill='red' opacity='0.5'/>\">]>"
-                             "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>" +
-                             Repeat(10, "&e;") + "</svg>";
-  const TDrawn drawn = Draw(markup);
-  EXPECT_LE(drawn.Work.SvgWork, DrawingBudget(markup, kBoxPixels));
+  // Entities l<levels> to l1 each ten of the one below, l0 the rect.
+  auto bomb = [](int levels) {
+    std::string markup = "<!DOCTYPE svg [";
+    for (int level = levels; level >= 1; --level) {
+      markup +=
+          "<!ENTITY l" + std::to_string(level) + " \"" + Repeat(10, "&l" + std::to_string(level - 1) + ";") + "\">";
+    }
+    return markup +
+           "<!ENTITY l0 \"<rect width='300' height='150' fill='red' opacity='0.5'/>\">]>"
+           "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='150'>" +
+           Repeat(10, "&l" + std::to_string(levels) + ";") + "</svg>";
+  };
+  const std::string thousand = bomb(2);
+  const TDrawn drawn = Draw(thousand);
+  EXPECT_LE(drawn.Work.SvgWork, DrawingBudget(thousand, kBoxPixels));
   EXPECT_EQ(drawn.Work.SvgRefusals, 1u);
   const size_t rects = CountStarting(drawn.Log, "FillPath");
   EXPECT_GT(rects, 0u);
-  EXPECT_LE(rects, DrawingBudget(markup, kBoxPixels) / (kBoxPixels / kSvgLayerPixelsPerUnit));
+  EXPECT_LE(rects, DrawingBudget(thousand, kBoxPixels) / (kBoxPixels / kSvgLayerPixelsPerUnit));
   EXPECT_LT(drawn.Work.SvgPrepared, rects + 10) << "the rects past the budget are not even read";
+
+  const std::string more = bomb(4);
+  TSvgTestCanvas canvas;
+  TOrvelSvgCanvasRenderer renderer(canvas);
+  float width = 0, height = 0;
+  ASSERT_TRUE(renderer.Load(more, width, height));
+  size_t elements = 0;
+  for (std::vector<const TDOMNode*> open{renderer.Root}; !open.empty();) {
+    const TDOMNode* node = open.back();
+    open.pop_back();
+    elements += node->NodeKind == kXmlElementNode ? 1 : 0;
+    for (const auto& child : node->Children) open.push_back(child.get());
+  }
+  EXPECT_LT(elements, DtdExpansionLimit(more.size()) / 50) << "the document read is that long at most";
 }
 
 // Clips nested deep, each holding a shape and the next: each shape pays for the clip it is drawn
