@@ -62,6 +62,21 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
        "#a{position:relative;width:100px;height:50px}#a:hover{left:300px}:active{padding-top:3px}"
        "#c{margin-top:100px;height:30px}</style><div id=b>b</div><div id=a>a</div><div id=c>c</div>",
        "hover a; press; press c; refresh; hover a; press; capture-lost; hover c; press a; capture-lost"},
+      // The pointer over generated content hovers and presses its ::before or ::after element, which
+      // the cascade styles as any element: "pre " stands at 8 to 72, "post" from 136.
+      {"generated content under the pointer",
+       "<style>*:hover{margin-left:4%}*:active{padding-left:3px}p::before{content:'pre '}"
+       "p::after{content:'post'}</style><p id=p>text</p>",
+       "hover-at 150 30; press; hover-at 20 30; release; press; hover p; leave"},
+      {"generated content that its owner's hover takes away",
+       "<style>p::after{content:'post'}p:hover::after{content:none}:active{padding-left:3px}</style>"
+       "<p id=p>text</p>",
+       "hover-at 100 30; press; leave; hover-at 100 30; release; hover p"},
+      // A press puts the caret at the pointer, a focus at the end; the scroll follows the caret, and
+      // stays when it leaves.
+      {"presses and a focus in a text field with a long value",
+       "<input id=i value=abcdefghijklmnopqrstuvwxyz0123456789abcdefghijkl><p id=p>p</p>",
+       "press i; release; click p; focus i; blur; press i; refresh; layout"},
   };
   for (const TCase& c : cases) {
     const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
