@@ -71,12 +71,6 @@ struct TNode {
   std::vector<std::pair<std::string, std::vector<std::string>>> Attributes;
 };
 
-// A scripted page's host: its sheets and its pictures.
-void ReadyHost(TOrvelTestContainer& host) {
-  AddScriptedPageSheets(host);
-  AddSeedImages(host);
-}
-
 class TScriptedPageMaker {
  public:
   // Spread otherwise than the other generators': their pages of one seed are no twins of these.
@@ -92,7 +86,7 @@ class TScriptedPageMaker {
     std::string html =
         "<!DOCTYPE html><html id=e0><style>" + std::string(kRules) + "</style><body id=e1>" + FBody + "</body></html>";
     TOrvelCheckPage page(std::move(name), std::move(html));
-    if (FLinked || FPictures) page.SetUpHost = ReadyHost;
+    if (FLinked || FPictures) page.SetUpHost = ReadyScriptedPageHost;
     page.Steps = Script();
     return page;
   }
@@ -424,6 +418,11 @@ class TScriptedPageMaker {
 void AddScriptedPageSheets(TOrvelTestContainer& host) {
   host.AddCss("a.css", kSheetA);
   host.AddCss("b.css", kSheetB);
+}
+
+void ReadyScriptedPageHost(TOrvelTestContainer& host) {
+  AddScriptedPageSheets(host);
+  AddSeedImages(host);
 }
 
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed) {

@@ -26,5 +26,7 @@ class TOrvelTestContainer;
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed);
 // The two sheets that a scripted page links and its steps swap (a.css and b.css), given to a host.
 void AddScriptedPageSheets(TOrvelTestContainer& host);
+// Those sheets and the pictures a scripted page shows (the seed images, AddSeedImages).
+void ReadyScriptedPageHost(TOrvelTestContainer& host);
 
 }  // namespace orvel

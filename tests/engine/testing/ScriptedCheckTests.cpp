@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "engine/testing/differential/DifferentialCheck.h"
-#include "engine/testing/doubles/TestContainer.h"
 #include "engine/testing/generators/ScriptedPages.h"
 #include "engine/testing/steps/HostSteps.h"
 
@@ -15,7 +14,8 @@ namespace orvel {
 namespace {
 
 // The state a history leaves is the document's rules applied to its steps: hover moves, a press
-// holds active where the pointer stays, a release and a refresh let go, clicks toggle controls.
+// holds active where the pointer stays, a release and a refresh let go, clicks toggle controls. And
+// pages that once ended otherwise than fresh ones: laid out again and again, or changed.
 TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
   struct TCase {
     const char* Name;
@@ -77,53 +77,26 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
       {"presses and a focus in a text field with a long value",
        "<input id=i value=abcdefghijklmnopqrstuvwxyz0123456789abcdefghijkl><p id=p>p</p>",
        "press i; release; click p; focus i; blur; press i; refresh; layout"},
-  };
-  for (const TCase& c : cases) {
-    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
-                               ParseHostSteps(c.Script));
-    TOrvelCheckOptions options;
-    options.Hover = false;
-    options.MostStepStates = page.Steps.size();  // every state
-    const TOrvelCheckResult result = CheckPage(page, options);
-    for (const std::string& difference : result.Differences)
-      ADD_FAILURE() << c.Name << ": " << c.Script << "\n  " << difference;
-    EXPECT_EQ(result.StepsRun, page.Steps.size()) << c.Name << ": a step pointed at nothing";
-  }
-}
-
-// Histories whose pages once depended on how often they were laid out, or on what they were before
-// a change: a box out of flow inside an inline box laid out again and again (a fixed box kept in
-// viewport coordinates, a picture of automatic width that only a layout sizes), and a link whose
-// address goes while a descendant has an id.
-TEST(ScriptedCheck, PagesLaidOutAgainOrChangedEndAsAFreshPage) {
-  struct TCase {
-    const char* Name;
-    const char* Html;
-    const char* Script;
-  };
-  const TCase cases[] = {
+      // Boxes out of flow inside inline boxes, which no line holds, laid out again and again: a fixed
+      // box kept in viewport coordinates, a picture of automatic width that only a layout sizes.
       {"a fixed box inside an inline box", "<span><div id=d style='position:fixed'>moving</div></span>",
        "layout; layout; layout; width 320; width 795; layout"},
       {"an absolute picture anchored to the right inside an inline box",
-       "<span><img id=i src=wide.png style='position:absolute;right:0'></span>", "layout; width 400; layout"},
+       "<span><img id=i src=a.png style='position:absolute;right:0'></span>", "layout; width 400; layout"},
       {"a fixed picture and an absolute box inside inline boxes on a later line",
-       "<p style='width:60px'>aa bb <b>cc <img src=wide.png style='position:fixed;bottom:0'> <i id=i "
+       "<p style='width:60px'>aa bb <b>cc <img src=a.png style='position:fixed;bottom:0'> <i id=i "
        "style='position:relative;left:3px'>dd<span style='position:absolute'>ee ff</span></i></b></p>",
        "layout; hover i; layout; width 320; layout"},
-      {"a link whose address goes, with a descendant that has an id", "<a id=3 href=#><i id></i></a>",
+      // A link whose address goes, while a descendant has an id.
+      {"a link whose address goes", "<a id=3 href=#><i id></i></a>",
        "attr 3 href \"\"; layout; attr 3 href x; attr 3 href \"\""},
-      {"a link whose address goes, with text and a descendant that has an id",
-       "<p><a id=a href=#>link <b id=b>bold</b></a></p>", "attr a href \"\"; hover b; attr a href #x; leave"},
+      {"a link with text whose address goes", "<p><a id=a href=#>link <b id=b>bold</b></a></p>",
+       "attr a href \"\"; hover b; attr a href #x; leave"},
   };
   for (const TCase& c : cases) {
-    const TOrvelCheckPage page(
-        c.Name, std::string("<!DOCTYPE html>") + c.Html,
-        [](TOrvelTestContainer& host) {
-          host.AddImage("wide.png", TOrvelTestImage::Solid(100, 8, TOrvelWebColor::Create(255, 0, 0, 255)));
-        },
-        {}, ParseHostSteps(c.Script));
+    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, ReadyScriptedPageHost, {},
+                               ParseHostSteps(c.Script));
     TOrvelCheckOptions options;
-    options.Width = 795;
     options.Hover = false;
     options.MostStepStates = page.Steps.size();  // every state
     const TOrvelCheckResult result = CheckPage(page, options);
