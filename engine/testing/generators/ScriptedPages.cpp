@@ -276,22 +276,20 @@ class TScriptedPageMaker {
         break;
       }
       case 12:
-        // A link whose address the steps change, and a table whose border: what :link, an
-        // attribute selector and the user-agent sheet's table[border] rules see, over descendants
+        // A link whose address the steps change, and an abbreviation that a step gives a title:
+        // what :link, an attribute selector and the user-agent sheet's rules see, over descendants
         // with ids.
         Add(Open("a", all | rClick, "href=#x", {{"href", {"", "#y", "z.html"}}}));
         Add(Words(), " ");
         Add(Open("b", all));
         Add(Words());
         Add(Close("b"));
-        Add(Close("a"));
-        Add(Open("table", all, "border=1", {{"border", {"", "0", "3"}}}));
-        Add("<tr>");
-        Add(Open("td", all | rText));
+        Add(Close("a"), " ");
+        Add(Open("abbr", all, "", {{"title", {"t", ""}}}));
+        Add(Open("i", all | rText));
         Add(Words());
-        Add(Close("td"));
-        Add("</tr>");
-        Add(Close("table"));
+        Add(Close("i"));
+        Add(Close("abbr"));
         break;
       default:
         // Generated content from an attribute, and from a hover.

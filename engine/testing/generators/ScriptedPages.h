@@ -7,8 +7,8 @@
 // containers of inline and block content, table cells and rows that a hover resizes, an empty
 // relatively positioned row group, lengths in vw, vh and cqw, @media rules that a resize flips,
 // generated content from attributes, a linked sheet whose address a step swaps, fixed and absolute
-// boxes (pictures among them) inside an inline box, and a link's address and a table's border that
-// steps change over descendants with ids. The scripts hover, leave, press (an element, or where the
+// boxes (pictures among them) inside an inline box, and a link's address and an abbreviation's title
+// that steps change over descendants with ids. The scripts hover, leave, press (an element, or where the
 // pointer rests), release, lose the capture, click, focus, blur, set classes, data attributes,
 // styles and addresses, replace texts (also of a container under the pointer, and with blanks that
 // collapse), remove elements, refresh and resize; they name only elements that are still on the
