@@ -744,6 +744,13 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   for (TOrvelSizeValue* limit : {&child.MinHeight, &child.MaxHeight}) {
     if (limit->Kind != skNone) limit->Value -= verticalSizing;
   }
+  // No size is negative, whatever gave it (a calc() whose length outweighs its percentage, insets
+  // wider than the room or than a border-box size): laid out against a negative width, the children
+  // would resolve their percentages to negative margins and paddings and stand before the box's start.
+  for (TOrvelSizeValue* size : {&child.Width, &child.InnerWidth, &child.Height, &child.MinWidth, &child.MaxWidth,
+                                &child.MinHeight, &child.MaxHeight})
+    size->Value = std::max(size->Value, 0.0f);
+  child.RealWidth = std::max(child.RealWidth, 0.0f);
 }
 
 float TOrvelRenderItem::ResolveAutoMargins(float availableWidth) {
