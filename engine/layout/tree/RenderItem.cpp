@@ -309,16 +309,21 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
 
 void TOrvelRenderItem::ResolveBoxEdges(const TOrvelCssProperties& css, float refWidth, TOrvelMargins& margins,
                                        TOrvelMargins& paddings, TOrvelMargins& borders) {
-  paddings.Left = css.PaddingLeft.ResolvePercent(refWidth);
-  paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
-  paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
-  paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  // Paddings and borders are never negative, whatever a calc() resolves to: a negative padding would
+  // put the content before the box's start.
+  const auto side = [refWidth](const TOrvelCssLength& length) {
+    return std::max(length.ResolvePercent(refWidth), 0.0f);
+  };
+  paddings.Left = side(css.PaddingLeft);
+  paddings.Right = side(css.PaddingRight);
+  paddings.Top = side(css.PaddingTop);
+  paddings.Bottom = side(css.PaddingBottom);
   // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
   // of them since the box was made.
-  borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
-  borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
-  borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
-  borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
+  borders.Left = side(css.Borders.Left.Width);
+  borders.Right = side(css.Borders.Right.Width);
+  borders.Top = side(css.Borders.Top.Width);
+  borders.Bottom = side(css.Borders.Bottom.Width);
   if (IsTableInternal(css.Display)) {
     margins.Clear();
     return;

@@ -111,6 +111,9 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
       const float content = outer - axis.Insets();
       if (content < limit) outer = limit + axis.Insets();
     }
+    // Offsets, margins, paddings and borders that leave less than nothing leave a content size of
+    // nothing, not a negative one: the box then reaches past its end offset.
+    outer = std::max(outer, axis.Insets());
     return;
   }
   outer = sizeSet ? clamped(axis.Size.ResolvePercent(cb), cb) : laidOut;
