@@ -719,6 +719,12 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
         child.Height.Value -= table ? Paddings.Vertical() + Borders.Vertical() : verticalInsets;
     }
   }
+  // No size is negative, whatever gave it (a calc() whose length outweighs its percentage, insets
+  // wider than the room or than a border-box size, a negative limit below): laid out against a
+  // negative width, the children would resolve their percentages to negative margins and paddings
+  // and stand before the box's start.
+  child.Width.Value = std::max(child.Width.Value, 0.0f);
+  child.Height.Value = std::max(child.Height.Value, 0.0f);
   child.InnerWidth = child.Width;
 
   // A measuring layout asks what the content needs whatever the width around it, against which a
@@ -736,26 +742,19 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
       ResolveSize(css.MaxHeight, parentHeight, child.MaxHeight);
   }
 
-  if (child.Width.Kind != skAuto) child.InnerWidth.Value = child.Width.Value - horizontalSizing;
+  if (child.Width.Kind != skAuto) child.InnerWidth.Value = std::max(child.Width.Value - horizontalSizing, 0.0f);
   // An automatic width in the unbounded room is still that room, standing in the real room less the
   // insets; any other is a room of its own.
   if (parent.IsUnbounded() && child.Width.Kind == skAuto) {
     child.SizeMode |= TOrvelContainingBlock::kUnbounded;
-    child.RealWidth = base - horizontalInsets;
+    child.RealWidth = std::max(base - horizontalInsets, 0.0f);
   }
   for (TOrvelSizeValue* limit : {&child.MinWidth, &child.MaxWidth}) {
-    if (limit->Kind != skNone) limit->Value -= horizontalSizing;
+    if (limit->Kind != skNone) limit->Value = std::max(limit->Value - horizontalSizing, 0.0f);
   }
   for (TOrvelSizeValue* limit : {&child.MinHeight, &child.MaxHeight}) {
-    if (limit->Kind != skNone) limit->Value -= verticalSizing;
+    if (limit->Kind != skNone) limit->Value = std::max(limit->Value - verticalSizing, 0.0f);
   }
-  // No size is negative, whatever gave it (a calc() whose length outweighs its percentage, insets
-  // wider than the room or than a border-box size): laid out against a negative width, the children
-  // would resolve their percentages to negative margins and paddings and stand before the box's start.
-  for (TOrvelSizeValue* size : {&child.Width, &child.InnerWidth, &child.Height, &child.MinWidth, &child.MaxWidth,
-                                &child.MinHeight, &child.MaxHeight})
-    size->Value = std::max(size->Value, 0.0f);
-  child.RealWidth = std::max(child.RealWidth, 0.0f);
 }
 
 float TOrvelRenderItem::ResolveAutoMargins(float availableWidth) {

@@ -545,9 +545,11 @@ template <TWalk W>
       if (child.IsPositioned) child.IsPositioned = false;
       child.ClearPositionedItems();
     }
-    // Nor is it fixed or an inline box, and it has no content to measure.
+    // Nor is it fixed or an inline box, and it has no content to measure. A run has no margins,
+    // paddings or borders: its margin box is its box, summed in the margin box's order.
     if constexpr (MeasuresExtent(W)) {
-      if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
+      if (at.Extent != nullptr && VisibleWith(child, CssOf(child)))
+        GrowExtent(*at.Extent, at.X + child.Pos.X + child.Pos.Width, at.Y + child.Pos.Y + child.Pos.Height);
     }
     if constexpr (W == TWalk::Collect) {
       if (pass.OutOfFlow) return {};
