@@ -17,6 +17,8 @@
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/steps/HostSteps.h"
 
 #include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -418,6 +420,32 @@ TEST(LayoutRules, EveryBoxWithinReach) {
       EXPECT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << where;
     }
   }
+}
+
+// What decides where these boxes stand reads boxes around them: a box positioned against the right
+// how far its containing block stands from the scrolling box's start, a table's extent its cells'
+// content, a table the widths of its columns. A page changed under it (a hover moving the containing
+// block, a cell widened, sizes set to what resolves negative, a tiny percentage) and laid out again,
+// at its widths and narrowed, equals the page loaded afresh in that state.
+TEST(LayoutRules, ReachAfterAChangeEqualsAFreshPage) {
+  const TOrvelCheckPage page(
+      "boxes within reach, changed",
+      "<!DOCTYPE html><style>body{margin:0}#c{position:relative;margin-left:50px;width:100px;height:20px}"
+      "#h:hover~#c{margin-left:10px}#a{position:absolute;top:0;right:0}#t:hover div{width:900px}</style>"
+      "<p id=h>h</p><div id=c><div id=a>wwwwwwwwww</div></div><table><tr><td id=t><div style='width:10px'>"
+      "wwwwwwwwwwwwwwwwwwww</div></td></tr></table><div style='display:flex;flex-direction:column;width:100px'>"
+      "<div id=i style='margin-left:auto;width:50px'>abc</div></div><div id=d><p id=p>cccc</p></div>"
+      "<table><tr><td style='width:99%'></td><td id=b style='width:50%'>wwwwwwwwww</td></tr></table>",
+      {}, {},
+      ParseHostSteps("hover h; hover t; leave; attr i style \"margin-left:auto;width:150px\"; "
+                     "attr d style \"width:calc(10% - 266px)\"; attr p style \"padding-left:10%\"; "
+                     "attr b style \"width:0.0001%\"; hover h; width 320; leave; width 800"));
+  TOrvelCheckOptions options;
+  options.Hover = false;
+  options.MostStepStates = page.Steps.size();  // every state
+  const TOrvelCheckResult result = CheckPage(page, options);
+  for (const std::string& difference : result.Differences) ADD_FAILURE() << difference;
+  EXPECT_EQ(result.StepsRun, page.Steps.size()) << "a step pointed at nothing";
 }
 
 void CheckCases(const char* table, const TRuleCase* cases, size_t count) {
