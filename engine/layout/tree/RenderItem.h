@@ -512,10 +512,10 @@ class TOrvelRenderItem {
   // Where a box that shrinks to fit stands, which decides how it takes content that cannot wrap in
   // its room (ShrinkToFitReach).
   enum class TShrinkPlace : uint8_t {
-    Flow,           // in the flow of its block: a fit-content block, an absolute box at its static position
-    Line,           // on a line, which goes on after it: an inline-block, an inline flex or grid container
-    LeftFloat,      //
-    RightFloat,     //
+    Flow,  // in the flow of its block: a fit-content block, an absolute box at its static position
+    Line,  // on a line, which goes on after it: an inline-block, an inline flex or grid container
+    LeftFloat,
+    RightFloat,
     AnchoredLeft,   // an absolutely positioned box placed by its left offset or its static position
     AnchoredRight,  // an absolutely positioned box placed by its right offset
   };
