@@ -153,15 +153,17 @@ void ExpectShareOfItsRow(const std::string& name, double share,
   const double limit = row != differences.end() ? std::max(row->second.Limit, leastLimit) : leastLimit;
   std::printf("%-36s %8.2f%% %6.2f%%  %s\n", name.c_str(), share, limit,
               row != differences.end() ? row->second.Rule.c_str() : "(no row)");
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.2f%%", share);
   if (row == differences.end()) {
-    ADD_FAILURE() << name << " has no row in its differences.txt: give it its share (" << share
-                  << "% of the pixels differ) and the reason";
+    ADD_FAILURE() << name << " has no row in its differences.txt: give it its share (" << percent
+                  << " of the pixels differ) and the reason";
     return;
   }
-  EXPECT_LE(share, limit) << name << ": " << share << "% of the pixels differ from the browser's picture";
+  EXPECT_LE(share, limit) << name << ": " << percent << " of the pixels differ from the browser's picture";
   if (leastLimit == 0) {
-    EXPECT_GE(share, limit / 2 - 0.05) << name << " differs less now (" << share
-                                       << "%): bring its limit in differences.txt down";
+    EXPECT_GE(share, limit / 2 - 0.05) << name << " differs less now (" << percent
+                                       << "): bring its limit in differences.txt down";
   }
 }
 
