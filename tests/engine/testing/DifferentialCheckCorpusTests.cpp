@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,17 @@ class TCorpus {
  public:
   explicit TCorpus(std::string name, size_t swapEvery = 4, TSlice slice = {})
       : FName(std::move(name)), FSwapEvery(swapEvery), FSlice(slice) {}
-  ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
+  ~TCorpus() {
+    std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed);
+    // The reach check's hits that the pages ask for, by kind, as loaded.
+    std::string reach;
+    for (size_t kind = 0; kind < kOrvelReachKinds; ++kind) {
+      if (FReach[kind] == 0) continue;
+      reach += (reach.empty() ? "" : ", ") + std::string(ReachKindName(static_cast<TOrvelReachKind>(kind))) + " " +
+               std::to_string(FReach[kind]) + " (" + std::to_string(FReachPages[kind]) + " pages)";
+    }
+    std::printf("%s: reach hits asked for: %s\n", FName.c_str(), reach.empty() ? "none" : reach.c_str());
+  }
 
   // The corpus's next page: checked when it is the slice's.
   void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
@@ -139,6 +150,10 @@ class TCorpus {
     if (!everyStage) options.SwapSheets = false;
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
+    for (size_t kind = 0; kind < kOrvelReachKinds; ++kind) {
+      FReach[kind] += result.ReachExcused[kind];
+      FReachPages[kind] += result.ReachExcused[kind] > 0 ? 1 : 0;
+    }
     const bool listed = kKnownLayoutFailures.contains(page.Name);
     FListed += listed ? 1 : 0;
     if (listed && result.Differences.empty() && everyStage)
@@ -158,6 +173,8 @@ class TCorpus {
   size_t FIndex = 0;  // of the corpus's next page
   size_t FPages = 0;  // checked
   size_t FListed = 0;
+  std::array<uint64_t, kOrvelReachKinds> FReach{};       // the reach check's hits asked for, by kind
+  std::array<uint64_t, kOrvelReachKinds> FReachPages{};  // the pages with any of them, by kind
 };
 
 // The .html files of a folder by name, each step-th of them (an even sample) from the first, and
