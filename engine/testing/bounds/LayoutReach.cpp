@@ -55,8 +55,8 @@ struct TRect {
   }
   // Reaches past other on any side by the tolerance or more.
   bool StandsOutOf(const TRect& other) const {
-    return Any && (Left < other.Left - kTolerance || Top < other.Top - kTolerance ||
-                   Right > other.Right + kTolerance || Bottom > other.Bottom + kTolerance);
+    return Any && (Left < other.Left - kTolerance || Top < other.Top - kTolerance || Right > other.Right + kTolerance ||
+                   Bottom > other.Bottom + kTolerance);
   }
 };
 
@@ -132,9 +132,9 @@ bool NegativeMargin(const TOrvelCssLength& margin, float used) {
 
 // Percentages in the box's margins, paddings, gaps or flex basis.
 bool HasPercentageEdges(const TOrvelCssProperties& css) {
-  for (const TOrvelCssLength* edge : {&css.MarginLeft, &css.MarginRight, &css.MarginTop, &css.MarginBottom,
-                                      &css.PaddingLeft, &css.PaddingRight, &css.PaddingTop, &css.PaddingBottom,
-                                      &css.RowGap, &css.ColumnGap, &css.FlexBasis})
+  for (const TOrvelCssLength* edge :
+       {&css.MarginLeft, &css.MarginRight, &css.MarginTop, &css.MarginBottom, &css.PaddingLeft, &css.PaddingRight,
+        &css.PaddingTop, &css.PaddingBottom, &css.RowGap, &css.ColumnGap, &css.FlexBasis})
     if (HasPercentage(*edge)) return true;
   return false;
 }
@@ -220,7 +220,7 @@ struct TClip {
 struct TReference {
   const TFrame* Box = nullptr;  // null for the view
   float Edge = 0;
-  float Room = 0;               // the width (height) its percentages count from
+  float Room = 0;                // the width (height) its percentages count from
   bool ContainingBlock = false;  // an absolutely positioned box against its containing block
   bool Ends = false;
   float Free = 0;  // how far the box may stand out of it by the layout's own rule
@@ -304,7 +304,7 @@ class TReachWalk {
   // Walks the subtree of item, whose parent's content box stands at base in the page; answers what
   // its in-flow content reaches.
   TReach Walk(const TOrvelRenderItem& item, const TFrame* up, TOrvelPoint base, const TArea& area, const TClip* clip,
-             TGroup* group) {
+              TGroup* group) {
     if (item.Element == nullptr || !item.IsVisible()) return {};
     const TOrvelCssProperties& css = item.Css();
     TArea here = area;
@@ -383,9 +383,18 @@ class TReachWalk {
       if (!childReach.Rect.Any) continue;
       holdsContent = true;
       if (OutOfFlow(child->Css()) || Clips(css)) continue;
-      if (!inlineBox && !transparent && childReach.Rect.StandsOutOf(frame.Border) &&
-          (childReach.Percentages || StatesOverflow(*child, item)))
-        continue;
+      if (!inlineBox && !transparent && (childReach.Percentages || HasPercentageEdges(css))) {
+        // (Percentages of a box measured for its content take more than it measured.)
+        if (childReach.Rect.StandsOutOf(frame.Border)) continue;
+      } else if (!inlineBox && !transparent) {
+        const bool acrossOut = childReach.Rect.Left < frame.Border.Left - kTolerance ||
+                               childReach.Rect.Right > frame.Border.Right + kTolerance;
+        const bool downOut = childReach.Rect.Top < frame.Border.Top - kTolerance ||
+                             childReach.Rect.Bottom > frame.Border.Bottom + kTolerance;
+        if ((acrossOut || downOut) && (!acrossOut || StatesOverflow(*child, item, TAxis::X)) &&
+            (!downOut || StatesOverflow(*child, item, TAxis::Y)))
+          continue;
+      }
       reach.Rect.Add(childReach.Rect);
     }
     // A scrolling box that holds anything shows it through its content box, which is to be
@@ -439,18 +448,20 @@ class TReachWalk {
   static std::string Described(const TFrame& content, const TRect& rect, const TArea& area, const char* what) {
     std::string text = std::string(what) + " " + PathOf(content.Item) + " at ";
     AppendRect(text, rect);
-    text += area.View ? " out of the view " : area.Owner != nullptr ? " out of its scrolling box's area " : " out of the page's area ";
+    text += area.View               ? " out of the view "
+            : area.Owner != nullptr ? " out of its scrolling box's area "
+                                    : " out of the page's area ";
     AppendRect(text, area.Rect);
     return text;
   }
 
   // Content out at the start of the axis: traced up from start (the content, or the outermost box
   // that clips it), each box that stands out of the box it stands against either excused by what
-  // the page states there or not. The hit is excused where the excused amounts alone carry the
-  // content out.
+  // the page states there or not. The hit is excused where, without the excused amounts, the
+  // content would stand within reach: what no declaration asks for does not carry it out.
   void StartHit(const TFrame& content, const TFrame& start, const TRect& rect, const TArea& area, TAxis axis,
                 const char* what) {
-    float unexcused = 0;
+    float excused = 0;
     float mostExcused = 0;
     TOrvelReachKind kind = TOrvelReachKind::NegativeMargin;
     const TFrame* culprit = nullptr;
@@ -462,12 +473,12 @@ class TReachWalk {
       const float amount = reference.Edge - edge - std::clamp(reference.Edge - edge, 0.0f, reference.Free);
       if (amount > kNoAmount) {
         if (const std::optional<TOrvelReachKind> excuse = StartExcuse(*box, reference, axis)) {
+          excused += amount;
           if (amount > mostExcused) {
             mostExcused = amount;
             kind = *excuse;
           }
         } else {
-          unexcused += amount;
           if (culprit == nullptr) {
             culprit = box;
             culpritReference = reference;
@@ -478,7 +489,8 @@ class TReachWalk {
       box = reference.Box;
       edge = box->Border.Start(axis);
     }
-    if (mostExcused > 0 && rect.Start(axis) + unexcused < area.Rect.Start(axis) - kTolerance) {
+    // Without what the page asks for, the content would stand within reach: the page's doing.
+    if (mostExcused > 0 && rect.Start(axis) + excused >= area.Rect.Start(axis) - kTolerance) {
       Excuse(kind);
       return;
     }
@@ -522,7 +534,8 @@ class TReachWalk {
                         axis == TAxis::X ? owner->Item->Pos.Width : owner->Item->Pos.Height, containingBlock, true};
     };
     if (css.Position == posAbsolute) {
-      const bool placed = axis == TAxis::X ? Stated(css.Left) || Stated(css.Right) : Stated(css.Top) || Stated(css.Bottom);
+      const bool placed =
+          axis == TAxis::X ? Stated(css.Left) || Stated(css.Right) : Stated(css.Top) || Stated(css.Bottom);
       if (placed) {
         const TFrame* holder = box.Up;
         while (holder != nullptr && holder != area.Owner && holder->Css->Position == posStatic) holder = holder->Up;
@@ -544,8 +557,8 @@ class TReachWalk {
     while (parent->Up != nullptr && (parent->Css->Display == dispInline || IsTransparentForPositions(*parent->Item)))
       parent = parent->Up;
     if (parent == area.Owner && !area.View) return againstArea(parent, false);
-    return {parent, parent->Border.Start(axis),
-            axis == TAxis::X ? parent->Item->Pos.Width : parent->Item->Pos.Height, false, false};
+    return {parent, parent->Border.Start(axis), axis == TAxis::X ? parent->Item->Pos.Width : parent->Item->Pos.Height,
+            false, false};
   }
 
   // What the page states that makes box stand out of reference at the start of the axis, or none.
@@ -554,7 +567,8 @@ class TReachWalk {
     const TOrvelCssProperties& css = *box.Css;
     const bool x = axis == TAxis::X;
     const float width = x ? reference.Room : (reference.Box != nullptr ? reference.Box->Item->Pos.Width : FViewWidth);
-    const float height = x ? (reference.Box != nullptr ? reference.Box->Item->Pos.Height : FViewHeight) : reference.Room;
+    const float height =
+        x ? (reference.Box != nullptr ? reference.Box->Item->Pos.Height : FViewHeight) : reference.Room;
     if (x ? NegativeMargin(css.MarginLeft, item.Margins.Left) : NegativeMargin(css.MarginTop, item.Margins.Top))
       return TOrvelReachKind::NegativeMargin;
     if (reference.ContainingBlock || css.Position == posFixed) {
@@ -600,20 +614,17 @@ class TReachWalk {
     const bool inlineLevel = IsInlineLevel(css) || (item.Element->IsReplaced() && css.Display == dispInline);
     if (inlineLevel) {
       if (x && Negative(parentCss.TextIndent, parent->Item->Pos.Width)) return TOrvelReachKind::TextIndent;
-      if (x && (parentCss.TextAlign == taRight || parentCss.TextAlign == taWebkitRight))
-        return TOrvelReachKind::Alignment;
       if (!x) {
         // A line as tall as its line height, or a run raised in it.
         for (const TFrame* around = &box; around != nullptr; around = around->Up) {
           const TOrvelCssProperties& aroundCss = *around->Css;
-          if (aroundCss.ComputedLineHeight > 0 && aroundCss.ComputedLineHeight < aroundCss.FontMetrics.Height - kNoAmount)
+          if (aroundCss.ComputedLineHeight > 0 &&
+              aroundCss.ComputedLineHeight < aroundCss.FontMetrics.Height - kNoAmount)
             return TOrvelReachKind::LineHeight;
           if (around != parent && aroundCss.VerticalAlign != vaBaseline) return TOrvelReachKind::LineHeight;
           if (around == parent) break;
         }
       }
-    } else if (x && (parentCss.TextAlign == taWebkitCenter || parentCss.TextAlign == taWebkitRight)) {
-      return TOrvelReachKind::Alignment;
     }
     if (x && css.Float == efRight && (Stated(css.Width) || Stated(css.MinWidth))) return TOrvelReachKind::StatedSize;
     if (item.Parent == parent->Item && !OutOfFlow(css)) {
@@ -631,10 +642,9 @@ class TReachWalk {
                                     : css.MarginTop.IsKeyword() || css.MarginBottom.IsKeyword();
           const uint8_t align = css.AlignSelf == alAuto ? parentCss.AlignItems : css.AlignSelf;
           const uint8_t content = parentCss.AlignContent;
-          if (!autoMargin &&
-              (FromEndOrCentre(align) || parentCss.FlexWrap == fwWrapReverse ||
-               (parentCss.FlexWrap != fwNowrap && (content == acFlexEnd || content == acEnd || content == acCenter ||
-                                                   content == acSpaceAround))))
+          if (!autoMargin && (FromEndOrCentre(align) || parentCss.FlexWrap == fwWrapReverse ||
+                              (parentCss.FlexWrap != fwNowrap && (content == acFlexEnd || content == acEnd ||
+                                                                  content == acCenter || content == acSpaceAround))))
             return TOrvelReachKind::Alignment;
         }
       } else if (IsGrid(parentCss.Display)) {
@@ -646,30 +656,32 @@ class TReachWalk {
     return std::nullopt;
   }
 
-  // Whether what child (in flow) holds reaches out of item because the page states so: a size of
-  // the child's own (or its being moved), or a size of the box it reaches out of, which then holds
-  // less than its content (a table cell never does: its column takes its content's narrowest).
-  static bool StatesOverflow(const TOrvelRenderItem& child, const TOrvelRenderItem& item) {
+  // Whether what child (in flow) holds reaches out of item along the axis because the page states
+  // so: a size of the child's own along it (or its being moved), or one of the box it reaches out
+  // of, which then holds less than its content (a table cell never does: its column takes its
+  // content's narrowest, and its row its tallest).
+  static bool StatesOverflow(const TOrvelRenderItem& child, const TOrvelRenderItem& item, TAxis axis) {
+    const bool x = axis == TAxis::X;
     const TOrvelCssProperties& c = child.Css();
-    // (A text run states nothing of its own: its values are its element's few copied ones.)
-    const bool run = c.Display == dispInlineText;
-    if (!run && (Stated(c.Width) || Stated(c.MinWidth) || Stated(c.Height) || Stated(c.MinHeight) ||
-                 Stated(c.FlexBasis) || c.AspectRatio > 0 || Offset(c) || NegativeMargins(child, TAxis::X) ||
-                 NegativeMargins(child, TAxis::Y)))
-      return true;
     const TOrvelCssProperties& p = item.Css();
-    // A flex item that does not shrink stands out of a container too narrow for it.
-    if (IsFlex(p.Display) && c.FlexShrink == 0) return true;
-    // Percentage paddings and gaps of a box measured for its content leave less room than the
-    // content took.
-    if (HasPercentageEdges(p)) return true;
-    if (p.WhiteSpace == wsNowrap || p.WhiteSpace == wsPre || (!run && (c.WhiteSpace == wsNowrap || c.WhiteSpace == wsPre)))
+    const bool rowParent = IsFlex(p.Display) && (p.FlexDirection == fdRow || p.FlexDirection == fdRowReverse);
+    // (A text run states nothing of its own: its values are its element's few copied ones.)
+    if (c.Display != dispInlineText) {
+      if ((x ? Stated(c.Width) || Stated(c.MinWidth) : Stated(c.Height) || Stated(c.MinHeight)) ||
+          (IsFlex(p.Display) && rowParent == x && (Stated(c.FlexBasis) || c.FlexShrink == 0)) || c.AspectRatio > 0 ||
+          Offset(c) || NegativeMargins(child, axis) || (x && (c.WhiteSpace == wsNowrap || c.WhiteSpace == wsPre)))
+        return true;
+    }
+    if (x && (p.WhiteSpace == wsNowrap || p.WhiteSpace == wsPre || std::fabs(p.TextIndent.Value()) > kNoAmount ||
+              std::fabs(p.TextIndent.CalcPercent()) > kNoAmount))
       return true;
-    if (std::fabs(p.TextIndent.Value()) > kNoAmount || std::fabs(p.TextIndent.CalcPercent()) > kNoAmount) return true;
     if (p.Display == dispTableCell) return false;
-    return Stated(p.Width) || Stated(p.MinWidth) || Stated(p.MaxWidth) || Stated(p.Height) || Stated(p.MinHeight) ||
-           Stated(p.MaxHeight) || p.AspectRatio > 0 || Stated(p.FlexBasis) || p.TextAlign != taLeft ||
-           IsGrid(p.Display) || (IsFlex(p.Display) && p.JustifyContent != jcFlexStart && p.JustifyContent != jcNormal);
+    if (x ? Stated(p.Width) || Stated(p.MinWidth) || Stated(p.MaxWidth) || p.TextAlign != taLeft
+          : Stated(p.Height) || Stated(p.MinHeight) || Stated(p.MaxHeight))
+      return true;
+    if (p.AspectRatio > 0 || IsGrid(p.Display)) return true;
+    // Alignment along the main axis places items from the end or the centre of a line too short.
+    return IsFlex(p.Display) && rowParent == x && p.JustifyContent != jcFlexStart && p.JustifyContent != jcNormal;
   }
 
   // No member of a flex container or a table overlaps another, what it reaches counted.

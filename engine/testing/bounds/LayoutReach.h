@@ -17,8 +17,8 @@
 // traced from the content up through its boxes: at each box that stands out of the box it is
 // placed against (its parent's border box, an absolute box's containing block, the view), the
 // declarations of that box, of the inline boxes and earlier siblings around it, and of the box it
-// stands out of, tell whether the page asked for that much; the hit is excused only where what the
-// page asked for alone carries the content out. An edge out of reach at the end (right, bottom)
+// stands out of, tell whether the page asked for that much; the hit is excused only where, without
+// what the page asked for, the content would stand within reach. An edge out of reach at the end (right, bottom)
 // has no such declaration: the extent grows with every box it measures, so only overflow other
 // than visible and fixed boxes excuse one. No list of pages excuses anything.
 #include <array>
@@ -43,9 +43,9 @@ enum class TOrvelReachKind : uint8_t {
   Offset,
   // A negative text indent starts the first line left of its box.
   TextIndent,
-  // Alignment at the end or the centre (text-align right, which sets a line's last item against
-  // the right edge; justify-content, align-self, justify-self; reversed flex directions and
-  // wrapping) places an item larger than its room out of the start side.
+  // Alignment of flex and grid items at the end or the centre (justify-content, align-self,
+  // justify-self, align-content; reversed flex directions and wrapping) places an item larger
+  // than its room out of the start side: the free space it shares is negative.
   Alignment,
   // A stated size larger than its room: a right float stands against the right edge, an absolute
   // box of a stated width against its right offset, one of stated height and auto margins

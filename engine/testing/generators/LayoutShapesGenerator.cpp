@@ -57,8 +57,8 @@ constexpr std::array<std::string_view, 3> kInlineAutoMargins = {"margin-left:aut
 constexpr std::array<std::string_view, 3> kBlockAutoMargins = {"margin-top:auto;", "margin:auto 0;",
                                                                "margin-bottom:auto;"};
 // Percentage columns of tables of automatic width: tiny ones and ones that add up past 100 %.
-constexpr std::array<std::string_view, 8> kColumnPercentages = {"99%",   "1%",     "0.01%", "0.0001%",
-                                                                "70%",   "60%",    "50%",   "calc(30% + 5px)"};
+constexpr std::array<std::string_view, 8> kColumnPercentages = {"99%", "1%",  "0.01%", "0.0001%",
+                                                                "70%", "60%", "50%",   "calc(30% + 5px)"};
 constexpr std::array<std::string_view, 6> kItemFlex = {"flex:2 1 134px;", "flex:1;",      "",
                                                        "flex:none;",      "flex-grow:1;", "flex-shrink:0;"};
 
@@ -301,13 +301,13 @@ class TShapesMaker : TOrvelSeededChoices {
   // calc() widths mixing a percentage and a length, negative where the length outweighs the
   // percentage, around children whose margins and paddings are percentages of them.
   void MixedWidths(std::string& out) {
-    const std::string mixed = "calc(" + std::to_string(5 + Below(60)) + "% " + (Chance(60) ? "- " : "+ ") +
-                              Px(0, 400) + ")";
+    const std::string mixed =
+        "calc(" + std::to_string(5 + Below(60)) + "% " + (Chance(60) ? "- " : "+ ") + Px(0, 400) + ")";
     out += Open("div", (Chance(70) ? "width:" : "max-width:") + mixed + ";" +
                            (Chance(30) ? "height:calc(" + std::to_string(Below(50)) + "% - " + Px(0, 60) + ");" : ""));
-    out += Open("p", Pick(kMixedEdges) + (Chance(30) ? "margin-left:calc(" + std::to_string(Below(30)) + "% - " +
-                                                           Px(0, 80) + ");"
-                                                     : ""));
+    out +=
+        Open("p", Pick(kMixedEdges) +
+                      (Chance(30) ? "margin-left:calc(" + std::to_string(Below(30)) + "% - " + Px(0, 80) + ");" : ""));
     Words(out);
     out += "</p></div>";
   }
@@ -374,13 +374,14 @@ class TShapesMaker : TOrvelSeededChoices {
   // does not shrink.
   void MixedCellInFlexItem(std::string& out) {
     out += Open("div", "display:flex;") + Open("div", "") + Open("table", "") + "<tr>" +
-           Open("td", "width:calc(" + std::to_string(10 + Below(80)) + "% + " + Px(1, 60) + ");") + "a</td></tr></table>" +
-           "</div>" + Open("div", "flex:none;width:" + Px(100, 800) + ";") + "y</div></div>";
+           Open("td", "width:calc(" + std::to_string(10 + Below(80)) + "% + " + Px(1, 60) + ");") +
+           "a</td></tr></table>" + "</div>" + Open("div", "flex:none;width:" + Px(100, 800) + ";") + "y</div></div>";
   }
 
   // A box positioned against the right of a containing block narrower than what it holds.
   void RightAgainstNarrowBlock(std::string& out) {
-    out += Open("div", "position:relative;width:" + Px(0, 120) + ";" + (Chance(50) ? "margin-left:" + Px(0, 300) + ";" : "")) +
+    out += Open("div",
+                "position:relative;width:" + Px(0, 120) + ";" + (Chance(50) ? "margin-left:" + Px(0, 300) + ";" : "")) +
            Open("div", "position:absolute;top:0;right:" + Px(0, 40) + ";" + (Chance(30) ? "padding:0 3px;" : "")) +
            Word(4 + Below(40)) + "</div></div>";
   }
