@@ -680,6 +680,16 @@ class TReachWalk {
           : Stated(p.Height) || Stated(p.MinHeight) || Stated(p.MaxHeight))
       return true;
     if (p.AspectRatio > 0 || IsGrid(p.Display)) return true;
+    // A box that its container sizes along the axis: a grid item in tracks the grid states, an item
+    // of a single flex line as long across as its container states.
+    if (const TOrvelRenderItem* container = item.Parent; container != nullptr && container->Element != nullptr) {
+      const TOrvelCssProperties& q = container->Css();
+      if (IsGrid(q.Display) && !(x ? q.GridTemplateColumns : q.GridTemplateRows).empty()) return true;
+      const bool rowContainer = q.FlexDirection == fdRow || q.FlexDirection == fdRowReverse;
+      if (IsFlex(q.Display) && q.FlexWrap == fwNowrap && rowContainer != x &&
+          (x ? Stated(q.Width) || Stated(q.MaxWidth) : Stated(q.Height) || Stated(q.MaxHeight)))
+        return true;
+    }
     // Alignment along the main axis places items from the end or the centre of a line too short.
     return IsFlex(p.Display) && rowParent == x && p.JustifyContent != jcFlexStart && p.JustifyContent != jcNormal;
   }
