@@ -13,9 +13,9 @@
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/paint/Container.h"
 #include "engine/style/CssProperties.h"
 #include "engine/testing/NumberText.h"
+#include "engine/testing/bounds/PageView.h"
 
 namespace orvel {
 namespace {
@@ -392,22 +392,6 @@ class TBudget {
   TAmount FDown;              // the percentages and ratios that reach down
 };
 
-std::string Name(const TOrvelElement* element) {
-  if (element == nullptr) return "an anonymous box";
-  std::string name = element->GetTagName();
-  if (name.empty()) name = element->IsPseudoElement() ? "pseudo" : "text";
-  if (element->GetIdAtom() != -1) name += "#" + element->GetAttribute("id", "");
-  return name;
-}
-
-// The box's place in the render tree, from the root ("/html/body/div#a"); the page's for null.
-std::string PathOf(const TOrvelRenderItem* item) {
-  if (item == nullptr) return "the page";
-  std::string path;
-  for (; item != nullptr; item = item->Parent) path.insert(0, "/" + Name(item->Element));
-  return path;
-}
-
 // Walks the boxes with the page position of their parents' content boxes.
 class TBoundsWalk {
  public:
@@ -460,7 +444,7 @@ class TBoundsWalk {
     if (within(rect.X, FBound.Across) && within(rect.X + rect.Width, FBound.Across) && within(rect.Y, FBound.Down) &&
         within(rect.Y + rect.Height, FBound.Down))
       return {};
-    std::string text = std::string(what) + " of " + PathOf(item) + " at ";
+    std::string text = std::string(what) + " of " + BoxPath(item, "the page") + " at ";
     for (const float value : {rect.X, rect.Y, rect.Width, rect.Height}) {
       AppendNumber(text, value);
       text += ' ';
@@ -490,22 +474,13 @@ TOrvelRenderItem* LastReachedBox(TOrvelRenderItem& root) {
   }
 }
 
-float ViewHeight(const TOrvelDocument& document) {
-  TOrvelContainer* host = document.GetContainer();
-  return host != nullptr ? host->GetViewport().Height : 0;
-}
-
-float ViewWidth(const TOrvelDocument& document, float width) {
-  TOrvelContainer* host = document.GetContainer();
-  return std::max(width, host != nullptr ? host->GetViewport().Width : 0);
-}
-
 }  // namespace
 
 TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
-  const float viewWidth = ViewWidth(document, width);
-  const float viewHeight = ViewHeight(document);
+  const TOrvelLaidOutView view = LaidOutView(document, width);
+  const float viewWidth = view.Width;
+  const float viewHeight = view.Height;
   TReach sum;
   if (root != nullptr) {
     sum = TBudget(document, viewWidth, viewHeight).Sum(*root);
@@ -555,7 +530,7 @@ std::string BoundsControlMissed(const TOrvelDocument& document, float width) {
     const bool found = !LayoutBeyondBounds(document, width).empty();
     box.Pos = placed;
     if (!found && missed.empty()) {
-      missed = PathOf(&box) + " moved to " + (across ? "x " : "y ");
+      missed = BoxPath(&box, "the page") + " moved to " + (across ? "x " : "y ");
       AppendNumber(missed, kControlPlace);
       missed += " is within the bound";
     }

@@ -9,9 +9,9 @@
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/paint/Container.h"
 #include "engine/style/CssProperties.h"
 #include "engine/testing/NumberText.h"
+#include "engine/testing/bounds/PageView.h"
 
 namespace orvel {
 namespace {
@@ -249,39 +249,11 @@ struct TGroup {
   bool Table = false;
 };
 
-std::string Name(const TOrvelElement* element) {
-  if (element == nullptr) return "an anonymous box";
-  std::string name = element->GetTagName();
-  if (name.empty()) {
-    if (element->IsText()) return "text \"" + element->GetText().substr(0, 24) + "\"";
-    name = element->IsPseudoElement() ? "pseudo" : "anonymous";
-  }
-  if (element->GetIdAtom() != -1) name += "#" + element->GetAttribute("id", "");
-  return name;
-}
-
-std::string PathOf(const TOrvelRenderItem* item) {
-  if (item == nullptr) return "the view";
-  std::string path;
-  for (; item != nullptr; item = item->Parent) path.insert(0, "/" + Name(item->Element));
-  return path;
-}
-
-float ViewWidth(const TOrvelDocument& document, float width) {
-  TOrvelContainer* host = document.GetContainer();
-  return std::max(width, host != nullptr ? host->GetViewport().Width : 0);
-}
-
-float ViewHeight(const TOrvelDocument& document) {
-  TOrvelContainer* host = document.GetContainer();
-  return host != nullptr ? host->GetViewport().Height : 0;
-}
-
 class TReachWalk {
  public:
   // probe: a box held to the check as content whatever it is (the negative control's), or null.
   TReachWalk(const TOrvelDocument& document, float width, const TOrvelRenderItem* probe)
-      : FViewWidth(ViewWidth(document, width)), FViewHeight(ViewHeight(document)), FProbe(probe) {
+      : FView(LaidOutView(document, width)), FViewWidth(FView.Width), FViewHeight(FView.Height), FProbe(probe) {
     FPage.Rect = TRect::Of(0, 0, std::max(document.ContentWidth, FViewWidth),
                            std::max(document.GetContentHeight(), FViewHeight));
   }
@@ -446,7 +418,7 @@ class TReachWalk {
 
   // The hit's description: the content, where it lies and the area it is held within.
   static std::string Described(const TFrame& content, const TRect& rect, const TArea& area, const char* what) {
-    std::string text = std::string(what) + " " + PathOf(content.Item) + " at ";
+    std::string text = std::string(what) + " " + BoxPath(content.Item, "the view") + " at ";
     AppendRect(text, rect);
     text += area.View               ? " out of the view "
             : area.Owner != nullptr ? " out of its scrolling box's area "
@@ -496,8 +468,8 @@ class TReachWalk {
     }
     std::string text = Described(content, rect, area, what) + ": ";
     if (culprit != nullptr) {
-      text += PathOf(culprit->Item) + (axis == TAxis::X ? " stands left of " : " stands above ") +
-              (culpritReference.Box != nullptr ? PathOf(culpritReference.Box->Item) : std::string("the view")) +
+      text += BoxPath(culprit->Item, "the view") + (axis == TAxis::X ? " stands left of " : " stands above ") +
+              BoxPath(culpritReference.Box != nullptr ? culpritReference.Box->Item : nullptr, "the view") +
               " where nothing the page states puts it";
     } else {
       text += "no box stands out of the box it stands in";
@@ -518,7 +490,8 @@ class TReachWalk {
     for (const TFrame* box = content.Up; box != nullptr && box != area.Owner && inlineBox == nullptr; box = box->Up)
       if (box->Css->Display == dispInline) inlineBox = box;
     std::string text = Described(content, rect, area, what) + ": beyond the extent";
-    if (inlineBox != nullptr) text += ", which takes the fragments of " + PathOf(inlineBox->Item) + " only";
+    if (inlineBox != nullptr)
+      text += ", which takes the fragments of " + BoxPath(inlineBox->Item, "the view") + " only";
     Find(std::move(text));
   }
 
@@ -724,13 +697,13 @@ class TReachWalk {
           Excuse(*excuse);
           continue;
         }
-        std::string text = (group.Table ? "cell " : "item ") + PathOf(a.Item) + " at ";
+        std::string text = (group.Table ? "cell " : "item ") + BoxPath(a.Item, "the view") + " at ";
         AppendRect(text, a.Border);
         if (a.Reach.StandsOutOf(a.Border)) {
           text += " reaching ";
           AppendRect(text, a.Reach);
         }
-        text += " and " + PathOf(b.Item) + " at ";
+        text += " and " + BoxPath(b.Item, "the view") + " at ";
         AppendRect(text, b.Border);
         if (b.Reach.StandsOutOf(b.Border)) {
           text += " reaching ";
@@ -758,6 +731,7 @@ class TReachWalk {
     return std::nullopt;
   }
 
+  const TOrvelLaidOutView FView;
   const float FViewWidth;
   const float FViewHeight;
   const TOrvelRenderItem* const FProbe;
@@ -767,27 +741,10 @@ class TReachWalk {
 }  // namespace
 
 const char* ReachKindName(TOrvelReachKind kind) {
-  switch (kind) {
-    case TOrvelReachKind::NegativeMargin:
-      return "negative margin";
-    case TOrvelReachKind::Offset:
-      return "offset";
-    case TOrvelReachKind::TextIndent:
-      return "text indent";
-    case TOrvelReachKind::Alignment:
-      return "alignment";
-    case TOrvelReachKind::StatedSize:
-      return "stated size";
-    case TOrvelReachKind::LineHeight:
-      return "line height";
-    case TOrvelReachKind::Clipped:
-      return "clipped";
-    case TOrvelReachKind::Fixed:
-      return "fixed";
-    case TOrvelReachKind::CollapsedBorders:
-      return "collapsed borders";
-  }
-  return "?";
+  constexpr const char* kNames[kOrvelReachKinds] = {"negative margin", "offset",      "text indent",
+                                                    "alignment",       "stated size", "line height",
+                                                    "clipped",         "fixed",       "collapsed borders"};
+  return kNames[static_cast<size_t>(kind)];
 }
 
 TOrvelReachReport CheckLayoutReach(const TOrvelDocument& document, float width) {
@@ -830,7 +787,7 @@ std::string ReachControlMissed(const TOrvelDocument& document, float width) {
     TReachWalk walk(document, width, probe);
     walk.Run(*root);
     probe->Pos = placed;
-    if (!walk.ProbeHit) return PathOf(probe) + " moved " + move.Where + " is no hit";
+    if (!walk.ProbeHit) return BoxPath(probe, "the view") + " moved " + move.Where + " is no hit";
   }
   return {};
 }
