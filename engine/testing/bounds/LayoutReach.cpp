@@ -228,8 +228,8 @@ struct TReference {
 
 // What a subtree reaches in flow (as far as nothing the page states lets it reach further), and
 // whether it holds a percentage of its containing block's width in its margins, paddings, gaps or
-// flex bases:
-// a box sized by its content counts those as 0, and they then take more than it measured.
+// flex bases: a box sized by its content counts those as 0, and they then take more than it
+// measured.
 struct TReach {
   TRect Rect;
   bool Percentages = false;
@@ -306,7 +306,7 @@ class TReachWalk {
     }
     const bool content = (textRun && !item.Element->IsSpace() && item.Pos.Width > 0) || replaced;
     if (content || &item == FProbe) {
-      const bool hit = Reach(frame, own, here, clip, textRun ? "text" : "replaced box");
+      const bool hit = Reach(frame, own, here, clip, textRun ? "" : replaced ? "replaced box " : "box ");
       if (&item == FProbe) ProbeHit = hit;
     }
     if (content) {
@@ -373,7 +373,7 @@ class TReachWalk {
     // reached itself.
     if (Scrolls(css) && holdsContent && item.Pos.Width > 0 && item.Pos.Height > 0 && &item != FProbe)
       Reach(frame, TRect::Of(frame.Content.X, frame.Content.Y, item.Pos.Width, item.Pos.Height), here, clip,
-            "scrolling box");
+            "the content box of scrolling box ");
     if (group != nullptr && (group->Table ? css.Display == dispTableCell : !OutOfFlow(css)))
       group->Members.push_back({&item, &css, frame.Border, reach.Rect, group->Members.size()});
     if (childGroup == &items) Overlaps(frame, items);
@@ -418,7 +418,7 @@ class TReachWalk {
 
   // The hit's description: the content, where it lies and the area it is held within.
   static std::string Described(const TFrame& content, const TRect& rect, const TArea& area, const char* what) {
-    std::string text = std::string(what) + " " + BoxPath(content.Item, "the view") + " at ";
+    std::string text = what + BoxPath(content.Item, "the view") + " at ";
     AppendRect(text, rect);
     text += area.View               ? " out of the view "
             : area.Owner != nullptr ? " out of its scrolling box's area "
