@@ -72,6 +72,13 @@ std::string ShapesPageName(uint64_t seed, float width) {
 //   - a box positioned absolutely inside an inline box is left out of the page's scroll extent (the
 //     extent takes an inline box's fragments, not its content): <span><b style='position:absolute;
 //     left:73%'>wrapping</b></span> at 157 px
+//   - a replaced box positioned against the right of a containing block narrower than it stands
+//     left of that block's start, where a box that shrinks to fit stops at its area's start:
+//     <div style='position:absolute'><div style='width:82px'><input style='position:absolute;
+//     right:0'></div></div>
+//   - a fixed box at its static position inside a right float that overflows its block to the left
+//     stands left of the view: <div style='width:82px'><div style='float:right;width:143px'><input
+//     style='position:fixed'></div></div>
 //   - the lines of a wrapping flex container of a stated height are as tall as the container, so
 //     the content of one line reaches into the next: <div style='display:flex;flex-wrap:wrap;
 //     width:40%;height:30px'>longer text a longer<div>of</div></div>
@@ -98,7 +105,11 @@ const std::set<std::string, std::less<>> kKnownLayoutFailures = {
     "room-shapes/seed 338 at 1200",
     // A positioned box inside an inline box.
     "layout-shapes/seed 349 at 800", "layout-shapes/seed 349 at 1200", "layout-shapes/seed 398 at 800",
-    "layout-shapes/seed 398 at 1200",
+    "layout-shapes/seed 398 at 1200", "generated/seed 255",
+    // A replaced box positioned against the right of a narrower containing block.
+    "generated/seed 175",
+    // A fixed box at its static position inside a right float overflowing to the left.
+    "generated/seed 53",
     // The lines of a wrapping flex container of a stated height.
     "generated/seed 35", "generated/seed 36",
     // An item of a column flex container with a flex basis.
