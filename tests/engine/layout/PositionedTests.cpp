@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -313,6 +314,43 @@ TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
   }
 }
 
+// A box out of flow inside an inline box, which no line holds, is laid out at every layout where its
+// line starts: the first layout gives a picture its size, and a fixed box, kept in viewport
+// coordinates by the positioned pass, takes its static position anew instead of adding the offset
+// again. Each page laid out three times, at 800 px and at 200 px in between.
+TEST(PositionedBoxes, BoxesOutOfFlowInsideInlineBoxesTakeTheirStaticPositionsAtEveryLayout) {
+  struct Case {
+    const char* name;
+    const char* html;
+    const char* expected;  // #a's border box after each layout
+  };
+  const Case cases[] = {
+      {"a fixed box", "<span><div id=a style='position: fixed'>fixed</div></span>", "0 0 50 10"},
+      {"a fixed box on the second line, in a relatively positioned inline box",
+       "<div style='margin: 7px; width: 30px'>aa bb <b style='position: relative; left: 4px'><i><div id=a "
+       "style='position: fixed'>x</div></i></b></div>",
+       "11 17 10 10"},
+      {"an absolute picture anchored to the right",
+       "<span><img id=a src=wide.png style='position: absolute; right: 0'></span>", "700 0 100 8"},
+      {"a fixed picture anchored to the bottom right",
+       "<p>aa <span>bb <img id=a src=wide.png style='position: fixed; right: 0; bottom: 0'></span></p>",
+       "700 592 100 8"},
+      {"an absolute box of automatic width anchored to the right",
+       "<span><div id=a style='position: absolute; right: 0'>aa bb</div></span>", "750 0 50 10"},
+  };
+  for (const Case& c : cases) {
+    auto host = std::make_unique<TOrvelTestContainer>();
+    host->AddImage("wide.png", TOrvelTestImage::Solid(100, 8, TOrvelWebColor::Create(255, 0, 0, 255)));
+    host->SetViewport(800, 600);
+    TDocumentPage page(c.html, kFont, TDocumentPage::TLayout::No, std::move(host));
+    for (int layout = 0; layout < 3; ++layout) {
+      if (layout == 1) page.Document->Layout(200);
+      page.Document->Layout(800);
+      EXPECT_EQ(PageBoxText(*page.Get("a")), c.expected) << c.name << ", layout " << layout + 1;
+    }
+  }
+}
+
 TEST(PositionedBoxes, FixedBoxesCountFromTheViewportAndReportTheirArea) {
   TLayoutTestPage page(LayoutTestHtml("<div id=p><div id=f><div id=c></div></div></div>"),
                        std::string(kFont) +
@@ -411,13 +449,13 @@ TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStan
        490,
        15,
        "f"},
-      {"a heading's mark anchored to the right of a box of no width, its containing block, keeps to that box "
-       "from its start: its text overflows it to the right",
+      {"a heading's mark anchored to the right of a box of no width, its containing block, holds its text, "
+       "growing to the left past that box's start",
        "<h2 id=h style='position: relative'>Title<span id=s style='position: absolute; display: block; top: 0; "
        "right: 0'><a id=a style='position: absolute; top: 0; right: 0; padding: 0 3px'>#</a></span></h2>",
        "body { margin: 8px } h2 { font-size: 32px; line-height: 40px; margin: 0 }",
-       {{"s", "792 8 0 0"}, {"a", "786 8 6 40"}},
-       790,
+       {{"s", "792 8 0 0"}, {"a", "754 8 38 40"}},
+       770,
        20,
        "a"},
       {"a box anchored to the right holds its word wider than the box it stands in, growing to the left within "
