@@ -105,6 +105,7 @@ bool TOrvelTestContainer::ElementClick(TOrvelElement* element) {
 
 void TOrvelTestContainer::MouseEvent(TOrvelElement* element, TOrvelMouseEventKind kind) {
   MouseEvents.emplace_back(element, kind);
+  if (OnMouseEvent) OnMouseEvent(element, kind);
 }
 
 void TOrvelTestContainer::TransformText(std::string& text, uint8_t transform) {
