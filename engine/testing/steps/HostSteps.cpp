@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -264,9 +265,10 @@ void SetTextAsLoaded(TOrvelDocument& document, TOrvelElement& node, std::string_
 
 std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
   std::vector<TOrvelHostStep> steps;
-  // The step whose changes the steps read now go to, while a batch is open, and the step that
-  // began it (for the message when it is not closed).
-  std::optional<size_t> batch;
+  // The step whose changes the steps read now go to, while a batch is open (kNoBatch while none
+  // is), and the step that began it (for the message when it is not closed).
+  constexpr size_t kNoBatch = std::numeric_limits<size_t>::max();
+  size_t batch = kNoBatch;
   std::string batchBegun;
   bool handlerWaits = false;  // a handler was read, its batch not begun yet
   size_t number = 0;
@@ -276,9 +278,9 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
     std::string name;
     if (!reader.Word(name)) continue;  // an empty step, as after a last ';'
     if (name == kEndOfBatch) {
-      if (!batch) reader.Fail("no batch is open (begin)");
+      if (batch == kNoBatch) reader.Fail("no batch is open (begin)");
       reader.End();
-      batch.reset();
+      batch = kNoBatch;
       continue;
     }
     const auto syntax =
@@ -291,7 +293,7 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
     if (handlerWaits && syntax->Kind != TOrvelStepKind::Batch)
       reader.Fail("a handler's batch (begin; ...; end) must follow it");
     if (syntax->Kind == TOrvelStepKind::Batch) {
-      if (batch) reader.Fail("a batch cannot begin inside another");
+      if (batch != kNoBatch) reader.Fail("a batch cannot begin inside another");
       reader.End();
       if (!handlerWaits) steps.emplace_back().Kind = TOrvelStepKind::Batch;
       handlerWaits = false;
@@ -299,8 +301,8 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
       batchBegun = "step " + std::to_string(number) + " (\"" + TrimChars(text, kHtmlWhitespace) + "\")";
       continue;
     }
-    if (batch && !IsChange(syntax->Kind)) reader.Fail("a batch holds attr, text and remove steps only");
-    TOrvelHostStep& step = batch ? steps[*batch].Changes.emplace_back() : steps.emplace_back();
+    if (batch != kNoBatch && !IsChange(syntax->Kind)) reader.Fail("a batch holds attr, text and remove steps only");
+    TOrvelHostStep& step = batch != kNoBatch ? steps[batch].Changes.emplace_back() : steps.emplace_back();
     step.Kind = syntax->Kind;
     handlerWaits = IsHandler(step.Kind);
     switch (syntax->Arguments) {
@@ -340,7 +342,7 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
     }
     reader.End();
   }
-  if (batch) throw EOrvelHostStepError(batchBegun + ": the batch is not closed (end)");
+  if (batch != kNoBatch) throw EOrvelHostStepError(batchBegun + ": the batch is not closed (end)");
   if (handlerWaits)
     throw EOrvelHostStepError("step " + std::to_string(number) +
                               ": a handler's batch (begin; ...; end) must follow it");
