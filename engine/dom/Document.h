@@ -21,10 +21,11 @@
 // freed at once: a render tree, a caller that is handling an event on it, or the host may still
 // point at it, so it waits in DeferredReleases until no render tree refers to it and the outermost
 // call of the document has returned (the lifetime rule, stated where the document frees nodes, in
-// DocumentElements.cpp). A generated node that leaves its parent waits there too, with the generated nodes it owns;
-// a removed owner's waits with it, as its child. The registered nodes that took generated children
-// are listed (GeneratedOwners) until they are freed, so that the walks over every generated node
-// look at them only, not at every node of the page, unless they are too many to be worth listing.
+// DocumentElements.cpp). A generated node that leaves its parent waits there too, with the
+// generated nodes it owns; a removed owner's waits with it, as its child. The registered nodes that
+// took generated children are listed (GeneratedOwners) until they are freed, so that the walks over
+// every generated node look at them only, not at every node of the page, unless they are too many
+// to be worth listing.
 //
 // The operations the HTML view calls are virtual so that the view's tests can stand in a document
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
@@ -419,7 +420,8 @@ class TOrvelDocument : public TOrvelFontCache {
   void ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const;
   // Takes the node and its subtree out of the document, with the elements of the anonymous boxes
   // that hang below them, and takes every interaction reference off them (pointer says how hover
-  // and press go); they are freed by the next ReleaseDeferred. The caller takes the node out of
+  // and press go); they are off the page from now on (IsOffPage) and freed by the lifetime rule
+  // (TCallScope). A node already off the page is left as it is. The caller takes the node out of
   // its parent's children, after this: a generated node then belongs to the document's deferred
   // releases, with the generated nodes it owns.
   void RemoveElement(TOrvelElement* element, TOrvelPointerOnRemoval pointer = TOrvelPointerOnRemoval::Leaves);
@@ -432,10 +434,11 @@ class TOrvelDocument : public TOrvelFontCache {
   // interaction references move to the nearest ancestor that stays, or go.
   void ReleaseDeferred();
 
-  // A call of the document under way: every operation that may take nodes off the page, free them
-  // or call back into the host runs as one (a batch, from BeginUpdate to its EndUpdate, counts as
-  // one too). Where the outermost one ends, the host is told of the elements the pointer left
-  // because they left the page, and what the calls took off the page is freed.
+  // A call of the document under way: the host's changes (SetElementText, and a batch, from
+  // BeginUpdate to its EndUpdate), refreshes, restyles, layouts and pointer and key events run as
+  // one. Where the outermost one ends, the host is told of the elements the pointer left because
+  // they left the page, and what the calls took off the page is freed, once no render tree refers
+  // to it.
   class TCallScope {
    public:
     explicit TCallScope(TOrvelDocument& document);

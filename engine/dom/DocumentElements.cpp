@@ -100,7 +100,6 @@ void TOrvelDocument::RemoveElement(TOrvelElement* element, TOrvelPointerOnRemova
 void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements, TOrvelPointerOnRemoval pointer) {
   // Generated content removes what it held before, mostly nothing: no set to build then.
   if (elements.empty()) return;
-  const TCallScope call(*this);
   // Every node of the subtrees, walked with an explicit stack. A node already off the page is no
   // longer the page's to remove: it waits to be freed already.
   std::unordered_set<const TOrvelElement*> removed;
