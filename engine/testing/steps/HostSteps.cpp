@@ -578,7 +578,7 @@ bool TOrvelHostStepRunner::AimAt(const TOrvelHostStep& step) {
   TOrvelRenderItem* root = FDocument.GetRootRenderItem();
   if (OnNote && FDocument.Root != nullptr && root != nullptr) {
     const TOrvelElement* hit =
-        PageNodeOf(root->ElementAtPoint(FPointer.X, FPointer.Y, FPointer.X, FPointer.Y, nullptr));
+        StateNodeOf(root->ElementAtPoint(FPointer.X, FPointer.Y, FPointer.X, FPointer.Y, nullptr));
     if (!IsSelfOrAncestor(&element, hit))
       OnNote("the press lands on " + DescribeNode(hit) + ", not on \"" + step.Id + "\"");
   }
