@@ -260,8 +260,11 @@ void TOrvelD2DCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRule)
   if (!target.Target) return;
   const TOrvelComPtr<ID2D1PathGeometry> geometry = TakePath(fillRule);
   if (!geometry) return;
+  D2D1_RECT_F bounds{};
+  if (FAILED(geometry->GetBounds(nullptr, &bounds))) return;
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
-  if (const TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, true)) {
+  if (const TOrvelComPtr<ID2D1Brush> brush =
+          CreateGradientBrush(gradient, true, {bounds.left, bounds.top, bounds.right, bounds.bottom})) {
     target.Target->FillGeometry(geometry.Get(), brush.Get());
   }
 }
@@ -272,8 +275,13 @@ void TOrvelD2DCanvas::StrokePathGradient(const TLayer& gradient, float width) {
   if (!target.Target) return;
   const TOrvelComPtr<ID2D1PathGeometry> geometry = TakePath(kFillRuleNonZero);
   if (!geometry) return;
-  if (const TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false)) {
-    const TOrvelComPtr<ID2D1StrokeStyle> style = CreateCurrentStrokeStyle(width);
+  const TOrvelComPtr<ID2D1StrokeStyle> style = CreateCurrentStrokeStyle(width);
+  D2D1_RECT_F bounds{};
+  if (FAILED(geometry->GetWidenedBounds(width, style.Get(), nullptr, D2D1_DEFAULT_FLATTENING_TOLERANCE, &bounds))) {
+    return;
+  }
+  if (const TOrvelComPtr<ID2D1Brush> brush =
+          CreateGradientBrush(gradient, false, {bounds.left, bounds.top, bounds.right, bounds.bottom})) {
     target.Target->DrawGeometry(geometry.Get(), brush.Get(), width, style.Get());
   }
 }

@@ -263,6 +263,52 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   }
 }
 
+// A gradient of thousands of points is painted pixel by pixel, each pixel with the colour its
+// stretch of the gradient averages to: stripes of 0.05 pixels (as a repeating gradient of 4,096
+// points makes them) show their mean all along, and stripes a pixel wide each keep their colour, in
+// boxes, paths and strokes alike.
+TEST_F(RasterCanvas, GradientsOfManyPointsPaintWhatEachPixelShows) {
+  TOrvelLinearGradientLayer fine;
+  fine.EndPoint = {102.4f, 0};
+  for (int i = 0; i < 2048; ++i) {
+    fine.Points.push_back(TOrvelColorPoint::Create(static_cast<float>(i) / 2048, kRed));
+    fine.Points.push_back(TOrvelColorPoint::Create((static_cast<float>(i) + 0.5f) / 2048, kBlue));
+  }
+  // Red on even pixels, blue on odd ones, from x = 0 to 200 (each period ends a rounding error
+  // after the next one starts, as repeated stops often do).
+  TOrvelLinearGradientLayer wide;
+  wide.EndPoint = {200, 0};
+  for (int i = 0; i < 100; ++i) {
+    const float start = static_cast<float>(i) / 100;
+    for (const float offset : {start, start + 0.005f}) wide.Points.push_back(TOrvelColorPoint::Create(offset, kRed));
+    for (const float offset : {start + 0.005f, start + 0.01f}) {
+      wide.Points.push_back(TOrvelColorPoint::Create(offset, kBlue));
+    }
+  }
+  Begin(200, 30);
+  canvas.FillLinearGradient(0, 0, 100, 10, {}, fine);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 10), canvas.LineTo(200, 10), canvas.LineTo(200, 20), canvas.LineTo(0, 20), canvas.ClosePath();
+  canvas.FillPathLinearGradient(wide, kFillRuleNonZero);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 25), canvas.LineTo(200, 25);
+  canvas.StrokePathLinearGradient(wide, 2);
+  End();
+  for (const int32_t x : {0, 1, 50, 99}) {
+    const uint8_t* p = &pixels.Bgra[(5 * 200 + static_cast<size_t>(x)) * 4];
+    EXPECT_NEAR(p[2], 128, 2) << "red at " << x;
+    EXPECT_NEAR(p[0], 128, 2) << "blue at " << x;
+    EXPECT_EQ(p[3], 255);
+  }
+  EXPECT_EQ(At(pixels, 100, 5), "0,0,0,0") << "the box ends at 100";
+  for (const int32_t y : {15, 25}) {
+    EXPECT_EQ(At(pixels, 10, y), "255,0,0,255");
+    EXPECT_EQ(At(pixels, 11, y), "0,0,255,255");
+    EXPECT_EQ(At(pixels, 198, y), "255,0,0,255");
+  }
+  EXPECT_EQ(At(pixels, 10, 22), "0,0,0,0") << "the stroke is 2 wide";
+}
+
 TEST_F(RasterCanvas, MixPointsFollowThePremultipliedCurveAndStayWithinTheGradient) {
   auto describe = [](const TOrvelColorPoints& points) {
     std::ostringstream text;
