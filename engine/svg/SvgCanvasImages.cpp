@@ -36,20 +36,21 @@ TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
   if (const auto cached = ImageCache.find(key); cached != ImageCache.end()) return cached->second;
   TOrvelImageHandle image = 0;
   if (Href.starts_with("data:")) {
-    std::string bytes;
-    if (!DecodeDataUri(Href, bytes)) return 0;
-    image = Canvas->LoadImageBytes(bytes);
+    if (std::string bytes; DecodeDataUri(Href, bytes)) image = Canvas->LoadImageBytes(bytes);
   } else if (!IsNetworkPath(Href)) {
     // As written: no base address is applied.
     image = Canvas->LoadImageFile(Href);
   }
-  // A failure is not cached: it is tried again at the next use.
-  if (image != 0) ImageCache.emplace(std::move(key), image);
+  // A failure is kept as a success is: a picture the canvas refuses (too large, cut short) is not
+  // decoded again at each of its uses.
+  ImageCache.emplace(std::move(key), image);
   return image;
 }
 
 void TOrvelSvgCanvasRenderer::ClearImageCache() {
-  for (const auto& [key, image] : ImageCache) Canvas->ReleaseImage(image);
+  for (const auto& [key, image] : ImageCache) {
+    if (image != 0) Canvas->ReleaseImage(image);
+  }
   ImageCache.clear();
 }
 

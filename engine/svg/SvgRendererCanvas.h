@@ -164,7 +164,7 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
 
   // Images.
   // The canvas image an href names (a file name as written, or a data: URI); 0 when it cannot be
-  // loaded. Loaded images are cached; failures are tried again at their next use.
+  // loaded. Images are cached, and failures too: an href is loaded once per document.
   TOrvelImageHandle LoadImage(const std::string& Href);
   void ClearImageCache();
 
@@ -254,8 +254,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   float BoundsMaxX = 0;
   float BoundsMaxY = 0;
   bool HasBounds = false;
-  // Every image loaded for drawing by its key (the href, or a short key for a long data: URI); the
-  // images belong to the canvas and go back through ReleaseImage.
+  // Every image loaded for drawing by its key (the href, or a short key for a long data: URI), 0
+  // for one that could not be loaded; the images belong to the canvas and go back through
+  // ReleaseImage.
   std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
   // What the current rendering can show, in the pixels of the canvas's target: the box it draws
   // in, or an offscreen pattern tile while one is drawn. A pattern tile is rendered only as far as

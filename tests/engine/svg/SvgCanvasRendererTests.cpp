@@ -472,7 +472,7 @@ TEST_F(SvgCanvasRenderer, TextWithAGradientFill) {
                                             "DrawText \"c\" font 1 #000000FF 0 -12.8 1000000 16"}));
 }
 
-// Images: file names as written, cached once loaded, failures tried again, network paths refused;
+// Images: file names as written, cached once loaded or failed, network paths refused;
 // data: URIs decoded into bytes for the canvas, with the raster readers as the last resort.
 // visibility: a hidden element paints nothing of its own, its descendants inherit that and may be
 // visible again, and hidden text keeps its room.
@@ -501,8 +501,8 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
     Renderer->DrawImage("//server/share/c.png", 1, 2, 30, 40);
   }
   EXPECT_EQ(Canvas.LogText(), Lines({"LoadImageFile \"pics/a.png\" -> image 1", "DrawImage image 1 1 2 30 40",
-                                     "LoadImageFile \"b.png\" -> image 0", "DrawImage image 1 1 2 30 40",
-                                     "LoadImageFile \"b.png\" -> image 0"}));
+                                     "LoadImageFile \"b.png\" -> image 0", "DrawImage image 1 1 2 30 40"}))
+      << "a missing file is looked for once";
 
   Canvas.ClearLog();
   Canvas.Streams["PNG bytes"] = TOrvelTestImage::Solid(1, 1, kRed);
@@ -516,6 +516,7 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Renderer->DrawImage("data:,PNM%20bytes", 0, 0, 1, 1);
   Renderer->DrawImage("data:,other", 0, 0, 1, 1);
   Renderer->DrawImage("data:no comma", 0, 0, 1, 1);
+  Renderer->DrawImage("data:,other", 0, 0, 1, 1);  // decoded once
   EXPECT_EQ(Canvas.LogText(),
             Lines({"CreateImage 1 1 -> image 2", "LoadImageStream \"PNG bytes\" -> image 2",
                    "DrawImage image 2 0 0 1 1", "DrawImage image 2 0 0 1 1", "LoadImageStream \"PNM bytes\" -> image 0",

@@ -366,6 +366,17 @@ TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {
   EXPECT_EQ(empty, 300u - 256u);
 }
 
+// An image that cannot be loaded (a picture the canvas refuses, a file that is not there) is tried
+// once for the whole drawing, however many uses draw it.
+TEST(SvgWorkBounds, ImagesThatCannotBeLoadedAreTriedOnce) {
+  const TDrawn drawn =
+      Draw(Svg("<image id='refused' width='10' height='10' href='data:image/png;base64,iVBORw0KGgo='/>"
+               "<image id='missing' width='10' height='10' href='missing.png'/>",
+               Repeat(50, "<use href='#refused'/><use href='#missing'/>")));
+  EXPECT_EQ(CountStarting(drawn.Log, "LoadImageStream"), 1u);
+  EXPECT_EQ(CountStarting(drawn.Log, "LoadImageFile"), 1u);
+}
+
 TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
   struct TCase {
     std::string_view Path;

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include <zlib.h>
+
 namespace orvel {
 namespace {
 
@@ -410,6 +412,52 @@ TEST_F(RasterCanvas, ImagesKeepTheirPixelsAndPngsDecode) {
   EXPECT_EQ(canvas.LoadImageStream("not a picture"), 0u);
   canvas.ReleaseImage(image);
   canvas.ReleaseImage(decoded);
+}
+
+// A PNG picture of width x height black pixels, one bit each (a few bytes for millions of pixels).
+std::string BlackPng(uint32_t width, uint32_t height) {
+  auto bigEndian = [](std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift & 0xFF);
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](std::string_view type, const std::string& data) {
+    bigEndian(png, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    png += typed;
+    bigEndian(png, static_cast<uint32_t>(
+                       crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  };
+  std::string header;
+  bigEndian(header, width);
+  bigEndian(header, height);
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // one-bit grey, no interlace
+  const std::string rows(static_cast<size_t>(height) * (1 + (width + 7) / 8), '\0');
+  std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+            static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedSize);
+  chunk("IHDR", header);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  return png;
+}
+
+// A PNG that declares a picture larger than a picture may be (2^26 pixels, 16,384 a side) is refused
+// before its pixels are decoded; one within the bounds decodes.
+TEST_F(RasterCanvas, PngsLargerThanAPictureMayBeAreRefused) {
+  struct TCase {
+    uint32_t Width, Height;
+    bool Loads;
+  };
+  for (const TCase c : {TCase{64, 32, true}, TCase{8192, 8193, false}, TCase{16385, 1, false}}) {
+    const TOrvelImageHandle image = canvas.LoadImageBytes(BlackPng(c.Width, c.Height));
+    EXPECT_EQ(image != 0, c.Loads) << c.Width << " x " << c.Height;
+    float width = 0, height = 0;
+    canvas.GetImageSize(image, width, height);
+    EXPECT_EQ(width, c.Loads ? static_cast<float>(c.Width) : 0);
+    canvas.ReleaseImage(image);
+  }
 }
 
 // The layout test font: every character one em wide, ascent 0.8 em, descent 0.2 em.
