@@ -72,7 +72,7 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
 }
 
 TOrvelSvgCanvasRenderer::~TOrvelSvgCanvasRenderer() {
-  if (Font != 0) Canvas->ReleaseFontCached(Font);
+  for (const TKeptFont& kept : KeptFonts) Canvas->ReleaseFontCached(kept.Handle);
   // The base destructor resets only what the base owns.
   ClearImageCache();
   ForgetRenderingCaches();

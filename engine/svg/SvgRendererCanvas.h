@@ -42,6 +42,8 @@ inline constexpr double kSvgGradientPointsPerPixel = 2;
 // would pass it is not drawn. With the period cap and the points a pixel this bounds the work of a
 // gradient of any number of stops.
 inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
+// The fonts a renderer keeps for its text runs.
+inline constexpr size_t kSvgKeptFonts = 8;
 // A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
 // more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
 inline constexpr double kSvgMaxDashSegments = 100000;
@@ -159,7 +161,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   static void MapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
 
   // Text.
-  // Makes Font the font of the state's family, size, weight and style, reusing the current one.
+  // Makes Font the font of the state's family, size (within 0.01), weight and style, reusing one
+  // that was made before.
   void SelectFont(const TOrvelSvgState& State);
 
   // Images.
@@ -242,11 +245,18 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // The font of text runs; 0 before the first run and whenever the canvas could make none.
   TOrvelFontHandle Font = 0;
   TOrvelFontMetrics FontMetrics;  // the canvas's metrics of Font
-  // What Font was made for: the key of a font cache of one entry.
-  std::string FontFamily;
-  float FontSize = 0;
-  int32_t FontWeight = 0;
-  bool FontItalic = false;
+  // The fonts made for text runs, by what makes them differ, the one used last at the end: text of
+  // a few sizes or faces in turn (through use elements) takes the font it had. Past
+  // kSvgKeptFonts a new one replaces the one used longest ago.
+  struct TKeptFont {
+    std::string Family;
+    float Size = 0;
+    int32_t Weight = 0;
+    bool Italic = false;
+    TOrvelFontHandle Handle = 0;  // never 0: a font the canvas could not make is asked again
+    TOrvelFontMetrics Metrics;
+  };
+  std::vector<TKeptFont> KeptFonts;
   // The bounding box of the recorded path in the user space it was built in; HasBounds is False
   // exactly when the path has no point.
   float BoundsMinX = 0;

@@ -442,7 +442,8 @@ TEST_F(SvgCanvasRenderer, TextRuns) {
     EXPECT_EQ(Canvas.LogText(), c.expected) << c.name;
   }
 
-  // Within 0.01 px the font stays; another size replaces it; the renderer releases the last one.
+  // Within 0.01 px the font stays; another size, weight or style makes another font and keeps the
+  // first, which the first size takes again.
   TOrvelSvgState other;
   other.FontSize = 16.005f;
   Canvas.ClearLog();
@@ -451,8 +452,20 @@ TEST_F(SvgCanvasRenderer, TextRuns) {
   other.FontWeight = 700;
   other.Italic = true;
   EXPECT_EQ(Renderer->MeasureText("ab", other), 40);
-  EXPECT_EQ(Canvas.LogText(),
-            Lines({"ReleaseFont font 1", "CreateFont \"sans-serif\" 20 weight 700 style 1 variant 0 -> font 2"}));
+  EXPECT_EQ(Renderer->MeasureText("ab", TOrvelSvgState()), 32);
+  EXPECT_EQ(Renderer->MeasureText("ab", other), 40);
+  EXPECT_EQ(Canvas.LogText(), Lines({"CreateFont \"sans-serif\" 20 weight 700 style 1 variant 0 -> font 2"}));
+  // Past kSvgKeptFonts fonts the one used longest ago goes (here font 1: font 2 was used since).
+  Canvas.ClearLog();
+  for (size_t i = 0; i + 2 < kSvgKeptFonts; ++i) {
+    other.FontSize = 30 + static_cast<float>(i);
+    Renderer->MeasureText("ab", other);
+  }
+  EXPECT_EQ(Canvas.LiveFontCount(), kSvgKeptFonts);
+  other.FontSize = 99;
+  Renderer->MeasureText("ab", other);
+  EXPECT_EQ(Canvas.LiveFontCount(), kSvgKeptFonts);
+  EXPECT_EQ(Only(Canvas.Log(), {"ReleaseFont"}), Lines({"ReleaseFont font 1"}));
   Canvas.ClearLog();
   ASSERT_TRUE(Load("<svg/>"));
   EXPECT_EQ(Canvas.LogText(), "") << "loading keeps the font";

@@ -366,6 +366,20 @@ TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {
   EXPECT_EQ(empty, 300u - 256u);
 }
 
+// Text of sizes and faces in turn through use elements makes one font for each kind, however many
+// text elements there are.
+TEST(SvgWorkBounds, FontsAreMadeOncePerKindOfText) {
+  const TDrawn drawn =
+      Draw(Svg("<text id='a' font-size='11'>A</text><text id='b' font-size='13'>B</text>"
+               "<text id='c' font-size='13' font-weight='bold'>C</text>"
+               "<text id='d' font-size='13' font-style='italic'>D</text>"
+               "<g id='r'><use href='#a'/><use href='#b'/><use href='#c'/><use href='#d'/></g>",
+               Repeat(100, "<use href='#r'/>")));
+  EXPECT_EQ(CountStarting(drawn.Log, "DrawText"), 400u);
+  EXPECT_EQ(CountStarting(drawn.Log, "CreateFont"), 4u);
+  EXPECT_EQ(CountStarting(drawn.Log, "ReleaseFont"), 0u);
+}
+
 // An image that cannot be loaded (a picture the canvas refuses, a file that is not there) is tried
 // once for the whole drawing, however many uses draw it.
 TEST(SvgWorkBounds, ImagesThatCannotBeLoadedAreTriedOnce) {
