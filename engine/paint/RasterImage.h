@@ -28,6 +28,9 @@ using TOrvelRasterImageReader = std::function<bool(std::string_view bytes, TOrve
 // (a packed bitmap holds eight pixels a byte) from taking gigabytes.
 inline constexpr int32_t kMaxRasterSide = 16384;
 inline constexpr int64_t kMaxRasterPixels = int64_t{1} << 26;
+// The largest image file a canvas reads: the largest picture's pixels at four bytes each, and room
+// for its headers. Anything longer (or a device that never ends) is no picture.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{kMaxRasterPixels} * 4 + (uint64_t{1} << 20);
 
 // True for a picture within those bounds (and not empty). The raster canvas refuses a larger PNG
 // picture before it decodes its pixels.

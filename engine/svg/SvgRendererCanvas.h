@@ -166,8 +166,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   void SelectFont(const TOrvelSvgState& State);
 
   // Images.
-  // The canvas image an href names (a file name as written, or a data: URI); 0 when it cannot be
-  // loaded. Images are cached, and failures too: an href is loaded once per document.
+  // The canvas image an href names (a file, where the canvas resolves it, or a data: URI); 0 when
+  // it cannot be loaded. Images are cached, and failures too: an href is loaded once per document.
   TOrvelImageHandle LoadImage(const std::string& Href);
   void ClearImageCache();
 

@@ -76,6 +76,10 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
     if (!full.empty()) path = std::move(full);
   }
   if (AsciiLowerCase(fileName).ends_with(".svg")) return LoadSvgFile(platform::WideToUtf8(path));
+  // Only a file that a picture can be: no device, pipe or folder, nothing longer than a picture's
+  // file can be (the imaging component would read it all).
+  const std::optional<uint64_t> size = platform::RegularFileSize(platform::WideToUtf8(path));
+  if (!size || *size > kMaxPictureFileBytes) return 0;
   TOrvelComPtr<IWICBitmapDecoder> decoder;
   if (FImagingFactory && SUCCEEDED(FImagingFactory->CreateDecoderFromFilename(
                              path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out()))) {
@@ -88,7 +92,7 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
   // in a data: URI.
   std::string bytes;
   try {
-    bytes = platform::ReadFileBytes(platform::WideToUtf8(path));
+    bytes = platform::ReadRegularFileBytes(platform::WideToUtf8(path), kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return 0;
   }

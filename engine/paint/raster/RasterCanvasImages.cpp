@@ -54,7 +54,7 @@ TOrvelImageHandle TOrvelRasterCanvas::LoadImageFile(std::string_view fileName) {
   if (AsciiLowerCase(fileName).ends_with(".svg")) return FImages.AddSvg(LoadSvgImageFile(*this, FSvgNesting, name));
   std::string bytes;
   try {
-    bytes = platform::ReadFileBytes(name);
+    bytes = platform::ReadRegularFileBytes(name, kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return 0;
   }
