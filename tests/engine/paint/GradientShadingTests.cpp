@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/paint/GradientStripes.h"
+
 namespace orvel {
 namespace {
 
@@ -88,11 +90,7 @@ TEST(GradientShading, PiecesTakeTheColourAveragedOverThem) {
 // Stops finer than the pieces average out: four thousand stripes of red and blue over a piece are
 // their mean, however many there are, and so are the points that stand for them.
 TEST(GradientShading, StripesFinerThanAPieceAverageOut) {
-  TOrvelColorPoints stripes;
-  for (int i = 0; i < 2048; ++i) {
-    stripes.push_back(TOrvelColorPoint::Create(static_cast<float>(i) / 2048, kRed));
-    stripes.push_back(TOrvelColorPoint::Create((static_cast<float>(i) + 0.5f) / 2048, kBlue));
-  }
+  const TOrvelColorPoints stripes = paint_test::RampStripes(2048, kRed, kBlue);
   const TOrvelGradientPieces pieces = AverageGradientPieces(stripes, 0, 1, 4);
   ASSERT_EQ(pieces.Rgba.size(), 16u);
   for (size_t i = 0; i < 16; i += 4) {

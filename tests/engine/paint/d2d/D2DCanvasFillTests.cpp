@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "D2DTestSupport.h"
+#include "tests/engine/paint/GradientStripes.h"
 
 namespace orvel::d2d_test {
 namespace {
@@ -167,28 +168,17 @@ TEST_F(OrvelD2DCanvasFill, GradientsAtKnownPoints) {
 TEST_F(OrvelD2DCanvasFill, GradientsOfManyPointsPaintWhatEachPixelShows) {
   TOrvelLinearGradientLayer fine;
   fine.EndPoint = {102.4f, 0};
-  for (int i = 0; i < 2048; ++i) {
-    fine.Points.push_back(TOrvelColorPoint::Create(static_cast<float>(i) / 2048, kRed));
-    fine.Points.push_back(TOrvelColorPoint::Create((static_cast<float>(i) + 0.5f) / 2048, kBlue));
-  }
+  fine.Points = paint_test::RampStripes(2048, kRed, kBlue);
   TOrvelLinearGradientLayer wide;  // red on even pixels, blue on odd ones, from x = 0 to 100
   wide.EndPoint = {100, 0};
-  for (int i = 0; i < 50; ++i) {
-    const float start = static_cast<float>(i) / 50;
-    for (const float offset : {start, start + 0.01f}) wide.Points.push_back(TOrvelColorPoint::Create(offset, kRed));
-    for (const float offset : {start + 0.01f, start + 0.02f}) {
-      wide.Points.push_back(TOrvelColorPoint::Create(offset, kBlue));
-    }
-  }
+  wide.Points = paint_test::SharpStripes(50, kRed, kBlue);
   TOrvelRadialGradientLayer round;
   round.Center = {150, 20};
   round.RadiusX = round.RadiusY = 10;
   // Green to 0.3 and from 0.7, fine stripes of red and blue between.
-  round.Points = {TOrvelColorPoint::Create(0, kGreen), TOrvelColorPoint::Create(0.3f, kGreen)};
-  for (int i = 0; i < 1000; ++i) {
-    round.Points.push_back(TOrvelColorPoint::Create(0.3f + 0.4f * static_cast<float>(i) / 1000, kRed));
-    round.Points.push_back(TOrvelColorPoint::Create(0.3f + 0.4f * (static_cast<float>(i) + 0.5f) / 1000, kBlue));
-  }
+  round.Points = paint_test::RampStripes(1000, kRed, kBlue, 0.3f, 0.7f);
+  round.Points.insert(round.Points.begin(),
+                      {TOrvelColorPoint::Create(0, kGreen), TOrvelColorPoint::Create(0.3f, kGreen)});
   round.Points.push_back(TOrvelColorPoint::Create(0.7f, kGreen));
   round.Points.push_back(TOrvelColorPoint::Create(1, kGreen));
   Paint(200, 40, 1, [&] {

@@ -19,6 +19,8 @@
 
 #include <zlib.h>
 
+#include "tests/engine/paint/GradientStripes.h"
+
 namespace orvel {
 namespace {
 
@@ -272,21 +274,10 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
 TEST_F(RasterCanvas, GradientsOfManyPointsPaintWhatEachPixelShows) {
   TOrvelLinearGradientLayer fine;
   fine.EndPoint = {102.4f, 0};
-  for (int i = 0; i < 2048; ++i) {
-    fine.Points.push_back(TOrvelColorPoint::Create(static_cast<float>(i) / 2048, kRed));
-    fine.Points.push_back(TOrvelColorPoint::Create((static_cast<float>(i) + 0.5f) / 2048, kBlue));
-  }
-  // Red on even pixels, blue on odd ones, from x = 0 to 200 (each period ends a rounding error
-  // after the next one starts, as repeated stops often do).
-  TOrvelLinearGradientLayer wide;
+  fine.Points = paint_test::RampStripes(2048, kRed, kBlue);
+  TOrvelLinearGradientLayer wide;  // red on even pixels, blue on odd ones, from x = 0 to 200
   wide.EndPoint = {200, 0};
-  for (int i = 0; i < 100; ++i) {
-    const float start = static_cast<float>(i) / 100;
-    for (const float offset : {start, start + 0.005f}) wide.Points.push_back(TOrvelColorPoint::Create(offset, kRed));
-    for (const float offset : {start + 0.005f, start + 0.01f}) {
-      wide.Points.push_back(TOrvelColorPoint::Create(offset, kBlue));
-    }
-  }
+  wide.Points = paint_test::SharpStripes(100, kRed, kBlue);
   Begin(200, 30);
   canvas.FillLinearGradient(0, 0, 100, 10, {}, fine);
   canvas.BeginPath();
