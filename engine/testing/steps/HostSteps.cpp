@@ -897,18 +897,21 @@ TOrvelElement* TOrvelHostStepRunner::Held(TOrvelElement* hit) {
 }
 
 TOrvelElement* TOrvelHostStepRunner::Up(TOrvelElement* node) const {
-  if (node->GetParent() != nullptr || !node->IsGeneratedNode()) return node->GetParent();
-  return Here(node);
+  if (TOrvelElement* here = Here(node); here != node) return here;
+  return node->GetParent();
 }
 
 TOrvelElement* TOrvelHostStepRunner::Here(TOrvelElement* node) const {
   // A ::before or ::after element that the cascade took away (its content became none) hands hover
-  // and press to its owner, which holds them already; it holds nothing any more. Its memory stays
-  // until the next refresh, when the runner forgets it.
-  if (node == nullptr || !node->IsGeneratedNode() || node->GetParent() != nullptr) return node;
+  // and press to its owner, which holds them already; it holds nothing any more. The document frees
+  // it when the call that took it away returns, so it is never read here: whether it is still on
+  // the page is asked of its owner, by address alone.
+  if (node == nullptr) return nullptr;
   const auto owned =
       std::find_if(FOwners.begin(), FOwners.end(), [node](const auto& owned) { return owned.first == node; });
-  return owned != FOwners.end() ? owned->second : nullptr;
+  if (owned == FOwners.end()) return node;
+  const auto& children = owned->second->GetChildren();
+  return std::find(children.begin(), children.end(), node) != children.end() ? node : owned->second;
 }
 
 TOrvelPageState TOrvelHostStepRunner::State() const {
