@@ -11,8 +11,12 @@
 // that steps change over descendants with ids. The scripts hover, leave, press (an element, or where the
 // pointer rests), release, lose the capture, click, focus, blur, set classes, data attributes,
 // styles and addresses, replace texts (also of a container under the pointer, and with blanks that
-// collapse), remove elements, refresh and resize; they name only elements that are still on the
-// page. The same seed always makes the same page and script.
+// collapse), remove elements, refresh and resize; they make batches of several such changes, in
+// which a change may name an element that an earlier one took off the page (a parent given a text,
+// then its child changed), and give the host handlers that run such a batch when an element is
+// clicked (answering true or false) or the pointer enters or leaves it, each followed by the click
+// or the hovers that set it off. A step names only elements still on the page when it begins. The
+// same seed always makes the same page and script.
 #include <cstdint>
 
 #include "engine/testing/differential/DifferentialCheck.h"

@@ -37,6 +37,12 @@ TEST(HostSteps, ScriptsAreWrittenBackAsTheyAreRead) {
       {"text p \"say \\\"hi\\\" \\\\ ;\"", "text p \"say \\\"hi\\\" \\\\ ;\""},
       {";; refresh ;width 320;layout;", "refresh; width 320; layout"},
       {"remove \"odd id\"", "remove \"odd id\""},
+      {"begin;text p x; attr q class \"a b\";remove q;end", "begin; text p x; attr q class \"a b\"; remove q; end"},
+      {"begin; end; refresh", "begin; end; refresh"},
+      {"on-click c false; begin; remove p; end; click c", "on-click c false; begin; remove p; end; click c"},
+      {"on-click c true;begin;end", "on-click c true; begin; end"},
+      {"on-leave c;begin;text p \"a;b\";end;on-enter p; begin; attr p class x; end",
+       "on-leave c; begin; text p \"a;b\"; end; on-enter p; begin; attr p class x; end"},
   };
   for (const TCase& c : cases) {
     const std::vector<TOrvelHostStep> steps = ParseHostSteps(c.Script);
@@ -67,6 +73,14 @@ TEST(HostSteps, AScriptThatCannotBeReadNamesTheStep) {
       {"text e \"open", "step 1 (\"text e \"open\"): a quote is not closed"},
       {"attr e class \"a\" b", "does not take \"b\""},
       {"attr e", "needs an attribute name"},
+      {"begin; hover p; end", "step 2 (\"hover p\"): a batch holds attr, text and remove steps only"},
+      {"begin; text p x", "step 1 (\"begin\"): the batch is not closed (end)"},
+      {"refresh; end", "step 2 (\"end\"): no batch is open (begin)"},
+      {"begin; begin", "step 2 (\"begin\"): a batch cannot begin inside another"},
+      {"on-click c maybe", "step 1 (\"on-click c maybe\"): needs an answer of true or false, not \"maybe\""},
+      {"on-click c", "needs an answer (true or false)"},
+      {"on-leave c; hover c", "step 2 (\"hover c\"): a handler's batch (begin; ...; end) must follow it"},
+      {"on-enter c", "step 1: a handler's batch (begin; ...; end) must follow it"},
   };
   for (const TCase& c : cases) {
     try {
