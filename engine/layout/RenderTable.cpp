@@ -198,7 +198,10 @@ bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   // Columns derived from values that a restyle has changed since answer nothing until the layout
   // derives them again.
   if (!ValuesCopiedNow()) return false;
-  return !Grid->HasPercentColumn();
+  // A cell spanning columns gets its widest spread over them, and a column of a width of its own
+  // keeps that width whatever share it was given: the cell may then wrap in the room the columns
+  // leave it, and measured in that narrower room the table answers narrower again.
+  return !Grid->HasPercentColumn() && !Grid->SpansColumnRecords();
 }
 
 bool TOrvelRenderTable::OwnSizesReadPercentBase() const {

@@ -408,9 +408,10 @@ class TOrvelRenderItem {
   // width that it is given) between the width it answered and the room it answered in, and in any
   // room with space for nothing: every size in it comes from its content or from lengths, never
   // from the room (no percentage widths, margins or paddings on any side, text indents, floats,
-  // positioned, flex or grid boxes, replaced elements or percentage table columns), so that only
-  // where its lines break depends on the room, and a line breaks at the same place in any room it
-  // fitted in that is wider than it. The same holds for the width a layout that is not measuring
+  // positioned, flex or grid boxes, replaced elements, percentage table columns or table cells that
+  // span columns, which a column of a width of its own may leave narrower than their widest), so
+  // that only where its lines break depends on the room, and a line breaks at the same place in any
+  // room it fitted in that is wider than it. The same holds for the width a layout that is not measuring
   // answers (not for the box's own width, which is the room's; its top and bottom percentages are
   // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();

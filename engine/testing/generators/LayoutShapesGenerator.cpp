@@ -64,7 +64,18 @@ class TShapesMaker : TOrvelSeededChoices {
     FBudget = 3 + static_cast<int>(Below(8));
     std::string body;
     while (FBudget > 0) Shape(body, 0);
-    return "<!DOCTYPE html><style>" + std::string(kRules) + "</style><body>" + body + "</body>";
+    return Page(body);
+  }
+
+  // A page of tables whose cells span columns and rows, in boxes measured for their content.
+  std::string MakeSpanningTables() {
+    std::string body;
+    for (uint32_t shapes = 1 + Below(4); shapes > 0; --shapes) {
+      const std::string close = OpenAroundTable(body);
+      SpanningTable(body, 0);
+      body += close;
+    }
+    return Page(body);
   }
 
  private:
@@ -73,6 +84,10 @@ class TShapesMaker : TOrvelSeededChoices {
     return std::string(TOrvelSeededChoices::Pick(from));
   }
   std::string Px(uint32_t least, uint32_t range) { return std::to_string(least + Below(range)) + "px"; }
+
+  static std::string Page(const std::string& body) {
+    return "<!DOCTYPE html><style>" + std::string(kRules) + "</style><body>" + body + "</body>";
+  }
 
   std::string Open(std::string_view tag, const std::string& style, std::string_view attributes = {}) {
     std::string text = "<" + std::string(tag) + " id=e" + std::to_string(FIds++);
@@ -287,6 +302,76 @@ class TShapesMaker : TOrvelSeededChoices {
     }
   }
 
+  // Opens a box that measures a table inside it for its content (a table's cell, an inline block,
+  // a float, a flex item that shrinks or not, a grid item aligned to the start, an absolutely
+  // positioned box), or none; returns what closes it.
+  std::string OpenAroundTable(std::string& out) {
+    switch (Below(8)) {
+      case 0:
+      case 1:
+        out += Open("table", Chance(30) ? "border-spacing:" + Px(0, 5) + ";" : "") + "<tr>" + Open("td", "");
+        return "</td>" + std::string(Chance(30) ? "<td>" + Pick(kWords) + "</td>" : "") + "</tr></table>";
+      case 2:
+        out += Open("div", "display:inline-block;");
+        return "</div>";
+      case 3:
+        out += Open("div", Chance(50) ? "float:left;" : "float:right;");
+        return "</div>";
+      case 4:
+        out += Open("div", "display:flex;") + Open("div", Chance(50) ? "flex-shrink:0;" : "");
+        return "</div></div>";
+      case 5:
+        out += Open("div", "display:grid;justify-items:start;") + Open("div", "");
+        return "</div></div>";
+      case 6:
+        out += Open("div", "position:relative;") + Open("div", "position:absolute;top:0;left:" + Px(0, 40) + ";");
+        return "</div></div>";
+      default:
+        return "";
+    }
+  }
+
+  // A table of a few columns whose cells span columns and rows, over columns of automatic widths,
+  // of lengths and of percentages, with words that wrap in some rooms and not in others; at times a
+  // table of the same kind, in a box that measures it, in one of its cells.
+  void SpanningTable(std::string& out, int depth) {
+    const uint32_t columns = 2 + Below(3);
+    out += Open("table", (Chance(15) ? "width:" + Px(60, 200) + ";" : std::string()) +
+                             (Chance(30) ? "border-spacing:" + Px(0, 5) + ";" : "") +
+                             (Chance(15) ? "border-collapse:collapse;" : ""));
+    for (uint32_t rows = 1 + Below(3); rows > 0; --rows) {
+      out += "<tr>";
+      for (uint32_t column = 0; column < columns;) {
+        const uint32_t colSpan = Chance(45) ? 2 + Below(columns) : 1;
+        std::string attributes;
+        if (colSpan > 1) attributes = "colspan=" + std::to_string(colSpan);
+        if (Chance(20)) attributes += (attributes.empty() ? "rowspan=" : " rowspan=") + std::to_string(2 + Below(2));
+        std::string style;
+        if (colSpan == 1 && Chance(50)) style = "width:" + Px(0, 60) + ";";
+        if (Chance(10)) style = "width:" + std::to_string(5 + Below(60)) + "%;";
+        if (Chance(15)) style += "padding:" + Px(0, 6) + ";";
+        out += Open("td", style, attributes);
+        if (depth < 2 && Chance(20)) {
+          const std::string close = OpenAroundTable(out);
+          SpanningTable(out, depth + 1);
+          out += close;
+        } else if (Chance(85)) {
+          Words(out);
+          // A cell that spans columns holds more: it wraps where a column of a length of its own
+          // keeps the share that spreading its widest gives that column.
+          if (colSpan > 1) {
+            out += ' ';
+            Words(out);
+          }
+        }
+        out += "</td>";
+        column += colSpan;
+      }
+      out += "</tr>";
+    }
+    out += "</table>";
+  }
+
   // The shapes of a measure of the content's widest and of boxes wider than their room.
   void RoomShape(std::string& out, int depth) {
     if (Chance(25)) {
@@ -432,5 +517,7 @@ class TShapesMaker : TOrvelSeededChoices {
 std::string GenerateLayoutShapesPage(uint64_t seed) { return TShapesMaker(seed).Make(); }
 
 std::string GenerateRoomShapesPage(uint64_t seed) { return TShapesMaker(seed, true).Make(); }
+
+std::string GenerateSpanningTablesPage(uint64_t seed) { return TShapesMaker(~seed).MakeSpanningTables(); }
 
 }  // namespace orvel

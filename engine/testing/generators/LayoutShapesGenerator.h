@@ -24,4 +24,10 @@ std::string GenerateLayoutShapesPage(uint64_t seed);
 // around words wider than their room.
 std::string GenerateRoomShapesPage(uint64_t seed);
 
+// Pages of tables whose cells span columns and rows (over columns of automatic widths, of lengths
+// and of percentages, around words that wrap in some rooms and not in others), each inside a box
+// that measures it for its content (a table's cell, an inline block, a float, a flex or grid item,
+// a positioned box), and tables of the same kind in their cells.
+std::string GenerateSpanningTablesPage(uint64_t seed);
+
 }  // namespace orvel

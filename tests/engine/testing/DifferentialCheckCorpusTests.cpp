@@ -401,5 +401,17 @@ TEST(DifferentialCheck, RoomShapesPagesAt800) { CheckRoomShapes(800, 320); }
 
 TEST(DifferentialCheck, RoomShapesPagesAt1200) { CheckRoomShapes(1200, 157); }
 
+// Pages of tables whose cells span columns and rows, in boxes that measure them for their content,
+// at both pairs of widths: such a table measured in one room may answer otherwise in a narrower room
+// that holds its answer.
+void CheckSpanningTables(float width, float narrow) {
+  // Those that differed while such a table took the answer of a wider room.
+  CheckShapes("spanning-tables", GenerateSpanningTablesPage, {283, 288, 340}, width, narrow);
+}
+
+TEST(DifferentialCheck, SpanningTablesPagesAt800) { CheckSpanningTables(800, 320); }
+
+TEST(DifferentialCheck, SpanningTablesPagesAt1200) { CheckSpanningTables(1200, 157); }
+
 }  // namespace
 }  // namespace orvel
