@@ -351,7 +351,7 @@ class TShapesMaker : TOrvelSeededChoices {
         if (Chance(10)) style = "width:" + std::to_string(5 + Below(60)) + "%;";
         if (Chance(15)) style += "padding:" + Px(0, 6) + ";";
         out += Open("td", style, attributes);
-        if (depth < 2 && Chance(20)) {
+        if (depth < 1 && Chance(25)) {
           const std::string close = OpenAroundTable(out);
           SpanningTable(out, depth + 1);
           out += close;
