@@ -128,7 +128,12 @@ class TCorpus {
  public:
   explicit TCorpus(std::string name, size_t swapEvery = 4, TSlice slice = {})
       : FName(std::move(name)), FSwapEvery(swapEvery), FSlice(slice) {}
-  ~TCorpus() { std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed); }
+  ~TCorpus() {
+    std::printf(
+        "%s: %zu pages checked, %zu listed as known to differ, %zu laid out fresh past the bound of a truly "
+        "fresh layout\n",
+        FName.c_str(), FPages, FListed, FPastBound);
+  }
 
   // The corpus's next page: checked when it is the slice's.
   void Check(TOrvelCheckPage page, TOrvelCheckOptions options = {}) {
@@ -139,6 +144,7 @@ class TCorpus {
     if (!everyStage) options.SwapSheets = false;
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
+    FPastBound += result.PassedFreshBound ? 1 : 0;
     const bool listed = kKnownLayoutFailures.contains(page.Name);
     FListed += listed ? 1 : 0;
     if (listed && result.Differences.empty() && everyStage)
@@ -158,6 +164,7 @@ class TCorpus {
   size_t FIndex = 0;  // of the corpus's next page
   size_t FPages = 0;  // checked
   size_t FListed = 0;
+  size_t FPastBound = 0;  // pages whose fresh layout passed the bound of a truly fresh one
 };
 
 // The .html files of a folder by name, each step-th of them (an even sample) from the first, and
@@ -406,7 +413,7 @@ TEST(DifferentialCheck, RoomShapesPagesAt1200) { CheckRoomShapes(1200, 157); }
 // that holds its answer.
 void CheckSpanningTables(float width, float narrow) {
   // Those that differed while such a table took the answer of a wider room.
-  CheckShapes("spanning-tables", GenerateSpanningTablesPage, {283, 288, 340}, width, narrow);
+  CheckShapes("spanning-tables", GenerateSpanningTablesPage, {155, 200, 288, 323, 350}, width, narrow);
 }
 
 TEST(DifferentialCheck, SpanningTablesPagesAt800) { CheckSpanningTables(800, 320); }
