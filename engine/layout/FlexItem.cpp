@@ -36,6 +36,19 @@ std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeVal
   return limit;
 }
 
+// The used automatic margins of an item on the cross axis, startAuto and endAuto saying which sides
+// are automatic, start and end holding their values so far: the line's free cross space, shared
+// between the automatic sides. An item larger than its line gets none and overflows the line on the
+// end side, as a block overflows its containing block: a negative share would put it before the
+// line's start, where no scrolling reaches.
+void ShareCrossAutoMargins(float lineCrossSize, float outerCrossSize, bool startAuto, bool endAuto, float& start,
+                           float& end) {
+  const float others = outerCrossSize - (startAuto ? start : 0) - (endAuto ? end : 0);
+  const float share = std::max(lineCrossSize - others, 0.0f) / (startAuto && endAuto ? 2.0f : 1.0f);
+  if (startAuto) start = share;
+  if (endAuto) end = share;
+}
+
 // The layout of an item in its line. A measuring pass reads the item's size, and its children only
 // for a baseline of its own (childrenRead): any earlier answer to the same question will do (see
 // MeasuringLayout), and the item remembers that its children may be another layout's. Laid out
@@ -278,9 +291,8 @@ void TOrvelFlexItemRow::ApplyMainAutoMargins() {
 bool TOrvelFlexItemRow::ApplyCrossAutoMargins(float crossStart, float lineCrossSize) {
   if (!CrossStartAuto && !CrossEndAuto) return false;
   TOrvelRenderItem& box = *RenderItem;
-  const float share = (lineCrossSize - box.OuterHeight()) / (CrossStartAuto && CrossEndAuto ? 2.0f : 1.0f);
-  if (CrossStartAuto) box.Margins.Top = share;
-  if (CrossEndAuto) box.Margins.Bottom = share;
+  ShareCrossAutoMargins(lineCrossSize, box.OuterHeight(), CrossStartAuto, CrossEndAuto, box.Margins.Top,
+                        box.Margins.Bottom);
   box.Pos.Y = crossStart + box.TopInsets();
   return true;
 }
@@ -390,9 +402,8 @@ void TOrvelFlexItemColumn::ApplyMainAutoMargins() {
 bool TOrvelFlexItemColumn::ApplyCrossAutoMargins(float crossStart, float lineCrossSize) {
   if (!CrossStartAuto && !CrossEndAuto) return false;
   TOrvelRenderItem& box = *RenderItem;
-  const float share = (lineCrossSize - box.OuterWidth()) / (CrossStartAuto && CrossEndAuto ? 2.0f : 1.0f);
-  if (CrossStartAuto) box.Margins.Left = share;
-  if (CrossEndAuto) box.Margins.Right = share;
+  ShareCrossAutoMargins(lineCrossSize, box.OuterWidth(), CrossStartAuto, CrossEndAuto, box.Margins.Left,
+                        box.Margins.Right);
   box.Pos.X = crossStart + box.LeftInsets();
   return true;
 }

@@ -294,12 +294,10 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   if (css.Width.IsKeyword()) {
     const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
     // It shrinks within the containing block's width, not within the room the floats before it
-    // leave: when that is too narrow it goes below them. Where what cannot wrap is wider, the float
-    // keeps to that width and its content overflows it to the right, as any box's does, a right
-    // float's too: held whole, it would grow to the left past the containing block's start (and past
-    // the page's left edge, where the view cannot scroll), since its room is the whole containing
-    // block.
-    const TFitWidths fit = child.FitContentOuterWidths(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value);
+    // leave: when that is too narrow it goes below them.
+    const TFitWidths fit =
+        child.FitContentOuterWidths(cb, measuring ? 0 : cb.Width.Value, cb.InnerWidth.Value,
+                                    css.Float == efRight ? TShrinkPlace::RightFloat : TShrinkPlace::LeftFloat);
     reported = fit.Reported;
     ShrinkToContent(child, left, y, fit.Width, cb, fc);
   } else {

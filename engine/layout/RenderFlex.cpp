@@ -113,7 +113,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     noWrap = true;
     skipResolve = true;
   } else {
-    containerMain = cb.Height.Value - verticalSizing;
+    containerMain = std::max(cb.Height.Value - verticalSizing, 0.0f);
     if (cb.MaxHeight.Kind != skNone) containerMain = std::min(containerMain, cb.MaxHeight.Value);
     if (cb.MinHeight.Kind != skNone) containerMain = std::max(containerMain, cb.MinHeight.Value);
   }
@@ -163,7 +163,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     freeCross = unbounded ? 0 : cb.InnerWidth.Value - crossTotal;
   } else if (cb.Height.Kind != skAuto) {
     // A row whose height comes from its lines has no free cross space, whatever its min-height.
-    freeCross = cb.Height.Value - verticalSizing - crossTotal;
+    freeCross = std::max(cb.Height.Value - verticalSizing, 0.0f) - crossTotal;
   }
 
   uint8_t alignContent = css.AlignContent;

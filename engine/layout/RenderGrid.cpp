@@ -87,10 +87,11 @@ class TSpanSizeMemo {
 
 bool IsFr(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsFr; }
 
-// A track length in px: a percentage of available, else its number (the px part of a calc()).
+// A track length in px: a percentage of available, else its number (the px part of a calc()); never
+// negative, or the tracks after it would stand before the grid's start.
 float TrackLength(const TOrvelCssLength& length, float available) {
-  if (length.Units() == cssUnitsPercentage) return length.Value() * available / 100;
-  return length.Value();
+  if (length.Units() == cssUnitsPercentage) return std::max(length.Value() * available / 100, 0.0f);
+  return std::max(length.Value(), 0.0f);
 }
 
 // An fr track's share of the free space (frSum > 0, the factors of all the fr tracks): they share
@@ -433,7 +434,7 @@ void TOrvelRenderGrid::SizeRowTracks(float available, bool heightIsAuto) {
       track.BaseSize = heightIsAuto ? 0 : TrackLength(track.Size, available);
       fixed += track.BaseSize;
     } else {
-      track.BaseSize = track.Size.Value();
+      track.BaseSize = TrackLength(track.Size, available);
       fixed += track.BaseSize;
     }
   }
@@ -473,7 +474,7 @@ float TOrvelRenderGrid::LayoutContent(float /*x*/, float /*y*/, bool /*secondPas
   const bool heightIsAuto = cb.Height.Kind == skAuto && cb.MinHeight.Kind == skNone;
   float availableHeight = 0;
   if (cb.Height.Kind != skAuto) {
-    availableHeight = cb.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset();
+    availableHeight = std::max(cb.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset(), 0.0f);
   } else if (cb.MinHeight.Kind != skNone) {
     availableHeight = cb.MinHeight.Value;
   }

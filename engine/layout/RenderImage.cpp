@@ -51,11 +51,13 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   const bool maxHeightSet =
       !css.MaxHeight.IsKeyword() && !(DependsOnPercent(css.MaxHeight) && cb.Height.Kind == skAuto);
   const bool outHeightGiven = out.Height.Kind != skAuto && out.Height.Value > 0;
+  // Every width and height the CSS gives goes through these, which keep it at 0 or more (a calc()
+  // may resolve below 0).
   const auto limitWidth = [&](float width) {
-    return maxWidthSet ? std::min(width, css.MaxWidth.ResolvePercent(c)) : width;
+    return std::max(maxWidthSet ? std::min(width, css.MaxWidth.ResolvePercent(c)) : width, 0.0f);
   };
   const auto limitHeight = [&](float height) {
-    return maxHeightSet ? std::min(height, MaxHeightFor(h, cb.Height.Value)) : height;
+    return std::max(maxHeightSet ? std::min(height, MaxHeightFor(h, cb.Height.Value)) : height, 0.0f);
   };
   float width = w;
   float height = h;

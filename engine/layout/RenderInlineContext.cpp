@@ -397,7 +397,7 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
     // Where what cannot wrap is wider than the room, the box holds it: the line goes on after the
     // content, never over it.
     const TOrvelRenderItem::TFitWidths fit =
-        item.FitContentOuterWidths(cb, measuring ? 0 : width, width, TOrvelRenderItem::TNarrowestWider::HoldsNarrowest);
+        item.FitContentOuterWidths(cb, measuring ? 0 : width, width, TOrvelRenderItem::TShrinkPlace::Line);
     ShrinkToContent(item, band.Left, band.Top, fit.Width, cb, FLayout->FormattingContext);
     return fit.Reported;
   }

@@ -1,5 +1,7 @@
 #include "engine/layout/RenderInput.h"
 
+#include <algorithm>
+
 #include "engine/dom/Element.h"
 
 namespace orvel {
@@ -22,9 +24,10 @@ float TOrvelRenderInput::Layout(float x, float y, const TOrvelContainingBlock& c
   CalcChildContainingBlock(out, cb);
   const TOrvelSize content = Element->GetContentSize(cb.PercentBase());
   Pos.Width = out.InnerWidth.Kind == skAuto ? content.Width : out.InnerWidth.Value;
+  // A border-box height below the paddings and borders leaves no content height, not a negative one.
   Pos.Height = out.Height.Kind == skAuto || out.Height.Value <= 0
                    ? content.Height
-                   : out.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset();
+                   : std::max(out.Height.Value - BoxSizingTopInset() - BoxSizingBottomInset(), 0.0f);
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();
   return HorizontalInsets() + Pos.Width;

@@ -399,19 +399,22 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       // The cell's own width counts its content box unless box-sizing says otherwise; a width its
       // column has from elsewhere is the cell's outer width. A cell spanning columns is measured
       // for its content when only its first column has a width: that width is one column's share
-      // of it, not the room it takes.
-      float width = 0;
-      if (IsFixedLength(cell.CssWidth)) {
-        // The insets with their percentages as nothing, as every layout of the table finds them:
-        // those the cell's last layout left are another room's.
-        width = cell.CssWidth.ResolvePercent(out.Width.Value);
-        if (box.Css().BoxSizing != bxBorderBox) width += box.OwnInsetsAt(0);
-      } else {
-        width = columnWidth.ResolvePercent(out.Width.Value);
-      }
+      // of it, not the room it takes. A width that mixes a percentage with a length counts from a
+      // room the table may not have: the cell's minimum is then its content's narrowest, which its
+      // column may shrink to where the table is too narrow for the width.
+      const TOrvelCssLength& stated = IsFixedLength(cell.CssWidth) ? cell.CssWidth : columnWidth;
+      const bool mixed = DependsOnPercent(stated);
+      const float narrowest =
+          mixed ? box.MeasuringLayout(out.WithWidth(box.OwnInsetsAt(0), TOrvelContainingBlock::kMeasuring), fc, false)
+                : 0;
+      float width = stated.ResolvePercent(out.Width.Value);
+      // The insets with their percentages as nothing, as every layout of the table finds them: those
+      // the cell's last layout left are another room's.
+      if (&stated == &cell.CssWidth && box.Css().BoxSizing != bxBorderBox) width += box.OwnInsetsAt(0);
       laidOutAt = width;
       const float used = std::max(box.PlaceAndLayout(0, 0, out.WithWidth(width, 0), fc, false), width);
       cell.MinWidth = cell.MaxWidth = used;
+      if (mixed) cell.MinWidth = std::min(narrowest, used);
       box.Pos.Width = used - box.HorizontalInsets();
     } else {
       // The maximum is measured in the table's room: text that wraps there counts as the widest

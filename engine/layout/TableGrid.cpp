@@ -14,6 +14,20 @@ namespace {
 
 bool IsPercent(const TOrvelCssLength& length) { return !length.IsKeyword() && length.Units() == cssUnitsPercentage; }
 
+// A width that mixes a percentage with a length: a calc() with a percent part.
+bool IsMixedWidth(const TOrvelCssLength& length) {
+  return !length.IsKeyword() && length.Units() == cssUnitsCalc && length.CalcPercent() != 0;
+}
+
+// The width a column of a stated width takes in availableWidth: that width, raised to what its cells
+// need. A cell whose width mixes a percentage with a length is laid out at it, and its column's
+// maximum is that layout's width; its minimum is its content's narrowest, which the column may shrink
+// to where the table is too narrow (GiveBackMixedWidths).
+float StatedWidth(const TOrvelTableColumn& column, float availableWidth) {
+  const float stated = column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span);
+  return std::max(stated, IsMixedWidth(column.CssWidth) ? column.MaxWidth : column.MinWidth);
+}
+
 // Whole pixels, a tie going to the even neighbour (10.5 -> 10, 11.5 -> 12).
 float RoundEdge(float v) { return std::nearbyint(v); }
 
@@ -409,10 +423,8 @@ void TOrvelTableGrid::CalcColumnMinMax() {
       SpreadOverColumns(cell.MaxWidth - maxSum, cell.FirstColumn, cell.LastColumn, &TOrvelTableColumn::MaxWidth);
   }
   // Spread by the maxima's proportions, a spanning cell's minimum can leave a column's minimum above
-  // its maximum: the column's widest is then its minimum. (The widths are shared out in proportion
-  // to maximum less minimum, whose sum must not mix signs: a sum near 0 of terms that cancel would
-  // multiply the shares without end.)
-  for (TOrvelTableColumn& column : FColumns) column.MaxWidth = std::max(column.MaxWidth, column.MinWidth);
+  // its maximum. The columns the cell spans still hold it at their maxima together, and the shares
+  // of width count such a column as one whose maximum equals its minimum (DistributeWidth).
 }
 
 bool TOrvelTableGrid::IsColumnRange(int32_t first, int32_t last) const {
@@ -444,8 +456,8 @@ void TOrvelTableGrid::SpreadOverColumns(float amount, int32_t first, int32_t las
 
 // Up to three passes: the auto columns, the percentage columns, all columns; each hands out in
 // proportion to max - min what the passes before did not. A column whose minimum is above its
-// maximum (CalcColumnMinMax leaves none) counts as one with them equal: a sum of terms of both signs
-// can cancel to a residue near 0 that multiplies the shares without end.
+// maximum (a spanning cell's minimum can leave one so) counts as one with them equal: a sum of terms
+// of both signs can cancel to a residue near 0 that multiplies the shares without end.
 void TOrvelTableGrid::DistributeWidth(float amount, int32_t first, int32_t last) {
   if (!IsColumnRange(first, last)) return;
   const auto spread = [](const TOrvelTableColumn& c) { return std::max(c.MaxWidth - c.MinWidth, 0.0f); };
@@ -539,8 +551,7 @@ bool TOrvelTableGrid::AutoColumnsTakeTheirMaxima(float availableWidth) const {
     } else if (IsPercent(column.CssWidth)) {
       return false;
     } else {
-      needed +=
-          std::max(column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span), column.MinWidth);
+      needed += StatedWidth(column, availableWidth);
     }
   }
   return !SpansColumnRecords() && availableWidth + kMaximaSlack >= needed;
@@ -569,8 +580,7 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
       autoMin += column.MinWidth;
       autoMax += column.MaxWidth;
     } else {
-      const float specified = column.CssWidth.ResolvePercent(availableWidth) * static_cast<float>(column.Span);
-      column.Width = std::max(specified, column.MinWidth);
+      column.Width = StatedWidth(column, availableWidth);
     }
   }
   float sum = SumOfWidths();
@@ -590,8 +600,15 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
     }
     return SumOfWidths();
   }
-  // Too narrow: the other columns keep their widths, the percentages are scaled to 100 and share
-  // what is left, each at least its minimum.
+  // Too narrow. Columns whose width mixes a percentage with a length give back what the table lacks,
+  // down to their minima: their percentage counts from a room the table does not have, and the
+  // table would stand past it.
+  if (const float lacking = sum - availableWidth; GiveBackMixedWidths(lacking)) return SumOfWidths();
+  // The other columns keep their widths, and the percentages, scaled to 100, share what is left.
+  // The table keeps within its room (of a given width or not): columns whose share is below their
+  // minimum take the minimum, and the others share the rest by their percentages. It grows past the
+  // room only as far as the minima need: a small percentage asking for a large minimum does not
+  // stretch the others with it.
   float percentPart = 0;
   float fixedPart = 0;
   for (const TOrvelTableColumn& column : FColumns) {
@@ -601,58 +618,53 @@ float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth,
       fixedPart += column.Width;
     }
   }
-  if (percentPart <= 0) return sum;
+  if (percentPart <= 0) return SumOfWidths();
   const float factor = 100 / percentPart;
   const auto normalised = [factor](const TOrvelTableColumn& c) {
     return c.CssWidth.Value() * static_cast<float>(c.Span) * factor;
   };
-  float room = availableWidth - fixedPart;
-  if (autoWidth) {
-    // A table of automatic width grows until every percentage column gets its share.
-    for (const TOrvelTableColumn& column : FColumns) {
+  const float room = availableWidth - fixedPart;
+  std::vector<bool> atMinimum(FColumns.size(), false);
+  for (bool changed = true; changed;) {
+    changed = false;
+    float percents = 0;
+    float rest = room;
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+      if (!IsPercent(FColumns[i].CssWidth)) continue;
+      if (atMinimum[i]) {
+        rest -= FColumns[i].MinWidth;
+      } else {
+        percents += normalised(FColumns[i]);
+      }
+    }
+    for (size_t i = 0; i < FColumns.size(); ++i) {
+      TOrvelTableColumn& column = FColumns[i];
       if (!IsPercent(column.CssWidth)) continue;
-      const float percent = normalised(column);
-      if (percent > 0) room = std::max(room, column.MinWidth * 100 / percent);
-    }
-  } else {
-    // A table of a given width keeps it: columns whose share is below their minimum take the
-    // minimum, and the others share what is left by their percentages.
-    std::vector<bool> atMinimum(FColumns.size(), false);
-    for (bool changed = true; changed;) {
-      changed = false;
-      float percents = 0;
-      float rest = room;
-      for (size_t i = 0; i < FColumns.size(); ++i) {
-        if (!IsPercent(FColumns[i].CssWidth)) continue;
-        if (atMinimum[i]) {
-          rest -= FColumns[i].MinWidth;
-        } else {
-          percents += normalised(FColumns[i]);
-        }
+      if (atMinimum[i]) {
+        column.Width = column.MinWidth;
+        continue;
       }
-      for (size_t i = 0; i < FColumns.size(); ++i) {
-        TOrvelTableColumn& column = FColumns[i];
-        if (!IsPercent(column.CssWidth)) continue;
-        if (atMinimum[i]) {
-          column.Width = column.MinWidth;
-          continue;
-        }
-        column.Width = percents > 0 ? std::max(rest, 0.0f) * normalised(column) / percents : 0;
-        if (column.Width < column.MinWidth) {
-          atMinimum[i] = true;
-          changed = true;
-        }
+      column.Width = percents > 0 ? std::max(rest, 0.0f) * normalised(column) / percents : 0;
+      if (column.Width < column.MinWidth) {
+        atMinimum[i] = true;
+        changed = true;
       }
     }
-    return std::max(SumOfWidths(), availableWidth);
   }
-  float result = fixedPart;
+  return std::max(SumOfWidths(), availableWidth);
+}
+
+bool TOrvelTableGrid::GiveBackMixedWidths(float lacking) {
+  float above = 0;
+  for (const TOrvelTableColumn& column : FColumns) {
+    if (IsMixedWidth(column.CssWidth)) above += std::max(column.Width - column.MinWidth, 0.0f);
+  }
+  if (!(above > 0 && std::isfinite(above))) return false;
+  const float part = std::min(lacking / above, 1.0f);
   for (TOrvelTableColumn& column : FColumns) {
-    if (!IsPercent(column.CssWidth)) continue;
-    column.Width = normalised(column) / 100 * room;
-    result += column.Width;
+    if (IsMixedWidth(column.CssWidth)) column.Width -= std::max(column.Width - column.MinWidth, 0.0f) * part;
   }
-  return result;
+  return part < 1;
 }
 
 void TOrvelTableGrid::CalcColumnPositions(const TOrvelMargins& tableBorders, bool separate, float spacing) {

@@ -153,7 +153,9 @@ class TOrvelTableGrid {
   static constexpr float kMaximaSlack = 0.01f;
   // Sets every column's Width and returns their sum (without spacing): the automatic table layout
   // for a table that may fill availableWidth; autoWidth for a table of automatic width, which is
-  // not stretched beyond its columns' maxima unless it has percentage columns.
+  // not stretched beyond its columns' maxima unless it has percentage columns. Where the columns'
+  // widths ask for more than availableWidth, the table stays within it as far as its columns'
+  // minima allow.
   float ResolveColumnWidths(float availableWidth, bool autoWidth, float& minTotal, float& maxTotal);
   // Left and Right of every column in whole pixels, halves to even. Separate borders start at
   // spacing and leave spacing between columns; collapsed ones overlap the thinner of two touching
@@ -183,6 +185,9 @@ class TOrvelTableGrid {
   void DistributeWidth(float amount, int32_t first, int32_t last);
   void DistributeToAutoColumns(float amount, int32_t first, int32_t last);
   float SumOfWidths() const;
+  // The columns whose width mixes a percentage with a length give up to lacking px of their widths
+  // above their minima, in proportion to what each has above; whether that covered it all.
+  bool GiveBackMixedWidths(float lacking);
 
   // The grid's lists take their memory from the thread's arena, as the boxes' lists do: they go with the page.
   template <class T>

@@ -327,16 +327,21 @@ void TOrvelRenderItem::CalcBoxMetrics(float refWidth) {
 
 void TOrvelRenderItem::ResolveBoxEdges(const TOrvelCssProperties& css, float refWidth, TOrvelMargins& margins,
                                        TOrvelMargins& paddings, TOrvelMargins& borders) {
-  paddings.Left = css.PaddingLeft.ResolvePercent(refWidth);
-  paddings.Right = css.PaddingRight.ResolvePercent(refWidth);
-  paddings.Top = css.PaddingTop.ResolvePercent(refWidth);
-  paddings.Bottom = css.PaddingBottom.ResolvePercent(refWidth);
+  // Paddings and borders are never negative, whatever a calc() resolves to: a negative padding would
+  // put the content before the box's start.
+  const auto side = [refWidth](const TOrvelCssLength& length) {
+    return std::max(length.ResolvePercent(refWidth), 0.0f);
+  };
+  paddings.Left = side(css.PaddingLeft);
+  paddings.Right = side(css.PaddingRight);
+  paddings.Top = side(css.PaddingTop);
+  paddings.Bottom = side(css.PaddingBottom);
   // Every layout resolves the borders anew with the rest: a restyle (a hover) may have changed any
   // of them since the box was made.
-  borders.Left = css.Borders.Left.Width.ResolvePercent(refWidth);
-  borders.Right = css.Borders.Right.Width.ResolvePercent(refWidth);
-  borders.Top = css.Borders.Top.Width.ResolvePercent(refWidth);
-  borders.Bottom = css.Borders.Bottom.Width.ResolvePercent(refWidth);
+  borders.Left = side(css.Borders.Left.Width);
+  borders.Right = side(css.Borders.Right.Width);
+  borders.Top = side(css.Borders.Top.Width);
+  borders.Bottom = side(css.Borders.Bottom.Width);
   if (IsTableInternal(css.Display)) {
     margins.Clear();
     return;
@@ -723,6 +728,12 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
         child.Height.Value -= table ? Paddings.Vertical() + Borders.Vertical() : verticalInsets;
     }
   }
+  // No size is negative, whatever gave it (a calc() whose length outweighs its percentage, insets
+  // wider than the room or than a border-box size, a negative limit below): laid out against a
+  // negative width, the children would resolve their percentages to negative margins and paddings
+  // and stand before the box's start.
+  child.Width.Value = std::max(child.Width.Value, 0.0f);
+  child.Height.Value = std::max(child.Height.Value, 0.0f);
   child.InnerWidth = child.Width;
 
   // A measuring layout asks what the content needs whatever the width around it, against which a
@@ -740,18 +751,18 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
       ResolveSize(css.MaxHeight, parentHeight, child.MaxHeight);
   }
 
-  if (child.Width.Kind != skAuto) child.InnerWidth.Value = child.Width.Value - horizontalSizing;
+  if (child.Width.Kind != skAuto) child.InnerWidth.Value = std::max(child.Width.Value - horizontalSizing, 0.0f);
   // An automatic width in the unbounded room is still that room, standing in the real room less the
   // insets; any other is a room of its own.
   if (parent.IsUnbounded() && child.Width.Kind == skAuto) {
     child.SizeMode |= TOrvelContainingBlock::kUnbounded;
-    child.RealWidth = base - horizontalInsets;
+    child.RealWidth = std::max(base - horizontalInsets, 0.0f);
   }
   for (TOrvelSizeValue* limit : {&child.MinWidth, &child.MaxWidth}) {
-    if (limit->Kind != skNone) limit->Value -= horizontalSizing;
+    if (limit->Kind != skNone) limit->Value = std::max(limit->Value - horizontalSizing, 0.0f);
   }
   for (TOrvelSizeValue* limit : {&child.MinHeight, &child.MaxHeight}) {
-    if (limit->Kind != skNone) limit->Value -= verticalSizing;
+    if (limit->Kind != skNone) limit->Value = std::max(limit->Value - verticalSizing, 0.0f);
   }
 }
 

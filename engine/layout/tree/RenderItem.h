@@ -559,33 +559,41 @@ class TOrvelRenderItem {
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
-  // What a box that shrinks to fit takes where even its narrowest content is wider than its room.
-  enum class TNarrowestWider : uint8_t {
-    KeepsToRoom,     // the room: the content overflows the box on the side away from where it stands
-    HoldsNarrowest,  // its narrowest content (up to the width FitContentOuterWidths is told): where
-                     // the box after it on its line, or the edge it is anchored to on the right,
-                     // would otherwise stand in the overflow
+  // Where a box that shrinks to fit stands, which decides how it takes content that cannot wrap in
+  // its room (ShrinkToFitReach).
+  enum class TShrinkPlace : uint8_t {
+    Flow,  // in the flow of its block: a fit-content block, an absolute box at its static position
+    Line,  // on a line, which goes on after it: an inline-block, an inline flex or grid container
+    LeftFloat,
+    RightFloat,
+    AnchoredLeft,   // an absolutely positioned box placed by its left offset or its static position
+    AnchoredRight,  // an absolutely positioned box placed by its right offset
   };
+  // How far a box of automatic width that shrinks to fit in room px, standing at place, grows where
+  // even its narrowest content is wider than the room, and to which side: the outer width up to which
+  // it holds its narrowest content. Past that width the content overflows the box on its end side,
+  // the right, where the view scrolls. fromStart is, for a box anchored to the right, how far its
+  // right edge stands from the start of the box that scrolls it (the page's left edge, or the
+  // padding edge of the nearest ancestor that does not show its overflow).
+  static float ShrinkToFitReach(TShrinkPlace place, float room, float fromStart);
   // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's
   // width, which the box's max-width does not bound: a box that shrinks to fit around it holds its
   // content). Width is its max-content width, or the room when that is wider; where its min-content
-  // width is wider still, narrowest says which it takes. Its own margins, paddings and borders are
-  // resolved against refWidth (which they keep), and the percentages of margins and paddings inside
-  // it count as nothing, as a browser sizes a box that shrinks to fit; a percentage width inside
-  // counts from the room the box stands in (cb's), never from the unbounded room of the max-content
-  // measure. Then bounded by the box's min- and max-width, percentages against refWidth (none in a
-  // measuring cb). The measuring layouts ask the same questions whatever the room (the room it
-  // stands in only where a percentage width inside reads it), so a nest of such boxes asks each box
-  // a bounded number of questions. A box that holds its narrowest holds it up to holdsUpTo px
-  // (outer), and keeps to the larger of that and its room past it.
+  // width is wider still, it grows as ShrinkToFitReach says for place and fromStart. Its own margins,
+  // paddings and borders are resolved against refWidth (which they keep), and the percentages of
+  // margins and paddings inside it count as nothing, as a browser sizes a box that shrinks to fit; a
+  // percentage width inside counts from the room the box stands in (cb's), never from the unbounded
+  // room of the max-content measure. Then bounded by the box's min- and max-width, percentages
+  // against refWidth (none in a measuring cb). The measuring layouts ask the same questions whatever
+  // the room (the room it stands in only where a percentage width inside reads it), so a nest of
+  // such boxes asks each box a bounded number of questions.
   struct TFitWidths {
     float Width = 0;
     float Reported = 0;
   };
   TFitWidths FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth, float room,
-                                   TNarrowestWider narrowest = TNarrowestWider::KeepsToRoom,
-                                   float holdsUpTo = std::numeric_limits<float>::infinity());
+                                   TShrinkPlace place = TShrinkPlace::Flow, float fromStart = 0);
   // The horizontal insets with the box's metrics resolved against refWidth (which they keep).
   float OwnInsetsAt(float refWidth);
   // Grows rect to the border boxes of the visible subtree at (x, y), down to boxes that clip their

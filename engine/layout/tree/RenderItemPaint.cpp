@@ -464,10 +464,10 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
 
 // MeasureScrollExtent's part for item itself, where at says: grows at's extent by its edges, and
 // answers where item's children are measured: into own (from 0, 0) for a box that scrolls or whose
-// content grows no extent, else into at's extent from item's content origin; nowhere for an inline
-// box, a row or an invisible box. inPlace is item's FragmentInPlace() when it is an inline box or a
-// row: an inline box that keeps its one fragment in place has no other. scrolls tells that own is
-// the content of item's scroll view.
+// content grows no extent, else into at's extent from item's content origin (a row's or a row
+// group's: the table's, which they pass through); nowhere for an inline box or an invisible box.
+// inPlace is item's FragmentInPlace() when it is an inline box or a row: an inline box that keeps
+// its one fragment in place has no other. scrolls tells that own is the content of item's scroll view.
 [[gnu::always_inline]] inline TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css,
                                                            const TWalkAt& at, const TOrvelPosition* inPlace,
                                                            TOrvelSize& own, bool& scrolls, float& cx, float& cy,
@@ -483,15 +483,20 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
       item.GetFragmentRects(fragments);
       for (const TOrvelPosition& fragment : fragments) grow(fragment);
     }
-    return nullptr;
+    if (css.Display == dispInline) return nullptr;
+    // A row's cells, in the table's content box as its fragments are.
+    cx = at.X;
+    cy = at.Y;
+    return at.Extent;
   }
   if (!VisibleWith(item, css)) return nullptr;
   const bool fixed = css.Position == posFixed;
   if (!fixed) GrowByMarginBox(*at.Extent, item, at.X, at.Y);
   scrolls = css.Overflow == ovScroll || css.Overflow == ovAuto;
-  if (scrolls || fixed || css.Overflow != ovVisible || css.Display == dispTable) return &own;
-  cx = at.X + item.Pos.X;
-  cy = at.Y + item.Pos.Y;
+  if (scrolls || fixed || css.Overflow != ovVisible) return &own;
+  const bool through = PassesPositionsThrough(css.Display);
+  cx = through ? at.X : at.X + item.Pos.X;
+  cy = through ? at.Y : at.Y + item.Pos.Y;
   return at.Extent;
 }
 
@@ -540,9 +545,11 @@ template <TWalk W>
       if (child.IsPositioned) child.IsPositioned = false;
       child.ClearPositionedItems();
     }
-    // Nor is it fixed or an inline box, and it has no content to measure.
+    // Nor is it fixed or an inline box, and it has no content to measure. A run has no margins,
+    // paddings or borders: its margin box is its box, summed in the margin box's order.
     if constexpr (MeasuresExtent(W)) {
-      if (at.Extent != nullptr && VisibleWith(child, CssOf(child))) GrowByMarginBox(*at.Extent, child, at.X, at.Y);
+      if (at.Extent != nullptr && VisibleWith(child, CssOf(child)))
+        GrowExtent(*at.Extent, at.X + child.Pos.X + child.Pos.Width, at.Y + child.Pos.Y + child.Pos.Height);
     }
     if constexpr (W == TWalk::Collect) {
       if (pass.OutOfFlow) return {};
@@ -985,6 +992,11 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
       extent.Width = std::max(extent.Width, x + fragment.Right());
       extent.Height = std::max(extent.Height, y + fragment.Bottom());
     }
+    // A row's cells stand in the table's content box, as its fragments do; what overflows them
+    // reaches as far as anything that overflows a box.
+    if (css.Display == dispTableRow) {
+      for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(extent, x, y);
+    }
     return;
   }
   if (!IsVisible()) return;
@@ -1001,14 +1013,17 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
     SetScrollContent(own);
     return;
   }
-  if (fixed || css.Overflow != ovVisible || css.Display == dispTable) {
+  if (fixed || css.Overflow != ovVisible) {
     // Measured all the same, so that the scroll views below stay up to date.
     TOrvelSize scratch;
     for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(scratch, 0, 0);
     return;
   }
+  // A table's content grows the extent as any box's does; its row groups pass their rows' and cells'
+  // positions through.
+  const bool through = PassesPositionsThrough(css.Display);
   for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
-    child->MeasureScrollExtent(extent, x + Pos.X, y + Pos.Y);
+    child->MeasureScrollExtent(extent, through ? x : x + Pos.X, through ? y : y + Pos.Y);
 }
 
 }  // namespace orvel

@@ -4,6 +4,7 @@
 // changed. Relatively positioned boxes are registered too, for painting in z-index order; the normal
 // flow already moved them.
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -110,6 +111,9 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
       const float content = outer - axis.Insets();
       if (content < limit) outer = limit + axis.Insets();
     }
+    // Offsets, margins, paddings and borders that leave less than nothing leave a content size of
+    // nothing, not a negative one: the box then reaches past its end offset.
+    outer = std::max(outer, axis.Insets());
     return;
   }
   outer = sizeSet ? clamped(axis.Size.ResolvePercent(cb), cb) : laidOut;
@@ -141,6 +145,24 @@ float StaticRoom(const TOrvelRenderItem& item) {
     holder = holder->Parent;
   }
   return holder->Pos.Width;
+}
+
+// How far right of the scrolling box's start the containing block that box gives the boxes
+// positioned against it starts: its padding box, or inlineBlock, the one of its fragments (from its
+// content origin). The scrolling box's start is the page's left edge, or the padding edge of the
+// nearest box around it that does not show its overflow (the viewport's for a fixed box): no one can
+// scroll to what stands left of it.
+float BlockFromScrollStart(const TOrvelRenderItem& box, const std::optional<TOrvelPosition>& inlineBlock) {
+  if (!inlineBlock && box.Css().Overflow != ovVisible && box.Css().Display != dispInline) return 0;
+  float x = inlineBlock ? inlineBlock->X : -box.Paddings.Left;
+  for (const TOrvelRenderItem* at = &box;; at = at->Parent) {
+    ++OrvelWork.AncestorSteps;
+    if (!IsTransparentForPositions(*at)) x += at->Pos.X;
+    const TOrvelRenderItem* parent = at->Parent;
+    if (parent == nullptr || at->Css().Position == posFixed) return x;
+    const TOrvelCssProperties& css = parent->Css();
+    if (css.Overflow != ovVisible && css.Display != dispInline) return x + parent->Paddings.Left;
+  }
 }
 
 }  // namespace
@@ -210,9 +232,30 @@ float TOrvelRenderItem::ClampedOuterHeight(float height, float cbHeight) const {
   return content + VerticalInsets();
 }
 
+float TOrvelRenderItem::ShrinkToFitReach(TShrinkPlace place, float room, float fromStart) {
+  switch (place) {
+    case TShrinkPlace::Line:
+      // Whole, growing to the right: the line goes on after the content, never over it.
+      return std::numeric_limits<float>::infinity();
+    case TShrinkPlace::AnchoredRight:
+      // To the left, the edge it is anchored to staying where it is, past its containing block's
+      // start as far as the scrolling box's start: to the right of the edge nothing would stand in
+      // the overflow, and what stands left of the start no one can scroll to.
+      return std::max(room, fromStart);
+    case TShrinkPlace::Flow:
+    case TShrinkPlace::LeftFloat:
+    case TShrinkPlace::RightFloat:
+    case TShrinkPlace::AnchoredLeft:
+      break;
+  }
+  // The room, as a box of a given width keeps to it; a right float too, whose room is its whole
+  // containing block: grown to the left, it would stand past the block's start, and past the page's
+  // left edge where the block stands there.
+  return room;
+}
+
 TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrvelContainingBlock& cb, float refWidth,
-                                                                     float room, TNarrowestWider narrowest,
-                                                                     float holdsUpTo) {
+                                                                     float room, TShrinkPlace place, float fromStart) {
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   constexpr int32_t kWidthsOnly = TOrvelContainingBlock::kMeasuring | TOrvelContainingBlock::kContentWidths;
   const float maxContent = MeasuringLayout(cb.InUnboundedRoom(kWidthsOnly), nullptr, false);
@@ -223,14 +266,12 @@ TOrvelRenderItem::TFitWidths TOrvelRenderItem::FitContentOuterWidths(const TOrve
   float reportedContent = content;
   if (content + insets > room) {
     // No room for the content unwrapped: it fills the room. Where even its narrowest is wider, the
-    // box keeps to the room and its content overflows it, as a box of a given width would, or
-    // holds its narrowest; the box reports what its content takes, so that a box shrinking to fit
-    // around it holds it.
+    // box holds it as far as it may grow where it stands, and past that its content overflows it;
+    // the box reports what its content takes, so that a box shrinking to fit around it holds it.
     const float minContent = MeasuringLayout(cb.WithWidth(measuredInsets, kWidthsOnly), nullptr, false);
     content = std::max(room - insets, 0.0f);
     reportedContent = std::max(minContent - measuredInsets, content);
-    if (narrowest == TNarrowestWider::HoldsNarrowest)
-      content = std::max(content, std::min(reportedContent, holdsUpTo - insets));
+    content = std::max(content, std::min(reportedContent, ShrinkToFitReach(place, room, fromStart) - insets));
   }
   CalcBoxMetrics(refWidth);
   // Read only now: a layout may have given the box a values block of its own (an image's line height).
@@ -302,6 +343,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
     }
   }
 
+  // Where the containing block this box gives starts from the scrolling box's start: worked out
+  // once, for the first box anchored to the right that grows around its content.
+  std::optional<float> blockFromScrollStart;
   const TOrvelRenderItem* offsetParent = nullptr;
   bool offsetFixed = false;
   TOrvelPoint parentOffset;
@@ -350,10 +394,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       // box measured or laid out in several rooms keeps its last). Where the content can wrap, the
       // box reaches no further than its containing block from its offset (from its static
       // position when neither is set): wider, it would stand out of it, past the left edge of the
-      // page for a box anchored to the right. A box anchored to the right holds its narrowest
-      // content, so that nothing overflows past the edge it is anchored to: it grows to the left,
-      // but no further than its containing block's start. Past that its content overflows it on
-      // the right, where the view scrolls, rather than to the left of the page, where it cannot.
+      // page for a box anchored to the right. Where it cannot, the box grows as ShrinkToFitReach
+      // says: anchored to the right, to the left as far as the scrolling box's start.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
       float contentWidth = item->Pos.Width;
@@ -362,7 +404,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       bool layOutAgain = !item->LaidOutInThisLayout();
       if (css.Width.IsKeyword() && !replaced && !(leftSet && rightSet)) {
         const float start = leftSet ? css.Left.ResolvePercent(cbWidth) : (rightSet ? 0 : staticLeft);
-        const float offsetsRoom = std::max(cbWidth - start - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0), 0.0f);
+        const float end = cbWidth - (rightSet ? css.Right.ResolvePercent(cbWidth) : 0);
+        const float offsetsRoom = std::max(end - start, 0.0f);
         const float room = std::min(StaticRoom(*item), offsetsRoom);
         TOrvelContainingBlock roomBlock;
         roomBlock.Width = TOrvelSizeValue::Create(room, skAuto);
@@ -371,10 +414,19 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
+        float fromStart = 0;
+        if (rightSet) {
+          // The viewport starts where the page does.
+          float blockStart = 0;
+          if (absolute && paddingBoxBlock) {
+            if (!blockFromScrollStart) blockFromScrollStart = BlockFromScrollStart(*this, inlineBlock);
+            blockStart = *blockFromScrollStart;
+          }
+          fromStart = blockStart + end;
+        }
         const float fit =
             item->FitContentOuterWidths(roomBlock, cbWidth, room,
-                                        rightSet ? TNarrowestWider::HoldsNarrowest : TNarrowestWider::KeepsToRoom,
-                                        offsetsRoom)
+                                        rightSet ? TShrinkPlace::AnchoredRight : TShrinkPlace::AnchoredLeft, fromStart)
                 .Width;
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again

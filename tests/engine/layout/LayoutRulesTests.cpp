@@ -8,6 +8,7 @@
 // boxes on items of fixed size (LineBoxTests).
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/differential/DifferentialCheck.h"
+#include "engine/testing/steps/HostSteps.h"
 
 #include "tests/engine/layout/DocumentTestPage.h"
 #include "tests/engine/layout/LayoutTestSupport.h"
@@ -231,13 +234,17 @@ const TRuleCase kInlineCases[] = {
 // measure stands in (a flex item's paddings from its container's width, a table's percentage
 // columns from the table's), and what would fill the room (a flex line's free space) is nothing.
 // Proportions are shared from sums that cannot blow up, a table's answer holds the table, and a box
-// that shrinks around content wider than its room never grows past its containing block's start.
-// Each case once threw a box out by the room's order, into another box or past the page's left
-// edge; 800 px, the test font of 16 px.
+// that shrinks around content wider than its room grows no further to the left than its room's start
+// (a right float) or the scrolling box's start (a box positioned against the right). No size is
+// negative, no automatic margin of a flex item either, a table grows past its room only as far as its
+// columns' narrowest content needs, and a table's content grows the page's extent. Each case once
+// threw a box out by the room's order, into another box, past the page's left or top edge or past its
+// extent; 800 px, the test font of 16 px.
 struct TReachCase {
   const char* rule;
   const char* body;
   std::vector<std::pair<const char*, const char*>> boxes;  // id, border box in the page "x y w h"
+  const char* content = nullptr;                           // the page's content size "w h", where it matters
 };
 
 const TReachCase kReachCases[] = {
@@ -279,7 +286,7 @@ const TReachCase kReachCases[] = {
      "<div style='width:800px'><div id=f style='float:right'><span id=w>"
      "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div>",
      {{"f", "0 0 800 16"}, {"w", "0 0 1008 16"}}},
-    {"... and so does a box positioned against the right",
+    {"... and so does a box positioned against the right whose containing block starts at the page's left edge",
      "<div style='position:relative;width:800px;height:20px'><div id=a style='position:absolute;top:0;right:0'>"
      "<span id=w>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div>",
      {{"a", "0 0 800 16"}, {"w", "0 0 1008 16"}}},
@@ -287,10 +294,111 @@ const TReachCase kReachCases[] = {
      "follows it",
      "<div style='display:flex'><div id=x><table id=t><tr><td></td><td style='width:84%'></td>"
      "<td style='width:38%'></td></tr></table></div><div id=y>y</div></div>",
-     {{"x", "0 0 16.4211 16"}, {"t", "0 0 16.4211 6"}, {"y", "16.4211 0 16 16"}}},
+     {{"x", "0 0 14 16"}, {"t", "0 0 14 6"}, {"y", "14 0 16 16"}}},
+    {"a table's content grows the page's extent as any box's does: a word wider than its cell",
+     "<table id=t><tr><td><div style='width:100px'><span id=w>"
+     "wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></td></tr></table>",
+     {{"t", "0 0 106 22"}, {"w", "3 3 960 16"}},
+     "963 22"},
+    {"... and a box positioned in a cell past the page's width",
+     "<table><tr><td>x<div id=a style='position:absolute;left:900px'>abs</div></td></tr></table>",
+     {{"a", "900 19 0 16"}},
+     "948 35"},
+    {"a flex item wider than its column takes no negative automatic margin: it overflows the line on the right",
+     "<div style='display:flex;flex-direction:column;width:100px'><div id=i style='margin-left:auto;width:150px'>"
+     "abc</div></div>",
+     {{"i", "0 0 150 16"}}},
+    {"... with automatic margins on both sides",
+     "<div style='display:flex;flex-direction:column;width:100px'><div id=i style='margin:0 auto;width:150px'>"
+     "abc</div></div>",
+     {{"i", "0 0 150 16"}}},
+    {"... and one taller than its row overflows it at the bottom",
+     "<div style='display:flex;height:20px'><div id=j style='margin-top:auto;height:50px'>abc</div></div>",
+     {{"j", "0 0 48 50"}},
+     "800 50"},
+    {"a width that resolves negative is 0 before its children are laid out: their percentages are of nothing",
+     "<div id=d style='width:calc(10% - 266px)'><p id=p style='margin:12%'>cccccccc</p></div>",
+     {{"d", "0 0 0 16"}, {"p", "0 0 0 16"}}},
+    {"... a percentage padding of nothing leaves the child no negative width",
+     "<div style='width:calc(10% - 266px)'><p id=q style='margin:0;padding-left:10%'>cccccccc</p></div>",
+     {{"q", "0 0 0 16"}}},
+    {"... nor does a maximum width that resolves negative",
+     "<div style='max-width:calc(10% - 266px)'><p id=q style='margin:0;padding-left:10%'>cccccccc</p></div>",
+     {{"q", "0 0 0 16"}}},
+    {"... nor a border-box width narrower than its paddings",
+     "<div style='box-sizing:border-box;width:10px;padding:0 20px'><p id=q style='margin:0;padding-left:10%'>c</p>"
+     "</div>",
+     {{"q", "20 0 0 16"}}},
+    {"... and a maximum height that resolves negative leaves the box 0 high, the next box below it",
+     "<div style='height:100px'><div id=h style='max-height:calc(10% - 50px)'>a</div><div id=n>n</div></div>",
+     {{"h", "0 0 800 0"}, {"n", "0 0 800 16"}}},
+    {"... a padding that resolves negative is 0: the content starts at the box's start",
+     "<div style='width:100px'><div style='padding-left:calc(10% - 50px)'><span id=s>x</span></div></div>",
+     {{"s", "0 0 16 16"}}},
+    {"... a box positioned between offsets nearer than its paddings has a content height of 0",
+     "<div style='position:relative;height:10px'><div id=a style='position:absolute;top:0;bottom:0;"
+     "padding:20px 0'>x</div></div>",
+     {{"a", "0 0 16 40"}}},
+    {"... a grid column whose length resolves negative is 0 wide: the next starts at the grid's start",
+     "<div style='display:grid;grid-template-columns:calc(10% - 100px) 100px'><div>a</div><div id=b>b</div></div>",
+     {{"b", "0 0 100 16"}}},
+    {"... and a grid row likewise",
+     "<div style='display:grid;grid-template-rows:calc(10px - 50px) 20px;height:100px'><div>a</div><div id=b>b"
+     "</div></div>",
+     {{"b", "0 0 16 20"}}},
+    {"... a column flex container's border-box height below its paddings leaves its items no negative room",
+     "<div style='display:flex;flex-direction:column;box-sizing:border-box;height:10px;padding:20px 0;"
+     "justify-content:flex-end'><div id=a>a</div></div>",
+     {{"a", "0 20 800 16"}}},
+    {"... a picture's maximum width that resolves negative leaves it 0 wide and high",
+     "<svg id=s width=100 height=50 style='max-width:calc(10% - 100px)'></svg>",
+     {{"s", "0 0 0 0"}}},
+    {"... and a form control's border-box height below its paddings leaves no negative content height",
+     "<input id=i style='box-sizing:border-box;height:4px;padding:10px'>",
+     {{"i", "0 0 340 20"}}},
+    {"a table of automatic width grows past its room only as far as its columns' narrowest content needs, "
+     "never by a small percentage",
+     "<table id=t><tr><td id=a style='width:99%'></td><td id=b style='width:1%'>wwwwwwwwww</td></tr></table>",
+     {{"t", "0 0 800 22"}, {"a", "2 2 632 18"}, {"b", "636 2 162 18"}},
+     "800 22"},
+    {"... nor by a tiny one",
+     "<table id=t><tr><td id=a style='width:99.9999%'></td><td id=b style='width:0.0001%'>wwwwwwwwww</td></tr></table>",
+     {{"t", "0 0 800 22"}, {"a", "2 2 632 18"}, {"b", "636 2 162 18"}},
+     "800 22"},
+    {"a table whose cell's width mixes a percentage with a length keeps within the flex item sized to it",
+     "<div style='display:flex'><div id=x><table id=t><tr><td style='width:calc(50% + 20px)'>a</td></tr></table>"
+     "</div><div id=y style='flex:none;width:790px'>y</div></div>",
+     {{"x", "0 0 22 22"}, {"t", "0 0 22 22"}, {"y", "22 0 790 22"}}},
+    {"a heading's mark positioned against the right of a box of no width holds its text, growing to the left",
+     "<h3 style='position:relative;font-size:28px;line-height:30px;margin:0'>Windows vs. POSIX<span "
+     "style='position:absolute;display:block;top:0;right:0'><a id=m style='position:absolute;top:0;right:0;"
+     "padding:0 3px'>#</a></span></h3>",
+     {{"m", "766 0 34 30"}},
+     "800 30"},
+    {"... and a box positioned against the right of another holds its text, growing to the left past its "
+     "containing block's start",
+     "<div style='position:relative;margin-left:300px;width:300px;height:50px'><div id=b1 "
+     "style='position:absolute;right:0;top:0'><div id=b2 style='position:absolute;right:100%;top:0;"
+     "white-space:nowrap'>left of it</div>cc</div></div>",
+     {{"b1", "568 0 32 16"}, {"b2", "408 0 160 16"}}},
+    {"... as far as the page's left edge, past which its word overflows it on the right",
+     "<div style='position:relative;margin-left:50px;width:100px;height:20px'><div id=a "
+     "style='position:absolute;top:0;right:0'><span id=w>wwwwwwwwww</span></div></div>",
+     {{"a", "0 0 150 16"}, {"w", "0 0 160 16"}}},
+    {"... or as far as the padding edge of the box that scrolls it",
+     "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
+     "margin-left:50px;width:100px;height:20px'><div id=a style='position:absolute;top:0;right:0'><span id=w>"
+     "wwwwwwwwwwww</span></div></div></div>",
+     {{"a", "20 0 180 16"}, {"w", "20 0 192 16"}}},
+    {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
+     "which hold the cell together",
+     "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
+     "xxxxxxxxxxxxxxxxxxxx</td><td>y</td></tr><tr><td id=c>c</td><td id=d>dd dd dd</td><td>e</td></tr></table>",
+     {{"t", "0 0 214 24"}}},
 };
 
-// Each case's boxes, with the caches on and off; and no box of it beyond the bounds invariant.
+// Each case's boxes (and content size), with the caches on and off; and no box of it beyond the bounds
+// invariant.
 TEST(LayoutRules, EveryBoxWithinReach) {
   for (const TReachCase& c : kReachCases) {
     for (const bool caches : {true, false}) {
@@ -303,9 +411,41 @@ TEST(LayoutRules, EveryBoxWithinReach) {
         ASSERT_NE(element, nullptr) << where;
         EXPECT_EQ(PageBoxText(*element), box) << id << ": " << where;
       }
+      if (c.content != nullptr) {
+        char content[64];
+        std::snprintf(content, sizeof content, "%g %g", static_cast<double>(page.Document->ContentWidth),
+                      static_cast<double>(page.Document->ContentHeight));
+        EXPECT_EQ(std::string(content), c.content) << "content size: " << where;
+      }
       EXPECT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << where;
     }
   }
+}
+
+// What decides where these boxes stand reads boxes around them: a box positioned against the right
+// how far its containing block stands from the scrolling box's start, a table's extent its cells'
+// content, a table the widths of its columns. A page changed under it (a hover moving the containing
+// block, a cell widened, sizes set to what resolves negative, a tiny percentage) and laid out again,
+// at its widths and narrowed, equals the page loaded afresh in that state.
+TEST(LayoutRules, ReachAfterAChangeEqualsAFreshPage) {
+  const TOrvelCheckPage page(
+      "boxes within reach, changed",
+      "<!DOCTYPE html><style>body{margin:0}#c{position:relative;margin-left:50px;width:100px;height:20px}"
+      "#h:hover~#c{margin-left:10px}#a{position:absolute;top:0;right:0}#t:hover div{width:900px}</style>"
+      "<p id=h>h</p><div id=c><div id=a>wwwwwwwwww</div></div><table><tr><td id=t><div style='width:10px'>"
+      "wwwwwwwwwwwwwwwwwwww</div></td></tr></table><div style='display:flex;flex-direction:column;width:100px'>"
+      "<div id=i style='margin-left:auto;width:50px'>abc</div></div><div id=d><p id=p>cccc</p></div>"
+      "<table><tr><td style='width:99%'></td><td id=b style='width:50%'>wwwwwwwwww</td></tr></table>",
+      {}, {},
+      ParseHostSteps("hover h; hover t; leave; attr i style \"margin-left:auto;width:150px\"; "
+                     "attr d style \"width:calc(10% - 266px)\"; attr p style \"padding-left:10%\"; "
+                     "attr b style \"width:0.0001%\"; hover h; width 320; leave; width 800"));
+  TOrvelCheckOptions options;
+  options.Hover = false;
+  options.MostStepStates = page.Steps.size();  // every state
+  const TOrvelCheckResult result = CheckPage(page, options);
+  for (const std::string& difference : result.Differences) ADD_FAILURE() << difference;
+  EXPECT_EQ(result.StepsRun, page.Steps.size()) << "a step pointed at nothing";
 }
 
 void CheckCases(const char* table, const TRuleCase* cases, size_t count) {

@@ -411,13 +411,13 @@ TEST(ShrinkToFit, ContentThatCannotWrapStaysClearOfTheNextItemAndOfTheEdgeItStan
        490,
        15,
        "f"},
-      {"a heading's mark anchored to the right of a box of no width, its containing block, keeps to that box "
-       "from its start: its text overflows it to the right",
+      {"a heading's mark anchored to the right of a box of no width, its containing block, holds its text, "
+       "growing to the left past that box's start",
        "<h2 id=h style='position: relative'>Title<span id=s style='position: absolute; display: block; top: 0; "
        "right: 0'><a id=a style='position: absolute; top: 0; right: 0; padding: 0 3px'>#</a></span></h2>",
        "body { margin: 8px } h2 { font-size: 32px; line-height: 40px; margin: 0 }",
-       {{"s", "792 8 0 0"}, {"a", "786 8 6 40"}},
-       790,
+       {{"s", "792 8 0 0"}, {"a", "754 8 38 40"}},
+       770,
        20,
        "a"},
       {"a box anchored to the right holds its word wider than the box it stands in, growing to the left within "

@@ -14,6 +14,7 @@ const TOrvelCssLength kAuto = TOrvelCssLength::CreateKeyword(0);
 
 TOrvelCssLength Px(float v) { return TOrvelCssLength::Create(v, cssUnitsPx); }
 TOrvelCssLength Percent(float v) { return TOrvelCssLength::Create(v, cssUnitsPercentage); }
+TOrvelCssLength Calc(float px, float percent) { return TOrvelCssLength::CreateCalc(px, percent); }
 
 // A cell of a table written as text: "colspan x rowspan", e.g. {2, 1}.
 struct CellSpec {
@@ -206,15 +207,14 @@ TEST(OrvelTableGrid, SpanningCellsSpreadTheirShortfall) {
   };
   const Case cases[] = {
       {"in proportion to the maxima", {{{}, {}}, {{2, 1}}}, {{10, 50}, {10, 150}, {100, 200}}, "30 70 ", "50 150 "},
-      // The maximum is raised to a minimum above it.
-      {"largest single-column cell", {{{}}, {{}}}, {{10, 20}, {30, 5}}, "30 ", "30 "},
+      {"largest single-column cell", {{{}}, {{}}}, {{10, 20}, {30, 5}}, "30 ", "20 "},
       // Spread by the maxima, the spanning cell's minimum takes the narrow column's past its maximum,
-      // which is raised to it: shares in proportion to maximum less minimum then never mix signs.
+      // which stays: the two columns hold the cell at their maxima together.
       {"a spanning cell's minimum past a column's maximum",
        {{{}, {}}, {{2, 1}}},
        {{2, 2}, {18, 50}, {66, 66}},
        "3.76923 62.2308 ",
-       "3.76923 63.4615 "},
+       "2.53846 63.4615 "},
       {"equally per column without maxima", {{{3, 1}}, {{}, {2, 1}}}, {{90, 90}, {0, 0}, {0, 0}}, "30 60 ", "30 60 "},
       {"the maximum spread follows the old maxima",
        {{{}, {}}, {{2, 1}}},
@@ -284,7 +284,38 @@ TEST(OrvelTableGrid, ResolveColumnWidths) {
        true,
        "100 100 ",
        200},
-      {"percentages keep their minima", {{150, 150, Percent(50)}, {0, 0, Percent(50)}}, 200, true, "150 150 ", 300},
+      {"an automatic width keeps to the room too: a share below its minimum takes the minimum, the others the rest",
+       {{150, 150, Percent(50)}, {0, 0, Percent(50)}},
+       200,
+       true,
+       "150 50 ",
+       200},
+      {"a small percentage with a wide minimum does not stretch the table",
+       {{0, 0, Percent(99)}, {160, 160, Percent(1)}},
+       794,
+       true,
+       "634 160 ",
+       794},
+      {"... nor a tiny one", {{0, 0, Percent(99.9999f)}, {160, 160, Percent(0.0001f)}}, 794, true, "634 160 ", 794},
+      {"an automatic width below every minimum grows as far as the minima",
+       {{150, 150, Percent(50)}, {100, 100, Percent(50)}},
+       200,
+       true,
+       "150 100 ",
+       250},
+      {"a width that mixes a percentage with a length gives back what the table lacks, down to its minimum",
+       {{18, 39, Calc(20, 50)}, {0, 0}},
+       22,
+       true,
+       "22 0 ",
+       22},
+      {"... and no further", {{18, 39, Calc(20, 50)}, {10, 10}}, 22, true, "18 10 ", 28},
+      {"... and holds its layout's width where the table has room",
+       {{18, 39, Calc(20, 50)}, {0, 0}},
+       300,
+       true,
+       "170 0 ",
+       170},
       {"a table with percentages fills the room", {{0, 0, Percent(50)}, {0, 0, Px(40)}}, 200, true, "160 40 ", 200},
       {"a given width is kept: a share below its minimum takes the minimum, the others the rest",
        {{250, 250, Percent(10)}, {10, 10, Percent(90)}},
