@@ -67,6 +67,14 @@ class TShapesMaker : TOrvelSeededChoices {
     return Page(body);
   }
 
+  // A page of boxes of percentage heights in boxes sized border-box with percentage paddings, each in
+  // a box laid out at more than one width.
+  std::string MakePercentHeights() {
+    std::string body;
+    for (uint32_t shapes = 1 + Below(4); shapes > 0; --shapes) PercentHeights(body);
+    return Page(body);
+  }
+
   // A page of tables whose cells span columns and rows, in boxes measured for their content.
   std::string MakeSpanningTables() {
     std::string body;
@@ -372,6 +380,65 @@ class TShapesMaker : TOrvelSeededChoices {
     out += "</table>";
   }
 
+  // A box of a height of its own, sized border-box, whose top and bottom paddings are percentages of
+  // a width that changes between the layouts of the box around it (beside a float it may not fit
+  // beside, in a flex or grid item, a cell, an inline block); inside it, boxes that start a
+  // formatting context with percentage heights and height limits, which count from its height less
+  // those paddings.
+  void PercentHeights(std::string& out) {
+    std::string close;
+    switch (Below(6)) {
+      case 0:
+        out += Open("div", "float:left;width:" + Px(100, 500) + ";height:" + Px(5, 20) + ";") + "</div>" +
+               Open("div", "overflow:hidden;min-width:" + Px(200, 500) + ";");
+        close = "</div>";
+        break;
+      case 1:
+        out += Open("div", "display:flex;") + Open("div", Chance(50) ? "flex:1;" : "");
+        close = "</div></div>";
+        break;
+      case 2:
+        out += Open("table", "") + "<tr>" + Open("td", "");
+        close = "</td><td>" + Pick(kWords) + "</td></tr></table>";
+        break;
+      case 3:
+        out += Open("div", "display:inline-block;");
+        close = "</div>";
+        break;
+      case 4:
+        out += Open("div", "display:grid;justify-items:start;") + Open("div", "");
+        close = "</div></div>";
+        break;
+      default:
+        break;
+    }
+    const std::string percent = std::to_string(2 + Below(20)) + "%";
+    out += Open("div", "box-sizing:border-box;height:" + Px(40, 120) + ";" +
+                           (Chance(60) ? "width:" + Px(50, 250) + ";" : "") + "padding:" + percent + " " +
+                           (Chance(50) ? "0" : Px(0, 6)) + " " + (Chance(50) ? percent : "0") + ";" +
+                           (Chance(30) ? "border:" + Px(1, 4) + " solid;" : ""));
+    constexpr std::array<std::string_view, 5> kOwnContexts = {
+        "display:flow-root;", "overflow:hidden;", "display:inline-block;", "display:flex;", "display:table;"};
+    for (uint32_t boxes = 1 + Below(2); boxes > 0; --boxes) {
+      std::string style = Pick(kOwnContexts);
+      switch (Below(3)) {
+        case 0:
+          style += "height:" + std::to_string(10 + Below(90)) + "%;";
+          break;
+        case 1:
+          style += "min-height:" + std::to_string(10 + Below(90)) + "%;";
+          break;
+        default:
+          style += "max-height:" + std::to_string(10 + Below(90)) + "%;height:" + Px(20, 100) + ";";
+          break;
+      }
+      out += Open("div", style);
+      if (Chance(70)) Words(out);
+      out += "</div>";
+    }
+    out += "</div>" + close;
+  }
+
   // The shapes of a measure of the content's widest and of boxes wider than their room.
   void RoomShape(std::string& out, int depth) {
     if (Chance(25)) {
@@ -519,5 +586,9 @@ std::string GenerateLayoutShapesPage(uint64_t seed) { return TShapesMaker(seed).
 std::string GenerateRoomShapesPage(uint64_t seed) { return TShapesMaker(seed, true).Make(); }
 
 std::string GenerateSpanningTablesPage(uint64_t seed) { return TShapesMaker(~seed).MakeSpanningTables(); }
+
+std::string GeneratePercentHeightsPage(uint64_t seed) {
+  return TShapesMaker(~seed ^ 0x9E3779B97F4A7C15ULL).MakePercentHeights();
+}
 
 }  // namespace orvel

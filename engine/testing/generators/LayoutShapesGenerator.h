@@ -30,4 +30,10 @@ std::string GenerateRoomShapesPage(uint64_t seed);
 // a positioned box), and tables of the same kind in their cells.
 std::string GenerateSpanningTablesPage(uint64_t seed);
 
+// Pages of boxes that start a formatting context with percentage heights and height limits, inside
+// boxes of a height of their own sized border-box whose top and bottom paddings are percentages, each
+// in a box laid out at more than one width (beside a float it may not fit beside, in a flex or grid
+// item, a cell, an inline block).
+std::string GeneratePercentHeightsPage(uint64_t seed);
+
 }  // namespace orvel

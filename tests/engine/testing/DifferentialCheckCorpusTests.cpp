@@ -420,5 +420,11 @@ TEST(DifferentialCheck, SpanningTablesPagesAt800) { CheckSpanningTables(800, 320
 
 TEST(DifferentialCheck, SpanningTablesPagesAt1200) { CheckSpanningTables(1200, 157); }
 
+// Pages of percentage heights inside boxes sized border-box with percentage paddings, laid out at
+// more than one width: the paddings that those heights count from change while the height does not.
+TEST(DifferentialCheck, PercentHeightsPages) {
+  CheckShapes("percent-heights", GeneratePercentHeightsPage, {}, 800, 320);
+}
+
 }  // namespace
 }  // namespace orvel
