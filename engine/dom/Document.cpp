@@ -43,6 +43,7 @@ TOrvelDocument::TOrvelDocument(TOrvelContainer* container)
     : Container(container), AuthorSheet(std::make_unique<TOrvelStylesheet>()) {}
 
 TOrvelDocument::~TOrvelDocument() {
+  ValuesKeptToCallEnd.clear();
   ReleaseRenderTree(std::move(RootItem), RenderArena);
   // No block is looked up again: the cache lets go of them all first, so that each goes with its
   // last reader without a search of the cache.
@@ -171,6 +172,7 @@ void TOrvelDocument::CreateElementsFromNode(const TOrvelHtmlNode& node, std::vec
 }
 
 void TOrvelDocument::AppendParsedChild(TOrvelElement& element, const TOrvelHtmlNode& child, bool splitText) {
+  if (element.IsOffPage()) return;
   const size_t mark = Elements.size();
   std::vector<TOrvelElement*> made;
   CreateElementsFromNode(child, made, splitText);
@@ -178,6 +180,7 @@ void TOrvelDocument::AppendParsedChild(TOrvelElement& element, const TOrvelHtmlN
 }
 
 void TOrvelDocument::AppendText(TOrvelElement& element, std::string_view text) {
+  if (element.IsOffPage()) return;
   const size_t mark = Elements.size();
   std::vector<TOrvelElement*> made;
   const bool whitespace = text.find_first_not_of(kHtmlWhitespace) == std::string_view::npos;

@@ -18,12 +18,14 @@
 // nodes that queries must not see, ::before/::after elements and the content generated inside them,
 // are not registered: each is owned by its parent, the pseudo element by the element whose it is and
 // the content by the pseudo element, and freed with it (DeleteOwnedGenerated). A removed node is not
-// freed at once: a render tree, or a caller that is handling an event on it, may still point at it,
-// so it waits in DeferredReleases until the refresh that follows has freed the render tree built
-// before. A generated node that leaves its parent waits there too, with the generated nodes it owns;
-// a removed owner's waits with it, as its child. The registered nodes that took generated children
-// are listed (GeneratedOwners) until they are freed, so that the walks over every generated node
-// look at them only, not at every node of the page, unless they are too many to be worth listing.
+// freed at once: a render tree, a caller that is handling an event on it, or the host may still
+// point at it, so it waits in DeferredReleases until no render tree refers to it and the outermost
+// call of the document has returned (the lifetime rule, stated where the document frees nodes, in
+// DocumentElements.cpp). A generated node that leaves its parent waits there too, with the
+// generated nodes it owns; a removed owner's waits with it, as its child. The registered nodes that
+// took generated children are listed (GeneratedOwners) until they are freed, so that the walks over
+// every generated node look at them only, not at every node of the page, unless they are too many
+// to be worth listing.
 //
 // The operations the HTML view calls are virtual so that the view's tests can stand in a document
 // of their own (a page of a set height, a pointer that selects) and check what the view asks of it.
@@ -236,6 +238,8 @@ class TOrvelNodeList : public TOrvelNodeBlocks<TOrvelOwnedNode> {
   void DeleteFrom(size_t index);
   // Empties the list without deleting: for an owner that has ended every node's life itself.
   void Forget() { FSize = 0; }
+  // Moves the first count nodes to the end, each part keeping its order.
+  void MoveFirstToEnd(size_t count);
   // Moves the nodes that moves(node) picks to the end of out, keeping the order of both. Should
   // out fail to make room, or moves throw, every node is still in exactly one of the lists.
   template <typename TPredicate>
@@ -416,17 +420,42 @@ class TOrvelDocument : public TOrvelFontCache {
   void ForEachGenerated(const std::function<void(TOrvelElement& node)>& visit) const;
   // Takes the node and its subtree out of the document, with the elements of the anonymous boxes
   // that hang below them, and takes every interaction reference off them (pointer says how hover
-  // and press go); they are freed by the next ReleaseDeferred. The caller takes the node out of
+  // and press go); they are off the page from now on (IsOffPage) and freed by the lifetime rule
+  // (TCallScope). A node already off the page is left as it is. The caller takes the node out of
   // its parent's children, after this: a generated node then belongs to the document's deferred
   // releases, with the generated nodes it owns.
   void RemoveElement(TOrvelElement* element, TOrvelPointerOnRemoval pointer = TOrvelPointerOnRemoval::Leaves);
   // RemoveElement for several nodes, with one pass over the element lists.
   void RemoveElements(std::span<TOrvelElement* const> elements,
                       TOrvelPointerOnRemoval pointer = TOrvelPointerOnRemoval::Leaves);
-  // Frees the removed nodes. Only when no render tree refers to them any more. A pointer over the
-  // render tree built before a removal may have reached a removed node since: such interaction
-  // references move to the nearest ancestor that stays, or go.
+  // Frees every removed node now. Only when no render tree refers to them any more and no caller
+  // holds one (the document itself frees them at the end of its outermost call, see TCallScope). A
+  // pointer over the render tree built before a removal may have reached a removed node since: such
+  // interaction references move to the nearest ancestor that stays, or go.
   void ReleaseDeferred();
+
+  // A call of the document under way: the host's changes (SetElementText, and a batch, from
+  // BeginUpdate to its EndUpdate), refreshes, restyles, layouts and pointer and key events run as
+  // one. Where the outermost one ends, the host is told of the elements the pointer left because
+  // they left the page, and what the calls took off the page is freed, once no render tree refers
+  // to it.
+  class TCallScope {
+   public:
+    explicit TCallScope(TOrvelDocument& document);
+    // Throws what the host's handlers throw; ends nothing while an exception leaves the call
+    // (what waits is told and freed at the end of a later call, or with the document).
+    ~TCallScope() noexcept(false);
+    TCallScope(const TCallScope&) = delete;
+    TCallScope& operator=(const TCallScope&) = delete;
+
+   private:
+    TOrvelDocument& FDocument;
+    int FExceptions;  // in flight when the call began
+  };
+  // The block stays good to the end of the outermost call, for the readers that still hold a
+  // reference into it: a write to its element's values gave the element a copy in its place
+  // (TOrvelElement::MutableCss).
+  void KeepValuesToCallEnd(TOrvelValuesRef values) { ValuesKeptToCallEnd.push_back(std::move(values)); }
 
   // The first registered element whose id is the text, ASCII letters compared without case; null
   // when none (and for the empty text).
@@ -436,11 +465,13 @@ class TOrvelDocument : public TOrvelFontCache {
   // The registered elements in the tree that match the selector list (pseudo-classes count as
   // satisfied), in registration order; empty for an empty or invalid text or without Root.
   std::vector<TOrvelElement*> QuerySelectorAll(std::string_view selectorText) const;
-  // Replaces the element's content by one text node and marks the document changed; nothing for null.
+  // Replaces the element's content by the nodes of the text and marks the document changed; nothing
+  // for null or for an element off the page (IsOffPage).
   void SetElementText(TOrvelElement* element, std::string_view text);
 
   // Batched updates: changes between BeginUpdate and the EndUpdate that brings the count back to 0
-  // lead to one refresh, at that EndUpdate, when any change marked the document changed.
+  // lead to one refresh, at that EndUpdate, when any change marked the document changed. The batch
+  // is a call of the document (TCallScope): what its changes take off the page lives to its end.
   void BeginUpdate() { ++UpdateCount; }
   void EndUpdate();
   // The page changed: a refresh now, or at the end of the batch; ignored during a refresh.
@@ -595,6 +626,15 @@ class TOrvelDocument : public TOrvelFontCache {
   TOrvelNodeArena NodeMemory;
   TOrvelNodeList Elements;                    // registered nodes
   TOrvelNodeList DeferredReleases;            // removed nodes awaiting release
+  // How many of DeferredReleases, from the first, no render tree refers to any more: those go at the
+  // end of the outermost call. (The rest were removed since the render tree was built.)
+  size_t UnreferencedReleases = 0;
+  int32_t CallDepth = 0;  // calls of the document under way (TCallScope)
+  // Blocks of values a write replaced, kept to the end of the outermost call (KeepValuesToCallEnd).
+  std::vector<TOrvelValuesRef> ValuesKeptToCallEnd;
+  // Elements the pointer left because they left the page (a removal, a refresh): the host is told
+  // at the end of the outermost call, when the change that took them is done.
+  std::vector<TOrvelElement*> LeftWithThePage;
   // The registered nodes, in Elements or DeferredReleases, that took a generated child: each once,
   // in the order they did, until it is freed (DeleteNodes). Only these own generated nodes. The
   // walks over every generated node read the list instead of every node, which pays while the
@@ -701,9 +741,19 @@ class TOrvelDocument : public TOrvelFontCache {
   // them: hover and press as pointer says, the focus, the selection's ends and nodes and the word
   // anchor dropped.
   void TakeInteractionOff(const std::unordered_set<const TOrvelElement*>& removed, TOrvelPointerOnRemoval pointer);
+  // When the host hears of the pointer leaving an element: now, or, where the element leaves the
+  // page, once the change that takes it is done (LeftWithThePage).
+  enum class TTellHost : uint8_t { Now, AtCallEnd };
   // The pointer taken off the hovered element: hover and active off it and its ancestors, the host
   // told; true when a pseudo-class changed. No restyle.
-  bool LeaveHovered();
+  bool LeaveHovered(TTellHost tell);
+  // The end of the outermost call (TCallScope): unless a batch is still open, the host told of the
+  // elements left with the page, then the nodes no render tree refers to any more freed, with the
+  // values kept to the call's end.
+  void EndOutermostCall();
+  void TellAndRelease();
+  // The render tree went: no render tree refers to the removed nodes any more.
+  void RenderTreeReleased();
   // The press given up without a click: active off the pressed element and its ancestors; true
   // when a pseudo-class changed. No restyle.
   bool DropPressed();

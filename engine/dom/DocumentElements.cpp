@@ -1,5 +1,6 @@
 // Orvel.Document: the element list, queries, batched updates and the refresh.
 #include <algorithm>
+#include <exception>
 #include <unordered_set>
 #include <utility>
 
@@ -59,6 +60,16 @@ void TOrvelNodeList::DeleteFrom(size_t index) {
   for (size_t i = index; i < end; ++i) delete At(i).Node;
 }
 
+void TOrvelNodeList::MoveFirstToEnd(size_t count) {
+  if (count == 0 || count >= FSize) return;
+  const auto reverse = [this](size_t first, size_t last) {
+    while (first < last) std::swap(At(first++), At(--last));
+  };
+  reverse(0, count);
+  reverse(count, FSize);
+  reverse(0, FSize);
+}
+
 // The element list.
 
 TOrvelElement* TOrvelDocument::AddElement(std::unique_ptr<TOrvelElement> element) {
@@ -89,44 +100,105 @@ void TOrvelDocument::RemoveElement(TOrvelElement* element, TOrvelPointerOnRemova
 void TOrvelDocument::RemoveElements(std::span<TOrvelElement* const> elements, TOrvelPointerOnRemoval pointer) {
   // Generated content removes what it held before, mostly nothing: no set to build then.
   if (elements.empty()) return;
-  // Every node of the subtrees, walked with an explicit stack.
+  // Every node of the subtrees, walked with an explicit stack. A node already off the page is no
+  // longer the page's to remove: it waits to be freed already.
   std::unordered_set<const TOrvelElement*> removed;
   std::vector<TOrvelElement*> pending;
   // The generated nodes among those named: leaving their parents, they leave their owners.
   std::vector<TOrvelElement*> leaving;
   for (TOrvelElement* element : elements) {
-    if (element == nullptr) continue;
+    if (element == nullptr || element->IsOffPage()) continue;
     pending.push_back(element);
     if (element->IsGeneratedNode()) leaving.push_back(element);
   }
-  bool registered = false;  // a registered node is among them, not only generated ones
+  std::sort(leaving.begin(), leaving.end());
+  leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
+  DeferredReleases.Reserve(leaving.size());  // then no node is lost half-way
+  bool registered = false;                   // a registered node is among them, not only generated ones
   while (!pending.empty()) {
     TOrvelElement* node = pending.back();
     pending.pop_back();
-    if (!removed.insert(node).second) continue;
+    if (node->IsOffPage() || !removed.insert(node).second) continue;
+    node->SetOffPage();
     registered = registered || !node->IsGeneratedNode();
     // The render tree may still draw the node while its parent's blocks move on.
     node->CountValuesLink();
     pending.insert(pending.end(), node->GetChildren().begin(), node->GetChildren().end());
   }
   if (removed.empty()) return;
-  std::sort(leaving.begin(), leaving.end());
-  leaving.erase(std::unique(leaving.begin(), leaving.end()), leaving.end());
-  DeferredReleases.Reserve(leaving.size());  // then no node is lost half-way
   TakeInteractionOff(removed, pointer);
   for (TOrvelElement* node : leaving) DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(node));
   // The generated nodes inside them stay with their owners. The elements of the anonymous boxes
   // below them go along: left in the list, they would outlive the nodes they hang below. (Those
   // below generated nodes alone wait for the refresh that makes every anonymous box anew.)
-  if (registered)
-    Elements.MoveTo(DeferredReleases,
-                    [&](const TOrvelElement& element) { return removed.contains(InChildTree(&element)); });
+  if (registered) {
+    Elements.MoveTo(DeferredReleases, [&](TOrvelElement& element) {
+      if (!removed.contains(InChildTree(&element))) return false;
+      element.SetOffPage();
+      return true;
+    });
+  }
+}
+
+// The lifetime rule. A node taken off the page (removed, its parent given a text, or dropped by a
+// refresh with the generated content and anonymous boxes it makes anew) stays good until the
+// outermost call of the document that began while it was on the page has returned: a batch (from
+// BeginUpdate to the EndUpdate that closes it), a refresh, a layout, a pointer or key event, with
+// everything that call calls back into the host. The render tree built before it left must be gone
+// as well. Only then is it freed, here, and nowhere else while the document lives. So a caller
+// deep in a call (the element a click is offered to, a hover chain, a host's handler that keeps an
+// element it looked up) may go on reading what it holds after the host changed the page; it must
+// not go on working with it as a node of the page (IsOffPage says which it is), and a host's
+// handle to such a node is good to the end of that outermost call, no longer. A newcomer adding a
+// call back into the host runs it inside a TCallScope and, after it, goes on only with what is
+// still on the page.
+
+TOrvelDocument::TCallScope::TCallScope(TOrvelDocument& document)
+    : FDocument(document), FExceptions(std::uncaught_exceptions()) {
+  ++document.CallDepth;
+}
+
+TOrvelDocument::TCallScope::~TCallScope() noexcept(false) {
+  // Still counted while the host is told: what the host calls then runs inside this call.
+  if (FDocument.CallDepth == 1 && std::uncaught_exceptions() == FExceptions) {
+    try {
+      FDocument.EndOutermostCall();
+    } catch (...) {
+      --FDocument.CallDepth;
+      throw;
+    }
+  }
+  --FDocument.CallDepth;
+}
+
+void TOrvelDocument::EndOutermostCall() {
+  if (UpdateCount > 0) return;  // the batch the host holds open is the outermost call
+  TellAndRelease();
+}
+
+void TOrvelDocument::TellAndRelease() {
+  // The host may change the page again as it hears: what that takes off the page is told and
+  // freed in turn.
+  while (!LeftWithThePage.empty()) {
+    const std::vector<TOrvelElement*> left = std::exchange(LeftWithThePage, {});
+    if (Container == nullptr) continue;
+    for (TOrvelElement* element : left) Container->MouseEvent(element, mekLeave);
+  }
+  ValuesKeptToCallEnd.clear();
+  const size_t count = std::exchange(UnreferencedReleases, 0);
+  if (count == 0) return;
+  DeferredReleases.MoveFirstToEnd(count);
+  DeleteNodes(DeferredReleases, DeferredReleases.size() - count);
+}
+
+void TOrvelDocument::RenderTreeReleased() {
+  MoveInteractionOffDeferred();
+  UnreferencedReleases = DeferredReleases.size();
 }
 
 void TOrvelDocument::ReleaseDeferred() {
-  if (DeferredReleases.empty()) return;
-  MoveInteractionOffDeferred();
-  DeleteNodes(DeferredReleases, 0);
+  RenderTreeReleased();
+  TellAndRelease();
 }
 
 void TOrvelDocument::DeleteNodes(TOrvelNodeList& nodes, size_t index) {
@@ -177,7 +249,7 @@ void TOrvelDocument::TakeInteractionOff(const std::unordered_set<const TOrvelEle
                                         TOrvelPointerOnRemoval pointer) {
   const auto goes = [&](const TOrvelElement* node) { return node != nullptr && removed.contains(InChildTree(node)); };
   if (pointer == TOrvelPointerOnRemoval::Leaves) {
-    if (goes(Hovered)) LeaveHovered();
+    if (goes(Hovered)) LeaveHovered(TTellHost::AtCallEnd);
     if (goes(Pressed)) DropPressed();
   } else {
     // Hover and press were set on the chain up from the node: the nearest ancestor that stays holds
@@ -225,7 +297,8 @@ std::vector<TOrvelElement*> TOrvelDocument::QuerySelectorAll(std::string_view se
 }
 
 void TOrvelDocument::SetElementText(TOrvelElement* element, std::string_view text) {
-  if (element == nullptr) return;
+  if (element == nullptr || element->IsOffPage()) return;
+  const TCallScope call(*this);
   element->SetText(text);
   Changed();
 }
@@ -233,6 +306,8 @@ void TOrvelDocument::SetElementText(TOrvelElement* element, std::string_view tex
 // Batched updates and the refresh.
 
 void TOrvelDocument::EndUpdate() {
+  // The batch's end is the end of a call: what the batch took off the page goes after it.
+  const TCallScope call(*this);
   --UpdateCount;
   if (UpdateCount != 0 || !UpdatePending) return;
   UpdatePending = false;
@@ -247,7 +322,10 @@ void TOrvelDocument::Changed() {
     Refresh();
 }
 
-void TOrvelDocument::Refresh() { Rebuild(false); }
+void TOrvelDocument::Refresh() {
+  const TCallScope call(*this);
+  Rebuild(false);
+}
 
 void TOrvelDocument::Rebuild(bool keepInteraction) {
   BoxTreeWanted = false;
@@ -255,14 +333,14 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
   const TOrvelFlagScope refreshing(Refreshing);
 
   // The old render tree goes first; with it the last references to the nodes removed since it was
-  // built.
+  // built, which go at the end of the call.
   for (const auto& element : Elements) element->ClearRenderItems();
   ForEachGenerated([](TOrvelElement& node) { node.ClearRenderItems(); });
   ReleaseRenderTree(std::move(RootItem), RenderArena);
   InkIndex.Clear();
   FixedBoxes.clear();
   TableItems.clear();
-  ReleaseDeferred();
+  RenderTreeReleased();
 
   if (keepInteraction)
     KeepInteractionOnPage();
@@ -281,13 +359,20 @@ void TOrvelDocument::Rebuild(bool keepInteraction) {
         continue;
       }
       DeferredReleases.Reserve(1);  // then the node is never lost
-      if (owner->RemoveChild(child))
+      if (owner->RemoveChild(child)) {
+        child->SetOffPage();
+        ForEachOwnedGenerated(*child, [](TOrvelElement* node) { node->SetOffPage(); });
         DeferredReleases.push_back(std::unique_ptr<TOrvelElement>(child));
-      else
+      } else {
         ++i;
+      }
     }
   });
-  Elements.MoveTo(DeferredReleases, IsAnonymousElement);
+  Elements.MoveTo(DeferredReleases, [](TOrvelElement& element) {
+    if (!IsAnonymousElement(element)) return false;
+    element.SetOffPage();
+    return true;
+  });
 
   for (const auto& element : Elements) {
     element->FreeUsedSelectors();
@@ -357,7 +442,7 @@ void TOrvelDocument::KeepInteractionOnPage() {
 
 void TOrvelDocument::ResetInteractionState() {
   // Hover, active and focus leave the elements with the references, so that none stays styled.
-  LeaveHovered();
+  LeaveHovered(TTellHost::AtCallEnd);
   DropPressed();
   if (Focused != nullptr) {
     Focused->SetPseudoClass(osid_focus, false);

@@ -27,49 +27,69 @@ int32_t TextLength(const TOrvelElement& element) { return static_cast<int32_t>(e
 
 bool TOrvelDocument::OnMouseOver(float x, float y, float clientX, float clientY) {
   if (Root == nullptr || RootItem == nullptr) return false;
+  const TCallScope call(*this);
   TOrvelElement* p = RootItem->ElementAtPoint(x, y, clientX, clientY, nullptr);
   const bool changed = HoverElement(p);
-  if (Container != nullptr) Container->SetCursor(p != nullptr ? std::string_view(p->GetCss()->Cursor) : "auto");
+  // The cursor of what the pointer is over now: nothing, when the host's handler took the page
+  // from under it.
+  if (Container != nullptr)
+    Container->SetCursor(p != nullptr && p == Hovered ? std::string_view(p->GetCss()->Cursor) : "auto");
   return changed;
 }
 
 bool TOrvelDocument::HoverElement(TOrvelElement* element) {
-  TOrvelElement* old = Hovered;
-  if (element == old) return false;
+  if (element == Hovered) return false;
+  const TCallScope call(*this);
   bool changed = false;
-  if (old != nullptr) {
-    // Up to the first ancestor that stays in the hovered chain: it and those above keep hover.
-    for (TOrvelElement* e = old; e != nullptr && !IsSelfOrAncestor(e, element); e = e->GetParent()) {
-      const bool hover = e->SetPseudoClass(osid_hover, false);
-      const bool active = e->SetPseudoClass(osid_active, false);
+  if (TOrvelElement* const old = Hovered) {
+    // Up to the first ancestor that stays in the hovered chain: it and those above keep hover, and
+    // it is what is hovered while the host hears of the leave.
+    TOrvelElement* kept = old;
+    for (; kept != nullptr && !IsSelfOrAncestor(kept, element); kept = kept->GetParent()) {
+      const bool hover = kept->SetPseudoClass(osid_hover, false);
+      const bool active = kept->SetPseudoClass(osid_active, false);
       changed = changed || hover || active;
     }
+    Hovered = kept;
+    const bool onPage = element != nullptr && !element->IsOffPage();
     if (Container != nullptr) Container->MouseEvent(old, mekLeave);
+    // The host's handler may have changed the page: the pointer enters only what it still holds,
+    // from the hover the page holds now. After a refresh or a removal under the pointer nothing is
+    // hovered until the pointer moves again. (Over the render tree built before a removal, the
+    // pointer may enter what the host had taken off the page before: the tree still shows it.)
+    if (Hovered != kept || (onPage && element->IsOffPage())) element = nullptr;
   }
   if (element != nullptr) {
-    for (TOrvelElement* e = element; e != nullptr && !IsSelfOrAncestor(e, old); e = e->GetParent())
+    for (TOrvelElement* e = element; e != nullptr && !IsSelfOrAncestor(e, Hovered); e = e->GetParent())
       changed = e->SetPseudoClass(osid_hover, true) || changed;
+    // Hovered while the host hears of it: a change the handler makes leaves it as it leaves any.
+    Hovered = element;
     if (Container != nullptr) Container->MouseEvent(element, mekEnter);
   }
-  Hovered = element;
   if (changed && Root != nullptr) UpdateDynamicStyles(*Root);
   return changed;
 }
 
 bool TOrvelDocument::OnMouseLeave() {
   if (Root == nullptr || RootItem == nullptr) return false;
-  const bool hover = LeaveHovered();
+  const TCallScope call(*this);
+  const bool hover = LeaveHovered(TTellHost::Now);
+  // After the host's handler: the press it did not end.
   const bool press = DropPressed();
   if (Container != nullptr) Container->SetCursor("auto");
   if (hover || press) UpdateDynamicStyles(*Root);
   return hover || press;
 }
 
-bool TOrvelDocument::LeaveHovered() {
+bool TOrvelDocument::LeaveHovered(TTellHost tell) {
   TOrvelElement* const old = std::exchange(Hovered, nullptr);
   if (old == nullptr) return false;
   const bool changed = old->OnMouseLeave();
-  if (Container != nullptr) Container->MouseEvent(old, mekLeave);
+  if (Container == nullptr) return changed;
+  if (tell == TTellHost::Now)
+    Container->MouseEvent(old, mekLeave);
+  else
+    LeftWithThePage.push_back(old);
   return changed;
 }
 
@@ -80,6 +100,7 @@ bool TOrvelDocument::DropPressed() {
 
 bool TOrvelDocument::OnLButtonDown(float x, float y, float clientX, float clientY) {
   if (Root == nullptr || RootItem == nullptr) return false;
+  const TCallScope call(*this);
   TOrvelElement* p = RootItem->ElementAtPoint(x, y, clientX, clientY, nullptr);
   PressX = x;
   PressY = y;
@@ -96,10 +117,13 @@ bool TOrvelDocument::OnLButtonDown(float x, float y, float clientX, float client
 
 bool TOrvelDocument::OnLButtonUp(float x, float y, float clientX, float clientY) {
   if (Root == nullptr || RootItem == nullptr) return false;
+  const TCallScope call(*this);
   TOrvelElement* p = RootItem->ElementAtPoint(x, y, clientX, clientY, nullptr);
   const bool isClick =
       p != nullptr && Pressed != nullptr && (p == Pressed || p->HasAncestor(Pressed) || Pressed->HasAncestor(p));
   bool changed = p != nullptr && p->OnLButtonUp(isClick);
+  // The click's handlers may have changed the page: a press still held is one the page still has
+  // (a removal or a refresh let go of any other).
   if (Pressed != nullptr && Pressed != p) changed = Pressed->OnLButtonUp(false) || changed;
   Pressed = nullptr;
   if (changed) UpdateDynamicStyles(*Root);
@@ -108,6 +132,7 @@ bool TOrvelDocument::OnLButtonUp(float x, float y, float clientX, float clientY)
 
 bool TOrvelDocument::CancelPress() {
   if (Root == nullptr || RootItem == nullptr) return false;
+  const TCallScope call(*this);
   const bool changed = DropPressed();
   if (changed) UpdateDynamicStyles(*Root);
   return changed;
@@ -115,18 +140,29 @@ bool TOrvelDocument::CancelPress() {
 
 bool TOrvelDocument::OnMouseWheel(float x, float y, int32_t delta) {
   if (Root == nullptr || RootItem == nullptr) return false;
+  const TCallScope call(*this);
   TOrvelElement* p = RootItem->ElementAtPoint(x, y, x, y, nullptr);
   return p != nullptr && p->OnMouseWheel(delta);
 }
 
 // --- Keyboard and focus ---
 
-bool TOrvelDocument::OnDoubleClick() { return Focused != nullptr && Focused->OnDoubleClick(); }
-bool TOrvelDocument::OnMouseMove(float x, float y) { return Focused != nullptr && Focused->OnMouseMove(x, y); }
+bool TOrvelDocument::OnDoubleClick() {
+  const TCallScope call(*this);
+  return Focused != nullptr && Focused->OnDoubleClick();
+}
+bool TOrvelDocument::OnMouseMove(float x, float y) {
+  const TCallScope call(*this);
+  return Focused != nullptr && Focused->OnMouseMove(x, y);
+}
 bool TOrvelDocument::OnKeyDown(uint16_t key, uint32_t shift) {
+  const TCallScope call(*this);
   return Focused != nullptr && Focused->OnKeyDown(key, shift);
 }
-bool TOrvelDocument::OnTextInput(std::string_view text) { return Focused != nullptr && Focused->OnTextInput(text); }
+bool TOrvelDocument::OnTextInput(std::string_view text) {
+  const TCallScope call(*this);
+  return Focused != nullptr && Focused->OnTextInput(text);
+}
 
 void TOrvelDocument::SetFocusedElement(TOrvelElement* element) {
   if (element == Focused) return;

@@ -67,6 +67,9 @@ class TOrvelWrapPass {
 };
 
 float TOrvelDocument::Layout(float width) {
+  // A call: the rebuild frees nothing before the layout ends, nor does a write to the values
+  // release the block a box of the layout is reading.
+  const TCallScope call(*this);
   if (BoxTreeWanted) Rebuild(true);
   LayoutWanted = false;
   if (Root == nullptr || RootItem == nullptr) {

@@ -162,7 +162,9 @@ TOrvelCssProperties& TOrvelElement::MutableCss() {
     SetValuesBlock(followed->Copy());
   } else if (!Values->MakePrivate()) {
     FFlags.PrivateTextValues = FFlags.TextValues;
-    SetValuesBlock(Values->Copy());
+    TOrvelValuesRef copy = Values->Copy();
+    if (Document != nullptr) Document->KeepValuesToCallEnd(Values);
+    SetValuesBlock(std::move(copy));
   }
   return Values->Values;
 }

@@ -89,7 +89,10 @@ class TOrvelElement {
   const TOrvelCssProperties* GetCss() const { return &Values->Values; }
   const TOrvelCssProperties* GetCssProperties() const { return GetCss(); }
   // The node's values for a change after their computation: first a private copy when another
-  // node reads the same block, so that a change to one never reaches its twins.
+  // node reads the same block, so that a change to one never reaches its twins. The block the node
+  // read before stays good until the document's call ends (TOrvelDocument::KeepValuesToCallEnd),
+  // so that a caller that holds a reference into it (a layout holds its child's values across the
+  // child's own layout, which may write them) goes on reading good memory.
   TOrvelCssProperties& MutableCss();
   // The block the values are in (shared with alike nodes).
   const TOrvelValuesRef& GetValuesBlock() const { return Values; }
@@ -118,6 +121,12 @@ class TOrvelElement {
   // A ::before/::after element or a node made inside one for its content: not registered with the
   // document, but owned by its parent (see Ownership above).
   bool IsGeneratedNode() const { return FFlags.Generated; }
+  // The node was taken off the page: removed (with the subtree it heads), or dropped by a refresh
+  // that makes generated content and anonymous boxes anew. It is never put back; a change to it
+  // changes nothing on the page, and it lives until the document frees it (see the lifetime rule
+  // in TOrvelDocument).
+  bool IsOffPage() const { return FFlags.OffPage; }
+  void SetOffPage() { FFlags.OffPage = true; }
   // A generated node was once offered to this one as a child: it may own some. The walks that free
   // or clear every generated node look among the children of these nodes only, and the document
   // lists those of them it registered (TOrvelDocument::GeneratedOwners).
@@ -365,7 +374,8 @@ class TOrvelElement {
     uint8_t Generated : 1 = 0;       // owned by its parent, not registered (IsGeneratedNode)
     uint8_t OwnsGenerated : 1 = 0;   // was offered a generated child once (MayOwnGenerated)
     uint8_t DrawsPastBox : 1 = 0;    // may draw past its boxes (MayDrawPastItsBox)
-    uint8_t Unused : 4 = 0;
+    uint8_t OffPage : 1 = 0;         // taken off the page (IsOffPage)
+    uint8_t Unused : 3 = 0;
   };
   TNodeFlags FFlags;
   // A page's text node that follows its parent's values, in the document's node memory.

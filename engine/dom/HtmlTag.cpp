@@ -152,6 +152,8 @@ bool TOrvelHtmlTag::RemoveChild(TOrvelElement* child) {
 }
 
 void TOrvelHtmlTag::ClearChildren() {
+  // Off the page, its children are off the page with it and wait to be freed already.
+  if (IsOffPage()) return;
   // The document keeps the removed nodes until the render tree that may point at them is gone.
   if (Document != nullptr) Document->RemoveElements(Children);
   Children.clear();
@@ -163,6 +165,7 @@ std::string TOrvelHtmlTag::GetTagName() const { return TagId == -1 ? std::string
 void TOrvelHtmlTag::SetTagName(std::string_view name) { TagId = InternName(name); }
 
 void TOrvelHtmlTag::SetAttribute(std::string_view name, std::string_view value) {
+  if (IsOffPage()) return;  // it changes nothing on the page any more
   const auto found = Attributes.find(name);
   if (found != Attributes.end())
     found->second = value;
@@ -197,6 +200,8 @@ void TOrvelHtmlTag::AppendTextContent(std::string& text) const {
 }
 
 void TOrvelHtmlTag::SetText(std::string_view text) {
+  // Off the page it takes no nodes: none would be styled, laid out or ever found.
+  if (IsOffPage()) return;
   ClearChildren();
   if (text.empty() || Document == nullptr) return;
   // Word and space nodes, as the same text loaded in the page has: the host's text breaks between

@@ -138,6 +138,8 @@ bool TOrvelHtmlTag::OnClick() {
   // The root is never offered to the host; a click that bubbles up to it ends there, handled.
   if (Parent == nullptr) return true;
   if (TOrvelContainer* host = GetContainer(); host != nullptr && host->ElementClick(this)) return true;
+  // The host's handler may have taken the element off the page: the click goes no further then.
+  if (IsOffPage()) return false;
   return Parent->OnClick();
 }
 

@@ -158,7 +158,7 @@ void TOrvelCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, flo
 TOrvelImageHandle TOrvelCanvas::LoadWebPFile(std::string_view fileName) {
   std::string bytes;
   try {
-    bytes = platform::ReadFileBytes(fileName);
+    bytes = platform::ReadRegularFileBytes(fileName, kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return 0;
   }
@@ -186,6 +186,13 @@ TOrvelImageHandle TOrvelCanvas::LoadImageBytes(std::string_view bytes) {
     if (const TOrvelImageHandle image = DecodeWebPImage(bytes)) return image;
   }
   return ReadRasterImage(bytes);
+}
+
+std::string TOrvelCanvas::ResolveImageFile(std::string_view reference) {
+  if (FImageFileResolver) return FImageFileResolver(reference);
+  auto slash = [](char c) { return c == '/' || c == '\\'; };
+  if (reference.size() >= 2 && slash(reference[0]) && slash(reference[1])) return {};
+  return std::string(reference);
 }
 
 TOrvelImageHandle TOrvelCanvas::AdoptImage(TOrvelPixels&& pixels) {

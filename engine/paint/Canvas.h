@@ -106,6 +106,17 @@ class TOrvelCanvas {
   // else the raster image readers' pixels. 0 when none of them can decode the bytes.
   TOrvelImageHandle LoadImageBytes(std::string_view bytes);
 
+  // Where the images that SVG documents drawn on this canvas name as files are opened (the SVG
+  // pictures a page shows, inline, as its images or as the page itself, all draw on its canvas):
+  // the resolver answers the file for a reference, or empty for none. The view's host resolves a
+  // reference against the page's folder and answers only what its file access policy allows.
+  using TOrvelImageFileResolver = std::function<std::string(std::string_view reference)>;
+  void SetImageFileResolver(TOrvelImageFileResolver resolver) { FImageFileResolver = std::move(resolver); }
+  // The file to open with LoadImageFile for the reference; empty for none. Without a resolver the
+  // reference as written, unless it names another computer (\\server\share, //server/share):
+  // opening that would make a network connection, which pictures never make on their own.
+  virtual std::string ResolveImageFile(std::string_view reference);
+
   // The width of the text as one line in the font, trailing blanks included; 0 for no font.
   virtual float MeasureText(std::string_view text, TOrvelFontHandle font) = 0;
   virtual void ReleaseFont(TOrvelFontHandle font) = 0;  // nothing for 0
@@ -281,6 +292,7 @@ class TOrvelCanvas {
   size_t FTextWidthCount = 0;  // widths over all fonts
   TOrvelWebPDecoder FWebPDecoder;
   TOrvelRasterImageReader FRasterImageReader = ReadPnmPicture;
+  TOrvelImageFileResolver FImageFileResolver;
 };
 
 }  // namespace orvel

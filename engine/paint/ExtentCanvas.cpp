@@ -167,6 +167,10 @@ void TOrvelExtentCanvas::DrawPolyline(std::span<const TOrvelPoint> points, const
 
 TOrvelImageHandle TOrvelExtentCanvas::LoadImageFile(std::string_view fileName) { return FHost.LoadImageFile(fileName); }
 
+std::string TOrvelExtentCanvas::ResolveImageFile(std::string_view reference) {
+  return FHost.ResolveImageFile(reference);
+}
+
 TOrvelImageHandle TOrvelExtentCanvas::CreateImage(int32_t width, int32_t height, const uint8_t* pixels,
                                                   int32_t stride) {
   return FHost.CreateImage(width, height, pixels, stride);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <limits>
 #include <span>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,7 @@ class TOrvelExtentCanvas : public TOrvelCanvas {
   void DrawPolyline(std::span<const TOrvelPoint> points, const TOrvelWebColor& color, float width) override;
 
   TOrvelImageHandle LoadImageFile(std::string_view fileName) override;
+  std::string ResolveImageFile(std::string_view reference) override;
   TOrvelImageHandle CreateImage(int32_t width, int32_t height, const uint8_t* pixels, int32_t stride) override;
   void ReleaseImage(TOrvelImageHandle image) override;
   void GetImageSize(TOrvelImageHandle image, float& width, float& height) override;

@@ -221,6 +221,23 @@ bool ReadPnmInto(std::string_view bytes, TOrvelRasterImage& image) {
 
 }  // namespace
 
+bool IsPictureSizeAllowed(int64_t width, int64_t height) {
+  return width > 0 && height > 0 && width <= kMaxRasterSide && height <= kMaxRasterSide &&
+         width * height <= kMaxRasterPixels;
+}
+
+bool ReadPngSize(std::string_view bytes, uint32_t& width, uint32_t& height) {
+  if (bytes.size() < 24 || !bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.compare(12, 4, "IHDR") != 0) return false;
+  const auto read = [&bytes](size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
+    return value;
+  };
+  width = read(16);
+  height = read(20);
+  return true;
+}
+
 bool ReadPnmImage(std::string_view bytes, TOrvelRasterImage& image) {
   return ReadPnmInto<TPnmRows<uint16_t>>(bytes, image);
 }

@@ -28,6 +28,17 @@ using TOrvelRasterImageReader = std::function<bool(std::string_view bytes, TOrve
 // (a packed bitmap holds eight pixels a byte) from taking gigabytes.
 inline constexpr int32_t kMaxRasterSide = 16384;
 inline constexpr int64_t kMaxRasterPixels = int64_t{1} << 26;
+// The largest image file a canvas reads: the largest picture's pixels at four bytes each, and room
+// for its headers. Anything longer (or a device that never ends) is no picture.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t{kMaxRasterPixels} * 4 + (uint64_t{1} << 20);
+
+// True for a picture within those bounds (and not empty). The raster canvas refuses a larger PNG
+// picture before it decodes its pixels.
+bool IsPictureSizeAllowed(int64_t width, int64_t height);
+// The width and height that the header of a PNG picture declares, read without decoding anything:
+// the signature, then the IHDR chunk's big-endian width and height. False for bytes that do not
+// begin so.
+bool ReadPngSize(std::string_view bytes, uint32_t& width, uint32_t& height);
 
 // Reads a Netpbm picture: plain or raw bitmaps (P1, P4: 1 is black), grey maps (P2, P5) and pixel
 // maps (P3, P6), with a maxval of 1 to 65535 (raw samples above 255 take two bytes, high byte

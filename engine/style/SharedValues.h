@@ -7,6 +7,15 @@
 // read it: a node that must change its values after the computation takes a private copy first
 // (TOrvelElement::MutableCss), and a new computation fills a new block.
 //
+// Who writes values, and when: a computation fills its new block (the cascade, with the element
+// classes' adjustments of what it just computed); after that only TOrvelElement::MutableCss
+// writes, at style time (an element class that hides its content) and in layout (an image box
+// sets its line height to its outer height, the only layout result kept in the values). Such a
+// write never moves values from under a reader: it writes in place only into a block that no
+// other link reads, and where the node takes a copy instead, the block it read before stays good
+// to the end of the document's call (TOrvelDocument::KeepValuesToCallEnd). A layout may so hold a
+// reference to a child's values across the child's own layout, which may write them.
+//
 // Each block gets, on first request, the block its text children read (the parent's font, line
 // height and white-space handling, the rest at the initial values). Parents that hand the same down
 // get the same text block: the index that keeps the parent keeps text blocks by what they took over.

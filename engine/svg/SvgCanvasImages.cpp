@@ -22,13 +22,6 @@ std::string ImageCacheKey(const std::string& href) {
   return "data:" + std::to_string(href.size()) + ":" + hash;
 }
 
-// A path that names another computer (\\server\share, //server/share, \\?\UNC\...): opening it
-// would make a network connection, which pages never make on their own.
-bool IsNetworkPath(std::string_view href) {
-  auto slash = [](char c) { return c == '/' || c == '\\'; };
-  return href.size() >= 2 && slash(href[0]) && slash(href[1]);
-}
-
 }  // namespace
 
 TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
@@ -36,20 +29,21 @@ TOrvelImageHandle TOrvelSvgCanvasRenderer::LoadImage(const std::string& Href) {
   if (const auto cached = ImageCache.find(key); cached != ImageCache.end()) return cached->second;
   TOrvelImageHandle image = 0;
   if (Href.starts_with("data:")) {
-    std::string bytes;
-    if (!DecodeDataUri(Href, bytes)) return 0;
-    image = Canvas->LoadImageBytes(bytes);
-  } else if (!IsNetworkPath(Href)) {
-    // As written: no base address is applied.
-    image = Canvas->LoadImageFile(Href);
+    if (std::string bytes; DecodeDataUri(Href, bytes)) image = Canvas->LoadImageBytes(bytes);
+  } else if (const std::string file = Canvas->ResolveImageFile(Href); !file.empty()) {
+    // Where the canvas's host says, only as far as it allows.
+    image = Canvas->LoadImageFile(file);
   }
-  // A failure is not cached: it is tried again at the next use.
-  if (image != 0) ImageCache.emplace(std::move(key), image);
+  // A failure is kept as a success is: a picture the canvas refuses (too large, cut short) is not
+  // decoded again at each of its uses.
+  ImageCache.emplace(std::move(key), image);
   return image;
 }
 
 void TOrvelSvgCanvasRenderer::ClearImageCache() {
-  for (const auto& [key, image] : ImageCache) Canvas->ReleaseImage(image);
+  for (const auto& [key, image] : ImageCache) {
+    if (image != 0) Canvas->ReleaseImage(image);
+  }
   ImageCache.clear();
 }
 

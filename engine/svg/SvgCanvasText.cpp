@@ -1,5 +1,6 @@
 // Text runs of the canvas back end: one canvas font at a time, dominant-baseline, letter spacing,
 // paint order and decorations.
+#include <algorithm>
 #include <cmath>
 #include <string_view>
 
@@ -44,13 +45,16 @@ float MovedBaseline(float y, uint8_t dominantBaseline, const TOrvelFontMetrics& 
 }  // namespace
 
 void TOrvelSvgCanvasRenderer::SelectFont(const TOrvelSvgState& State) {
-  if (Font != 0 && FontFamily == State.FontFamily && std::fabs(FontSize - State.FontSize) <= 0.01f &&
-      FontWeight == State.FontWeight && FontItalic == State.Italic) {
+  const auto kept = std::find_if(KeptFonts.begin(), KeptFonts.end(), [&](const TKeptFont& font) {
+    return font.Family == State.FontFamily && std::fabs(font.Size - State.FontSize) <= 0.01f &&
+           font.Weight == State.FontWeight && font.Italic == State.Italic;
+  });
+  if (kept != KeptFonts.end()) {
+    // The one used last goes to the end.
+    std::rotate(kept, kept + 1, KeptFonts.end());
+    Font = KeptFonts.back().Handle;
+    FontMetrics = KeptFonts.back().Metrics;
     return;
-  }
-  if (Font != 0) {
-    Canvas->ReleaseFontCached(Font);
-    Font = 0;
   }
   TOrvelFontDescription description;
   description.Init();
@@ -60,11 +64,13 @@ void TOrvelSvgCanvasRenderer::SelectFont(const TOrvelSvgState& State) {
   if (State.Italic) description.Style = 1;
   FontMetrics = TOrvelFontMetrics();
   Font = Canvas->CreateFont(description, FontMetrics);
-  // Kept also when the canvas made no font, which is then asked again at the next run.
-  FontFamily = State.FontFamily;
-  FontSize = State.FontSize;
-  FontWeight = State.FontWeight;
-  FontItalic = State.Italic;
+  // A font the canvas could not make is asked again at the next run.
+  if (Font == 0) return;
+  if (KeptFonts.size() >= kSvgKeptFonts) {
+    Canvas->ReleaseFontCached(KeptFonts.front().Handle);
+    KeptFonts.erase(KeptFonts.begin());
+  }
+  KeptFonts.push_back({State.FontFamily, State.FontSize, State.FontWeight, State.Italic, Font, FontMetrics});
 }
 
 float TOrvelSvgCanvasRenderer::MeasureText(const std::string& Text, const TOrvelSvgState& State) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/base/StrUtils.h"
+#include "engine/paint/RasterImage.h"
 #include "platform/core/Files.h"
 
 namespace orvel {
@@ -55,7 +56,7 @@ std::unique_ptr<TOrvelSvgImage> LoadSvgImageFile(TOrvelCanvas& canvas, const TOr
   if (nesting.IsDrawing(fileName)) return nullptr;
   std::string text;
   try {
-    text = platform::ReadFileBytes(fileName);
+    text = platform::ReadRegularFileBytes(fileName, kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return nullptr;
   }

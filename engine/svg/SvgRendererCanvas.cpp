@@ -6,6 +6,7 @@
 
 #include "engine/base/WorkCounters.h"
 #include "engine/paint/ExtentCanvas.h"
+#include "engine/paint/GradientShading.h"
 #include "engine/svg/SvgRendererInternal.h"
 
 namespace orvel {
@@ -71,7 +72,7 @@ TOrvelWebColor SvgColorWithOpacity(TOrvelWebColor Color, float Opacity) {
 }
 
 TOrvelSvgCanvasRenderer::~TOrvelSvgCanvasRenderer() {
-  if (Font != 0) Canvas->ReleaseFontCached(Font);
+  for (const TKeptFont& kept : KeptFonts) Canvas->ReleaseFontCached(kept.Handle);
   // The base destructor resets only what the base owns.
   ClearImageCache();
   ForgetRenderingCaches();
@@ -397,7 +398,11 @@ void TOrvelSvgCanvasRenderer::PaintWithGradient(const std::string& Server, float
     TOrvelPoint p1{gradient->X1, gradient->Y1};
     TOrvelPoint p2{gradient->X2, gradient->Y2};
     if (hasMatrix || toUserSpace) MapLinearGradient(map, p1, p2);
-    AddRepeatedGradientStops(layer, *gradient, p1, p2, boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity);
+    // The points' space onto the device's pixels.
+    TOrvelSvgMatrix toDevice = DeviceMatrix();
+    if (boxLayer) toDevice = SvgMatrixMultiply(toDevice, {bounds.Width, 0, 0, bounds.Height, bounds.X, bounds.Y});
+    AddRepeatedGradientStops(layer, *gradient, p1, p2, boxLayer ? TOrvelPosition{0, 0, 1, 1} : bounds, Opacity,
+                             toDevice);
     if (Use == TGradientUse::Fill) {
       Canvas->FillPathLinearGradient(layer, Rule);
     } else {
@@ -431,27 +436,23 @@ void TOrvelSvgCanvasRenderer::AddGradientStops(TOrvelGradientBase& Layer, const 
   const std::string key = Gradient.Id + "\nstops " + std::to_string(std::bit_cast<uint32_t>(Opacity));
   auto cached = GradientPoints.find(key);
   if (cached == GradientPoints.end()) {
-    TOrvelColorPoints points;
-    points.reserve(Gradient.Stops.size());
-    for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
-      points.push_back(TOrvelColorPoint::Create(stop.Offset, SvgColorWithOpacity(stop.Color, Opacity)));
-    }
-    cached = GradientPoints.emplace(key, std::make_shared<const TOrvelColorPoints>(std::move(points))).first;
+    cached =
+        GradientPoints.emplace(key, std::make_shared<const TOrvelColorPoints>(StopPoints(Gradient, Opacity))).first;
   }
   Layer.SharedPoints = cached->second;
 }
 
 void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer,
                                                        const TOrvelSvgGradient& Gradient, const TOrvelPoint& P1,
-                                                       const TOrvelPoint& P2, const TOrvelPosition& Box,
-                                                       float Opacity) {
+                                                       const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity,
+                                                       const TOrvelSvgMatrix& ToDevice) {
   const float dx = P2.X - P1.X;
   const float dy = P2.Y - P1.Y;
   const double length = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy;
   const bool repeats = Gradient.HasSpread && (Gradient.SpreadMethod == 1 || Gradient.SpreadMethod == 2);
+  Layer.StartPoint = P1;
+  Layer.EndPoint = P2;
   if (!repeats || Gradient.Stops.size() < 2 || !(length >= 1e-9)) {
-    Layer.StartPoint = P1;
-    Layer.EndPoint = P2;
     AddGradientStops(Layer, Gradient, Opacity);
     return;
   }
@@ -466,38 +467,65 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
     tMin = std::min(tMin, t);
     tMax = std::max(tMax, t);
   }
-  // Whole periods over the covered range, at most kSvgMaxGradientPeriods of them, however many
-  // stops a period has (the rendering's budget bounds the points). Periods finer than a device
-  // pixel are made too: stripes the canvas cannot resolve still reach the ends, where padding would
-  // paint them in one colour.
+  // How many device pixels lie between the lines of equal colour one period apart (infinitely many
+  // where the device's transform flattens everything).
+  const double determinant =
+      static_cast<double>(ToDevice.A) * ToDevice.D - static_cast<double>(ToDevice.B) * ToDevice.C;
+  const double rate = std::hypot(ToDevice.D * dx - ToDevice.B * dy, ToDevice.A * dy - ToDevice.C * dx) /
+                      (std::abs(determinant) * length);
+  const double periodPixels = rate > 0 && std::isfinite(rate) ? 1 / rate : INFINITY;
+  // A period narrower than a pixel: every pixel the gradient covers shows the colour a period
+  // averages to, so that is what it paints.
+  if (!(periodPixels > 1 - 1e-3)) {
+    const std::string key = Gradient.Id + "\naverage " + std::to_string(std::bit_cast<uint32_t>(Opacity));
+    auto cached = GradientPoints.find(key);
+    if (cached == GradientPoints.end()) {
+      const TOrvelColorPoint average = AverageColorPoints(StopPoints(Gradient, Opacity), 1).front();
+      cached =
+          GradientPoints
+              .emplace(key,
+                       std::make_shared<const TOrvelColorPoints>(TOrvelColorPoints{
+                           TOrvelColorPoint::Create(0, average.Color), TOrvelColorPoint::Create(1, average.Color)}))
+              .first;
+    }
+    Layer.SharedPoints = cached->second;
+    return;
+  }
+  // Whole periods over the covered range, at most kSvgMaxGradientPeriods of them (no more than
+  // the pixels they cover, as each is a pixel wide at least); each with its stops, or where they
+  // lie closer together than half a pixel, with kSvgGradientPointsPerPixel points a pixel that
+  // stand for them (averaged over their stretch): the points follow the pixels, not the stops.
   double first = std::floor(tMin);
   double last = std::ceil(tMax);
   if (first >= last) last = first + 1;
   double periods = last - first;
-  const double stops = static_cast<double>(Gradient.Stops.size());
   if (!(periods <= kSvgMaxGradientPeriods)) {
     // Copies centred on the middle of the covered range; beyond them the canvas pads.
     periods = kSvgMaxGradientPeriods;
     first = std::floor((tMin + tMax) * 0.5 - periods / 2);
     last = first + periods;
   }
-  // Past the rendering's budget the stops are used once, as they are.
+  // (A count a rounding error above a whole number is that number.)
+  const double mostPointsPerPeriod = std::ceil(periodPixels * kSvgGradientPointsPerPixel - 1e-3);
   const std::string key = Gradient.Id + '\n' + std::to_string(first) + ' ' + std::to_string(periods) + ' ' +
-                          std::to_string(std::bit_cast<uint32_t>(Opacity));
+                          std::to_string(mostPointsPerPeriod) + ' ' + std::to_string(std::bit_cast<uint32_t>(Opacity));
   auto cached = GradientPoints.find(key);
   if (cached == GradientPoints.end()) {
-    const auto points = static_cast<int64_t>(periods * stops);
+    // A run of stops of one colour needs only its ends.
+    TOrvelColorPoints period = WithoutInnerPointsOfOneColour(StopPoints(Gradient, Opacity));
+    const bool averaged = static_cast<double>(period.size()) > mostPointsPerPeriod;
+    if (averaged) period = AverageColorPoints(period, static_cast<size_t>(mostPointsPerPeriod));
+    const auto points = static_cast<int64_t>(periods * static_cast<double>(period.size()));
+    // Past the rendering's budget the gradient is not drawn.
     if (points > SpreadPointsLeft) {
-      Layer.StartPoint = P1;
-      Layer.EndPoint = P2;
-      AddGradientStops(Layer, Gradient, Opacity);
+      Layer.SharedPoints = std::make_shared<const TOrvelColorPoints>();
       return;
     }
     SpreadPointsLeft -= points;
     OrvelWork.ColourPoints += static_cast<uint64_t>(points);
     cached = GradientPoints
-                 .emplace(key, std::make_shared<const TOrvelColorPoints>(
-                                   ExpandSpread(Gradient, first, static_cast<int32_t>(periods), Opacity)))
+                 .emplace(key, std::make_shared<const TOrvelColorPoints>(ExpandSpread(
+                                   period, Gradient.SpreadMethod == 2, first, static_cast<int32_t>(periods))))
                  .first;
   }
   Layer.StartPoint = {static_cast<float>(P1.X + first * dx), static_cast<float>(P1.Y + first * dy)};
@@ -507,24 +535,30 @@ void TOrvelSvgCanvasRenderer::AddRepeatedGradientStops(TOrvelLinearGradientLayer
   Layer.SharedPoints = cached->second;
 }
 
-std::vector<TOrvelColorPoint> TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvelSvgGradient& Gradient, double First,
-                                                                    int32_t Count, float Opacity) {
-  std::vector<TOrvelColorPoint> points;
-  points.reserve(static_cast<size_t>(Count) * Gradient.Stops.size());
+TOrvelColorPoints TOrvelSvgCanvasRenderer::StopPoints(const TOrvelSvgGradient& Gradient, float Opacity) {
+  TOrvelColorPoints points;
+  points.reserve(Gradient.Stops.size());
+  for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
+    points.push_back(TOrvelColorPoint::Create(stop.Offset, SvgColorWithOpacity(stop.Color, Opacity)));
+  }
+  return points;
+}
+
+TOrvelColorPoints TOrvelSvgCanvasRenderer::ExpandSpread(const TOrvelColorPoints& Period, bool Reflect, double First,
+                                                        int32_t Count) {
+  TOrvelColorPoints points;
+  points.reserve(static_cast<size_t>(Count) * Period.size());
   const float period = 1.0f / static_cast<float>(Count);
-  const bool reflect = Gradient.SpreadMethod == 2;
   for (int32_t i = 0; i < Count; ++i) {
     const float start = static_cast<float>(i) * period;
     // Reflected periods are the odd ones counted from the gradient's own (so -1 is odd).
-    if (reflect && std::fmod(First + i, 2.0) != 0) {
-      for (auto stop = Gradient.Stops.rbegin(); stop != Gradient.Stops.rend(); ++stop) {
-        points.push_back(
-            TOrvelColorPoint::Create((1 - stop->Offset) * period + start, SvgColorWithOpacity(stop->Color, Opacity)));
+    if (Reflect && std::fmod(First + i, 2.0) != 0) {
+      for (auto point = Period.rbegin(); point != Period.rend(); ++point) {
+        points.push_back(TOrvelColorPoint::Create((1 - point->Offset) * period + start, point->Color));
       }
     } else {
-      for (const TOrvelSvgGradientStop& stop : Gradient.Stops) {
-        points.push_back(
-            TOrvelColorPoint::Create(stop.Offset * period + start, SvgColorWithOpacity(stop.Color, Opacity)));
+      for (const TOrvelColorPoint& point : Period) {
+        points.push_back(TOrvelColorPoint::Create(point.Offset * period + start, point.Color));
       }
     }
   }

@@ -35,10 +35,15 @@ inline constexpr int64_t kSvgPatternTilesDrawnDirectly = 4;
 // Gradient spread emulation repeats the stops at most this many times; beyond the periods made the
 // canvas pads.
 inline constexpr int32_t kSvgMaxGradientPeriods = 256;
+// A repeated period whose stops lie closer together than this many a device pixel is drawn with
+// that many points a pixel instead, each the colour its stops average to over its stretch.
+inline constexpr double kSvgGradientPointsPerPixel = 2;
 // All the repeated gradients of one rendering make at most this many colour points; a gradient that
-// would pass it draws its stops once. With the period cap this bounds the work of a gradient of any
-// number of stops, so no gradient gives up periods for having many stops.
+// would pass it is not drawn. With the period cap and the points a pixel this bounds the work of a
+// gradient of any number of stops.
 inline constexpr int64_t kSvgSpreadColourPointBudget = 1 << 20;
+// The fonts a renderer keeps for its text runs.
+inline constexpr size_t kSvgKeptFonts = 8;
 // A dashed stroke is split into at most this many dashes and gaps; a dash pattern that would make
 // more over the path's length (a tiny pattern or a very long path) is not used: the stroke is solid.
 inline constexpr double kSvgMaxDashSegments = 100000;
@@ -121,22 +126,26 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // gradient and opacity shares.
   void AddGradientStops(TOrvelGradientBase& Layer, const TOrvelSvgGradient& Gradient, float Opacity);
   // Sets the layer's end points and colour points so that a repeat or reflect spread covers Box
-  // (in the coordinates of P1 and P2): the stops are repeated once per period around the middle of
-  // the covered range, at most kSvgMaxGradientPeriods times; shapes that need the same periods
-  // hold one shared list (Layer.SharedPoints). Without either spread, or past the rendering's
-  // budget, the points are P1, P2 and the stops once.
+  // (in the coordinates of P1 and P2, which ToDevice maps onto the device's pixels): the stops are
+  // repeated once per period around the middle of the covered range, at most
+  // kSvgMaxGradientPeriods times, each period with at most kSvgGradientPointsPerPixel points a
+  // pixel; a period narrower than a pixel paints the colour it averages to. Shapes that need the
+  // same points hold one shared list (Layer.SharedPoints). Without either spread the points are P1,
+  // P2 and the stops once; past the rendering's budget there are none (nothing is painted).
   void AddRepeatedGradientStops(TOrvelLinearGradientLayer& Layer, const TOrvelSvgGradient& Gradient,
-                                const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity);
+                                const TOrvelPoint& P1, const TOrvelPoint& P2, const TOrvelPosition& Box, float Opacity,
+                                const TOrvelSvgMatrix& ToDevice);
   // Whether the stroke of the recorded path may use the state's dash pattern: the pattern has a
   // length, and its dashes over the path's length stay within kSvgMaxDashSegments and what is left
   // of the rendering's budget (which they then spend).
   bool DashesWithinBudget(const TOrvelSvgState& State);
   // The length of the recorded path (a curve counts its control polygon, which is never shorter).
   double RecordedPathLength() const;
-  // Count periods of the gradient's stops from period First on, squeezed into 0 to 1, alpha times
-  // Opacity; odd periods reversed for a reflect spread.
-  static std::vector<TOrvelColorPoint> ExpandSpread(const TOrvelSvgGradient& Gradient, double First, int32_t Count,
-                                                    float Opacity);
+  // The gradient's stops as colour points, alpha times Opacity.
+  static TOrvelColorPoints StopPoints(const TOrvelSvgGradient& Gradient, float Opacity);
+  // Count periods of the points from period First on, squeezed into 0 to 1; odd periods reversed
+  // when Reflect.
+  static TOrvelColorPoints ExpandSpread(const TOrvelColorPoints& Period, bool Reflect, double First, int32_t Count);
   // The colour of the first stop of the gradient Server names; transparent black when none.
   TOrvelWebColor FirstStopColor(const std::string& Server);
 
@@ -152,12 +161,13 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   static void MapRect(const TOrvelSvgMatrix& M, float& X, float& Y, float& W, float& H);
 
   // Text.
-  // Makes Font the font of the state's family, size, weight and style, reusing the current one.
+  // Makes Font the font of the state's family, size (within 0.01), weight and style, reusing one
+  // that was made before.
   void SelectFont(const TOrvelSvgState& State);
 
   // Images.
-  // The canvas image an href names (a file name as written, or a data: URI); 0 when it cannot be
-  // loaded. Loaded images are cached; failures are tried again at their next use.
+  // The canvas image an href names (a file, where the canvas resolves it, or a data: URI); 0 when
+  // it cannot be loaded. Images are cached, and failures too: an href is loaded once per document.
   TOrvelImageHandle LoadImage(const std::string& Href);
   void ClearImageCache();
 
@@ -235,11 +245,18 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // The font of text runs; 0 before the first run and whenever the canvas could make none.
   TOrvelFontHandle Font = 0;
   TOrvelFontMetrics FontMetrics;  // the canvas's metrics of Font
-  // What Font was made for: the key of a font cache of one entry.
-  std::string FontFamily;
-  float FontSize = 0;
-  int32_t FontWeight = 0;
-  bool FontItalic = false;
+  // The fonts made for text runs, by what makes them differ, the one used last at the end: text of
+  // a few sizes or faces in turn (through use elements) takes the font it had. Past
+  // kSvgKeptFonts a new one replaces the one used longest ago.
+  struct TKeptFont {
+    std::string Family;
+    float Size = 0;
+    int32_t Weight = 0;
+    bool Italic = false;
+    TOrvelFontHandle Handle = 0;  // never 0: a font the canvas could not make is asked again
+    TOrvelFontMetrics Metrics;
+  };
+  std::vector<TKeptFont> KeptFonts;
   // The bounding box of the recorded path in the user space it was built in; HasBounds is False
   // exactly when the path has no point.
   float BoundsMinX = 0;
@@ -247,8 +264,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   float BoundsMaxX = 0;
   float BoundsMaxY = 0;
   bool HasBounds = false;
-  // Every image loaded for drawing by its key (the href, or a short key for a long data: URI); the
-  // images belong to the canvas and go back through ReleaseImage.
+  // Every image loaded for drawing by its key (the href, or a short key for a long data: URI), 0
+  // for one that could not be loaded; the images belong to the canvas and go back through
+  // ReleaseImage.
   std::unordered_map<std::string, TOrvelImageHandle> ImageCache;
   // What the current rendering can show, in the pixels of the canvas's target: the box it draws
   // in, or an offscreen pattern tile while one is drawn. A pattern tile is rendered only as far as

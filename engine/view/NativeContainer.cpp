@@ -45,10 +45,18 @@ TOrvelHostServices TOrvelHostServices::CreateSystem() {
 }
 
 TOrvelNativeContainer::TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services)
-    : TOrvelCanvasContainer(canvas), FServices(std::move(services)) {}
+    : TOrvelCanvasContainer(canvas), FServices(std::move(services)) {
+  FCanvas.SetImageFileResolver([this](std::string_view reference) { return ResolveImageFile(reference); });
+}
 
 TOrvelNativeContainer::~TOrvelNativeContainer() {
   for (const auto& [key, image] : FImageCache) FCanvas.ReleaseImage(image);
+  FCanvas.SetImageFileResolver(nullptr);
+}
+
+std::string TOrvelNativeContainer::ResolveImageFile(std::string_view reference) const {
+  std::string resolved = ResolveUrl(reference, std::string_view());
+  return !IsHttpUrl(resolved) && FileAccess.Allows(resolved) ? resolved : std::string();
 }
 
 std::string TOrvelNativeContainer::ResolveUrl(std::string_view url, std::string_view base) const {

@@ -9,6 +9,8 @@
 // (a raw-data resource of the program file), "data:" URIs, http and https URLs (fetched through
 // OnFetchUrl only: the engine opens no network connection of its own) and local files. Local files
 // are opened only where FileAccess allows: the view sets its root folder to the page's own folder.
+// The images that SVG documents drawn on the canvas name as files go the same way: the host is the
+// canvas's image file resolver while it lives.
 // Everything is loaded inside the call that first needs it; nothing raises to the caller: what
 // cannot be had is no image (0), an empty style sheet or an unloaded web font.
 //
@@ -67,7 +69,7 @@ class TOrvelNativeContainer : public TOrvelCanvasContainer {
   TOrvelNativeContainer(TOrvelCanvas& canvas, TOrvelHostServices services);
   explicit TOrvelNativeContainer(TOrvelCanvas& canvas)
       : TOrvelNativeContainer(canvas, TOrvelHostServices::CreateSystem()) {}
-  // Releases every cached image through the canvas.
+  // Releases every cached image through the canvas, and leaves the canvas without its resolver.
   ~TOrvelNativeContainer() override;
 
   // Which local files pages may have opened; nothing until the view sets the root folder.
@@ -94,6 +96,11 @@ class TOrvelNativeContainer : public TOrvelCanvasContainer {
   // images are cached also when they fail (a missing file is tried once per view); fetched, data:
   // and resource images are tried again until they load.
   TOrvelImageHandle GetImage(std::string_view url, std::string_view baseUrl) override;
+  // The file that an image reference of an SVG document drawn on the canvas names (the host makes
+  // itself the canvas's resolver): resolved as the page's own references are, and only where
+  // FileAccess allows; empty for anything else, a web address included (SVG documents fetch
+  // nothing).
+  std::string ResolveImageFile(std::string_view reference) const;
   // An image from encoded bytes: SVG to the canvas's SVG images, anything else to its decoders.
   TOrvelImageHandle DecodeImageStream(std::string_view bytes);
   // The image in the program's raw-data resource of that name; 0 when there is none.

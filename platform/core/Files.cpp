@@ -105,6 +105,32 @@ std::string ReadFileBytes(std::string_view path) {
   return bytes;
 }
 
+std::optional<uint64_t> RegularFileSize(std::string_view path) {
+  std::error_code ec;
+  const std::filesystem::path name = PathFromUtf8(path);
+  if (!std::filesystem::is_regular_file(name, ec)) return std::nullopt;
+  const uintmax_t size = std::filesystem::file_size(name, ec);
+  if (ec) return std::nullopt;
+  return static_cast<uint64_t>(size);
+}
+
+std::string ReadRegularFileBytes(std::string_view path, uint64_t maxBytes) {
+  const std::optional<uint64_t> size = RegularFileSize(path);
+  if (!size) throw EFileError("Cannot read file \"" + std::string(path) + "\": it is not a file");
+  if (*size > maxBytes) {
+    throw EFileError("Cannot read file \"" + std::string(path) + "\": it is larger than " + std::to_string(maxBytes) +
+                     " bytes");
+  }
+  std::ifstream in(PathFromUtf8(path), std::ios::binary);
+  if (!in) throw EFileError("Cannot open file \"" + std::string(path) + "\"");
+  std::string bytes(static_cast<size_t>(*size), '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad()) throw EFileError("Cannot read file \"" + std::string(path) + "\"");
+  // A file cut short meanwhile is what was there.
+  bytes.resize(static_cast<size_t>(in.gcount()));
+  return bytes;
+}
+
 void SetAtomicWriteFailurePointForTesting(AtomicWriteStep step) { gFailurePoint = step; }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 // File services on UTF-8 path names, the same on Windows and POSIX.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +30,13 @@ void CreateDirectories(std::string_view path);  // throws EFileError
 
 // Reads the whole file; throws EFileError with the path in the message.
 std::string ReadFileBytes(std::string_view path);
+// The size of the regular file the path names (links followed); nothing for a folder, a device, a
+// pipe or a path that names nothing.
+std::optional<uint64_t> RegularFileSize(std::string_view path);
+// Reads the whole regular file of at most maxBytes bytes (at most that many, should it grow while
+// it is read); throws EFileError, having read nothing, for a larger file or anything else (a
+// folder, a device, a pipe, a path that names nothing).
+std::string ReadRegularFileBytes(std::string_view path, uint64_t maxBytes);
 
 // Writes the bytes to the file (made, or emptied first) and flushes them to disk. Throws
 // EFileError, having removed what was written.

@@ -4,8 +4,9 @@
 // needs: clicks and drags where the next bytes say, keys with Shift and Ctrl (copy, cut, paste, undo,
 // select all, caret and word moves), characters typed, Tab, the wheel, a double click, and a new
 // layout and paint at another width. The clipboard is held in memory. A box or extent of the last
-// layout beyond what the page's own lengths justify (engine/testing/bounds/LayoutBounds.h) is a finding:
-// it is printed and the run aborts.
+// layout beyond what the page's own lengths justify (engine/testing/bounds/LayoutBounds.h), or content
+// of it out of reach or boxes over each other where the page does not ask for it (LayoutReach.h), is
+// a finding: it is printed and the run aborts.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include "engine/layout/LayoutClasses.h"
 #include "engine/paint/Clipboard.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -164,6 +166,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     document->Layout(width);
     if (const std::string beyond = orvel::LayoutBeyondBounds(*document, width); !beyond.empty()) {
       std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), beyond.c_str());
+      std::abort();
+    }
+    if (const std::string finding = orvel::CheckLayoutReach(*document, width).Finding; !finding.empty()) {
+      std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), finding.c_str());
       std::abort();
     }
     document->Draw(0, 0, 0, nullptr);

@@ -10,7 +10,12 @@
 // release the next bit chooses the press where the pointer is, without an element, and the release
 // lost with the mouse capture) and the bytes after it that it needs: an element (one byte: an
 // index among the elements with an id, in tree order), an attribute and a value, a text, a point
-// or a width (one byte each, from the tables below). At most kMostSteps steps run.
+// or a width (one byte each, from the tables below). With that bit a refresh is a batch instead and
+// a layout a handler of the host: a batch is a byte for its number of changes (1 to 4) and each
+// change (a byte for attr, text or remove and the bytes that one needs), its elements those with
+// an id when it begins; a handler is a byte for its kind (a click answered true, one answered
+// false, the pointer entering, the pointer leaving), its element and a batch, which it runs when
+// the host hears of that. At most kMostSteps steps run.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -69,9 +74,12 @@ constexpr std::string_view kTexts[] = {"", "x", "two words", "a longer replaced 
 constexpr float kWidths[] = {320, 480, 520, 800, 1100, 157, 1200, 640};
 
 // Hovers, presses and clicks over the first elements with ids, a focus, a refresh and a narrowing
-// and widening of the view: the history of a page without one of its own.
-constexpr unsigned char kDefaultSteps[] = {0x00, 0,    0x06, 1,    0x01, 2,    0x04, 3, 0x05, 0x08, 0,
-                                           0x0D, 0x0E, 0,    0x00, 4,    0x0B, 1,    2, 0x0E, 3,    0x03};
+// and widening of the view; then a handler of the sixth element's click that sets the second's text
+// and answers false, and a click there; and a batch that sets the texts of the first element and of
+// the second, often its child, in that order: the history of a page without one of its own.
+constexpr unsigned char kDefaultSteps[] = {0x00, 0,    0x06, 1,    0x01, 2,    0x04, 3, 0x05, 0x08, 0, 0x0D, 0x0E,
+                                           0,    0x00, 4,    0x0B, 1,    2,    0x0E, 3, 0x03, 0x1F, 1, 5,    0,
+                                           1,    1,    1,    0x06, 5,    0x1D, 1,    1, 0,    3,    1, 1,    2};
 
 class TStepBytes {
  public:
@@ -96,15 +104,41 @@ void CollectIds(const orvel::TOrvelElement& node, std::vector<std::string>& ids)
   }
 }
 
+// The changes a batch makes: what each needs read as a step of its kind would.
+constexpr TOrvelStepKind kChanges[] = {TOrvelStepKind::Attr, TOrvelStepKind::Text, TOrvelStepKind::Remove};
+constexpr TOrvelStepKind kHandlers[] = {TOrvelStepKind::OnClick, TOrvelStepKind::OnClick, TOrvelStepKind::OnEnter,
+                                        TOrvelStepKind::OnLeave};
+
+std::optional<orvel::TOrvelHostStep> StepOfKind(TOrvelStepKind kind, TStepBytes& bytes,
+                                                const orvel::TOrvelDocument& document);
+
 // The next step of the bytes, its element chosen among the page's as it is now; none when it names
 // an element and the page has none with an id.
 std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TOrvelDocument& document) {
-  orvel::TOrvelHostStep step;
   const uint8_t kind = bytes.Byte();
-  step.Kind = kKinds[kind & 0x0F];
   const bool variant = (kind & 0x10) != 0;
-  if (step.Kind == TOrvelStepKind::Press && variant) return step;  // where the pointer is
-  if (step.Kind == TOrvelStepKind::Release && variant) step.Kind = TOrvelStepKind::CaptureLost;
+  TOrvelStepKind stepKind = kKinds[kind & 0x0F];
+  if (stepKind == TOrvelStepKind::Press && variant) {
+    orvel::TOrvelHostStep press;  // where the pointer is
+    press.Kind = TOrvelStepKind::Press;
+    return press;
+  }
+  if (stepKind == TOrvelStepKind::Release && variant) stepKind = TOrvelStepKind::CaptureLost;
+  if (stepKind == TOrvelStepKind::Refresh && variant) stepKind = TOrvelStepKind::Batch;
+  if (stepKind == TOrvelStepKind::Layout && variant) {
+    const uint8_t which = bytes.Byte();
+    stepKind = kHandlers[which % std::size(kHandlers)];
+    std::optional<orvel::TOrvelHostStep> handler = StepOfKind(stepKind, bytes, document);
+    if (handler) handler->Answer = which % std::size(kHandlers) == 0;
+    return handler;
+  }
+  return StepOfKind(stepKind, bytes, document);
+}
+
+std::optional<orvel::TOrvelHostStep> StepOfKind(TOrvelStepKind kind, TStepBytes& bytes,
+                                                const orvel::TOrvelDocument& document) {
+  orvel::TOrvelHostStep step;
+  step.Kind = kind;
   const auto element = [&]() {
     std::vector<std::string> ids;
     if (document.Root != nullptr) CollectIds(*document.Root, ids);
@@ -112,6 +146,15 @@ std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TO
     if (ids.empty()) return false;
     step.Id = ids[index % ids.size()];
     return true;
+  };
+  // A batch's changes, or a handler's: their elements among the page's as it is now.
+  const auto changes = [&]() {
+    for (uint8_t count = 1 + bytes.Byte() % 4; count > 0; --count) {
+      const uint8_t change = bytes.Byte();
+      if (std::optional<orvel::TOrvelHostStep> made =
+              StepOfKind(kChanges[change % std::size(kChanges)], bytes, document))
+        step.Changes.push_back(std::move(*made));
+    }
   };
   switch (step.Kind) {
     case TOrvelStepKind::Hover:
@@ -137,6 +180,15 @@ std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TO
     case TOrvelStepKind::Width:
       step.X = bytes.Pick(kWidths);
       break;
+    case TOrvelStepKind::Batch:
+      changes();
+      break;
+    case TOrvelStepKind::OnClick:
+    case TOrvelStepKind::OnEnter:
+    case TOrvelStepKind::OnLeave:
+      if (!element()) return std::nullopt;
+      changes();
+      break;
     default:
       break;
   }
@@ -144,10 +196,7 @@ std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TO
 }
 
 // The host of a page: the images of the seed pages and the two sheets the scripted pages link.
-void SetUpHost(orvel::TOrvelTestContainer& host) {
-  orvel::AddSeedImages(host);
-  orvel::AddScriptedPageSheets(host);
-}
+void SetUpHost(orvel::TOrvelTestContainer& host) { orvel::ReadyScriptedPageHost(host); }
 
 }  // namespace
 

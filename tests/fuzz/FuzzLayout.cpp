@@ -3,7 +3,9 @@
 // help window does when it is resized and the pointer moves. Everything the render tree holds is
 // reached: tables, floats, flex, grid, generated content, backgrounds and gradients, images and
 // inline SVG. A box or extent of either layout beyond what the page's own lengths justify
-// (engine/testing/bounds/LayoutBounds.h) is a finding: it is printed and the run aborts.
+// (engine/testing/bounds/LayoutBounds.h), or content out of reach or boxes of a flex line or a table
+// row over each other where the page does not ask for it (LayoutReach.h), is a finding: it is
+// printed and the run aborts.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -13,6 +15,7 @@
 #include "engine/html/Encoding.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/doubles/TestContainer.h"
 #include "tests/fuzz/FuzzTarget.h"
 
@@ -30,6 +33,10 @@ void LayOutPaintAndHit(orvel::TOrvelDocument& document, float width) {
   document.Layout(width);
   if (const std::string beyond = orvel::LayoutBeyondBounds(document, width); !beyond.empty()) {
     std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), beyond.c_str());
+    std::abort();
+  }
+  if (const std::string finding = orvel::CheckLayoutReach(document, width).Finding; !finding.empty()) {
+    std::fprintf(stderr, "at %g px: %s\n", static_cast<double>(width), finding.c_str());
     std::abort();
   }
   document.Draw(0, 0, 0, nullptr);

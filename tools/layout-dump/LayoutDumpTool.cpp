@@ -30,7 +30,9 @@ constexpr std::string_view kUsage =
     "usage: layout-dump --out DIR [--width 800] [--height 600] [--images FILE] [--steps \"STEP; ...\"] "
     "[--no-caches] PAGE.html...\n"
     "  steps: hover ID, hover-at X Y, leave, press [ID], release, capture-lost, click ID, focus ID, blur,\n"
-    "         attr ID NAME VALUE, text ID TEXT, remove ID, refresh, width W, layout\n"
+    "         attr ID NAME VALUE, text ID TEXT, remove ID, refresh, width W, layout,\n"
+    "         begin; CHANGES; end (attr, text and remove steps in one batch),\n"
+    "         on-click ID true|false; begin; CHANGES; end, on-enter ID; begin; ...; end, on-leave ID; begin; ...; end\n"
     "         (a VALUE or TEXT in double quotes may hold ';')\n";
 
 // The options that take a value, each at most once.
@@ -106,7 +108,13 @@ TOutcome DumpPage(const fs::path& page, const TOptions& options, std::string& js
     float width = options.Width;
     if (!options.Steps.empty()) {
       TOrvelHostStepRunner runner(*document, host, options.Width, options.Height, TOrvelStepLayout::EveryStep);
-      for (size_t i = 0; i < options.Steps.size(); ++i) {
+      size_t i = 0;
+      // A step that does otherwise than it reads is said, and the dump goes on.
+      runner.OnNote = [&](const std::string& note) {
+        errors << page.string() << ": step " << i + 1 << " (\"" << HostStepsText({options.Steps[i]}) << "\"): " << note
+               << "\n";
+      };
+      for (; i < options.Steps.size(); ++i) {
         std::string failure;
         try {
           if (!runner.Run(options.Steps[i])) failure = "the element has no box to point at";

@@ -12,7 +12,9 @@
 // text, width, refresh, ...), each followed by a layout at the current width, before the boxes are
 // written, so that a page's history can be replayed; "viewport" is then the width the steps left.
 // press ID and click ID press the element where it stands once the pointer moved to it (a hover
-// may move it); press without an id presses where the pointer is.
+// may move it), and say on the error stream when the press lands on another element all the same
+// (the dump goes on); press without an id presses where the pointer is. begin; ...; end runs
+// changes in one batch, and on-click, on-enter and on-leave give the host a handler that runs one.
 // --no-caches lays the pages out with every kept and shared answer computed afresh.
 //
 // DIR/<page name>.json for each page (the name without folder and extension). Exit status 0 when

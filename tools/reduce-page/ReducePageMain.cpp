@@ -8,11 +8,11 @@
 // at the width, narrowed to --narrow and widened again, and a cut is kept while the check still
 // finds a difference in the stage of the whole page's first difference (or of its first difference
 // in the stage --stage names, "narrow" say), and of its kind (an answer of another layout, values,
-// boxes, ink, content size, bounds, paint, hits), or of any kind with --any. --no-hover leaves the
-// hovers out, which makes each check quicker where the difference lies before them. With --layouts
-// the page is laid out at each width in turn, as the layout fuzz target lays it out, and a cut is
-// kept while a layout still reaches beyond the page's bound (engine/testing/bounds/LayoutBounds.h). The
-// pages have the fuzz targets' test images.
+// boxes, ink, content size, bounds, reach, paint, hits), or of any kind with --any. --no-hover leaves
+// the hovers out, which makes each check quicker where the difference lies before them. With
+// --layouts the page is laid out at each width in turn, as the layout fuzz target lays it out, and a
+// cut is kept while a layout still reaches beyond the page's bound (engine/testing/bounds/LayoutBounds.h)
+// or holds content out of reach (LayoutReach.h). The pages have the fuzz targets' test images.
 //
 // The page cut down goes to standard output; the difference of the whole page and that of the page
 // cut down to standard error. Exit status 0 when the page shows a difference, 1 when it shows none
@@ -29,6 +29,7 @@
 #include "engine/dom/Document.h"
 #include "engine/layout/LayoutClasses.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/differential/DifferentialCheck.h"
 #include "engine/testing/doubles/TestContainer.h"
 #include "tools/reduce-page/PageReducer.h"
@@ -65,6 +66,7 @@ TFault FaultOf(const std::string& difference) {
   // bound first, the place of a box's difference after its label.
   constexpr std::pair<std::string_view, std::string_view> kKinds[] = {{"holds the answer of another", "answer"},
                                                                       {") beyond ", "bounds"},
+                                                                      {"reach: ", "reach"},
                                                                       {": values", "values"},
                                                                       {": boxes: ", "boxes"},
                                                                       {": ink: ", "ink"},
@@ -101,6 +103,8 @@ std::optional<TFault> FirstFault(const TArguments& arguments, const std::string&
       document->Layout(width);
       if (std::string beyond = LayoutBeyondBounds(*document, width); !beyond.empty())
         return TFault{"at " + std::to_string(static_cast<int>(width)), "bounds", beyond};
+      if (std::string finding = CheckLayoutReach(*document, width).Finding; !finding.empty())
+        return TFault{"at " + std::to_string(static_cast<int>(width)), "reach", finding};
     }
     return std::nullopt;
   }

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "engine/paint/GradientShading.h"
 #include "engine/paint/d2d/WebP.h"
 #include "platform/core/Encoding.h"
 
@@ -379,7 +380,10 @@ TOrvelComPtr<ID2D1GradientStopCollection> TOrvelD2DCanvas::CreateGradientStops(c
 }
 
 template <class TLayer>
-TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TLayer& gradient, bool withTransform) {
+TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TLayer& gradient, bool withTransform,
+                                                              const TOrvelEdgeRect& area) {
+  if (gradient.ColorPoints().size() > kMostGradientStops)
+    return CreateShadedGradientBrush(gradient, withTransform, area);
   TOrvelComPtr<ID2D1GradientStopCollection> stops = CreateGradientStops(gradient.ColorPoints());
   if (!stops) return {};
   ID2D1RenderTarget* target = Current().Target.Get();
@@ -402,14 +406,63 @@ TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TLayer& grad
   }
 }
 
+template <class TLayer>
+TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateShadedGradientBrush(const TLayer& gradient, bool withTransform,
+                                                                    const TOrvelEdgeRect& area) {
+  TOrvelD2DTarget& target = Current();
+  D2D1::Matrix3x2F transform;
+  target.Target->GetTransform(&transform);
+  const TOrvelMatrix toDevice = FromD2DMatrix(transform);
+  const TOrvelPixelRect rect =
+      DevicePixelsOf(toDevice, area.Left, area.Top, area.Right, area.Bottom, {0, 0, target.Width, target.Height});
+  TOrvelShadedGradient shaded;
+  if (rect.Width <= 0 || rect.Height <= 0 || !MakeShadedGradient(gradient, withTransform, toDevice, shaded)) return {};
+  TOrvelMatrix deviceToUser;
+  if (!InvertMatrix(toDevice, deviceToUser)) return {};
+  std::vector<uint8_t> pixels(static_cast<size_t>(rect.Width) * static_cast<size_t>(rect.Height) * 4);
+  if (!ShadeGradient(gradient.ColorPoints(), shaded, rect, pixels.data(), static_cast<ptrdiff_t>(rect.Width) * 4)) {
+    // A gradient without length or area paints its last colour.
+    TOrvelComPtr<ID2D1SolidColorBrush> solid;
+    if (FAILED(target.Target->CreateSolidColorBrush(ToD2DColor(gradient.ColorPoints().back().Color), solid.Out()))) {
+      return {};
+    }
+    return TOrvelComPtr<ID2D1Brush>::Share(solid.Get());
+  }
+  TOrvelComPtr<ID2D1Bitmap> bitmap;
+  const D2D1_BITMAP_PROPERTIES format =
+      D2D1::BitmapProperties(D2D1::PixelFormat(DXGI_FORMAT_B8G8R8A8_UNORM, D2D1_ALPHA_MODE_PREMULTIPLIED), 96, 96);
+  if (FAILED(target.Target->CreateBitmap(D2D1::SizeU(static_cast<UINT32>(rect.Width), static_cast<UINT32>(rect.Height)),
+                                         pixels.data(), static_cast<UINT32>(rect.Width) * 4, &format, bitmap.Out()))) {
+    return {};
+  }
+  // Each device pixel takes its own pixel of the bitmap: the brush's space is the bitmap's pixels
+  // from the rectangle's corner, carried back into the user space.
+  TOrvelComPtr<ID2D1BitmapBrush> brush;
+  const D2D1_BRUSH_PROPERTIES placement = D2D1::BrushProperties(
+      1.0f, D2D1::Matrix3x2F::Translation(static_cast<float>(rect.Left), static_cast<float>(rect.Top)) *
+                ToD2DMatrix(deviceToUser));
+  if (FAILED(
+          target.Target->CreateBitmapBrush(bitmap.Get(),
+                                           D2D1::BitmapBrushProperties(D2D1_EXTEND_MODE_CLAMP, D2D1_EXTEND_MODE_CLAMP,
+                                                                       D2D1_BITMAP_INTERPOLATION_MODE_NEAREST_NEIGHBOR),
+                                           placement, brush.Out()))) {
+    return {};
+  }
+  return TOrvelComPtr<ID2D1Brush>::Share(brush.Get());
+}
+
 // The path fills and strokes (D2DCanvasImages.cpp) use them too.
-template TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TOrvelLinearGradientLayer&, bool);
-template TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TOrvelRadialGradientLayer&, bool);
+template TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TOrvelLinearGradientLayer&, bool,
+                                                                       const TOrvelEdgeRect&);
+template TOrvelComPtr<ID2D1Brush> TOrvelD2DCanvas::CreateGradientBrush(const TOrvelRadialGradientLayer&, bool,
+                                                                       const TOrvelEdgeRect&);
 
 void TOrvelD2DCanvas::FillLinearGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                          const TOrvelLinearGradientLayer& gradient) {
   if (!Current().Target) return;
-  if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false)) FillBox(x, y, w, h, radii, brush.Get());
+  if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false, Snap(x, y, w, h))) {
+    FillBox(x, y, w, h, radii, brush.Get());
+  }
 }
 
 // A rounded box is painted whole; a square one only inside the bounding rectangle of the ending
@@ -417,12 +470,17 @@ void TOrvelD2DCanvas::FillLinearGradient(float x, float y, float w, float h, con
 void TOrvelD2DCanvas::FillRadialGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,
                                          const TOrvelRadialGradientLayer& gradient) {
   if (!Current().Target) return;
-  TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false);
-  if (!brush) return;
-  if (radii.IsNonZero()) return FillBox(x, y, w, h, radii, brush.Get());
+  if (radii.IsNonZero()) {
+    if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false, Snap(x, y, w, h))) {
+      FillBox(x, y, w, h, radii, brush.Get());
+    }
+    return;
+  }
   const TOrvelEdgeRect part = RadialGradientFillRect(x, y, w, h, gradient, Current().SnapScale);
   if (!(part.Right > part.Left) || !(part.Bottom > part.Top)) return;
-  Current().Target->FillRectangle(ToD2DRect(part), brush.Get());
+  if (TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false, part)) {
+    Current().Target->FillRectangle(ToD2DRect(part), brush.Get());
+  }
 }
 
 void TOrvelD2DCanvas::FillConicGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii,

@@ -217,8 +217,17 @@ class TOrvelD2DCanvas : public TOrvelCanvas {
   TOrvelComPtr<ID2D1StrokeStyle> CreateCurrentStrokeStyle(float width);
   // The recorded path as a geometry with the fill mode of the rule; the path is consumed.
   TOrvelComPtr<ID2D1PathGeometry> TakePath(uint8_t fillRule);
+  // The brush of the gradient for painting the area (in the user space); withTransform: a gradient
+  // in a bounding box's unit square is carried onto the box. A gradient of more than
+  // kMostGradientStops points is painted pixel by pixel into a bitmap over the area
+  // (CreateShadedGradientBrush): where Direct2D's gradient brush looks up every pixel's colour
+  // through all its stops (as Wine's does), its work grows with the stops times the pixels.
+  static constexpr size_t kMostGradientStops = 64;
   template <class TLayer>
-  TOrvelComPtr<ID2D1Brush> CreateGradientBrush(const TLayer& gradient, bool withTransform);
+  TOrvelComPtr<ID2D1Brush> CreateGradientBrush(const TLayer& gradient, bool withTransform, const TOrvelEdgeRect& area);
+  template <class TLayer>
+  TOrvelComPtr<ID2D1Brush> CreateShadedGradientBrush(const TLayer& gradient, bool withTransform,
+                                                     const TOrvelEdgeRect& area);
   template <class TLayer>
   void FillPathGradient(const TLayer& gradient, uint8_t fillRule);
   template <class TLayer>

@@ -76,6 +76,10 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
     if (!full.empty()) path = std::move(full);
   }
   if (AsciiLowerCase(fileName).ends_with(".svg")) return LoadSvgFile(platform::WideToUtf8(path));
+  // Only a file that a picture can be: no device, pipe or folder, nothing longer than a picture's
+  // file can be (the imaging component would read it all).
+  const std::optional<uint64_t> size = platform::RegularFileSize(platform::WideToUtf8(path));
+  if (!size || *size > kMaxPictureFileBytes) return 0;
   TOrvelComPtr<IWICBitmapDecoder> decoder;
   if (FImagingFactory && SUCCEEDED(FImagingFactory->CreateDecoderFromFilename(
                              path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand, decoder.Out()))) {
@@ -88,7 +92,7 @@ TOrvelImageHandle TOrvelD2DCanvas::LoadImageFile(std::string_view fileName) {
   // in a data: URI.
   std::string bytes;
   try {
-    bytes = platform::ReadFileBytes(platform::WideToUtf8(path));
+    bytes = platform::ReadRegularFileBytes(platform::WideToUtf8(path), kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return 0;
   }
@@ -260,8 +264,11 @@ void TOrvelD2DCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRule)
   if (!target.Target) return;
   const TOrvelComPtr<ID2D1PathGeometry> geometry = TakePath(fillRule);
   if (!geometry) return;
+  D2D1_RECT_F bounds{};
+  if (FAILED(geometry->GetBounds(nullptr, &bounds))) return;
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
-  if (const TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, true)) {
+  if (const TOrvelComPtr<ID2D1Brush> brush =
+          CreateGradientBrush(gradient, true, {bounds.left, bounds.top, bounds.right, bounds.bottom})) {
     target.Target->FillGeometry(geometry.Get(), brush.Get());
   }
 }
@@ -272,8 +279,13 @@ void TOrvelD2DCanvas::StrokePathGradient(const TLayer& gradient, float width) {
   if (!target.Target) return;
   const TOrvelComPtr<ID2D1PathGeometry> geometry = TakePath(kFillRuleNonZero);
   if (!geometry) return;
-  if (const TOrvelComPtr<ID2D1Brush> brush = CreateGradientBrush(gradient, false)) {
-    const TOrvelComPtr<ID2D1StrokeStyle> style = CreateCurrentStrokeStyle(width);
+  const TOrvelComPtr<ID2D1StrokeStyle> style = CreateCurrentStrokeStyle(width);
+  D2D1_RECT_F bounds{};
+  if (FAILED(geometry->GetWidenedBounds(width, style.Get(), nullptr, D2D1_DEFAULT_FLATTENING_TOLERANCE, &bounds))) {
+    return;
+  }
+  if (const TOrvelComPtr<ID2D1Brush> brush =
+          CreateGradientBrush(gradient, false, {bounds.left, bounds.top, bounds.right, bounds.bottom})) {
     target.Target->DrawGeometry(geometry.Get(), brush.Get(), width, style.Get());
   }
 }

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/paint/GradientShading.h"
+
 namespace orvel {
 namespace {
 
@@ -437,6 +439,61 @@ bool SamePoints(const TOrvelColorPoints& a, const TOrvelColorPoints& b) {
   });
 }
 
+// Gradients of more points than this (after the premultiplied mixing) are painted pixel by pixel
+// (GradientShading.h): cairo adds each point of a pattern after a search from the first one, and
+// looks a pixel's colour up from the first point whenever the pixel leaves the stretch of points
+// the last one was in, so its work grows with the square of the points and with the points times
+// the pixels.
+constexpr size_t kMostCairoGradientPoints = 256;
+
+bool ShadedByPixels(const TOrvelColorPoints& points) {
+  return points.size() > kMostCairoGradientPoints || PremultipliedMixPoints(points).size() > kMostCairoGradientPoints;
+}
+
+TCairoPattern SolidPattern(const TOrvelWebColor& color) {
+  return TCairoPattern(cairo_pattern_create_rgba(color.R / 255.0, color.G / 255.0, color.B / 255.0, color.A / 255.0));
+}
+
+// The gradient painted pixel by pixel where the cairo path (filled, or stroked with the stroke
+// settings already made) meets the clip and the picture, as a pattern of the user space; the last
+// colour throughout for a gradient without length or area; null where nothing would show.
+template <class TLayer>
+TCairoPattern ShadedGradientPattern(const TOrvelRasterTarget& target, const TLayer& gradient, bool withTransform,
+                                    bool stroke) {
+  cairo_t* cr = target.Cr.get();
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  if (stroke) {
+    cairo_stroke_extents(cr, &x1, &y1, &x2, &y2);
+  } else {
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+  }
+  TOrvelPixelRect rect = DevicePixelsOf(target.Matrix, x1, y1, x2, y2, {0, 0, target.Width, target.Height});
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  rect = DevicePixelsOf(target.Matrix, x1, y1, x2, y2, rect);
+  TOrvelShadedGradient shaded;
+  if (rect.Width <= 0 || rect.Height <= 0 || !MakeShadedGradient(gradient, withTransform, target.Matrix, shaded)) {
+    return nullptr;
+  }
+  TCairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, rect.Width, rect.Height));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(surface.get());
+  static_assert(std::endian::native == std::endian::little);  // cairo's ARGB words are BGRA bytes
+  if (!ShadeGradient(gradient.ColorPoints(), shaded, rect, cairo_image_surface_get_data(surface.get()),
+                     cairo_image_surface_get_stride(surface.get()))) {
+    return SolidPattern(gradient.ColorPoints().back().Color);
+  }
+  cairo_surface_mark_dirty(surface.get());
+  TCairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
+  // Each device pixel takes its own pixel of the picture.
+  cairo_matrix_t placement = ToCairoMatrix(target.Matrix);
+  placement.x0 -= rect.Left;
+  placement.y0 -= rect.Top;
+  cairo_pattern_set_matrix(pattern.get(), &placement);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_NEAREST);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  return pattern;
+}
+
 // The gradient as a cairo pattern in the user space of its coordinates (null with fewer than two
 // points, or for an ellipse without area, which paints its last colour throughout). With
 // withTransform a gradient in a bounding box's unit square is carried onto the box. The pattern
@@ -457,10 +514,7 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
   } else {
     const double rx = gradient.RadiusX;
     const double ry = gradient.RadiusY;
-    if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) {
-      const TOrvelWebColor& last = points.back().Color;
-      return TCairoPattern(cairo_pattern_create_rgba(last.R / 255.0, last.G / 255.0, last.B / 255.0, last.A / 255.0));
-    }
+    if (!(rx > 0) || !(ry > 0) || !std::isfinite(rx) || !std::isfinite(ry)) return SolidPattern(points.back().Color);
     geometry[0] = gradient.Center.X;
     geometry[1] = gradient.Center.Y;
     geometry[2] = gradient.RadiusX;
@@ -517,6 +571,18 @@ TCairoPattern MakeGradientPattern(TOrvelRasterGradients& cache, const TLayer& gr
   return TCairoPattern(cairo_pattern_reference(pattern));
 }
 
+// What paints the gradient over the cairo path: a cairo gradient, or for many points the gradient
+// painted pixel by pixel where the path shows. stroke: the path is to be stroked (with the stroke
+// settings already made), else filled.
+template <class TLayer>
+TCairoPattern GradientSource(TOrvelRasterGradients& cache, const TOrvelRasterTarget& target, const TLayer& gradient,
+                             bool withTransform, bool stroke) {
+  const TOrvelColorPoints& points = gradient.ColorPoints();
+  if (points.size() < 2) return nullptr;
+  if (ShadedByPixels(points)) return ShadedGradientPattern(target, gradient, withTransform, stroke);
+  return MakeGradientPattern(cache, gradient, withTransform);
+}
+
 }  // namespace
 
 template <class TLayer>
@@ -524,9 +590,12 @@ void TOrvelRasterCanvas::FillBoxGradient(float x, float y, float w, float h, con
                                          const TLayer& gradient) {
   TOrvelRasterTarget& target = Current();
   if (!target.Drawable()) return;
-  const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false);
-  if (!pattern) return;
   AddBoxPath(x, y, w, h, radii);
+  const TCairoPattern pattern = GradientSource(*FGradients, target, gradient, false, false);
+  if (!pattern) {
+    cairo_new_path(target.Cr.get());
+    return;
+  }
   cairo_set_source(target.Cr.get(), pattern.get());
   cairo_fill(target.Cr.get());
 }
@@ -574,6 +643,15 @@ void TOrvelRasterCanvas::FillConicGradient(float x, float y, float w, float h, c
 
 void TOrvelRasterCanvas::Stroke(float width, const TOrvelStrokeStyle* style) {
   cairo_t* cr = Current().Cr.get();
+  if (SetStroke(width, style)) {
+    cairo_stroke(cr);
+  } else {
+    cairo_new_path(cr);
+  }
+}
+
+bool TOrvelRasterCanvas::SetStroke(float width, const TOrvelStrokeStyle* style) {
+  cairo_t* cr = Current().Cr.get();
   // A stroke without a style has Direct2D's defaults: flat caps, miter joins, miter limit 10.
   const TOrvelStrokeStyle plain;
   const TOrvelStrokeStyle& s = style != nullptr ? *style : plain;
@@ -586,11 +664,7 @@ void TOrvelRasterCanvas::Stroke(float width, const TOrvelStrokeStyle* style) {
   const std::vector<double> dashes = DashLengths(s, width);
   cairo_set_dash(cr, dashes.data(), static_cast<int>(dashes.size()),
                  dashes.empty() ? 0.0 : static_cast<double>(s.DashOffset) * width);
-  if (!(width > 0) || !std::isfinite(width)) {
-    cairo_new_path(cr);
-    return;
-  }
-  cairo_stroke(cr);
+  return width > 0 && std::isfinite(width);
 }
 
 void TOrvelRasterCanvas::DrawBorders(const TOrvelBorders& borders, const TOrvelPosition& rect, bool /*isRoot*/) {
@@ -641,9 +715,9 @@ void TOrvelRasterCanvas::FillPathGradient(const TLayer& gradient, uint8_t fillRu
   TOrvelRasterTarget* target = TakePathToPaint();
   if (target == nullptr) return;
   cairo_t* cr = target->Cr.get();
+  cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
   // A gradient in the unit square of the shape's bounding box carries the transform onto the box.
-  if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, true)) {
-    cairo_set_fill_rule(cr, ToCairoFillRule(fillRule));
+  if (const TCairoPattern pattern = GradientSource(*FGradients, *target, gradient, true, false)) {
     cairo_set_source(cr, pattern.get());
     cairo_fill(cr);
   }
@@ -655,10 +729,12 @@ void TOrvelRasterCanvas::StrokePathGradient(const TLayer& gradient, float width)
   TOrvelRasterTarget* target = TakePathToPaint();
   if (target == nullptr) return;
   cairo_t* cr = target->Cr.get();
-  if (const TCairoPattern pattern = MakeGradientPattern(*FGradients, gradient, false)) {
-    cairo_set_source(cr, pattern.get());
-    const TOrvelStrokeStyle style = PathStrokeStyle(FLineCap, FLineJoin, FDashArray, FDashOffset, width);
-    Stroke(width, &style);
+  const TOrvelStrokeStyle style = PathStrokeStyle(FLineCap, FLineJoin, FDashArray, FDashOffset, width);
+  if (SetStroke(width, &style)) {
+    if (const TCairoPattern pattern = GradientSource(*FGradients, *target, gradient, false, true)) {
+      cairo_set_source(cr, pattern.get());
+      cairo_stroke(cr);
+    }
   }
   cairo_new_path(cr);
 }

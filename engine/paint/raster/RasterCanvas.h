@@ -171,6 +171,9 @@ class TOrvelRasterCanvas : public TOrvelCanvas {
   TOrvelRasterTarget* TakePathToPaint();
   // Strokes the cairo path with the style (Direct2D's defaults without one) and ends it.
   void Stroke(float width, const TOrvelStrokeStyle* style);
+  // Makes the style's settings cairo's for the next stroke; false when the width leaves nothing to
+  // stroke.
+  bool SetStroke(float width, const TOrvelStrokeStyle* style);
   // Fills the box (rounded when a radius is set, else snapped) with the gradient.
   template <class TLayer>
   void FillBoxGradient(float x, float y, float w, float h, const TOrvelBorderRadii& radii, const TLayer& gradient);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "engine/base/StrUtils.h"
+#include "engine/paint/RasterImage.h"
 #include "engine/paint/raster/RasterInternal.h"
 #include "platform/core/Files.h"
 
@@ -53,7 +54,7 @@ TOrvelImageHandle TOrvelRasterCanvas::LoadImageFile(std::string_view fileName) {
   if (AsciiLowerCase(fileName).ends_with(".svg")) return FImages.AddSvg(LoadSvgImageFile(*this, FSvgNesting, name));
   std::string bytes;
   try {
-    bytes = platform::ReadFileBytes(name);
+    bytes = platform::ReadRegularFileBytes(name, kMaxPictureFileBytes);
   } catch (const platform::EFileError&) {
     return 0;
   }
@@ -61,7 +62,12 @@ TOrvelImageHandle TOrvelRasterCanvas::LoadImageFile(std::string_view fileName) {
 }
 
 TOrvelImageHandle TOrvelRasterCanvas::LoadImageStream(std::string_view bytes) {
-  if (!bytes.starts_with("\x89PNG")) return 0;
+  // A picture larger than the canvas keeps is refused before its pixels are decoded.
+  uint32_t declaredWidth = 0;
+  uint32_t declaredHeight = 0;
+  if (!ReadPngSize(bytes, declaredWidth, declaredHeight) || !IsPictureSizeAllowed(declaredWidth, declaredHeight)) {
+    return 0;
+  }
   TByteReader reader{bytes};
   TCairoSurface decoded(cairo_image_surface_create_from_png_stream(ReadBytes, &reader));
   if (cairo_surface_status(decoded.get()) != CAIRO_STATUS_SUCCESS) return 0;

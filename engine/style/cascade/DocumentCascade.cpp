@@ -60,6 +60,8 @@ void TOrvelDocument::ApplyStyles(bool collectFontFaces, TLastAuthorSheet* last) 
 
 template <class TRestyle>
 bool TOrvelDocument::Restyle(TRestyle restyle) {
+  // A call: generated content the restyle replaces, and values an element class writes, live to its end.
+  const TCallScope call(*this);
   const TOrvelFlagScope restyling(DynamicRestyle);
   if (!restyle()) return false;
   // Before the first layout there is no ink to work out: every box is looked at.

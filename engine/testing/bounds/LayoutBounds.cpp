@@ -13,9 +13,9 @@
 #include "engine/layout/RenderTable.h"
 #include "engine/layout/TableGrid.h"
 #include "engine/layout/tree/RenderItem.h"
-#include "engine/paint/Container.h"
 #include "engine/style/CssProperties.h"
 #include "engine/testing/NumberText.h"
+#include "engine/testing/bounds/PageView.h"
 
 namespace orvel {
 namespace {
@@ -63,13 +63,18 @@ bool SizedByContent(const TOrvelRenderItem& item, const TOrvelCssProperties& css
   }
 }
 
-// An amount of pixels in two parts: the lengths that are large on their own (kLargeLength and
-// more), which count whole, and the many small ones, whose sum a long page makes large.
+// An amount of pixels in two parts: what counts whole (the lengths that are large on their own,
+// kLargeLength and more, and the lengths of the block direction, Whole), and the many small lengths
+// of widths, whose sum a long page makes large.
 struct TAmount {
   double Small = 0;
   double Large = 0;
 
   static TAmount Of(double pixels) { return pixels >= kLargeLength ? TAmount{0, pixels} : TAmount{pixels, 0}; }
+  // A length that counts whole however small: a height, a vertical length, a line. The measuring
+  // room is a width: a box's y comes from it only through what reads a width (percentages of
+  // vertical margins and paddings, ratios), so a long page may reach as far down as its lines do.
+  static TAmount Whole(double pixels) { return {0, pixels}; }
   double Total() const { return Small + Large; }
   TAmount& operator+=(const TAmount& other) {
     Small += other.Small;
@@ -196,7 +201,7 @@ class TBudget {
     all.Across += FViewWidth;
     all.Across += all.Floats;
     all.Floats = {};
-    all.Down += FViewHeight;
+    all.Down += TAmount::Whole(FViewHeight);
     all.Down += FDown;
     return all;
   }
@@ -252,14 +257,15 @@ class TBudget {
         {&css.Width, &css.MinWidth, &css.MarginLeft, &css.MarginRight, &css.PaddingLeft, &css.PaddingRight,
          &css.Borders.Left.Width, &css.Borders.Right.Width, &css.Left, &css.Right, &css.TextIndent, &css.FlexBasis},
         css);
-    own.Down =
+    own.Down = TAmount::Whole(
         Pixels({&css.Height, &css.MinHeight, &css.MarginTop, &css.MarginBottom, &css.PaddingTop, &css.PaddingBottom,
                 &css.Borders.Top.Width, &css.Borders.Bottom.Width, &css.Top, &css.Bottom, &css.FlexBasis},
-               css);
+               css)
+            .Total());
     const TOrvelSize size = item.Element->GetContentSize(0);
     own.Across += std::fabs(size.Width) + 2 * std::fabs(css.OutlineWidth);
-    own.Down += std::fabs(size.Height) + 2 * std::fabs(css.OutlineWidth) + css.FontMetrics.Height +
-                std::max(css.ComputedLineHeight, 0.0f);
+    own.Down += TAmount::Whole(std::fabs(size.Height) + 2 * std::fabs(css.OutlineWidth) + css.FontMetrics.Height +
+                               std::max(css.ComputedLineHeight, 0.0f));
     // A replaced box scales one side by its ratio when the other is given.
     if (const double ratio = WidthPerHeight(item); ratio > 0) {
       own.Across += ratio * Pixels({&css.Height, &css.MinHeight}, css).Total();
@@ -267,15 +273,15 @@ class TBudget {
     }
     if (css.Display == dispListItem) own.Across += kMarkerCharacters * css.FontMetrics.Size;
     for (const TOrvelCssLength& track : css.GridTemplateColumns) own.Across += Share(track, css).Pixels;
-    for (const TOrvelCssLength& track : css.GridTemplateRows) own.Down += Share(track, css).Pixels;
+    for (const TOrvelCssLength& track : css.GridTemplateRows) own.Down += TAmount::Whole(Share(track, css).Pixels);
     // A gap in a percentage counts as that many pixels where it is not resolved.
     const double columnGap = std::fabs(css.ColumnGap.Value());
     const double rowGap = std::fabs(css.RowGap.Value());
     if (columnGap != 0) own.Across += columnGap * GapCount(item, css.GridTemplateColumns, true);
-    if (rowGap != 0) own.Down += rowGap * GapCount(item, css.GridTemplateRows, false);
+    if (rowGap != 0) own.Down += TAmount::Whole(rowGap * GapCount(item, css.GridTemplateRows, false));
     if (const auto* table = dynamic_cast<const TOrvelRenderTable*>(&item); table != nullptr && table->Grid) {
       own.Across += table->BorderSpacingX * (static_cast<double>(table->Grid->ColumnCount()) + 1);
-      own.Down += table->BorderSpacingY * (static_cast<double>(table->Grid->RowCount()) + 1);
+      own.Down += TAmount::Whole(table->BorderSpacingY * (static_cast<double>(table->Grid->RowCount()) + 1));
     }
     return own;
   }
@@ -318,7 +324,7 @@ class TBudget {
       for (const TOrvelCssLength& track : css.GridTemplateRows) tracksDown += Share(track, css).Percent;
       own.Across += (across + tracksAcross) / 100 * width;
       FDown += downOfWidth / 100 * width;
-      FDown += (down + tracksDown) / 100 * height;
+      FDown += TAmount::Whole((down + tracksDown) / 100 * height);
       if (const double ratio = WidthPerHeight(item); ratio > 0) {
         own.Across += ratio * Percent({&css.Height, &css.MinHeight}, css) / 100 * height;
         FDown += Percent({&css.Width, &css.MinWidth}, css) / 100 * width / ratio;
@@ -386,22 +392,6 @@ class TBudget {
   TAmount FDown;              // the percentages and ratios that reach down
 };
 
-std::string Name(const TOrvelElement* element) {
-  if (element == nullptr) return "an anonymous box";
-  std::string name = element->GetTagName();
-  if (name.empty()) name = element->IsPseudoElement() ? "pseudo" : "text";
-  if (element->GetIdAtom() != -1) name += "#" + element->GetAttribute("id", "");
-  return name;
-}
-
-// The box's place in the render tree, from the root ("/html/body/div#a"); the page's for null.
-std::string PathOf(const TOrvelRenderItem* item) {
-  if (item == nullptr) return "the page";
-  std::string path;
-  for (; item != nullptr; item = item->Parent) path.insert(0, "/" + Name(item->Element));
-  return path;
-}
-
 // Walks the boxes with the page position of their parents' content boxes.
 class TBoundsWalk {
  public:
@@ -454,7 +444,7 @@ class TBoundsWalk {
     if (within(rect.X, FBound.Across) && within(rect.X + rect.Width, FBound.Across) && within(rect.Y, FBound.Down) &&
         within(rect.Y + rect.Height, FBound.Down))
       return {};
-    std::string text = std::string(what) + " of " + PathOf(item) + " at ";
+    std::string text = std::string(what) + " of " + BoxPath(item, "the page") + " at ";
     for (const float value : {rect.X, rect.Y, rect.Width, rect.Height}) {
       AppendNumber(text, value);
       text += ' ';
@@ -484,28 +474,19 @@ TOrvelRenderItem* LastReachedBox(TOrvelRenderItem& root) {
   }
 }
 
-float ViewHeight(const TOrvelDocument& document) {
-  TOrvelContainer* host = document.GetContainer();
-  return host != nullptr ? host->GetViewport().Height : 0;
-}
-
-float ViewWidth(const TOrvelDocument& document, float width) {
-  TOrvelContainer* host = document.GetContainer();
-  return std::max(width, host != nullptr ? host->GetViewport().Width : 0);
-}
-
 }  // namespace
 
 TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
-  const float viewWidth = ViewWidth(document, width);
-  const float viewHeight = ViewHeight(document);
+  const TOrvelLaidOutView view = LaidOutView(document, width);
+  const float viewWidth = view.Width;
+  const float viewHeight = view.Height;
   TReach sum;
   if (root != nullptr) {
     sum = TBudget(document, viewWidth, viewHeight).Sum(*root);
   } else {
     sum.Across += viewWidth;
-    sum.Down += viewHeight;
+    sum.Down += TAmount::Whole(viewHeight);
   }
   // Twice the reach, the small lengths' part short of the measuring room.
   const auto bound = [](const TAmount& reach) {
@@ -524,18 +505,23 @@ std::string LayoutBeyondBounds(const TOrvelDocument& document, float width) {
   return root != nullptr ? walk.Find(*root, TOrvelPoint()) : std::string();
 }
 
+TOrvelBoundsControl BoundsControlAxes(const TOrvelDocument& document, float width) {
+  const TOrvelLayoutBound bound = LayoutBound(document, width);
+  return {bound.Across < kControlPlace, bound.Down < kControlPlace};
+}
+
 std::string BoundsControlMissed(const TOrvelDocument& document, float width) {
   TOrvelRenderItem* root = document.GetRootRenderItem();
   if (root == nullptr) return {};
-  // A page whose own lengths reach the room cannot show a box placed there.
-  const TOrvelLayoutBound bound = LayoutBound(document, width);
-  if (bound.Across >= kControlPlace || bound.Down >= kControlPlace) return {};
+  // Along an axis where the page's own lengths reach the room, a box placed there cannot show.
+  const TOrvelBoundsControl axes = BoundsControlAxes(document, width);
   TOrvelRenderItem& box = *LastReachedBox(*root);
   const TOrvelPosition placed = box.Pos;
   // Where its content box stands in the page.
   const TOrvelPoint origin = box.PageContentOrigin(false);
   std::string missed;
   for (const bool across : {true, false}) {
+    if (!(across ? axes.Across : axes.Down)) continue;
     if (across) {
       box.Pos.X += kControlPlace - origin.X;
     } else {
@@ -544,7 +530,7 @@ std::string BoundsControlMissed(const TOrvelDocument& document, float width) {
     const bool found = !LayoutBeyondBounds(document, width).empty();
     box.Pos = placed;
     if (!found && missed.empty()) {
-      missed = PathOf(&box) + " moved to " + (across ? "x " : "y ");
+      missed = BoxPath(&box, "the page") + " moved to " + (across ? "x " : "y ");
       AppendNumber(missed, kControlPlace);
       missed += " is within the bound";
     }

@@ -26,13 +26,15 @@
 // context they stand in. So a long page of paragraphs is held across to about its widest one.
 // Each bound is twice its sum and never less than 100,000 px: a page whose stated lengths are all
 // under 10,000 px and that is not long is held to +-100,000 px, a long one or one of large lengths
-// to what its lengths add up to. Of that sum the lengths under 10,000 px each (and so, in a page's
-// many lines, words and boxes), and the growth of tables by their percentage columns (an estimate
-// from their content), count for no more than 90 % of the measuring room together, so that a box
-// placed in the room shows on the longest page; a length of 10,000 px or more counts whole (a page
-// of a length that large, or of percentages that grow a block that large, reaches past the room by
-// itself). Ink that reaches without end (a fixed box inside, where no bound can be told) is
-// no extent.
+// to what its lengths add up to. Across, the lengths under 10,000 px each (and so, in a page's
+// many words and boxes), and the growth of tables by their percentage columns (an estimate from
+// their content), count for no more than 90 % of the measuring room together, so that a box placed
+// in the room shows on the widest page; a length of 10,000 px or more counts whole (a page of a
+// length that large, or of percentages that grow a block that large, reaches past the room by
+// itself). Down, only what reads a width is held so (percentages of vertical margins and paddings,
+// heights from ratios): the room is a width, and the heights, vertical lengths and lines of a long
+// page count whole, however far down they reach. Ink that reaches without end (a fixed box inside,
+// where no bound can be told) is no extent.
 //
 // The differential check (DifferentialCheck.h) reports a page beyond its bound as a difference, the
 // layout fuzz targets abort on one.
@@ -54,11 +56,18 @@ TOrvelLayoutBound LayoutBound(const TOrvelDocument& document, float width);
 // LayoutBound or is no number, with where it lies; empty when there is none.
 std::string LayoutBeyondBounds(const TOrvelDocument& document, float width);
 
+// The axes along which the negative control moves a box: those along which the page's own lengths
+// (large ones, percentages that grow a block, or down a long page's lines) stay short of the
+// measuring room, where a box placed there shows.
+struct TOrvelBoundsControl {
+  bool Across = false;
+  bool Down = false;
+};
+TOrvelBoundsControl BoundsControlAxes(const TOrvelDocument& document, float width);
+
 // The invariant's negative control on the page as laid out at width: its last box moved into the
-// measuring room, to x and then to y 999,984, must lie beyond the bound (it is put back each
-// time). Empty when both moves are found, or when the page's own large lengths (or percentages that
-// grow a block) reach as far as the room, where no box placed there could show; else what was
-// missed.
+// measuring room, to x and then to y 999,984, each along an axis of BoundsControlAxes, must lie
+// beyond the bound (it is put back each time). Empty when each move is found; else what was missed.
 std::string BoundsControlMissed(const TOrvelDocument& document, float width);
 
 }  // namespace orvel

@@ -24,6 +24,7 @@
 #include "engine/testing/NumberText.h"
 #include "engine/testing/SplitOuter.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/differential/ComputedValuesText.h"
 #include "engine/testing/differential/GeneratedOwnersCheck.h"
 #include "engine/testing/doubles/TestContainer.h"
@@ -180,6 +181,7 @@ struct TSnapshot {
   std::vector<std::string> Paint;    // the paint log, handles by what they stand for
   std::vector<std::string> Hits;     // the element hit at each point of a grid
   std::string BeyondBounds;          // a box or extent beyond what the page's lengths justify
+  TOrvelReachReport Reach;           // content out of reach, boxes over each other
   std::string AnotherLayoutsAnswer;  // a box holding an answer its subtree does not stand from
 };
 
@@ -318,6 +320,7 @@ class TSnapshotter {
     if (const TOrvelRenderItem* root = document.GetRootRenderItem()) WalkBoxes(*root, "", 0, snapshot);
     snapshot.Extent = NumberText(document.ContentWidth) + "x" + NumberText(document.GetContentHeight());
     snapshot.BeyondBounds = LayoutBeyondBounds(document, FWidth);
+    snapshot.Reach = CheckLayoutReach(document, FWidth);
     if (withPaint) AddPaint(snapshot);
     return snapshot;
   }
@@ -470,6 +473,8 @@ std::optional<std::string> Compare(const TSnapshot& expected, const TSnapshot& a
     if (expected.Extent != actual.Extent) return "content size: expected " + expected.Extent + ", got " + actual.Extent;
     for (const TSnapshot* page : {&actual, &expected})
       if (!page->BeyondBounds.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->BeyondBounds;
+    for (const TSnapshot* page : {&actual, &expected})
+      if (!page->Reach.Finding.empty()) return (page == &actual ? "" : "(the page compared with) ") + page->Reach.Finding;
   }
   const auto same = [](const std::string& line) { return line; };
   if (auto difference = CompareLists("paint line", expected.Paint, actual.Paint, same)) return difference;
@@ -581,6 +586,10 @@ class TChecker {
     // page's own lengths do not reach that far).
     if (std::string missed = BoundsControlMissed(*FLoaded.Document, FOptions.Width); !missed.empty())
       FResult.Differences.push_back("bounds control: " + missed);
+    // The reach check would find a word of it moved out of reach.
+    if (std::string missed = ReachControlMissed(*FLoaded.Document, FOptions.Width); !missed.empty())
+      FResult.Differences.push_back("reach control: " + missed);
+    FResult.ReachExcused = FReference.Reach.Excused;
     {
       TPage fresh = FFresh.Make([this] { return Load(FPage, FOptions, false); });
       Check("caches off", FReference, TSnapshotter(fresh, FOptions.Width, FOptions.Height).Take(true));

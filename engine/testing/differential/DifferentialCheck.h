@@ -36,13 +36,17 @@
 // anonymous boxes, which belong to no parent's children, found through the render tree.
 //
 // Every page a stage compares is also held to the bounds invariant (LayoutBounds.h): a box or
-// extent beyond what the page's own lengths justify is a difference of that stage. And on every
-// page the invariant's negative control runs first: a box of it moved into the measuring room must
-// be found ("bounds control").
+// extent beyond what the page's own lengths justify is a difference of that stage; and to the reach
+// check (LayoutReach.h): content out of reach, or boxes of a flex line or a table over each other,
+// where the page does not ask for it, is one too. And on every page the negative controls of both
+// run first: a box of it moved into the measuring room must be found ("bounds control"), and a word
+// of it moved out of reach ("reach control").
 //
 // A difference names the stage, the node (by its place in the tree) and what differs. Tests run it
 // over page corpora; the differential fuzz target runs it on its input.
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +54,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/steps/HostSteps.h"
 
 namespace orvel {
@@ -109,6 +114,8 @@ struct TOrvelCheckResult {
   // A fresh layout of the page passed the bound of a truly fresh one: its fresh pages kept the
   // answers to the very same question.
   bool PassedFreshBound = false;
+  // The reach check's hits that the page asks for, by kind (TOrvelReachKind), in the page as loaded.
+  std::array<uint32_t, kOrvelReachKinds> ReachExcused{};
 };
 
 TOrvelCheckResult CheckPage(const TOrvelCheckPage& page, const TOrvelCheckOptions& options = {});

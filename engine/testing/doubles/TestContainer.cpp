@@ -24,16 +24,9 @@ char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c 
 bool PngDataUriSize(std::string_view url, int32_t& width, int32_t& height) {
   std::string bytes;
   if (!url.starts_with("data:") || !DecodeDataUri(url, bytes)) return false;
-  // Signature, then the IHDR chunk's length and name, then its big-endian width and height.
-  if (bytes.size() < 24 || !bytes.starts_with("\x89PNG\r\n\x1a\n") || bytes.compare(12, 4, "IHDR") != 0) return false;
-  const auto read = [&bytes](size_t at) {
-    uint32_t value = 0;
-    for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<uint8_t>(bytes[at + i]);
-    return value;
-  };
-  const uint32_t w = read(16);
-  const uint32_t h = read(20);
-  if (w == 0 || h == 0 || w > kMaxRasterSide || h > kMaxRasterSide || int64_t{w} * h > kMaxRasterPixels) return false;
+  uint32_t w = 0;
+  uint32_t h = 0;
+  if (!ReadPngSize(bytes, w, h) || !IsPictureSizeAllowed(w, h)) return false;
   width = static_cast<int32_t>(w);
   height = static_cast<int32_t>(h);
   return true;
@@ -105,6 +98,7 @@ bool TOrvelTestContainer::ElementClick(TOrvelElement* element) {
 
 void TOrvelTestContainer::MouseEvent(TOrvelElement* element, TOrvelMouseEventKind kind) {
   MouseEvents.emplace_back(element, kind);
+  if (OnMouseEvent) OnMouseEvent(element, kind);
 }
 
 void TOrvelTestContainer::TransformText(std::string& text, uint8_t transform) {

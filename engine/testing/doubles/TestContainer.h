@@ -53,6 +53,8 @@ class TOrvelTestContainer : public TOrvelCanvasContainer {
   bool CaretVisible = true;           // the text fields' caret blink phase
   // Answers ElementClick; without one no click is handled.
   std::function<bool(TOrvelElement* element)> OnElementClick;
+  // Called with every MouseEvent, after it is recorded; may change the page, as a host may.
+  std::function<void(TOrvelElement* element, TOrvelMouseEventKind kind)> OnMouseEvent;
 
   // What the engine told the host, in order.
   std::string Caption;                        // the last SetCaption

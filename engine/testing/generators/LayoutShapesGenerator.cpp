@@ -48,6 +48,17 @@ constexpr std::array<std::string_view, 7> kItemPercentages = {"padding:6%;",
                                                               "padding-top:12%;",
                                                               "margin:0 3%;padding:4%;",
                                                               ""};
+// Margins and paddings of a child of a box whose width may resolve negative.
+constexpr std::array<std::string_view, 4> kMixedEdges = {"margin:12%;", "padding-left:10%;", "margin:0 -5%;",
+                                                         "padding:calc(4% + 2px);"};
+// Automatic margins across a flex item: inline ones in a column container, block ones in a row.
+constexpr std::array<std::string_view, 3> kInlineAutoMargins = {"margin-left:auto;", "margin:0 auto;",
+                                                                "margin-right:auto;"};
+constexpr std::array<std::string_view, 3> kBlockAutoMargins = {"margin-top:auto;", "margin:auto 0;",
+                                                               "margin-bottom:auto;"};
+// Percentage columns of tables of automatic width: tiny ones and ones that add up past 100 %.
+constexpr std::array<std::string_view, 8> kColumnPercentages = {"99%", "1%",  "0.01%", "0.0001%",
+                                                                "70%", "60%", "50%",   "calc(30% + 5px)"};
 constexpr std::array<std::string_view, 6> kItemFlex = {"flex:2 1 134px;", "flex:1;",      "",
                                                        "flex:none;",      "flex-grow:1;", "flex-shrink:0;"};
 
@@ -439,8 +450,125 @@ class TShapesMaker : TOrvelSeededChoices {
     out += "</div>" + close;
   }
 
+  // calc() widths mixing a percentage and a length, negative where the length outweighs the
+  // percentage, around children whose margins and paddings are percentages of them.
+  void MixedWidths(std::string& out) {
+    const std::string mixed =
+        "calc(" + std::to_string(5 + Below(60)) + "% " + (Chance(60) ? "- " : "+ ") + Px(0, 400) + ")";
+    out += Open("div", (Chance(70) ? "width:" : "max-width:") + mixed + ";" +
+                           (Chance(30) ? "height:calc(" + std::to_string(Below(50)) + "% - " + Px(0, 60) + ");" : ""));
+    out +=
+        Open("p", Pick(kMixedEdges) +
+                      (Chance(30) ? "margin-left:calc(" + std::to_string(Below(30)) + "% - " + Px(0, 80) + ");" : ""));
+    Words(out);
+    out += "</p></div>";
+  }
+
+  // A flex item larger than its line with automatic margins across it: wider than a column, or
+  // taller than a row of a stated height.
+  void AutoMarginsPastTheLine(std::string& out) {
+    const uint32_t room = 40 + Below(200);
+    const std::string larger = std::to_string(room + 1 + Below(200)) + "px;";
+    if (Chance(50)) {
+      out += Open("div", "display:flex;flex-direction:column;width:" + std::to_string(room) + "px;" +
+                             (Chance(30) ? "align-items:" + Pick(kSelf) + ";" : ""));
+      out += Open("div", Pick(kInlineAutoMargins) + "width:" + larger);
+    } else {
+      out += Open("div", "display:flex;height:" + std::to_string(room / 4) + "px;" +
+                             (Chance(30) ? "align-items:" + Pick(kSelf) + ";" : ""));
+      out += Open("div", Pick(kBlockAutoMargins) + "height:" + std::to_string(room / 4 + 1 + Below(60)) + "px;");
+    }
+    Words(out);
+    out += "</div></div>";
+  }
+
+  // A cell whose content is wider than the cell: a long word in a box of a stated width, a wide
+  // block, or a box positioned past the page's width.
+  void OverflowingCell(std::string& out) {
+    out += Open("table", "") + "<tr>";
+    switch (Below(3)) {
+      case 0:
+        out += Open("td", "") + Open("div", "width:" + Px(20, 200) + ";") + "<span>" + Word(10 + Below(70)) +
+               "</span></div></td>";
+        break;
+      case 1:
+        out += Open("td", "") + Open("div", "width:" + Px(300, 1400) + ";height:4px;") + "</div>";
+        Words(out);
+        out += "</td>";
+        break;
+      default:
+        out += Open("td", "position:relative;") +
+               Open("div", "position:absolute;top:0;" + std::string(Chance(50) ? "left:" : "right:") +
+                               Px(Chance(50) ? 0 : 700, 800) + ";") +
+               "x</div>";
+        Words(out);
+        out += "</td>";
+        break;
+    }
+    if (Chance(50)) out += "<td>y</td>";
+    out += "</tr></table>";
+  }
+
+  // A table of automatic width whose percentage columns add up past 100 %, or one of tiny
+  // percentages beside a large one.
+  void PercentColumnsPastTheRoom(std::string& out) {
+    out += Open("table", "") + "<tr>";
+    const uint32_t cells = 2 + Below(2);
+    for (uint32_t c = 0; c < cells; ++c) {
+      out += Open("td", "width:" + Pick(kColumnPercentages) + ";");
+      if (Chance(60)) out += Word(1 + Below(12));
+      out += "</td>";
+    }
+    out += "</tr></table>";
+  }
+
+  // A table whose cell's width mixes a percentage with a length, in a flex item beside one that
+  // does not shrink.
+  void MixedCellInFlexItem(std::string& out) {
+    out += Open("div", "display:flex;") + Open("div", "") + Open("table", "") + "<tr>" +
+           Open("td", "width:calc(" + std::to_string(10 + Below(80)) + "% + " + Px(1, 60) + ");") +
+           "a</td></tr></table>" + "</div>" + Open("div", "flex:none;width:" + Px(100, 800) + ";") + "y</div></div>";
+  }
+
+  // A box positioned against the right of a containing block narrower than what it holds.
+  void RightAgainstNarrowBlock(std::string& out) {
+    out += Open("div",
+                "position:relative;width:" + Px(0, 120) + ";" + (Chance(50) ? "margin-left:" + Px(0, 300) + ";" : "")) +
+           Open("div", "position:absolute;top:0;right:" + Px(0, 40) + ";" + (Chance(30) ? "padding:0 3px;" : "")) +
+           Word(4 + Below(40)) + "</div></div>";
+  }
+
+  // The shapes of room at its edges: sizes that resolve negative, margins and percentages past
+  // the room, content past its cell, and boxes against the right of a narrow block.
+  void EdgeOfRoom(std::string& out) {
+    switch (Below(6)) {
+      case 0:
+        MixedWidths(out);
+        break;
+      case 1:
+        AutoMarginsPastTheLine(out);
+        break;
+      case 2:
+        OverflowingCell(out);
+        break;
+      case 3:
+        PercentColumnsPastTheRoom(out);
+        break;
+      case 4:
+        MixedCellInFlexItem(out);
+        break;
+      default:
+        RightAgainstNarrowBlock(out);
+        break;
+    }
+  }
+
   // The shapes of a measure of the content's widest and of boxes wider than their room.
   void RoomShape(std::string& out, int depth) {
+    if (Chance(25)) {
+      EdgeOfRoom(out);
+      return;
+    }
     if (Chance(25)) {
       WiderThanRoom(out);
       return;

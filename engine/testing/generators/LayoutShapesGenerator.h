@@ -21,7 +21,13 @@ std::string GenerateLayoutShapesPage(uint64_t seed);
 // inside boxes measured for their content (flex items that do not shrink or have no flex, inline
 // blocks, floats, inline grids and flex containers, column flex containers, grid items aligned to
 // the start, cells, positioned boxes), and right floats and boxes positioned against the right
-// around words wider than their room.
+// around words wider than their room; and shapes at the edges of the room: calc() widths mixing a
+// percentage and a length (negative ones too) around percentage margins and paddings, flex items
+// larger than their line with automatic margins across it (in a column and in a row of a stated
+// height), cells overflowed by long words, wide blocks and positioned boxes, tables of automatic
+// width with percentage columns past 100 % or of tiny percentages, cells of a calc(% + px) width in
+// a flex item beside one that does not shrink, and boxes positioned against the right of a block
+// narrower than what they hold.
 std::string GenerateRoomShapesPage(uint64_t seed);
 
 // Pages of tables whose cells span columns and rows (over columns of automatic widths, of lengths

@@ -42,7 +42,9 @@ constexpr std::string_view kRules =
     ".cq{container-type:inline-size}.q{font-size:4cqw}.vw{width:50vw;height:5px}.vh{height:3vh;width:10px}"
     ".m{width:120px;height:4px}@media (max-width:500px){.m{display:none}.list{padding:8px}.a{width:20px}}"
     // Generated content from attributes, and one a hover gives.
-    ".gc::before{content:attr(data-x)}.gc:hover::after{content:\"+\"}";
+    ".gc::before{content:attr(data-x)}.gc:hover::after{content:\"+\"}"
+    // Boxes out of flow inside an inline box that a hover moves, and what a link's address reaches.
+    ".oi:hover{padding-left:7px}.of{position:fixed;bottom:0}a:link b{font-size:20px}a[href^=z]{padding-left:5px}";
 
 // The two sheets a linked sheet swaps between.
 constexpr std::string_view kSheetA = ".ls{width:40px;height:6px;display:block}.ls+.ls{width:60px}";
@@ -84,7 +86,7 @@ class TScriptedPageMaker {
     std::string html =
         "<!DOCTYPE html><html id=e0><style>" + std::string(kRules) + "</style><body id=e1>" + FBody + "</body></html>";
     TOrvelCheckPage page(std::move(name), std::move(html));
-    if (FLinked) page.SetUpHost = AddScriptedPageSheets;
+    if (FLinked || FPictures) page.SetUpHost = ReadyScriptedPageHost;
     page.Steps = Script();
     return page;
   }
@@ -128,7 +130,7 @@ class TScriptedPageMaker {
 
   void Widget() {
     const uint32_t all = rHover | rRemove;
-    switch (FRandom.Below(11)) {
+    switch (FRandom.Below(13)) {
       case 0: {
         // A list whose items the cascade tells apart by class, place and attribute.
         Add(Open("div", all | rText, "class=list", {{"class", {"list", "list kx", "list ky", ""}}}));
@@ -254,6 +256,41 @@ class TScriptedPageMaker {
           Add(Close("i"));
         }
         break;
+      case 11: {
+        // Boxes out of flow inside an inline box, which no line holds: every layout lays them out
+        // anew where their line starts. A fixed or absolute box, a picture of automatic width among
+        // them, after words on a line that may wrap; the inline box moves by a hover and a style.
+        Add(Open("p", all | rText, "style='width:90px'"));
+        Add(Words(), " ");
+        Add(Open("span", all, "class=oi", {{"style", {"position:relative;left:5px", ""}}}));
+        Add(Words(), " ");
+        static constexpr std::array<std::string_view, 4> kOutOfFlow = {
+            "<img src=a.png style='position:absolute;right:0'>", "<img src=b.png class=of style='right:3px'>",
+            "<div class=of>fixed</div>", "<div style='position:absolute;right:10%'>abs</div>"};
+        const std::string_view box = FRandom.Pick(kOutOfFlow);
+        FPictures = FPictures || box.starts_with("<img");
+        Add(std::string(box), " ");
+        Add(Words());
+        Add(Close("span"));
+        Add(Close("p"));
+        break;
+      }
+      case 12:
+        // A link whose address the steps change, and an abbreviation that a step gives a title:
+        // what :link, an attribute selector and the user-agent sheet's rules see, over descendants
+        // with ids.
+        Add(Open("a", all | rClick, "href=#x", {{"href", {"", "#y", "z.html"}}}));
+        Add(Words(), " ");
+        Add(Open("b", all));
+        Add(Words());
+        Add(Close("b"));
+        Add(Close("a"), " ");
+        Add(Open("abbr", all, "", {{"title", {"t", ""}}}));
+        Add(Open("i", all | rText));
+        Add(Words());
+        Add(Close("i"));
+        Add(Close("abbr"));
+        break;
       default:
         // Generated content from an attribute, and from a hover.
         Add(Open("p", all | rText, "class=gc data-x=one",
@@ -272,17 +309,114 @@ class TScriptedPageMaker {
     return false;
   }
 
-  // A node still on the page that passes the test, or -1.
+  // A node still on the page that passes the test (of its index and node), or -1.
   template <class TTest>
   int Pick(const TTest& test) {
     std::vector<int> candidates;
     for (size_t i = 0; i < FNodes.size(); ++i) {
-      if (!Gone(static_cast<int>(i)) && test(FNodes[i])) candidates.push_back(static_cast<int>(i));
+      if (!Gone(static_cast<int>(i)) && test(static_cast<int>(i), FNodes[i])) candidates.push_back(static_cast<int>(i));
     }
     return candidates.empty() ? -1 : candidates[FRandom.Below(static_cast<uint32_t>(candidates.size()))];
   }
   int WithRole(uint32_t role) {
-    return Pick([role](const TNode& node) { return (node.Roles & role) != 0; });
+    return Pick([role](int, const TNode& node) { return (node.Roles & role) != 0; });
+  }
+
+  // The node is one of the nodes or below one of them.
+  bool IsWithin(int index, const std::vector<int>& nodes) const {
+    for (int i = index; i >= 0; i = FNodes[static_cast<size_t>(i)].Parent) {
+      if (std::find(nodes.begin(), nodes.end(), i) != nodes.end()) return true;
+    }
+    return false;
+  }
+
+  // An attribute change of the target: a name it may be given and one of its values.
+  void ChooseAttribute(int target, TOrvelHostStep& step) {
+    const auto& attributes = FNodes[static_cast<size_t>(target)].Attributes;
+    const auto& [attribute, values] = attributes[FRandom.Below(static_cast<uint32_t>(attributes.size()))];
+    step.Name = attribute;
+    step.Value = values[FRandom.Below(static_cast<uint32_t>(values.size()))];
+  }
+
+  // What the change takes off the page: the node removed, or the children of one given a text.
+  void NoteGone(TOrvelStepKind kind, int target, std::vector<int>& gone) const {
+    if (kind == TOrvelStepKind::Remove) gone.push_back(target);
+    if (kind != TOrvelStepKind::Text) return;
+    for (size_t i = 0; i < FNodes.size(); ++i) {
+      if (FNodes[i].Parent == target) gone.push_back(static_cast<int>(i));
+    }
+  }
+
+  // The changes of one batch, 2 to 4 of attributes, texts and removals, to elements on the page when
+  // it begins: often to the children and descendants of an element an earlier change of the batch
+  // replaced, removed or restyled (taken off the page, the host still holds them). What the batch
+  // takes off the page is added to gone.
+  std::vector<TOrvelHostStep> Batch(std::vector<int>& gone) {
+    std::vector<TOrvelHostStep> changes;
+    std::vector<int> changed;  // the targets so far
+    const uint32_t count = 2 + FRandom.Below(3);
+    for (uint32_t tries = 0; tries < 4 * count && changes.size() < count; ++tries) {
+      TOrvelHostStep change;
+      const uint32_t kind = FRandom.Below(100);
+      change.Kind = kind < 40 ? TOrvelStepKind::Attr : kind < 75 ? TOrvelStepKind::Text : TOrvelStepKind::Remove;
+      const bool nested = !changed.empty() && FRandom.Chance(60);
+      const int target = Pick([&](int index, const TNode& node) {
+        if (nested && !IsWithin(index, changed)) return false;
+        switch (change.Kind) {
+          case TOrvelStepKind::Attr:
+            return !node.Attributes.empty();
+          case TOrvelStepKind::Text:
+            return (node.Roles & rText) != 0 && index != 1;  // the body replaced ends every other path
+          default:
+            return (node.Roles & rRemove) != 0;
+        }
+      });
+      if (target < 0) continue;
+      change.Id = "e" + std::to_string(target);
+      if (change.Kind == TOrvelStepKind::Attr) {
+        ChooseAttribute(target, change);
+        if (target == 0 && change.Value == "display:none") continue;  // the rest would show nothing
+      } else if (change.Kind == TOrvelStepKind::Text) {
+        change.Value = FRandom.Pick(kTexts);
+      }
+      NoteGone(change.Kind, target, gone);
+      changed.push_back(target);
+      changes.push_back(std::move(change));
+    }
+    return changes;
+  }
+
+  // A handler of the host that runs a batch when its element is clicked (answering true or false)
+  // or the pointer enters or leaves it, and the steps that set it off; none when the page has no
+  // element for it. Its batch may never run (the click or the hover may miss): what it would take
+  // off the page no later step names all the same.
+  std::vector<TOrvelHostStep> Handler() {
+    const uint32_t which = FRandom.Below(4);
+    const int trigger = WithRole(which < 2 ? rClick : rHover);
+    if (trigger < 0) return {};
+    TOrvelHostStep handler;
+    handler.Kind = which < 2 ? TOrvelStepKind::OnClick : which == 2 ? TOrvelStepKind::OnEnter : TOrvelStepKind::OnLeave;
+    handler.Id = "e" + std::to_string(trigger);
+    handler.Answer = which == 0;
+    std::vector<int> gone;
+    handler.Changes = Batch(gone);
+    if (handler.Changes.empty()) return {};
+    std::vector<TOrvelHostStep> steps = {std::move(handler)};
+    TOrvelHostStep& setOff = steps.emplace_back();
+    setOff.Kind = which < 2 ? TOrvelStepKind::Click : TOrvelStepKind::Hover;
+    setOff.Id = "e" + std::to_string(trigger);
+    if (which == 3) {
+      // Left for another element, when there is one.
+      const int other =
+          Pick([&](int index, const TNode& node) { return index != trigger && (node.Roles & rHover) != 0; });
+      if (other >= 0) {
+        TOrvelHostStep& away = steps.emplace_back();
+        away.Kind = TOrvelStepKind::Hover;
+        away.Id = "e" + std::to_string(other);
+      }
+    }
+    FGone.insert(FGone.end(), gone.begin(), gone.end());
+    return steps;
   }
 
   std::vector<TOrvelHostStep> Script() {
@@ -292,7 +426,7 @@ class TScriptedPageMaker {
       TOrvelHostStep step;
       int target = -1;
       bool bare = false;  // a press without an element
-      const uint32_t kind = FRandom.Below(100);
+      const uint32_t kind = FRandom.Below(110);
       if (kind < 16) {
         step.Kind = TOrvelStepKind::Hover;
         target = WithRole(rHover);
@@ -321,12 +455,9 @@ class TScriptedPageMaker {
         step.Kind = TOrvelStepKind::Blur;
       } else if (kind < 65) {
         step.Kind = TOrvelStepKind::Attr;
-        target = Pick([](const TNode& node) { return !node.Attributes.empty(); });
+        target = Pick([](int, const TNode& node) { return !node.Attributes.empty(); });
         if (target >= 0) {
-          const auto& attributes = FNodes[static_cast<size_t>(target)].Attributes;
-          const auto& [attribute, values] = attributes[FRandom.Below(static_cast<uint32_t>(attributes.size()))];
-          step.Name = attribute;
-          step.Value = values[FRandom.Below(static_cast<uint32_t>(values.size()))];
+          ChooseAttribute(target, step);
           // The root made display:none is rare: the rest of the script would show nothing.
           if (target == 0 && step.Value == "display:none" && !FRandom.Chance(20)) continue;
         }
@@ -344,8 +475,19 @@ class TScriptedPageMaker {
       } else if (kind < 95) {
         step.Kind = TOrvelStepKind::Width;
         step.X = kWidths[FRandom.Below(kWidths.size())];
-      } else {
+      } else if (kind < 100) {
         step.Kind = TOrvelStepKind::Layout;
+      } else if (kind < 106) {
+        step.Kind = TOrvelStepKind::Batch;
+        std::vector<int> gone;
+        step.Changes = Batch(gone);
+        if (step.Changes.empty()) continue;
+        FGone.insert(FGone.end(), gone.begin(), gone.end());
+        steps.push_back(std::move(step));
+        continue;
+      } else {
+        for (TOrvelHostStep& handlerStep : Handler()) steps.push_back(std::move(handlerStep));
+        continue;
       }
       const bool needsTarget = step.Kind == TOrvelStepKind::Hover || (step.Kind == TOrvelStepKind::Press && !bare) ||
                                step.Kind == TOrvelStepKind::Click || step.Kind == TOrvelStepKind::Focus ||
@@ -354,12 +496,7 @@ class TScriptedPageMaker {
       if (needsTarget && target < 0) continue;
       if (needsTarget) step.Id = "e" + std::to_string(target);
       // What a removal or a text takes away, no later step names.
-      if (step.Kind == TOrvelStepKind::Remove) FGone.push_back(target);
-      if (step.Kind == TOrvelStepKind::Text) {
-        for (size_t i = 0; i < FNodes.size(); ++i) {
-          if (FNodes[i].Parent == target) FGone.push_back(static_cast<int>(i));
-        }
-      }
+      NoteGone(step.Kind, target, FGone);
       steps.push_back(std::move(step));
     }
     return steps;
@@ -370,7 +507,8 @@ class TScriptedPageMaker {
   std::vector<int> FOpen;     // the elements open while the page is written
   std::vector<int> FGone;     // removed, or children of an element whose text was replaced
   std::string FBody;
-  bool FLinked = false;  // the page links a sheet
+  bool FLinked = false;    // the page links a sheet
+  bool FPictures = false;  // the page shows pictures
 };
 
 }  // namespace
@@ -378,6 +516,11 @@ class TScriptedPageMaker {
 void AddScriptedPageSheets(TOrvelTestContainer& host) {
   host.AddCss("a.css", kSheetA);
   host.AddCss("b.css", kSheetB);
+}
+
+void ReadyScriptedPageHost(TOrvelTestContainer& host) {
+  AddScriptedPageSheets(host);
+  AddSeedImages(host);
 }
 
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed) {

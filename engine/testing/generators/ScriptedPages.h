@@ -6,12 +6,17 @@
 // children, :focus-within, details that open and close, check boxes, radio buttons and labels,
 // containers of inline and block content, table cells and rows that a hover resizes, an empty
 // relatively positioned row group, lengths in vw, vh and cqw, @media rules that a resize flips,
-// generated content from attributes, and a linked sheet whose address a step swaps. The scripts
-// hover, leave, press (an element, or where the pointer rests), release, lose the capture, click,
-// focus, blur, set classes, data attributes, styles and addresses, replace texts (also of a
-// container under the pointer, and with blanks that collapse), remove elements, refresh and
-// resize; they name only elements that are still on the page. The same seed always makes the same
-// page and script.
+// generated content from attributes, a linked sheet whose address a step swaps, fixed and absolute
+// boxes (pictures among them) inside an inline box, and a link's address and an abbreviation's title
+// that steps change over descendants with ids. The scripts hover, leave, press (an element, or where the
+// pointer rests), release, lose the capture, click, focus, blur, set classes, data attributes,
+// styles and addresses, replace texts (also of a container under the pointer, and with blanks that
+// collapse), remove elements, refresh and resize; they make batches of several such changes, in
+// which a change may name an element that an earlier one took off the page (a parent given a text,
+// then its child changed), and give the host handlers that run such a batch when an element is
+// clicked (answering true or false) or the pointer enters or leaves it, each followed by the click
+// or the hovers that set it off. A step names only elements still on the page when it begins. The
+// same seed always makes the same page and script.
 #include <cstdint>
 
 #include "engine/testing/differential/DifferentialCheck.h"
@@ -20,9 +25,12 @@ namespace orvel {
 
 class TOrvelTestContainer;
 
-// The page of the seed, named "scripted <seed>", with its script and the sheets its host serves.
+// The page of the seed, named "scripted <seed>", with its script, and the sheets and pictures its
+// host serves.
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed);
 // The two sheets that a scripted page links and its steps swap (a.css and b.css), given to a host.
 void AddScriptedPageSheets(TOrvelTestContainer& host);
+// Those sheets and the pictures a scripted page shows (the seed images, AddSeedImages).
+void ReadyScriptedPageHost(TOrvelTestContainer& host);
 
 }  // namespace orvel

@@ -292,9 +292,10 @@ inline std::string SvgPatternFills(int size) {
                   "</svg>");
 }
 
-// Inline SVG of n shapes sharing one repeated gradient of n stops, many periods across each.
+// Inline SVG of n shapes sharing one repeated gradient of n stops, twenty periods of 15 pixels
+// across each.
 inline std::string SvgRepeatedGradients(int size) {
-  return Page("", "<svg width='300' height='150'><defs><linearGradient id='g' x2='0.001' spreadMethod='repeat'>" +
+  return Page("", "<svg width='300' height='150'><defs><linearGradient id='g' x2='0.05' spreadMethod='repeat'>" +
                       Repeat(size,
                              [size](int i) {
                                return "<stop offset='" + std::to_string(static_cast<double>(i) / size) +

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 #include "engine/base/StrUtils.h"
 #include "engine/base/StringId.h"
@@ -22,7 +23,7 @@ namespace orvel {
 namespace {
 
 // The step names, by kind, and which words each step takes.
-enum class TArguments : uint8_t { None, Id, OptionalId, Point, IdNameValue, IdText, Width };
+enum class TArguments : uint8_t { None, Id, OptionalId, Point, IdNameValue, IdText, Width, IdAnswer };
 
 struct TStepSyntax {
   TOrvelStepKind Kind;
@@ -46,7 +47,22 @@ constexpr TStepSyntax kSyntax[] = {
     {TOrvelStepKind::Refresh, "refresh", TArguments::None},
     {TOrvelStepKind::Width, "width", TArguments::Width},
     {TOrvelStepKind::Layout, "layout", TArguments::None},
+    {TOrvelStepKind::Batch, "begin", TArguments::None},
+    {TOrvelStepKind::OnClick, "on-click", TArguments::IdAnswer},
+    {TOrvelStepKind::OnEnter, "on-enter", TArguments::Id},
+    {TOrvelStepKind::OnLeave, "on-leave", TArguments::Id},
 };
+
+// The word that closes a batch.
+constexpr std::string_view kEndOfBatch = "end";
+
+bool IsChange(TOrvelStepKind kind) {
+  return kind == TOrvelStepKind::Attr || kind == TOrvelStepKind::Text || kind == TOrvelStepKind::Remove;
+}
+
+bool IsHandler(TOrvelStepKind kind) {
+  return kind == TOrvelStepKind::OnClick || kind == TOrvelStepKind::OnEnter || kind == TOrvelStepKind::OnLeave;
+}
 
 const TStepSyntax& SyntaxOf(TOrvelStepKind kind) {
   return *std::find_if(std::begin(kSyntax), std::end(kSyntax), [kind](const TStepSyntax& s) { return s.Kind == kind; });
@@ -174,15 +190,38 @@ bool IsAnonymousBox(const TOrvelElement& node) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
-// The page's own node that holds a node: itself, or for generated content and an anonymous box's
-// element the nearest ancestor of the page's own.
-TOrvelElement* PageNodeOf(TOrvelElement* node) {
-  while (node != nullptr && (node->IsGeneratedNode() || IsAnonymousBox(*node))) node = node->GetParent();
+// A ::before or ::after element of a node of the page's own: the cascade styles it as any element,
+// and a pointer over its content hovers and presses it (and its owner's chain).
+bool IsOwnedPseudoElement(const TOrvelElement& node) {
+  const TOrvelElement* owner = node.GetParent();
+  return node.IsGeneratedNode() && node.IsPseudoElement() && owner != nullptr && !owner->IsGeneratedNode() &&
+         !IsAnonymousBox(*owner);
+}
+
+// The node of a page's state that holds a node: itself when it is the page's own or the ::before or
+// ::after element of one; for other generated content and an anonymous box's element the nearest
+// ancestor of those. (Hover and press on nodes that only layout makes, or that the cascade makes
+// anew whenever it styles their parent, are no state a fresh page could be loaded in.)
+TOrvelElement* StateNodeOf(TOrvelElement* node) {
+  while (node != nullptr && ((node->IsGeneratedNode() && !IsOwnedPseudoElement(*node)) || IsAnonymousBox(*node)))
+    node = node->GetParent();
   return node;
 }
 
+// The place of a ::before or ::after element at the end of its owner's path, in place of an index.
+constexpr uint32_t kBeforePlace = UINT32_MAX - 1;
+constexpr uint32_t kAfterPlace = UINT32_MAX;
+
 bool IsSelfOrAncestor(const TOrvelElement* element, const TOrvelElement* node) {
   return node != nullptr && (element == node || node->HasAncestor(element));
+}
+
+// An element as its start tag would name it, with its id; "nothing" for none.
+std::string DescribeNode(const TOrvelElement* node) {
+  if (node == nullptr) return "nothing";
+  if (node->GetTagId() == -1 && node->GetParent() != nullptr) return "text in " + DescribeNode(node->GetParent());
+  const std::string id = node->GetAttribute("id", "");
+  return "<" + node->GetTagName() + (id.empty() ? "" : " id=" + Quote(id)) + ">";
 }
 
 // Calls visit for every node of the page's own below node, node included, in tree order.
@@ -241,21 +280,46 @@ void SetTextAsLoaded(TOrvelDocument& document, TOrvelElement& node, std::string_
 
 std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
   std::vector<TOrvelHostStep> steps;
+  // The step whose changes the steps read now go to, while a batch is open (kNoBatch while none
+  // is), and the step that began it (for the message when it is not closed).
+  constexpr size_t kNoBatch = std::numeric_limits<size_t>::max();
+  size_t batch = kNoBatch;
+  std::string batchBegun;
+  bool handlerWaits = false;  // a handler was read, its batch not begun yet
   size_t number = 0;
   for (const std::string_view text : SplitSteps(script)) {
     ++number;
     TStepReader reader(text, number);
     std::string name;
     if (!reader.Word(name)) continue;  // an empty step, as after a last ';'
+    if (name == kEndOfBatch) {
+      if (batch == kNoBatch) reader.Fail("no batch is open (begin)");
+      reader.End();
+      batch = kNoBatch;
+      continue;
+    }
     const auto syntax =
         std::find_if(std::begin(kSyntax), std::end(kSyntax), [&](const TStepSyntax& s) { return s.Name == name; });
     if (syntax == std::end(kSyntax)) {
       std::string known;
       for (const TStepSyntax& s : kSyntax) known += (known.empty() ? "" : ", ") + std::string(s.Name);
-      reader.Fail("no step is called \"" + name + "\" (the steps: " + known + ")");
+      reader.Fail("no step is called \"" + name + "\" (the steps: " + known + ", " + std::string(kEndOfBatch) + ")");
     }
-    TOrvelHostStep& step = steps.emplace_back();
+    if (handlerWaits && syntax->Kind != TOrvelStepKind::Batch)
+      reader.Fail("a handler's batch (begin; ...; end) must follow it");
+    if (syntax->Kind == TOrvelStepKind::Batch) {
+      if (batch != kNoBatch) reader.Fail("a batch cannot begin inside another");
+      reader.End();
+      if (!handlerWaits) steps.emplace_back().Kind = TOrvelStepKind::Batch;
+      handlerWaits = false;
+      batch = steps.size() - 1;
+      batchBegun = "step " + std::to_string(number) + " (\"" + TrimChars(text, kHtmlWhitespace) + "\")";
+      continue;
+    }
+    if (batch != kNoBatch && !IsChange(syntax->Kind)) reader.Fail("a batch holds attr, text and remove steps only");
+    TOrvelHostStep& step = batch != kNoBatch ? steps[batch].Changes.emplace_back() : steps.emplace_back();
     step.Kind = syntax->Kind;
+    handlerWaits = IsHandler(step.Kind);
     switch (syntax->Arguments) {
       case TArguments::None:
         break;
@@ -282,9 +346,21 @@ std::vector<TOrvelHostStep> ParseHostSteps(std::string_view script) {
         step.X = reader.Number("a width");
         if (!(step.X > 0 && step.X < 1e6F)) reader.Fail("the width must be above 0 and below 1000000");
         break;
+      case TArguments::IdAnswer: {
+        step.Id = reader.Required("an element id");
+        const std::string answer = reader.Required("an answer (true or false)");
+        if (answer != "true" && answer != "false")
+          reader.Fail("needs an answer of true or false, not \"" + answer + "\"");
+        step.Answer = answer == "true";
+        break;
+      }
     }
     reader.End();
   }
+  if (batch != kNoBatch) throw EOrvelHostStepError(batchBegun + ": the batch is not closed (end)");
+  if (handlerWaits)
+    throw EOrvelHostStepError("step " + std::to_string(number) +
+                              ": a handler's batch (begin; ...; end) must follow it");
   return steps;
 }
 
@@ -315,6 +391,15 @@ std::string HostStepsText(const std::vector<TOrvelHostStep>& steps) {
       case TArguments::Width:
         text += " " + NumberText(step.X);
         break;
+      case TArguments::IdAnswer:
+        text += " " + Quote(step.Id) + (step.Answer ? " true" : " false");
+        break;
+    }
+    // A batch's changes and its end after its begin; a handler's batch after the handler.
+    if (IsHandler(step.Kind)) text += "; " + std::string(SyntaxOf(TOrvelStepKind::Batch).Name);
+    if (step.Kind == TOrvelStepKind::Batch || IsHandler(step.Kind)) {
+      if (!step.Changes.empty()) text += "; " + HostStepsText(step.Changes);
+      text += "; " + std::string(kEndOfBatch);
     }
   }
   return text;
@@ -324,6 +409,12 @@ TOrvelElement* NodeAtPath(const TOrvelDocument& document, const TOrvelNodePath& 
   TOrvelElement* node = document.Root;
   for (const uint32_t index : path) {
     if (node == nullptr) return nullptr;
+    if (index == kBeforePlace || index == kAfterPlace) {
+      TOrvelHtmlTag* owner = node->AsHtmlTag();
+      if (owner == nullptr) return nullptr;
+      node = index == kBeforePlace ? owner->GetBeforeElement(false) : owner->GetAfterElement(false);
+      continue;
+    }
     TOrvelElement* found = nullptr;
     uint32_t at = 0;
     for (TOrvelElement* child : node->GetChildren()) {
@@ -339,6 +430,11 @@ TOrvelElement* NodeAtPath(const TOrvelDocument& document, const TOrvelNodePath& 
 }
 
 TOrvelNodePath PathOfNode(const TOrvelElement& node) {
+  if (IsOwnedPseudoElement(node)) {
+    TOrvelNodePath path = PathOfNode(*node.GetParent());
+    path.push_back(node.GetTagId() == osid_tag_before ? kBeforePlace : kAfterPlace);
+    return path;
+  }
   TOrvelNodePath path;
   for (const TOrvelElement* n = &node; n->GetParent() != nullptr; n = n->GetParent()) {
     uint32_t index = 0;
@@ -358,6 +454,17 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
     TOrvelElement* node = NodeAtPath(document, path);
     if (node == nullptr) throw EOrvelHostStepError("a fresh page of the same history misses a node");
     return node;
+  };
+  // A node of the pointer's state; a ::before or ::after element made before the styling, which
+  // takes it as its own and styles it with its hover and press.
+  const auto stateNodeAt = [&](const TOrvelNodePath& path) {
+    if (path.empty() || (path.back() != kBeforePlace && path.back() != kAfterPlace)) return nodeAt(path);
+    TOrvelHtmlTag* owner = nodeAt(TOrvelNodePath(path.begin(), path.end() - 1))->AsHtmlTag();
+    TOrvelElement* pseudo = owner == nullptr              ? nullptr
+                            : path.back() == kBeforePlace ? owner->GetBeforeElement(true)
+                                                          : owner->GetAfterElement(true);
+    if (pseudo == nullptr) throw EOrvelHostStepError("a fresh page of the same history cannot make a pseudo element");
+    return pseudo;
   };
   document.BeginUpdate();
   if (before) before(document);
@@ -390,9 +497,9 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
         control != nullptr && (control->FindAttribute("checked") != nullptr) != checked)
       control->SetChecked(checked);
   }
-  if (state.Hovered) document.HoverElement(nodeAt(*state.Hovered));
-  for (const TOrvelNodePath& path : state.Active) nodeAt(path)->SetPseudoClass(osid_active, true);
-  if (state.Pressed) document.Pressed = nodeAt(*state.Pressed);
+  if (state.Hovered) document.HoverElement(stateNodeAt(*state.Hovered));
+  for (const TOrvelNodePath& path : state.Active) stateNodeAt(path)->SetPseudoClass(osid_active, true);
+  if (state.Pressed) document.Pressed = stateNodeAt(*state.Pressed);
   TOrvelElement* focused = state.Focused ? nodeAt(*state.Focused) : nullptr;
   if (focused != nullptr) {
     focused->SetPseudoClass(osid_focus, true);
@@ -402,8 +509,12 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
   // Styled with every change already: the batch ends without the refresh, which would drop them.
   document.UpdatePending = false;
   document.EndUpdate();
-  // A text field places its caret when it takes the focus, at the end of the value it has by now.
+  // A text field places its caret when it takes the focus, at the end of the value it has by now;
+  // where the history's presses and scrolling left it is then given to every field.
   if (focused != nullptr) focused->OnFocus();
+  for (const auto& [path, place] : state.TextFields) {
+    if (auto* field = dynamic_cast<TOrvelElTextBase*>(nodeAt(path))) field->SetEditPlace(place);
+  }
 }
 
 TOrvelHostStepRunner::TOrvelHostStepRunner(TOrvelDocument& document, TOrvelTestContainer& host, float width,
@@ -414,9 +525,17 @@ TOrvelHostStepRunner::TOrvelHostStepRunner(TOrvelDocument& document, TOrvelTestC
     Refreshed();
     if (FOnRefreshed) FOnRefreshed(refreshed);
   };
+  FOnElementClick = std::move(host.OnElementClick);
+  host.OnElementClick = [this](TOrvelElement* element) { return ElementClicked(element); };
+  FOnMouseEvent = std::move(host.OnMouseEvent);
+  host.OnMouseEvent = [this](TOrvelElement* element, TOrvelMouseEventKind kind) { MouseEvent(element, kind); };
 }
 
-TOrvelHostStepRunner::~TOrvelHostStepRunner() { FDocument.OnRefreshed = std::move(FOnRefreshed); }
+TOrvelHostStepRunner::~TOrvelHostStepRunner() {
+  FDocument.OnRefreshed = std::move(FOnRefreshed);
+  FHost.OnElementClick = std::move(FOnElementClick);
+  FHost.OnMouseEvent = std::move(FOnMouseEvent);
+}
 
 TOrvelElement& TOrvelHostStepRunner::ElementOf(const TOrvelHostStep& step) const {
   TOrvelElement* element = FDocument.GetElementById(step.Id);
@@ -455,6 +574,14 @@ bool TOrvelHostStepRunner::AimAt(const TOrvelHostStep& step) {
   if (const std::optional<TOrvelPoint> moved = CentreOf(element);
       moved && (moved->X != centre->X || moved->Y != centre->Y))
     MoveTo(*moved);
+  // The second move may restyle the page again and take the element away from under the pointer.
+  TOrvelRenderItem* root = FDocument.GetRootRenderItem();
+  if (OnNote && FDocument.Root != nullptr && root != nullptr) {
+    const TOrvelElement* hit =
+        StateNodeOf(root->ElementAtPoint(FPointer.X, FPointer.Y, FPointer.X, FPointer.Y, nullptr));
+    if (!IsSelfOrAncestor(&element, hit))
+      OnNote("the press lands on " + DescribeNode(hit) + ", not on \"" + step.Id + "\"");
+  }
   return true;
 }
 
@@ -529,16 +656,67 @@ bool TOrvelHostStepRunner::Run(const TOrvelHostStep& step) {
       FDocument.Layout(FWidth);
       FNeedsLayout = false;
       return true;
+    case TOrvelStepKind::Batch:
+      RunBatch(step.Changes, BatchElements(step.Changes, false));
+      Paint();
+      return true;
+    case TOrvelStepKind::OnClick:
+    case TOrvelStepKind::OnEnter:
+    case TOrvelStepKind::OnLeave:
+      ElementOf(step);  // an id that names nothing now is more likely a slip than a wait
+      FHandlers.push_back(step);
+      return true;
   }
   return true;
 }
 
+std::vector<TOrvelElement*> TOrvelHostStepRunner::BatchElements(const std::vector<TOrvelHostStep>& changes,
+                                                                bool skipMissing) const {
+  std::vector<TOrvelElement*> elements;
+  for (const TOrvelHostStep& change : changes) {
+    TOrvelElement* element = FDocument.GetElementById(change.Id);
+    if (element == nullptr && !skipMissing) ElementOf(change);  // says which id names nothing
+    if (element != nullptr && change.Kind == TOrvelStepKind::Remove && element->GetParent() == nullptr) {
+      if (!skipMissing) throw EOrvelHostStepError("the root element cannot be removed");
+      element = nullptr;
+    }
+    elements.push_back(element);
+  }
+  return elements;
+}
+
+void TOrvelHostStepRunner::RunBatch(const std::vector<TOrvelHostStep>& changes,
+                                    const std::vector<TOrvelElement*>& elements) {
+  FDocument.BeginUpdate();
+  try {
+    for (size_t i = 0; i < changes.size(); ++i) {
+      if (elements[i] == nullptr) continue;
+      const TOrvelHostStep& change = changes[i];
+      const TOrvelNodeChange::TKind kind = change.Kind == TOrvelStepKind::Attr   ? TOrvelNodeChange::TKind::Attribute
+                                           : change.Kind == TOrvelStepKind::Text ? TOrvelNodeChange::TKind::Text
+                                                                                 : TOrvelNodeChange::TKind::Removal;
+      Change(*elements[i], kind, change.Name, change.Value);
+    }
+  } catch (...) {
+    FDocument.EndUpdate();
+    throw;
+  }
+  FDocument.EndUpdate();
+}
+
 void TOrvelHostStepRunner::ChangeNode(TOrvelElement& node, TOrvelNodeChange::TKind kind, std::string_view name,
                                       std::string_view value) {
-  FChanges.push_back({kind, PathOfNode(node), std::string(name), std::string(value)});
-  // One batch a change, as the tutorial window changes a step; a host that sets an attribute
-  // marks the page changed itself.
+  // One batch a change, as the tutorial window changes a step.
   FDocument.BeginUpdate();
+  Change(node, kind, name, value);
+  FDocument.EndUpdate();
+  Paint();
+}
+
+void TOrvelHostStepRunner::Change(TOrvelElement& node, TOrvelNodeChange::TKind kind, std::string_view name,
+                                  std::string_view value) {
+  if (OnPage(node)) FChanges.push_back({kind, PathOfNode(node), std::string(name), std::string(value)});
+  // A host that sets an attribute marks the page changed itself.
   switch (kind) {
     case TOrvelNodeChange::TKind::Attribute:
       node.SetAttribute(name, value);
@@ -551,13 +729,53 @@ void TOrvelHostStepRunner::ChangeNode(TOrvelElement& node, TOrvelNodeChange::TKi
       // Taken off the document while it hangs below its parent, whose chain the pointer leaves.
       TOrvelElement* parent = node.GetParent();
       FDocument.RemoveElement(&node);
-      parent->RemoveChild(&node);
+      if (parent != nullptr) parent->RemoveChild(&node);
       FDocument.Changed();
       break;
     }
   }
-  FDocument.EndUpdate();
-  Paint();
+}
+
+bool TOrvelHostStepRunner::OnPage(const TOrvelElement& node) const {
+  const TOrvelElement* at = &node;
+  for (; at->GetParent() != nullptr; at = at->GetParent()) {
+    const TOrvelElement::TChildList& siblings = at->GetParent()->GetChildren();
+    if (std::find(siblings.begin(), siblings.end(), at) == siblings.end()) return false;
+  }
+  return at == FDocument.Root;
+}
+
+std::optional<TOrvelHostStep> TOrvelHostStepRunner::TakeHandler(TOrvelStepKind kind, const TOrvelElement& element) {
+  const int32_t id = element.GetIdAtom();
+  if (id == -1) return std::nullopt;
+  // Compared as the document finds an element by its id.
+  const auto found = std::find_if(FHandlers.begin(), FHandlers.end(), [&](const TOrvelHostStep& handler) {
+    return handler.Kind == kind && InternName(handler.Id) == id;
+  });
+  if (found == FHandlers.end()) return std::nullopt;
+  TOrvelHostStep handler = std::move(*found);
+  FHandlers.erase(found);
+  return handler;
+}
+
+bool TOrvelHostStepRunner::ElementClicked(TOrvelElement* element) {
+  if (element != nullptr) {
+    if (const std::optional<TOrvelHostStep> handler = TakeHandler(TOrvelStepKind::OnClick, *element)) {
+      // The host looks its elements up as its handler runs; the view lays the page out later.
+      RunBatch(handler->Changes, BatchElements(handler->Changes, true));
+      return handler->Answer;
+    }
+  }
+  return FOnElementClick && FOnElementClick(element);
+}
+
+void TOrvelHostStepRunner::MouseEvent(TOrvelElement* element, TOrvelMouseEventKind kind) {
+  const TOrvelStepKind handlerKind = kind == mekEnter ? TOrvelStepKind::OnEnter : TOrvelStepKind::OnLeave;
+  if (element != nullptr) {
+    if (const std::optional<TOrvelHostStep> handler = TakeHandler(handlerKind, *element))
+      RunBatch(handler->Changes, BatchElements(handler->Changes, true));
+  }
+  if (FOnMouseEvent) FOnMouseEvent(element, kind);
 }
 
 void TOrvelHostStepRunner::Batch(const std::function<void()>& changes) {
@@ -595,8 +813,8 @@ void TOrvelHostStepRunner::Press() {
     FFocused = hit != nullptr && hit->CanFocus() ? hit : nullptr;
     // A press still held (its release was lost) ends first, as its release would end it.
     ClearActive(FPressed);
-    FPressed = PageNodeOf(hit);
-    for (TOrvelElement* e = FPressed; e != nullptr; e = e->GetParent()) {
+    FPressed = Held(hit);
+    for (TOrvelElement* e = FPressed; e != nullptr; e = Up(e)) {
       if (std::find(FActive.begin(), FActive.end(), e) == FActive.end()) FActive.push_back(e);
     }
   }
@@ -622,7 +840,7 @@ void TOrvelHostStepRunner::Release() {
   }
   TOrvelRenderItem* root = FDocument.GetRootRenderItem();
   if (FDocument.Root != nullptr && root != nullptr) {
-    ClearActive(PageNodeOf(root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr)));
+    ClearActive(Held(root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr)));
     ClearActive(FPressed);
     FPressed = nullptr;
   }
@@ -654,19 +872,46 @@ void TOrvelHostStepRunner::Refreshed() {
   FNeedsLayout = true;
   FHovered = FPressed = FFocused = nullptr;
   FActive.clear();
+  FOwners.clear();
 }
 
 void TOrvelHostStepRunner::HoverTo(TOrvelElement* hit) {
-  TOrvelElement* element = PageNodeOf(hit);
+  TOrvelElement* element = Held(hit);
   if (element == FHovered) return;
   // The elements that leave the hovered chain lose active with hover.
-  for (TOrvelElement* e = FHovered; e != nullptr && !IsSelfOrAncestor(e, element); e = e->GetParent())
-    std::erase(FActive, e);
+  for (TOrvelElement* e = FHovered; e != nullptr && !IsSelfOrAncestor(e, element); e = Up(e)) std::erase(FActive, e);
   FHovered = element;
 }
 
-void TOrvelHostStepRunner::ClearActive(const TOrvelElement* from) {
-  for (const TOrvelElement* e = from; e != nullptr; e = e->GetParent()) std::erase(FActive, e);
+void TOrvelHostStepRunner::ClearActive(TOrvelElement* from) {
+  for (TOrvelElement* e = from; e != nullptr; e = Up(e)) std::erase(FActive, e);
+}
+
+TOrvelElement* TOrvelHostStepRunner::Held(TOrvelElement* hit) {
+  TOrvelElement* node = StateNodeOf(hit);
+  if (node != nullptr && IsOwnedPseudoElement(*node) &&
+      std::find_if(FOwners.begin(), FOwners.end(), [node](const auto& owned) { return owned.first == node; }) ==
+          FOwners.end())
+    FOwners.emplace_back(node, node->GetParent());
+  return node;
+}
+
+TOrvelElement* TOrvelHostStepRunner::Up(TOrvelElement* node) const {
+  if (TOrvelElement* here = Here(node); here != node) return here;
+  return node->GetParent();
+}
+
+TOrvelElement* TOrvelHostStepRunner::Here(TOrvelElement* node) const {
+  // A ::before or ::after element that the cascade took away (its content became none) hands hover
+  // and press to its owner, which holds them already; it holds nothing any more. The document frees
+  // it when the call that took it away returns, so it is never read here: whether it is still on
+  // the page is asked of its owner, by address alone.
+  if (node == nullptr) return nullptr;
+  const auto owned =
+      std::find_if(FOwners.begin(), FOwners.end(), [node](const auto& owned) { return owned.first == node; });
+  if (owned == FOwners.end()) return node;
+  const auto& children = owned->second->GetChildren();
+  return std::find(children.begin(), children.end(), node) != children.end() ? node : owned->second;
 }
 
 TOrvelPageState TOrvelHostStepRunner::State() const {
@@ -680,16 +925,20 @@ TOrvelPageState TOrvelHostStepRunner::State() const {
   const auto path = [](const TOrvelElement* node) {
     return node != nullptr ? std::optional<TOrvelNodePath>(PathOfNode(*node)) : std::nullopt;
   };
-  state.Hovered = path(FHovered);
-  state.Pressed = path(FPressed);
+  state.Hovered = path(Here(FHovered));
+  state.Pressed = path(Here(FPressed));
   state.Focused = path(FFocused);
-  for (const TOrvelElement* e : FActive) state.Active.push_back(PathOfNode(*e));
+  for (TOrvelElement* e : FActive) {
+    if (Here(e) == e) state.Active.push_back(PathOfNode(*e));
+  }
   if (FDocument.Root != nullptr) {
     ForEachPageNode(*FDocument.Root, [&](TOrvelElement& node) {
       if (const auto* details = dynamic_cast<const TOrvelElDetails*>(&node))
         state.Open.emplace_back(PathOfNode(node), details->FindAttribute("open") != nullptr);
       else if (const auto* control = dynamic_cast<const TOrvelElCheckable*>(&node))
         state.Checked.emplace_back(PathOfNode(node), control->IsChecked());
+      else if (const auto* field = dynamic_cast<const TOrvelElTextBase*>(&node))
+        state.TextFields.emplace_back(PathOfNode(node), field->GetEditPlace());
     });
   }
   return state;

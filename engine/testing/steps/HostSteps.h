@@ -24,9 +24,24 @@
 //   refresh         the document refreshed
 //   width W         the view resized to W pixels wide
 //   layout          a layout at the current width
+//   begin; CHANGES; end
+//                   the changes (attr, text and remove steps) in one batch, as a host makes several:
+//                   it looks every element up when the batch begins and holds it to the end, so a
+//                   change may name an element that an earlier one took off the page (which then
+//                   changes nothing)
+//   on-click ID ANSWER; begin; CHANGES; end
+//                   the host's click handler runs the batch the next time the element is offered a
+//                   click, and answers ANSWER (true: handled, the click goes no further; false: the
+//                   document offers it to the parent)
+//   on-enter ID; begin; CHANGES; end
+//   on-leave ID; begin; CHANGES; end
+//                   the host's mouse-event handler runs the batch the next time the pointer enters
+//                   (leaves) the element
 //
 // VALUE and TEXT are the rest of the step; a word in double quotes may hold blanks and ';' (\" and
-// \\ inside it stand for " and \). An id names the first element with that id when the step runs.
+// \\ inside it stand for " and \). An id names the first element with that id when the step runs
+// (in a batch: when the batch begins; a batch that a handler runs leaves out a change whose id
+// names no element then, as a host that finds none).
 //
 // The runner keeps, beside the document, what a fresh page in the same state needs
 // (TOrvelPageState): the changes the steps made to the page's content by the place of the node,
@@ -42,12 +57,14 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/dom/ElTextInput.h"
 
 namespace orvel {
 
 class TOrvelDocument;
 class TOrvelElement;
 class TOrvelTestContainer;
+enum TOrvelMouseEventKind : uint8_t;
 
 // A script that cannot be read, or a step that names no element.
 class EOrvelHostStepError : public std::runtime_error {
@@ -71,6 +88,10 @@ enum class TOrvelStepKind : uint8_t {
   Refresh,
   Width,
   Layout,
+  Batch,    // begin ... end
+  OnClick,  // a click handler that runs a batch
+  OnEnter,  // mouse-event handlers that run a batch
+  OnLeave,
 };
 
 struct TOrvelHostStep {
@@ -80,6 +101,9 @@ struct TOrvelHostStep {
   std::string Value;  // attr: its value; text: the text
   float X = 0;        // hover-at: the point; width: the width in X
   float Y = 0;
+  bool Answer = false;  // on-click: the handler answers that it handled the click
+  // A batch's changes, or what a handler runs: attr, text and remove steps.
+  std::vector<TOrvelHostStep> Changes;
 };
 
 // The steps of a script, in order; EOrvelHostStepError names the first step that cannot be read.
@@ -89,7 +113,8 @@ std::string HostStepsText(const std::vector<TOrvelHostStep>& steps);
 
 // A node's place in the page: the index of each node on the way down from the root among its
 // parent's children, generated content left out (a fresh page of the same history has the same
-// nodes in the same places).
+// nodes in the same places). A ::before or ::after element, which hover and press reach, is the
+// place of its owner with a last entry that names it in place of an index.
 using TOrvelNodePath = std::vector<uint32_t>;
 
 // A change of the page's content that a fresh page is given before it is styled.
@@ -120,6 +145,9 @@ struct TOrvelPageState {
   // box and radio button, whether it is checked.
   std::vector<std::pair<TOrvelNodePath, bool>> Open;
   std::vector<std::pair<TOrvelNodePath, bool>> Checked;
+  // And each text field, where its caret, selection and scroll stand (a press puts the caret at the
+  // pointer, the focus at the end; the scroll follows the caret and stays).
+  std::vector<std::pair<TOrvelNodePath, TOrvelElTextBase::TEditPlace>> TextFields;
 };
 
 // The node at the path, null when there is none.
@@ -146,7 +174,8 @@ class TOrvelHostStepRunner {
  public:
   // A runner for a document laid out in the host's viewport (width x height) and in a state that a
   // fresh page has too (nothing hovered, pressed or focused). It takes the document's refresh
-  // event for its lifetime and hands it on; the document outlives it.
+  // event and the host's click and mouse-event handlers for its lifetime and hands them on; the
+  // document and the host outlive it.
   TOrvelHostStepRunner(TOrvelDocument& document, TOrvelTestContainer& host, float width, float height,
                        TOrvelStepLayout layout);
   ~TOrvelHostStepRunner();
@@ -157,6 +186,9 @@ class TOrvelHostStepRunner {
   // EOrvelHostStepError, saying why, when its id names no element or the element cannot be removed
   // (the caller names the step).
   bool Run(const TOrvelHostStep& step);
+  // Told when a step does otherwise than it reads: a press ID or click ID whose press lands on
+  // another element than the one it names (a hover moved that one away from under the pointer).
+  std::function<void(const std::string& note)> OnNote;
   // The state a fresh page is to be built in, now.
   TOrvelPageState State() const;
   // Runs a change of the check's own on the document (a sheet swapped without an id to name it)
@@ -182,10 +214,35 @@ class TOrvelHostStepRunner {
   // What the view does before it paints: a layout when one is due (always, with EveryStep).
   void Paint();
   void Refreshed();
+  // The batch's elements, each looked up as the step names it; EOrvelHostStepError when one names
+  // none or would remove the root. With skipMissing, a change whose id names no element is left
+  // out (a null element) instead.
+  std::vector<TOrvelElement*> BatchElements(const std::vector<TOrvelHostStep>& changes, bool skipMissing) const;
+  // The changes on their elements in one batch, as a host makes them; no layout.
+  void RunBatch(const std::vector<TOrvelHostStep>& changes, const std::vector<TOrvelElement*>& elements);
+  // The change on the document, and noted for fresh pages when the node is on the page: a change to
+  // a node the page no longer holds changes nothing there.
+  void Change(TOrvelElement& node, TOrvelNodeChange::TKind kind, std::string_view name, std::string_view value);
+  // The node hangs in the page: each node up from it is among its parent's children, up to the root.
+  bool OnPage(const TOrvelElement& node) const;
+  // The handlers the steps armed: the host's click and mouse events run the first that matches.
+  bool ElementClicked(TOrvelElement* element);
+  void MouseEvent(TOrvelElement* element, TOrvelMouseEventKind kind);
+  // Takes the first armed handler of the kind for the element out of the list; none when none is.
+  std::optional<TOrvelHostStep> TakeHandler(TOrvelStepKind kind, const TOrvelElement& element);
 
-  // The state's own hover, press and focus, on the page's own nodes.
+  // The state's own hover, press and focus, on the page's own nodes and their ::before and ::after
+  // elements.
   void HoverTo(TOrvelElement* hit);
-  void ClearActive(const TOrvelElement* from);
+  void ClearActive(TOrvelElement* from);
+  // The node of the state that holds the hit node (StateNodeOf), with the owner of a ::before or
+  // ::after element noted.
+  TOrvelElement* Held(TOrvelElement* hit);
+  // The next node up a chain of the state: the parent, or for a ::before or ::after element that
+  // the cascade took away, its owner then.
+  TOrvelElement* Up(TOrvelElement* node) const;
+  // The node itself, or the owner that took over for a ::before or ::after element taken away.
+  TOrvelElement* Here(TOrvelElement* node) const;
 
   TOrvelDocument& FDocument;
   TOrvelTestContainer& FHost;
@@ -202,7 +259,13 @@ class TOrvelHostStepRunner {
   TOrvelElement* FPressed = nullptr;
   TOrvelElement* FFocused = nullptr;
   std::vector<TOrvelElement*> FActive;
+  // The ::before and ::after elements of the state with their owners; none after a refresh.
+  std::vector<std::pair<TOrvelElement*, TOrvelElement*>> FOwners;
   std::function<void(TOrvelDocument&)> FOnRefreshed;  // the document's own handler, handed on
+  std::vector<TOrvelHostStep> FHandlers;              // armed, not run yet, in the order armed
+  // The host's own handlers, handed on when no armed one matches.
+  std::function<bool(TOrvelElement*)> FOnElementClick;
+  std::function<void(TOrvelElement*, TOrvelMouseEventKind)> FOnMouseEvent;
 };
 
 }  // namespace orvel

@@ -303,7 +303,8 @@ TEST(LinearWork, AVarBombIsWalkedOnceNotPerElement) {
 // writes each colour point made once, however many shapes use it, and one fill line per shape.
 TEST(LinearWork, SharedGradientPointsAreLoggedOnce) {
   const TOrvelWorkShape& shape = Shape("svg-repeated-gradients");
-  // 100 stops repeat 40 times within the bound of points, 200 stops 20 times.
+  // Twenty periods across each shape, each with the 30 points that stand for its stops at two a
+  // pixel.
   for (const int size : {100, 200}) {
     RegisterLayoutClasses();
     TOrvelTestContainer host;

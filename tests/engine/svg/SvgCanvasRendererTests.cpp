@@ -442,7 +442,8 @@ TEST_F(SvgCanvasRenderer, TextRuns) {
     EXPECT_EQ(Canvas.LogText(), c.expected) << c.name;
   }
 
-  // Within 0.01 px the font stays; another size replaces it; the renderer releases the last one.
+  // Within 0.01 px the font stays; another size, weight or style makes another font and keeps the
+  // first, which the first size takes again.
   TOrvelSvgState other;
   other.FontSize = 16.005f;
   Canvas.ClearLog();
@@ -451,8 +452,20 @@ TEST_F(SvgCanvasRenderer, TextRuns) {
   other.FontWeight = 700;
   other.Italic = true;
   EXPECT_EQ(Renderer->MeasureText("ab", other), 40);
-  EXPECT_EQ(Canvas.LogText(),
-            Lines({"ReleaseFont font 1", "CreateFont \"sans-serif\" 20 weight 700 style 1 variant 0 -> font 2"}));
+  EXPECT_EQ(Renderer->MeasureText("ab", TOrvelSvgState()), 32);
+  EXPECT_EQ(Renderer->MeasureText("ab", other), 40);
+  EXPECT_EQ(Canvas.LogText(), Lines({"CreateFont \"sans-serif\" 20 weight 700 style 1 variant 0 -> font 2"}));
+  // Past kSvgKeptFonts fonts the one used longest ago goes (here font 1: font 2 was used since).
+  Canvas.ClearLog();
+  for (size_t i = 0; i + 2 < kSvgKeptFonts; ++i) {
+    other.FontSize = 30 + static_cast<float>(i);
+    Renderer->MeasureText("ab", other);
+  }
+  EXPECT_EQ(Canvas.LiveFontCount(), kSvgKeptFonts);
+  other.FontSize = 99;
+  Renderer->MeasureText("ab", other);
+  EXPECT_EQ(Canvas.LiveFontCount(), kSvgKeptFonts);
+  EXPECT_EQ(Only(Canvas.Log(), {"ReleaseFont"}), Lines({"ReleaseFont font 1"}));
   Canvas.ClearLog();
   ASSERT_TRUE(Load("<svg/>"));
   EXPECT_EQ(Canvas.LogText(), "") << "loading keeps the font";
@@ -472,7 +485,7 @@ TEST_F(SvgCanvasRenderer, TextWithAGradientFill) {
                                             "DrawText \"c\" font 1 #000000FF 0 -12.8 1000000 16"}));
 }
 
-// Images: file names as written, cached once loaded, failures tried again, network paths refused;
+// Images: file names as written, cached once loaded or failed, network paths refused;
 // data: URIs decoded into bytes for the canvas, with the raster readers as the last resort.
 // visibility: a hidden element paints nothing of its own, its descendants inherit that and may be
 // visible again, and hidden text keeps its room.
@@ -501,8 +514,8 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
     Renderer->DrawImage("//server/share/c.png", 1, 2, 30, 40);
   }
   EXPECT_EQ(Canvas.LogText(), Lines({"LoadImageFile \"pics/a.png\" -> image 1", "DrawImage image 1 1 2 30 40",
-                                     "LoadImageFile \"b.png\" -> image 0", "DrawImage image 1 1 2 30 40",
-                                     "LoadImageFile \"b.png\" -> image 0"}));
+                                     "LoadImageFile \"b.png\" -> image 0", "DrawImage image 1 1 2 30 40"}))
+      << "a missing file is looked for once";
 
   Canvas.ClearLog();
   Canvas.Streams["PNG bytes"] = TOrvelTestImage::Solid(1, 1, kRed);
@@ -516,6 +529,7 @@ TEST_F(SvgCanvasRenderer, ImagesAreLoadedByReferenceAndCached) {
   Renderer->DrawImage("data:,PNM%20bytes", 0, 0, 1, 1);
   Renderer->DrawImage("data:,other", 0, 0, 1, 1);
   Renderer->DrawImage("data:no comma", 0, 0, 1, 1);
+  Renderer->DrawImage("data:,other", 0, 0, 1, 1);  // decoded once
   EXPECT_EQ(Canvas.LogText(),
             Lines({"CreateImage 1 1 -> image 2", "LoadImageStream \"PNG bytes\" -> image 2",
                    "DrawImage image 2 0 0 1 1", "DrawImage image 2 0 0 1 1", "LoadImageStream \"PNM bytes\" -> image 0",

@@ -73,11 +73,12 @@ std::string PatternShapes(int n) {
              Repeat(n, "<rect width='200' height='100' fill='url(#p)'/>"));
 }
 
-// n rectangles of one repeated gradient with 100 stops, 1000 periods across each.
+// n rectangles of one repeated gradient with 100 stops, 100 periods of two pixels across each.
 std::string GradientShapes(int n) {
   std::string stops;
-  for (int i = 0; i < 100; ++i) stops += "<stop offset='" + std::to_string(i / 100.0) + "' stop-color='red'/>";
-  return Svg("<linearGradient id='g' x2='0.001' spreadMethod='reflect'>" + stops + "</linearGradient>",
+  for (int i = 0; i < 100; ++i)
+    stops += "<stop offset='" + std::to_string(i / 100.0) + "' stop-color='" + (i % 2 == 0 ? "red" : "blue") + "'/>";
+  return Svg("<linearGradient id='g' x2='0.01' spreadMethod='reflect'>" + stops + "</linearGradient>",
              Repeat(n, "<rect width='200' height='100' fill='url(#g)'/>"));
 }
 
@@ -286,53 +287,108 @@ TEST(SvgWorkBounds, PatternsInsidePatternsRenderTheirTilesOffscreen) {
   EXPECT_LT(drawn.Log.size(), 200u);
 }
 
+// The points of a repeated gradient follow the pixels it covers (the test canvas's units are its
+// pixels), never its stops: every period the box covers, at most 256, each with its stops or with
+// two points a pixel where its stops lie closer together; a period narrower than a pixel paints the
+// colour it averages to.
 TEST(SvgWorkBounds, RepeatedGradientPointsAreBounded) {
   struct TCase {
     int Stops;
     std::string_view Spread;
-    size_t Expected;  // colour points of the layer
+    std::string_view Period;  // x2, in pixels
+    size_t Expected;          // colour points of the layer
   };
   const TCase cases[] = {
-      {2, "repeat", 512},       // 256 periods, the most there are
-      {100, "reflect", 25600},  // 256 periods too, however many stops each has
-      {5000, "repeat", 5000},   // 256 periods would pass the rendering's budget: the stops once
+      {2, "repeat", "1", 512},           // 256 periods, the most there are
+      {100, "reflect", "1", 512},        // 256 periods too, each with two points for its pixel
+      {5000, "repeat", "1", 512},        // the same, however many stops a period has
+      {100, "repeat", "100", 20 * 100},  // twenty periods of 100 pixels: every stop
+      {300, "repeat", "100", 20 * 200},  // two hundred points stand for each period's 300 stops
+      {100, "repeat", "0.5", 2},         // the colour of a period, from edge to edge
   };
+  // Only the ends of a run of stops of one colour count: 80 stops of two colours are four points.
+  std::string halves;
+  for (int i = 0; i < 80; ++i) {
+    halves += "<stop offset='" + std::to_string(i / 79.0) + "' stop-color='" + (i < 40 ? "red" : "blue") + "'/>";
+  }
+  EXPECT_EQ(PointsOfFirstLayer(Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='4' "
+                                        "spreadMethod='repeat'>" +
+                                            halves + "</linearGradient>",
+                                        "<rect width='300' height='10' fill='url(#g)'/>"))
+                                   .Log),
+            75u * 4u);
   for (const TCase& c : cases) {
     std::string stops;
     for (int i = 0; i < c.Stops; ++i) {
-      stops += "<stop offset='" + std::to_string(static_cast<double>(i) / c.Stops) + "' stop-color='blue'/>";
+      stops += "<stop offset='" + std::to_string(static_cast<double>(i) / c.Stops) + "' stop-color='" +
+               (i % 2 == 0 ? "blue" : "red") + "'/>";
     }
-    const TDrawn drawn = Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='1' spreadMethod='" +
-                                      std::string(c.Spread) + "'>" + stops + "</linearGradient>",
+    const TDrawn drawn = Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='" + std::string(c.Period) +
+                                      "' spreadMethod='" + std::string(c.Spread) + "'>" + stops + "</linearGradient>",
                                   "<rect width='2000' height='10' fill='url(#g)'/>"));
-    EXPECT_EQ(PointsOfFirstLayer(drawn.Log), c.Expected) << c.Stops << " stops";
+    EXPECT_EQ(PointsOfFirstLayer(drawn.Log), c.Expected) << c.Stops << " stops, period " << c.Period;
   }
-  // A gradient much finer than the pixels it paints still gets every period the box covers, within
-  // the cap of 256: its stripes reach both ends.
-  const TDrawn fine =
-      Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.0625' "
-               "spreadMethod='repeat'><stop stop-color='red'/><stop offset='1'/></linearGradient>",
-               "<rect width='3' height='10' fill='url(#g)'/>"));
-  EXPECT_EQ(PointsOfFirstLayer(fine.Log), 96u) << "48 periods";
+}
+
+// Periods narrower than a pixel paint the colour they average to, mixed with premultiplied alpha:
+// opaque red fading into transparent blue averages to red at half alpha (the transparent end adds
+// no blue).
+TEST(SvgWorkBounds, PeriodsNarrowerThanAPixelPaintTheirAverage) {
+  const TDrawn drawn =
+      Draw(Svg("<linearGradient id='g' gradientUnits='userSpaceOnUse' x2='0.25' "
+               "spreadMethod='reflect'><stop stop-color='#ff0000'/><stop offset='1' "
+               "stop-color='#0000ff' stop-opacity='0'/></linearGradient>",
+               "<rect width='30' height='10' fill='url(#g)'/>"));
+  std::string layer;
+  for (const std::string& line : drawn.Log) {
+    if (line.starts_with("FillPathLinearGradient")) layer = line;
+  }
+  EXPECT_EQ(std::count(layer.begin(), layer.end(), '#'), 2) << layer;
+  EXPECT_NE(layer.find("#FF000080"), std::string::npos) << layer;
 }
 
 TEST(SvgWorkBounds, RepeatedGradientsShareOneBudget) {
-  // 300 gradients of 16 stops, each 256 periods (4096 points): the budget of 2^20 points holds 256
-  // of them; the others draw their stops once.
+  // 300 gradients of 16 stops, each 256 periods of 8 pixels (4096 points): the budget of 2^20
+  // points holds 256 of them; the others are not drawn (their layers have no points).
   std::string defs;
   std::string shapes;
   for (int i = 0; i < 300; ++i) {
-    defs += "<linearGradient id='g" + std::to_string(i) + "' x2='0.001' spreadMethod='repeat'>" +
-            Repeat(16, "<stop stop-color='red'/>") + "</linearGradient>";
-    shapes += "<rect width='1000' height='10' fill='url(#g" + std::to_string(i) + ")'/>";
+    defs += "<linearGradient id='g" + std::to_string(i) + "' x2='0.00390625' spreadMethod='repeat'>" +
+            Repeat(8, "<stop stop-color='red'/><stop stop-color='blue'/>") + "</linearGradient>";
+    shapes += "<rect width='2048' height='10' fill='url(#g" + std::to_string(i) + ")'/>";
   }
   const TDrawn drawn = Draw(Svg(defs, shapes));
   EXPECT_EQ(drawn.Work.ColourPoints, 256u * 4096u);
-  size_t once = 0;
+  size_t empty = 0;
   for (const std::string& line : drawn.Log) {
-    if (line.starts_with("FillPathLinearGradient") && std::count(line.begin(), line.end(), '#') == 16) ++once;
+    if (line.starts_with("FillPathLinearGradient") && std::count(line.begin(), line.end(), '#') == 0) ++empty;
   }
-  EXPECT_EQ(once, 300u - 256u);
+  EXPECT_EQ(empty, 300u - 256u);
+}
+
+// Text of sizes and faces in turn through use elements makes one font for each kind, however many
+// text elements there are.
+TEST(SvgWorkBounds, FontsAreMadeOncePerKindOfText) {
+  const TDrawn drawn =
+      Draw(Svg("<text id='a' font-size='11'>A</text><text id='b' font-size='13'>B</text>"
+               "<text id='c' font-size='13' font-weight='bold'>C</text>"
+               "<text id='d' font-size='13' font-style='italic'>D</text>"
+               "<g id='r'><use href='#a'/><use href='#b'/><use href='#c'/><use href='#d'/></g>",
+               Repeat(100, "<use href='#r'/>")));
+  EXPECT_EQ(CountStarting(drawn.Log, "DrawText"), 400u);
+  EXPECT_EQ(CountStarting(drawn.Log, "CreateFont"), 4u);
+  EXPECT_EQ(CountStarting(drawn.Log, "ReleaseFont"), 0u);
+}
+
+// An image that cannot be loaded (a picture the canvas refuses, a file that is not there) is tried
+// once for the whole drawing, however many uses draw it.
+TEST(SvgWorkBounds, ImagesThatCannotBeLoadedAreTriedOnce) {
+  const TDrawn drawn =
+      Draw(Svg("<image id='refused' width='10' height='10' href='data:image/png;base64,iVBORw0KGgo='/>"
+               "<image id='missing' width='10' height='10' href='missing.png'/>",
+               Repeat(50, "<use href='#refused'/><use href='#missing'/>")));
+  EXPECT_EQ(CountStarting(drawn.Log, "LoadImageStream"), 1u);
+  EXPECT_EQ(CountStarting(drawn.Log, "LoadImageFile"), 1u);
 }
 
 TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
@@ -368,9 +424,10 @@ TEST(SvgWorkBounds, DashPatternsOverBudgetDrawSolid) {
 // shapes there are.
 TEST(SvgWorkBounds, ShapesOfOneGradientShareItsPoints) {
   std::string stops;
-  for (int i = 0; i < 50; ++i) stops += "<stop offset='" + std::to_string(i / 50.0) + "' stop-color='red'/>";
+  for (int i = 0; i < 50; ++i)
+    stops += "<stop offset='" + std::to_string(i / 50.0) + "' stop-color='" + (i % 2 == 0 ? "red" : "blue") + "'/>";
   const std::string defs = "<linearGradient id='pad'>" + stops + "</linearGradient><radialGradient id='round'>" +
-                           stops + "</radialGradient><linearGradient id='again' x2='0.1' spreadMethod='repeat'>" +
+                           stops + "</radialGradient><linearGradient id='again' x2='0.2' spreadMethod='repeat'>" +
                            stops + "</linearGradient>";
   struct TCase {
     std::string_view Fill;
@@ -379,7 +436,7 @@ TEST(SvgWorkBounds, ShapesOfOneGradientShareItsPoints) {
   const TCase cases[] = {
       {"fill='url(#pad)'", 50},
       {"fill='url(#round)'", 50},
-      {"fill='url(#again)'", 10 * 50},  // ten periods across each shape
+      {"fill='url(#again)'", 5 * 50},  // five periods across each shape
   };
   for (const TCase& c : cases) {
     for (const int shapes : {1, 30}) {

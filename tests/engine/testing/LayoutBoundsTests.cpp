@@ -34,40 +34,49 @@ std::string Repeated(const std::string& text, int times) {
 }
 
 // Each page lays a box out past 100,000 px by what it states, most of them with lengths that each
-// stay small; and the ink around a fixed box reaches without end, which is no extent.
+// stay small; and the ink around a fixed box reaches without end, which is no extent. Along an axis
+// where its own lengths reach past the measuring room a page holds the negative control off (and
+// only along that axis); along every other one the control finds its box.
 TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
   struct TCase {
     const char* Name;
     std::string Body;
+    TOrvelBoundsControl Controlled;  // the axes the negative control moves a box along
   };
+  constexpr TOrvelBoundsControl kBoth = {true, true};
+  constexpr TOrvelBoundsControl kDown = {false, true};
+  constexpr TOrvelBoundsControl kAcross = {true, false};
   const TCase cases[] = {
-      {"a long page", Repeated("<p>some words on a line that wraps at the narrow width</p>", 3000)},
-      {"a long word", "<p>" + std::string(7000, 'w') + "</p>"},
-      {"words that do not wrap", "<p style='white-space:nowrap'>" + Repeated("word ", 2000) + "</p>"},
-      {"a large width", "<div style='width:150000px;height:5px'></div>"},
-      {"large negative margins", "<div style='margin-left:-120000px;height:5px'></div>"},
-      {"large offsets", "<div style='position:absolute;left:130000px;top:-140000px'>x</div>"},
+      {"a long page", Repeated("<p>some words on a line that wraps at the narrow width</p>", 3000), kAcross},
+      {"a long word", "<p>" + std::string(7000, 'w') + "</p>", kBoth},
+      {"words that do not wrap", "<p style='white-space:nowrap'>" + Repeated("word ", 2000) + "</p>", kBoth},
+      {"a large width", "<div style='width:150000px;height:5px'></div>", kBoth},
+      {"large negative margins", "<div style='margin-left:-120000px;height:5px'></div>", kBoth},
+      {"large offsets", "<div style='position:absolute;left:130000px;top:-140000px'>x</div>", kBoth},
       {"negative percentage margins, nested",
-       Repeated("<div style='margin:0 -50%'>", 12) + "x" + Repeated("</div>", 12)},
-      {"percentage widths above 100, nested", Repeated("<div style='width:300%'>", 8) + "x" + Repeated("</div>", 8)},
+       Repeated("<div style='margin:0 -50%'>", 12) + "x" + Repeated("</div>", 12), kDown},
+      {"percentage widths above 100, nested", Repeated("<div style='width:300%'>", 8) + "x" + Repeated("</div>", 8),
+       kDown},
       {"percentage paddings, nested",
-       Repeated("<div style='width:800px;padding-left:100%'>", 150) + "x" + Repeated("</div>", 150)},
-      {"a small aspect ratio", "<div style='width:50%;aspect-ratio:0.002'></div>"},
+       Repeated("<div style='width:800px;padding-left:100%'>", 150) + "x" + Repeated("</div>", 150), kBoth},
+      {"a small aspect ratio", "<div style='width:50%;aspect-ratio:0.002'></div>", kBoth},
       {"grid items on far lines with gaps",
-       "<div style='display:grid;column-gap:40px;row-gap:50px'><i style='grid-column:3000;grid-row:2500'>x</i></div>"},
-      {"many grid tracks", "<div style='display:grid;grid-template-columns:repeat(9000,20px)'><i>x</i></div>"},
+       "<div style='display:grid;column-gap:40px;row-gap:50px'><i style='grid-column:3000;grid-row:2500'>x</i></div>",
+       kBoth},
+      {"many grid tracks", "<div style='display:grid;grid-template-columns:repeat(9000,20px)'><i>x</i></div>", kBoth},
       {"flex items that do not shrink",
-       "<div style='display:flex'>" + Repeated("<i style='flex:none;width:9000px'>x</i>", 20) + "</div>"},
+       "<div style='display:flex'>" + Repeated("<i style='flex:none;width:9000px'>x</i>", 20) + "</div>", kBoth},
       {"table cells with wide spacing",
-       "<table style='border-spacing:9000px'><tr>" + Repeated("<td>x</td>", 15) + "</tr></table>"},
-      {"tall line heights", Repeated("<p style='line-height:9000px'>x</p>", 15)},
-      {"large fonts", "<p style='font-size:8000px'>xx xx</p>"},
-      {"a fixed box", "<div style='position:relative;height:9px'><p style='position:fixed;top:5px'>x</p></div>"},
-      {"floats in a column", Repeated("<div style='float:left;clear:left;width:10px;height:9000px'></div>", 15)},
-      {"a width past the measuring room", "<div style='text-align:center;width:2e30px'><span>ab</span></div>"},
+       "<table style='border-spacing:9000px'><tr>" + Repeated("<td>x</td>", 15) + "</tr></table>", kBoth},
+      {"tall line heights", Repeated("<p style='line-height:9000px'>x</p>", 15), kBoth},
+      {"large fonts", "<p style='font-size:8000px'>xx xx</p>", kBoth},
+      {"a fixed box", "<div style='position:relative;height:9px'><p style='position:fixed;top:5px'>x</p></div>", kBoth},
+      {"floats in a column", Repeated("<div style='float:left;clear:left;width:10px;height:9000px'></div>", 15), kBoth},
+      {"a width past the measuring room", "<div style='text-align:center;width:2e30px'><span>ab</span></div>", kDown},
       {"floats side by side past the measuring room",
        "<div style='width:1300000px'>" + Repeated("<div style='float:left;width:400000px;height:5px'></div>", 3) +
-           "</div>"},
+           "</div>",
+       kDown},
   };
   for (const TCase& c : cases) {
     TPage page(c.Body);
@@ -76,7 +85,9 @@ TEST(LayoutBounds, PagesCarriedFarByTheirOwnLengthsStayWithinTheirBound) {
       const TOrvelLayoutBound bound = LayoutBound(*page.Document, width);
       EXPECT_EQ(LayoutBeyondBounds(*page.Document, width), "")
           << c.Name << " at " << width << " px: bound " << bound.Across << " across, " << bound.Down << " down";
-      // (On the pages whose own lengths reach past the measuring room it finds nothing to miss.)
+      const TOrvelBoundsControl axes = BoundsControlAxes(*page.Document, width);
+      EXPECT_EQ(axes.Across, c.Controlled.Across) << c.Name << " at " << width << " px: bound " << bound.Across;
+      EXPECT_EQ(axes.Down, c.Controlled.Down) << c.Name << " at " << width << " px: bound " << bound.Down;
       EXPECT_EQ(BoundsControlMissed(*page.Document, width), "") << c.Name << " at " << width << " px";
     }
   }
@@ -118,20 +129,36 @@ TEST(LayoutBounds, ABoxOrExtentInTheMeasuringRoomIsAFinding) {
 }
 
 // A long page's lengths add up past the measuring room, but it is held across to about its widest
-// paragraph, and down to less than the room: a box thrown out by a fraction of the room shows, and so
-// does one moved into it (the negative control).
-TEST(LayoutBounds, ALongPageIsHeldAcrossToItsWidestParagraphAndShortOfTheRoom) {
-  TPage page(Repeated("<p>some words on a line that wraps at the narrow width</p>", 3000) +
-             "<p><span id=b>x</span></p>");
-  page.Document->Layout(800);
-  const TOrvelLayoutBound bound = LayoutBound(*page.Document, 800);
-  EXPECT_EQ(bound.Across, 100000);
-  EXPECT_EQ(bound.Down, 900000);
-  ASSERT_EQ(LayoutBeyondBounds(*page.Document, 800), "");
-  EXPECT_EQ(BoundsControlMissed(*page.Document, 800), "");
-  page.Document->GetElementById("b")->GetRenderItem()->Pos.X = 120134;
-  const std::string found = LayoutBeyondBounds(*page.Document, 800);
-  EXPECT_EQ(found.substr(0, 43), "border box of /html/body/p/span#b at 120134") << found;
+// paragraph: a box thrown out across by a fraction of the room shows, and so does one moved into it
+// (the negative control). Down, its lines reach as far as they go: a page of one-line paragraphs
+// 960,000 px long is sound, and its control moves a box across only.
+TEST(LayoutBounds, ALongPageIsHeldAcrossToItsWidestParagraphAndDownToItsLines) {
+  struct TCase {
+    const char* Name;
+    std::string Body;
+    float Height;  // of the page's content
+  };
+  const TCase cases[] = {
+      {"paragraphs that wrap", Repeated("<p>some words on a line that wraps at the narrow width</p>", 3000), 0},
+      {"one-line paragraphs", "<style>p{margin:0;line-height:160px}</style>" + Repeated("<p>line</p>", 6000), 960000},
+  };
+  for (const TCase& c : cases) {
+    TPage page(c.Body + "<p><span id=b>x</span></p>");
+    page.Document->Layout(800);
+    if (c.Height > 0) {
+      EXPECT_EQ(page.Document->GetContentHeight(), c.Height + 160) << c.Name;
+    }
+    const TOrvelLayoutBound bound = LayoutBound(*page.Document, 800);
+    EXPECT_EQ(bound.Across, 100000) << c.Name;
+    EXPECT_GT(bound.Down, TOrvelContainingBlock::kUnboundedRoom) << c.Name;
+    ASSERT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << c.Name;
+    const TOrvelBoundsControl axes = BoundsControlAxes(*page.Document, 800);
+    EXPECT_TRUE(axes.Across && !axes.Down) << c.Name;
+    EXPECT_EQ(BoundsControlMissed(*page.Document, 800), "") << c.Name;
+    page.Document->GetElementById("b")->GetRenderItem()->Pos.X = 120134;
+    const std::string found = LayoutBeyondBounds(*page.Document, 800);
+    EXPECT_EQ(found.substr(0, 43), "border box of /html/body/p/span#b at 120134") << c.Name << ": " << found;
+  }
 }
 
 }  // namespace

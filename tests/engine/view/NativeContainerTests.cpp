@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/dom/Document.h"
+#include "engine/svg/SvgRendererCanvas.h"
 #include "engine/testing/doubles/RecordingCanvas.h"
 
 namespace orvel {
@@ -220,6 +221,45 @@ TEST_F(OrvelNativeContainer, RefusesFilesOutsideThePagesFolderTree) {
   TOrvelNativeContainer unset(other);
   EXPECT_EQ(unset.GetImage("a.png", "C:\\app\\docs"), 0u);
   EXPECT_EQ(other.LogText(), "");
+}
+
+// The images that SVG documents on the host's canvas name as files are resolved as the page's own
+// references and opened only within the page's folder tree: no device, no other computer, no file
+// outside the tree, nothing from the web. Without the host the canvas opens a reference as written.
+TEST_F(OrvelNativeContainer, SvgDocumentsOpenTheirImagesWithinThePagesFolderTree) {
+  host.BaseUrl = "C:\\app\\docs";
+  for (const char* file : {"C:\\app\\docs\\img\\a.png", "C:\\app\\secret.png", "\\\\server\\share\\a.png"}) {
+    canvas.AddImageFile(file, TOrvelTestImage::Solid(1, 1, kRed));
+  }
+  {
+    TOrvelSvgCanvasRenderer svg(canvas);
+    float width = 0, height = 0;
+    ASSERT_TRUE(
+        svg.Load("<svg width='10' height='10'>"
+                 "<image href='img\\a.png' width='1' height='1'/><image href='..\\secret.png' width='1' height='1'/>"
+                 "<image href='C:\\app\\secret.png' width='1' height='1'/>"
+                 "<image href='\\\\server\\share\\a.png' width='1' height='1'/>"
+                 "<image href='\\\\.\\PhysicalDrive0' width='1' height='1'/><image href='nul' width='1' height='1'/>"
+                 "<image href='https://example.com/a.png' width='1' height='1'/></svg>",
+                 width, height));
+    svg.Render(0, 0, 10, 10);
+  }
+  std::string opened;
+  for (const std::string_view line : canvas.Log()) {
+    if (line.starts_with("LoadImageFile") || line.starts_with("DrawImage")) opened += std::string(line) + "\n";
+  }
+  EXPECT_EQ(opened, "LoadImageFile \"C:\\\\app\\\\docs\\\\img\\\\a.png\" -> image 1\nDrawImage image 1 0 0 1 1\n");
+  EXPECT_EQ(canvas.ResolveImageFile("img/b.png"), "C:\\app\\docs\\img/b.png");
+
+  TOrvelRecordingCanvas other;
+  {
+    TOrvelNativeContainer scoped(other);
+    scoped.FileAccess = TOrvelFileAccessPolicy(TOrvelPathStyle::Windows);
+    scoped.FileAccess.SetRootFolder("C:\\app\\docs");
+    EXPECT_EQ(other.ResolveImageFile("..\\secret.png"), "");
+  }
+  EXPECT_EQ(other.ResolveImageFile("..\\secret.png"), "..\\secret.png") << "the host's rule goes with it";
+  EXPECT_EQ(other.ResolveImageFile("//server/share/a.png"), "");
 }
 
 TEST_F(OrvelNativeContainer, DataUrisAreCachedOnlyWhenTheyDecode) {

@@ -103,6 +103,27 @@ TEST_F(OrvelNativeContainerWin, PaintsImagesGradientsAndMarkersOnTheRealCanvas) 
   host.ReleaseFont(font);
 }
 
+// The pictures an SVG image of the page names open as the page's own do, on the program's canvas:
+// relative to the page's folder and only within its tree, no device and no file outside it.
+TEST_F(OrvelNativeContainerWin, SvgPicturesOpenOnlyFilesOfThePagesFolderTree) {
+  Paint(8, 8, 1, [&] { canvas.FillRect(0, 0, 8, 8, kRed); });
+  platform::CreateDirectories(ArtifactPath("page"));
+  ASSERT_TRUE(canvas.SaveBitmapPng(ArtifactPath("page/red.png")));
+  ASSERT_TRUE(canvas.SaveBitmapPng(ArtifactPath("outside-red.png")));
+  host.BaseUrl = ArtifactPath("page");
+  const std::string svg =
+      "data:image/svg+xml,<svg xmlns='http://www.w3.org/2000/svg' width='40' height='10'>"
+      "<image href='red.png' width='10' height='10'/>"
+      "<image x='10' href='..\\outside-red.png' width='10' height='10'/>"
+      "<image x='20' href='" +
+      ArtifactPath("outside-red.png") +
+      "' width='10' height='10'/>"
+      "<image x='30' href='NUL' width='10' height='10'/></svg>";
+  Paint(40, 10, 1, [&] { host.DrawBackgroundImage(0, Layer(0, 0, 40, 10), svg, ""); });
+  EXPECT_EQ(At(5, 5), Opaque(kRed)) << "a file of the page's folder";
+  EXPECT_EQ(Row(5, 10, 39), std::string(30, '.')) << "nothing outside the tree, nor a device";
+}
+
 TEST_F(OrvelNativeContainerWin, ProgramResourcesAndSystemCaseMapping) {
   EXPECT_NE(host.GetImage("@LOGO", ""), 0u);
   EXPECT_NE(host.GetImage("@Logo", ""), 0u);

@@ -80,15 +80,15 @@ TEST(PagePictures, WebPPicturesShowInAPageAndAsSvgImages) {
   if (!kHasWebPLibrary) GTEST_SKIP() << "the WebP library was not built: tools/setup fetches libwebp's sources";
   const std::string webp = platform::ReadFileBytes(kBlocksWebP);
   // Rows of 20 pixels: a file of the page's folder, a data: URI, and an image of inline SVG (whose
-  // references are file names as written).
+  // references are the page's folder's files too).
   const TOrvelPixels pixels =
       RenderPictures("page-webp",
                      "<img src=\"blocks.webp\" width=\"80\" height=\"20\">"
                      "<img src=\"data:image/webp," +
                          PercentEncoded(webp) +
                          "\" width=\"80\" height=\"20\">"
-                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"20\"><image href=\"" +
-                         kBlocksWebP + "\" width=\"80\" height=\"20\"/></svg>",
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"20\"><image "
+                         "href=\"blocks.webp\" width=\"80\" height=\"20\"/></svg>",
                      {{"blocks.webp", webp}});
 
   // (R 50, G 100, B 200) at alpha 128 over white.

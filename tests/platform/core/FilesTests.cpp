@@ -80,6 +80,24 @@ TEST_F(AtomicWrite, ReadsWholeFilesOfAnyLength) {
 #endif
 }
 
+// A file read under a bound is read only when it is a regular file within the bound; a folder, a
+// device that never ends, a path that names nothing and a longer file are refused unread.
+TEST_F(AtomicWrite, ReadsRegularFilesWithinABound) {
+  WriteFileAtomic(file_, "0123456789");
+  EXPECT_EQ(RegularFileSize(file_), 10u);
+  EXPECT_EQ(ReadRegularFileBytes(file_, 10), "0123456789");
+  EXPECT_THROW(ReadRegularFileBytes(file_, 9), EFileError);
+#ifdef _WIN32
+  const std::string device = "NUL";
+#else
+  const std::string device = "/dev/zero";
+#endif
+  for (const std::string& refused : {PathToUtf8(dir_), device, PathToUtf8(dir_ / "missing")}) {
+    EXPECT_FALSE(RegularFileSize(refused).has_value()) << refused;
+    EXPECT_THROW(ReadRegularFileBytes(refused, 1 << 20), EFileError) << refused;
+  }
+}
+
 #ifdef _WIN32
 // Another process holds the target open without letting it be deleted, as a virus scanner or an
 // editor does: a replace waits a moment for it, and leaves the old file whole when it cannot.

@@ -89,6 +89,7 @@ TEST(LayoutDumpTool, AHistoryEndsAsThePageLoadedInItsState) {
       "<!DOCTYPE html><style>body{margin:0} #b{position:absolute;top:0;left:0;width:100px;height:50px}"
       "#a{position:relative;width:100px;height:50px} #a:hover{left:300px} :active{padding-top:3px}"
       "#c{margin-top:100px;height:30px}</style><div id=b>b</div><div id=a>a</div><div id=c>c</div>";
+  const std::string nested = "<!DOCTYPE html><div id=d>lead <span id=c>child</span> tail</div><p id=after>after</p>";
   struct TCase {
     std::string Html;
     const char* Steps;
@@ -102,6 +103,12 @@ TEST(LayoutDumpTool, AHistoryEndsAsThePageLoadedInItsState) {
       // The hover moves a from under the pointer, so that the first press lands on b.
       {pressed, "hover a; press; press c; refresh", pressed, 180},
       {pressed, "hover a; press; capture-lost; hover c", pressed, 180},
+      // A batch of changes, the second to an element the first took off the page; and a click
+      // whose handler changes the page.
+      {nested, "begin; text d \"new text\"; text c orphan; attr after style \"margin-left:10px\"; end",
+       "<!DOCTYPE html><div id=d>new text</div><p id=after style='margin-left:10px'>after</p>", 72},
+      {nested, "on-click c false; begin; text d replaced; remove after; end; click c",
+       "<!DOCTYPE html><div id=d>replaced</div>", 32},
   };
   for (const TCase& c : cases) {
     std::ostringstream errors;
@@ -115,6 +122,20 @@ TEST(LayoutDumpTool, AHistoryEndsAsThePageLoadedInItsState) {
     EXPECT_EQ(stepped["content"], loaded["content"]) << c.Steps;
     EXPECT_EQ(stepped["content"][1].get<float>(), c.Height) << c.Steps;
   }
+}
+
+// A press that a hover takes off the element it names lands elsewhere: said, and the dump goes on.
+TEST(LayoutDumpTool, APressThatLandsOnAnotherElementIsSaid) {
+  TFolder folder;
+  // Hovered, a moves under b, which takes the pointer from it, and a moves back.
+  const std::string page = folder.Page(
+      "page.html",
+      "<!DOCTYPE html><style>body{margin:0} div{width:100px;height:50px} #a{position:relative} #a:hover{left:300px}"
+      " #b{position:absolute;top:0;left:300px}</style><div id=a>a</div><div id=b>b</div>");
+  std::ostringstream errors;
+  ASSERT_EQ(RunLayoutDump({"--steps", "click b; press a; release", "--out", folder.Out(), page}, errors), 0)
+      << errors.str();
+  EXPECT_EQ(errors.str(), page + ": step 2 (\"press a\"): the press lands on <div id=b>, not on \"a\"\n");
 }
 
 TEST(LayoutDumpTool, AStepThatCannotRunIsAnErrorAndNothingIsWritten) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "D2DTestSupport.h"
+#include "tests/engine/paint/GradientStripes.h"
 
 namespace orvel::d2d_test {
 namespace {
@@ -158,6 +159,59 @@ TEST_F(OrvelD2DCanvasFill, GradientsAtKnownPoints) {
   EXPECT_GT(early.R, early.B) << early;
   EXPECT_FALSE(At(180, 10).IsClear()) << "conic gradients keep square corners";
   EXPECT_TRUE(At(178, 30).IsClear()) << "and stay in their box";
+}
+
+// A gradient of thousands of points is painted pixel by pixel into a bitmap brush, each pixel with
+// the colour its stretch of the gradient averages to: stripes of 0.05 pixels show their mean all
+// along a box, stripes a pixel wide each keep their colour in a path, under the device scale too,
+// and a radial one has its first colour at the centre and its last past its ending circle.
+TEST_F(OrvelD2DCanvasFill, GradientsOfManyPointsPaintWhatEachPixelShows) {
+  TOrvelLinearGradientLayer fine;
+  fine.EndPoint = {102.4f, 0};
+  fine.Points = paint_test::RampStripes(2048, kRed, kBlue);
+  TOrvelLinearGradientLayer wide;  // red on even pixels, blue on odd ones, from x = 0 to 100
+  wide.EndPoint = {100, 0};
+  wide.Points = paint_test::SharpStripes(50, kRed, kBlue);
+  TOrvelRadialGradientLayer round;
+  round.Center = {150, 20};
+  round.RadiusX = round.RadiusY = 10;
+  // Green to 0.3 and from 0.7, fine stripes of red and blue between.
+  round.Points = paint_test::RampStripes(1000, kRed, kBlue, 0.3f, 0.7f);
+  round.Points.insert(round.Points.begin(),
+                      {TOrvelColorPoint::Create(0, kGreen), TOrvelColorPoint::Create(0.3f, kGreen)});
+  round.Points.push_back(TOrvelColorPoint::Create(0.7f, kGreen));
+  round.Points.push_back(TOrvelColorPoint::Create(1, kGreen));
+  Paint(200, 40, 1, [&] {
+    canvas.FillLinearGradient(0, 0, 100, 10, {}, fine);
+    canvas.BeginPath();
+    canvas.MoveTo(0, 10), canvas.LineTo(100, 10), canvas.LineTo(100, 20), canvas.LineTo(0, 20), canvas.ClosePath();
+    canvas.FillPathLinearGradient(wide, kFillRuleNonZero);
+    canvas.FillRadialGradient(130, 0, 40, 40, {}, round);
+  });
+  SaveArtifact("d2d-gradient-many-points.png");
+  for (const int32_t x : {0, 1, 50, 99}) {
+    EXPECT_NEAR(At(x, 5).R, 128, 3) << At(x, 5) << " at " << x;
+    EXPECT_NEAR(At(x, 5).B, 128, 3) << At(x, 5) << " at " << x;
+  }
+  EXPECT_TRUE(At(100, 5).IsClear()) << "the box ends at 100";
+  EXPECT_EQ(At(10, 15), Opaque(kRed));
+  EXPECT_EQ(At(11, 15), Opaque(kBlue));
+  EXPECT_EQ(At(98, 15), Opaque(kRed));
+  EXPECT_EQ(At(150, 20), Opaque(kGreen)) << "the first colour at the centre";
+  EXPECT_EQ(At(141, 11), Opaque(kGreen)) << "the last past the circle";
+  EXPECT_TRUE(At(131, 1).IsClear()) << "and not past the circle's bounding rectangle";
+  EXPECT_NEAR(At(155, 20).R, 128, 3) << At(155, 20);
+
+  // Twice the scale: each stripe two device pixels.
+  Paint(200, 20, 2, [&] {
+    canvas.BeginPath();
+    canvas.MoveTo(0, 0), canvas.LineTo(100, 0), canvas.LineTo(100, 10), canvas.LineTo(0, 10), canvas.ClosePath();
+    canvas.FillPathLinearGradient(wide, kFillRuleNonZero);
+  });
+  EXPECT_EQ(At(20, 5), Opaque(kRed));
+  EXPECT_EQ(At(21, 5), Opaque(kRed));
+  EXPECT_EQ(At(22, 5), Opaque(kBlue));
+  EXPECT_EQ(At(23, 5), Opaque(kBlue));
 }
 
 // A radial gradient fills a box with square corners only inside the bounding rectangle of its

@@ -106,6 +106,11 @@ TEST_F(OrvelD2DCanvasImage, WhatCannotBeDecodedGivesNoImage) {
   platform::WriteFileAtomic(shortFile, "elevenbytes");
   EXPECT_EQ(canvas.LoadImageFile(shortFile), 0u);
   EXPECT_EQ(canvas.LoadImageFile(ArtifactPath("no-such-picture.png")), 0u);
+  // Nothing that is not a file is opened: a device, a folder (of any name).
+  EXPECT_EQ(canvas.LoadImageFile("NUL"), 0u);
+  EXPECT_EQ(canvas.LoadImageFile("\\\\.\\NUL"), 0u);
+  platform::CreateDirectories(ArtifactPath("folder.png"));
+  EXPECT_EQ(canvas.LoadImageFile(ArtifactPath("folder.png")), 0u);
   EXPECT_EQ(canvas.LoadImageStream("not a picture at all"), 0u);
   EXPECT_EQ(canvas.LoadImageStream(""), 0u);
   EXPECT_EQ(canvas.CreateImage(2, 2, nullptr, 8), 0u);

@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include <zlib.h>
+
+#include "tests/engine/paint/GradientStripes.h"
+
 namespace orvel {
 namespace {
 
@@ -263,6 +267,41 @@ TEST(RasterCanvasGradients, ShapesSharingAGradientPaintAsIfEachWereAlone) {
   }
 }
 
+// A gradient of thousands of points is painted pixel by pixel, each pixel with the colour its
+// stretch of the gradient averages to: stripes of 0.05 pixels (as a repeating gradient of 4,096
+// points makes them) show their mean all along, and stripes a pixel wide each keep their colour, in
+// boxes, paths and strokes alike.
+TEST_F(RasterCanvas, GradientsOfManyPointsPaintWhatEachPixelShows) {
+  TOrvelLinearGradientLayer fine;
+  fine.EndPoint = {102.4f, 0};
+  fine.Points = paint_test::RampStripes(2048, kRed, kBlue);
+  TOrvelLinearGradientLayer wide;  // red on even pixels, blue on odd ones, from x = 0 to 200
+  wide.EndPoint = {200, 0};
+  wide.Points = paint_test::SharpStripes(100, kRed, kBlue);
+  Begin(200, 30);
+  canvas.FillLinearGradient(0, 0, 100, 10, {}, fine);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 10), canvas.LineTo(200, 10), canvas.LineTo(200, 20), canvas.LineTo(0, 20), canvas.ClosePath();
+  canvas.FillPathLinearGradient(wide, kFillRuleNonZero);
+  canvas.BeginPath();
+  canvas.MoveTo(0, 25), canvas.LineTo(200, 25);
+  canvas.StrokePathLinearGradient(wide, 2);
+  End();
+  for (const int32_t x : {0, 1, 50, 99}) {
+    const uint8_t* p = &pixels.Bgra[(5 * 200 + static_cast<size_t>(x)) * 4];
+    EXPECT_NEAR(p[2], 128, 2) << "red at " << x;
+    EXPECT_NEAR(p[0], 128, 2) << "blue at " << x;
+    EXPECT_EQ(p[3], 255);
+  }
+  EXPECT_EQ(At(pixels, 100, 5), "0,0,0,0") << "the box ends at 100";
+  for (const int32_t y : {15, 25}) {
+    EXPECT_EQ(At(pixels, 10, y), "255,0,0,255");
+    EXPECT_EQ(At(pixels, 11, y), "0,0,255,255");
+    EXPECT_EQ(At(pixels, 198, y), "255,0,0,255");
+  }
+  EXPECT_EQ(At(pixels, 10, 22), "0,0,0,0") << "the stroke is 2 wide";
+}
+
 TEST_F(RasterCanvas, MixPointsFollowThePremultipliedCurveAndStayWithinTheGradient) {
   auto describe = [](const TOrvelColorPoints& points) {
     std::ostringstream text;
@@ -364,6 +403,52 @@ TEST_F(RasterCanvas, ImagesKeepTheirPixelsAndPngsDecode) {
   EXPECT_EQ(canvas.LoadImageStream("not a picture"), 0u);
   canvas.ReleaseImage(image);
   canvas.ReleaseImage(decoded);
+}
+
+// A PNG picture of width x height black pixels, one bit each (a few bytes for millions of pixels).
+std::string BlackPng(uint32_t width, uint32_t height) {
+  auto bigEndian = [](std::string& out, uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>(value >> shift & 0xFF);
+  };
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](std::string_view type, const std::string& data) {
+    bigEndian(png, static_cast<uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    png += typed;
+    bigEndian(png, static_cast<uint32_t>(
+                       crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+  };
+  std::string header;
+  bigEndian(header, width);
+  bigEndian(header, height);
+  header += std::string("\x01\x00\x00\x00\x00", 5);  // one-bit grey, no interlace
+  const std::string rows(static_cast<size_t>(height) * (1 + (width + 7) / 8), '\0');
+  std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+  uLongf packedSize = static_cast<uLongf>(packed.size());
+  compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(rows.data()),
+            static_cast<uLong>(rows.size()), 9);
+  packed.resize(packedSize);
+  chunk("IHDR", header);
+  chunk("IDAT", packed);
+  chunk("IEND", "");
+  return png;
+}
+
+// A PNG that declares a picture larger than a picture may be (2^26 pixels, 16,384 a side) is refused
+// before its pixels are decoded; one within the bounds decodes.
+TEST_F(RasterCanvas, PngsLargerThanAPictureMayBeAreRefused) {
+  struct TCase {
+    uint32_t Width, Height;
+    bool Loads;
+  };
+  for (const TCase c : {TCase{64, 32, true}, TCase{8192, 8193, false}, TCase{16385, 1, false}}) {
+    const TOrvelImageHandle image = canvas.LoadImageBytes(BlackPng(c.Width, c.Height));
+    EXPECT_EQ(image != 0, c.Loads) << c.Width << " x " << c.Height;
+    float width = 0, height = 0;
+    canvas.GetImageSize(image, width, height);
+    EXPECT_EQ(width, c.Loads ? static_cast<float>(c.Width) : 0);
+    canvas.ReleaseImage(image);
+  }
 }
 
 // The layout test font: every character one em wide, ascent 0.8 em, descent 0.2 em.

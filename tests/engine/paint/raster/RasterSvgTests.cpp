@@ -35,12 +35,11 @@ TOrvelPixels RenderSvg(const std::string& svg, int32_t width, int32_t height, fl
   return canvas.ReadBitmap();
 }
 
-// A repeated gradient whose period is finer than a pixel keeps its stripes to both ends of the
-// shape: the outer fifteen columns on either side show red and blue as the middle ones do, where
-// padding would paint them solid red on the left and solid blue on the right. The 143 periods
-// across the shape are all made whatever the number of stops in a period (a period of 40 stops
-// makes 5,720 colour points).
-TEST(RasterSvg, RepeatedGradientsFinerThanAPixelRunEdgeToEdge) {
+// A repeated gradient whose period is finer than a pixel paints the colour a period averages to,
+// from one end of the shape to the other: each column, the outer ones as the middle ones, is the
+// purple of half red and half blue (padding would paint solid red on the left and solid blue on the
+// right, and stripes sampled at pixel centres a moiré of the two), however many stops a period has.
+TEST(RasterSvg, RepeatedGradientsFinerThanAPixelPaintTheirAverageEdgeToEdge) {
   for (const int stops : {2, 40}) {
     // The first half of the stops red, the second blue.
     std::string stopText;
@@ -55,15 +54,9 @@ TEST(RasterSvg, RepeatedGradientsFinerThanAPixelRunEdgeToEdge) {
             "</linearGradient>"
             "<rect width='100' height='10' fill='url(#g)'/></svg>",
         100, 10);
-    for (const int32_t first : {0, 45, 85}) {
-      int mostRed = 0;
-      int mostBlue = 0;
-      for (int32_t x = first; x < first + 15; ++x) {
-        mostRed = std::max(mostRed, Channel(pixels, x, 5, 2));
-        mostBlue = std::max(mostBlue, Channel(pixels, x, 5, 0));
-      }
-      EXPECT_GT(mostRed, 180) << stops << " stops, columns from " << first;
-      EXPECT_GT(mostBlue, 180) << stops << " stops, columns from " << first;
+    for (int32_t x = 0; x < 100; ++x) {
+      EXPECT_NEAR(Channel(pixels, x, 5, 2), 128, 3) << stops << " stops, red at " << x;
+      EXPECT_NEAR(Channel(pixels, x, 5, 0), 128, 3) << stops << " stops, blue at " << x;
     }
   }
 }
