@@ -52,9 +52,13 @@ TOrvelContainingBlock TOrvelContainingBlock::WithWidth(float newWidth, int32_t m
   result.InnerWidth.Value = newWidth - (Width.Value - InnerWidth.Value);
   result.Width.Value = newWidth;
   result.SizeMode = mode | (SizeMode & (kMeasuring | kContentWidths));
-  // A room taken out of the unbounded one (less the floats beside it, say) stands for as much less
-  // of the real room; any other width is a room of its own.
-  if (IsUnbounded() && newWidth >= kUnboundedRoom / 2) {
+  result.RealWidth = 0;
+  return result;
+}
+
+TOrvelContainingBlock TOrvelContainingBlock::WithWidthOutOfRoom(float newWidth, int32_t mode) const {
+  TOrvelContainingBlock result = WithWidth(newWidth, mode);
+  if (IsUnbounded()) {
     result.SizeMode |= kUnbounded;
     result.RealWidth = RealWidth + (newWidth - Width.Value);
   }

@@ -157,8 +157,9 @@ struct TOrvelContainingBlock {
   // With kMeasuring, and passed on likewise: a measure of the content's widths alone (what a box that
   // shrinks to fit asks), whose heights nobody reads.
   static constexpr int32_t kContentWidths = 8;
-  // With kMeasuring: Width is the unbounded room of a measure (InUnboundedRoom), or a room derived
-  // from it; a derived block keeps it while its width is. The unbounded room is a sizing mode, not a
+  // With kMeasuring: Width is the unbounded room of a measure (InUnboundedRoom), or a room taken
+  // out of it (WithWidthOutOfRoom, CalcChildContainingBlock's automatic widths); a room of its own
+  // (WithWidth) is none. The unbounded room is a sizing mode, not a
   // width: it is where lines are laid out without wrapping, and nothing else. No length takes it as
   // its base: a percentage (of widths, margins, paddings, offsets) counts from the real room the
   // measure stands in (PercentBase, InnerPercentBase), and an answer that would fill the room (a
@@ -193,8 +194,14 @@ struct TOrvelContainingBlock {
   float InnerPercentBase() const {
     return IsUnbounded() ? RealWidth - (Width.Value - InnerWidth.Value) : InnerWidth.Value;
   }
+  // This block with a room of its own newWidth wide (a width of a box, of a column, of what its
+  // content takes), in the sizing mode's flags of this block and mode: never the unbounded room.
   TOrvelContainingBlock WithWidth(float newWidth, int32_t mode) const;
   TOrvelContainingBlock WithWidthHeight(float newWidth, float newHeight, int32_t mode) const;
+  // This block with the room newWidth wide that is left of its own (less what stands beside it in
+  // it: floats, a table's spacing): in the unbounded room, a room of the unbounded one still, which
+  // stands for as much less of the real room.
+  TOrvelContainingBlock WithWidthOutOfRoom(float newWidth, int32_t mode) const;
   // This block with Width the unbounded room (a measuring mode, and kUnbounded), standing in for the
   // room this block gives.
   TOrvelContainingBlock InUnboundedRoom(int32_t mode) const;

@@ -122,10 +122,12 @@ void TOrvelFlexItem::Init(const TOrvelContainingBlock& cb, TOrvelFormattingConte
 }
 
 float TOrvelFlexItem::MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
+  return MeasureIn(cb.WithWidth(width, TOrvelContainingBlock::kMeasuring), cb, fc);
+}
+
+float TOrvelFlexItem::MeasureIn(const TOrvelContainingBlock& measure, const TOrvelContainingBlock& cb,
+                                TOrvelFormattingContext* fc) {
   RenderItem->SetContentWidthValue(0);  // only block boxes tell it
-  const TOrvelContainingBlock measure = width >= TOrvelRenderItem::kMaxContentRoom
-                                            ? cb.InUnboundedRoom(0)
-                                            : cb.WithWidth(width, TOrvelContainingBlock::kMeasuring);
   const float used = RenderItem->MeasuringLayout(measure, fc, false);
   const float measuredInsets = RenderItem->HorizontalInsets();
   // A measuring pass resolves percentages against 0; the item's own layouts keep the real metrics,
@@ -266,7 +268,7 @@ float TOrvelFlexItemRow::ComputeBaseSize(const TOrvelContainingBlock& cb, TOrvel
   } else if (keyword == fbAuto || keyword == fbMaxContent) {
     // The max-content width: the content unwrapped, which the line then shrinks. The item's own
     // limits bound its hypothetical size, not its base size.
-    const float bounded = MeasureAt(TOrvelRenderItem::kMaxContentRoom, cb, fc);
+    const float bounded = MeasureIn(cb.InUnboundedRoom(0), cb, fc);
     BaseSize = box.ContentWidthValue() > 0 ? box.ContentWidthValue() : bounded;
   } else if (keyword == fbMinContent) {
     BaseSize = minContent ? *minContent : MeasureAt(mainExtras, cb, fc);
@@ -353,7 +355,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   };
   const bool automaticMinimum = unset(css.MinHeight);
   if (automaticMinimum) {
-    MinMainSize = laidOutHeight(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
+    MinMainSize = laidOutHeight(cb.WithWidthOutOfRoom(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
     if (IsScrollContainer(box)) MinMainSize = extras;
     if (!unset(css.Height)) MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
   } else {

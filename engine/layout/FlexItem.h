@@ -118,8 +118,11 @@ class TOrvelFlexItem {
   // The main-axis margins plus, unless the box counts its border box, its main-axis paddings and
   // borders: what lies between an outer size and the size the box's own layout is given.
   virtual float BoxSizingExtras() const = 0;
-  // Lays the box out in a measuring pass with cb narrowed to width.
+  // Lays the box out in a measuring pass with cb narrowed to a room of its own, width wide.
   float MeasureAt(float width, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
+  // Lays the box out in the measuring pass measure (cb narrowed to a room, or in the unbounded room):
+  // the size it needs, its margins, paddings and borders resolved in cb.
+  float MeasureIn(const TOrvelContainingBlock& measure, const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
   // ScaledShrink for an inner base size (the base size less the box-sizing extras).
   float ScaledShrinkOf(float innerBaseSize) const;
 

@@ -301,7 +301,7 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
     reported = fit.Reported;
     ShrinkToContent(child, left, y, fit.Width, cb, fc);
   } else {
-    reported = child.PlaceAndLayout(left, y, cb.WithWidth(right, 0), fc, false);
+    reported = child.PlaceAndLayout(left, y, cb.WithWidthOutOfRoom(right, 0), fc, false);
   }
 
   const float outerWidth = child.OuterWidth();

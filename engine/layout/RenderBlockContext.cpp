@@ -259,10 +259,12 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     const float enteredTop = startTop + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
     float newTop = 0;
     const auto layOut = [&]() {
-      float result = tableSizedFirst ? child.SizingLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false)
-                                     : child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+      const TOrvelContainingBlock room = cb.WithWidthOutOfRoom(avail, 0);
+      float result = tableSizedFirst ? child.SizingLayout(childX, curY, room, childFc, false)
+                                     : child.PlaceAndLayout(childX, curY, room, childFc, false);
+      // A table sized narrower than the room is laid out in a room of its own, as wide as it is.
       if (tableSizedFirst)
-        result = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail > result ? result : avail, 0), childFc, false);
+        result = child.PlaceAndLayout(childX, curY, avail > result ? cb.WithWidth(result, 0) : room, childFc, false);
 
       // The child's own layout changed its top margin when its first child's margins collapsed
       // through: the border box moves to where the margins now put it.
@@ -308,7 +310,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
             // An automatic width is the band's where the box now stands, not the one it did not fit.
             avail = marginRoom;
             childX = band.ChildX;
-            used = child.PlaceAndLayout(childX, curY, cb.WithWidth(avail, 0), childFc, false);
+            used = child.PlaceAndLayout(childX, curY, cb.WithWidthOutOfRoom(avail, 0), childFc, false);
           } else {
             child.Pos.X += band.ChildX + child.Margins.Left - borderX;
             child.Pos.Y += bandTop - borderTop;

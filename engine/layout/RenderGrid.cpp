@@ -400,7 +400,8 @@ void TOrvelRenderGrid::SizeTracksFromItems(const TOrvelContainingBlock& cb, TOrv
     float outerWidth = 0;
     if (first) {
       // The first item of an automatically sized column gives it its shrink-to-fit width.
-      outerWidth = box.MeasuringLayout(cb.WithWidth(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
+      outerWidth =
+          box.MeasuringLayout(cb.WithWidthOutOfRoom(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring), fc, false);
     } else {
       const float areaWidth = columnSpans.Get(area.ColumnStart, area.ColumnEnd, gap);
       box.CalcBoxMetrics(areaWidth);

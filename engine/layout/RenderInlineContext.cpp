@@ -435,13 +435,14 @@ float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrv
   }
   // Sized in the room first; laid out again at the width it shrinks to, else the layout in the
   // room stands (and is answered at once when nothing was laid out since).
-  float used = item.SizingLayout(band.Left, band.Top, cb.WithWidth(width, 0), FLayout->FormattingContext, false);
+  float used =
+      item.SizingLayout(band.Left, band.Top, cb.WithWidthOutOfRoom(width, 0), FLayout->FormattingContext, false);
   // Shrunk to its content, or grown to it when what cannot wrap is wider than the room.
   const bool grows = used > item.OuterWidth() + kGrowSlack;
   if ((item.OuterWidth() > used || grows) && CssOf(item).Width.IsKeyword()) {
     item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(used, 0), FLayout->FormattingContext, false);
   } else {
-    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidth(width, 0), FLayout->FormattingContext, false);
+    used = item.PlaceAndLayout(band.Left, band.Top, cb.WithWidthOutOfRoom(width, 0), FLayout->FormattingContext, false);
   }
   return used;
 }

@@ -198,7 +198,10 @@ bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   // Columns derived from values that a restyle has changed since answer nothing until the layout
   // derives them again.
   if (!ValuesCopiedNow()) return false;
-  return !Grid->HasPercentColumn();
+  // A cell spanning columns gets its widest spread over them, and a column of a width of its own
+  // keeps that width whatever share it was given: the cell may then wrap in the room the columns
+  // leave it, and measured in that narrower room the table answers narrower again.
+  return !Grid->HasPercentColumn() && !Grid->SpansColumnRecords();
 }
 
 bool TOrvelRenderTable::OwnSizesReadPercentBase() const {
@@ -389,7 +392,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     float& laidOutAt = measuredAt[&cell - grid.Cells().data()];
     if (grid.ColumnCount() == 1 && !autoWidth) {
       laidOutAt = room;
-      const float used = box.PlaceAndLayout(0, 0, out.WithWidth(room, 0), fc, false);
+      const float used = box.PlaceAndLayout(0, 0, out.WithWidthOutOfRoom(room, 0), fc, false);
       cell.MinWidth = cell.MaxWidth = used;
       box.Pos.Width = used - box.HorizontalInsets();
     } else if (IsFixedLength(cell.CssWidth) || (cell.ColSpan <= 1 && IsFixedLength(columnWidth))) {
@@ -419,7 +422,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       const TMeasuredCell& measured = measuredByContent.emplace_back(cell);
       cell.MaxWidth = measured.AnswerByWords(room);
       if (cell.MaxWidth < 0)
-        cell.MaxWidth = box.MeasuringLayout(out.WithWidth(room, TOrvelContainingBlock::kMeasuring), fc, false);
+        cell.MaxWidth = box.MeasuringLayout(out.WithWidthOutOfRoom(room, TOrvelContainingBlock::kMeasuring), fc, false);
       cell.MinWidth = cell.MaxWidth;
     }
   }

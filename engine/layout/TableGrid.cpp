@@ -554,9 +554,12 @@ bool TOrvelTableGrid::AutoColumnsTakeTheirMaxima(float availableWidth) const {
       needed += StatedWidth(column, availableWidth);
     }
   }
-  const bool spansRecords = std::any_of(
-      FCells.begin(), FCells.end(), [](const TOrvelTableCell& cell) { return cell.FirstColumn != cell.LastColumn; });
-  return !spansRecords && availableWidth + kMaximaSlack >= needed;
+  return !SpansColumnRecords() && availableWidth + kMaximaSlack >= needed;
+}
+
+bool TOrvelTableGrid::SpansColumnRecords() const {
+  return std::any_of(FCells.begin(), FCells.end(),
+                     [](const TOrvelTableCell& cell) { return cell.FirstColumn != cell.LastColumn; });
 }
 
 bool TOrvelTableGrid::HasPercentColumn() const {

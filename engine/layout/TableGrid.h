@@ -134,6 +134,8 @@ class TOrvelTableGrid {
   float BottomCaptionHeight = 0;
   // Whether a column has a percentage width.
   bool HasPercentColumn() const;
+  // Whether a cell spans column records (other cells separate the columns it spans).
+  bool SpansColumnRecords() const;
 
   // --- Each layout ---
 

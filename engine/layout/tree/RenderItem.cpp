@@ -36,57 +36,6 @@ bool ClipsOverflow(uint8_t overflow) { return overflow == ovHidden || overflow =
 // nest a few more per level above it.
 constexpr size_t kMeasuredLayoutsKept = 32;
 
-bool SameSize(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
-  return a.Kind == b.Kind && std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
-}
-
-bool SameValue(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
-  return std::bit_cast<uint32_t>(a.Value) == std::bit_cast<uint32_t>(b.Value);
-}
-
-// The same width for percentages to count from: a measure in the unbounded room stands in the real
-// room, which its percentages read.
-bool SameBase(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
-  return std::bit_cast<uint32_t>(a.PercentBase()) == std::bit_cast<uint32_t>(b.PercentBase());
-}
-
-// A question is keyed only on what a layout reads of it, so that the forms of one question share
-// an answer. A box works its own width out of the room and its own properties, so the kind of the
-// width and of the room it is asked in is read by nobody. An automatic height carries the room
-// around it only to pass it on to the boxes inside, where nothing reads it either (a percentage of
-// an automatic height counts as unset): unless the height is exact, its value is no part of the
-// question. And a box whose own height and limits hold no percentage reads no height it is not
-// given exactly at all, and of an exact one only the value (see ReadsGivenHeight). (A flex row
-// asks its items for their measures in the forms its own layouts give it, with the width automatic
-// or not, the room of the page or of the line carried along, its own height automatic or
-// stretched; each form kept apart cost every item of a wide row another layout.)
-enum class THeightRead : uint8_t { No, Yes };
-
-bool SameHeight(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
-  const bool exact = (a.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
-  // An exact height is the box's own, whatever its kind; only a percentage of it asks the kind.
-  if (exact) return (read == THeightRead::No || a.Height.Kind == b.Height.Kind) && SameValue(a.Height, b.Height);
-  if (read == THeightRead::No) return true;
-  return a.Height.Kind == b.Height.Kind && (a.Height.Kind == skAuto || SameValue(a.Height, b.Height));
-}
-
-bool SameQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
-  return SameValue(a.Width, b.Width) && SameValue(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
-         SameSize(a.MaxWidth, b.MaxWidth) && a.SizeMode == b.SizeMode && SameHeight(a, b, read) &&
-         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
-}
-
-// The same question but for the room of an automatic width (Width and InnerWidth apart by the same),
-// the unbounded one or not: asked only of a subtree with no percentage, for which the room is only
-// where lines may break.
-bool SameQuestionBesideRoom(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b, THeightRead read) {
-  return std::bit_cast<uint32_t>(a.Width.Value - a.InnerWidth.Value) ==
-             std::bit_cast<uint32_t>(b.Width.Value - b.InnerWidth.Value) &&
-         SameSize(a.MinWidth, b.MinWidth) && SameSize(a.MaxWidth, b.MaxWidth) &&
-         ((a.SizeMode ^ b.SizeMode) & ~TOrvelContainingBlock::kUnbounded) == 0 && SameHeight(a, b, read) &&
-         SameSize(a.MinHeight, b.MinHeight) && SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth;
-}
-
 // A layout with an exact size keeps the metrics its caller resolved (a measuring one resolves them
 // against nothing, any other against the width it is given).
 bool KeepsGivenMetrics(const TOrvelContainingBlock& cb) {
@@ -98,7 +47,13 @@ bool SameMargins(const TOrvelMargins& a, const TOrvelMargins& b) {
   return a.Left == b.Left && a.Right == b.Right && a.Top == b.Top && a.Bottom == b.Bottom;
 }
 
+// Each input of a question to the bit.
 bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+bool SameBits(bool a, bool b) { return a == b; }
+bool SameBits(int32_t a, int32_t b) { return a == b; }
+bool SameBits(const TOrvelSizeValue& a, const TOrvelSizeValue& b) {
+  return a.Kind == b.Kind && SameBits(a.Value, b.Value);
+}
 
 bool SameBits(const TOrvelMargins& a, const TOrvelMargins& b) {
   return SameBits(a.Left, b.Left) && SameBits(a.Right, b.Right) && SameBits(a.Top, b.Top) &&
@@ -109,50 +64,113 @@ bool SameBits(const TOrvelBoxMetrics& a, const TOrvelBoxMetrics& b) {
   return SameBits(a.Margins, b.Margins) && SameBits(a.Paddings, b.Paddings) && SameBits(a.Borders, b.Borders);
 }
 
-// The whole question, every field to the bit: what the layout with the caches off keys its answers
-// on, reading nothing into which fields a layout reads. (A field added to the question is added
-// here too, or the size below no longer matches.)
-static_assert(sizeof(TOrvelContainingBlock) == 7 * sizeof(TOrvelSizeValue) + 12, "compare every field below");
-bool SameWholeQuestion(const TOrvelContainingBlock& a, const TOrvelContainingBlock& b) {
-  return SameSize(a.Width, b.Width) && SameSize(a.InnerWidth, b.InnerWidth) && SameSize(a.MinWidth, b.MinWidth) &&
-         SameSize(a.MaxWidth, b.MaxWidth) && SameSize(a.Height, b.Height) && SameSize(a.MinHeight, b.MinHeight) &&
-         SameSize(a.MaxHeight, b.MaxHeight) && a.Depth == b.Depth && a.SizeMode == b.SizeMode &&
-         SameBits(a.RealWidth, b.RealWidth);
-}
+// (A member added to the question or its room is added to SameInputs and to the sizes below.)
+static_assert(sizeof(TOrvelContainingBlock) == 7 * sizeof(TOrvelSizeValue) + 12, "SameInputs lists every field");
+static_assert(sizeof(TOrvelLayoutQuestion) == sizeof(TOrvelContainingBlock) + sizeof(TOrvelBoxMetrics) + 8,
+              "SameInputs lists every member");
 
-// Whether answer was given to the whole question and to all a layout reads beside it: whether it is
-// a second pass, the insets of a border-box parent that percentage heights count from, and the
-// metrics given where the layout keeps them.
-bool AnswersWholeQuestion(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass,
-                          float parentSizing, const TOrvelBoxMetrics& given) {
-  return answer.SecondPass == secondPass && SameWholeQuestion(answer.Question, cb) &&
-         SameBits(answer.ParentSizing, parentSizing) && (!KeepsGivenMetrics(cb) || SameBits(answer.Metrics, given));
-}
+using TInput = TOrvelLayoutQuestion::TInput;
 
-// A digest of what AnswersWholeQuestion compares, each field by its bits: equal for every answer it
-// would take, and seldom equal otherwise.
-uint16_t WholeQuestionDigest(const TOrvelContainingBlock& cb, bool secondPass, float parentSizing,
-                             const TOrvelBoxMetrics& given) {
-  uint64_t hash = 14695981039346656037ull;
-  const auto mix = [&hash](uint32_t word) { hash = (hash ^ word) * 1099511628211ull; };
-  const auto mixFloat = [&mix](float value) { mix(std::bit_cast<uint32_t>(value)); };
-  for (const TOrvelSizeValue& size : {cb.Width, cb.InnerWidth, cb.MinWidth, cb.MaxWidth, cb.Height, cb.MinHeight,
-                                      cb.MaxHeight}) {
-    mixFloat(size.Value);
-    mix(static_cast<uint32_t>(size.Kind));
+// The whole question, every input to the bit: the key of the layout with the caches off, which reads
+// nothing into which inputs a layout reads.
+struct TSameBits {
+  template <class TTag, class T>
+  bool operator()(TTag /*input*/, const T& a, const T& b) const {
+    return SameBits(a, b);
   }
-  mix(static_cast<uint32_t>(cb.Depth));
-  mix(static_cast<uint32_t>(cb.SizeMode));
-  mixFloat(cb.RealWidth);
-  mix(secondPass ? 1 : 0);
-  mixFloat(parentSizing);
-  if (KeepsGivenMetrics(cb)) {
-    for (const TOrvelMargins* sides : {&given.Margins, &given.Paddings, &given.Borders}) {
-      for (const float side : {sides->Left, sides->Right, sides->Top, sides->Bottom}) mixFloat(side);
+};
+
+// A digest of the whole question, each input by its bits: equal for questions TSameBits finds the
+// same, and seldom equal otherwise.
+class TDigest {
+ public:
+  template <class TTag, class T>
+  bool operator()(TTag /*input*/, const T& value, const T& /*same*/) {
+    Mix(value);
+    return true;
+  }
+  uint16_t Value() const { return static_cast<uint16_t>(FHash ^ (FHash >> 16) ^ (FHash >> 32) ^ (FHash >> 48)); }
+
+ private:
+  void Word(uint32_t word) { FHash = (FHash ^ word) * 1099511628211ull; }
+  void Mix(float value) { Word(std::bit_cast<uint32_t>(value)); }
+  void Mix(bool value) { Word(value ? 1 : 0); }
+  void Mix(int32_t value) { Word(static_cast<uint32_t>(value)); }
+  void Mix(const TOrvelSizeValue& size) {
+    Mix(size.Value);
+    Word(static_cast<uint32_t>(size.Kind));
+  }
+  void Mix(const TOrvelBoxMetrics& metrics) {
+    for (const TOrvelMargins* sides : {&metrics.Margins, &metrics.Paddings, &metrics.Borders}) {
+      for (const float side : {sides->Left, sides->Right, sides->Top, sides->Bottom}) Mix(side);
     }
   }
-  return static_cast<uint16_t>(hash ^ (hash >> 16) ^ (hash >> 32) ^ (hash >> 48));
+  uint64_t FHash = 14695981039346656037ull;
+};
+
+uint16_t WholeQuestionDigest(const TOrvelLayoutQuestion& question) {
+  TDigest digest;
+  TOrvelLayoutQuestion::SameInputs(question, question, digest);
+  return digest.Value();
 }
+
+// The caches' key: each input of a question as far as the box's layout reads it, so that the forms
+// of one question share an answer. A box works its own width out of the room and its own
+// properties, so the kind of the width and of the room it is asked in is read by nobody. An
+// automatic height carries the room around it only to pass it on to the boxes inside, where nothing
+// reads it either (a percentage of an automatic height counts as unset): unless the height is exact,
+// its value is no part of the question. And a box whose own height and limits hold no percentage
+// reads no height it is not given exactly at all, and of an exact one only the value (see
+// ReadsGivenHeight), nor the parent's insets that percentage heights count from. The real room that
+// a measure in the unbounded room stands in counts where a width inside takes its percentages from
+// it (ReadsPercentBase). (A flex row asks its items for their measures in the forms its own layouts
+// give it, with the width automatic or not, the room of the page or of the line carried along, its
+// own height automatic or stretched; each form kept apart cost every item of a wide row another
+// layout.)
+//
+// BesideRoom: the same question but for the room of an automatic width (Width and InnerWidth apart
+// by the same), the unbounded one or not: asked only of a subtree with no percentage, for which the
+// room is only where lines may break.
+template <bool BesideRoom>
+class TAsRead {
+ public:
+  TAsRead(TOrvelRenderItem& box, const TOrvelLayoutQuestion& a, const TOrvelLayoutQuestion& b, bool readsHeight)
+      : FBox(box), FA(a), FB(b), FReadsHeight(readsHeight) {}
+
+  template <TInput Input, class T>
+  bool operator()(std::integral_constant<TInput, Input> /*input*/, const T& a, const T& b) const {
+    if constexpr (Input == TInput::Width) {
+      if constexpr (BesideRoom) {
+        return SameBits(FA.Room.Width.Value - FA.Room.InnerWidth.Value, FB.Room.Width.Value - FB.Room.InnerWidth.Value);
+      } else {
+        return SameBits(a.Value, b.Value);
+      }
+    } else if constexpr (Input == TInput::InnerWidth) {
+      return BesideRoom || SameBits(a.Value, b.Value);
+    } else if constexpr (Input == TInput::SizeMode) {
+      return ((a ^ b) & (BesideRoom ? ~TOrvelContainingBlock::kUnbounded : ~0)) == 0;
+    } else if constexpr (Input == TInput::Height) {
+      // An exact height is the box's own, whatever its kind; only a percentage of it asks the kind.
+      if ((FA.Room.SizeMode & TOrvelContainingBlock::kExactHeight) != 0)
+        return (!FReadsHeight || a.Kind == b.Kind) && SameBits(a.Value, b.Value);
+      return !FReadsHeight || (a.Kind == b.Kind && (a.Kind == skAuto || SameBits(a.Value, b.Value)));
+    } else if constexpr (Input == TInput::Given) {
+      return a == b;
+    } else if constexpr (Input == TInput::ParentSizing) {
+      return !FReadsHeight || a == b;
+    } else if constexpr (Input == TInput::RealWidth) {
+      return SameBits(FA.Room.PercentBase(), FB.Room.PercentBase()) || !FBox.ReadsPercentBase();
+    } else {
+      return SameBits(a, b);
+    }
+  }
+
+ private:
+  TOrvelRenderItem& FBox;
+  const TOrvelLayoutQuestion& FA;
+  const TOrvelLayoutQuestion& FB;
+  const bool FReadsHeight;
+};
 
 // A room this far below nothing holds no line item at all, however narrow (a line holds what
 // overflows it by up to half a pixel): every line takes one item.
@@ -417,30 +435,32 @@ bool TOrvelRenderItem::LaidOutInThisLayout() const {
   return document != nullptr && LaidOutGeneration == document->LayoutGeneration % kGenerations;
 }
 
-bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb,
-                               bool secondPass) {
-  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
-  return answer.SecondPass == secondPass && SameQuestion(answer.Question, cb, read) && SameSurroundings(answer, cb);
+TOrvelLayoutQuestion TOrvelRenderItem::Question(const TOrvelContainingBlock& cb, bool secondPass) const {
+  TOrvelLayoutQuestion question{cb, {}, ParentSizingInsets(cb), secondPass};
+  if (KeepsGivenMetrics(cb)) question.Given = Metrics();
+  return question;
 }
 
-bool TOrvelRenderItem::SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb) {
-  return (!KeepsGivenMetrics(cb) || answer.Metrics == Metrics()) &&
-         (!ReadsGivenHeight() || answer.ParentSizing == ParentSizingInsets(cb)) &&
-         (SameBase(answer.Question, cb) || !ReadsPercentBase());
+template <bool BesideRoom>
+bool TOrvelRenderItem::Answers(const TOrvelMeasuredLayout& answer, const TOrvelLayoutQuestion& question,
+                               bool readsHeight) {
+  return TOrvelLayoutQuestion::SameInputs(answer.Question, question,
+                                          TAsRead<BesideRoom>(*this, answer.Question, question, readsHeight));
 }
 
-const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingBlock& cb, bool secondPass,
-                                                         bool latest) {
+const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelLayoutQuestion& question, bool latest) {
   const TOrvelDocument* document = Element->GetDocument();
   if (document == nullptr) return nullptr;
   StartMemos(*document);
   if (FRare == nullptr) return nullptr;
-  if (!OrvelCachesEnabled) return FindFreshAnswer(cb, secondPass, latest);
+  if (!OrvelCachesEnabled) return OrvelFreshKeepsSameQuestion ? FindFreshAnswer(question, latest) : nullptr;
+  const bool readsHeight = ReadsGivenHeight();
   for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
-    if (!Answers(answer, cb, secondPass)) continue;
+    if (!Answers<false>(answer, question, readsHeight)) continue;
     if (latest && answer.LayoutCount != LayoutCount) continue;
     return &answer;
   }
+  const TOrvelContainingBlock& cb = question.Room;
   if (latest || cb.Width.Kind != skAuto) return nullptr;
   // A sizing question in another room: the answer of a subtree that measures alike in any room
   // serves in a narrower room that still holds it, and in any room with space for nothing when it
@@ -449,15 +469,12 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   // float or inline block is laid out in the room of its line, then in the width it shrinks to.)
   // A layout that is not measuring gives the box itself the width of the room: the caller sees it
   // wider than its answer either way, and lays it out again.
-  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
   const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
   const float room = cb.Width.Value;
   const TOrvelMeasuredLayout* found = nullptr;
   for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
-    const float asked = answer.Question.Width.Value;
-    if (answer.SecondPass != secondPass || !SameQuestionBesideRoom(answer.Question, cb, read) ||
-        !SameSurroundings(answer, cb))
-      continue;
+    const float asked = answer.Question.Room.Width.Value;
+    if (!Answers<true>(answer, question, readsHeight)) continue;
     const bool holds = measuring ? answer.Used <= room : answer.Used < room;
     if ((holds && room <= asked) || (measuring && asked <= kNoRoom && room <= kNoRoom)) {
       found = &answer;
@@ -467,13 +484,10 @@ const TOrvelMeasuredLayout* TOrvelRenderItem::FindAnswer(const TOrvelContainingB
   return found != nullptr && MeasuresAlikeInAnyRoom() ? found : nullptr;
 }
 
-const TOrvelMeasuredLayout* TOrvelRenderItem::FindFreshAnswer(const TOrvelContainingBlock& cb, bool secondPass,
-                                                              bool latest) {
-  const float parentSizing = ParentSizingInsets(cb);
-  const TOrvelBoxMetrics given = Metrics();
-  const uint16_t digest = WholeQuestionDigest(cb, secondPass, parentSizing, given);
+const TOrvelMeasuredLayout* TOrvelRenderItem::FindFreshAnswer(const TOrvelLayoutQuestion& question, bool latest) {
+  const uint16_t digest = WholeQuestionDigest(question);
   for (const TOrvelMeasuredLayout& answer : FRare->MeasuredLayouts) {
-    if (answer.Digest == digest && AnswersWholeQuestion(answer, cb, secondPass, parentSizing, given) &&
+    if (answer.Digest == digest && TOrvelLayoutQuestion::SameInputs(answer.Question, question, TSameBits()) &&
         (!latest || answer.LayoutCount == LayoutCount))
       return &answer;
   }
@@ -497,47 +511,41 @@ void TOrvelRenderItem::RestoreAnswer(const TOrvelMeasuredLayout& answer, float x
   RelativeApplied = answer.RelativeApplied;
 }
 
-void TOrvelRenderItem::StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given,
-                                   float x, float y, float used) {
+void TOrvelRenderItem::StoreAnswer(const TOrvelLayoutQuestion& question, float x, float y, float used) {
   const TOrvelDocument* document = Element->GetDocument();
-  if (document == nullptr) return;
+  if (document == nullptr || !OrvelFreshKeepsSameQuestion) return;
   // (Were the metrics it was given changed, another question with those it ended with would find
   // it: a box given an exact size seldom changes them, and such an answer is not kept.)
-  if (KeepsGivenMetrics(cb) && !(given == Metrics())) return;
-  const TOrvelMeasuredLayout answer{cb,
-                                    x,
-                                    y,
-                                    LayoutCount,
-                                    used,
-                                    Pos,
-                                    Metrics(),
-                                    PreferredWidthValue(),
-                                    ContentWidthValue(),
-                                    ParentSizingInsets(cb),
-                                    secondPass,
-                                    RelativeApplied != 0};
-  const THeightRead read = ReadsGivenHeight() ? THeightRead::Yes : THeightRead::No;
+  if (KeepsGivenMetrics(question.Room) && !(question.Given == Metrics())) return;
+  TOrvelMeasuredLayout answer{question,
+                              x,
+                              y,
+                              LayoutCount,
+                              used,
+                              Pos,
+                              Metrics(),
+                              PreferredWidthValue(),
+                              ContentWidthValue(),
+                              RelativeApplied != 0};
   // (The block first, so that a block made now is marked with this layout's number.)
   TOrvelCompactVector<TOrvelMeasuredLayout>& kept = Rare().MeasuredLayouts;
   StartMemos(*document);
   if (!OrvelCachesEnabled) {
     // Every question the layout asked, each with its last answer: the fresh layout's answers are
     // bounded by the questions, not by a count that could drop one still to be asked.
-    TOrvelMeasuredLayout keyed = answer;
-    keyed.Digest = WholeQuestionDigest(cb, secondPass, answer.ParentSizing, given);
+    answer.Digest = WholeQuestionDigest(question);
     for (TOrvelMeasuredLayout& stored : kept) {
-      if (stored.Digest == keyed.Digest && AnswersWholeQuestion(stored, cb, secondPass, answer.ParentSizing, given)) {
-        stored = keyed;
+      if (stored.Digest == answer.Digest && TOrvelLayoutQuestion::SameInputs(stored.Question, question, TSameBits())) {
+        stored = answer;
         return;
       }
     }
-    kept.push_back(keyed);
+    kept.push_back(answer);
     return;
   }
+  const bool readsHeight = ReadsGivenHeight();
   for (TOrvelMeasuredLayout& stored : kept) {
-    if (stored.SecondPass == secondPass && SameQuestion(stored.Question, cb, read) && SameBase(stored.Question, cb) &&
-        (!KeepsGivenMetrics(cb) || stored.Metrics == given) &&
-        (read == THeightRead::No || stored.ParentSizing == answer.ParentSizing)) {
+    if (Answers<false>(stored, question, readsHeight)) {
       stored = answer;
       return;
     }
@@ -567,14 +575,14 @@ float TOrvelRenderItem::PlaceAndLayout(float x, float y, const TOrvelContainingB
   const bool measuringAmongNoFloats = !onItsOwn && OrvelCachesEnabled &&
                                       (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && fc->FloatCount() == 0;
   if (!onItsOwn && !measuringAmongNoFloats) return LayoutHere(x, y, cb, fc, secondPass);
-  if (const TOrvelMeasuredLayout* answer = takeAnswer ? FindAnswer(cb, secondPass, true) : nullptr) {
+  const TOrvelLayoutQuestion question = Question(cb, secondPass);
+  if (const TOrvelMeasuredLayout* answer = takeAnswer ? FindAnswer(question, true) : nullptr) {
     const float used = answer->Used;
     RestoreAnswer(*answer, x, y);
     return used;
   }
-  const TOrvelBoxMetrics given = Metrics();
   const float used = LayoutHere(x, y, cb, fc, secondPass);
-  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(cb, secondPass, given, x, y, used);
+  if (onItsOwn || fc->FloatCount() == 0) StoreAnswer(question, x, y, used);
   return used;
 }
 
@@ -587,7 +595,7 @@ float TOrvelRenderItem::SizingLayout(float x, float y, const TOrvelContainingBlo
                                      bool secondPass) {
   OwnBlockContext = Element->EstablishesBlockContext();
   if (LaysOutOnItsOwn(fc)) {
-    if (const TOrvelMeasuredLayout* answer = FindAnswer(cb, secondPass, false)) {
+    if (const TOrvelMeasuredLayout* answer = FindAnswer(Question(cb, secondPass), false)) {
       const float used = answer->Used;
       RestoreAnswer(*answer, x, y);
       return used;
@@ -600,6 +608,7 @@ float TOrvelRenderItem::LayoutHere(float x, float y, const TOrvelContainingBlock
                                    bool secondPass) {
   ++LayoutCount;
   ++OrvelWork.BoxLayouts;
+  if (!OrvelFreshKeepsSameQuestion && OrvelTrulyFreshLayoutsLeft-- == 0) OrvelFreshKeepsSameQuestion = true;
   if (const TOrvelDocument* document = Element->GetDocument())
     LaidOutGeneration = document->LayoutGeneration % kGenerations;
   if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0) {

@@ -25,6 +25,7 @@
 #include <memory>
 #include <span>
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/CacheSwitch.h"
@@ -56,24 +57,25 @@ struct TOrvelBoxMetrics {
 // What a box's last layout left (its rectangles, its children, its lines, a grid's items) is the
 // render tree itself. Besides it, the state below outlives the layout that made it, and a later
 // layout of the box or of the page reads it instead of working it out again. Each entry is exact
-// because it is keyed on everything that could make it differ: a change that makes a layout read
-// something new adds that to the key of each entry whose answer depends on it (and to
-// SameWholeQuestion, which the layout with the caches off keys its answers on). With the caches off
-// (CacheSwitch.h) every entry is worked out afresh, or, for the kept answers, keyed on every bit
-// of all a layout reads; the differential check compares the two.
+// because it is keyed on everything that could make it differ. A new input of a box's layout is a
+// member of TOrvelLayoutQuestion and a line of its SameInputs, from which every key of a kept answer
+// is built (the caches' and the one of the layout with the caches off); a change that makes
+// another entry read something new adds it to that entry's key. With the caches off
+// (CacheSwitch.h) every entry is worked out afresh, or, for the kept answers, keyed on every bit of
+// the question; the differential check compares the two, and against a truly fresh layout, which
+// keeps no answer at all, wherever that is affordable.
 //
 // Within one document layout (forgotten when the next one starts: StartMemos, by MemoGeneration):
-// - Kept answers (TRare::MeasuredLayouts, TOrvelMeasuredLayout below; with the caches on, 32 a box): only of a
-//   box that lays out on its own (LaysOutOnItsOwn), or of a measure in a context that holds no
-//   float and placed none. Keyed (Answers) on the fields of the question that a layout reads
-//   (SameQuestion: the widths, limits, size mode and depth, the height as far as ReadsGivenHeight
-//   says it is read), whether it is a second pass, the metrics an exact-size caller resolved
-//   (KeepsGivenMetrics), the vertical insets of a border-box parent where the height is read
-//   (ParentSizing), and the width percentages count from in the unbounded room (the question's
-//   RealWidth, PercentBase) where the subtree reads it (ReadsPercentBase). Where the box stands is
-//   no part of it: RestoreAnswer places the content box from the insets, as a layout does. A
-//   final layout (PlaceAndLayout) takes only the box's latest answer (by LayoutCount), so the
-//   subtree stands as that answer's layout left it.
+// - Kept answers (TRare::MeasuredLayouts, TOrvelMeasuredLayout below; with the caches on, 32 a box):
+//   only of a box that lays out on its own (LaysOutOnItsOwn), or of a measure in a context that
+//   holds no float and placed none. Keyed (Answers) on each input of the question as far as the
+//   box's layout reads it: the widths by their values, the limits, size mode, depth and second
+//   pass, the height as far as ReadsGivenHeight says it is read, the metrics an exact-size caller
+//   resolved, the vertical insets of a border-box parent where the height is read, and the width
+//   percentages count from in the unbounded room (RealWidth, PercentBase) where the subtree reads
+//   it (ReadsPercentBase). Where the box stands is no part of it: RestoreAnswer places the content
+//   box from the insets, as a layout does. A final layout (PlaceAndLayout) takes only the box's
+//   latest answer (by LayoutCount), so the subtree stands as that answer's layout left it.
 // - Another layout's answer: a caller that reads only the answer and the box's own metrics
 //   (SizingLayout, MeasuringLayout) takes any earlier answer to its question, while the subtree
 //   stands as a later layout left it. TRare::AnotherLayoutsAnswer (HoldsAnotherLayoutsAnswer) marks
@@ -88,10 +90,10 @@ struct TOrvelBoxMetrics {
 // - The room-free and percentage-base memos (TRare::RoomFree, TRare::BaseRead): properties of the
 //   values and the tree, neither of which changes within a document layout.
 // - The answers of the layout with the caches off (FindFreshAnswer): a box that lays out on its own
-//   keeps each question asked of it with its last answer, keyed on every field of the question to
-//   the bit (SameWholeQuestion, RealWidth included), the second pass, the parent's insets and the
-//   metrics given: a layout reads nothing else of its surroundings, so the same key lays the
-//   subtree out the same. Without them the reference's work would multiply with a nest's depth.
+//   keeps each question asked of it with its last answer, keyed on every input of the question to
+//   the bit: a layout reads nothing else of its surroundings, so the same key lays the subtree out
+//   the same. Without them the reference's work would multiply with a nest's depth. A truly fresh
+//   layout (TOrvelTrulyFresh) keeps none while it stays within its bound of box layouts.
 // - Where a block that shares its parent's context starts its content
 //   (TOrvelRenderBlock::ContentMoveAhead): kept relative to where its layout began, never summed
 //   over layouts; set back on the box's first layout in a document layout (LaidOutInThisLayout),
@@ -133,14 +135,65 @@ struct TOrvelBoxMetrics {
 //   measures the extent again and holds the offsets within it.
 // - The widths of texts (the canvas's text-width cache): keyed on the font and the text.
 
-// A layout a box answered: the question (the containing block it was asked with, whether as a
-// second pass, and the paddings and borders of a border-box parent that its percentage heights
-// count from), where its margin box was placed, what the layout returned, the box's own metrics
-// after it, and the box's LayoutCount then. A question with an exact size keeps the metrics its
-// caller resolved, so they are part of it too: such an answer is kept only when the layout left
-// them as they were given, and Metrics are those.
+// The question a layout of a box answers: all that the layout reads beside the tree and its
+// elements' values. Every key of a kept answer is built from it through the one list of its inputs
+// (SameInputs): the caches' keys compare each input as far as the box's layout reads it
+// (TOrvelRenderItem::Answers), the layout with the caches off compares every input to the bit and
+// digests them all. An input a layout comes to read is a member here and a line in that list, and
+// every key holds it.
+struct TOrvelLayoutQuestion {
+  // The containing block the box is given.
+  TOrvelContainingBlock Room;
+  // The metrics an exact-size caller resolved, which the layout keeps (KeepsGivenMetrics); all 0
+  // for any other question, whose layout resolves its own.
+  TOrvelBoxMetrics Given;
+  // The paddings and borders of a border-box parent that the heights in Room still hold, from which
+  // percentage heights inside count (ParentSizingInsets).
+  float ParentSizing = 0;
+  bool SecondPass = false;
+
+  enum class TInput : uint8_t {
+    SecondPass,
+    Width,
+    InnerWidth,
+    MinWidth,
+    MaxWidth,
+    SizeMode,
+    Height,
+    MinHeight,
+    MaxHeight,
+    Depth,
+    Given,
+    ParentSizing,
+    RealWidth,
+  };
+  template <TInput Input>
+  using TIn = std::integral_constant<TInput, Input>;
+
+  // Whether same(TIn<input>(), a's input, b's input) holds for every input, in this order (the one
+  // most often different first).
+  template <class TSame>
+  static bool SameInputs(const TOrvelLayoutQuestion& a, const TOrvelLayoutQuestion& b, TSame&& same) {
+    using enum TInput;
+    return same(TIn<SecondPass>(), a.SecondPass, b.SecondPass) && same(TIn<Width>(), a.Room.Width, b.Room.Width) &&
+           same(TIn<InnerWidth>(), a.Room.InnerWidth, b.Room.InnerWidth) &&
+           same(TIn<MinWidth>(), a.Room.MinWidth, b.Room.MinWidth) &&
+           same(TIn<MaxWidth>(), a.Room.MaxWidth, b.Room.MaxWidth) &&
+           same(TIn<SizeMode>(), a.Room.SizeMode, b.Room.SizeMode) &&
+           same(TIn<Height>(), a.Room.Height, b.Room.Height) &&
+           same(TIn<MinHeight>(), a.Room.MinHeight, b.Room.MinHeight) &&
+           same(TIn<MaxHeight>(), a.Room.MaxHeight, b.Room.MaxHeight) &&
+           same(TIn<Depth>(), a.Room.Depth, b.Room.Depth) && same(TIn<Given>(), a.Given, b.Given) &&
+           same(TIn<ParentSizing>(), a.ParentSizing, b.ParentSizing) &&
+           same(TIn<RealWidth>(), a.Room.RealWidth, b.Room.RealWidth);
+  }
+};
+
+// A layout a box answered: the question, where its margin box was placed, what the layout
+// returned, the box's own metrics after it, and the box's LayoutCount then. An answer to a question
+// with an exact size is kept only when the layout left the metrics as they were given.
 struct TOrvelMeasuredLayout {
-  TOrvelContainingBlock Question;
+  TOrvelLayoutQuestion Question;
   float X = 0;
   float Y = 0;
   uint32_t LayoutCount = 0;
@@ -149,8 +202,6 @@ struct TOrvelMeasuredLayout {
   TOrvelBoxMetrics Metrics;
   float PreferredWidthValue = 0;
   float ContentWidthValue = 0;
-  float ParentSizing = 0;
-  bool SecondPass = false;
   bool RelativeApplied = false;
   // With the caches off, a digest of all the answer is keyed on (WholeQuestionDigest): the questions
   // a box keeps grow with its depth in a nest, and most differ in it, so a search compares it first.
@@ -408,9 +459,10 @@ class TOrvelRenderItem {
   // width that it is given) between the width it answered and the room it answered in, and in any
   // room with space for nothing: every size in it comes from its content or from lengths, never
   // from the room (no percentage widths, margins or paddings on any side, text indents, floats,
-  // positioned, flex or grid boxes, replaced elements or percentage table columns), so that only
-  // where its lines break depends on the room, and a line breaks at the same place in any room it
-  // fitted in that is wider than it. The same holds for the width a layout that is not measuring
+  // positioned, flex or grid boxes, replaced elements, percentage table columns or table cells that
+  // span columns, which a column of a width of its own may leave narrower than their widest), so
+  // that only where its lines break depends on the room, and a line breaks at the same place in any
+  // room it fitted in that is wider than it. The same holds for the width a layout that is not measuring
   // answers (not for the box's own width, which is the room's; its top and bottom percentages are
   // the room's too). Worked out once per document layout.
   bool MeasuresAlikeInAnyRoom();
@@ -504,8 +556,6 @@ class TOrvelRenderItem {
   // (cbWidth), plus the vertical (horizontal) margins, paddings and borders.
   float ClampedOuterHeight(float height, float cbHeight) const;
   float ClampedOuterWidth(float width, float cbWidth) const;
-  // The room a max-content layout lays content out in: wide enough that no line wraps.
-  static constexpr float kMaxContentRoom = TOrvelContainingBlock::kUnboundedRoom;
   // How far content that cannot wrap must reach past a shrink-to-fit box before the box is laid out
   // again wider: less is rounding, not content.
   static constexpr float kGrowSlack = 0.5f;
@@ -730,22 +780,21 @@ class TOrvelRenderItem {
   // Forgets the answers, RoomFree and BaseRead of an earlier document layout (kept in the rare
   // block: a box without one has none of them).
   void StartMemos(const TOrvelDocument& document);
+  // The question cb and secondPass ask of the box as it stands now.
+  TOrvelLayoutQuestion Question(const TOrvelContainingBlock& cb, bool secondPass) const;
   // The stored answer to the question in this document layout; with latest, only the answer of
   // the box's last layout. Null when there is none.
-  const TOrvelMeasuredLayout* FindAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
-  // FindAnswer with the caches off: an answer to the whole question, every field of it and of what
-  // the box reads beside it the same to the bit.
-  const TOrvelMeasuredLayout* FindFreshAnswer(const TOrvelContainingBlock& cb, bool secondPass, bool latest);
-  // Whether the answer was given to the question, asked of the box as it stands now.
-  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb, bool secondPass);
-  // Whether what the box's layout reads beside cb's sizes (the metrics given, the parent's insets,
-  // the real room that percentage widths inside read in the unbounded room) is what it read for
-  // answer.
-  bool SameSurroundings(const TOrvelMeasuredLayout& answer, const TOrvelContainingBlock& cb);
+  const TOrvelMeasuredLayout* FindAnswer(const TOrvelLayoutQuestion& question, bool latest);
+  // FindAnswer with the caches off: an answer to the whole question, every input of it the same to
+  // the bit.
+  const TOrvelMeasuredLayout* FindFreshAnswer(const TOrvelLayoutQuestion& question, bool latest);
+  // Whether the answer was given to the question as far as the box's layout reads it; besideRoom,
+  // to the same question but for the room of an automatic width.
+  template <bool BesideRoom>
+  bool Answers(const TOrvelMeasuredLayout& answer, const TOrvelLayoutQuestion& question, bool readsHeight);
   // Puts back the box's own metrics of answer with its margin box at (x, y).
   void RestoreAnswer(const TOrvelMeasuredLayout& answer, float x, float y);
-  void StoreAnswer(const TOrvelContainingBlock& cb, bool secondPass, const TOrvelBoxMetrics& given, float x, float y,
-                   float used);
+  void StoreAnswer(const TOrvelLayoutQuestion& question, float x, float y, float used);
   // The nearest box from this one upwards whose position is not static, or the root: the one the
   // positioned boxes below it register with.
   TOrvelRenderItem& PositionedHolder();

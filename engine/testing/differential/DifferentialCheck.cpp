@@ -85,6 +85,31 @@ TPage LoadInState(const TOrvelCheckPage& page, const TOrvelPageState& state) {
   return loaded;
 }
 
+// The most box layouts of a truly fresh layout of a page (TOrvelTrulyFresh): past them the page is
+// laid out with the caches off alone, which keeps each box's answer to the very same question.
+constexpr uint64_t kTrulyFreshBound = 100000;
+
+// The fresh pages of one checked page: laid out truly fresh, or, once one of them passed the bound,
+// with the caches off alone (the later ones too: they are of the same page).
+class TFreshPages {
+ public:
+  // The page make builds, changes and lays out with the caches off.
+  template <class TMake>
+  TPage Make(const TMake& make) {
+    if (!FPassedBound) {
+      const TOrvelTrulyFresh trulyFresh(kTrulyFreshBound);
+      TPage page = make();
+      if (!trulyFresh.PassedBound()) return page;
+      FPassedBound = true;
+    }
+    return make();
+  }
+  bool PassedBound() const { return FPassedBound; }
+
+ private:
+  bool FPassedBound = false;
+};
+
 // The state of a page that is only loaded (with its changes), in the check's view.
 TOrvelPageState LoadedState(const TOrvelCheckOptions& options) {
   TOrvelPageState state;
@@ -566,7 +591,7 @@ class TChecker {
       FResult.Differences.push_back("reach control: " + missed);
     FResult.ReachExcused = FReference.Reach.Excused;
     {
-      TPage fresh = Load(FPage, FOptions, false);
+      TPage fresh = FFresh.Make([this] { return Load(FPage, FOptions, false); });
       Check("caches off", FReference, TSnapshotter(fresh, FOptions.Width, FOptions.Height).Take(true));
     }
     if (!FPage.Changes.empty()) Check("as loaded", FReference, Fresh(LoadedState(FOptions)));
@@ -601,6 +626,7 @@ class TChecker {
       if (FOptions.SwapSheets) SwapSheets(runner);
       if (!FPage.Steps.empty()) Steps(runner);
     }
+    FResult.PassedFreshBound = FFresh.PassedBound();
     return std::move(FResult);
   }
 
@@ -617,7 +643,7 @@ class TChecker {
 
   // A snapshot of the page loaded in the state.
   TSnapshot Fresh(const TOrvelPageState& state) {
-    TPage fresh = LoadInState(FPage, state);
+    TPage fresh = FFresh.Make([&] { return LoadInState(FPage, state); });
     return TSnapshotter(fresh, state.Width, state.Height).Take(true);
   }
 
@@ -712,6 +738,7 @@ class TChecker {
   const TOrvelCheckPage& FPage;
   const TOrvelCheckOptions& FOptions;
   TOrvelCheckResult FResult;
+  TFreshPages FFresh;
   TPage FLoaded;  // the page through every stage
   TSnapshotter FShot;
   const TSnapshot FReference;  // the page as loaded
@@ -731,6 +758,7 @@ struct TOrvelHistoryCheck::TImpl {
       : Page(page), Shot(document, host, true, 0, 0) {}
   const TOrvelCheckPage& Page;
   TSnapshotter Shot;
+  TFreshPages Fresh;
 };
 
 TOrvelHistoryCheck::TOrvelHistoryCheck(const TOrvelCheckPage& page, TOrvelDocument& document, TOrvelTestContainer& host)
@@ -743,7 +771,7 @@ TOrvelHistoryCheck::~TOrvelHistoryCheck() = default;
 std::optional<std::string> TOrvelHistoryCheck::Difference(const TOrvelPageState& state) {
   FImpl->Shot.SetView(state.Width, state.Height);
   const TSnapshot actual = FImpl->Shot.Take(true);
-  TPage fresh = LoadInState(FImpl->Page, state);
+  TPage fresh = FImpl->Fresh.Make([&] { return LoadInState(FImpl->Page, state); });
   const TSnapshot expected = TSnapshotter(fresh, state.Width, state.Height).Take(true);
   if (auto difference = Compare(expected, actual, TCompare::Everything)) return difference;
   if (std::string owners = GeneratedOwnersDifference(FImpl->Shot.Document()); !owners.empty()) return owners;

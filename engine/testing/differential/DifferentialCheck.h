@@ -4,7 +4,12 @@
 // element's computed values, every box, the paint log and hit tests are compared.
 //
 //   caches on       built and laid out as the view does it (the reference of the stages below)
-//   caches off      the same with every kept or shared answer computed afresh (CacheSwitch.h)
+//   caches off      the same with every kept or shared answer computed afresh (CacheSwitch.h): laid
+//                   out truly fresh, every box again at every question asked of it, as long as that
+//                   takes no more than a bound of box layouts (100,000); a page whose fresh layout
+//                   passes it is laid out with the caches off alone, which keeps each box's answer
+//                   to the very same question (PassedFreshBound); and so are the fresh pages of
+//                   the stages below
 //   as loaded       loaded in its final state, when the page was changed after loading
 //   second layout   laid out again at the same width
 //   refresh         restyled and rebuilt by refreshes, one after the other
@@ -106,6 +111,9 @@ struct TOrvelCheckResult {
   size_t Hovered = 0;   // elements hovered
   size_t Compared = 0;  // fresh pages compared with a hovered one
   size_t StepsRun = 0;  // steps of the script that ran (a step that points at no box does nothing)
+  // A fresh layout of the page passed the bound of a truly fresh one: its fresh pages kept the
+  // answers to the very same question.
+  bool PassedFreshBound = false;
   // The reach check's hits that the page asks for, by kind (TOrvelReachKind), in the page as loaded.
   std::array<uint32_t, kOrvelReachKinds> ReachExcused{};
 };

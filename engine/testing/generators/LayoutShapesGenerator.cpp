@@ -75,7 +75,26 @@ class TShapesMaker : TOrvelSeededChoices {
     FBudget = 3 + static_cast<int>(Below(8));
     std::string body;
     while (FBudget > 0) Shape(body, 0);
-    return "<!DOCTYPE html><style>" + std::string(kRules) + "</style><body>" + body + "</body>";
+    return Page(body);
+  }
+
+  // A page of boxes of percentage heights in boxes sized border-box with percentage paddings, each in
+  // a box laid out at more than one width.
+  std::string MakePercentHeights() {
+    std::string body;
+    for (uint32_t shapes = 1 + Below(4); shapes > 0; --shapes) PercentHeights(body);
+    return Page(body);
+  }
+
+  // A page of tables whose cells span columns and rows, in boxes measured for their content.
+  std::string MakeSpanningTables() {
+    std::string body;
+    for (uint32_t shapes = 1 + Below(4); shapes > 0; --shapes) {
+      const std::string close = OpenAroundTable(body);
+      SpanningTable(body, 0);
+      body += close;
+    }
+    return Page(body);
   }
 
  private:
@@ -84,6 +103,10 @@ class TShapesMaker : TOrvelSeededChoices {
     return std::string(TOrvelSeededChoices::Pick(from));
   }
   std::string Px(uint32_t least, uint32_t range) { return std::to_string(least + Below(range)) + "px"; }
+
+  static std::string Page(const std::string& body) {
+    return "<!DOCTYPE html><style>" + std::string(kRules) + "</style><body>" + body + "</body>";
+  }
 
   std::string Open(std::string_view tag, const std::string& style, std::string_view attributes = {}) {
     std::string text = "<" + std::string(tag) + " id=e" + std::to_string(FIds++);
@@ -296,6 +319,135 @@ class TShapesMaker : TOrvelSeededChoices {
                "</a></span></h2>";
         break;
     }
+  }
+
+  // Opens a box that measures a table inside it for its content (a table's cell, an inline block,
+  // a float, a flex item that shrinks or not, a grid item aligned to the start, an absolutely
+  // positioned box), or none; returns what closes it.
+  std::string OpenAroundTable(std::string& out) {
+    switch (Below(8)) {
+      case 0:
+      case 1:
+        out += Open("table", Chance(30) ? "border-spacing:" + Px(0, 5) + ";" : "") + "<tr>" + Open("td", "");
+        return "</td>" + std::string(Chance(30) ? "<td>" + Pick(kWords) + "</td>" : "") + "</tr></table>";
+      case 2:
+        out += Open("div", "display:inline-block;");
+        return "</div>";
+      case 3:
+        out += Open("div", Chance(50) ? "float:left;" : "float:right;");
+        return "</div>";
+      case 4:
+        out += Open("div", "display:flex;") + Open("div", Chance(50) ? "flex-shrink:0;" : "");
+        return "</div></div>";
+      case 5:
+        out += Open("div", "display:grid;justify-items:start;") + Open("div", "");
+        return "</div></div>";
+      case 6:
+        out += Open("div", "position:relative;") + Open("div", "position:absolute;top:0;left:" + Px(0, 40) + ";");
+        return "</div></div>";
+      default:
+        return "";
+    }
+  }
+
+  // A table of a few columns whose cells span columns and rows, over columns of automatic widths,
+  // of lengths and of percentages, with words that wrap in some rooms and not in others; at times a
+  // table of the same kind, in a box that measures it, in one of its cells.
+  void SpanningTable(std::string& out, int depth) {
+    const uint32_t columns = 2 + Below(3);
+    out += Open("table", (Chance(15) ? "width:" + Px(60, 200) + ";" : std::string()) +
+                             (Chance(30) ? "border-spacing:" + Px(0, 5) + ";" : "") +
+                             (Chance(15) ? "border-collapse:collapse;" : ""));
+    for (uint32_t rows = 1 + Below(3); rows > 0; --rows) {
+      out += "<tr>";
+      for (uint32_t column = 0; column < columns;) {
+        const uint32_t colSpan = Chance(45) ? 2 + Below(columns) : 1;
+        std::string attributes;
+        if (colSpan > 1) attributes = "colspan=" + std::to_string(colSpan);
+        if (Chance(20)) attributes += (attributes.empty() ? "rowspan=" : " rowspan=") + std::to_string(2 + Below(2));
+        std::string style;
+        if (colSpan == 1 && Chance(50)) style = "width:" + Px(0, 60) + ";";
+        if (Chance(10)) style = "width:" + std::to_string(5 + Below(60)) + "%;";
+        if (Chance(15)) style += "padding:" + Px(0, 6) + ";";
+        out += Open("td", style, attributes);
+        if (depth < 1 && Chance(25)) {
+          const std::string close = OpenAroundTable(out);
+          SpanningTable(out, depth + 1);
+          out += close;
+        } else if (Chance(85)) {
+          Words(out);
+          // A cell that spans columns holds more: it wraps where a column of a length of its own
+          // keeps the share that spreading its widest gives that column.
+          if (colSpan > 1) {
+            out += ' ';
+            Words(out);
+          }
+        }
+        out += "</td>";
+        column += colSpan;
+      }
+      out += "</tr>";
+    }
+    out += "</table>";
+  }
+
+  // A box of a height of its own, sized border-box, whose top and bottom paddings are percentages of
+  // a width that changes between the layouts of the box around it (beside a float it may not fit
+  // beside, in a flex or grid item, a cell, an inline block); inside it, boxes that start a
+  // formatting context with percentage heights and height limits, which count from its height less
+  // those paddings.
+  void PercentHeights(std::string& out) {
+    std::string close;
+    switch (Below(6)) {
+      case 0:
+        out += Open("div", "float:left;width:" + Px(100, 500) + ";height:" + Px(5, 20) + ";") + "</div>" +
+               Open("div", "overflow:hidden;min-width:" + Px(200, 500) + ";");
+        close = "</div>";
+        break;
+      case 1:
+        out += Open("div", "display:flex;") + Open("div", Chance(50) ? "flex:1;" : "");
+        close = "</div></div>";
+        break;
+      case 2:
+        out += Open("table", "") + "<tr>" + Open("td", "");
+        close = "</td><td>" + Pick(kWords) + "</td></tr></table>";
+        break;
+      case 3:
+        out += Open("div", "display:inline-block;");
+        close = "</div>";
+        break;
+      case 4:
+        out += Open("div", "display:grid;justify-items:start;") + Open("div", "");
+        close = "</div></div>";
+        break;
+      default:
+        break;
+    }
+    const std::string percent = std::to_string(2 + Below(20)) + "%";
+    out += Open("div", "box-sizing:border-box;height:" + Px(40, 120) + ";" +
+                           (Chance(60) ? "width:" + Px(50, 250) + ";" : "") + "padding:" + percent + " " +
+                           (Chance(50) ? "0" : Px(0, 6)) + " " + (Chance(50) ? percent : "0") + ";" +
+                           (Chance(30) ? "border:" + Px(1, 4) + " solid;" : ""));
+    constexpr std::array<std::string_view, 5> kOwnContexts = {
+        "display:flow-root;", "overflow:hidden;", "display:inline-block;", "display:flex;", "display:table;"};
+    for (uint32_t boxes = 1 + Below(2); boxes > 0; --boxes) {
+      std::string style = Pick(kOwnContexts);
+      switch (Below(3)) {
+        case 0:
+          style += "height:" + std::to_string(10 + Below(90)) + "%;";
+          break;
+        case 1:
+          style += "min-height:" + std::to_string(10 + Below(90)) + "%;";
+          break;
+        default:
+          style += "max-height:" + std::to_string(10 + Below(90)) + "%;height:" + Px(20, 100) + ";";
+          break;
+      }
+      out += Open("div", style);
+      if (Chance(70)) Words(out);
+      out += "</div>";
+    }
+    out += "</div>" + close;
   }
 
   // calc() widths mixing a percentage and a length, negative where the length outweighs the
@@ -560,5 +712,11 @@ class TShapesMaker : TOrvelSeededChoices {
 std::string GenerateLayoutShapesPage(uint64_t seed) { return TShapesMaker(seed).Make(); }
 
 std::string GenerateRoomShapesPage(uint64_t seed) { return TShapesMaker(seed, true).Make(); }
+
+std::string GenerateSpanningTablesPage(uint64_t seed) { return TShapesMaker(~seed).MakeSpanningTables(); }
+
+std::string GeneratePercentHeightsPage(uint64_t seed) {
+  return TShapesMaker(~seed ^ 0x9E3779B97F4A7C15ULL).MakePercentHeights();
+}
 
 }  // namespace orvel

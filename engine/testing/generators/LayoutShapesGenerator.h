@@ -30,4 +30,16 @@ std::string GenerateLayoutShapesPage(uint64_t seed);
 // narrower than what they hold.
 std::string GenerateRoomShapesPage(uint64_t seed);
 
+// Pages of tables whose cells span columns and rows (over columns of automatic widths, of lengths
+// and of percentages, around words that wrap in some rooms and not in others), each inside a box
+// that measures it for its content (a table's cell, an inline block, a float, a flex or grid item,
+// a positioned box), and tables of the same kind in their cells.
+std::string GenerateSpanningTablesPage(uint64_t seed);
+
+// Pages of boxes that start a formatting context with percentage heights and height limits, inside
+// boxes of a height of their own sized border-box whose top and bottom paddings are percentages, each
+// in a box laid out at more than one width (beside a float it may not fit beside, in a flex or grid
+// item, a cell, an inline block).
+std::string GeneratePercentHeightsPage(uint64_t seed);
+
 }  // namespace orvel

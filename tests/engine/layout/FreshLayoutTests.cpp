@@ -137,6 +137,14 @@ const TFreshCase kCases[] = {
      "<span id=w>wrapping</span></td><tr><td></td><td style='width:15%'></td></tr></table></div>bbbbbbbb "
      "</div></div></div>",
      "", nullptr, "w: 14 43 128 16\n"},
+    // The cell spanning three columns takes less than its widest where the column of a width of its
+    // own keeps 15 px: measured in the room the table answered, it wraps again, and the table
+    // answers narrower.
+    {"a table whose cell spans a column of a width of its own, in a cell measured in two rooms", TAction::LaidOutAgain,
+     800,
+     "<table id=o><tr><td id=oc><table id=t><tr><td id=c colspan=3>aaaaaa fff bb</td></tr><tr><td id=d>hhhhhh</td>"
+     "<td id=e style='width:13px'></td></tr></table></td></tr></table>",
+     "", nullptr, "o: 8 8 127 64\noc: 10 10 123 60\nt: 11 11 121 58\n"},
     {"an absolutely positioned box alone in a cell aligned in the middle", TAction::LaidOutAgain, 800,
      "<table><tr><td id=c1><span id=a style='position:absolute;width:10px;height:10px'></span></td>"
      "<td id=c2 style='height:40px'>x</td></tr></table>",

@@ -182,7 +182,10 @@ class TCorpus {
   explicit TCorpus(std::string name, size_t swapEvery = 4, TSlice slice = {})
       : FName(std::move(name)), FSwapEvery(swapEvery), FSlice(slice) {}
   ~TCorpus() {
-    std::printf("%s: %zu pages checked, %zu listed as known to differ\n", FName.c_str(), FPages, FListed);
+    std::printf(
+        "%s: %zu pages checked, %zu listed as known to differ, %zu laid out fresh past the bound of a truly "
+        "fresh layout\n",
+        FName.c_str(), FPages, FListed, FPastBound);
     // The reach check's hits that the pages ask for, by kind, as loaded.
     std::string reach;
     for (size_t kind = 0; kind < kOrvelReachKinds; ++kind) {
@@ -202,6 +205,7 @@ class TCorpus {
     if (!everyStage) options.SwapSheets = false;
     ++FPages;
     const TOrvelCheckResult result = CheckPage(page, options);
+    FPastBound += result.PassedFreshBound ? 1 : 0;
     for (size_t kind = 0; kind < kOrvelReachKinds; ++kind) {
       FReach[kind] += result.ReachExcused[kind];
       FReachPages[kind] += result.ReachExcused[kind] > 0 ? 1 : 0;
@@ -225,6 +229,7 @@ class TCorpus {
   size_t FIndex = 0;  // of the corpus's next page
   size_t FPages = 0;  // checked
   size_t FListed = 0;
+  size_t FPastBound = 0;  // pages whose fresh layout passed the bound of a truly fresh one
   std::array<uint64_t, kOrvelReachKinds> FReach{};       // the reach check's hits asked for, by kind
   std::array<uint64_t, kOrvelReachKinds> FReachPages{};  // the pages with any of them, by kind
 };
@@ -469,6 +474,24 @@ void CheckRoomShapes(float width, float narrow) {
 TEST(DifferentialCheck, RoomShapesPagesAt800) { CheckRoomShapes(800, 320); }
 
 TEST(DifferentialCheck, RoomShapesPagesAt1200) { CheckRoomShapes(1200, 157); }
+
+// Pages of tables whose cells span columns and rows, in boxes that measure them for their content,
+// at both pairs of widths: such a table measured in one room may answer otherwise in a narrower room
+// that holds its answer.
+void CheckSpanningTables(float width, float narrow) {
+  // Those that differed while such a table took the answer of a wider room.
+  CheckShapes("spanning-tables", GenerateSpanningTablesPage, {155, 200, 288, 323, 350}, width, narrow);
+}
+
+TEST(DifferentialCheck, SpanningTablesPagesAt800) { CheckSpanningTables(800, 320); }
+
+TEST(DifferentialCheck, SpanningTablesPagesAt1200) { CheckSpanningTables(1200, 157); }
+
+// Pages of percentage heights inside boxes sized border-box with percentage paddings, laid out at
+// more than one width: the paddings that those heights count from change while the height does not.
+TEST(DifferentialCheck, PercentHeightsPages) {
+  CheckShapes("percent-heights", GeneratePercentHeightsPage, {}, 800, 320);
+}
 
 }  // namespace
 }  // namespace orvel
