@@ -149,19 +149,20 @@ float StaticRoom(const TOrvelRenderItem& item) {
 
 // How far right of the scrolling box's start the containing block that box gives the boxes
 // positioned against it starts: its padding box, or inlineBlock, the one of its fragments (from its
-// content origin). The scrolling box's start is the page's left edge, or the padding edge of the
-// nearest box around it that does not show its overflow (the viewport's for a fixed box): no one can
-// scroll to what stands left of it.
+// content origin). The scrolling box's start is the page's left edge, or the content edge of the
+// nearest box around it that does not show its overflow, the box itself too (the viewport's for a
+// fixed box): no one can scroll to what stands left of it, and such a box cuts its content off at
+// its content box, its paddings included.
 float BlockFromScrollStart(const TOrvelRenderItem& box, const std::optional<TOrvelPosition>& inlineBlock) {
-  if (!inlineBlock && box.Css().Overflow != ovVisible && box.Css().Display != dispInline) return 0;
   float x = inlineBlock ? inlineBlock->X : -box.Paddings.Left;
+  if (!inlineBlock && box.Css().Overflow != ovVisible && box.Css().Display != dispInline) return x;
   for (const TOrvelRenderItem* at = &box;; at = at->Parent) {
     ++OrvelWork.AncestorSteps;
     if (!IsTransparentForPositions(*at)) x += at->Pos.X;
     const TOrvelRenderItem* parent = at->Parent;
     if (parent == nullptr || at->Css().Position == posFixed) return x;
     const TOrvelCssProperties& css = parent->Css();
-    if (css.Overflow != ovVisible && css.Display != dispInline) return x + parent->Paddings.Left;
+    if (css.Overflow != ovVisible && css.Display != dispInline) return x;
   }
 }
 
