@@ -134,6 +134,9 @@ class TOrvelTableGrid {
   float BottomCaptionHeight = 0;
   // Whether a column has a percentage width.
   bool HasPercentColumn() const;
+  // Whether a column's width counts from the table's room: a percentage, or a width that mixes one
+  // with a length.
+  bool ColumnsReadTheRoom() const;
 
   // --- Each layout ---
 
