@@ -5,7 +5,9 @@
 namespace orvel {
 
 void TOrvelElAnchor::ApplyStylesheet(const TOrvelStylesheet& sheet) {
-  if (!GetAttribute("href", "").empty()) SetPseudoClass(osid_link, true);
+  // Both ways: an anchor whose address was taken away is no link any more, and looks as one loaded
+  // without it does.
+  SetPseudoClass(osid_link, !GetAttribute("href", "").empty());
   TOrvelHtmlTag::ApplyStylesheet(sheet);
 }
 

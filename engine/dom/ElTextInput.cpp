@@ -132,6 +132,16 @@ void TOrvelElTextBase::SetInitialValue(std::string value) {
   ClampIndexes();
 }
 
+void TOrvelElTextBase::SetEditPlace(const TEditPlace& place) {
+  CaretPos = std::max(place.CaretPos, 0);
+  SelStart = std::max(place.SelStart, -1);
+  SelEnd = std::max(place.SelEnd, -1);
+  ScrollX = std::max(place.ScrollX, 0.0f);
+  ScrollY = std::max(place.ScrollY, 0.0f);
+  CaretMoved = place.CaretMoved;
+  ClampIndexes();
+}
+
 void TOrvelElTextBase::ClampIndexes() {
   const auto clamp = [&](int32_t& index) {
     if (index < 0) return;  // -1: no selection end

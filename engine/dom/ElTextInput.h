@@ -57,6 +57,21 @@ class TOrvelElTextBase : public TOrvelHtmlTag {
   bool GetHasUndo() const { return HasUndo; }
   bool IsDisabled() const;
   bool IsFocused() const;
+  // Where editing left the field beside its text: the caret, the selection, the scroll offsets and
+  // whether the next paint scrolls the caret into view. A page loaded in the state another page's
+  // history left takes them over with SetEditPlace (the differential check's fresh pages), as a
+  // check box takes its checked state.
+  struct TEditPlace {
+    int32_t CaretPos = 0;
+    int32_t SelStart = -1;
+    int32_t SelEnd = -1;
+    float ScrollX = 0;
+    float ScrollY = 0;
+    bool CaretMoved = false;
+  };
+  TEditPlace GetEditPlace() const { return {CaretPos, SelStart, SelEnd, ScrollX, ScrollY, CaretMoved}; }
+  // The indexes are kept inside the text, on character boundaries.
+  void SetEditPlace(const TEditPlace& place);
   // SelStart and SelEnd both set and different.
   bool HasSelection() const;
   // The selection's bytes from the smaller to the larger end; false without a selection.

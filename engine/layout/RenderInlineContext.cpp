@@ -20,6 +20,12 @@ namespace {
 
 const TOrvelCssProperties& CssOf(const TOrvelRenderItem& item) { return *item.Element->GetCss(); }
 
+bool IsOutOfFlow(const TOrvelCssProperties& css) { return css.Position == posAbsolute || css.Position == posFixed; }
+
+// What the walk of the content hands on: what goes on the lines, and the boxes out of flow inside
+// inline boxes, which are laid out at their static positions.
+bool IsLineOrOutOfFlowItem(const TOrvelRenderItem& item) { return IsAtomicLineItem(item) || IsOutOfFlow(CssOf(item)); }
+
 bool ClearsFloat(TOrvelElementClear clear, TOrvelElementFloat side) {
   return clear == ecBoth || (clear == ecLeft && side == efLeft) || (clear == ecRight && side == efRight);
 }
@@ -89,7 +95,7 @@ bool TOrvelRenderInlineContext::ReleaseOutsideArena(TOrvelNodeArena& arena, size
   return true;
 }
 
-float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*secondPass*/,
+float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool secondPass,
                                                const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   Lines.clear();
   ContentWidth = 0;
@@ -104,8 +110,9 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   FCollapseSpaces = css.WhiteSpace == wsNormal || css.WhiteSpace == wsNowrap || css.WhiteSpace == wsPreLine;
   // White space at the very start of the content collapses.
   FLastWasSpace = FCollapseSpaces;
-  TLayoutState state{cb, fc,
-                     TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines)};
+  TLayoutState state{
+      cb, fc, TOrvelLineBuild(css.LineHeight, css.ComputedLineHeight, css.FontMetrics, css.TextAlign, FQuirksLines),
+      secondPass};
   struct TStateScope {
     TLayoutState*& Slot;
     TLayoutState* const Outer;
@@ -113,7 +120,7 @@ float TOrvelRenderInlineContext::LayoutContent(float /*x*/, float /*y*/, bool /*
   } const scope{FLayout, FLayout};
   FLayout = &state;
 
-  WalkInlineItems(*this, true, IsInlineBoxItem, IsAtomicLineItem,
+  WalkInlineItems(*this, true, IsInlineBoxItem, IsLineOrOutOfFlowItem,
                   [this](TOrvelRenderItem& item, TOrvelInlineWalkKind kind) { EmitLineItem(item, kind); });
   FinishCurrentLine(true);
   if (!Lines.empty()) Pos.Height = Lines.back()->Bottom();
@@ -232,6 +239,11 @@ bool TOrvelRenderInlineContext::MeasurePlainWords(TPlainWords& words) const {
 void TOrvelRenderInlineContext::EmitLineItem(TOrvelRenderItem& renderItem, TOrvelInlineWalkKind kind) {
   switch (kind) {
     case iwkItem: {
+      if (IsOutOfFlow(CssOf(renderItem))) {
+        // Beside the text, as a float is: the white space around it still collapses.
+        PlaceOutOfFlow(renderItem);
+        return;
+      }
       const TOrvelLineBoxItem item(&renderItem);
       if (FCollapseSpaces) {
         if (item.IsCollapsibleSpace()) {
@@ -377,6 +389,26 @@ void TOrvelRenderInlineContext::PlaceItem(TOrvelLineBoxItem item, bool newLine) 
     for (const TOrvelLineBoxItem& marker : markers) line->AddItem(marker);
   }
   line->AddItem(item);
+}
+
+void TOrvelRenderInlineContext::PlaceOutOfFlow(TOrvelRenderItem& item) {
+  const TOrvelContainingBlock& cb = FLayout->ContainingBlock;
+  // A measuring layout passes it by: it adds nothing to what the content measures.
+  if ((cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 || CssOf(item).Display == dispNone) return;
+  // Its static position counts from the content box: the inline boxes around it stand at the
+  // origin until the lines finish them (their Pos holds only their relative offset).
+  const float top = Lines.empty() ? 0 : Lines.back()->Top;
+  if (FLayout->SecondPass) {
+    // The positioned pass lays it out; only its static position follows the lines before it.
+    item.Pos.X = item.LeftInsets();
+    item.Pos.Y = top + item.TopInsets();
+    return;
+  }
+  TOrvelFormattingContext* fc = FLayout->FormattingContext;
+  if (CssOf(item).Width.IsKeyword() && !item.Element->IsReplaced())
+    ShrinkToContent(item, 0, top, item.FitContentOuterWidths(cb, cb.Width.Value, cb.InnerWidth.Value).Width, cb, fc);
+  else
+    item.PlaceAndLayout(0, top, cb, fc, false);
 }
 
 float TOrvelRenderInlineContext::LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width) {

@@ -88,9 +88,10 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // The widths of the content as plain words; false when it is not that.
   bool MeasurePlainWords(TPlainWords& words) const;
 
-  // Overrides of the block box. Lays the content out in lines in the content box (x, y and
-  // secondPass are not used); Pos.Height becomes the bottom of the last line (unchanged without
-  // lines). Returns ContentWidth.
+  // Overrides of the block box. Lays the content out in lines in the content box (x and y are not
+  // used; in a second pass the boxes out of flow inside inline boxes only take their static
+  // positions); Pos.Height becomes the bottom of the last line (unchanged without lines). Returns
+  // ContentWidth.
   float LayoutContent(float x, float y, bool secondPass, const TOrvelContainingBlock& cb,
                       TOrvelFormattingContext* fc) override;
   // A float met in this box's content was placed: the last line is re-fitted or re-flowed when it no
@@ -116,6 +117,11 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
   // Whether the last line, flowing again, would take all its items back in the same order whatever
   // its edges: it may not break, and holds only text and inline-box markers, beginning with text.
   bool FlowsAgainWhole(const TOrvelLineBox& line) const;
+  // An absolutely positioned or fixed box inside an inline box, which no line holds: laid out at
+  // the start of the line it comes on, its static position, as a block context lays out such a
+  // child where it stands, so that every layout places it anew (the positioned pass moves it from
+  // there, a fixed box into viewport coordinates).
+  void PlaceOutOfFlow(TOrvelRenderItem& item);
   // Lays out an atomic inline in the band for a containing block of that width; one with an auto
   // width shrinks to the width its content needs. Returns its outer width.
   float LayoutAtomic(TOrvelRenderItem& item, const TOrvelLineBand& band, float width);
@@ -140,6 +146,7 @@ class TOrvelRenderInlineContext : public TOrvelRenderBlock {
     TOrvelContainingBlock ContainingBlock;
     TOrvelFormattingContext* FormattingContext = nullptr;  // not owned
     TOrvelLineBuild Lines;  // what the lines are built with; serves the line being built
+    bool SecondPass = false;
   };
   // The state of the LayoutContent under way; null between layouts.
   TLayoutState* FLayout = nullptr;

@@ -144,10 +144,7 @@ std::optional<orvel::TOrvelHostStep> NextStep(TStepBytes& bytes, const orvel::TO
 }
 
 // The host of a page: the images of the seed pages and the two sheets the scripted pages link.
-void SetUpHost(orvel::TOrvelTestContainer& host) {
-  orvel::AddSeedImages(host);
-  orvel::AddScriptedPageSheets(host);
-}
+void SetUpHost(orvel::TOrvelTestContainer& host) { orvel::ReadyScriptedPageHost(host); }
 
 }  // namespace
 

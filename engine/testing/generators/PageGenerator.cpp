@@ -46,9 +46,16 @@ constexpr std::array<std::string_view, 12> kHoverChanges = {
 // Which elements a hover rule reaches from the hovered one.
 constexpr std::array<std::string_view, 5> kHoverReaches = {"", "", " > *", " ~ *", " .v"};
 
+// Where a box out of flow inside an inline box stands, and what it is.
+constexpr std::array<std::string_view, 2> kOutOfFlowPositions = {"position:absolute;", "position:fixed;"};
+constexpr std::array<std::string_view, 5> kOutOfFlowOffsets = {"", "right:0;", "left:10px;top:5px;",
+                                                               "right:5%;bottom:0;", "top:0;"};
+
 class TPageMaker : TOrvelSeededChoices {
  public:
-  explicit TPageMaker(uint64_t seed) : TOrvelSeededChoices(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL) {}
+  explicit TPageMaker(uint64_t seed)
+      : TOrvelSeededChoices(seed * 0x9E3779B97F4A7C15ULL + 0x632BE59BD9B4E5ADULL),
+        FOutOfFlow(seed * 0xC2B2AE3D27D4EB4FULL + 0x165667B19E3779F9ULL) {}
 
   std::string Make() {
     FBudget = 12 + static_cast<int>(Below(30));
@@ -74,6 +81,17 @@ class TPageMaker : TOrvelSeededChoices {
     if (!classes.empty()) text += " class=" + std::string(classes);
     if (!style.empty()) text += " style='" + style + "'";
     return text + ">";
+  }
+
+  // Now and then a box out of flow inside the inline box being written, which no line holds: a
+  // fixed or absolute box, replaced (a text field) or not, anchored to the right or bottom or at its
+  // static position. Its choices come from a source of their own and it has no id, so that the
+  // rest of the page (and the elements its hover rules name) stays the one its seed always made.
+  void OutOfFlowInInline(std::string& out) {
+    if (!FOutOfFlow.Chance(30)) return;
+    const std::string style =
+        std::string(FOutOfFlow.Pick(kOutOfFlowPositions)) + std::string(FOutOfFlow.Pick(kOutOfFlowOffsets));
+    out += FOutOfFlow.Chance(40) ? "<input style='" + style + "'>" : "<div style='" + style + "'>out of flow</div>";
   }
 
   void Words(std::string& out) {
@@ -116,6 +134,7 @@ class TPageMaker : TOrvelSeededChoices {
         if (Chance(40)) {
           out += Open("span", Chance(50) ? "position:relative;top:3px;" : "padding:2px;border:1px solid;");
           Words(out);
+          OutOfFlowInInline(out);
           out += "</span>";
         }
         out += "</p>";
@@ -199,12 +218,14 @@ class TPageMaker : TOrvelSeededChoices {
       default:
         out += Open("span", Chance(30) ? "display:inline-block;" + Box() : std::string(Pick(kPaddings)));
         Words(out);
+        OutOfFlowInInline(out);
         out += "</span> ";
         break;
     }
   }
 
-  int FBudget = 0;  // elements still to make
+  TOrvelSeededChoices FOutOfFlow;  // the choices of OutOfFlowInInline
+  int FBudget = 0;                 // elements still to make
   int FIds = 0;     // ids given so far (e0, e1, ...)
 };
 

@@ -42,7 +42,9 @@ constexpr std::string_view kRules =
     ".cq{container-type:inline-size}.q{font-size:4cqw}.vw{width:50vw;height:5px}.vh{height:3vh;width:10px}"
     ".m{width:120px;height:4px}@media (max-width:500px){.m{display:none}.list{padding:8px}.a{width:20px}}"
     // Generated content from attributes, and one a hover gives.
-    ".gc::before{content:attr(data-x)}.gc:hover::after{content:\"+\"}";
+    ".gc::before{content:attr(data-x)}.gc:hover::after{content:\"+\"}"
+    // Boxes out of flow inside an inline box that a hover moves, and what a link's address reaches.
+    ".oi:hover{padding-left:7px}.of{position:fixed;bottom:0}a:link b{font-size:20px}a[href^=z]{padding-left:5px}";
 
 // The two sheets a linked sheet swaps between.
 constexpr std::string_view kSheetA = ".ls{width:40px;height:6px;display:block}.ls+.ls{width:60px}";
@@ -84,7 +86,7 @@ class TScriptedPageMaker {
     std::string html =
         "<!DOCTYPE html><html id=e0><style>" + std::string(kRules) + "</style><body id=e1>" + FBody + "</body></html>";
     TOrvelCheckPage page(std::move(name), std::move(html));
-    if (FLinked) page.SetUpHost = AddScriptedPageSheets;
+    if (FLinked || FPictures) page.SetUpHost = ReadyScriptedPageHost;
     page.Steps = Script();
     return page;
   }
@@ -128,7 +130,7 @@ class TScriptedPageMaker {
 
   void Widget() {
     const uint32_t all = rHover | rRemove;
-    switch (FRandom.Below(11)) {
+    switch (FRandom.Below(13)) {
       case 0: {
         // A list whose items the cascade tells apart by class, place and attribute.
         Add(Open("div", all | rText, "class=list", {{"class", {"list", "list kx", "list ky", ""}}}));
@@ -254,6 +256,41 @@ class TScriptedPageMaker {
           Add(Close("i"));
         }
         break;
+      case 11: {
+        // Boxes out of flow inside an inline box, which no line holds: every layout lays them out
+        // anew where their line starts. A fixed or absolute box, a picture of automatic width among
+        // them, after words on a line that may wrap; the inline box moves by a hover and a style.
+        Add(Open("p", all | rText, "style='width:90px'"));
+        Add(Words(), " ");
+        Add(Open("span", all, "class=oi", {{"style", {"position:relative;left:5px", ""}}}));
+        Add(Words(), " ");
+        static constexpr std::array<std::string_view, 4> kOutOfFlow = {
+            "<img src=a.png style='position:absolute;right:0'>", "<img src=b.png class=of style='right:3px'>",
+            "<div class=of>fixed</div>", "<div style='position:absolute;right:10%'>abs</div>"};
+        const std::string_view box = FRandom.Pick(kOutOfFlow);
+        FPictures = FPictures || box.starts_with("<img");
+        Add(std::string(box), " ");
+        Add(Words());
+        Add(Close("span"));
+        Add(Close("p"));
+        break;
+      }
+      case 12:
+        // A link whose address the steps change, and an abbreviation that a step gives a title:
+        // what :link, an attribute selector and the user-agent sheet's rules see, over descendants
+        // with ids.
+        Add(Open("a", all | rClick, "href=#x", {{"href", {"", "#y", "z.html"}}}));
+        Add(Words(), " ");
+        Add(Open("b", all));
+        Add(Words());
+        Add(Close("b"));
+        Add(Close("a"), " ");
+        Add(Open("abbr", all, "", {{"title", {"t", ""}}}));
+        Add(Open("i", all | rText));
+        Add(Words());
+        Add(Close("i"));
+        Add(Close("abbr"));
+        break;
       default:
         // Generated content from an attribute, and from a hover.
         Add(Open("p", all | rText, "class=gc data-x=one",
@@ -370,7 +407,8 @@ class TScriptedPageMaker {
   std::vector<int> FOpen;     // the elements open while the page is written
   std::vector<int> FGone;     // removed, or children of an element whose text was replaced
   std::string FBody;
-  bool FLinked = false;  // the page links a sheet
+  bool FLinked = false;    // the page links a sheet
+  bool FPictures = false;  // the page shows pictures
 };
 
 }  // namespace
@@ -378,6 +416,11 @@ class TScriptedPageMaker {
 void AddScriptedPageSheets(TOrvelTestContainer& host) {
   host.AddCss("a.css", kSheetA);
   host.AddCss("b.css", kSheetB);
+}
+
+void ReadyScriptedPageHost(TOrvelTestContainer& host) {
+  AddScriptedPageSheets(host);
+  AddSeedImages(host);
 }
 
 TOrvelCheckPage GenerateScriptedPage(uint64_t seed) {

@@ -174,12 +174,27 @@ bool IsAnonymousBox(const TOrvelElement& node) {
   return tag != nullptr && tag->IsAnonymous();
 }
 
-// The page's own node that holds a node: itself, or for generated content and an anonymous box's
-// element the nearest ancestor of the page's own.
-TOrvelElement* PageNodeOf(TOrvelElement* node) {
-  while (node != nullptr && (node->IsGeneratedNode() || IsAnonymousBox(*node))) node = node->GetParent();
+// A ::before or ::after element of a node of the page's own: the cascade styles it as any element,
+// and a pointer over its content hovers and presses it (and its owner's chain).
+bool IsOwnedPseudoElement(const TOrvelElement& node) {
+  const TOrvelElement* owner = node.GetParent();
+  return node.IsGeneratedNode() && node.IsPseudoElement() && owner != nullptr && !owner->IsGeneratedNode() &&
+         !IsAnonymousBox(*owner);
+}
+
+// The node of a page's state that holds a node: itself when it is the page's own or the ::before or
+// ::after element of one; for other generated content and an anonymous box's element the nearest
+// ancestor of those. (Hover and press on nodes that only layout makes, or that the cascade makes
+// anew whenever it styles their parent, are no state a fresh page could be loaded in.)
+TOrvelElement* StateNodeOf(TOrvelElement* node) {
+  while (node != nullptr && ((node->IsGeneratedNode() && !IsOwnedPseudoElement(*node)) || IsAnonymousBox(*node)))
+    node = node->GetParent();
   return node;
 }
+
+// The place of a ::before or ::after element at the end of its owner's path, in place of an index.
+constexpr uint32_t kBeforePlace = UINT32_MAX - 1;
+constexpr uint32_t kAfterPlace = UINT32_MAX;
 
 bool IsSelfOrAncestor(const TOrvelElement* element, const TOrvelElement* node) {
   return node != nullptr && (element == node || node->HasAncestor(element));
@@ -324,6 +339,12 @@ TOrvelElement* NodeAtPath(const TOrvelDocument& document, const TOrvelNodePath& 
   TOrvelElement* node = document.Root;
   for (const uint32_t index : path) {
     if (node == nullptr) return nullptr;
+    if (index == kBeforePlace || index == kAfterPlace) {
+      TOrvelHtmlTag* owner = node->AsHtmlTag();
+      if (owner == nullptr) return nullptr;
+      node = index == kBeforePlace ? owner->GetBeforeElement(false) : owner->GetAfterElement(false);
+      continue;
+    }
     TOrvelElement* found = nullptr;
     uint32_t at = 0;
     for (TOrvelElement* child : node->GetChildren()) {
@@ -339,6 +360,11 @@ TOrvelElement* NodeAtPath(const TOrvelDocument& document, const TOrvelNodePath& 
 }
 
 TOrvelNodePath PathOfNode(const TOrvelElement& node) {
+  if (IsOwnedPseudoElement(node)) {
+    TOrvelNodePath path = PathOfNode(*node.GetParent());
+    path.push_back(node.GetTagId() == osid_tag_before ? kBeforePlace : kAfterPlace);
+    return path;
+  }
   TOrvelNodePath path;
   for (const TOrvelElement* n = &node; n->GetParent() != nullptr; n = n->GetParent()) {
     uint32_t index = 0;
@@ -358,6 +384,17 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
     TOrvelElement* node = NodeAtPath(document, path);
     if (node == nullptr) throw EOrvelHostStepError("a fresh page of the same history misses a node");
     return node;
+  };
+  // A node of the pointer's state; a ::before or ::after element made before the styling, which
+  // takes it as its own and styles it with its hover and press.
+  const auto stateNodeAt = [&](const TOrvelNodePath& path) {
+    if (path.empty() || (path.back() != kBeforePlace && path.back() != kAfterPlace)) return nodeAt(path);
+    TOrvelHtmlTag* owner = nodeAt(TOrvelNodePath(path.begin(), path.end() - 1))->AsHtmlTag();
+    TOrvelElement* pseudo = owner == nullptr              ? nullptr
+                            : path.back() == kBeforePlace ? owner->GetBeforeElement(true)
+                                                          : owner->GetAfterElement(true);
+    if (pseudo == nullptr) throw EOrvelHostStepError("a fresh page of the same history cannot make a pseudo element");
+    return pseudo;
   };
   document.BeginUpdate();
   if (before) before(document);
@@ -390,9 +427,9 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
         control != nullptr && (control->FindAttribute("checked") != nullptr) != checked)
       control->SetChecked(checked);
   }
-  if (state.Hovered) document.HoverElement(nodeAt(*state.Hovered));
-  for (const TOrvelNodePath& path : state.Active) nodeAt(path)->SetPseudoClass(osid_active, true);
-  if (state.Pressed) document.Pressed = nodeAt(*state.Pressed);
+  if (state.Hovered) document.HoverElement(stateNodeAt(*state.Hovered));
+  for (const TOrvelNodePath& path : state.Active) stateNodeAt(path)->SetPseudoClass(osid_active, true);
+  if (state.Pressed) document.Pressed = stateNodeAt(*state.Pressed);
   TOrvelElement* focused = state.Focused ? nodeAt(*state.Focused) : nullptr;
   if (focused != nullptr) {
     focused->SetPseudoClass(osid_focus, true);
@@ -402,8 +439,12 @@ void StyleInState(TOrvelDocument& document, const TOrvelPageState& state,
   // Styled with every change already: the batch ends without the refresh, which would drop them.
   document.UpdatePending = false;
   document.EndUpdate();
-  // A text field places its caret when it takes the focus, at the end of the value it has by now.
+  // A text field places its caret when it takes the focus, at the end of the value it has by now;
+  // where the history's presses and scrolling left it is then given to every field.
   if (focused != nullptr) focused->OnFocus();
+  for (const auto& [path, place] : state.TextFields) {
+    if (auto* field = dynamic_cast<TOrvelElTextBase*>(nodeAt(path))) field->SetEditPlace(place);
+  }
 }
 
 TOrvelHostStepRunner::TOrvelHostStepRunner(TOrvelDocument& document, TOrvelTestContainer& host, float width,
@@ -595,8 +636,8 @@ void TOrvelHostStepRunner::Press() {
     FFocused = hit != nullptr && hit->CanFocus() ? hit : nullptr;
     // A press still held (its release was lost) ends first, as its release would end it.
     ClearActive(FPressed);
-    FPressed = PageNodeOf(hit);
-    for (TOrvelElement* e = FPressed; e != nullptr; e = e->GetParent()) {
+    FPressed = Held(hit);
+    for (TOrvelElement* e = FPressed; e != nullptr; e = Up(e)) {
       if (std::find(FActive.begin(), FActive.end(), e) == FActive.end()) FActive.push_back(e);
     }
   }
@@ -622,7 +663,7 @@ void TOrvelHostStepRunner::Release() {
   }
   TOrvelRenderItem* root = FDocument.GetRootRenderItem();
   if (FDocument.Root != nullptr && root != nullptr) {
-    ClearActive(PageNodeOf(root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr)));
+    ClearActive(Held(root->ElementAtPoint(p.X, p.Y, p.X, p.Y, nullptr)));
     ClearActive(FPressed);
     FPressed = nullptr;
   }
@@ -654,19 +695,43 @@ void TOrvelHostStepRunner::Refreshed() {
   FNeedsLayout = true;
   FHovered = FPressed = FFocused = nullptr;
   FActive.clear();
+  FOwners.clear();
 }
 
 void TOrvelHostStepRunner::HoverTo(TOrvelElement* hit) {
-  TOrvelElement* element = PageNodeOf(hit);
+  TOrvelElement* element = Held(hit);
   if (element == FHovered) return;
   // The elements that leave the hovered chain lose active with hover.
-  for (TOrvelElement* e = FHovered; e != nullptr && !IsSelfOrAncestor(e, element); e = e->GetParent())
-    std::erase(FActive, e);
+  for (TOrvelElement* e = FHovered; e != nullptr && !IsSelfOrAncestor(e, element); e = Up(e)) std::erase(FActive, e);
   FHovered = element;
 }
 
-void TOrvelHostStepRunner::ClearActive(const TOrvelElement* from) {
-  for (const TOrvelElement* e = from; e != nullptr; e = e->GetParent()) std::erase(FActive, e);
+void TOrvelHostStepRunner::ClearActive(TOrvelElement* from) {
+  for (TOrvelElement* e = from; e != nullptr; e = Up(e)) std::erase(FActive, e);
+}
+
+TOrvelElement* TOrvelHostStepRunner::Held(TOrvelElement* hit) {
+  TOrvelElement* node = StateNodeOf(hit);
+  if (node != nullptr && IsOwnedPseudoElement(*node) &&
+      std::find_if(FOwners.begin(), FOwners.end(), [node](const auto& owned) { return owned.first == node; }) ==
+          FOwners.end())
+    FOwners.emplace_back(node, node->GetParent());
+  return node;
+}
+
+TOrvelElement* TOrvelHostStepRunner::Up(TOrvelElement* node) const {
+  if (node->GetParent() != nullptr || !node->IsGeneratedNode()) return node->GetParent();
+  return Here(node);
+}
+
+TOrvelElement* TOrvelHostStepRunner::Here(TOrvelElement* node) const {
+  // A ::before or ::after element that the cascade took away (its content became none) hands hover
+  // and press to its owner, which holds them already; it holds nothing any more. Its memory stays
+  // until the next refresh, when the runner forgets it.
+  if (node == nullptr || !node->IsGeneratedNode() || node->GetParent() != nullptr) return node;
+  const auto owned =
+      std::find_if(FOwners.begin(), FOwners.end(), [node](const auto& owned) { return owned.first == node; });
+  return owned != FOwners.end() ? owned->second : nullptr;
 }
 
 TOrvelPageState TOrvelHostStepRunner::State() const {
@@ -680,16 +745,20 @@ TOrvelPageState TOrvelHostStepRunner::State() const {
   const auto path = [](const TOrvelElement* node) {
     return node != nullptr ? std::optional<TOrvelNodePath>(PathOfNode(*node)) : std::nullopt;
   };
-  state.Hovered = path(FHovered);
-  state.Pressed = path(FPressed);
+  state.Hovered = path(Here(FHovered));
+  state.Pressed = path(Here(FPressed));
   state.Focused = path(FFocused);
-  for (const TOrvelElement* e : FActive) state.Active.push_back(PathOfNode(*e));
+  for (TOrvelElement* e : FActive) {
+    if (Here(e) == e) state.Active.push_back(PathOfNode(*e));
+  }
   if (FDocument.Root != nullptr) {
     ForEachPageNode(*FDocument.Root, [&](TOrvelElement& node) {
       if (const auto* details = dynamic_cast<const TOrvelElDetails*>(&node))
         state.Open.emplace_back(PathOfNode(node), details->FindAttribute("open") != nullptr);
       else if (const auto* control = dynamic_cast<const TOrvelElCheckable*>(&node))
         state.Checked.emplace_back(PathOfNode(node), control->IsChecked());
+      else if (const auto* field = dynamic_cast<const TOrvelElTextBase*>(&node))
+        state.TextFields.emplace_back(PathOfNode(node), field->GetEditPlace());
     });
   }
   return state;

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "engine/base/Types.h"
+#include "engine/dom/ElTextInput.h"
 
 namespace orvel {
 
@@ -89,7 +90,8 @@ std::string HostStepsText(const std::vector<TOrvelHostStep>& steps);
 
 // A node's place in the page: the index of each node on the way down from the root among its
 // parent's children, generated content left out (a fresh page of the same history has the same
-// nodes in the same places).
+// nodes in the same places). A ::before or ::after element, which hover and press reach, is the
+// place of its owner with a last entry that names it in place of an index.
 using TOrvelNodePath = std::vector<uint32_t>;
 
 // A change of the page's content that a fresh page is given before it is styled.
@@ -120,6 +122,9 @@ struct TOrvelPageState {
   // box and radio button, whether it is checked.
   std::vector<std::pair<TOrvelNodePath, bool>> Open;
   std::vector<std::pair<TOrvelNodePath, bool>> Checked;
+  // And each text field, where its caret, selection and scroll stand (a press puts the caret at the
+  // pointer, the focus at the end; the scroll follows the caret and stays).
+  std::vector<std::pair<TOrvelNodePath, TOrvelElTextBase::TEditPlace>> TextFields;
 };
 
 // The node at the path, null when there is none.
@@ -183,9 +188,18 @@ class TOrvelHostStepRunner {
   void Paint();
   void Refreshed();
 
-  // The state's own hover, press and focus, on the page's own nodes.
+  // The state's own hover, press and focus, on the page's own nodes and their ::before and ::after
+  // elements.
   void HoverTo(TOrvelElement* hit);
-  void ClearActive(const TOrvelElement* from);
+  void ClearActive(TOrvelElement* from);
+  // The node of the state that holds the hit node (StateNodeOf), with the owner of a ::before or
+  // ::after element noted.
+  TOrvelElement* Held(TOrvelElement* hit);
+  // The next node up a chain of the state: the parent, or for a ::before or ::after element that
+  // the cascade took away, its owner then.
+  TOrvelElement* Up(TOrvelElement* node) const;
+  // The node itself, or the owner that took over for a ::before or ::after element taken away.
+  TOrvelElement* Here(TOrvelElement* node) const;
 
   TOrvelDocument& FDocument;
   TOrvelTestContainer& FHost;
@@ -202,6 +216,8 @@ class TOrvelHostStepRunner {
   TOrvelElement* FPressed = nullptr;
   TOrvelElement* FFocused = nullptr;
   std::vector<TOrvelElement*> FActive;
+  // The ::before and ::after elements of the state with their owners; none after a refresh.
+  std::vector<std::pair<TOrvelElement*, TOrvelElement*>> FOwners;
   std::function<void(TOrvelDocument&)> FOnRefreshed;  // the document's own handler, handed on
 };
 

@@ -154,6 +154,26 @@ TEST(Anchors, OnlyLinksMatchTheLinkPseudoClass) {
   }
 }
 
+// The link state follows the address through every change: taken away, the anchor looks as one
+// loaded without it; given back, as a link again.
+TEST(Anchors, AnAddressTakenAwayEndsTheLink) {
+  TTestDocument page("<!DOCTYPE html><a id=a href=x.html><i id=i>x</i></a>");
+  TOrvelDocument& document = *page.Document;
+  const auto setHref = [&](const char* href) {
+    document.BeginUpdate();
+    page.Find("#a")->SetAttribute("href", href);
+    document.Changed();
+    document.EndUpdate();
+  };
+  setHref("");
+  EXPECT_EQ(page.Css("#a").Color, TOrvelWebColor::Black());
+  EXPECT_EQ(page.Css("#a").TextDecorationLine, 0);
+  EXPECT_EQ(page.Css("#i").Color, TOrvelWebColor::Black()) << "inherited from the anchor";
+  setHref("y.html");
+  EXPECT_EQ(page.Css("#a").Color, TOrvelWebColor::Create(0, 0, 255, 255));
+  EXPECT_NE(page.Css("#a").TextDecorationLine & 1, 0);
+}
+
 TEST(LegacyElements, FontSizesColoursAndFaces) {
   struct TCase {
     const char* Size;

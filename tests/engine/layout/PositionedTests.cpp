@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -310,6 +311,43 @@ TEST(PositionedBoxes, AnAutoWidthIsTheOneOfItsStaticLayout) {
         std::string(kFont) + "#cb { position: relative; width: 200px; padding: 5px } #a, #o { position: absolute } " +
             c.css);
     EXPECT_EQ(PageBoxText(*page.Get("a")), c.expected) << c.name << "\n  html: " << c.html;
+  }
+}
+
+// A box out of flow inside an inline box, which no line holds, is laid out at every layout where its
+// line starts: the first layout gives a picture its size, and a fixed box, kept in viewport
+// coordinates by the positioned pass, takes its static position anew instead of adding the offset
+// again. Each page laid out three times, at 800 px and at 200 px in between.
+TEST(PositionedBoxes, BoxesOutOfFlowInsideInlineBoxesTakeTheirStaticPositionsAtEveryLayout) {
+  struct Case {
+    const char* name;
+    const char* html;
+    const char* expected;  // #a's border box after each layout
+  };
+  const Case cases[] = {
+      {"a fixed box", "<span><div id=a style='position: fixed'>fixed</div></span>", "0 0 50 10"},
+      {"a fixed box on the second line, in a relatively positioned inline box",
+       "<div style='margin: 7px; width: 30px'>aa bb <b style='position: relative; left: 4px'><i><div id=a "
+       "style='position: fixed'>x</div></i></b></div>",
+       "11 17 10 10"},
+      {"an absolute picture anchored to the right",
+       "<span><img id=a src=wide.png style='position: absolute; right: 0'></span>", "700 0 100 8"},
+      {"a fixed picture anchored to the bottom right",
+       "<p>aa <span>bb <img id=a src=wide.png style='position: fixed; right: 0; bottom: 0'></span></p>",
+       "700 592 100 8"},
+      {"an absolute box of automatic width anchored to the right",
+       "<span><div id=a style='position: absolute; right: 0'>aa bb</div></span>", "750 0 50 10"},
+  };
+  for (const Case& c : cases) {
+    auto host = std::make_unique<TOrvelTestContainer>();
+    host->AddImage("wide.png", TOrvelTestImage::Solid(100, 8, TOrvelWebColor::Create(255, 0, 0, 255)));
+    host->SetViewport(800, 600);
+    TDocumentPage page(c.html, kFont, TDocumentPage::TLayout::No, std::move(host));
+    for (int layout = 0; layout < 3; ++layout) {
+      if (layout == 1) page.Document->Layout(200);
+      page.Document->Layout(800);
+      EXPECT_EQ(PageBoxText(*page.Get("a")), c.expected) << c.name << ", layout " << layout + 1;
+    }
   }
 }
 

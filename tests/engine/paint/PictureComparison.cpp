@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -140,9 +141,30 @@ std::map<std::string, TPictureDifference> ReadPictureDifferences(const std::file
     fields >> name >> difference.Limit;
     std::getline(fields >> std::ws, difference.Rule);
     EXPECT_FALSE(name.empty() || !fields.eof() || difference.Rule.empty()) << file.filename() << ": " << line;
+    EXPECT_FALSE(result.contains(name)) << file.filename() << " names " << name << " twice";
     result[name] = difference;
   }
   return result;
+}
+
+void ExpectShareOfItsRow(const std::string& name, double share,
+                         const std::map<std::string, TPictureDifference>& differences, double leastLimit) {
+  const auto row = differences.find(name);
+  const double limit = row != differences.end() ? std::max(row->second.Limit, leastLimit) : leastLimit;
+  std::printf("%-36s %8.2f%% %6.2f%%  %s\n", name.c_str(), share, limit,
+              row != differences.end() ? row->second.Rule.c_str() : "(no row)");
+  char percent[32];
+  std::snprintf(percent, sizeof percent, "%.2f%%", share);
+  if (row == differences.end()) {
+    ADD_FAILURE() << name << " has no row in its differences.txt: give it its share (" << percent
+                  << " of the pixels differ) and the reason";
+    return;
+  }
+  EXPECT_LE(share, limit) << name << ": " << percent << " of the pixels differ from the browser's picture";
+  if (leastLimit == 0) {
+    EXPECT_GE(share, limit / 2 - 0.05) << name << " differs less now (" << percent
+                                       << "): bring its limit in differences.txt down";
+  }
 }
 
 }  // namespace orvel

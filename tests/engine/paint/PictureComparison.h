@@ -1,7 +1,7 @@
 #pragma once
 // Pictures the engine draws set beside pictures a browser drew of the same input: the score, the
-// picture of the differences, and the list of cases drawn differently on purpose. The SVG reference
-// cases and the page pictures share it.
+// picture of the differences, and the list that holds each case to its own share of differing
+// pixels. The SVG reference cases and the page pictures share it.
 //
 // The score forgives antialiasing and one-pixel shifts: a pixel differs only when one of its colour
 // channels lies more than kChannelTolerance outside the range that channel takes in the 3 x 3
@@ -20,8 +20,6 @@
 namespace orvel {
 
 inline constexpr int32_t kChannelTolerance = 40;
-// The share of differing pixels (in percent) a case may have unless its difference list says more.
-inline constexpr double kDefaultDifferenceLimit = 0.5;
 
 // An opaque picture: BGRA pixels, alpha 255, rows without padding.
 struct TComparedPicture {
@@ -43,14 +41,23 @@ bool WritePicture(const TComparedPicture& picture, const std::filesystem::path& 
 double CompareAndShow(const TComparedPicture& ours, const TComparedPicture& reference,
                       const std::filesystem::path& diffFile);
 
-// A case drawn differently on purpose: how much of it may differ, and the rule behind it.
+// A case's row of its difference list: how much of it may differ, and the reason (the rule behind
+// the difference, or what is seen).
 struct TPictureDifference {
   double Limit = 0;
   std::string Rule;
 };
 
-// A difference list: "name limit-percent rule...", one case a line; "#" starts a comment line. Adds
-// a test failure for a line without a limit or a rule.
+// A difference list: "name limit-percent reason...", one case a line; "#" starts a comment line.
+// Adds a test failure for a line without a limit or a reason.
 std::map<std::string, TPictureDifference> ReadPictureDifferences(const std::filesystem::path& file);
+
+// Holds a case to its row: its share of differing pixels at most the limit, and not below half the
+// limit less 0.05 (the limit is to come down then: a limit far above the share would let a new
+// difference, a text drawn over another, pass unseen). A case without a row fails. leastLimit
+// raises every limit (and leaves the lower bound out), for a canvas that draws edges otherwise.
+// Prints the case's line of the report. Adds test failures.
+void ExpectShareOfItsRow(const std::string& name, double share,
+                         const std::map<std::string, TPictureDifference>& differences, double leastLimit = 0);
 
 }  // namespace orvel

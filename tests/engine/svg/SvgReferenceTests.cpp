@@ -1,7 +1,7 @@
 // Our SVG test files (tests/engine/svg/pages/cases) drawn by the page renderer and compared with the
-// pictures a browser drew of them (pages/references), with the score of PictureComparison.h. A case
-// passes when its share of differing pixels is at most kDefaultDifferenceLimit, or at most the limit
-// that pages/differences.txt gives it together with the rule we draw it by. Natively every case is
+// pictures a browser drew of them (pages/references), with the score of PictureComparison.h. Every
+// case is held to its own share of differing pixels, which pages/differences.txt gives it together
+// with the reason (ExpectShareOfItsRow). Natively every case is
 // drawn on the raster canvas. Under Wine, on the Direct2D canvas, only the cases that Wine's
 // Direct2D can draw are compared (it draws layers as if they were not there, every stroke solid and
 // nothing antialiased), to show that the program's canvas and the cross build draw them alike. Our
@@ -28,6 +28,9 @@ const fs::path kPages = fs::path(KORVANE_SOURCE_DIR) / "tests/engine/svg/pages";
 const fs::path kArtifacts = fs::path(KORVANE_SVG_REFERENCE_ARTIFACT_DIR);
 
 #ifdef _WIN32
+// Wine's Direct2D draws without antialiasing: the edges differ more than the native canvas's, whose
+// shares the list holds.
+constexpr double kLeastLimit = 0.5;
 // A path as the test program under Wine opens it.
 std::string NativePath(const fs::path& path) { return "Z:" + path.generic_string(); }
 // The cases without layers, dashes, stroke styles or antialiasing that decide them.
@@ -35,6 +38,7 @@ const std::vector<std::string> kCasesWineDraws = {"fill-rule",  "image-switch", 
                                                   "shapes",     "transforms",      "transforms-skew", "use-nested",
                                                   "use-symbol", "viewbox-default", "viewbox-none",    "viewbox-offset"};
 #else
+constexpr double kLeastLimit = 0;
 std::string NativePath(const fs::path& path) { return path.string(); }
 #endif
 
@@ -56,7 +60,7 @@ TEST(SvgReference, CasesMatchTheBrowserOrFollowTheirListedRule) {
 
   fs::create_directories(kArtifacts);
   TOrvelBitmapCanvas canvas;
-  std::printf("%-26s %9s %7s  %s\n", "case", "differing", "limit", "rule");
+  std::printf("%-36s %9s %7s  %s\n", "case", "differing", "limit", "reason");
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     const TComparedPicture reference = ReadPicture(kPages / "references" / (name + ".png"));
@@ -68,15 +72,7 @@ TEST(SvgReference, CasesMatchTheBrowserOrFollowTheirListedRule) {
     ASSERT_EQ(ours.Width, reference.Width);
     ASSERT_EQ(ours.Height, reference.Height);
     const double share = CompareAndShow(ours, reference, kArtifacts / (name + "-diff.png"));
-
-    const auto listed = differences.find(name);
-    const double limit = listed != differences.end() ? listed->second.Limit : kDefaultDifferenceLimit;
-    std::printf("%-26s %8.2f%% %6.2f%%  %s\n", name.c_str(), share, limit,
-                listed != differences.end() ? listed->second.Rule.c_str() : "");
-    EXPECT_LE(share, limit) << name << ": " << share << "% of the pixels differ from the browser's picture";
-    if (listed != differences.end()) {
-      EXPECT_GT(share, kDefaultDifferenceLimit) << name << " matches the browser now: take it off differences.txt";
-    }
+    ExpectShareOfItsRow(name, share, differences, kLeastLimit);
   }
 }
 

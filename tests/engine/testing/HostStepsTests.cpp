@@ -11,6 +11,7 @@
 #include "engine/base/StringId.h"
 #include "engine/dom/Document.h"
 #include "engine/dom/ElInput.h"
+#include "engine/dom/ElTextInput.h"
 #include "engine/dom/Element.h"
 #include "engine/dom/HtmlTag.h"
 #include "engine/layout/LayoutClasses.h"
@@ -304,6 +305,52 @@ TEST(HostSteps, PathsNameThePagesOwnNodesWithoutGeneratedContent) {
   EXPECT_EQ(NodeAtPath(*page.Document, path), page.Find("b"));
   EXPECT_EQ(path.back(), 1u) << "the ::before element is not counted";
   EXPECT_EQ(NodeAtPath(*page.Document, {1, 9}), nullptr);
+}
+
+// The pointer over generated content hovers and presses the ::before or ::after element: the state
+// names it by its owner's place, and a fresh page makes it before it is styled, with its hover.
+// A press in a text field leaves its caret at the pointer, which the state carries over.
+TEST(HostSteps, TheStateHoldsGeneratedElementsAndTextFieldsAsThePointerLeftThem) {
+  const std::string html =
+      "<!DOCTYPE html><style>body{margin:0;font:10px KorvaneBox}p{margin:0}p::after{content:'after'}</style>"
+      "<p id=p>text</p><input id=i value=abcdefghijklmnopqrstuvwxyz0123456789abcdefghijkl>";
+  TSteppedPage page(html);
+  TOrvelElement* after = page.Find("p")->AsHtmlTag()->GetAfterElement(false);
+  ASSERT_NE(after, nullptr);
+  ASSERT_TRUE(page.Run("hover-at 60 5; press"));
+  TOrvelPageState state = page.Runner->State();
+  TOrvelNodePath afterPath = PathOfNode(*page.Find("p"));
+  afterPath.push_back(UINT32_MAX);
+  EXPECT_EQ(state.Hovered, afterPath);
+  EXPECT_EQ(PathOfNode(*after), afterPath);
+  EXPECT_EQ(NodeAtPath(*page.Document, afterPath), after);
+  EXPECT_EQ(state.Pressed, afterPath);
+  ASSERT_FALSE(state.Active.empty());
+  EXPECT_EQ(state.Active.front(), afterPath);
+
+  ASSERT_TRUE(page.Run("release; press i"));
+  state = page.Runner->State();
+  const auto* field = dynamic_cast<const TOrvelElTextBase*>(page.Find("i"));
+  ASSERT_NE(field, nullptr);
+  ASSERT_EQ(state.TextFields.size(), 1u);
+  EXPECT_EQ(state.TextFields[0].first, PathOfNode(*page.Find("i")));
+  EXPECT_EQ(state.TextFields[0].second.CaretPos, field->GetCaretPos());
+  EXPECT_LT(field->GetCaretPos(), 48) << "the caret at the pointer, not at the end";
+
+  ASSERT_TRUE(page.Run("hover-at 60 5"));
+  state = page.Runner->State();
+  TOrvelTestContainer host;
+  std::unique_ptr<TOrvelDocument> fresh = TOrvelDocument::CreateUnstyled(html, &host, "", "");
+  StyleInState(*fresh, state);
+  TOrvelElement* freshAfter = fresh->GetElementById("p")->AsHtmlTag()->GetAfterElement(false);
+  ASSERT_NE(freshAfter, nullptr);
+  EXPECT_EQ(fresh->Hovered, freshAfter);
+  EXPECT_EQ(freshAfter->GetChildren().size(), 1u) << "the element the cascade takes as its own, with its content";
+  EXPECT_EQ(fresh->GetElementById("p")->GetChildren().size(), 2u) << "made once, not twice";
+  const auto* freshField = dynamic_cast<const TOrvelElTextBase*>(fresh->GetElementById("i"));
+  ASSERT_NE(freshField, nullptr);
+  EXPECT_EQ(freshField->GetCaretPos(), field->GetCaretPos());
+  EXPECT_EQ(fresh->GetFocusedElement(), freshField);
 }
 
 }  // namespace

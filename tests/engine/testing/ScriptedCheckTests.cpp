@@ -14,7 +14,8 @@ namespace orvel {
 namespace {
 
 // The state a history leaves is the document's rules applied to its steps: hover moves, a press
-// holds active where the pointer stays, a release and a refresh let go, clicks toggle controls.
+// holds active where the pointer stays, a release and a refresh let go, clicks toggle controls. And
+// pages that once ended otherwise than fresh ones: laid out again and again, or changed.
 TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
   struct TCase {
     const char* Name;
@@ -61,9 +62,39 @@ TEST(ScriptedCheck, HistoriesEndAsAFreshPageInTheirState) {
        "#a{position:relative;width:100px;height:50px}#a:hover{left:300px}:active{padding-top:3px}"
        "#c{margin-top:100px;height:30px}</style><div id=b>b</div><div id=a>a</div><div id=c>c</div>",
        "hover a; press; press c; refresh; hover a; press; capture-lost; hover c; press a; capture-lost"},
+      // The pointer over generated content hovers and presses its ::before or ::after element, which
+      // the cascade styles as any element: "pre " stands at 8 to 72, "post" from 136.
+      {"generated content under the pointer",
+       "<style>*:hover{margin-left:4%}*:active{padding-left:3px}p::before{content:'pre '}"
+       "p::after{content:'post'}</style><p id=p>text</p>",
+       "hover-at 150 30; press; hover-at 20 30; release; press; hover p; leave"},
+      {"generated content that its owner's hover takes away",
+       "<style>p::after{content:'post'}p:hover::after{content:none}:active{padding-left:3px}</style>"
+       "<p id=p>text</p>",
+       "hover-at 100 30; press; leave; hover-at 100 30; release; hover p"},
+      // A press puts the caret at the pointer, a focus at the end; the scroll follows the caret, and
+      // stays when it leaves.
+      {"presses and a focus in a text field with a long value",
+       "<input id=i value=abcdefghijklmnopqrstuvwxyz0123456789abcdefghijkl><p id=p>p</p>",
+       "press i; release; click p; focus i; blur; press i; refresh; layout"},
+      // Boxes out of flow inside inline boxes, which no line holds, laid out again and again: a fixed
+      // box kept in viewport coordinates, a picture of automatic width that only a layout sizes.
+      {"a fixed box inside an inline box", "<span><div id=d style='position:fixed'>moving</div></span>",
+       "layout; layout; layout; width 320; width 795; layout"},
+      {"an absolute picture anchored to the right inside an inline box",
+       "<span><img id=i src=a.png style='position:absolute;right:0'></span>", "layout; width 400; layout"},
+      {"a fixed picture and an absolute box inside inline boxes on a later line",
+       "<p style='width:60px'>aa bb <b>cc <img src=a.png style='position:fixed;bottom:0'> <i id=i "
+       "style='position:relative;left:3px'>dd<span style='position:absolute'>ee ff</span></i></b></p>",
+       "layout; hover i; layout; width 320; layout"},
+      // A link whose address goes, while a descendant has an id.
+      {"a link whose address goes", "<a id=3 href=#><i id></i></a>",
+       "attr 3 href \"\"; layout; attr 3 href x; attr 3 href \"\""},
+      {"a link with text whose address goes", "<p><a id=a href=#>link <b id=b>bold</b></a></p>",
+       "attr a href \"\"; hover b; attr a href #x; leave"},
   };
   for (const TCase& c : cases) {
-    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, AddScriptedPageSheets, {},
+    const TOrvelCheckPage page(c.Name, std::string("<!DOCTYPE html>") + c.Html, ReadyScriptedPageHost, {},
                                ParseHostSteps(c.Script));
     TOrvelCheckOptions options;
     options.Hover = false;

@@ -1,11 +1,12 @@
 // What the SVG renderer keeps of a loaded document (each element read, styled and parsed once, the
 // use elements that lead back to themselves found for the whole document at once) draws exactly
 // what reading everything afresh draws: every SVG test file, the SVG fuzz regressions up to 16 KB
-// and documents made for what is kept, each drawn twice with the caches on and with them off, the
-// two logs equal.
+// (cut-down copies of the larger ones among the documents made here) and documents made for what
+// is kept, each drawn twice with the caches on and with them off, the two logs equal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -45,9 +46,41 @@ std::string Drawn(const std::string& svg, bool caches) {
   return drawn;
 }
 
+// Cut-down copies of the fuzz regressions of the style sheet too large to read afresh (each a few
+// hundred rules, declarations or selectors where those have thousands): one rule of many declarations
+// on many elements, one class named many times in an element's class list with many rules of it,
+// and one rule of many selectors. The declarations and rules differ, so that the order in which the
+// cascade takes them shows in the colours drawn.
+std::vector<std::string> StyleSheetDocuments(const std::string& open) {
+  constexpr int kMany = 300;
+  const auto colour = [](int i) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%03x", (i * 37) % 0x1000);
+    return std::string(text);
+  };
+  std::string declarations;
+  for (int i = 0; i < kMany; ++i) declarations += "fill:" + colour(i) + ";";
+  std::string manyDeclarations = open + "<style>.a{" + declarations + "}.b{stroke:red;" + declarations + "}</style>";
+  for (int i = 0; i < 150; ++i) {
+    manyDeclarations += "<rect class='" + std::string(i % 3 == 0 ? "b" : "a") + "' x='" + std::to_string(i % 20 * 5) +
+                        "' y='" + std::to_string(i / 20 * 5) + "' width='4' height='4'/>";
+  }
+  std::string manyRules = open + "<style>";
+  for (int i = 0; i < kMany; ++i) manyRules += ".a{fill:" + colour(i) + "}";
+  manyRules += "rect{stroke:blue}</style><rect width='5' height='5' class='";
+  for (int i = 0; i < kMany; ++i) manyRules += "a ";
+  manyRules += "'/><circle class='a' r='3'/>";
+  std::string manySelectors = open + "<style>";
+  for (int i = 0; i < kMany; ++i) manySelectors += (i > 0 ? "," : "") + std::string(i % 2 == 0 ? ".a" : "rect.b");
+  manySelectors += "{" + declarations +
+                   "}</style><rect class='a' width='5' height='5'/><rect class='b' x='6' "
+                   "width='5' height='5'/><circle class='c' r='2'/>";
+  return {manyDeclarations + "</svg>", manyRules + "</svg>", manySelectors + "</svg>"};
+}
+
 // The documents made for what is kept: elements drawn many times through use, markers and patterns,
-// with styles, transforms, clips and masks; uses that lead back to themselves; and drawings that end
-// at their budget.
+// with styles, transforms, clips and masks; uses that lead back to themselves; drawings that end at
+// their budget; and style sheets of many rules, declarations and selectors.
 std::vector<std::string> MadeDocuments() {
   const std::string open = "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='100'>";
   std::string fanOut = open +
@@ -61,26 +94,28 @@ std::vector<std::string> MadeDocuments() {
     fanOut += "</g>";
   }
   fanOut += "</defs><use href='#l9'/><rect x='50' width='9' height='9'/></svg>";
-  return {
-      fanOut,
-      open + "<g id='p'><circle r='5'/><use href='#p'/><use href='#p'/><use href='#p'/></g></svg>",
-      open +
-          "<g id='a'><rect width='4' height='4'/><use href='#b' x='5'/></g><g id='b'><circle r='2'/>"
-          "<use href='#a' y='5'/></g><use href='#a' x='20'/><use id='u' href='#u'/></svg>",
-      open +
-          "<clipPath id='c'><use href='#r'/><polygon points='0,0 9,0 0,9'/></clipPath><mask id='m'>"
-          "<circle r='30'/></mask><defs><rect id='r' width='20' height='20' transform='rotate(10)'/>"
-          "<g id='g' clip-path='url(#c)' mask='url(#m)'><path d='M0 0C10 0 10 10 20 20' stroke='red'/>"
-          "<polyline points='0 0 5 5 9 2' stroke='blue' marker-end='url(#k)'/></g></defs>"
-          "<marker id='k' markerWidth='4' markerHeight='4'><use href='#r'/></marker>" +
-          std::string(40, ' ') + "<use href='#g'/><use href='#g' x='30'/><use href='#g' y='30'/></svg>",
-      open +
-          "<pattern id='p' width='0.25' height='0.25'><use href='#s'/><image href='tile.png' width='3' "
-          "height='3'/></pattern><defs><rect id='s' width='4' height='4' fill='url(#q)'/><pattern id='q' "
-          "width='0.5' height='0.5' patternContentUnits='objectBoundingBox'><rect width='0.2' height='0.2' "
-          "fill='url(#p)'/></pattern></defs><rect width='80' height='60' fill='url(#p)'/>"
-          "<rect y='60' width='30' height='30' fill='url(#q)'/></svg>",
-  };
+  std::vector<std::string> documents = StyleSheetDocuments(open);
+  documents.insert(
+      documents.end(),
+      {
+          fanOut,
+          open + "<g id='p'><circle r='5'/><use href='#p'/><use href='#p'/><use href='#p'/></g></svg>",
+          open + "<g id='a'><rect width='4' height='4'/><use href='#b' x='5'/></g><g id='b'><circle r='2'/>"
+                 "<use href='#a' y='5'/></g><use href='#a' x='20'/><use id='u' href='#u'/></svg>",
+          open +
+              "<clipPath id='c'><use href='#r'/><polygon points='0,0 9,0 0,9'/></clipPath><mask id='m'>"
+              "<circle r='30'/></mask><defs><rect id='r' width='20' height='20' transform='rotate(10)'/>"
+              "<g id='g' clip-path='url(#c)' mask='url(#m)'><path d='M0 0C10 0 10 10 20 20' stroke='red'/>"
+              "<polyline points='0 0 5 5 9 2' stroke='blue' marker-end='url(#k)'/></g></defs>"
+              "<marker id='k' markerWidth='4' markerHeight='4'><use href='#r'/></marker>" +
+              std::string(40, ' ') + "<use href='#g'/><use href='#g' x='30'/><use href='#g' y='30'/></svg>",
+          open + "<pattern id='p' width='0.25' height='0.25'><use href='#s'/><image href='tile.png' width='3' "
+                 "height='3'/></pattern><defs><rect id='s' width='4' height='4' fill='url(#q)'/><pattern id='q' "
+                 "width='0.5' height='0.5' patternContentUnits='objectBoundingBox'><rect width='0.2' height='0.2' "
+                 "fill='url(#p)'/></pattern></defs><rect width='80' height='60' fill='url(#p)'/>"
+                 "<rect y='60' width='30' height='30' fill='url(#q)'/></svg>",
+      });
+  return documents;
 }
 
 TEST(SvgCachedAnswers, KeptReadingsDrawWhatFreshReadingsDraw) {
@@ -92,7 +127,10 @@ TEST(SvgCachedAnswers, KeptReadingsDrawWhatFreshReadingsDraw) {
   }
   ASSERT_GT(documents.size(), 40u);
   const std::vector<std::string> made = MadeDocuments();
-  for (size_t i = 0; i < made.size(); ++i) documents.emplace_back("made document " + std::to_string(i), made[i]);
+  for (size_t i = 0; i < made.size(); ++i) {
+    EXPECT_LE(made[i].size(), kLargestFreshDocument) << "made document " << i << " would not be compared";
+    documents.emplace_back("made document " + std::to_string(i), made[i]);
+  }
   std::sort(documents.begin(), documents.end());
   for (const auto& [name, svg] : documents) {
     // Reading everything afresh follows the rules as written, which the largest fuzz regressions

@@ -3,13 +3,14 @@
 // and compared with the pictures a browser drew of them (pages/references, made by
 // pages/make_references.py), with the score of PictureComparison.h. Both sides draw with the fonts of
 // pages/fonts.conf; the layout pages are drawn from a copy with the layout test font beside them.
-// A case passes with at most kDefaultDifferenceLimit percent of differing pixels, or the limit
-// pages/differences.txt gives it with its rule. Our pictures and the differences are left in the
-// build folder to be looked at.
+// Every case is held to its own share of differing pixels, which pages/differences.txt gives it with
+// its reason (ExpectShareOfItsRow). Our pictures and the differences are left in the build folder to
+// be looked at.
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,14 +66,29 @@ void Compare(const TPageCase& page, TOrvelBitmapCanvas& canvas,
   ASSERT_EQ(ours.Width, reference.Width);
   ASSERT_EQ(ours.Height, reference.Height);
   const double share = CompareAndShow(ours, reference, kArtifacts / (page.Name + "-diff.png"));
-  const auto listed = differences.find(page.Name);
-  const double limit = listed != differences.end() ? listed->second.Limit : kDefaultDifferenceLimit;
-  std::printf("%-36s %8.2f%% %6.2f%%  %s\n", page.Name.c_str(), share, limit,
-              listed != differences.end() ? listed->second.Rule.c_str() : "");
-  EXPECT_LE(share, limit) << page.Name << ": " << share << "% of the pixels differ from the browser's picture";
-  if (listed != differences.end()) {
-    EXPECT_GT(share, kDefaultDifferenceLimit) << page.Name << " matches the browser now: take it off differences.txt";
+  ExpectShareOfItsRow(page.Name, share, differences);
+}
+
+// The layout pages, each from a copy with the test font in fonts/ beside it, as the references were
+// drawn; empty without the shared layout folder.
+std::vector<TPageCase> LayoutPages(const fs::path& copies) {
+  const char* data = std::getenv("KORVANE_TESTDATA");
+  const fs::path layout = fs::path(data != nullptr ? data : "") / "layout";
+  if (data == nullptr || !fs::is_directory(layout / "pages") || !fs::is_regular_file(layout / "fonts/KorvaneBox.ttf"))
+    return {};
+  fs::create_directories(copies / "pages");
+  fs::copy(layout / "fonts", copies / "fonts");
+  std::vector<TPageCase> pages;
+  for (const fs::path& source : {layout / "pages", kSource / "tests/engine/layout/pages"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
+      if (entry.path().extension() != ".html") continue;
+      const fs::path copy = copies / "pages" / entry.path().filename();
+      fs::copy_file(entry.path(), copy);
+      pages.push_back({"layout-" + entry.path().stem().string(), copy, copies});
+    }
   }
+  std::sort(pages.begin(), pages.end(), [](const TPageCase& a, const TPageCase& b) { return a.Name < b.Name; });
+  return pages;
 }
 
 class PagePictures : public testing::Test {
@@ -97,28 +113,25 @@ class LayoutPagePictures : public PagePictures, public testing::WithParamInterfa
 INSTANTIATE_TEST_SUITE_P(Slice, LayoutPagePictures, testing::Range<size_t>(0, LayoutPagePictures::kSlices));
 
 TEST_P(LayoutPagePictures, MatchTheBrowser) {
-  const char* data = std::getenv("KORVANE_TESTDATA");
-  const fs::path layout = fs::path(data != nullptr ? data : "") / "layout";
-  if (data == nullptr || !fs::is_directory(layout / "pages") || !fs::is_regular_file(layout / "fonts/KorvaneBox.ttf")) {
+  TTemporaryFolder folder;
+  const std::vector<TPageCase> pages = LayoutPages(folder.Path);
+  if (pages.empty()) {
     GTEST_SKIP() << "KORVANE_TESTDATA does not name a folder with layout/pages and layout/fonts; the layout pages "
                     "are not drawn";
   }
-  // Every page from a copy with the test font in fonts/ beside it, as the references were drawn.
-  TTemporaryFolder folder;
-  fs::create_directories(folder.Path / "pages");
-  fs::copy(layout / "fonts", folder.Path / "fonts");
-  std::vector<TPageCase> pages;
-  for (const fs::path& source : {layout / "pages", kSource / "tests/engine/layout/pages"}) {
-    for (const fs::directory_entry& entry : fs::directory_iterator(source)) {
-      if (entry.path().extension() != ".html") continue;
-      const fs::path copy = folder.Path / "pages" / entry.path().filename();
-      fs::copy_file(entry.path(), copy);
-      pages.push_back({"layout-" + entry.path().stem().string(), copy, folder.Path});
-    }
-  }
-  std::sort(pages.begin(), pages.end(), [](const TPageCase& a, const TPageCase& b) { return a.Name < b.Name; });
-  ASSERT_FALSE(pages.empty());
   for (size_t i = GetParam(); i < pages.size(); i += kSlices) Compare(pages[i], Canvas, Differences);
+}
+
+// Every row of the list names a case.
+TEST_F(PagePictures, EveryRowNamesACase) {
+  TTemporaryFolder folder;
+  const std::vector<TPageCase> pages = LayoutPages(folder.Path);
+  if (pages.empty()) GTEST_SKIP() << "KORVANE_TESTDATA does not name a folder with layout/pages and layout/fonts";
+  for (const auto& [name, row] : Differences) {
+    EXPECT_TRUE(name == "tutorial" || name == "showcase" ||
+                std::any_of(pages.begin(), pages.end(), [&](const TPageCase& page) { return page.Name == name; }))
+        << "differences.txt names " << name << ", which is not a case";
+  }
 }
 
 }  // namespace
