@@ -345,8 +345,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
   }
 
   // Where the containing block this box gives starts from the scrolling box's start: worked out
-  // once, for the first box anchored to the right that grows around its content.
+  // once, for the first box anchored to the right that grows around its content. The viewport, a
+  // fixed box's, starts where the page does.
   std::optional<float> blockFromScrollStart;
+  const auto blockStartOf = [&](bool absolute) {
+    if (!absolute || !paddingBoxBlock) return 0.0f;
+    if (!blockFromScrollStart) blockFromScrollStart = BlockFromScrollStart(*this, inlineBlock);
+    return *blockFromScrollStart;
+  };
   const TOrvelRenderItem* offsetParent = nullptr;
   bool offsetFixed = false;
   TOrvelPoint parentOffset;
@@ -415,16 +421,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        float fromStart = 0;
-        if (rightSet) {
-          // The viewport starts where the page does.
-          float blockStart = 0;
-          if (absolute && paddingBoxBlock) {
-            if (!blockFromScrollStart) blockFromScrollStart = BlockFromScrollStart(*this, inlineBlock);
-            blockStart = *blockFromScrollStart;
-          }
-          fromStart = blockStart + end;
-        }
+        const float fromStart = rightSet ? blockStartOf(absolute) + end : 0;
         const float fit =
             item->FitContentOuterWidths(roomBlock, cbWidth, room,
                                         rightSet ? TShrinkPlace::AnchoredRight : TShrinkPlace::AnchoredLeft, fromStart)
@@ -457,6 +454,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       ResolvePositionedAxis(
           horizontal, cbWidth, [item](float width, float cb) { return item->ClampedOuterWidth(width, cb); }, marginLeft,
           outerWidth);
+      // A replaced box of its own width (none stated) placed against the right of a containing
+      // block narrower than it stands no further left than the scrolling box's start, as a box that
+      // shrinks to fit grows no further: past that it overflows to the right, where the view
+      // scrolls, not to where no one can scroll.
+      if (replaced && rightSet && !leftSet && css.Width.IsKeyword() && css.MinWidth.IsKeyword())
+        marginLeft = std::max(marginLeft, -blockStartOf(absolute));
       const float width = outerWidth - item->HorizontalInsets();
       const float widthSizing = horizontal.Sizing;
       item->Pos.X = marginLeft + item->LeftInsets() - back.X;

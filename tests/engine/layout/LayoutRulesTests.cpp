@@ -393,6 +393,16 @@ const TReachCase kReachCases[] = {
      "margin-left:50px;width:100px;height:20px'><div id=a style='position:absolute;top:0;right:0'><span id=w>"
      "wwwwwwwwwwww</span></div></div></div>",
      {{"a", "50 0 150 16"}, {"w", "50 0 192 16"}}},
+    {"a replaced box of its own width positioned against the right of a narrower containing block stands no "
+     "further left than the page's left edge, past which it overflows to the right",
+     "<div style='position:relative;margin-left:100px;width:82px'><input id=i style='position:absolute;right:0'>"
+     "</div>",
+     {{"i", "0 0 320 16"}},
+     "800 16"},
+    {"... or than the content edge of the box that scrolls it",
+     "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
+     "margin-left:50px;width:100px;height:20px'><input id=i style='position:absolute;top:0;right:0'></div></div>",
+     {{"i", "50 0 320 16"}}},
     {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
      "which hold the cell together",
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
