@@ -403,6 +403,11 @@ const TReachCase kReachCases[] = {
      "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
      "margin-left:50px;width:100px;height:20px'><input id=i style='position:absolute;top:0;right:0'></div></div>",
      {{"i", "50 0 320 16"}}},
+    {"a word whose pieces stand in different inline boxes, beginning a line beside a float where it does not fit, "
+     "goes down below the float as one word does",
+     "<div style='display:flex'><div id=a style='width:128px'><div style='float:left;width:55px'>of</div>*<b id=b>"
+     "lines</b></div><div id=c>c</div></div>",
+     {{"a", "0 0 128 32"}, {"b", "16 16 80 16"}, {"c", "128 0 16 32"}}},
     {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
      "which hold the cell together",
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
