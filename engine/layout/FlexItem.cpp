@@ -28,14 +28,6 @@ bool IsScrollContainer(const TOrvelRenderItem& box) { return box.Css().Overflow 
 // does not change; nested containers would otherwise multiply their layouts by one more each level.
 bool IsMeasuring(const TOrvelContainingBlock& cb) { return (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0; }
 
-// The cross-size limit of a line: the exact size when given, lowered to a maximum when set.
-std::optional<float> CrossLimit(const TOrvelSizeValue& size, const TOrvelSizeValue& max) {
-  std::optional<float> limit;
-  if (size.Kind != skAuto) limit = size.Value;
-  if (max.Kind != skNone) limit = limit ? std::min(*limit, max.Value) : max.Value;
-  return limit;
-}
-
 // The used automatic margins of an item on the cross axis, startAuto and endAuto saying which sides
 // are automatic, start and end holding their values so far: the line's free cross space, shared
 // between the automatic sides. An item larger than its line gets none and overflows the line on the
@@ -355,7 +347,10 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   };
   const bool automaticMinimum = unset(css.MinHeight);
   if (automaticMinimum) {
-    MinMainSize = laidOutHeight(cb.WithWidthOutOfRoom(cb.InnerWidth.Value, TOrvelContainingBlock::kMeasuring));
+    // The content's height at the width the item gets, its percentages resolved as its layout
+    // resolves them: counted as nothing, a percentage padding inside would leave the item shorter
+    // than what it holds, which would reach into the next item.
+    MinMainSize = laidOutHeight(cb.WithWidthOutOfRoom(cb.InnerWidth.Value, 0));
     if (IsScrollContainer(box)) MinMainSize = extras;
     if (!unset(css.Height)) MinMainSize = std::min(MinMainSize, extras + css.Height.ResolvePercent(available));
   } else {
@@ -545,13 +540,12 @@ bool TOrvelFlexLine::FixViolations() {
   return allFrozen;
 }
 
-void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isRow, const TOrvelContainingBlock& cb,
-                                 TOrvelFormattingContext* fc) {
+void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isRow, std::optional<float> crossLimit,
+                                 const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc) {
   if (!skipResolve) ResolveFlexibleLengths(containerMain - TotalGap());
   CrossSize = 0;
   MainSize = 0;
   FirstBaseline.Clear();
-  const std::optional<float> limit = isRow ? CrossLimit(cb.Height, cb.MaxHeight) : CrossLimit(cb.Width, cb.MaxWidth);
 
   if (isRow) {
     float ascent = 0;
@@ -612,7 +606,7 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       CrossSize = std::max(CrossSize, box.OuterWidth());
     }
   }
-  if (limit) CrossSize = std::min(CrossSize, *limit);
+  if (crossLimit) CrossSize = std::min(CrossSize, *crossLimit);
 }
 
 bool TOrvelFlexLine::DistributeAutoMargins(float free) {

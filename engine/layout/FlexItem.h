@@ -11,6 +11,7 @@
 // TOrvelFlexItemRow and TOrvelFlexItemColumn implement the axis-dependent operations.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Types.h"
@@ -42,9 +43,10 @@ class TOrvelFlexLine {
   // (count - 1) x Gap with two items or more and a positive gap, else 0.
   float TotalGap() const;
   // Resolves the flexible lengths against containerMain (unless skipResolve), lays every item out
-  // at its main size and computes MainSize, CrossSize and the baseline.
-  void LayoutItems(float containerMain, bool skipResolve, bool isRow, const TOrvelContainingBlock& cb,
-                   TOrvelFormattingContext* fc);
+  // at its main size and computes MainSize, CrossSize and the baseline. CrossSize is at most
+  // crossLimit where one is given: the inner cross size of a single-line container.
+  void LayoutItems(float containerMain, bool skipResolve, bool isRow, std::optional<float> crossLimit,
+                   const TOrvelContainingBlock& cb, TOrvelFormattingContext* fc);
   // Grows or shrinks the items towards available (the main size without the gaps).
   void ResolveFlexibleLengths(float available);
   // Hands free space to the main-axis auto margins; false when there is none to hand out.

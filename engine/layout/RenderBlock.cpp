@@ -338,9 +338,10 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
   fc->AddFloat(box);
   FloatPlaced(css.Float, cb, fc);
   // The room the floats of this one's side take at the height it was asked for: a container that
-  // shrinks to fit holds the floats of each side, not a left and a right one side by side.
-  const float result = css.Float == efLeft ? fc->LeftFloatsWidthAt(y, cb.Depth)
-                                           : cb.InnerWidth.Value - fc->RightFloatsXAt(y, cb.InnerWidth.Value, cb.Depth);
+  // shrinks to fit holds the floats of each side, not a left and a right one side by side. Their
+  // laid-out widths count whole, also past a room narrower than them (a right float's edge stands
+  // against the room's right, but its narrowest content is what the room's box must hold).
+  const float result = css.Float == efLeft ? fc->LeftFloatsWidthAt(y, cb.Depth) : fc->RightFloatsWidthAt(y, cb.Depth);
   child.ApplyRelativeOffset(cb);
   return result;
 }

@@ -1,6 +1,7 @@
 #include "engine/layout/RenderFlex.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "engine/dom/Element.h"
@@ -95,6 +96,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   const bool isWrapReverse = css.FlexWrap == fwWrapReverse;
   bool noWrap = css.FlexWrap == fwNowrap;
   const float verticalSizing = BoxSizingTopInset() + BoxSizingBottomInset();
+  const bool measuring = (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0;
 
   bool skipResolve = false;
   float containerMain = 0;
@@ -116,6 +118,20 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     containerMain = std::max(cb.Height.Value - verticalSizing, 0.0f);
     if (cb.MaxHeight.Kind != skNone) containerMain = std::min(containerMain, cb.MaxHeight.Value);
     if (cb.MinHeight.Kind != skNone) containerMain = std::max(containerMain, cb.MinHeight.Value);
+  }
+
+  // The inner cross size of a single-line container, which its line takes (a line of a container
+  // of several is as large as its items, so that the next line starts past them): a row's stated
+  // height less the insets a border-box height holds, or its maximum; a column's width, which is
+  // the container's own wherever it is not measured, or the stated width or maximum of one that is
+  // (a column measured for its content's widths reports them).
+  std::optional<float> crossLimit;
+  if (noWrap && isRow) {
+    if (cb.Height.Kind != skAuto) crossLimit = std::max(cb.Height.Value - verticalSizing, 0.0f);
+    if (cb.MaxHeight.Kind != skNone) crossLimit = std::min(crossLimit.value_or(cb.MaxHeight.Value), cb.MaxHeight.Value);
+  } else if (noWrap) {
+    if (!measuring || cb.Width.Kind != skAuto) crossLimit = cb.InnerWidth.Value;
+    if (cb.MaxWidth.Kind != skNone) crossLimit = std::min(crossLimit.value_or(cb.MaxWidth.Value), cb.MaxWidth.Value);
   }
 
   Lines = BuildFlexLines(cb, fc, isRow, containerMain, noWrap);
@@ -146,7 +162,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
       // shrinks to fit would never wrap.
       baseSizes = std::max(baseSizes, line->BaseSizeSum);
     }
-    line->LayoutItems(containerMain, skipResolve, isRow, cb, fc);
+    line->LayoutItems(containerMain, skipResolve, isRow, crossLimit, cb, fc);
     crossTotal += line->CrossSize;
     // The gaps belong to the line's length: a container sized by its longest line holds them too.
     longestLine = std::max(longestLine, line->MainSize + line->TotalGap());
@@ -228,11 +244,11 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
 
   Pos.X = x + LeftInsets();
   Pos.Y = y + TopInsets();
-  // Measured in a room narrower than its items' base sizes, a row needs only the room, down to its
-  // items' minimums: its items shrink. Else a container that shrinks to fit would take its items'
-  // unwrapped widths as its narrowest and overflow the room instead of shrinking them.
-  if (isRow && !unbounded && (cb.SizeMode & TOrvelContainingBlock::kMeasuring) != 0 && baseSizes > cb.InnerWidth.Value)
-    return std::max(narrowest, cb.InnerWidth.Value);
+  // In a room narrower than its items' base sizes, a row needs only the room, down to its items'
+  // minimums: its items shrink. Else a container that shrinks to fit would take its items'
+  // unwrapped widths as its narrowest and overflow the room instead of shrinking them, and a cell
+  // of a stated width laid out at it would take them as its width.
+  if (isRow && !unbounded && baseSizes > cb.InnerWidth.Value) return std::max(narrowest, cb.InnerWidth.Value);
   return isRow ? baseSizes : crossTotal;
 }
 

@@ -350,15 +350,18 @@ void TOrvelRenderInlineContext::PlaceItem(TOrvelLineBoxItem item, bool newLine) 
 
   // Where the current line breaks for the item: at its end, or before the start of the word the item
   // continues, which goes along to the next line; nowhere when the item fits, or when it continues a
-  // word that began the line (they overflow together).
+  // word that began the line (they overflow together, or go down together below the floats beside
+  // them, as one word does, where the floats leave room further down).
   TOrvelLineBox* const open = newLine || last == nullptr ? nullptr : &OpenLine();
   std::optional<size_t> breakAt;
+  bool continuesFirstWord = false;
   if (open != nullptr) {
     const uint8_t whiteSpace = Css().WhiteSpace;
-    if (!open->CanFit(item, whiteSpace))
+    if (!open->CanFit(item, whiteSpace)) {
       breakAt = open->BreakBefore(item);
-    else if (item.NaturalWidth() > open->Right - open->Left && renderItem.Element->EstablishesBlockContext() &&
-             whiteSpace != wsNowrap && whiteSpace != wsPre && open->FirstContentItem() != nullptr)
+      continuesFirstWord = !breakAt.has_value();
+    } else if (item.NaturalWidth() > open->Right - open->Left && renderItem.Element->EstablishesBlockContext() &&
+               whiteSpace != wsNowrap && whiteSpace != wsPre && open->FirstContentItem() != nullptr)
       // A box wider than the line goes to a line of its own after content. Where lines do not wrap it
       // stays on its line and overflows it; on a line that holds only the starts of inline boxes it
       // is the line's first content (below), and a break there would leave an empty line behind.
@@ -376,17 +379,19 @@ void TOrvelRenderInlineContext::PlaceItem(TOrvelLineBoxItem item, bool newLine) 
     line = &StartNewLine(item, band, lead);
     for (const TOrvelLineBoxItem& marker : carried) line->AddItem(marker);
     for (const TOrvelLineBoxItem& wordItem : word) line->AddItem(wordItem);
-  } else if (!item.IsMarker() && open->Left + open->UsedWidth + item.Width() > open->Right + 0.5f &&
-             open->FirstContentItem() == nullptr &&
+  } else if (!item.IsMarker() &&
+             (continuesFirstWord || (open->Left + open->UsedWidth + item.Width() > open->Right + 0.5f &&
+                                     open->FirstContentItem() == nullptr)) &&
              FLayout->FormattingContext->FindBandTop(open->Top, open->UsedWidth + item.Width(), cb.InnerWidth.Value) >
                  open->Top) {
-    // The line holds only the starts of inline boxes, and its first content does not fit beside the
-    // floats: it goes down with them to where the floats leave room, as it would without the boxes.
-    const TOrvelLineItemList markers = std::move(open->Items);
-    const float markersWidth = open->UsedWidth;
+    // The line holds only the starts of inline boxes, or a word the item continues, and its first
+    // content does not fit beside the floats: it goes down with them to where the floats leave
+    // room, as it would without the boxes.
+    const TOrvelLineItemList held = std::move(open->Items);
+    const float heldWidth = open->UsedWidth;
     Lines.pop_back();
-    line = &StartNewLine(item, band, markersWidth);
-    for (const TOrvelLineBoxItem& marker : markers) line->AddItem(marker);
+    line = &StartNewLine(item, band, heldWidth);
+    for (const TOrvelLineBoxItem& heldItem : held) line->AddItem(heldItem);
   }
   line->AddItem(item);
 }

@@ -201,13 +201,13 @@ bool TOrvelRenderTable::OwnSizesIgnoreRoom() const {
   // A cell spanning columns gets its widest spread over them, and a column of a width of its own
   // keeps that width whatever share it was given: the cell may then wrap in the room the columns
   // leave it, and measured in that narrower room the table answers narrower again.
-  return !Grid->HasPercentColumn() && !Grid->SpansColumnRecords();
+  return !Grid->ColumnsReadTheRoom() && !Grid->SpansColumnRecords();
 }
 
 bool TOrvelRenderTable::OwnSizesReadPercentBase() const {
   if (TOrvelRenderItem::OwnSizesReadPercentBase()) return true;
   // (Columns not derived again since a restyle could be anything.)
-  return Grid && (!ValuesCopiedNow() || Grid->HasPercentColumn());
+  return Grid && (!ValuesCopiedNow() || Grid->ColumnsReadTheRoom());
 }
 
 float TOrvelRenderTable::TopCaptionHeight() { return Grid ? Grid->TopCaptionHeight : 0; }
@@ -407,7 +407,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
       const float narrowest =
           mixed ? box.MeasuringLayout(out.WithWidth(box.OwnInsetsAt(0), TOrvelContainingBlock::kMeasuring), fc, false)
                 : 0;
-      float width = stated.ResolvePercent(out.Width.Value);
+      float width = stated.ResolvePercent(out.PercentBase());
       // The insets with their percentages as nothing, as every layout of the table finds them: those
       // the cell's last layout left are another room's.
       if (&stated == &cell.CssWidth && box.Css().BoxSizing != bxBorderBox) width += box.OwnInsetsAt(0);
@@ -440,8 +440,9 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
 
   // Column widths. The unbounded room of a measure is no width to take percentages of or to fill:
   // percentage columns share the real room it stands in (never less than every column at its
-  // maximum), as in a measure in that room, and fill that.
-  const float available = out.IsUnbounded() && grid.HasPercentColumn()
+  // maximum), as in a measure in that room, and fill that; a width that mixes a percentage with a
+  // length counts from it too.
+  const float available = out.IsUnbounded() && grid.ColumnsReadTheRoom()
                               ? std::min(room, std::max(out.InnerPercentBase() - hSpacing, ColumnMaxima(grid)))
                               : room;
   float minTotal = 0;

@@ -567,6 +567,12 @@ bool TOrvelTableGrid::HasPercentColumn() const {
                      [](const TOrvelTableColumn& column) { return IsPercent(column.CssWidth); });
 }
 
+bool TOrvelTableGrid::ColumnsReadTheRoom() const {
+  return std::any_of(FColumns.begin(), FColumns.end(), [](const TOrvelTableColumn& column) {
+    return IsPercent(column.CssWidth) || IsMixedWidth(column.CssWidth);
+  });
+}
+
 float TOrvelTableGrid::ResolveColumnWidths(float availableWidth, bool autoWidth, float& minTotal, float& maxTotal) {
   minTotal = 0;
   maxTotal = 0;

@@ -136,6 +136,9 @@ class TOrvelTableGrid {
   bool HasPercentColumn() const;
   // Whether a cell spans column records (other cells separate the columns it spans).
   bool SpansColumnRecords() const;
+  // Whether a column's width counts from the table's room: a percentage, or a width that mixes one
+  // with a length.
+  bool ColumnsReadTheRoom() const;
 
   // --- Each layout ---
 

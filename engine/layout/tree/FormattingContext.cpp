@@ -295,8 +295,8 @@ float TOrvelFormattingContext::LeftFloatsWidthAt(float y, int32_t depth) const {
   return std::max(WidthCoveringAt(y + FOffsetY, depth, true), 0.0f);
 }
 
-float TOrvelFormattingContext::RightFloatsXAt(float y, float width, int32_t depth) const {
-  return std::max(width - WidthCoveringAt(y + FOffsetY, depth, false), 0.0f);
+float TOrvelFormattingContext::RightFloatsWidthAt(float y, int32_t depth) const {
+  return std::max(WidthCoveringAt(y + FOffsetY, depth, false), 0.0f);
 }
 
 }  // namespace orvel

@@ -105,10 +105,9 @@ class TOrvelFormattingContext {
   // The lowest bottom of the left (right) floats, not above the root's content top.
   float LeftFloatsBottom() const;
   float RightFloatsBottom() const;
-  // The summed laid-out widths of the left floats of that depth covering y, not below 0.
+  // The summed laid-out widths of the left (right) floats of that depth covering y, not below 0.
   float LeftFloatsWidthAt(float y, int32_t depth) const;
-  // width less the summed laid-out widths of the right floats of that depth covering y, not below 0.
-  float RightFloatsXAt(float y, float width, int32_t depth) const;
+  float RightFloatsWidthAt(float y, int32_t depth) const;
 
   // In the context's coordinates: left floats ordered by right edge, largest first; right floats by
   // left edge, smallest first.

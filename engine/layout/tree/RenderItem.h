@@ -574,7 +574,8 @@ class TOrvelRenderItem {
   // it holds its narrowest content. Past that width the content overflows the box on its end side,
   // the right, where the view scrolls. fromStart is, for a box anchored to the right, how far its
   // right edge stands from the start of the box that scrolls it (the page's left edge, or the
-  // padding edge of the nearest ancestor that does not show its overflow).
+  // content edge of the nearest ancestor that does not show its overflow, which cuts off what
+  // stands in its paddings).
   static float ShrinkToFitReach(TShrinkPlace place, float room, float fromStart);
   // The outer widths of this box of automatic width in cb that shrinks to fit in room px:
   // Width, the box's own, and Reported, what its layout reports to the box around it (its content's

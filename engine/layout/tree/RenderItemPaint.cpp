@@ -465,7 +465,8 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
 // MeasureScrollExtent's part for item itself, where at says: grows at's extent by its edges, and
 // answers where item's children are measured: into own (from 0, 0) for a box that scrolls or whose
 // content grows no extent, else into at's extent from item's content origin (a row's or a row
-// group's: the table's, which they pass through); nowhere for an inline box or an invisible box.
+// group's: the table's, which they pass through; an inline box's: its relative offset); nowhere for
+// an invisible box.
 // inPlace is item's FragmentInPlace() when it is an inline box or a row: an inline box that keeps
 // its one fragment in place has no other. scrolls tells that own is the content of item's scroll view.
 [[gnu::always_inline]] inline TOrvelSize* MeasureOwnExtent(TOrvelRenderItem& item, const TOrvelCssProperties& css,
@@ -483,10 +484,11 @@ bool VisibleWith(const TOrvelRenderItem& item, const TOrvelCssProperties& css) {
       item.GetFragmentRects(fragments);
       for (const TOrvelPosition& fragment : fragments) grow(fragment);
     }
-    if (css.Display == dispInline) return nullptr;
-    // A row's cells, in the table's content box as its fragments are.
-    cx = at.X;
-    cy = at.Y;
+    // An inline box's children count from its origin (its relative offset); a row's cells stand in
+    // the table's content box, as its fragments do.
+    const bool row = css.Display == dispTableRow;
+    cx = row ? at.X : at.X + item.Pos.X;
+    cy = row ? at.Y : at.Y + item.Pos.Y;
     return at.Extent;
   }
   if (!VisibleWith(item, css)) return nullptr;
@@ -992,11 +994,13 @@ void TOrvelRenderItem::MeasureScrollExtent(TOrvelSize& extent, float x, float y)
       extent.Width = std::max(extent.Width, x + fragment.Right());
       extent.Height = std::max(extent.Height, y + fragment.Bottom());
     }
-    // A row's cells stand in the table's content box, as its fragments do; what overflows them
-    // reaches as far as anything that overflows a box.
-    if (css.Display == dispTableRow) {
-      for (const std::unique_ptr<TOrvelRenderItem>& child : Children) child->MeasureScrollExtent(extent, x, y);
-    }
+    // What the box holds grows the extent as a block's content does: the fragments cover its text,
+    // not a box positioned in it or the overflow of an inline block on its lines. A row's cells stand
+    // in the table's content box, as its fragments do; an inline box's children count from its
+    // origin (its relative offset).
+    const bool row = css.Display == dispTableRow;
+    for (const std::unique_ptr<TOrvelRenderItem>& child : Children)
+      child->MeasureScrollExtent(extent, row ? x : x + Pos.X, row ? y : y + Pos.Y);
     return;
   }
   if (!IsVisible()) return;

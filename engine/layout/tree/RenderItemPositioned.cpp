@@ -149,19 +149,20 @@ float StaticRoom(const TOrvelRenderItem& item) {
 
 // How far right of the scrolling box's start the containing block that box gives the boxes
 // positioned against it starts: its padding box, or inlineBlock, the one of its fragments (from its
-// content origin). The scrolling box's start is the page's left edge, or the padding edge of the
-// nearest box around it that does not show its overflow (the viewport's for a fixed box): no one can
-// scroll to what stands left of it.
+// content origin). The scrolling box's start is the page's left edge, or the content edge of the
+// nearest box around it that does not show its overflow, the box itself too (the viewport's for a
+// fixed box): no one can scroll to what stands left of it, and such a box cuts its content off at
+// its content box, its paddings included.
 float BlockFromScrollStart(const TOrvelRenderItem& box, const std::optional<TOrvelPosition>& inlineBlock) {
-  if (!inlineBlock && box.Css().Overflow != ovVisible && box.Css().Display != dispInline) return 0;
   float x = inlineBlock ? inlineBlock->X : -box.Paddings.Left;
+  if (!inlineBlock && box.Css().Overflow != ovVisible && box.Css().Display != dispInline) return x;
   for (const TOrvelRenderItem* at = &box;; at = at->Parent) {
     ++OrvelWork.AncestorSteps;
     if (!IsTransparentForPositions(*at)) x += at->Pos.X;
     const TOrvelRenderItem* parent = at->Parent;
     if (parent == nullptr || at->Css().Position == posFixed) return x;
     const TOrvelCssProperties& css = parent->Css();
-    if (css.Overflow != ovVisible && css.Display != dispInline) return x + parent->Paddings.Left;
+    if (css.Overflow != ovVisible && css.Display != dispInline) return x;
   }
 }
 
@@ -344,8 +345,14 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
   }
 
   // Where the containing block this box gives starts from the scrolling box's start: worked out
-  // once, for the first box anchored to the right that grows around its content.
+  // once, for the first box anchored to the right that grows around its content. The viewport, a
+  // fixed box's, starts where the page does.
   std::optional<float> blockFromScrollStart;
+  const auto blockStartOf = [&](bool absolute) {
+    if (!absolute || !paddingBoxBlock) return 0.0f;
+    if (!blockFromScrollStart) blockFromScrollStart = BlockFromScrollStart(*this, inlineBlock);
+    return *blockFromScrollStart;
+  };
   const TOrvelRenderItem* offsetParent = nullptr;
   bool offsetFixed = false;
   TOrvelPoint parentOffset;
@@ -414,16 +421,7 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // Sized from its content's min- and max-content widths, as a float is: a layout in the room
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
-        float fromStart = 0;
-        if (rightSet) {
-          // The viewport starts where the page does.
-          float blockStart = 0;
-          if (absolute && paddingBoxBlock) {
-            if (!blockFromScrollStart) blockFromScrollStart = BlockFromScrollStart(*this, inlineBlock);
-            blockStart = *blockFromScrollStart;
-          }
-          fromStart = blockStart + end;
-        }
+        const float fromStart = rightSet ? blockStartOf(absolute) + end : 0;
         const float fit =
             item->FitContentOuterWidths(roomBlock, cbWidth, room,
                                         rightSet ? TShrinkPlace::AnchoredRight : TShrinkPlace::AnchoredLeft, fromStart)
@@ -456,6 +454,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       ResolvePositionedAxis(
           horizontal, cbWidth, [item](float width, float cb) { return item->ClampedOuterWidth(width, cb); }, marginLeft,
           outerWidth);
+      // A replaced box of its own width (none stated) placed against the right of a containing
+      // block narrower than it stands no further left than the scrolling box's start, as a box that
+      // shrinks to fit grows no further: past that it overflows to the right, where the view
+      // scrolls, not to where no one can scroll.
+      if (replaced && rightSet && !leftSet && css.Width.IsKeyword() && css.MinWidth.IsKeyword())
+        marginLeft = std::max(marginLeft, -blockStartOf(absolute));
       const float width = outerWidth - item->HorizontalInsets();
       const float widthSizing = horizontal.Sizing;
       item->Pos.X = marginLeft + item->LeftInsets() - back.X;

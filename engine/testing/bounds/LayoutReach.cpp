@@ -103,6 +103,12 @@ bool Clips(const TOrvelCssProperties& css) { return css.Display != dispInline &&
 
 // A length the page states: not auto (nor none).
 bool Stated(const TOrvelCssLength& length) { return !length.IsKeyword(); }
+
+// Whether a positioned box's offsets place it along the axis: else it stands where the normal flow
+// put it (its static position).
+bool PlacedAlong(const TOrvelCssProperties& css, TAxis axis) {
+  return axis == TAxis::X ? Stated(css.Left) || Stated(css.Right) : Stated(css.Top) || Stated(css.Bottom);
+}
 // A stated length that resolves below 0 against reference, which counts as no less than 0 (a
 // percentage of a room that a fault made negative asks for nothing).
 bool Negative(const TOrvelCssLength& length, float reference) {
@@ -499,17 +505,17 @@ class TReachWalk {
   TReference ReferenceOf(const TFrame& box, const TArea& area, TAxis axis) const {
     const TOrvelCssProperties& css = *box.Css;
     const auto viewRoom = [&] { return axis == TAxis::X ? FViewWidth : FViewHeight; };
-    // The view: for the root, and for a fixed box.
-    if (box.Up == nullptr || css.Position == posFixed) return {nullptr, 0, viewRoom(), true, true};
+    // The view: for the root, and for a fixed box its offsets place. One at its static position
+    // stands where the flow put it, as an absolute box there does: against its parent.
+    if (box.Up == nullptr || (css.Position == posFixed && PlacedAlong(css, axis)))
+      return {nullptr, 0, viewRoom(), true, true};
     // The area's own scrolling box: its content box starts the area.
     const auto againstArea = [&](const TFrame* owner, bool containingBlock) {
       return TReference{owner, area.Rect.Start(axis),
                         axis == TAxis::X ? owner->Item->Pos.Width : owner->Item->Pos.Height, containingBlock, true};
     };
     if (css.Position == posAbsolute) {
-      const bool placed =
-          axis == TAxis::X ? Stated(css.Left) || Stated(css.Right) : Stated(css.Top) || Stated(css.Bottom);
-      if (placed) {
+      if (PlacedAlong(css, axis)) {
         const TFrame* holder = box.Up;
         while (holder != nullptr && holder != area.Owner && holder->Css->Position == posStatic) holder = holder->Up;
         if (holder != nullptr && holder == area.Owner && !area.View) return againstArea(holder, true);
@@ -544,7 +550,7 @@ class TReachWalk {
         x ? (reference.Box != nullptr ? reference.Box->Item->Pos.Height : FViewHeight) : reference.Room;
     if (x ? NegativeMargin(css.MarginLeft, item.Margins.Left) : NegativeMargin(css.MarginTop, item.Margins.Top))
       return TOrvelReachKind::NegativeMargin;
-    if (reference.ContainingBlock || css.Position == posFixed) {
+    if (reference.ContainingBlock) {
       // Placed by its offsets in its containing block.
       if (x) {
         if (Stated(css.Left)) {

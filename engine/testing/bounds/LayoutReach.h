@@ -15,7 +15,8 @@
 // A hit is excused where the page itself asks for it: each kind below is a rule of the layout that
 // carries content out on a page that declares so. An edge out of reach at the start (left, top) is
 // traced from the content up through its boxes: at each box that stands out of the box it is
-// placed against (its parent's border box, an absolute box's containing block, the view), the
+// placed against (its parent's border box, or where offsets place it an absolute box's containing
+// block and a fixed box's view; at its static position a positioned box stands in its parent), the
 // declarations of that box, of the inline boxes and earlier siblings around it, and of the box it
 // stands out of, tell whether the page asked for that much; the hit is excused only where, without
 // what the page asked for, the content would stand within reach. An edge out of reach at the end (right, bottom)

@@ -183,7 +183,7 @@ TEST(OrvelFormattingContext, RemoveFloatsAfterUndoesTheLastFloatsOnly) {
     std::string text;
     for (const float y : {0.0f, 10.0f, 30.0f, 60.0f, 90.0f, 200.0f}) {
       text += std::to_string(fc.LineLeft(y)) + "," + std::to_string(fc.LineRight(y, 800)) + "," +
-              std::to_string(fc.LeftFloatsWidthAt(y, 3)) + "," + std::to_string(fc.RightFloatsXAt(y, 800, 3)) + "," +
+              std::to_string(fc.LeftFloatsWidthAt(y, 3)) + "," + std::to_string(fc.RightFloatsWidthAt(y, 3)) + "," +
               std::to_string(fc.FindBandTop(y, 700, 800)) + " ";
     }
     for (const auto kind :
@@ -232,8 +232,8 @@ TEST(OrvelFormattingContext, FloatWidthsOfOneDepth) {
   fc.AddFloat(Float(efRight, 650, 0, 50, 50, 5));
   EXPECT_EQ(fc.LeftFloatsWidthAt(10, 2), 150);
   EXPECT_EQ(fc.LeftFloatsWidthAt(50, 2), 0);
-  EXPECT_EQ(fc.RightFloatsXAt(10, 800, 2), 700);
-  EXPECT_EQ(fc.RightFloatsXAt(10, 80, 2), 0) << "not below 0";
+  EXPECT_EQ(fc.RightFloatsWidthAt(10, 2), 100);
+  EXPECT_EQ(fc.RightFloatsWidthAt(50, 2), 0);
   fc.EnterBox(0, 40);
   EXPECT_EQ(fc.LeftFloatsWidthAt(5, 2), 150);
 }

@@ -57,7 +57,7 @@ const TFreshCase kCases[] = {
      "<table style='float:right'><td><div id=a style='position:absolute'><span style='vertical-align:middle'>w dddd"
      "</span><span id=f style='margin-top:50%;padding-top:51%;float:right'>dddd</span>w a <span id=s>x y x y</span>"
      "</div></td></table>",
-     "", nullptr, "s: 789 68.6000061 16 64\n"},
+     "", nullptr, "s: 789 84.6000061 16 64\n"},
     {"a right float in a growing flex item, in a flex container in a grid item aligned to the end", TAction::CachesOn,
      800,
      "<div style='display:flex'><div style='display:grid'><div style='justify-self:end'><div style='display:flex'>"

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "engine/base/CacheSwitch.h"
 #include "engine/testing/bounds/LayoutBounds.h"
+#include "engine/testing/bounds/LayoutReach.h"
 #include "engine/testing/differential/DifferentialCheck.h"
 #include "engine/testing/steps/HostSteps.h"
 
@@ -245,6 +247,7 @@ struct TReachCase {
   const char* body;
   std::vector<std::pair<const char*, const char*>> boxes;  // id, border box in the page "x y w h"
   const char* content = nullptr;                           // the page's content size "w h", where it matters
+  float width = 800;                                       // of the view the page is laid out in
 };
 
 const TReachCase kReachCases[] = {
@@ -385,26 +388,104 @@ const TReachCase kReachCases[] = {
      "<div style='position:relative;margin-left:50px;width:100px;height:20px'><div id=a "
      "style='position:absolute;top:0;right:0'><span id=w>wwwwwwwwww</span></div></div>",
      {{"a", "0 0 150 16"}, {"w", "0 0 160 16"}}},
-    {"... or as far as the padding edge of the box that scrolls it",
+    {"... or as far as the content edge of the box that scrolls it, which cuts off what stands in its paddings",
      "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
      "margin-left:50px;width:100px;height:20px'><div id=a style='position:absolute;top:0;right:0'><span id=w>"
      "wwwwwwwwwwww</span></div></div></div>",
-     {{"a", "20 0 180 16"}, {"w", "20 0 192 16"}}},
+     {{"a", "50 0 150 16"}, {"w", "50 0 192 16"}}},
+    {"a replaced box of its own width positioned against the right of a narrower containing block stands no "
+     "further left than the page's left edge, past which it overflows to the right",
+     "<div style='position:relative;margin-left:100px;width:82px'><input id=i style='position:absolute;right:0'>"
+     "</div>",
+     {{"i", "0 0 320 16"}},
+     "800 16"},
+    {"... or than the content edge of the box that scrolls it",
+     "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
+     "margin-left:50px;width:100px;height:20px'><input id=i style='position:absolute;top:0;right:0'></div></div>",
+     {{"i", "50 0 320 16"}}},
+    {"a word whose pieces stand in different inline boxes, beginning a line beside a float where it does not fit, "
+     "goes down below the float as one word does",
+     "<div style='display:flex'><div id=a style='width:128px'><div style='float:left;width:55px'>of</div>*<b id=b>"
+     "lines</b></div><div id=c>c</div></div>",
+     {{"a", "0 0 128 32"}, {"b", "16 16 80 16"}, {"c", "128 0 16 32"}}},
     {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
      "which hold the cell together",
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
      "xxxxxxxxxxxxxxxxxxxx</td><td>y</td></tr><tr><td id=c>c</td><td id=d>dd dd dd</td><td>e</td></tr></table>",
      {{"t", "0 0 214 24"}}},
+    {"a right float's narrowest content counts in the narrowest of the cell around it, as a left float's does",
+     "<table><tr><td id=a><span id=f style='float:right'>word</span></td><td id=b style='width:100%'></td></tr>"
+     "</table>",
+     {{"a", "2 2 66 18"}, {"f", "3 3 64 16"}, {"b", "70 2 728 18"}}},
+    {"... and of an inline-block around it in a narrower room",
+     "<div style='width:30px'><div id=i style='display:inline-block'><span id=f style='float:right'>word</span>"
+     "</div></div>",
+     {{"i", "0 0 64 16"}, {"f", "0 0 64 16"}}},
+    {"a box positioned absolutely inside an inline box grows the page's scroll extent by its word",
+     "<span><b id=b style='position:absolute;left:73%'>wrapping</b></span>",
+     {{"b", "114.61 0 42.39 16"}},
+     "242.61 16",
+     157},
+    {"... and an inline block's content wider than it, on a line inside an inline box",
+     "<span><span style='display:inline-block;width:10px'>wwwwwwwwwwww</span></span>",
+     {},
+     "192 16",
+     157},
+    {"the lines of a wrapping flex container of a stated height are as tall as their items: the next line starts "
+     "past them",
+     "<div id=c style='display:flex;flex-wrap:wrap;width:100px;height:30px'><div id=a>longer text a longer</div>"
+     "<div id=b>of</div></div>",
+     {{"c", "0 0 100 30"}, {"a", "0 0 100 48"}, {"b", "0 48 32 16"}},
+     "800 64"},
+    {"... while the line of a single-line one is its content box's height, of a border-box height too: an item "
+     "taller than it is centred on it",
+     "<div style='display:flex;box-sizing:border-box;height:40px;padding:10px 0;align-items:center'><div id=a>"
+     "a<br>b</div></div>",
+     {{"a", "0 4 16 32"}}},
+    {"an item of a column flex container with a flex basis holds its content, a percentage padding inside it "
+     "counted, where its minimum height is automatic",
+     "<div style='display:flex;flex-direction:column'><div id=a style='flex-basis:34px'><div style='padding:6%'>"
+     "</div>a</div><div id=b>hh</div></div>",
+     {{"a", "0 0 800 112"}, {"b", "0 112 800 16"}}},
+    {"a column flex container's single line is as wide as the container, not as its widest item: a row inside "
+     "it wraps its text within the cell",
+     "<table><tr><td id=c><div style='display:flex;flex-direction:column'><div id=i style='display:flex'>"
+     "wrapping xy</div></div></td><td id=d>wrapping</td></tr></table>",
+     {{"c", "2 2 130 34"}, {"i", "3 3 128 32"}, {"d", "134 2 130 34"}},
+     nullptr,
+     157},
+    {"... and as wide as its content box where its border-box width holds paddings",
+     "<div style='display:flex;flex-direction:column;box-sizing:border-box;width:100px;padding:0 20px'><div id=i>"
+     "ww ww ww ww</div></div>",
+     {{"i", "20 0 60 64"}}},
+    {"a row flex container in a cell of a stated width narrower than its content wraps its text: the cell takes "
+     "the row's narrowest, not its widest",
+     "<table><tr><td id=c style='width:58px'><div id=f style='display:flex'>longer wrapping</div></td></tr></table>",
+     {{"c", "2 2 130 34"}, {"f", "3 3 128 32"}}},
+    {"a table whose cell's width mixes a percentage with a length takes it of the page's room, not of the "
+     "measuring room, in a flex item that does not shrink",
+     "<div style='display:flex'><div id=x style='flex-shrink:0'><table id=t><tr><td style='width:calc(75% + 2px)'>"
+     "</td></tr></table></div></div>",
+     {{"x", "0 0 464 6"}, {"t", "0 0 275 6"}},
+     "800 6"},
+    {"... in a row flex container in a column one",
+     "<div style='display:flex;flex-direction:column'><div id=x style='display:flex'><table id=t><tr>"
+     "<td style='width:calc(75% + 2px)'></td></tr></table></div></div>",
+     {{"x", "0 0 800 6"}, {"t", "0 0 608 6"}},
+     "800 6"},
 };
 
 // Each case's boxes (and content size), with the caches on and off; and no box of it beyond the bounds
-// invariant.
+// invariant or out of the reach check's reach.
 TEST(LayoutRules, EveryBoxWithinReach) {
   for (const TReachCase& c : kReachCases) {
     for (const bool caches : {true, false}) {
       std::optional<TOrvelCachesOff> off;
       if (!caches) off.emplace();
-      TDocumentPage page(c.body, "body { margin: 0 }");
+      auto host = std::make_unique<TOrvelTestContainer>();
+      host->SetViewport(c.width, 600);
+      TDocumentPage page(c.body, "body { margin: 0 }", TDocumentPage::TLayout::No, std::move(host));
+      page.Document->Layout(c.width);
       const std::string where = std::string(c.rule) + (caches ? "" : " (caches off)") + "\n  " + c.body;
       for (const auto& [id, box] : c.boxes) {
         const TOrvelElement* element = page.Get(id);
@@ -417,7 +498,8 @@ TEST(LayoutRules, EveryBoxWithinReach) {
                       static_cast<double>(page.Document->ContentHeight));
         EXPECT_EQ(std::string(content), c.content) << "content size: " << where;
       }
-      EXPECT_EQ(LayoutBeyondBounds(*page.Document, 800), "") << where;
+      EXPECT_EQ(LayoutBeyondBounds(*page.Document, c.width), "") << where;
+      EXPECT_EQ(CheckLayoutReach(*page.Document, c.width).Finding, "") << where;
     }
   }
 }

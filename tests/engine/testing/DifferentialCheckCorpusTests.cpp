@@ -64,60 +64,8 @@ std::string ShapesPageName(uint64_t seed, float width) {
 }
 
 // Pages known to differ still, each named by its corpus and page as the failure messages name it.
-// A listed page that passes fails the test, so that the list only shrinks. Each holds one of these
-// faults of the layout, which the reach check and the bounds invariant find, cut down:
-//   - a right float's narrowest content does not count in the narrowest of the box around it (a
-//     left float's does), so a cell or an item narrower than the float's word lets it reach into
-//     its neighbour: <table><td><span style='float:right'>word</span><td style='width:100%'></table>
-//   - a box positioned absolutely inside an inline box is left out of the page's scroll extent (the
-//     extent takes an inline box's fragments, not its content): <span><b style='position:absolute;
-//     left:73%'>wrapping</b></span> at 157 px
-//   - a replaced box positioned against the right of a containing block narrower than it stands
-//     left of that block's start, where a box that shrinks to fit stops at its area's start:
-//     <div style='position:absolute'><div style='width:82px'><input style='position:absolute;
-//     right:0'></div></div>
-//   - a fixed box at its static position inside a right float that overflows its block to the left
-//     stands left of the view: <div style='width:82px'><div style='float:right;width:143px'><input
-//     style='position:fixed'></div></div>
-//   - the lines of a wrapping flex container of a stated height are as tall as the container, so
-//     the content of one line reaches into the next: <div style='display:flex;flex-wrap:wrap;
-//     width:40%;height:30px'>longer text a longer<div>of</div></div>
-//   - an item of a column flex container with a flex basis holds less than its content, which
-//     reaches into the next item: <div style='display:flex;flex-direction:column'><div
-//     style='flex-basis:34px'><div style='padding:6%'></div>a</div>hh</div>
-//   - a table whose cell's width mixes a percentage with a length, in a flex item that does not
-//     shrink (or a flex container in a column container or a cell), takes a width of the measuring
-//     room: <div style='display:flex'><div style='flex-shrink:0'><table><td style='width:calc(75%
-//     + 2px)'></td></table></div></div>
-const std::set<std::string, std::less<>> kKnownLayoutFailures = {
-    // A right float's narrowest content.
-    "layout-shapes/seed 108 at 800", "layout-shapes/seed 108 at 1200", "layout-shapes/seed 115 at 800",
-    "layout-shapes/seed 115 at 1200", "layout-shapes/seed 132 at 800", "layout-shapes/seed 132 at 1200",
-    "layout-shapes/seed 134 at 800", "layout-shapes/seed 134 at 1200", "layout-shapes/seed 166 at 800",
-    "layout-shapes/seed 166 at 1200", "layout-shapes/seed 207 at 800", "layout-shapes/seed 207 at 1200",
-    "layout-shapes/seed 208 at 800", "layout-shapes/seed 208 at 1200", "layout-shapes/seed 216 at 800",
-    "layout-shapes/seed 216 at 1200", "layout-shapes/seed 250 at 800", "layout-shapes/seed 250 at 1200",
-    "layout-shapes/seed 340 at 800", "layout-shapes/seed 340 at 1200", "layout-shapes/seed 360 at 800",
-    "layout-shapes/seed 360 at 1200", "layout-shapes/seed 361 at 800", "layout-shapes/seed 361 at 1200",
-    "room-shapes/seed 51 at 800", "room-shapes/seed 51 at 1200", "room-shapes/seed 83 at 800",
-    "room-shapes/seed 83 at 1200", "room-shapes/seed 127 at 800", "room-shapes/seed 127 at 1200",
-    "room-shapes/seed 171 at 800", "room-shapes/seed 171 at 1200", "room-shapes/seed 338 at 800",
-    "room-shapes/seed 338 at 1200",
-    // A positioned box inside an inline box.
-    "layout-shapes/seed 349 at 800", "layout-shapes/seed 349 at 1200", "layout-shapes/seed 398 at 800",
-    "layout-shapes/seed 398 at 1200", "generated/seed 255",
-    // A replaced box positioned against the right of a narrower containing block.
-    "generated/seed 175",
-    // A fixed box at its static position inside a right float overflowing to the left.
-    "generated/seed 53",
-    // The lines of a wrapping flex container of a stated height.
-    "generated/seed 35", "generated/seed 36",
-    // An item of a column flex container with a flex basis.
-    "layout-shapes/seed 213 at 800", "layout-shapes/seed 213 at 1200",
-    // A mixed width of a cell in a flex item that does not shrink.
-    "room-shapes/seed 66 at 800", "room-shapes/seed 66 at 1200", "room-shapes/seed 296 at 800",
-    "room-shapes/seed 296 at 1200", "room-shapes/seed 391 at 800", "room-shapes/seed 391 at 1200",
-    "room-shapes/seed 393 at 800", "room-shapes/seed 393 at 1200"};
+// A listed page that passes fails the test, so that the list only shrinks; none is left.
+const std::set<std::string, std::less<>> kKnownLayoutFailures = {};
 
 // Pages that once differed, checked in every sample: the own layout and real pages by file name,
 // the generated pages by seed.

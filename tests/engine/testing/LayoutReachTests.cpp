@@ -78,6 +78,8 @@ TEST(LayoutReach, WhatThePageAsksForIsAHitOfItsKind) {
       {TOrvelReachKind::StatedSize,
        "<div style='position:relative;width:100px'><div style='position:absolute;right:0;width:300px'>word</div>"
        "</div>"},
+      {TOrvelReachKind::StatedSize,
+       "<div style='width:82px'><div style='float:right;width:143px'><input style='position:fixed'></div></div>"},
       {TOrvelReachKind::LineHeight, "<p style='margin:0;font-size:40px;line-height:8px'>word</p>"},
       {TOrvelReachKind::Clipped, "<div style='overflow:hidden;width:50px'><p style='margin-left:90px'>word</p></div>"},
       {TOrvelReachKind::Fixed, "<div style='position:fixed;top:590px'>word</div>"},
@@ -115,6 +117,8 @@ TEST(LayoutReach, WhatNoDeclarationAsksForIsAFinding) {
        "beyond the extent"},
       {"further than its negative margin", "<div style='margin-left:-10px'><p id=p style='margin:0'>word</p></div>",
        [](const TPage& p) { p.Box("p").Pos.X = -40; }, "/html/body/div/p#p stands left of /html/body/div"},
+      {"a fixed box left of where the flow put it", "<p><input id=i style='position:fixed'></p>",
+       [](const TPage& p) { p.Box("i").Pos.X = -40; }, "/html/body/p/input#i stands left of /html/body/p"},
       {"a word left of its scrolling box's area",
        "<div style='overflow:auto;width:100px;margin-left:50px'><p id=p>word</p></div>",
        [](const TPage& p) { p.Run("p").Pos.X = -20; }, "out of its scrolling box's area"},
