@@ -8,6 +8,8 @@
 
 #include "engine/dom/Document.h"
 #include "engine/dom/Element.h"
+#include "engine/layout/RenderTable.h"
+#include "engine/layout/TableGrid.h"
 #include "engine/layout/tree/RenderItem.h"
 #include "engine/style/CssProperties.h"
 #include "engine/testing/NumberText.h"
@@ -722,10 +724,28 @@ class TReachWalk {
     }
   }
 
+  // Whether the table's grid places cells a and b on a slot in common: the spans that the page
+  // gives them overlap.
+  static bool SharesSlots(const TFrame& container, const TMember& a, const TMember& b) {
+    const auto* table = dynamic_cast<const TOrvelRenderTable*>(container.Item);
+    if (table == nullptr || table->Grid == nullptr) return false;
+    const TOrvelTableCell* cells[2] = {nullptr, nullptr};
+    for (const TOrvelTableCell& cell : table->Grid->Cells()) {
+      if (cell.RenderItem == a.Item) cells[0] = &cell;
+      if (cell.RenderItem == b.Item) cells[1] = &cell;
+    }
+    if (cells[0] == nullptr || cells[1] == nullptr) return false;
+    const TOrvelTableCell& x = *cells[0];
+    const TOrvelTableCell& y = *cells[1];
+    return x.Row <= y.LastRow() && y.Row <= x.LastRow() && x.Column < y.Column + y.ColSpan &&
+           y.Column < x.Column + x.ColSpan;
+  }
+
   static std::optional<TOrvelReachKind> OverlapExcuse(const TFrame& container, const TMember& a, const TMember& b,
                                                       float overlap) {
     for (const TMember* member : {&a, &b})
       if (Offset(*member->Css)) return TOrvelReachKind::Offset;
+    if (SharesSlots(container, a, b)) return TOrvelReachKind::OverlappingSpans;
     if (container.Css->BorderCollapse == bcCollapse && IsTable(container.Css->Display)) {
       float shared = 0;
       for (const TMember* member : {&a, &b}) {
@@ -747,9 +767,9 @@ class TReachWalk {
 }  // namespace
 
 const char* ReachKindName(TOrvelReachKind kind) {
-  constexpr const char* kNames[kOrvelReachKinds] = {"negative margin", "offset",      "text indent",
-                                                    "alignment",       "stated size", "line height",
-                                                    "clipped",         "fixed",       "collapsed borders"};
+  constexpr const char* kNames[kOrvelReachKinds] = {"negative margin",   "offset",           "text indent", "alignment",
+                                                    "stated size",       "line height",      "clipped",     "fixed",
+                                                    "collapsed borders", "overlapping spans"};
   return kNames[static_cast<size_t>(kind)];
 }
 

@@ -62,8 +62,11 @@ enum class TOrvelReachKind : uint8_t {
   Fixed,
   // With collapsed borders neighbouring cells share the border between them.
   CollapsedBorders,
+  // A cell whose row or column span reaches slots of the grid that another cell already holds (a
+  // row span from above, a column span into it) stands over that cell: both are placed there.
+  OverlappingSpans,
 };
-inline constexpr size_t kOrvelReachKinds = 9;
+inline constexpr size_t kOrvelReachKinds = 10;
 
 // The kind's name as the reports write it ("negative margin").
 const char* ReachKindName(TOrvelReachKind kind);

@@ -86,6 +86,9 @@ TEST(LayoutReach, WhatThePageAsksForIsAHitOfItsKind) {
       {TOrvelReachKind::CollapsedBorders,
        "<table style='border-collapse:collapse'><tr><td style='border:4px solid'>a</td>"
        "<td style='border:4px solid'>b</td></tr></table>"},
+      // The second row's cell spans into the column the cell above holds by its row span.
+      {TOrvelReachKind::OverlappingSpans,
+       "<table><tr><td>a</td><td rowspan=2>b</td></tr><tr><td colspan=2>word word</td></tr></table>"},
   };
   for (const TCase& c : cases) {
     const TPage page(c.Body);
