@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -94,6 +95,16 @@ bool FullCorpora() {
 // with KORVANE_FULL_CORPORA), and every listed seed, those past the first pages too.
 std::vector<uint64_t> SampledSeeds(uint64_t pages, uint64_t every, const std::set<uint64_t>& listed) {
   std::vector<uint64_t> seeds;
+  // KORVANE_SHAPES_SEEDS=FIRST:COUNT sweeps the generated pages of the seeds FIRST.. instead, each
+  // one checked (seeds no sample reaches, for a sweep in the optimised build).
+  if (const char* range = std::getenv("KORVANE_SHAPES_SEEDS")) {
+    uint64_t first = 0;
+    uint64_t count = 0;
+    if (std::sscanf(range, "%" SCNu64 ":%" SCNu64, &first, &count) == 2) {
+      for (uint64_t seed = first; seed < first + count; ++seed) seeds.push_back(seed);
+      return seeds;
+    }
+  }
   for (uint64_t seed = 0; seed < pages; ++seed)
     if (FullCorpora() || seed % every == 0 || listed.contains(seed)) seeds.push_back(seed);
   seeds.insert(seeds.end(), listed.lower_bound(pages), listed.end());
