@@ -92,7 +92,13 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
     };
     if (axis.Replaced) {
       const float free = cb - start - endOffset - axis.Content - axis.Insets();
-      if (autoCount > 0 && (axis.Horizontal ? free != 0 : free > 0)) share(free);
+      if (autoCount > 0 && free > 0) {
+        share(free);
+      } else if (axis.Horizontal && free < 0 && endAuto) {
+        // A box that does not fit keeps its left edge, as one of a stated width does: shared, the
+        // negative rest would carry it left of its offset, off the page.
+        axis.UsedMarginEnd = free;
+      }
       outer = axis.Content + axis.Insets();
     } else {
       outer = cb - start - endOffset;

@@ -468,6 +468,12 @@ const TReachCase kReachCases[] = {
      "</td></tr></table></div></div>",
      {{"x", "0 0 464 6"}, {"t", "0 0 275 6"}},
      "800 6"},
+    {"a replaced box of its own width between both offsets, wider than the room, with automatic margins keeps its "
+     "left edge at its offset",
+     "<div style='position:relative;width:100px;height:30px'><input id=i size=40 style='position:absolute;left:0;"
+     "right:0;margin:auto'></div><div style='position:relative;width:100px;height:30px'><input id=j size=40 "
+     "style='position:absolute;left:5px;right:0;margin-left:auto'></div>",
+     {{"i", "0 0 640 16"}, {"j", "5 30 640 16"}}},
     {"... in a row flex container in a column one",
      "<div style='display:flex;flex-direction:column'><div id=x style='display:flex'><table id=t><tr>"
      "<td style='width:calc(75% + 2px)'></td></tr></table></div></div>",
