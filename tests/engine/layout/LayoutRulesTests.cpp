@@ -413,6 +413,15 @@ const TReachCase kReachCases[] = {
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
      "xxxxxxxxxxxxxxxxxxxx</td><td>y</td></tr><tr><td id=c>c</td><td id=d>dd dd dd</td><td>e</td></tr></table>",
      {{"t", "0 0 214 24"}}},
+    {"with collapsed borders a row whose only cell spans on below it has no height of its own and overlaps the "
+     "next row by nothing: the next row's cells start no higher than it, and the spanning cell holds its content",
+     "<style>td{border:1px solid}</style><table id=t style='border-collapse:collapse'><tr><td>a<td>b<td id=c>c"
+     "</tr><tr><td id=d colspan=3 rowspan=2>ddd</tr><tr><td id=e>e</tr></table>",
+     {{"t", "0 0 77 39"}, {"c", "38 0 20 20"}, {"d", "0 19 58 20"}, {"e", "57 19 20 20"}}},
+    {"... and a column whose only cell spans on past it, 0 wide, likewise; the table holds the columns after it",
+     "<style>td{border:1px solid}</style><table id=t style='border-collapse:collapse'><tr><td colspan=3>a</td>"
+     "<td id=b rowspan=2>b</td></tr><tr><td>c</td><td id=d>d</td><td id=e colspan=2>e</td></tr></table>",
+     {{"t", "0 0 58 39"}, {"b", "38 0 20 39"}, {"d", "19 19 20 20"}, {"e", "38 19 20 20"}}},
     {"a right float's narrowest content counts in the narrowest of the cell around it, as a left float's does",
      "<table><tr><td id=a><span id=f style='float:right'>word</span></td><td id=b style='width:100%'></td></tr>"
      "</table>",
