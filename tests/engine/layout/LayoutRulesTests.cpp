@@ -471,6 +471,15 @@ const TReachCase kReachCases[] = {
      "the row's narrowest, not its widest",
      "<table><tr><td id=c style='width:58px'><div id=f style='display:flex'>longer wrapping</div></td></tr></table>",
      {{"c", "2 2 130 34"}, {"f", "3 3 128 32"}}},
+    {"... and a column flex container in such a cell is as wide as its item's word, which the cell holds beside "
+     "its neighbour",
+     "<table><tr><td id=c style='width:20px'><div id=f style='display:flex;flex-direction:column'><span id=i>gg"
+     "</span></div></td><td id=d>d</td></tr></table>",
+     {{"c", "2 2 34 18"}, {"f", "3 3 32 16"}, {"i", "3 3 32 16"}, {"d", "38 2 18 18"}}},
+    {"... or as its item's own width, past the container's max-width",
+     "<table><tr><td id=c style='width:20px'><div id=f style='display:flex;flex-direction:column;max-width:10px'>"
+     "<span id=i style='width:50px'>g</span></div></td><td id=d>d</td></tr></table>",
+     {{"c", "2 2 52 18"}, {"f", "3 3 10 16"}, {"i", "3 3 50 16"}, {"d", "56 2 18 18"}}},
     {"a table whose cell's width mixes a percentage with a length takes it of the page's room, not of the "
      "measuring room, in a flex item that does not shrink",
      "<div style='display:flex'><div id=x style='flex-shrink:0'><table id=t><tr><td style='width:calc(75% + 2px)'>"
