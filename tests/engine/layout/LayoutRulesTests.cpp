@@ -408,6 +408,23 @@ const TReachCase kReachCases[] = {
      "<div style='display:flex'><div id=a style='width:128px'><div style='float:left;width:55px'>of</div>*<b id=b>"
      "lines</b></div><div id=c>c</div></div>",
      {{"a", "0 0 128 32"}, {"b", "16 16 80 16"}, {"c", "128 0 16 32"}}},
+    {"a flex container beside a float, whose content cannot wrap in the band the float leaves, goes down below the "
+     "float to where the band holds it, no longer overflowing into the item beside its own",
+     "<div style='display:flex'><div id=i><div style='float:left;width:63%;height:27px'></div><div id=x "
+     "style='display:flex'>text</div></div><div id=a>a</div></div>",
+     {{"i", "0 0 64 43"}, {"x", "0 27 64 16"}, {"a", "64 0 16 43"}}},
+    {"... a box of its own formatting context in a table cell, no longer overflowing into the next cell",
+     "<table style='width:89%'><td id=c><div style='float:left'>longer xy wrapping gg</div><div id=x "
+     "style='display:flow-root'>bbbbbbbb</div></td><td id=d>wrapping longer</td></table>",
+     {{"c", "2 2 464 34"}, {"x", "3 19 462 16"}, {"d", "468 2 242 34"}}},
+    {"... a column flex container, whose items stretch to the band the float leaves",
+     "<table style='width:41%'><td><div style='float:left'>i bbbbbbbb a</div><div id=x style='display:flex;"
+     "flex-direction:column'>wrapping</div></td><td id=d></td></table>",
+     {{"x", "3 19 318 16"}, {"d", "324 2 2 34"}}},
+    {"... one that clips its overflow stays beside the float, its content cut off at its edge",
+     "<div style='display:flex'><div id=i><div style='float:left;width:63%;height:27px'></div><div id=x "
+     "style='display:flex;overflow:hidden'>text</div></div><div id=a>a</div></div>",
+     {{"i", "0 0 64 27"}, {"x", "40.32 0 23.68 16"}, {"a", "64 0 16 27"}}},
     {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
      "which hold the cell together",
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
