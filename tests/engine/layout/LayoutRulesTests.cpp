@@ -403,6 +403,23 @@ const TReachCase kReachCases[] = {
      "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
      "margin-left:50px;width:100px;height:20px'><input id=i style='position:absolute;top:0;right:0'></div></div>",
      {{"i", "50 0 320 16"}}},
+    {"a box positioned against the right whose paddings alone are wider than it may grow starts at the page's "
+     "left edge, its word overflowing it to the right",
+     "<div style='position:relative;width:17px'><div id=a style='position:absolute;right:15px;padding:0 3px'>"
+     "<span id=w>wwwwwwwwwwwwwwwwwwww</span></div></div>",
+     {{"a", "0 0 6 16"}, {"w", "3 0 320 16"}}},
+    {"... and a right float of automatic width in a room narrower than its paddings starts at the room's start",
+     "<div style='margin-left:20px;width:5px'><div id=f style='float:right;padding:0 4px'><span id=w>wwww</span>"
+     "</div></div>",
+     {{"f", "20 0 8 16"}, {"w", "24 0 64 16"}}},
+    {"... where nested in right floats shrunk around it, however narrow they leave it",
+     "<div style='float:left'><div style='float:right'><div><div id=f style='float:right;padding:0 4px'>"
+     "<span id=w>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div></div></div>",
+     {{"f", "0 0 8 16"}, {"w", "4 0 944 16"}}},
+    {"... while one of a stated minimum width stands against the room's right edge",
+     "<div style='margin-left:20px;width:5px'><div id=f style='float:right;min-width:1px;padding:0 4px'>"
+     "<span id=w>wwww</span></div></div>",
+     {{"f", "16 0 9 16"}}},
     {"a word whose pieces stand in different inline boxes, beginning a line beside a float where it does not fit, "
      "goes down below the float as one word does",
      "<div style='display:flex'><div id=a style='width:128px'><div style='float:left;width:55px'>of</div>*<b id=b>"
