@@ -88,15 +88,22 @@ float TOrvelSvgCanvasRenderer::MeasureText(const std::string& Text, const TOrvel
 bool TOrvelSvgCanvasRenderer::PaidToDrawRun(const std::string& Text, float X, float Baseline,
                                             const TOrvelSvgState& State) {
   // The pixels of the run's box (the font's height, the stroke and the spacing around its advance),
-  // and the clip the canvas clips it by again.
+  // the glyphs' outlines as paths are paid for (their steps, and the rows of their edges for the
+  // fill and again for the stroke), and the clip the canvas clips it by again.
   const float spacing = State.LetterSpacing == 0 ? 0 : std::fabs(State.LetterSpacing) * static_cast<float>(Text.size());
-  const float reach = State.HasStroke ? std::fabs(State.StrokeWidth) : 0;
+  const float strokeWidth = State.HasStroke ? std::fabs(State.StrokeWidth) : 0;
+  const float reach = std::isfinite(strokeWidth) ? strokeWidth : 0;
   const float width = std::fabs(Canvas->MeasureTextCached(Text, Font)) + spacing;
   const float above = std::max({FontMetrics.Ascent, FontMetrics.Height, std::fabs(State.FontSize)});
   const float below = std::max(FontMetrics.Descent, std::fabs(State.FontSize) * 0.5f);
-  const TOrvelPosition box =
-      DeviceRect(X - spacing - reach, Baseline - above - reach, width + spacing + 2 * reach, above + below + 2 * reach);
-  return SpendWork(PaintWork(box) + ClipWorkOfPaint());
+  const TOrvelPosition box = DeviceRect(X - spacing - strokeWidth, Baseline - above - strokeWidth,
+                                        width + spacing + 2 * strokeWidth, above + below + 2 * strokeWidth);
+  int64_t glyphs = 0;
+  ForEachCodePoint(Text, [&](std::string_view) { ++glyphs; });
+  int64_t work = PaintWork(box) + ClipWorkOfPaint() + glyphs * kSvgGlyphOutlineSteps;
+  if (State.HasFill) work += GlyphEdgeRowsWork(glyphs, State.FontSize, box, 0);
+  if (State.HasStroke && State.StrokeWidth > 0) work += GlyphEdgeRowsWork(glyphs, State.FontSize, box, reach);
+  return SpendWork(work);
 }
 
 void TOrvelSvgCanvasRenderer::DrawTextRun(const std::string& Text, float X, float Y, const TOrvelSvgState& State) {

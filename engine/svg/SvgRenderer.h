@@ -42,7 +42,13 @@ inline constexpr int32_t kSvgMaxWalkDepth = 1024;
 //     for every kSvgPaintPixelsPerUnit;
 //   the device rows that the edges of each outline painted or clipped to span where they can be
 //     seen (a canvas fills an outline row by row, across every edge the row meets): one unit for
-//     every kSvgEdgeRowsPerUnit.
+//     every kSvgEdgeRowsPerUnit;
+//   the outline of each glyph of a run of text, which the canvas makes and fills as it does a
+//     path's: kSvgGlyphOutlineSteps steps, and kSvgGlyphOutlineEdges edges that each span the
+//     device rows of the glyph's em square (where the run can be seen), counted as a path's edges
+//     for the fill and for the stroke. A glyph's curves are cut into short lines that end within
+//     a row, which costs a canvas about as much per row as that many edges a path of long ones
+//     has, and making an outline costs as much as that many steps.
 // The draw that the work left cannot pay is not drawn, nor anything after it in that drawing; an
 // element whose clip, mask or paint is refused is not drawn at all, never drawn without it. So a
 // drawing's work grows at most linearly with the document's bytes and the pixels it is drawn on,
@@ -57,6 +63,8 @@ inline constexpr int64_t kSvgLayerWork = 32;
 inline constexpr int64_t kSvgLayerPixelsPerUnit = 16;
 inline constexpr int64_t kSvgPaintPixelsPerUnit = 256;
 inline constexpr int64_t kSvgEdgeRowsPerUnit = 8;
+inline constexpr int64_t kSvgGlyphOutlineSteps = 12;
+inline constexpr int64_t kSvgGlyphOutlineEdges = 8;
 
 // What a drawing operation that may be refused did.
 enum class TSvgOpened : uint8_t {

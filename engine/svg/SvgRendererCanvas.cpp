@@ -54,6 +54,12 @@ void MapLinearGradient(const TOrvelSvgMatrix& m, TOrvelPoint& p1, TOrvelPoint& p
   p1 = start;
 }
 
+// The work of that many device rows of edges; rows the numbers cannot hold are taken as many as a
+// canvas can have.
+int64_t RowsWork(double rows) {
+  return static_cast<int64_t>((std::isfinite(rows) ? std::min(rows, 1e12) : 1e12) / kSvgEdgeRowsPerUnit);
+}
+
 // Calls edge(x0, y0, x1, y1) for every edge of the path's control polygon: its lines, the three
 // sides of each curve's control polygon, and each closing edge back to its figure's start.
 template <typename Edge>
@@ -363,8 +369,24 @@ int64_t TOrvelSvgCanvasRenderer::EdgeRowsWork(float Reach) {
   });
   // A stroke's outline runs along both sides of every edge.
   if (Reach > 0) rows *= 2;
-  // Rows the numbers cannot hold are taken as many as a canvas can have.
-  return static_cast<int64_t>((std::isfinite(rows) ? std::min(rows, 1e12) : 1e12) / kSvgEdgeRowsPerUnit);
+  return RowsWork(rows);
+}
+
+int64_t TOrvelSvgCanvasRenderer::GlyphEdgeRowsWork(int64_t Glyphs, float FontSize, const TOrvelPosition& RunBox,
+                                                   float Reach) {
+  // Each glyph's outline as kSvgGlyphOutlineEdges edges that span its em square on the device (as
+  // far as the run's box can be seen), each grown by the stroke's reach.
+  const TOrvelSvgMatrix m = DeviceMatrix();
+  float scaleX = 1;
+  float scaleY = 1;
+  Canvas->GetScale(scaleX, scaleY);
+  const double em = (std::fabs(static_cast<double>(m.B)) + std::fabs(static_cast<double>(m.D))) * std::fabs(FontSize);
+  const double reach = static_cast<double>(Reach) * std::max(scaleX, scaleY);
+  const TOrvelPosition seen = Intersection(RunBox, Visible);
+  const double seenRows = seen.Width > 0 && seen.Height > 0 ? static_cast<double>(seen.Height) : 0;
+  double rows = static_cast<double>(Glyphs) * kSvgGlyphOutlineEdges * std::min(em + reach, seenRows);
+  if (Reach > 0) rows *= 2;
+  return RowsWork(rows);
 }
 
 bool TOrvelSvgCanvasRenderer::RecordedPathIsDeviceRectangle() {

@@ -172,7 +172,8 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // Makes Font the font of the state's family, size (within 0.01), weight and style, reusing one
   // that was made before.
   void SelectFont(const TOrvelSvgState& State);
-  // Spends what drawing the run in Font costs (its pixels and the clip around it); False when refused.
+  // Spends what drawing the run in Font costs (its pixels, its glyphs' outlines and the clip around
+  // it); False when refused.
   bool PaidToDrawRun(const std::string& Text, float X, float Baseline, const TOrvelSvgState& State);
 
   // Images.
@@ -246,6 +247,9 @@ class TOrvelSvgCanvasRenderer : public TOrvelSvgRendererBase {
   // device within Visible; with Reach above 0 as a stroke of that width outlines them: both sides
   // of every edge, each at least Reach rows high.
   int64_t EdgeRowsWork(float Reach);
+  // The same for the outlines of a run of Glyphs glyphs of FontSize whose box on the device is
+  // RunBox (see kSvgGlyphOutlineEdges).
+  int64_t GlyphEdgeRowsWork(int64_t Glyphs, float FontSize, const TOrvelPosition& RunBox, float Reach);
   // Clips to the box the base gave for the layer or clip about to be made (LayerBox), once.
   void ClipToLayerBox();
   // The part of the pattern's plane that one offscreen picture holds so that it can be repeated

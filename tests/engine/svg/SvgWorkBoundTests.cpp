@@ -153,11 +153,18 @@ TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
     std::string Markup;
     bool RefuseOffscreen;
     bool Spent;  // the budget ends the drawing (within what the last piece would have cost)
+    size_t RunWork = 0;  // the least that each run of text drawn pays (the budget bounds the runs)
   };
+  // Text of sizes in turn, 20 to 35 units high (as many device rows: the test canvas keeps no
+  // transform): each run of two glyphs pays at least their outlines' steps and edges.
+  std::string sizes;
+  for (const int size : {20, 23, 26, 35}) sizes += "<text y='40' font-size='" + std::to_string(size) + "'>Aa</text>";
   const TCase cases[] = {
       {"fan-out", FanOut("<circle r='5'/>"), false, true},
       {"fan-out with a long path", FanOut("<circle r='5'/>" + LongPath(2000)), false, true},
       {"fan-out of faded text", FanOut("<text y='9' opacity='0.5'>Twenty code points ..</text>"), false, true},
+      {"fan-out of text of sizes in turn", FanOut(sizes), false, true,
+       2 * (kSvgGlyphOutlineSteps + kSvgGlyphOutlineEdges * 20 / kSvgEdgeRowsPerUnit)},
       {"nested patterns", NestedPatterns(4, 4), false, false},
       {"nested patterns tile by tile", NestedPatterns(4, 4), true, true},
       // A clip path is given to the canvas again for every element it clips.
@@ -167,13 +174,53 @@ TEST(SvgWorkBounds, FanOutsSpendAtMostTheirBudget) {
        false, true},
   };
   for (const TCase& c : cases) {
-    const TOrvelWorkCounters work = Draw(c.Markup, c.RefuseOffscreen).Work;
+    const TDrawn drawn = Draw(c.Markup, c.RefuseOffscreen);
+    const TOrvelWorkCounters& work = drawn.Work;
     const size_t budget = DrawingBudget(c.Markup, kBoxPixels);
     EXPECT_LE(work.SvgWork, budget) << c.Name;
     EXPECT_EQ(work.SvgRefusals, c.Spent ? 1u : 0u) << c.Name;
     if (c.Spent) {
       EXPECT_GT(work.SvgWork + 2100, budget) << c.Name;
     }
+    if (c.RunWork > 0) {
+      const size_t runs = CountStarting(drawn.Log, "DrawText");
+      EXPECT_GT(runs, 0u) << c.Name;
+      EXPECT_LE(runs * c.RunWork, work.SvgWork) << c.Name;
+    }
+  }
+}
+
+// A run of text pays for its glyphs' outlines as a path pays for its own: for each glyph its steps,
+// and the device rows its em square spans (where the run can be seen) as that many edges, for the
+// fill and for the stroke's two sides grown by the stroke's width. Besides: the text element, a unit
+// for each glyph and the pixels of the run's box (the test canvas keeps no transform, and its fonts
+// are an em wide for each glyph, an em above the baseline and half an em below it).
+TEST(SvgWorkBounds, TextRunsPayForTheirGlyphsOutlines) {
+  struct TCase {
+    std::string_view Markup;
+    int64_t Glyphs;
+    int64_t BoxPixels;  // of the run's box that can be seen
+    int64_t EdgeRows;   // the device rows of all the edges the fill and the stroke outline
+  };
+  constexpr int64_t kEdges = kSvgGlyphOutlineEdges;
+  const TCase cases[] = {
+      {"<text x='10' y='50' font-size='20'>Aa</text>", 2, 40 * 30, 2 * kEdges * 20},
+      {"<text x='10' y='50' font-size='40'>Aa</text>", 2, 80 * 60, 2 * kEdges * 40},
+      {"<text x='10' y='50' font-size='20'>AaAa</text>", 4, 80 * 30, 4 * kEdges * 20},
+      // The stroke alone: both sides of every edge, grown by its width.
+      {"<text x='10' y='50' font-size='20' fill='none' stroke='black' stroke-width='2'>Aa</text>", 2, 44 * 34,
+       2 * 2 * kEdges * 22},
+      // Where half of the em square can be seen, and where none of it can.
+      {"<text x='10' y='5' font-size='20'>Aa</text>", 2, 40 * 15, 2 * kEdges * 15},
+      {"<text x='10' y='-100' font-size='20'>Aa</text>", 2, 0, 0},
+  };
+  const uint64_t none = Draw(Svg("", "")).Work.SvgWork;
+  for (const TCase& c : cases) {
+    const TDrawn drawn = Draw(Svg("", std::string(c.Markup)));
+    const int64_t expected = 1 + c.Glyphs + (c.BoxPixels + kSvgPaintPixelsPerUnit - 1) / kSvgPaintPixelsPerUnit +
+                             c.Glyphs * kSvgGlyphOutlineSteps + c.EdgeRows / kSvgEdgeRowsPerUnit;
+    EXPECT_EQ(drawn.Work.SvgWork - none, static_cast<uint64_t>(expected)) << c.Markup;
+    EXPECT_EQ(drawn.Work.SvgRefusals, 0u) << c.Markup;
   }
 }
 
