@@ -616,6 +616,7 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       CrossSize = std::max(CrossSize, box.OuterWidth());
     }
   }
+  ContentCrossSize = CrossSize;
   if (crossLimit) CrossSize = std::min(CrossSize, *crossLimit);
 }
 

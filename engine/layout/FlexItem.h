@@ -32,6 +32,9 @@ class TOrvelFlexLine {
   // outer main sizes without gaps, grown by the auto margins' shares.
   float MainSize = 0;
   float CrossSize = 0;    // set by LayoutItems, grown by align-content stretch
+  // The largest outer cross size of the items as LayoutItems laid them out, before the cross limit
+  // lowered CrossSize to it: what the line's content needs across.
+  float ContentCrossSize = 0;
   float BaseSizeSum = 0;  // hypothetical main sizes (base sizes within the items' limits) plus the gaps
   int32_t MainStartAutoMargins = 0;
   int32_t MainEndAutoMargins = 0;

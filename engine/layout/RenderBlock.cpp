@@ -326,7 +326,12 @@ float TOrvelRenderBlock::PlaceFloat(TOrvelRenderItem& child, float y, const TOrv
     }
   } else if (left + outerWidth > right) {
     const float bandTop = fc->FindBandTop(marginY, outerWidth, cb.InnerWidth.Value);
-    moveMarginBoxTo(fc->LineRight(bandTop, cb.InnerWidth.Value) - outerWidth, bandTop);
+    float newX = fc->LineRight(bandTop, cb.InnerWidth.Value) - outerWidth;
+    // One that shrinks to fit is wider than the containing block only by its paddings and borders:
+    // it starts at the start of the line and overflows to the right, where the view scrolls, its
+    // content never left of the block. A stated width or minimum keeps it against the right edge.
+    if (css.Width.IsKeyword() && css.MinWidth.IsKeyword()) newX = std::max(newX, fc->LineLeft(bandTop));
+    moveMarginBoxTo(newX, bandTop);
   } else {
     moveMarginBoxTo(right - outerWidth, marginY);
   }

@@ -226,6 +226,20 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // A table of automatic width is sized in the room first and laid out again at the width it
     // takes (answered at once when that is the room).
     const bool tableSizedFirst = css.Display == dispTable && css.Width.IsKeyword();
+    // A box of its own formatting context and automatic width takes the band beside the floats, but
+    // its narrowest content (a long word, a box of a stated width, a row of items at their minimums)
+    // does not wrap in a band narrower than it and would reach past the box into what stands beside:
+    // where the box shows its overflow, its border box needs a band as wide as that content, as a
+    // box too wide does. Asked before its layout, which a measure must not follow, and only of a
+    // band the floats narrow. (A measuring layout leaves it beside them: the widths measured count
+    // it there, and a room that holds it beside them is no narrower.)
+    float narrowestBorderWidth = 0;
+    if (avoidsFloats && childOwnContext && !measuring && css.Width.IsKeyword() && !tableSizedFirst &&
+        !child.Element->IsReplaced() && css.Overflow == ovVisible && marginRoom < cb.InnerWidth.Value) {
+      const TOrvelRenderItem::TFitWidths fit = child.FitContentOuterWidths(cb, metricsWidth, marginRoom);
+      if (fit.Reported > marginRoom + TOrvelRenderItem::kGrowSlack)
+        narrowestBorderWidth = fit.Reported - child.Margins.Horizontal();
+    }
     // A measure of the content's widths takes a block that joins this context on its own, as a
     // browser does: the floats before it add to the measure beside it, not to its lines. (Its
     // answer then serves again, where the floats around it would make it one of a kind: each level
@@ -297,7 +311,8 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     if (avoidsFloats) {
       const float borderX = child.Pos.X - child.Paddings.Left - child.Borders.Left;
       const float borderTop = child.Pos.Y - child.Paddings.Top - child.Borders.Top;
-      const float borderWidth = child.Pos.Width + child.Paddings.Horizontal() + child.Borders.Horizontal();
+      const float borderWidth =
+          std::max(child.Pos.Width + child.Paddings.Horizontal() + child.Borders.Horizontal(), narrowestBorderWidth);
       if (borderX + borderWidth > borderRight + kFitSlack) {
         // Too wide for the band: down to the first float edge where the band is wide enough. The
         // next sibling starts below the moved box's margin box, and the box's top margin no longer

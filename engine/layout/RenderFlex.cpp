@@ -139,6 +139,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   float narrowest = 0;  // the row's narrowest: its items at their minimums, fixed widths whole
   float baseSizes = 0;
   float crossTotal = 0;
+  float contentCross = 0;  // crossTotal as the items' own cross sizes make it, past the cross limit
   float longestLine = 0;
   for (const std::unique_ptr<TOrvelFlexLine>& line : Lines) {
     if (isRow) {
@@ -164,6 +165,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
     }
     line->LayoutItems(containerMain, skipResolve, isRow, crossLimit, cb, fc);
     crossTotal += line->CrossSize;
+    contentCross += line->ContentCrossSize;
     // The gaps belong to the line's length: a container sized by its longest line holds them too.
     longestLine = std::max(longestLine, line->MainSize + line->TotalGap());
     if (isReverse) std::reverse(line->Items.begin(), line->Items.end());
@@ -173,6 +175,7 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   const float lineCount = static_cast<float>(Lines.size());
   const float crossGap = GapSize(isRow ? css.RowGap : css.ColumnGap);
   if (Lines.size() > 1) crossTotal += (lineCount - 1) * crossGap;
+  if (Lines.size() > 1) contentCross += (lineCount - 1) * crossGap;
   float freeCross = 0;
   if (!isRow) {
     // (A column in the unbounded room has no free cross space: its lines are as wide as they are.)
@@ -249,7 +252,11 @@ float TOrvelRenderFlex::LayoutContent(float x, float y, bool /*secondPass*/, con
   // unwrapped widths as its narrowest and overflow the room instead of shrinking them, and a cell
   // of a stated width laid out at it would take them as its width.
   if (isRow && !unbounded && baseSizes > cb.InnerWidth.Value) return std::max(narrowest, cb.InnerWidth.Value);
-  return isRow ? baseSizes : crossTotal;
+  // A column's line is as wide as the container (or its max-width), but an item wider than that,
+  // its words or its own width, stands out of it: the container needs that width, as a block box
+  // needs its widest child's, or a cell of a stated width laid out at it would hold only the line
+  // and its neighbour would overlap the item.
+  return isRow ? baseSizes : std::max(crossTotal, contentCross);
 }
 
 float TOrvelRenderFlex::LineBaseline(const TOrvelFlexLine* line, bool last) {

@@ -447,9 +447,12 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
                               : room;
   float minTotal = 0;
   float maxTotal = 0;
-  const float tableWidth = grid.ResolveColumnWidths(available, autoWidth, minTotal, maxTotal) + hSpacing;
-  maxTotal += hSpacing;
-  grid.CalcColumnPositions(Borders, separate, BorderSpacingX);
+  const float resolved = grid.ResolveColumnWidths(available, autoWidth, minTotal, maxTotal);
+  // A column narrower than the borders it shares with the next one overlaps it by no more than its
+  // width: the table holds what that leaves out.
+  const float spacing = hSpacing + grid.CalcColumnPositions(Borders, separate, BorderSpacingX);
+  const float tableWidth = resolved + spacing;
+  maxTotal += spacing;
 
   // Each cell at its final width; its outer height and the height it asks for. A cell laid out
   // at that width while it was measured keeps that layout, moved into its column: a second pass
@@ -598,7 +601,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   OrvelWork.TableCellLayouts += CellLayouts(grid) - cellLayoutsBefore;
   float answer = tableWidth;
   if (shrinks && grid.HasPercentColumn() && (cb.SizeMode & TOrvelContainingBlock::kContentWidths) != 0) {
-    answer = std::min(tableWidth, PercentColumnsMaxWidth(grid) + hSpacing);
+    answer = std::min(tableWidth, PercentColumnsMaxWidth(grid) + spacing);
   } else if (shrinks) {
     answer = std::min(maxTotal, tableWidth);
   }
@@ -609,7 +612,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
     // the table keeps within the room. The columns' widths of this layout are put back.
     float narrowestMin = 0;
     float narrowestMax = 0;
-    const float narrowest = grid.ResolveColumnWidths(0, autoWidth, narrowestMin, narrowestMax) + hSpacing;
+    const float narrowest = grid.ResolveColumnWidths(0, autoWidth, narrowestMin, narrowestMax) + spacing;
     grid.ResolveColumnWidths(available, autoWidth, narrowestMin, narrowestMax);
     answer = std::max(answer, narrowest);
   }

@@ -83,8 +83,10 @@ struct TRowTrack {
   static float TableTrail(const TOrvelMargins& m) { return m.Bottom; }
 };
 
+// Returns what the tracks reach further than TrackSpacing counts: the overlaps left out.
 template <class Track>
-void PlaceTracks(std::span<typename Track::T> tracks, const TOrvelMargins& tableBorders, bool separate, float spacing) {
+float PlaceTracks(std::span<typename Track::T> tracks, const TOrvelMargins& tableBorders, bool separate,
+                  float spacing) {
   if (separate) {
     float pos = spacing;
     for (auto& t : tracks) {
@@ -92,18 +94,29 @@ void PlaceTracks(std::span<typename Track::T> tracks, const TOrvelMargins& table
       Track::End(t) = RoundEdge(pos + Track::Size(t) + Track::InnerGaps(t) * spacing);
       pos = Track::End(t) + spacing;
     }
-    return;
+    return 0;
   }
-  // Collapsed: neighbours overlap by the thinner of their touching borders.
+  // Collapsed: neighbours overlap by the thinner of their touching borders, but never by more than
+  // the track before is long. A track whose only cells span on past it (a row that only starts a
+  // row span, a column that only starts a column span) may have no size at all while its borders
+  // still count: overlapping its next neighbour by them would start that neighbour before it, and
+  // the cells of the tracks after it would stand over those of the tracks before.
   float pos = 0;
+  float leftOut = 0;
   if (!tracks.empty()) pos -= std::min(Track::LeadBorder(tracks.front()), Track::TableLead(tableBorders));
   for (size_t i = 0; i < tracks.size(); ++i) {
     auto& t = tracks[i];
-    if (i > 0) pos -= std::min(Track::TrailBorder(tracks[i - 1]), Track::LeadBorder(t));
+    if (i > 0) {
+      const float overlap = std::min(Track::TrailBorder(tracks[i - 1]), Track::LeadBorder(t));
+      const float before = std::max(Track::End(tracks[i - 1]) - Track::Start(tracks[i - 1]), 0.0f);
+      pos -= std::min(overlap, before);
+      leftOut += std::max(overlap - before, 0.0f);
+    }
     Track::Start(t) = RoundEdge(pos);
     Track::End(t) = RoundEdge(pos + Track::Size(t));
     pos = Track::End(t);
   }
+  return leftOut;
 }
 
 template <class Track>
@@ -673,8 +686,8 @@ bool TOrvelTableGrid::GiveBackMixedWidths(float lacking) {
   return part < 1;
 }
 
-void TOrvelTableGrid::CalcColumnPositions(const TOrvelMargins& tableBorders, bool separate, float spacing) {
-  PlaceTracks<TColumnTrack>(FColumns, tableBorders, separate, spacing);
+float TOrvelTableGrid::CalcColumnPositions(const TOrvelMargins& tableBorders, bool separate, float spacing) {
+  return PlaceTracks<TColumnTrack>(FColumns, tableBorders, separate, spacing);
 }
 
 float TOrvelTableGrid::HorizontalSpacing(const TOrvelMargins& tableBorders, bool separate, float spacing) const {
@@ -746,8 +759,8 @@ void TOrvelTableGrid::DistributeRowHeights(float targetHeight) {
   }
 }
 
-void TOrvelTableGrid::CalcRowPositions(const TOrvelMargins& tableBorders, bool separate, float spacing) {
-  PlaceTracks<TRowTrack>(FRows, tableBorders, separate, spacing);
+float TOrvelTableGrid::CalcRowPositions(const TOrvelMargins& tableBorders, bool separate, float spacing) {
+  return PlaceTracks<TRowTrack>(FRows, tableBorders, separate, spacing);
 }
 
 float TOrvelTableGrid::VerticalSpacing(const TOrvelMargins& tableBorders, bool separate, float spacing) const {

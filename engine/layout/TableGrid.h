@@ -162,10 +162,13 @@ class TOrvelTableGrid {
   float ResolveColumnWidths(float availableWidth, bool autoWidth, float& minTotal, float& maxTotal);
   // Left and Right of every column in whole pixels, halves to even. Separate borders start at
   // spacing and leave spacing between columns; collapsed ones overlap the thinner of two touching
-  // borders and start outside by the thinner of the first column's and the table's left border.
-  void CalcColumnPositions(const TOrvelMargins& tableBorders, bool separate, float spacing);
+  // borders and start outside by the thinner of the first column's and the table's left border,
+  // no column overlapping the next by more than its own width. Returns the overlaps that this leaves
+  // out: what the columns reach further than HorizontalSpacing counts.
+  float CalcColumnPositions(const TOrvelMargins& tableBorders, bool separate, float spacing);
   // What the columns' spacing adds to the table's width: (ColumnCount + 1) x spacing for separate
-  // borders; for collapsed ones minus every overlap that CalcColumnPositions makes.
+  // borders; for collapsed ones minus every overlap of touching borders, as if each column were
+  // wide enough to make it (CalcColumnPositions returns what the narrower ones leave out).
   float HorizontalSpacing(const TOrvelMargins& tableBorders, bool separate, float spacing) const;
   // Row heights from the cells' OuterHeight and SpecifiedHeight: each row the largest of its
   // single-row cells, then for each cell spanning rows (columns from the left, rows from the top)
@@ -175,7 +178,7 @@ class TOrvelTableGrid {
   // than the rows, percentage rows take their share and auto rows (else all rows) the rest.
   void DistributeRowHeights(float targetHeight);
   // Top and Bottom of every row, as CalcColumnPositions does for columns.
-  void CalcRowPositions(const TOrvelMargins& tableBorders, bool separate, float spacing);
+  float CalcRowPositions(const TOrvelMargins& tableBorders, bool separate, float spacing);
   float VerticalSpacing(const TOrvelMargins& tableBorders, bool separate, float spacing) const;
 
  private:

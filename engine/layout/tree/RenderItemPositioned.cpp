@@ -92,7 +92,13 @@ void ResolvePositionedAxis(TPositionedAxis& axis, float cb, TClamped clamped, fl
     };
     if (axis.Replaced) {
       const float free = cb - start - endOffset - axis.Content - axis.Insets();
-      if (autoCount > 0 && (axis.Horizontal ? free != 0 : free > 0)) share(free);
+      if (autoCount > 0 && free > 0) {
+        share(free);
+      } else if (axis.Horizontal && free < 0 && endAuto) {
+        // A box that does not fit keeps its left edge, as one of a stated width does: shared, the
+        // negative rest would carry it left of its offset, off the page.
+        axis.UsedMarginEnd = free;
+      }
       outer = axis.Content + axis.Insets();
     } else {
       outer = cb - start - endOffset;
@@ -405,6 +411,8 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       // says: anchored to the right, to the left as far as the scrolling box's start.
       const bool leftSet = !css.Left.IsKeyword();
       const bool rightSet = !css.Right.IsKeyword();
+      // For a box anchored to the right that shrinks to fit: how far left its margin box may start.
+      std::optional<float> leftmost;
       float contentWidth = item->Pos.Width;
       // A box that the normal flow only placed in this layout (a measuring layout passes it by, a
       // second pass only moves it) holds an earlier layout's size and content.
@@ -422,10 +430,12 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
         // would let fr tracks, flex items and percentage columns inside take the room's shares and
         // fill it. Its own paddings and margins count from the containing block.
         const float fromStart = rightSet ? blockStartOf(absolute) + end : 0;
-        const float fit =
-            item->FitContentOuterWidths(roomBlock, cbWidth, room,
-                                        rightSet ? TShrinkPlace::AnchoredRight : TShrinkPlace::AnchoredLeft, fromStart)
-                .Width;
+        const TShrinkPlace place = rightSet ? TShrinkPlace::AnchoredRight : TShrinkPlace::AnchoredLeft;
+        const float fit = item->FitContentOuterWidths(roomBlock, cbWidth, room, place, fromStart).Width;
+        // Its paddings and borders alone may be wider than it may grow: it then starts where its
+        // growth stops and overflows to the right, its content never left of the scrolling box's
+        // start.
+        if (rightSet) leftmost = end - ShrinkToFitReach(place, room, fromStart);
         contentWidth = std::max(fit - item->HorizontalInsets(), 0.0f);
         // Its content was last laid out at its static position (or measured since): laid out again
         // at the width it takes even when that is the width it had.
@@ -457,9 +467,9 @@ void TOrvelRenderItem::LayoutPositioned(int32_t mode) {
       // A replaced box of its own width (none stated) placed against the right of a containing
       // block narrower than it stands no further left than the scrolling box's start, as a box that
       // shrinks to fit grows no further: past that it overflows to the right, where the view
-      // scrolls, not to where no one can scroll.
-      if (replaced && rightSet && !leftSet && css.Width.IsKeyword() && css.MinWidth.IsKeyword())
-        marginLeft = std::max(marginLeft, -blockStartOf(absolute));
+      // scrolls, not to where no one can scroll. A stated minimum width keeps it at its offset.
+      if (replaced && rightSet && !leftSet && css.Width.IsKeyword()) leftmost = -blockStartOf(absolute);
+      if (leftmost && css.MinWidth.IsKeyword()) marginLeft = std::max(marginLeft, *leftmost);
       const float width = outerWidth - item->HorizontalInsets();
       const float widthSizing = horizontal.Sizing;
       item->Pos.X = marginLeft + item->LeftInsets() - back.X;

@@ -557,6 +557,10 @@ class TReachWalk {
       if (x) {
         if (Stated(css.Left)) {
           if (Negative(css.Left, width)) return TOrvelReachKind::Offset;
+          // Both offsets and a width stated, the start margin automatic: that margin takes what the
+          // width leaves, less than nothing when the width is wider than the room.
+          if (Stated(css.Right) && (Stated(css.Width) || Stated(css.MinWidth)) && css.MarginLeft.IsKeyword())
+            return TOrvelReachKind::StatedSize;
         } else if (Stated(css.Right)) {
           if (Stated(css.Width) || Stated(css.MinWidth)) return TOrvelReachKind::StatedSize;
           if (css.Right.ResolvePercent(width) >= width - kTolerance) return TOrvelReachKind::Offset;

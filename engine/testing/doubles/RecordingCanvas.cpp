@@ -463,8 +463,11 @@ void TOrvelRecordingCanvas::DrawImage(TOrvelImageHandle image, float x, float y,
 
 void TOrvelRecordingCanvas::DrawImageTiled(TOrvelImageHandle image, float x, float y, float tileW, float tileH,
                                            float areaX, float areaY, float areaW, float areaH) {
-  // Tiles smaller than a unit square: the work of writing them would grow past any drawing's.
-  if (image != 0 && tileW > 0 && tileH > 0 && static_cast<double>(tileW) * tileH < 1) {
+  // Tiles smaller than a unit square, or more of them than a log can read: the work of writing
+  // them one by one would grow past any drawing's, which fills the area once whatever the tiles.
+  const auto across = [](float area, float tile) { return std::ceil(static_cast<double>(area) / tile) + 1; };
+  if (image != 0 && tileW > 0 && tileH > 0 &&
+      (static_cast<double>(tileW) * tileH < 1 || across(areaW, tileW) * across(areaH, tileH) > kMostTilesWritten)) {
     Record((TLine("DrawImageTiled").Handle("image", image).Rect(x, y, tileW, tileH) << "area")
                .Rect(areaX, areaY, areaW, areaH)
                .Take());

@@ -35,7 +35,8 @@
 // The operations whose base body calls other operations (DrawTextAtBaseline, DrawImageTiled,
 // DiscardPath, the path gradients, LoadWebPFile) are not overridden: the log shows the calls the
 // base makes, except that tiles smaller than a unit square (more tiles than the area has pixels at
-// scale 1) are written as one line, as the drawing canvases fill the area once whatever the tiles:
+// scale 1), or more than kMostTilesWritten tiles, are written as one line, as the drawing canvases
+// fill the area once whatever the tiles:
 //   DrawImageTiled image 1 0 0 0.1 0.1 area 0 0 10 10
 #include <algorithm>
 #include <cstddef>
@@ -124,6 +125,8 @@ class TOrvelCanvasLog {
 
 class TOrvelRecordingCanvas : public TOrvelCanvas {
  public:
+  // The most tiles of one DrawImageTiled the log writes one by one.
+  static constexpr double kMostTilesWritten = 1024;
   // The metrics of every font of size px: advance 1 em per code point, ascent 0.8 em, descent
   // 0.2 em, x-height 0.8 em, no line gap.
   static TOrvelFontMetrics FixedMetrics(float size);

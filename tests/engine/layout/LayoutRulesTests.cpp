@@ -403,16 +403,59 @@ const TReachCase kReachCases[] = {
      "<div style='overflow:auto;margin-left:20px;padding-left:30px;width:300px'><div style='position:relative;"
      "margin-left:50px;width:100px;height:20px'><input id=i style='position:absolute;top:0;right:0'></div></div>",
      {{"i", "50 0 320 16"}}},
+    {"a box positioned against the right whose paddings alone are wider than it may grow starts at the page's "
+     "left edge, its word overflowing it to the right",
+     "<div style='position:relative;width:17px'><div id=a style='position:absolute;right:15px;padding:0 3px'>"
+     "<span id=w>wwwwwwwwwwwwwwwwwwww</span></div></div>",
+     {{"a", "0 0 6 16"}, {"w", "3 0 320 16"}}},
+    {"... and a right float of automatic width in a room narrower than its paddings starts at the room's start",
+     "<div style='margin-left:20px;width:5px'><div id=f style='float:right;padding:0 4px'><span id=w>wwww</span>"
+     "</div></div>",
+     {{"f", "20 0 8 16"}, {"w", "24 0 64 16"}}},
+    {"... where nested in right floats shrunk around it, however narrow they leave it",
+     "<div style='float:left'><div style='float:right'><div><div id=f style='float:right;padding:0 4px'>"
+     "<span id=w>wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww</span></div></div></div></div>",
+     {{"f", "0 0 8 16"}, {"w", "4 0 944 16"}}},
+    {"... while one of a stated minimum width stands against the room's right edge",
+     "<div style='margin-left:20px;width:5px'><div id=f style='float:right;min-width:1px;padding:0 4px'>"
+     "<span id=w>wwww</span></div></div>",
+     {{"f", "16 0 9 16"}}},
     {"a word whose pieces stand in different inline boxes, beginning a line beside a float where it does not fit, "
      "goes down below the float as one word does",
      "<div style='display:flex'><div id=a style='width:128px'><div style='float:left;width:55px'>of</div>*<b id=b>"
      "lines</b></div><div id=c>c</div></div>",
      {{"a", "0 0 128 32"}, {"b", "16 16 80 16"}, {"c", "128 0 16 32"}}},
+    {"a flex container beside a float, whose content cannot wrap in the band the float leaves, goes down below the "
+     "float to where the band holds it, no longer overflowing into the item beside its own",
+     "<div style='display:flex'><div id=i><div style='float:left;width:63%;height:27px'></div><div id=x "
+     "style='display:flex'>text</div></div><div id=a>a</div></div>",
+     {{"i", "0 0 64 43"}, {"x", "0 27 64 16"}, {"a", "64 0 16 43"}}},
+    {"... a box of its own formatting context in a table cell, no longer overflowing into the next cell",
+     "<table style='width:89%'><td id=c><div style='float:left'>longer xy wrapping gg</div><div id=x "
+     "style='display:flow-root'>bbbbbbbb</div></td><td id=d>wrapping longer</td></table>",
+     {{"c", "2 2 464 34"}, {"x", "3 19 462 16"}, {"d", "468 2 242 34"}}},
+    {"... a column flex container, whose items stretch to the band the float leaves",
+     "<table style='width:41%'><td><div style='float:left'>i bbbbbbbb a</div><div id=x style='display:flex;"
+     "flex-direction:column'>wrapping</div></td><td id=d></td></table>",
+     {{"x", "3 19 318 16"}, {"d", "324 2 2 34"}}},
+    {"... one that clips its overflow stays beside the float, its content cut off at its edge",
+     "<div style='display:flex'><div id=i><div style='float:left;width:63%;height:27px'></div><div id=x "
+     "style='display:flex;overflow:hidden'>text</div></div><div id=a>a</div></div>",
+     {{"i", "0 0 64 27"}, {"x", "40.32 0 23.68 16"}, {"a", "64 0 16 27"}}},
     {"a spanning cell's minimum leaves a column's maximum below its minimum: the columns take their maxima, "
      "which hold the cell together",
      "<table id=t style='border-spacing:0;font-size:10px;line-height:10px'><tr><td colspan=2>"
      "xxxxxxxxxxxxxxxxxxxx</td><td>y</td></tr><tr><td id=c>c</td><td id=d>dd dd dd</td><td>e</td></tr></table>",
      {{"t", "0 0 214 24"}}},
+    {"with collapsed borders a row whose only cell spans on below it has no height of its own and overlaps the "
+     "next row by nothing: the next row's cells start no higher than it, and the spanning cell holds its content",
+     "<style>td{border:1px solid}</style><table id=t style='border-collapse:collapse'><tr><td>a<td>b<td id=c>c"
+     "</tr><tr><td id=d colspan=3 rowspan=2>ddd</tr><tr><td id=e>e</tr></table>",
+     {{"t", "0 0 77 39"}, {"c", "38 0 20 20"}, {"d", "0 19 58 20"}, {"e", "57 19 20 20"}}},
+    {"... and a column whose only cell spans on past it, 0 wide, likewise; the table holds the columns after it",
+     "<style>td{border:1px solid}</style><table id=t style='border-collapse:collapse'><tr><td colspan=3>a</td>"
+     "<td id=b rowspan=2>b</td></tr><tr><td>c</td><td id=d>d</td><td id=e colspan=2>e</td></tr></table>",
+     {{"t", "0 0 58 39"}, {"b", "38 0 20 39"}, {"d", "19 19 20 20"}, {"e", "38 19 20 20"}}},
     {"a right float's narrowest content counts in the narrowest of the cell around it, as a left float's does",
      "<table><tr><td id=a><span id=f style='float:right'>word</span></td><td id=b style='width:100%'></td></tr>"
      "</table>",
@@ -462,12 +505,27 @@ const TReachCase kReachCases[] = {
      "the row's narrowest, not its widest",
      "<table><tr><td id=c style='width:58px'><div id=f style='display:flex'>longer wrapping</div></td></tr></table>",
      {{"c", "2 2 130 34"}, {"f", "3 3 128 32"}}},
+    {"... and a column flex container in such a cell is as wide as its item's word, which the cell holds beside "
+     "its neighbour",
+     "<table><tr><td id=c style='width:20px'><div id=f style='display:flex;flex-direction:column'><span id=i>gg"
+     "</span></div></td><td id=d>d</td></tr></table>",
+     {{"c", "2 2 34 18"}, {"f", "3 3 32 16"}, {"i", "3 3 32 16"}, {"d", "38 2 18 18"}}},
+    {"... or as its item's own width, past the container's max-width",
+     "<table><tr><td id=c style='width:20px'><div id=f style='display:flex;flex-direction:column;max-width:10px'>"
+     "<span id=i style='width:50px'>g</span></div></td><td id=d>d</td></tr></table>",
+     {{"c", "2 2 52 18"}, {"f", "3 3 10 16"}, {"i", "3 3 50 16"}, {"d", "56 2 18 18"}}},
     {"a table whose cell's width mixes a percentage with a length takes it of the page's room, not of the "
      "measuring room, in a flex item that does not shrink",
      "<div style='display:flex'><div id=x style='flex-shrink:0'><table id=t><tr><td style='width:calc(75% + 2px)'>"
      "</td></tr></table></div></div>",
      {{"x", "0 0 464 6"}, {"t", "0 0 275 6"}},
      "800 6"},
+    {"a replaced box of its own width between both offsets, wider than the room, with automatic margins keeps its "
+     "left edge at its offset",
+     "<div style='position:relative;width:100px;height:30px'><input id=i size=40 style='position:absolute;left:0;"
+     "right:0;margin:auto'></div><div style='position:relative;width:100px;height:30px'><input id=j size=40 "
+     "style='position:absolute;left:5px;right:0;margin-left:auto'></div>",
+     {{"i", "0 0 640 16"}, {"j", "5 30 640 16"}}},
     {"... in a row flex container in a column one",
      "<div style='display:flex;flex-direction:column'><div id=x style='display:flex'><table id=t><tr>"
      "<td style='width:calc(75% + 2px)'></td></tr></table></div></div>",

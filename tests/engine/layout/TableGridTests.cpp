@@ -443,6 +443,7 @@ TEST(OrvelTableGrid, ColumnEdgesRoundHalvesToEven) {
     TOrvelMargins tableBorders;
     std::string edges;
     float spacingTotal;  // HorizontalSpacing
+    float leftOut = 0;   // of the overlaps that spacing counts, what CalcColumnPositions leaves out
   };
   const TOrvelMargins b1{1, 1, 1, 1};
   const Case cases[] = {
@@ -474,13 +475,24 @@ TEST(OrvelTableGrid, ColumnEdgesRoundHalvesToEven) {
        {},
        "0..20 20..30 ",
        0},
+      // A column 0 wide (its only cell spans on past it) cannot overlap the next one: that one would
+      // start before it.
+      {"collapsed after a column of no width",
+       {{{1, 1, kAuto, b1}, {1, 1, kAuto, b1}, {1, 1, kAuto, b1}}},
+       {10, 0, 10},
+       false,
+       0,
+       {},
+       "0..10 9..9 9..19 ",
+       -2,
+       1},
   };
   for (const Case& c : cases) {
     TOrvelTableGrid grid;
     Build(grid, c.table);
     ASSERT_EQ(grid.Columns().size(), c.widths.size()) << c.name;
     for (size_t i = 0; i < c.widths.size(); ++i) grid.Columns()[i].Width = c.widths[i];
-    grid.CalcColumnPositions(c.tableBorders, c.separate, c.spacing);
+    EXPECT_EQ(grid.CalcColumnPositions(c.tableBorders, c.separate, c.spacing), c.leftOut) << c.name;
     EXPECT_EQ(Edges(grid), c.edges) << c.name;
     EXPECT_EQ(grid.HorizontalSpacing(c.tableBorders, c.separate, c.spacing), c.spacingTotal) << c.name;
   }

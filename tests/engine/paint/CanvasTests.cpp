@@ -155,13 +155,18 @@ TEST(OrvelCanvas, TilesCoverTheAreaFromTheAnchorBothWays) {
 TEST(OrvelCanvas, TilingStopsAtItsLimit) {
   TOrvelRecordingCanvas canvas;
   const TOrvelImageHandle image = MakeImage(canvas);
+  // The recording canvas writes that many tiles as one line; the base's tiling itself is tried.
   canvas.ClearLog();
   canvas.DrawImageTiled(image, 0, 0, 1, 1, 0, 0, 1000, 1000);
+  EXPECT_EQ(canvas.LogText(), "DrawImageTiled image 1 0 0 1 1 area 0 0 1000 1000");
+
+  canvas.ClearLog();
+  canvas.TOrvelCanvas::DrawImageTiled(image, 0, 0, 1, 1, 0, 0, 1000, 1000);
   ASSERT_EQ(canvas.Log().size(), static_cast<size_t>(TOrvelCanvas::kMaxTilesPerDraw));
   EXPECT_EQ(canvas.Log().back(), "DrawImage image 1 535 65 1 1");  // row by row from the top
 
   canvas.ClearLog();
-  canvas.DrawImageTiled(image, 0, 0, 1, 1, -1e30f, 0, 2e30f, 1);  // too far to step through in floats
+  canvas.TOrvelCanvas::DrawImageTiled(image, 0, 0, 1, 1, -1e30f, 0, 2e30f, 1);  // too far to step through in floats
   EXPECT_EQ(canvas.Log().size(), static_cast<size_t>(TOrvelCanvas::kMaxTilesPerDraw));
 }
 

@@ -79,6 +79,9 @@ TEST(LayoutReach, WhatThePageAsksForIsAHitOfItsKind) {
        "<div style='position:relative;width:100px'><div style='position:absolute;right:0;width:300px'>word</div>"
        "</div>"},
       {TOrvelReachKind::StatedSize,
+       "<div style='position:relative;width:100px'><div style='position:absolute;left:10px;right:10px;width:300px;"
+       "margin-left:auto'>word</div></div>"},
+      {TOrvelReachKind::StatedSize,
        "<div style='width:82px'><div style='float:right;width:143px'><input style='position:fixed'></div></div>"},
       {TOrvelReachKind::LineHeight, "<p style='margin:0;font-size:40px;line-height:8px'>word</p>"},
       {TOrvelReachKind::Clipped, "<div style='overflow:hidden;width:50px'><p style='margin-left:90px'>word</p></div>"},
