@@ -52,6 +52,7 @@ TOrvelContainingBlock TOrvelContainingBlock::WithWidth(float newWidth, int32_t m
   result.InnerWidth.Value = newWidth - (Width.Value - InnerWidth.Value);
   result.Width.Value = newWidth;
   result.SizeMode = mode | (SizeMode & (kMeasuring | kContentWidths));
+  if ((mode & kExactHeight) == 0) result.SizeMode |= SizeMode & kHeightNoBase;
   result.RealWidth = 0;
   return result;
 }

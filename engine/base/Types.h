@@ -166,6 +166,13 @@ struct TOrvelContainingBlock {
   // table's percentage columns, a flex line's free space, the proportions of fr tracks) is its
   // content's widest instead.
   static constexpr int32_t kUnbounded = 16;
+  // Height is the size of the box it is given to (exact or not) but no base for the percentages of
+  // the boxes inside: the height of a flex column's item where the column's own height comes from
+  // its items. Such an item is measured with those percentages counting as unset, and one counted
+  // from the height that measure gave would make the content taller than the item. Passed on by
+  // WithWidth unless a new exact height is given, and by CalcChildContainingBlock to the content of
+  // a box given such an exact height where its own height does not set it (HeightIsBase).
+  static constexpr int32_t kHeightNoBase = 32;
   // The room of a measure of the content's widest lines: wide enough that no line wraps.
   static constexpr float kUnboundedRoom = 1e6f;
 
@@ -186,6 +193,8 @@ struct TOrvelContainingBlock {
   void Init() { *this = {}; }
   // Width is the unbounded room, or a room derived from it.
   bool IsUnbounded() const { return (SizeMode & kUnbounded) != 0; }
+  // A percentage of Height counts from it: the height is not automatic, nor one that is no base.
+  bool HeightIsBase() const { return Height.Kind != skAuto && (SizeMode & kHeightNoBase) == 0; }
   // What percentages of Width count from: never the unbounded room, whose percentages would make
   // sizes of its own order, but the real room it stands in.
   float PercentBase() const { return IsUnbounded() ? RealWidth : Width.Value; }

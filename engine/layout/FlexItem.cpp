@@ -58,6 +58,15 @@ float LineLayout(TOrvelFlexItem& item, const TOrvelContainingBlock& cb, TOrvelFo
   return used;
 }
 
+// What a column item's height is to the boxes inside it, given the column's content cb: in a column
+// whose height comes from its items (or is such an item's own), the item's height comes from its
+// content, which was measured with the percentages of heights inside it counting as unset. Counted
+// from the height that measure gave, they would make the content taller than the item, reaching
+// into the next one: they stay unset.
+int32_t ColumnItemHeightMode(const TOrvelContainingBlock& cb) {
+  return cb.HeightIsBase() ? 0 : TOrvelContainingBlock::kHeightNoBase;
+}
+
 // The outer width and height of a box laid out at exactly width x height (the sizes its own layout
 // is given), summed as its layout and OuterWidth/OuterHeight sum them. False when its layout may end
 // at another size: a box that is not a block box (a table, a replaced box), one that joins its
@@ -341,7 +350,7 @@ float TOrvelFlexItemColumn::ComputeBaseSize(const TOrvelContainingBlock& cb, TOr
   // A percentage of a container whose height comes from its items is no size at all: such a minimum
   // is the automatic one and such a maximum none, as if neither were set. (The automatic height
   // carries the room around it only for the boxes inside to pass on.)
-  const bool definite = cb.Height.Kind != skAuto;
+  const bool definite = cb.HeightIsBase();
   const auto unset = [definite](const TOrvelCssLength& size) {
     return size.IsKeyword() || (!definite && DependsOnPercent(size));
   };
@@ -415,9 +424,10 @@ void TOrvelFlexItemColumn::Stretch(const TOrvelFlexLine& line, const TOrvelConta
     SetCrossPosition(line.CrossStart);
     return;
   }
-  const int32_t mode = box.Css().Width.IsKeyword()
-                           ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
-                           : TOrvelContainingBlock::kExactHeight;
+  const int32_t mode =
+      (box.Css().Width.IsKeyword() ? TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight
+                                   : TOrvelContainingBlock::kExactHeight) |
+      ColumnItemHeightMode(cb);
   box.PlaceAndLayout(line.CrossStart, box.Pos.Y - box.TopInsets(),
                      cb.WithWidthHeight(LayoutWidthFor(line.CrossSize), LayoutHeightFor(MainSize), mode), fc, false);
   ApplyMainAutoMargins();
@@ -583,9 +593,9 @@ void TOrvelFlexLine::LayoutItems(float containerMain, bool skipResolve, bool isR
       // Only the width is read before the item is laid out again.
       const float used = box.MeasuringLayout(cb, fc, false);
       const float width = box.Css().Width.IsKeyword() ? used : box.OuterWidth();
-      const TOrvelContainingBlock itemCb =
-          cb.WithWidthHeight(item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
-                             TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight);
+      const TOrvelContainingBlock itemCb = cb.WithWidthHeight(
+          item->LayoutWidthFor(width), item->LayoutHeightFor(item->MainSize),
+          TOrvelContainingBlock::kExactWidth | TOrvelContainingBlock::kExactHeight | ColumnItemHeightMode(cb));
       if (item->StretchLaysOutAgain(cb, false)) {
         // The stretch lays the item out again across the line, and the line reads only its size
         // here: a box that takes the exact size it is given needs no layout to tell it. (Laid out

@@ -139,11 +139,14 @@ float TOrvelRenderBlock::Layout(float x, float y, const TOrvelContainingBlock& c
   TOrvelContainingBlock out;
   CalcChildContainingBlock(out, cb);
   const size_t floatsBefore = fc->FloatCount();
-  // In a shared context the content starts where the last layout ended up (ContentMoveAhead); the
-  // floats it places move with it when its margins move it again.
+  // In a shared context beside floats the content starts where the last layout ended up
+  // (ContentMoveAhead); the floats it places move with it when its margins move it again. With no
+  // float before it the content starts at the box's own top, whatever an earlier layout found:
+  // where it starts moves nothing inside it, and a start taken from another layout would sum the
+  // heights of the floats inside it in another order than a layout without that one.
   const float contentTop = y + TopInsets();
   const bool ownContext = OwnsBlockContext();
-  const float ahead = ownContext ? 0 : ContentMoveAhead;
+  const float ahead = ownContext || floatsBefore == 0 ? 0 : ContentMoveAhead;
   const TOrvelFormattingContext::TOffset outside = fc->EnterBox(0, ahead);
   const bool fitContent = css.Width.IsKeyword() && css.Width.Keyword() == skwFitContent;
   // A box that shrinks to fit (a float, an inline block, an absolutely positioned box) answers what

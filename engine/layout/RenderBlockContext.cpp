@@ -246,14 +246,14 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
     // of a nest of boxes that shrink to fit beside floats would measure all the levels inside it.)
     // Inline content is measured with the floats before it on its lines.
     TOrvelFormattingContext* childFc = widthsOnly && !avoidsFloats && !IsAnonymousBlock(child) ? nullptr : fc;
-    // A block box that shares this context starts its content where its last layout in this
-    // document layout ended up; when its margins put it elsewhere now and floats stand around, it is
-    // laid out again from where it now stands: they may stand beside the lines and floats inside it,
-    // also where they end above both places (a negative margin inside lifts its content above its
+    // A block box that shares this context beside floats starts its content where its last layout
+    // in this document layout ended up; when its margins put it elsewhere now, it is laid out again
+    // from where it now stands: the floats may stand beside the lines and floats inside it, also
+    // where they end above both places (a negative margin inside lifts its content above its
     // content box). So whichever layout the start came from, the box ends up laid out as from where
     // it stands; the floats it placed itself move with it. The start is kept as where the box stood
     // from where its layout began, never summed over layouts, so that no layout's rounding carries
-    // into the next.
+    // into the next. With no float before it, its content starts at its own top in every layout.
     // (A measure of widths lays such a box out in a context of its own, from the same start.)
     auto* block = !childOwnContext && child.IsBlockBox ? static_cast<TOrvelRenderBlock*>(&child) : nullptr;
     auto* sharing = childFc == fc ? block : nullptr;
@@ -270,7 +270,7 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       }
     }
     const float startTop = layoutY + child.TopInsets();
-    const float enteredTop = startTop + (sharing != nullptr ? sharing->ContentMoveAhead : 0);
+    const float enteredAhead = sharing != nullptr && floatsBefore > 0 ? sharing->ContentMoveAhead : 0;
     float newTop = 0;
     const auto layOut = [&]() {
       const TOrvelContainingBlock room = cb.WithWidthOutOfRoom(avail, 0);
@@ -297,8 +297,10 @@ float TOrvelRenderBlockContext::LayoutContent(float /*x*/, float /*y*/, bool sec
       return result;
     };
     float used = layOut();
-    if (sharing != nullptr && child.Pos.Y != enteredTop) {
-      sharing->ContentMoveAhead = child.Pos.Y - startTop;
+    // The start is the distance the box moved, as that difference gives it: a start that only sums
+    // to the same top could put the floats inside a rounding step elsewhere in the context.
+    if (const float moved = child.Pos.Y - startTop; sharing != nullptr && moved != enteredAhead) {
+      sharing->ContentMoveAhead = moved;
       if (floatsBefore > 0) {
         fc->RemoveFloatsAfter(floatsBefore);
         curY = layoutY;

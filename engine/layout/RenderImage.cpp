@@ -48,8 +48,7 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   // Nor is a percentage maximum a limit there.
   const bool maxWidthSet = !css.MaxWidth.IsKeyword() && !(unboundedMeasure && DependsOnPercent(css.MaxWidth));
   // A percentage of a height that comes from the content is no maximum.
-  const bool maxHeightSet =
-      !css.MaxHeight.IsKeyword() && !(DependsOnPercent(css.MaxHeight) && cb.Height.Kind == skAuto);
+  const bool maxHeightSet = !css.MaxHeight.IsKeyword() && !(DependsOnPercent(css.MaxHeight) && !cb.HeightIsBase());
   const bool outHeightGiven = out.Height.Kind != skAuto && out.Height.Value > 0;
   // Every width and height the CSS gives goes through these, which keep it at 0 or more (a calc()
   // may resolve below 0).
@@ -76,7 +75,7 @@ float TOrvelRenderImage::Layout(float x, float y, const TOrvelContainingBlock& c
   } else if (!heightSet) {
     width = limitWidth(css.Width.ResolvePercent(c));
     height = outHeightGiven ? out.Height.Value : heightFor(width);
-  } else if (css.Height.Units() == cssUnitsPercentage && cb.Height.Kind == skAuto) {
+  } else if (css.Height.Units() == cssUnitsPercentage && !cb.HeightIsBase()) {
     // A percentage of an auto height is no height: the ratio gives it.
     width = limitWidth(css.Width.ResolvePercent(c));
     height = heightFor(width);

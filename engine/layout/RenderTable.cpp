@@ -499,7 +499,7 @@ float TOrvelRenderTable::Layout(float x, float y, const TOrvelContainingBlock& c
   const float height = out.Height.Kind != skAuto && out.Height.Value > 0 ? out.Height.Value : 0;
   // A percentage of a height that comes from the content is no minimum.
   float minHeight = 0;
-  if (!css.MinHeight.IsKeyword() && !(DependsOnPercent(css.MinHeight) && cb.Height.Kind == skAuto)) {
+  if (!css.MinHeight.IsKeyword() && !(DependsOnPercent(css.MinHeight) && !cb.HeightIsBase())) {
     minHeight = css.MinHeight.Units() == cssUnitsPercentage ? css.MinHeight.ResolvePercent(cb.Height.Value)
                                                             : css.MinHeight.Value();
   }

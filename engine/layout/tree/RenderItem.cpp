@@ -677,7 +677,8 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
   const float verticalSizing = borderBox ? Paddings.Vertical() + Borders.Vertical() : 0;
   const bool exactWidth = (parent.SizeMode & TOrvelContainingBlock::kExactWidth) != 0;
   const bool exactHeight = (parent.SizeMode & TOrvelContainingBlock::kExactHeight) != 0;
-  const bool parentHeightAuto = parent.Height.Kind == skAuto;
+  // (A percentage of a height that is no base counts as unset, as one of an automatic height does.)
+  const bool parentHeightAuto = !parent.HeightIsBase();
   const bool outOfFlow = css.Position == posAbsolute || css.Position == posFixed;
   const float parentHeight = parent.Height.Value - ParentSizingInsets(parent);
   // What the percentages of widths count from: in a measure in the unbounded room, the real room.
@@ -713,6 +714,10 @@ void TOrvelRenderItem::CalcChildContainingBlock(TOrvelContainingBlock& child,
     }
     if (exactHeight) {
       child.Height = TOrvelSizeValue::Create(parent.Height.Value, skAbsolute);
+      // A height given as no base stays none for the content, unless the box's own height sets it.
+      if ((parent.SizeMode & TOrvelContainingBlock::kHeightNoBase) != 0 &&
+          (css.Height.IsKeyword() || DependsOnPercent(css.Height)))
+        child.SizeMode |= TOrvelContainingBlock::kHeightNoBase;
     } else if (!columnItem && !(DependsOnPercent(css.Height) && parentHeightAuto)) {
       ResolveSize(css.Height, parentHeight, child.Height);
     }
@@ -832,7 +837,7 @@ TOrvelPoint TOrvelRenderItem::RelativeOffset(const TOrvelContainingBlock& cb) co
   }
   // A percentage of a height that depends on the content counts as auto.
   const auto isAuto = [&cb](const TOrvelCssLength& length) {
-    return length.IsKeyword() || (cb.Height.Kind == skAuto && DependsOnPercent(length));
+    return length.IsKeyword() || (!cb.HeightIsBase() && DependsOnPercent(length));
   };
   if (!isAuto(css.Top)) {
     offset.Y = css.Top.ResolvePercent(cb.Height.Value);

@@ -531,6 +531,27 @@ const TReachCase kReachCases[] = {
      "<td style='width:calc(75% + 2px)'></td></tr></table></div></div>",
      {{"x", "0 0 800 6"}, {"t", "0 0 608 6"}},
      "800 6"},
+    {"a percentage height inside an item of a column flex container whose height comes from its items counts as "
+     "unset, as the item's content was measured: the item holds its content and the next item starts past it",
+     "<div style='display:flex;flex-direction:column'><div id=a><div id=h style='height:50%'></div>"
+     "<div style='height:58px'></div></div><div id=b>hh</div></div>",
+     {{"a", "0 0 800 58"}, {"h", "0 0 800 0"}, {"b", "0 58 800 16"}},
+     "800 74"},
+    {"... a percentage less a length too, which the item's measured height would make a fraction of a pixel",
+     "<div style='display:flex;flex-direction:column'><div id=a><div id=h style='height:calc(47% - 34px)'></div>"
+     "<div style='height:58px'></div>hh</div><div id=b>bbbbbbbb</div></div>",
+     {{"a", "0 0 800 74"}, {"h", "0 0 800 0"}, {"b", "0 74 800 16"}}},
+    {"... and inside an item of a column container that is itself such an item",
+     "<div style='display:flex;flex-direction:column'><div id=a style='display:flex;flex-direction:column'><div>"
+     "<div id=h style='height:50%'></div><div style='height:58px'></div></div></div><div id=b>hh</div></div>",
+     {{"a", "0 0 800 58"}, {"h", "0 0 800 0"}, {"b", "0 58 800 16"}}},
+    {"... while it counts from the item's flexed height in a column of a stated height, and from the item's own "
+     "stated height in one whose height comes from its items",
+     "<div style='display:flex;flex-direction:column;height:100px'><div style='flex:1'><div id=h "
+     "style='height:50%'></div></div></div><div style='display:flex;flex-direction:column'><div id=c "
+     "style='height:40px'><div id=k style='height:50%'></div></div><div id=d style='min-height:40px'><div id=m "
+     "style='height:50%'></div>x</div></div>",
+     {{"h", "0 0 800 50"}, {"k", "0 100 800 20"}, {"m", "0 140 800 0"}, {"d", "0 140 800 40"}}},
 };
 
 // Each case's boxes (and content size), with the caches on and off; and no box of it beyond the bounds

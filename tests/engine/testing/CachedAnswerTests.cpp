@@ -205,6 +205,33 @@ TEST(CachedAnswers, ACellAlignedAgainInTheSameHeightStaysWhereItWas) {
   }
 }
 
+// A block that shares its parent's formatting context and whose first child's margin collapses
+// through its top is laid out again in the same document layout (a truly fresh layout lays its
+// inline-block out at every question): its content starts where the first layout started it, with
+// the floats inside at the heights that layout summed, not from where its margins moved it, which
+// would put the line below the float a rounding step lower (96.00001 px for 96). Beside a float
+// before it, it starts where its margins put it in every layout.
+TEST(CachedAnswers, ABlockLaidOutAgainStartsItsContentAsItsFirstLayoutDid) {
+  struct TCase {
+    const char* Name;
+    const char* Html;
+  };
+  const TCase cases[] = {
+      {"a float in a block whose margins collapse through its parent's top, in an inline-block",
+       "<div style='display:inline-block'><div style='display:inline-block;width:40%'><div><div style='margin:4%'>"
+       "text gg a xy<div>xy wrapping bbbbbbbb text bbbbbbbb<span style='float:right'>hh</span></div>a word gg "
+       "longer</div></div></div></div>"},
+      {"the same beside a float before it",
+       "<div style='display:inline-block'><div style='display:inline-block;width:40%'><div style='float:left;"
+       "width:4px;height:1px'></div><div><div style='margin:4%'>text gg a xy<div>xy wrapping bbbbbbbb text "
+       "bbbbbbbb<span style='float:right'>hh</span></div>a word gg longer</div></div></div></div>"},
+  };
+  for (const TCase& c : cases) {
+    const TOrvelCheckResult result = CheckPage({c.Name, std::string("<!DOCTYPE html>") + c.Html, nullptr, {}});
+    EXPECT_TRUE(result.Differences.empty()) << c.Name << ": " << c.Html << Joined(result.Differences);
+  }
+}
+
 // A refresh after the page's style texts changed (a style element's media, a link to another sheet)
 // frees the author's sheet and parses the new texts: the new rules may stand where freed ones stood.
 // Nothing the cascade kept from before (the interned lists of matched rules, the sharing keys that
